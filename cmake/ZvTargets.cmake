@@ -1,0 +1,77 @@
+# Shared build rules: one static library per source folder, one test
+# program per test folder, warnings and sanitizers set in one place.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_library(zv_options INTERFACE)
+target_compile_options(zv_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(ZV_WERROR)
+  target_compile_options(zv_options INTERFACE -Werror)
+endif()
+if(ZV_SANITIZE)
+  target_compile_options(zv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(zv_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ZV_FUZZ)
+  target_compile_options(zv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(zv_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(zv_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# zv_library(<name> [DEPS <targets>...] [SOURCES <extra>...])
+# Builds every .cpp of the calling folder into the static library <name>.
+function(zv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC zv_options ${ARG_DEPS})
+endfunction()
+
+# zv_test(<name> [LABELS <labels>...] [DEPS <targets>...])
+# Builds every .cpp of the calling test folder into one GoogleTest program.
+function(zv_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  if(ZV_FUZZ)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir])
+# A libFuzzer program, built only in the fuzz configuration and run by ctest
+# for a bounded time under the label "fuzz".
+function(zv_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE;SECONDS;CORPUS" "DEPS" ${ARGN})
+  if(NOT ZV_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds "")
+  if(ARG_CORPUS)
+    set(seeds ${ARG_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+if(NOT ZV_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()

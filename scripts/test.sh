@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Set-up, build and run every test: the normal build (warnings are errors),
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, the format check
+# and the bounded fuzz runs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/setup.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+scripts/format.sh --check
+
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_BENCH=OFF -DZV_QT=OFF
+ctest --test-dir build-fuzz -j"$jobs" -L fuzz --timeout 600
+
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON
+ctest --test-dir build -j"$jobs" -LE 'fuzz' --timeout 600
+
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -j"$jobs" -LE 'fuzz|e2e' --timeout 900
+
