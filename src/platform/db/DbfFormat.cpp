@@ -7,7 +7,10 @@ namespace zv::dbf {
 
 namespace {
 
-std::string where(std::string_view fileName) { return std::string(fileName) + ": "; }
+std::string where(std::string_view fileName)
+{
+    return std::string(fileName) + ": ";
+}
 
 bool isFoxType(FieldType type)
 {
@@ -53,7 +56,8 @@ std::string checkField(const FieldDef &f, Flavor flavor, bool reading)
     if (f.name.empty() || f.name.size() > 10)
         return "field name '" + f.name + "' must have 1 to 10 characters";
     for (char c : f.name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || (reading && c >= 'a' && c <= 'z');
+        bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || (reading && c >= 'a' && c <= 'z');
         if (!ok)
             return "field name '" + f.name + "' holds a character other than A-Z, 0-9 and _";
     }
@@ -84,8 +88,14 @@ std::string checkField(const FieldDef &f, Flavor flavor, bool reading)
     return {};
 }
 
-uint16_t get16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t get16(const uint8_t *p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t get32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 void put16(uint8_t *p, uint16_t v)
 {
     p[0] = uint8_t(v);
@@ -185,7 +195,8 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     h.headerLength = *lenOr;
     if (bytes.size() < h.headerLength || fileSize < h.headerLength)
         return Status::corruption(where(fileName) + "file ends inside the header (header length " +
-                                  std::to_string(h.headerLength) + ", file size " + std::to_string(fileSize) + ")");
+                                  std::to_string(h.headerLength) + ", file size " + std::to_string(fileSize) +
+                                  ")");
     h.lastUpdate = {p[1] ? 1900 + p[1] : 0, p[2], p[3]};
     h.recordCount = get32(p + 4);
     h.recordLength = get16(p + 10);
@@ -236,8 +247,8 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     uint64_t dataEnd = h.headerLength + uint64_t(h.recordCount) * h.recordLength;
     if (fileSize != dataEnd && fileSize != dataEnd + 1)
         return Status::corruption(where(fileName) + "record count " + std::to_string(h.recordCount) +
-                                  " disagrees with the file size " + std::to_string(fileSize) + " (expected " +
-                                  std::to_string(dataEnd) + " bytes)");
+                                  " disagrees with the file size " + std::to_string(fileSize) +
+                                  " (expected " + std::to_string(dataEnd) + " bytes)");
     if (fileSize == dataEnd + 1) {
         // The byte after the records may only be the end-of-file mark; the
         // caller checks it, since it is not part of the header image.
@@ -427,8 +438,14 @@ void formatDate(Date3 d, uint8_t *slot)
     slot[7] = uint8_t('0' + d.day % 10);
 }
 
-int32_t getInt32(const uint8_t *p) { return int32_t(get32(p)); }
-int64_t getInt64(const uint8_t *p) { return int64_t(uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32); }
+int32_t getInt32(const uint8_t *p)
+{
+    return int32_t(get32(p));
+}
+int64_t getInt64(const uint8_t *p)
+{
+    return int64_t(uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32);
+}
 double getDouble(const uint8_t *p)
 {
     uint64_t bits = uint64_t(getInt64(p));
@@ -436,7 +453,10 @@ double getDouble(const uint8_t *p)
     std::memcpy(&d, &bits, sizeof d);
     return d;
 }
-void putInt32(uint8_t *p, int32_t v) { put32(p, uint32_t(v)); }
+void putInt32(uint8_t *p, int32_t v)
+{
+    put32(p, uint32_t(v));
+}
 void putInt64(uint8_t *p, int64_t v)
 {
     put32(p, uint32_t(uint64_t(v)));

@@ -80,7 +80,7 @@ void IndexData::update(uint32_t recno, const uint8_t *record)
     if (!built)
         return;
     int len = keyLength();
-    std::vector<uint8_t> fresh(size_t(len));
+    std::vector<uint8_t> fresh(static_cast<size_t>(len));
     expr.evaluate(record, fresh.data());
     size_t known = keys.size() / size_t(len);
     if (recno <= known) {

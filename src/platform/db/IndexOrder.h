@@ -26,7 +26,10 @@ struct IndexData {
     std::vector<Entry> order;
 
     int keyLength() const { return expr.length(); }
-    const uint8_t *keyOf(uint32_t recno) const { return keys.data() + size_t(recno - 1) * size_t(keyLength()); }
+    const uint8_t *keyOf(uint32_t recno) const
+    {
+        return keys.data() + size_t(recno - 1) * size_t(keyLength());
+    }
     static uint64_t prefixOf(const uint8_t *key, int length);
     bool less(const Entry &a, const Entry &b) const;
 

@@ -71,7 +71,10 @@ struct Parser {
 
 } // namespace
 
-uint8_t KeyExpression::upper852(uint8_t c) { return kUpper[c]; }
+uint8_t KeyExpression::upper852(uint8_t c)
+{
+    return kUpper[c];
+}
 
 Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::Header &header)
 {

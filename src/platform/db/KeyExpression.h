@@ -34,8 +34,8 @@ private:
         int offset = 0;      // in the record
         int fieldLength = 0; // bytes in the record
         int fieldDecimals = 0;
-        int length = 0;      // bytes in the key
-        int decimals = 0;    // STR
+        int length = 0;   // bytes in the key
+        int decimals = 0; // STR
         bool upper = false;
     };
     std::string m_text;

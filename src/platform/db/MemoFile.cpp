@@ -28,7 +28,10 @@ uint32_t getLittle32(const uint8_t *p)
 
 } // namespace
 
-std::string MemoFile::name() const { return os::baseName(m_file.path()); }
+std::string MemoFile::name() const
+{
+    return os::baseName(m_file.path());
+}
 
 Result<MemoFile> MemoFile::open(std::string_view path, dbf::Flavor flavor, bool readOnly)
 {
@@ -109,7 +112,8 @@ Result<std::string> MemoFile::read(uint32_t block) const
     uint64_t firstBlock = m_flavor == dbf::Flavor::Fox ? dbf::kFptHeaderSize / m_blockSize : 1;
     uint64_t offset = uint64_t(block) * m_blockSize;
     if (block < firstBlock || offset >= *size)
-        return Status::corruption(name() + ": memo block " + std::to_string(block) + " lies outside the file");
+        return Status::corruption(name() + ": memo block " + std::to_string(block) +
+                                  " lies outside the file");
     std::string out;
     if (m_flavor == dbf::Flavor::Fox) {
         uint8_t head[8];

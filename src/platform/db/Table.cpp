@@ -2,6 +2,7 @@
 
 #include "platform/db/MemoFile.h"
 #include "platform/db/SharedFileState.h"
+#include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 
 namespace zv {
@@ -38,8 +38,9 @@ std::string replaceExtension(const std::string &path, std::string_view ext)
 {
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
-    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot)
-                                                                                                : path;
+    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? path.substr(0, dot)
+                           : path;
     return stem + std::string(ext);
 }
 
@@ -103,10 +104,19 @@ Table::~Table()
         (void)close();
 }
 
-std::string Table::fileName() const { return os::baseName(m_impl->file.path()); }
+std::string Table::fileName() const
+{
+    return os::baseName(m_impl->file.path());
+}
 
-const std::string &Table::path() const { return m_impl->file.path(); }
-const std::string &Table::memoPath() const { return m_impl->memoPath; }
+const std::string &Table::path() const
+{
+    return m_impl->file.path();
+}
+const std::string &Table::memoPath() const
+{
+    return m_impl->memoPath;
+}
 
 std::string Table::alias() const
 {
@@ -130,10 +140,8 @@ int Table::fieldIndex(std::string_view name) const
 
 dbf::Date3 Table::today() const
 {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    std::chrono::year_month_day d = os::processClock().today();
+    return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))};
 }
 
 Status Table::fail(Status s)
@@ -240,7 +248,8 @@ Result<std::unique_ptr<Table>> Table::create(std::string_view pathIn, const Fiel
             return s;
         path = file->path();
         if (header->hasMemo()) {
-            auto memo = MemoFile::create(replaceExtension(path, flavor == Flavor::Fox ? ".fpt" : ".dbt"), flavor);
+            auto memo =
+                MemoFile::create(replaceExtension(path, flavor == Flavor::Fox ? ".fpt" : ".dbt"), flavor);
             if (!memo)
                 return memo.status();
             if (Status s = memo->close(); !s)
@@ -282,7 +291,10 @@ Status Table::close()
 
 // ---- Header and refresh ----
 
-uint32_t Table::recordCount() const { return m_header.recordCount + m_impl->pendingCount; }
+uint32_t Table::recordCount() const
+{
+    return m_header.recordCount + m_impl->pendingCount;
+}
 
 Status Table::readHeaderFromDisk(bool *changed)
 {
@@ -454,7 +466,8 @@ Status Table::storeCurrent()
     for (auto &[number, data] : im.orders)
         data->update(m_recno, m_record.data());
     if (m_recno > m_header.recordCount) {
-        std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(), len);
+        std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
+                    len);
     } else if (canWrite() && im.windowCount && m_recno >= im.windowFirst &&
                m_recno < im.windowFirst + im.windowCount) {
         // Exclusive: keep it in the window and write the changed span later.
@@ -519,7 +532,10 @@ Status Table::flush()
 
 // ---- Navigation ----
 
-bool Table::visible() const { return m_showDeleted || m_record[0] != dbf::kDeletedFlag; }
+bool Table::visible() const
+{
+    return m_showDeleted || m_record[0] != dbf::kDeletedFlag;
+}
 
 Status Table::goTo(uint32_t recno)
 {
@@ -761,7 +777,10 @@ Result<bool> Table::seek(std::string_view key, SeekMode mode)
 
 // ---- Field access ----
 
-bool Table::isDeleted() const { return !m_eof && m_record[0] == dbf::kDeletedFlag; }
+bool Table::isDeleted() const
+{
+    return !m_eof && m_record[0] == dbf::kDeletedFlag;
+}
 
 std::string_view Table::raw(int field) const
 {
@@ -869,7 +888,8 @@ Status Table::setText(int field, std::string_view utf8)
         return Status::invalidArgument(fileName() + ": field " + f.name + " holds no text");
     Encoded bytes = encode(utf8, CodePage::Cp852);
     if (!bytes.isExact())
-        return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" + std::string(utf8) +
+        return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" +
+                                       std::string(utf8) +
                                        "\" holds characters that code page 852 cannot store");
     uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
     size_t n = std::min(bytes.bytes.size(), size_t(f.length));
@@ -908,7 +928,8 @@ Status Table::setNumber(int field, const Decimal &value)
         Decimal r = value.rounded(4);
         Decimal units = r * Decimal(10000);
         if (units < Decimal(INT64_MIN / 2) || units > Decimal(INT64_MAX / 2))
-            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() + " is too large");
+            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() +
+                                           " is too large");
         dbf::putInt64(slot, units.toInteger());
         break;
     }

@@ -74,7 +74,8 @@ public:
     // Creates a new table and its memo file (when a field is M), replacing
     // existing files; the new table is open exclusively.
     static Result<std::unique_ptr<Table>> create(std::string_view path, const FieldList &fields,
-                                                 Flavor flavor = Flavor::DBase, const OpenOptions &options = {});
+                                                 Flavor flavor = Flavor::DBase,
+                                                 const OpenOptions &options = {});
 
     // Writes what is pending and closes; the first error is returned.
     Status close();
@@ -163,7 +164,7 @@ public:
     // fine. wait 0 tries once. Rereads the record from disk.
     Status lockRecord(uint32_t recno = 0, std::chrono::milliseconds wait = std::chrono::milliseconds{0});
     Status unlockRecord(uint32_t recno = 0); // 0: the current one
-    Status unlockAll();                       // records and file
+    Status unlockAll();                      // records and file
     bool isLocked(uint32_t recno) const;
     // Whole-file lock: releases our record locks first.
     Status lockFile(std::chrono::milliseconds wait = std::chrono::milliseconds{0});

@@ -70,8 +70,8 @@ public:
 
     // ---- Query results (XQL) ----
     struct QueryResult {
-        int area = 0;         // the result's area
-        int previousArea = 0; // reselected when it is closed
+        int area = 0;                                                   // the result's area
+        int previousArea = 0;                                           // reselected when it is closed
         std::vector<std::pair<int, std::shared_ptr<Value>>> conditions; // field index, value
     };
     std::vector<QueryResult> &queries() { return m_queries; }
