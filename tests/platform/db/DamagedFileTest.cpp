@@ -17,7 +17,7 @@ struct Damage {
     const char *what;
     Flavor flavor;
     std::function<void(std::string &dbf, std::string &memo)> apply;
-    const char *message;        // part of the expected message
+    const char *message;          // part of the expected message
     bool failsOnMemoRead = false; // the table opens; reading the memo fails
 };
 
@@ -28,7 +28,8 @@ void put32(std::string &s, size_t at, uint32_t v)
 }
 
 const Damage kDamages[] = {
-    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); }, "shorter than a table header"},
+    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); },
+     "shorter than a table header"},
     {"cut inside the header", Flavor::DBase, [](std::string &d, std::string &) { d.resize(40); },
      "ends inside the header"},
     {"unknown version", Flavor::DBase, [](std::string &d, std::string &) { d[0] = char(0x99); },
@@ -47,8 +48,8 @@ const Damage kDamages[] = {
      "field 2: field 'DATA' of type D has length 3 instead of 8"},
     {"record length wrong", Flavor::DBase, [](std::string &d, std::string &) { d[10] = char(d[10] + 1); },
      "record length"},
-    {"descriptors not terminated", Flavor::DBase,
-     [](std::string &d, std::string &) { d[32 + 3 * 32] = 'X'; }, "not terminated"},
+    {"descriptors not terminated", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 3 * 32] = 'X'; },
+     "not terminated"},
     {"memo file missing", Flavor::DBase, [](std::string &, std::string &m) { m = "<none>"; },
      "memo file T.dbt is missing"},
     {"memo header cut", Flavor::Fox, [](std::string &, std::string &m) { m.resize(6); },
@@ -114,13 +115,12 @@ TEST_P(DamagedFileTest, IsRefusedAndLeftAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto &info) {
+    std::string name;
+    for (const char *p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 } // namespace
 } // namespace zv

@@ -49,10 +49,13 @@ class InteropTest : public ::testing::TestWithParam<FlavorCase> {};
 TEST_P(InteropTest, DbfreadFindsTheSameValues)
 {
     TestDir dir;
-    os::processClock().setToday(std::chrono::year_month_day{std::chrono::year(2026), std::chrono::month(5), std::chrono::day(17)});
+    os::processClock().setToday(
+        std::chrono::year_month_day{std::chrono::year(2026), std::chrono::month(5), std::chrono::day(17)});
     Flavor flavor = GetParam().flavor;
-    FieldList fields = {{"NAZWA", FieldType::Character, 12, 0}, {"KWOTA", FieldType::Numeric, 10, 2},
-                        {"DATA", FieldType::Date, 8, 0},        {"JEST", FieldType::Logical, 1, 0},
+    FieldList fields = {{"NAZWA", FieldType::Character, 12, 0},
+                        {"KWOTA", FieldType::Numeric, 10, 2},
+                        {"DATA", FieldType::Date, 8, 0},
+                        {"JEST", FieldType::Logical, 1, 0},
                         {"OPIS", FieldType::Memo, 0, 0}};
     if (flavor == Flavor::Fox) {
         fields.push_back({"LP", FieldType::Integer, 4, 0});
@@ -92,13 +95,15 @@ TEST_P(InteropTest, DbfreadFindsTheSameValues)
 INSTANTIATE_TEST_SUITE_P(
     Flavors, InteropTest,
     ::testing::Values(
-        FlavorCase{Flavor::DBase, "cp852 2 1 "
-                                  "2026-05-17\n'Gęś Łódź'|-1234.5|datetime.date(2025, 12, 31)|True|'Żółw\\r\\nlinia 2'\n"
-                                  "''|None|None|None|None\ndeleted usunięty\n"},
-        FlavorCase{Flavor::Fox,
-                   "cp852 2 1 2026-05-17\n'Gęś Łódź'|-1234.5|datetime.date(2025, 12, 31)|True|'Żółw\\r\\nlinia "
-                   "2'|77|Decimal('1.2345')|0.5|datetime.datetime(2020, 1, 2, 0, 0)\n"
-                   "''|None|None|None|None|0|Decimal('0')|0.0|None\ndeleted usunięty\n"}));
+        FlavorCase{Flavor::DBase,
+                   "cp852 2 1 "
+                   "2026-05-17\n'Gęś Łódź'|-1234.5|datetime.date(2025, 12, 31)|True|'Żółw\\r\\nlinia 2'\n"
+                   "''|None|None|None|None\ndeleted usunięty\n"},
+        FlavorCase{
+            Flavor::Fox,
+            "cp852 2 1 2026-05-17\n'Gęś Łódź'|-1234.5|datetime.date(2025, 12, 31)|True|'Żółw\\r\\nlinia "
+            "2'|77|Decimal('1.2345')|0.5|datetime.datetime(2020, 1, 2, 0, 0)\n"
+            "''|None|None|None|None|0|Decimal('0')|0.0|None\ndeleted usunięty\n"}));
 
 } // namespace
 } // namespace zv
