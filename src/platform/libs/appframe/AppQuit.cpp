@@ -1,0 +1,70 @@
+#include "platform/libs/appframe/AppQuit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+namespace zv {
+namespace {
+
+struct QuitState {
+    std::function<void(int)> exitProcedure;
+    std::function<void(int)> processEnd;
+    bool exitProcedureRan = false;
+    int exitCode = -1;
+};
+
+QuitState &state()
+{
+    static QuitState s;
+    return s;
+}
+
+} // namespace
+
+void setExitProcedure(std::function<void(int)> procedure)
+{
+    state().exitProcedure = std::move(procedure);
+}
+
+void setProcessEnd(std::function<void(int)> end)
+{
+    state().processEnd = std::move(end);
+}
+
+void resetQuitState()
+{
+    state().exitProcedureRan = false;
+    state().exitCode = -1;
+}
+
+int currentExitCode()
+{
+    return state().exitCode;
+}
+
+void APPQUIT(int nExitCode)
+{
+    QuitState &s = state();
+    // A second APPQUIT from inside the exit procedure ends with the code of
+    // the first ending: the procedure already decided on that code.
+    if (!s.exitProcedureRan) {
+        s.exitCode = nExitCode;
+        s.exitProcedureRan = true;
+        if (s.exitProcedure)
+            s.exitProcedure(nExitCode);
+    }
+    const int code = s.exitCode;
+    if (s.processEnd) {
+        s.processEnd(code);
+    } else {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::exit(code);
+    }
+    throw ProcessEnded{code};
+}
+
+} // namespace zv
