@@ -1,5 +1,6 @@
 #include "platform/services/Archive.h"
 
+#include "platform/os/Path.h"
 #include "platform/services/ArchiveInternal.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ fs::path nativePath(const std::string &text)
 {
     std::string s = text;
     std::replace(s.begin(), s.end(), '\\', '/');
-    return fs::path(s);
+    // Names written on Windows may differ from the disk's in letter case.
+    return fs::path(os::resolvePath(s));
 }
 
 void splitMask(const std::string &mask, fs::path &folder, std::string &pattern)
@@ -76,13 +78,13 @@ void splitMask(const std::string &mask, fs::path &folder, std::string &pattern)
     std::string last = slash == std::string::npos ? m : m.substr(slash + 1);
     if (!hasWildcard(last)) {
         std::error_code ec;
-        if (fs::is_directory(fs::path(m), ec)) {
-            folder = m;
+        if (fs::is_directory(nativePath(m), ec)) {
+            folder = nativePath(m);
             pattern = "*";
             return;
         }
     }
-    folder = slash == std::string::npos ? fs::path(".") : fs::path(m.substr(0, slash + 1));
+    folder = slash == std::string::npos ? fs::path(".") : nativePath(m.substr(0, slash + 1));
     if (folder.empty())
         folder = "/";
     pattern = last;

@@ -311,6 +311,9 @@ TEST(Archive, MaskSelectsFilesAndRecursionIsOptional)
     EXPECT_EQ(zv::ZIP((dir / "dbf.zip").string(), (dir / "root/*.dbf").string()), 2);
     EXPECT_EQ(zv::ZIP((dir / "top.zip").string(), (dir / "root/*.*").string(), "", /*lRecurse=*/false), 3);
     EXPECT_EQ(zv::POLICZPLIKIWZIP((dir / "nothing.zip").string()), -1);
+    // Folder names written on Windows may differ in letter case.
+    EXPECT_EQ(zv::ZIP((dir / "case.zip").string(), (dir / "ROOT").string() + "\\*.*"), 6);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP((dir / "CASE.ZIP").string()), 6);
 }
 
 TEST(Archive, SevenZipWithoutPasswordRoundTrip)
