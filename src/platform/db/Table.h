@@ -42,6 +42,7 @@ namespace zv {
 
 class Value;
 class IndexOrder;
+class KeyExpression;
 struct SharedFileState;
 
 using dbf::Flavor;
@@ -116,12 +117,16 @@ public:
     Status setOrder(int order);
     int order() const { return m_order; }
     const std::vector<std::string> &orderKeys() const { return m_orderKeys; }
+    // The current record's key bytes (code page 852) in the current order;
+    // empty in natural order.
+    std::string currentKey() const;
     // Positions on the first record (in the current order) whose key begins
     // with `key` (Prefix) or equals it apart from trailing blanks (Exact).
     // False and the phantom record when none does. Text is UTF-8.
     enum class SeekMode { Exact, Prefix };
     Result<bool> seek(std::string_view key, SeekMode mode = SeekMode::Prefix);
-    Result<bool> seek(const Value &key, SeekMode mode = SeekMode::Prefix);
+    // A text, a date, a logical or a number (formatted as the key stores it).
+    Result<bool> seekValue(const Value &key, SeekMode mode = SeekMode::Prefix);
 
     // ---- The current record ----
     bool isDeleted() const;
@@ -130,6 +135,7 @@ public:
     std::string_view raw(int field) const;
 
     std::string getText(int field) const; // C: the whole width, trailing blanks kept
+    void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
     Decimal getNumber(int field) const;   // N F I Y B: with the field's decimals
     Date getDate(int field) const;        // D T
     bool getLogical(int field) const;     // L
@@ -198,6 +204,7 @@ private:
     Status seekKey(const std::string &keyBytes, SeekMode mode, bool *found);
     std::string fileName() const;
     dbf::Date3 today() const;
+    const KeyExpression *orderExpression() const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
