@@ -32,12 +32,18 @@ std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
 
 const FieldList kFields = {
-    {"SYMBOL", FieldType::Character, 3, 0},      {"NUMER", FieldType::Numeric, 8, 0},
-    {"DATA", FieldType::Date, 8, 0},             {"KONTRAHENT", FieldType::Character, 40, 0},
-    {"NAZWA_SKR", FieldType::Character, 10, 0},  {"OPIS", FieldType::Character, 60, 0},
-    {"NETTO", FieldType::Numeric, 12, 2},        {"VAT", FieldType::Numeric, 12, 2},
-    {"BRUTTO", FieldType::Numeric, 12, 2},       {"STAWKA", FieldType::Numeric, 5, 2},
-    {"ZAPLACONO", FieldType::Logical, 1, 0},     {"MIASTO", FieldType::Character, 28, 0},
+    {"SYMBOL", FieldType::Character, 3, 0},
+    {"NUMER", FieldType::Numeric, 8, 0},
+    {"DATA", FieldType::Date, 8, 0},
+    {"KONTRAHENT", FieldType::Character, 40, 0},
+    {"NAZWA_SKR", FieldType::Character, 10, 0},
+    {"OPIS", FieldType::Character, 60, 0},
+    {"NETTO", FieldType::Numeric, 12, 2},
+    {"VAT", FieldType::Numeric, 12, 2},
+    {"BRUTTO", FieldType::Numeric, 12, 2},
+    {"STAWKA", FieldType::Numeric, 5, 2},
+    {"ZAPLACONO", FieldType::Logical, 1, 0},
+    {"MIASTO", FieldType::Character, 28, 0},
 };
 constexpr const char *kKey = "NAZWA_SKR+DTOS(DATA)";
 
@@ -45,8 +51,9 @@ struct Source {
     std::vector<std::string> shortNames, names, cities;
     Source()
     {
-        const char *stems[] = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński",
-                               "Szymański", "Woźniak", "Dąbrowski", "Kozłowski", "Jankowski"};
+        const char *stems[] = {"Kowalski", "Nowak",       "Wiśniewski", "Wójcik",
+                               "Kamiński", "Lewandowski", "Zieliński",  "Szymański",
+                               "Woźniak",  "Dąbrowski",   "Kozłowski",  "Jankowski"};
         const char *towns[] = {"Łódź", "Kraków", "Gdańsk", "Poznań", "Wrocław", "Białystok", "Zielona Góra"};
         for (int i = 0; i < 997; ++i) {
             std::string stem = stems[i % 12];
@@ -85,7 +92,9 @@ Status createTable(const std::string &path, uint32_t records)
     for (uint32_t i = 0; i < records; ++i) {
         if (Status s = (*t)->append(); !s)
             return s;
-        if (Status s = fillRecord(**t, src, i, Decimal::fromUnits(static_cast<long long>(i % 100000) * 100 + 99, 2)); !s)
+        if (Status s =
+                fillRecord(**t, src, i, Decimal::fromUnits(static_cast<long long>(i % 100000) * 100 + 99, 2));
+            !s)
             return s;
     }
     return (*t)->close();
@@ -121,7 +130,10 @@ void timed(benchmark::State &state, Floor &&floor, F &&body)
     state.SetItemsProcessed(int64_t(state.iterations()) * gRecords);
 }
 
-void readFloor() { benchmark::DoNotOptimize(sumBytes(gImage.data(), gImage.size())); }
+void readFloor()
+{
+    benchmark::DoNotOptimize(sumBytes(gImage.data(), gImage.size()));
+}
 
 void writeFloor()
 {
@@ -293,8 +305,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("ScanDecodeAllFields", BM_ScanDecodeAllFields)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RegisterBenchmark("ScanTwoFields", BM_ScanTwoFields)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("CreateRecords", BM_CreateRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("ScanTwoFields", BM_ScanTwoFields)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("CreateRecords", BM_CreateRecords)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("Seek", BM_Seek);
     benchmark::RegisterBenchmark("AppendShared", BM_AppendShared)->Iterations(20000);

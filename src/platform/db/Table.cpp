@@ -74,6 +74,19 @@ std::shared_ptr<SharedFileState> SharedFileState::forPath(const std::string &pat
     return fresh;
 }
 
+namespace {
+std::chrono::milliseconds gForceWait{10000};
+}
+
+std::chrono::milliseconds Table::forceWait()
+{
+    return gForceWait;
+}
+void Table::setForceWait(std::chrono::milliseconds wait)
+{
+    gForceWait = wait;
+}
+
 // ---- Impl ----
 
 struct Table::Impl {

@@ -62,8 +62,10 @@ public:
     // [kLockBase, kLockBase + kLockSpan), the header append lock is kLockBase.
     static constexpr uint64_t kLockBase = 0x40000000;
     static constexpr uint64_t kLockSpan = 0x3FFFFFFF;
-    // How long FORCE locks wait before giving up.
-    static constexpr std::chrono::milliseconds kForceWait{10000};
+    // How long forced locks and appends wait before giving up (10 s; tests
+    // shorten it).
+    static std::chrono::milliseconds forceWait();
+    static void setForceWait(std::chrono::milliseconds wait);
 
     ~Table();
     Table(const Table &) = delete;
@@ -134,11 +136,11 @@ public:
     // The stored bytes of a field.
     std::string_view raw(int field) const;
 
-    std::string getText(int field) const; // C: the whole width, trailing blanks kept
+    std::string getText(int field) const;            // C: the whole width, trailing blanks kept
     void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
-    Decimal getNumber(int field) const;   // N F I Y B: with the field's decimals
-    Date getDate(int field) const;        // D T
-    bool getLogical(int field) const;     // L
+    Decimal getNumber(int field) const;              // N F I Y B: with the field's decimals
+    Date getDate(int field) const;                   // D T
+    bool getLogical(int field) const;                // L
     Result<std::string> getMemo(int field) const;
     // Any field as a runtime value (memo as text; an unreadable memo is a
     // RuntimeError).
@@ -162,7 +164,7 @@ public:
     // Appends a blank record and makes it current. Unless the table is
     // exclusive or file-locked, the new record is locked (RECAPPEND); the
     // header's append lock is waited for up to `wait`.
-    Status append(std::chrono::milliseconds wait = kForceWait);
+    Status append(std::chrono::milliseconds wait = forceWait());
     // Writes the current record and buffered appends to disk.
     Status flush();
 

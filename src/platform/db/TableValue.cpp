@@ -77,8 +77,8 @@ Result<bool> Table::seekValue(const Value &key, SeekMode mode)
         Decimal d = key.asNumber();
         // Digits at the number's own scale; the key rounds to its decimals.
         std::string digits = d.toString();
-        dbf::Number n = dbf::parseNumeric(reinterpret_cast<const uint8_t *>(digits.data()), int(digits.size()),
-                                          d.scale());
+        dbf::Number n = dbf::parseNumeric(reinterpret_cast<const uint8_t *>(digits.data()),
+                                          int(digits.size()), d.scale());
         std::string bytes = expr.numberKey(n.mantissa, n.scale);
         if (bytes.empty())
             return Status::invalidArgument(alias() + ": the order's key does not start with a number");
