@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace zv {
 
@@ -25,6 +26,9 @@ public:
     // Run after every post, on the posting thread: a front-end whose own
     // loop sleeps wakes it here (it must be safe to call from any thread).
     void setWakeup(std::function<void()> wakeup);
+    // Everything waiting, oldest first; putBack returns events to the front.
+    std::vector<Event> takeAll();
+    void putBack(std::vector<Event> events);
 
     // Threads that may still post.
     int posters() const;
