@@ -9,6 +9,7 @@
 #include "platform/runtime/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -848,7 +849,14 @@ Decimal Table::getNumber(int field) const
     }
     case FieldType::Integer: return Decimal(dbf::getInt32(slot));
     case FieldType::Currency: return Decimal::fromUnits(dbf::getInt64(slot), 4);
-    case FieldType::Binary: return Decimal::fromDouble(dbf::getDouble(slot));
+    case FieldType::Binary: {
+        // A stored value no decimal can hold (NaN, 1e300) reads as zero, as
+        // do values too small for the ten decimals a double keeps here.
+        double d = dbf::getDouble(slot);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e17 || std::fabs(d) < 1e-12)
+            return Decimal();
+        return Decimal::fromDouble(d);
+    }
     default: return Decimal();
     }
 }
