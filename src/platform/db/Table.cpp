@@ -2,11 +2,11 @@
 
 #include "platform/db/MemoFile.h"
 #include "platform/db/SharedFileState.h"
-#include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,8 +155,8 @@ int Table::fieldIndex(std::string_view name) const
 
 dbf::Date3 Table::today() const
 {
-    std::chrono::year_month_day d = os::processClock().today();
-    return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))};
+    Date d = zv::today(); // the session's clock, which tests set
+    return {d.year(), d.month(), d.day()};
 }
 
 Status Table::fail(Status s)
