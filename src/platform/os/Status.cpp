@@ -1,4 +1,4 @@
-#include "platform/runtime/Status.h"
+#include "platform/os/Status.h"
 
 namespace zv {
 

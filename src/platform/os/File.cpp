@@ -1,0 +1,206 @@
+#include "platform/os/File.h"
+
+#include "platform/os/FaultInjection.h"
+#include "platform/os/Path.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zv::os {
+
+namespace {
+
+Status errnoStatus(const std::string &path, const char *what, int err)
+{
+    std::string msg = path + ": " + what + ": " + std::strerror(err);
+    if (err == ENOENT || err == ENOTDIR)
+        return Status::notFound(std::move(msg));
+    if (err == EEXIST || err == EAGAIN || err == EWOULDBLOCK)
+        return Status::busy(std::move(msg));
+    if (err == EINVAL)
+        return Status::invalidArgument(std::move(msg));
+    return Status::ioError(std::move(msg));
+}
+
+} // namespace
+
+File::~File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+Status File::failure(const char *what) const
+{
+    return errnoStatus(m_path, what, errno);
+}
+
+Result<File> File::open(std::string_view path, OpenMode mode)
+{
+    if (path.empty())
+        return Status::invalidArgument("open: empty file name");
+    const std::string resolved = resolvePath(path);
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::CreateOrOpen: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    }
+    int fd;
+    do {
+        fd = ::open(resolved.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errnoStatus(resolved, "open", errno);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Status::invalidArgument(resolved + ": open: is a folder");
+    }
+    return File(fd, resolved);
+}
+
+Result<size_t> File::readAt(uint64_t offset, void *buffer, size_t n) const
+{
+    assert(isOpen() && "read from a closed file");
+    size_t done = 0;
+    auto *out = static_cast<char *>(buffer);
+    while (done < n) {
+        const ssize_t got = ::pread(m_fd, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure("read");
+        }
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+Status File::writeAt(uint64_t offset, const void *data, size_t n)
+{
+    assert(isOpen() && "write to a closed file");
+    if (shouldFail(FaultPoint::Write))
+        return errnoStatus(m_path, "write", EIO);
+    size_t done = 0;
+    const auto *in = static_cast<const char *>(data);
+    while (done < n) {
+        const ssize_t put = ::pwrite(m_fd, in + done, n - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure("write");
+        }
+        done += static_cast<size_t>(put);
+    }
+    return Status::ok();
+}
+
+Result<uint64_t> File::size() const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return failure("stat");
+    return static_cast<uint64_t>(st.st_size);
+}
+
+Status File::truncate(uint64_t size)
+{
+    if (shouldFail(FaultPoint::Write))
+        return errnoStatus(m_path, "truncate", EIO);
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? Status::ok() : failure("truncate");
+}
+
+Status File::sync()
+{
+    if (shouldFail(FaultPoint::Sync))
+        return errnoStatus(m_path, "sync", EIO);
+    return ::fsync(m_fd) == 0 ? Status::ok() : failure("sync");
+}
+
+Status File::close()
+{
+    if (m_fd < 0)
+        return Status::ok();
+    const int fd = m_fd;
+    m_fd = -1;
+    // The descriptor is gone even when close reports an error; report it anyway
+    // (NFS reports delayed write errors here).
+    return ::close(fd) == 0 ? Status::ok() : failure("close");
+}
+
+Status File::lock(uint64_t offset, uint64_t length, LockKind kind, std::chrono::milliseconds wait)
+{
+    assert(isOpen() && "lock on a closed file");
+    struct flock fl {};
+    fl.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    if (wait < std::chrono::milliseconds::zero()) {
+        while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
+            if (errno != EINTR)
+                return failure("lock");
+        }
+        return Status::ok();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
+            return Status::ok();
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return failure("lock");
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return Status::busy(m_path + ": lock: bytes " + std::to_string(offset) + "+" +
+                                std::to_string(length) + " are locked by another handle");
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
+Status File::unlock(uint64_t offset, uint64_t length)
+{
+    assert(isOpen() && "unlock on a closed file");
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0 ? Status::ok() : failure("unlock");
+}
+
+} // namespace zv::os

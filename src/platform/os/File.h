@@ -1,0 +1,80 @@
+// An open file for the table engine: positional reads and writes of whole
+// spans (the caller buffers; there is no per-record system call here), size,
+// truncate, sync, and cross-process locks on byte ranges.
+//
+// Locks are open-file-description locks: they belong to this handle, so two
+// handles on one file in the same process conflict exactly as two processes
+// do, and closing one handle never drops the locks of another. Locks may lie
+// beyond the end of the file. A File is movable, not copyable.
+#pragma once
+
+#include "platform/os/Status.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zv::os {
+
+enum class OpenMode {
+    Read,           // existing file, read only
+    ReadWrite,      // existing file
+    CreateOrOpen,   // read-write, created if missing, contents kept
+    CreateTruncate, // read-write, created if missing, emptied
+    CreateNew,      // read-write, fails with Busy if the file exists
+};
+
+enum class LockKind { Shared, Exclusive };
+
+class File {
+public:
+    // Wait without a limit for a lock.
+    static constexpr std::chrono::milliseconds kWaitForever{-1};
+
+    File() = default;
+    ~File();
+    File(File &&other) noexcept;
+    File &operator=(File &&other) noexcept;
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    // The path is resolved ignoring letter case; a created file keeps the
+    // given spelling of its missing components.
+    static Result<File> open(std::string_view path, OpenMode mode);
+
+    bool isOpen() const { return m_fd >= 0; }
+    // The path as found on disk.
+    const std::string &path() const { return m_path; }
+
+    // Reads up to n bytes at offset; fewer only at the end of the file.
+    Result<size_t> readAt(uint64_t offset, void *buffer, size_t n) const;
+    // Writes all n bytes at offset, extending the file if needed.
+    Status writeAt(uint64_t offset, const void *data, size_t n);
+    Status writeAt(uint64_t offset, std::string_view data)
+    {
+        return writeAt(offset, data.data(), data.size());
+    }
+    Result<uint64_t> size() const;
+    Status truncate(uint64_t size);
+    // Data and metadata on disk.
+    Status sync();
+    Status close();
+
+    // Locks [offset, offset+length); length 0 means to the end of any file
+    // size, so lock(0, 0, ...) is a whole-file lock. wait 0 tries once;
+    // otherwise waits up to `wait` (kWaitForever: no limit). A refused lock is
+    // Busy. Locking a range again with another kind converts it.
+    Status lock(uint64_t offset, uint64_t length, LockKind kind,
+                std::chrono::milliseconds wait = std::chrono::milliseconds{0});
+    Status unlock(uint64_t offset, uint64_t length);
+
+private:
+    File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    Status failure(const char *what) const;
+
+    int m_fd = -1;
+    std::string m_path;
+};
+
+} // namespace zv::os

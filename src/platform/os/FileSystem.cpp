@@ -1,0 +1,299 @@
+#include "platform/os/FileSystem.h"
+
+#include "platform/os/FaultInjection.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zv::os {
+
+namespace {
+
+Status errnoStatus(const std::string &path, const char *what, int err)
+{
+    std::string msg = path + ": " + what + ": " + std::strerror(err);
+    if (err == ENOENT || err == ENOTDIR)
+        return Status::notFound(std::move(msg));
+    if (err == EEXIST || err == ENOTEMPTY || err == EBUSY)
+        return Status::busy(std::move(msg));
+    if (err == EINVAL)
+        return Status::invalidArgument(std::move(msg));
+    return Status::ioError(std::move(msg));
+}
+
+TimePoint toTimePoint(const struct timespec &ts)
+{
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(ts.tv_sec) +
+                                                                     std::chrono::nanoseconds(ts.tv_nsec)));
+}
+
+Result<struct stat> statFollow(std::string_view path)
+{
+    bool found = false;
+    const std::string resolved = resolvePath(path, found);
+    struct stat st;
+    if (path.empty() || ::stat(resolved.c_str(), &st) != 0)
+        return errnoStatus(std::string(path), "stat", path.empty() ? ENOENT : errno);
+    return st;
+}
+
+Status syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus(folder, "open folder", errno);
+    const bool failed = shouldFail(FaultPoint::Sync) || ::fsync(fd) != 0;
+    const int err = errno;
+    ::close(fd);
+    return failed ? errnoStatus(folder, "sync folder", err ? err : EIO) : Status::ok();
+}
+
+std::string temporaryNameBeside(const std::string &target)
+{
+    static std::atomic<unsigned> counter{0};
+    return joinPath(parentPath(target), "." + baseName(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(counter++));
+}
+
+Status renameResolved(const std::string &from, const std::string &to)
+{
+    if (shouldFail(FaultPoint::Rename))
+        return errnoStatus(from, "rename", EIO);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errnoStatus(from + " -> " + to, "rename", errno);
+    return Status::ok();
+}
+
+// Writes `contents` beside `target`, syncs it, keeps `mode` and `mtime` when
+// given, and renames it over the target; see invariants (1)-(3) in the header.
+Status writeBesideAndRename(const std::string &target, std::string_view contents, mode_t mode, bool keepMode,
+                            const struct timespec *mtime)
+{
+    const std::string temp = temporaryNameBeside(target);
+    auto opened = File::open(temp, OpenMode::CreateNew);
+    if (!opened)
+        return opened.status();
+    File file = std::move(opened).value();
+    auto fail = [&](Status status) {
+        (void)file.close();
+        ::unlink(temp.c_str());
+        return status;
+    };
+    if (Status s = file.writeAt(0, contents); !s)
+        return fail(std::move(s));
+    if (keepMode && ::chmod(temp.c_str(), mode & 07777) != 0)
+        return fail(errnoStatus(temp, "chmod", errno));
+    if (mtime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+        if (::utimensat(AT_FDCWD, temp.c_str(), times, 0) != 0)
+            return fail(errnoStatus(temp, "set time", errno));
+    }
+    if (Status s = file.sync(); !s)
+        return fail(std::move(s));
+    if (Status s = file.close(); !s)
+        return fail(std::move(s));
+    if (Status s = renameResolved(temp, target); !s) {
+        ::unlink(temp.c_str());
+        return s;
+    }
+    return syncFolder(parentPath(target));
+}
+
+} // namespace
+
+bool exists(std::string_view path)
+{
+    bool found = false;
+    (void)resolvePath(path, found);
+    return found;
+}
+
+bool fileExists(std::string_view path)
+{
+    auto st = statFollow(path);
+    return st && !S_ISDIR(st->st_mode);
+}
+
+bool folderExists(std::string_view path)
+{
+    auto st = statFollow(path);
+    return st && S_ISDIR(st->st_mode);
+}
+
+Result<uint64_t> fileSize(std::string_view path)
+{
+    auto st = statFollow(path);
+    if (!st)
+        return st.status();
+    return static_cast<uint64_t>(st->st_size);
+}
+
+Result<TimePoint> modificationTime(std::string_view path)
+{
+    auto st = statFollow(path);
+    if (!st)
+        return st.status();
+    return toTimePoint(st->st_mtim);
+}
+
+Result<TimePoint> creationTime(std::string_view path)
+{
+    const std::string resolved = resolvePath(path);
+    struct statx sx {};
+    if (!path.empty() &&
+        ::statx(AT_FDCWD, resolved.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME, &sx) == 0) {
+        if (sx.stx_mask & STATX_BTIME)
+            return toTimePoint(
+                {static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
+    }
+    auto st = statFollow(path);
+    if (!st)
+        return st.status();
+    return std::min(toTimePoint(st->st_ctim), toTimePoint(st->st_mtim));
+}
+
+Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_view mask, ListFilter filter)
+{
+    const std::string resolved = folder.empty() ? std::string(".") : resolvePath(folder);
+    DIR *dir = ::opendir(resolved.c_str());
+    if (!dir)
+        return errnoStatus(resolved, "list folder", errno);
+    std::vector<DirEntry> out;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == ".." || !matchesMask(mask, name))
+            continue;
+        DirEntry entry;
+        entry.name = std::string(name);
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 &&
+            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // vanished meanwhile
+        entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
+                     : S_ISREG(st.st_mode) ? EntryKind::File
+                                           : EntryKind::Other;
+        if ((filter == ListFilter::Files && entry.kind == EntryKind::Folder) ||
+            (filter == ListFilter::Folders && entry.kind != EntryKind::Folder))
+            continue;
+        entry.size = static_cast<uint64_t>(st.st_size);
+        entry.modified = toTimePoint(st.st_mtim);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
+    return out;
+}
+
+Status makeFolder(std::string_view path)
+{
+    if (path.empty())
+        return Status::invalidArgument("make folder: empty name");
+    const std::string resolved = resolvePath(path);
+    if (::mkdir(resolved.c_str(), 0777) == 0)
+        return Status::ok();
+    const int err = errno;
+    if (err == EEXIST && folderExists(resolved))
+        return Status::ok();
+    return errnoStatus(resolved, "make folder", err);
+}
+
+Status makeFolders(std::string_view path)
+{
+    if (path.empty())
+        return Status::invalidArgument("make folder: empty name");
+    const std::string resolved = resolvePath(path);
+    for (size_t pos = resolved.find('/', 1); pos != std::string::npos; pos = resolved.find('/', pos + 1)) {
+        const std::string prefix = resolved.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return errnoStatus(prefix, "make folder", errno);
+    }
+    return makeFolder(resolved);
+}
+
+Status removeFolder(std::string_view path)
+{
+    bool found = false;
+    const std::string resolved = resolvePath(path, found);
+    if (path.empty() || ::rmdir(resolved.c_str()) != 0)
+        return errnoStatus(std::string(path), "remove folder", path.empty() ? ENOENT : errno);
+    return Status::ok();
+}
+
+Status removeFile(std::string_view path)
+{
+    bool found = false;
+    const std::string resolved = resolvePath(path, found);
+    if (path.empty() || ::unlink(resolved.c_str()) != 0)
+        return errnoStatus(std::string(path), "remove file", path.empty() ? ENOENT : errno);
+    return Status::ok();
+}
+
+Status renamePath(std::string_view from, std::string_view to)
+{
+    bool found = false;
+    const std::string source = resolvePath(from, found);
+    if (!found)
+        return Status::notFound(std::string(from) + ": rename: no such file or folder");
+    if (to.empty())
+        return Status::invalidArgument(source + ": rename: empty target name");
+    return renameResolved(source, resolvePath(to));
+}
+
+Status copyFile(std::string_view from, std::string_view to)
+{
+    auto contents = readWholeFile(from);
+    if (!contents)
+        return contents.status();
+    auto st = statFollow(from);
+    if (!st)
+        return st.status();
+    if (to.empty())
+        return Status::invalidArgument(std::string(from) + ": copy: empty target name");
+    return writeBesideAndRename(resolvePath(to), *contents, st->st_mode, /*keepMode=*/true, &st->st_mtim);
+}
+
+Status replaceFileAtomically(std::string_view path, std::string_view contents)
+{
+    if (path.empty())
+        return Status::invalidArgument("replace file: empty name");
+    const std::string target = resolvePath(path);
+    struct stat st;
+    const bool hadTarget = ::stat(target.c_str(), &st) == 0;
+    return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr);
+}
+
+Result<std::string> readWholeFile(std::string_view path)
+{
+    auto opened = File::open(path, OpenMode::Read);
+    if (!opened)
+        return opened.status();
+    auto size = opened->size();
+    if (!size)
+        return size.status();
+    std::string out(static_cast<size_t>(*size), '\0');
+    auto got = opened->readAt(0, out.data(), out.size());
+    if (!got)
+        return got.status();
+    out.resize(*got);
+    // A file that grew while it was read is read to its end.
+    char more[65536];
+    for (;;) {
+        auto extra = opened->readAt(out.size(), more, sizeof more);
+        if (!extra)
+            return extra.status();
+        if (*extra == 0)
+            break;
+        out.append(more, *extra);
+    }
+    return out;
+}
+
+} // namespace zv::os

@@ -1,0 +1,65 @@
+// Files and folders by path. Every path is resolved ignoring letter case
+// (see Path.h); a created file or folder keeps the given spelling of the
+// components that do not exist yet.
+#pragma once
+
+#include "platform/os/Status.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::os {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+bool exists(std::string_view path);
+bool fileExists(std::string_view path);   // a file, or a link to one
+bool folderExists(std::string_view path); // a folder, or a link to one
+
+Result<uint64_t> fileSize(std::string_view path);
+Result<TimePoint> modificationTime(std::string_view path);
+// The birth time where the file system keeps one; otherwise the earliest of
+// the status-change and modification times.
+Result<TimePoint> creationTime(std::string_view path);
+
+enum class EntryKind { File, Folder, Other };
+
+struct DirEntry {
+    std::string name; // as on disk
+    EntryKind kind = EntryKind::File;
+    uint64_t size = 0;
+    TimePoint modified;
+};
+
+enum class ListFilter { Files, Folders, All };
+
+// Entries of a folder whose names match the xBase mask, sorted by name;
+// "." and ".." are never listed. Links are reported as what they point to.
+Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_view mask = "*",
+                                         ListFilter filter = ListFilter::All);
+
+Status makeFolder(std::string_view path);   // one level; an existing folder is fine
+Status makeFolders(std::string_view path);  // every missing level
+Status removeFolder(std::string_view path); // must be empty
+Status removeFile(std::string_view path);
+// Renames or moves within one file system; an existing target file is replaced.
+Status renamePath(std::string_view from, std::string_view to);
+// Copies a file's contents and modification time; the target appears whole
+// or not at all (written beside it, synced, then renamed over it).
+Status copyFile(std::string_view from, std::string_view to);
+
+// Replaces a file's whole contents so that a crash leaves either the old or
+// the new contents, never a mix:
+//   (1) the new contents go to a temporary file in the same folder;
+//   (2) that file is synced before it is renamed over the target;
+//   (3) the folder is synced after the rename.
+// On any failure the temporary file is removed and the target is untouched.
+// An existing target's permission bits are kept.
+Status replaceFileAtomically(std::string_view path, std::string_view contents);
+// Reads a whole file.
+Result<std::string> readWholeFile(std::string_view path);
+
+} // namespace zv::os

@@ -1,0 +1,39 @@
+// The running process and the programs it starts: launch without a shell,
+// environment variables, own executable, current and temporary folders,
+// process id and host name.
+#pragma once
+
+#include "platform/os/Status.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::os {
+
+enum class LaunchWait { WaitForExit, DontWait };
+
+// Starts `program` with `args` (not including the program name) directly, as
+// execvp does: a name without '/' is looked up in PATH, a path is resolved
+// ignoring letter case; no shell ever sees the arguments, so quotes, ';', '|',
+// '$' and the like reach the program as they are. WaitForExit returns the
+// exit code (128 + signal number if a signal ended it); DontWait returns 0 as
+// soon as the program has started, and the program is not left as a zombie.
+// A program that cannot be started is NotFound or IOError, never an exit code.
+Result<int> launchProgram(std::string_view program, const std::vector<std::string> &args,
+                          LaunchWait wait = LaunchWait::WaitForExit);
+
+std::optional<std::string> environmentVariable(std::string_view name);
+Status setEnvironmentVariable(std::string_view name, std::string_view value);
+Status unsetEnvironmentVariable(std::string_view name);
+
+Result<std::string> executablePath();
+Result<std::string> currentFolder();
+Status changeCurrentFolder(std::string_view path);
+// TMPDIR if set, else /tmp.
+std::string tempFolder();
+int processId();
+Result<std::string> hostName();
+
+} // namespace zv::os

@@ -1,0 +1,285 @@
+#include "platform/runtime/Decimal.h"
+
+#include "platform/runtime/RuntimeError.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace zv {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// Powers of ten up to 10^38, the largest that fits.
+constexpr Wide pow10(int n)
+{
+    Wide p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// Every value stays below 10^37 in units so that a sum of two never
+// overflows the 128-bit integer.
+const Wide kLimit = pow10(37);
+
+Wide absolute(Wide v)
+{
+    return v < 0 ? -v : v;
+}
+
+// v / 10^digits rounded half away from zero.
+Wide roundDown(Wide v, int digits)
+{
+    if (digits <= 0)
+        return v;
+    if (digits > 38)
+        return 0;
+    Wide p = pow10(digits);
+    Wide q = v / p;
+    Wide r = absolute(v % p);
+    if (r * 2 >= p)
+        q += v < 0 ? -1 : 1;
+    return q;
+}
+
+// v * 10^digits, or throws when it leaves the range.
+Wide scaleUp(Wide v, int digits)
+{
+    Wide result = v;
+    for (int i = 0; i < digits; ++i) {
+        if (__builtin_mul_overflow(result, Wide(10), &result) || absolute(result) >= kLimit)
+            throw RuntimeError("Numeric overflow");
+    }
+    return result;
+}
+
+} // namespace
+
+Decimal Decimal::make(Units units, int scale)
+{
+    if (absolute(units) >= kLimit)
+        throw RuntimeError("Numeric overflow");
+    return Decimal(units, scale);
+}
+
+Decimal Decimal::fromUnits(long long units, int scale)
+{
+    if (scale < 0)
+        return make(scaleUp(units, -scale), 0);
+    if (scale > kMaxScale)
+        return make(roundDown(units, scale - kMaxScale), kMaxScale);
+    return Decimal(Units(units), scale);
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text)
+{
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    while (n > i && text[n - 1] == ' ')
+        --n;
+    if (i == n)
+        return std::nullopt;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    Wide units = 0;
+    int scale = 0, digits = 0, dropped = 0;
+    bool point = false;
+    Wide roundDigit = 0;
+    for (; i < n; ++i) {
+        char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        ++digits;
+        if (point && scale == kMaxScale) {
+            // Digits past the kept scale only decide the rounding.
+            if (dropped++ == 0)
+                roundDigit = c - '0';
+            continue;
+        }
+        units = units * 10 + (c - '0');
+        if (units >= kLimit)
+            return std::nullopt;
+        if (point)
+            ++scale;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (roundDigit >= 5)
+        units += 1;
+    return Decimal(negative ? -units : units, scale);
+}
+
+Decimal Decimal::fromDouble(double value, int maxScale)
+{
+    if (!std::isfinite(value))
+        throw RuntimeError("Numeric overflow");
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        throw RuntimeError("Numeric overflow");
+    auto parsed = parse(std::string_view(buf, res.ptr - buf));
+    if (!parsed)
+        throw RuntimeError("Numeric overflow");
+    return parsed->scale() > maxScale ? parsed->rounded(maxScale) : *parsed;
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    if (decimals < 0) {
+        Wide whole = roundDown(m_units, m_scale - decimals);
+        return make(scaleUp(whole, -decimals), 0);
+    }
+    decimals = std::min(decimals, kMaxScale);
+    if (decimals >= m_scale)
+        return make(scaleUp(m_units, decimals - m_scale), decimals);
+    return Decimal(roundDown(m_units, m_scale - decimals), decimals);
+}
+
+Decimal Decimal::normalized() const
+{
+    Wide u = m_units;
+    int s = m_scale;
+    while (s > 0 && u % 10 == 0) {
+        u /= 10;
+        --s;
+    }
+    return Decimal(u, s);
+}
+
+std::string Decimal::toString() const
+{
+    Wide v = absolute(m_units);
+    char digits[48];
+    int len = 0;
+    do {
+        digits[len++] = char('0' + int(v % 10));
+        v /= 10;
+    } while (v != 0);
+    while (len <= m_scale)
+        digits[len++] = '0';
+    std::string out;
+    out.reserve(len + 2);
+    if (m_units < 0)
+        out += '-';
+    for (int i = len - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i == m_scale && i != 0)
+            out += '.';
+    }
+    return out;
+}
+
+double Decimal::toDouble() const
+{
+    return std::strtod(toString().c_str(), nullptr);
+}
+
+long long Decimal::toInteger() const
+{
+    Wide whole = m_units / pow10(m_scale);
+    if (whole > Wide(INT64_MAX) || whole < Wide(INT64_MIN))
+        throw RuntimeError("Numeric overflow");
+    return static_cast<long long>(whole);
+}
+
+Decimal Decimal::operator-() const
+{
+    return Decimal(-m_units, m_scale);
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    int scale = std::max(a.m_scale, b.m_scale);
+    return Decimal::make(scaleUp(a.m_units, scale - a.m_scale) + scaleUp(b.m_units, scale - b.m_scale),
+                         scale);
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    return a + (-b);
+}
+
+Decimal operator*(const Decimal &a, const Decimal &b)
+{
+    Wide product;
+    int scale = a.m_scale + b.m_scale;
+    if (!__builtin_mul_overflow(a.m_units, b.m_units, &product)) {
+        if (scale > Decimal::kMaxScale) {
+            product = roundDown(product, scale - Decimal::kMaxScale);
+            scale = Decimal::kMaxScale;
+        }
+        return Decimal::make(product, scale);
+    }
+    // Too many digits at full precision: drop decimals of the factors first.
+    Decimal x = a, y = b;
+    while (x.m_scale + y.m_scale > 0) {
+        if (x.m_scale >= y.m_scale)
+            x = x.rounded(x.m_scale - 1);
+        else
+            y = y.rounded(y.m_scale - 1);
+        if (!__builtin_mul_overflow(x.m_units, y.m_units, &product))
+            return Decimal::make(product, x.m_scale + y.m_scale).rounded(std::min(scale, Decimal::kMaxScale));
+    }
+    throw RuntimeError("Numeric overflow");
+}
+
+Decimal operator/(const Decimal &a, const Decimal &b)
+{
+    if (b.m_units == 0)
+        throw RuntimeError("Division by zero");
+    int minScale = std::max(a.m_scale, b.m_scale);
+    int target = std::max(minScale, Decimal::kDivisionScale);
+    // a/b at scale t is a.units * 10^(t + b.scale - a.scale) / b.units.
+    for (int t = target; t >= 0; --t) {
+        int shift = t + b.m_scale - a.m_scale;
+        Wide numerator = a.m_units, denominator = b.m_units;
+        bool overflow = false;
+        if (shift >= 0) {
+            for (int i = 0; i < shift && !overflow; ++i)
+                overflow = __builtin_mul_overflow(numerator, Wide(10), &numerator);
+        } else {
+            for (int i = 0; i < -shift && !overflow; ++i)
+                overflow = __builtin_mul_overflow(denominator, Wide(10), &denominator);
+        }
+        if (overflow)
+            continue;
+        Wide q = numerator / denominator;
+        Wide r = absolute(numerator % denominator);
+        if (r * 2 >= absolute(denominator))
+            q += ((numerator < 0) != (denominator < 0)) ? -1 : 1;
+        if (absolute(q) >= kLimit)
+            continue;
+        Decimal result(q, t);
+        if (r == 0) {
+            // Exact: drop the padding zeros, but keep the operands' scale.
+            Decimal n = result.normalized();
+            return n.m_scale < minScale ? n.rounded(minScale) : n;
+        }
+        return result;
+    }
+    throw RuntimeError("Numeric overflow");
+}
+
+int Decimal::compare(const Decimal &a, const Decimal &b)
+{
+    // Whole parts first, then the fractions at a common scale; no overflow.
+    Wide wa = a.m_units / pow10(a.m_scale), wb = b.m_units / pow10(b.m_scale);
+    if (wa != wb)
+        return wa < wb ? -1 : 1;
+    Wide fa = (a.m_units % pow10(a.m_scale)) * pow10(kMaxScale - a.m_scale);
+    Wide fb = (b.m_units % pow10(b.m_scale)) * pow10(kMaxScale - b.m_scale);
+    return fa < fb ? -1 : (fa > fb ? 1 : 0);
+}
+
+} // namespace zv

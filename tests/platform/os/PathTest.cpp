@@ -1,0 +1,141 @@
+#include "platform/os/Path.h"
+
+#include "platform/os/File.h"
+#include "platform/os/FileSystem.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace zv::os {
+namespace {
+
+using testing::TempFolder;
+
+TEST(MaskTest, MatchesLikeXbase)
+{
+    struct Case {
+        const char *mask;
+        const char *name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.ntx", "FIRMY.NTX", true},
+        {"*.ntx", "firmy.ntx", true},
+        {"*.ntx", "firmy.ntx.bak", false},
+        {"*.ntx", "firmy.dbf", false},
+        {"TEMP-*", "temp-0001.dbf", true},
+        {"TEMP-*", "TEMP-", true},
+        {"TEMP-*", "XTEMP-1", false},
+        {"?", "a", true},
+        {"?", "ą", true},
+        {"?", "ab", false},
+        {"?", "", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b", true},
+        {"*", "", true},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"r??.dbf", "R01.DBF", true},
+        {"r??.dbf", "R1.DBF", false},
+        {"ZAŻÓŁĆ.*", "zażółć.txt", true},
+        {"Baza Danych", "baza danych", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(matchesMask(c.mask, c.name), c.matches) << c.mask << " vs " << c.name;
+}
+
+TEST(PathTest, FoldsPolishAndLatinLetters)
+{
+    EXPECT_EQ(foldCase("ĄĆĘŁŃÓŚŹŻ ABC"), "ąćęłńóśźż abc");
+    EXPECT_TRUE(sameNameIgnoringCase("Baza Danych", "BAZA danych"));
+    EXPECT_FALSE(sameNameIgnoringCase("Baza", "Baza "));
+    EXPECT_FALSE(sameNameIgnoringCase("l", "ł"));
+}
+
+TEST(PathTest, TextHelpers)
+{
+    EXPECT_EQ(joinPath("a/b", "c"), "a/b/c");
+    EXPECT_EQ(joinPath("a/b/", "/c"), "a/b/c");
+    EXPECT_EQ(joinPath("", "c"), "c");
+    EXPECT_EQ(parentPath("a/b/c"), "a/b");
+    EXPECT_EQ(parentPath("c"), ".");
+    EXPECT_EQ(parentPath("/c"), "/");
+    EXPECT_EQ(baseName("a/b/c.dbf"), "c.dbf");
+    EXPECT_EQ(baseName("a/b/"), "b");
+}
+
+TEST(PathTest, ResolvesEveryComponentIgnoringCase)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(makeFolders(tmp / "Dane/Baza Danych/2024").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Baza Danych/2024/KONTROLA.DBF", "x").isOk());
+
+    struct Case {
+        const char *given;
+        const char *expected;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Dane/Baza Danych/2024/KONTROLA.DBF", "Dane/Baza Danych/2024/KONTROLA.DBF", true},
+        {"dane/baza danych/2024/kontrola.dbf", "Dane/Baza Danych/2024/KONTROLA.DBF", true},
+        {"DANE/Baza danych/2024/Kontrola.Dbf", "Dane/Baza Danych/2024/KONTROLA.DBF", true},
+        {"dane/Baza danych/2025/Nowy.dbf", "Dane/Baza Danych/2025/Nowy.dbf", false},
+        {"DANE/baza DANYCH/2024/brak.dbf", "Dane/Baza Danych/2024/brak.dbf", false},
+        {"dane//./baza danych/2024", "Dane/./Baza Danych/2024", true},
+    };
+    for (const auto &c : cases) {
+        bool exists = false;
+        EXPECT_EQ(resolvePath(tmp / c.given, exists), tmp / c.expected) << c.given;
+        EXPECT_EQ(exists, c.exists) << c.given;
+    }
+}
+
+TEST(PathTest, TwoSpellingsOnDiskPreferExactThenFirst)
+{
+    TempFolder tmp;
+    // Two spellings side by side, as a copy from another system may leave.
+    ASSERT_EQ(::mkdir((tmp / "Baza danych").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((tmp / "Baza Danych").c_str(), 0777), 0);
+    EXPECT_EQ(resolvePath(tmp / "Baza danych"), tmp / "Baza danych");
+    EXPECT_EQ(resolvePath(tmp / "Baza Danych"), tmp / "Baza Danych");
+    // Neither spelled as given: the first in byte order, every time.
+    EXPECT_EQ(resolvePath(tmp / "BAZA DANYCH"), tmp / "Baza Danych");
+}
+
+TEST(PathTest, CreatingThroughAnotherSpellingReusesTheFolder)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(makeFolder(tmp / "Baza Danych").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "baza danych/Firmy.dbf", "abc").isOk());
+    EXPECT_TRUE(fileExists(tmp / "Baza Danych/Firmy.dbf"));
+    EXPECT_FALSE(folderExists(tmp / "baza danych") && !folderExists(tmp / "Baza Danych"));
+    auto listed = listFolder(tmp.path());
+    ASSERT_TRUE(listed.isOk());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().name, "Baza Danych");
+
+    // Writing again through an upper-case name replaces the same file.
+    ASSERT_TRUE(replaceFileAtomically(tmp / "BAZA DANYCH/FIRMY.DBF", "new").isOk());
+    auto files = listFolder(tmp / "Baza Danych");
+    ASSERT_TRUE(files.isOk());
+    ASSERT_EQ(files->size(), 1u);
+    EXPECT_EQ(files->front().name, "Firmy.dbf");
+    EXPECT_EQ(*readWholeFile(tmp / "Baza Danych/Firmy.dbf"), "new");
+}
+
+TEST(PathTest, RenamedFolderIsFoundAgain)
+{
+    // Nothing is remembered between calls, so a rename by another process
+    // never leaves a stale spelling behind.
+    TempFolder tmp;
+    ASSERT_TRUE(makeFolder(tmp / "Archiwum").isOk());
+    EXPECT_EQ(resolvePath(tmp / "ARCHIWUM"), tmp / "Archiwum");
+    ASSERT_TRUE(renamePath(tmp / "archiwum", tmp / "ARCHIWUM.OLD").isOk());
+    ASSERT_TRUE(makeFolder(tmp / "archiwum").isOk());
+    EXPECT_EQ(resolvePath(tmp / "ARCHIWUM"), tmp / "archiwum");
+}
+
+} // namespace
+} // namespace zv::os

@@ -1,0 +1,135 @@
+#include "platform/runtime/Decimal.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+
+#include <gtest/gtest.h>
+
+using zv::Decimal;
+
+namespace {
+
+Decimal d(const char *text)
+{
+    auto v = Decimal::parse(text);
+    EXPECT_TRUE(v.has_value()) << text;
+    return v.value_or(Decimal());
+}
+
+} // namespace
+
+TEST(Decimal, MoneySumsAreExact)
+{
+    Decimal sum = d("0.07") + d("64.35") + d("35.57");
+    EXPECT_EQ(sum, d("99.99"));
+    EXPECT_EQ(sum.toString(), "99.99");
+
+    Decimal total;
+    for (int i = 0; i < 10; ++i)
+        total += d("0.1");
+    EXPECT_EQ(total, Decimal(1));
+    EXPECT_EQ((d("100") - d("33.33") - d("33.33") - d("33.34")).toString(), "0.00");
+}
+
+TEST(Decimal, ParseAndPrintKeepTheScale)
+{
+    struct Case {
+        const char *in;
+        const char *out;
+        int scale;
+    } cases[] = {
+        {"4000.00", "4000.00", 2}, {"-12.5", "-12.5", 1}, {" 7 ", "7", 0},  {"+0.070", "0.070", 3},
+        {".5", "0.5", 1},          {"-0.00", "0.00", 2},  {"12.", "12", 0},
+    };
+    for (const Case &c : cases) {
+        Decimal v = d(c.in);
+        EXPECT_EQ(v.toString(), c.out) << c.in;
+        EXPECT_EQ(v.scale(), c.scale) << c.in;
+    }
+    for (const char *bad : {"", "   ", "1.2.3", "12a", "-", ".", "1 2", "1e5"})
+        EXPECT_FALSE(Decimal::parse(bad).has_value()) << bad;
+}
+
+TEST(Decimal, RoundsHalfAwayFromZero)
+{
+    struct Case {
+        const char *in;
+        int decimals;
+        const char *out;
+    } cases[] = {
+        {"2.5", 0, "3"},        {"-2.5", 0, "-3"},     {"2.45", 1, "2.5"},     {"-2.45", 1, "-2.5"},
+        {"1.005", 2, "1.01"},   {"2.449", 1, "2.4"},   {"4000", 2, "4000.00"}, {"1250", -2, "1300"},
+        {"-1249", -2, "-1200"}, {"0.0049", 2, "0.00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(zv::ZAOKRAGLIJ(d(c.in), c.decimals).toString(), c.out) << c.in << " to " << c.decimals;
+}
+
+TEST(Decimal, ArithmeticScales)
+{
+    struct Case {
+        const char *a;
+        char op;
+        const char *b;
+        const char *out;
+    } cases[] = {
+        {"1.50", '+', "2.5", "4.00"},
+        {"1.5", '-', "2.25", "-0.75"},
+        {"12.50", '*', "0.23", "2.8750"},
+        {"4000.00", '/', "2", "2000.00"},
+        {"10", '/', "4", "2.5"},
+        {"1", '/', "3", "0.3333333333333333"},
+        {"2", '/', "3", "0.6666666666666667"},
+        {"-7", '/', "2", "-3.5"},
+        {"100", '/', "8", "12.5"},
+    };
+    for (const Case &c : cases) {
+        Decimal a = d(c.a), b = d(c.b), r;
+        switch (c.op) {
+        case '+': r = a + b; break;
+        case '-': r = a - b; break;
+        case '*': r = a * b; break;
+        default: r = a / b; break;
+        }
+        EXPECT_EQ(r.toString(), c.out) << c.a << c.op << c.b;
+    }
+}
+
+TEST(Decimal, ComparesValuesNotScales)
+{
+    EXPECT_EQ(d("4000.00"), Decimal(4000));
+    EXPECT_LT(d("-0.01"), Decimal(0));
+    EXPECT_LT(d("0.125"), d("0.13"));
+    EXPECT_GT(d("10"), d("9.999999999999999999"));
+    EXPECT_LT(d("-10.5"), d("-10.25"));
+}
+
+TEST(Decimal, ErrorsAreRuntimeErrors)
+{
+    EXPECT_THROW(Decimal(1) / Decimal(0), zv::RuntimeError);
+    Decimal big = d("9999999999999999999999999999999999");
+    EXPECT_THROW(big * big, zv::RuntimeError);
+}
+
+TEST(Decimal, FromDoubleTakesTheShortestForm)
+{
+    EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
+    EXPECT_EQ(Decimal::fromDouble(1.25).toString(), "1.25");
+    EXPECT_EQ(Decimal::fromDouble(2.0 / 3.0, 4).toString(), "0.6667");
+    EXPECT_DOUBLE_EQ(d("-12.75").toDouble(), -12.75);
+    EXPECT_EQ(d("-12.75").toInteger(), -12);
+}
+
+TEST(Decimal, StrTrimShowsTheNumberWithoutBlanks)
+{
+    struct Case {
+        const char *in;
+        std::optional<int> len, dec;
+        const char *out;
+    } cases[] = {
+        {"4000.00", {}, {}, "4000.00"}, {"2025", {}, {}, "2025"},    {"12.5", {}, 1, "12.5"},
+        {"33.333", {}, 2, "33.33"},     {"99.995", {}, 2, "100.00"}, {"12.5", 10, {}, "13"},
+        {"12.5", 10, 2, "12.50"},       {"123456", 3, 0, "123456"},  {"-0.5", {}, 0, "-1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(zv::STRTRIM(d(c.in), c.len, c.dec), c.out) << c.in;
+}
