@@ -2,6 +2,8 @@
 
 #include "platform/libs/settings/OptionsFile.h"
 
+#include "platform/runtime/Session.h"
+
 #include <cassert>
 #include <charconv>
 
@@ -34,9 +36,89 @@ Opcje::Opcje()
         m_values[std::string(def.name)] = std::string(def.defaultValue);
 }
 
+const ClassInfo &Opcje::info()
+{
+    static const ClassInfo k =
+        ClassBuilder<Opcje>("Opcje")
+            .method("wczytaj",
+                    [](Opcje &o, const Args &args) {
+                        std::optional<int> year;
+                        if (!args.empty() && args[0].isNumber())
+                            year = static_cast<int>(args[0].asNumber().toInteger());
+                        Status status = o.wczytaj(year);
+                        if (!status)
+                            throw RuntimeError(status.toString());
+                        return Value();
+                    })
+            .method("zapisz",
+                    [](Opcje &o, const Args &) {
+                        Status status = o.zapisz();
+                        if (!status)
+                            throw RuntimeError(status.toString());
+                        return Value();
+                    })
+            .build();
+    return k;
+}
+
+Value Opcje::get(std::string_view member) const
+{
+    const OptionDef *def = findOption(member);
+    if (!def)
+        return Object::get(member);
+    switch (def->kind) {
+    case OptionKind::Text: return text(member);
+    case OptionKind::Number: return number(member);
+    case OptionKind::Logical: return logical(member);
+    case OptionKind::Date: return date(member);
+    }
+    return {};
+}
+
+void Opcje::set(std::string_view member, const Value &value)
+{
+    const OptionDef *def = findOption(member);
+    if (!def) {
+        Object::set(member, value);
+        return;
+    }
+    switch (def->kind) {
+    case OptionKind::Text: setText(member, fromValue<std::string>(value)); break;
+    case OptionKind::Number: setNumber(member, fromValue<long long>(value)); break;
+    case OptionKind::Logical: setLogical(member, fromValue<bool>(value)); break;
+    case OptionKind::Date: setDate(member, fromValue<Date>(value)); break;
+    }
+}
+
+Value Opcje::send(std::string_view message, const Args &args)
+{
+    std::string_view name = message;
+    if (!name.empty() && name.front() == '_')
+        name.remove_prefix(1);
+    if (findOption(name)) {
+        if (!args.empty())
+            set(name, args.front());
+        return get(name);
+    }
+    return Object::send(message, args);
+}
+
+bool Opcje::respondsTo(std::string_view message) const
+{
+    return findOption(message) || Object::respondsTo(message);
+}
+
+std::string Opcje::dataRoot() const
+{
+    if (!m_dataRoot.empty())
+        return m_dataRoot;
+    const Value *root = globals().find("KatalogKorzenia");
+    return root && root->isText() ? root->asText() : std::string();
+}
+
 std::string Opcje::filePath() const
 {
-    std::string path = m_dataRoot;
+    std::string path = dataRoot();
     if (!path.empty() && path.back() != '/')
         path += '/';
     return path + kFileName;
@@ -114,7 +196,7 @@ Status Opcje::wczytaj(std::optional<int> nYear)
         }
     }
 
-    int year = m_currentYear;
+    int year = m_currentYear ? m_currentYear : today().year();
     if (nYear)
         year = *nYear;
     else if (auto stored = file.get(kSectionWork, "Rok"); stored && parseWhole(*stored))
@@ -127,11 +209,24 @@ Status Opcje::wczytaj(std::optional<int> nYear)
         if (month && *month >= 1 && *month <= 12)
             m_miesiac = static_cast<int>(*month);
     }
+
+    Globals &g = globals();
+    if (g.exists("RokKsiegowy"))
+        g.set("RokKsiegowy", m_rok);
+    if (g.exists("MiesiacKsiegowy"))
+        g.set("MiesiacKsiegowy", m_miesiac);
+    if (g.exists("KatalogDanych") && g.exists("KatalogKorzenia"))
+        g.set("KatalogDanych", g.text("KatalogKorzenia") + std::to_string(m_rok) + "/");
     return Status::ok();
 }
 
 Status Opcje::zapisz()
 {
+    Globals &g = globals();
+    if (g.exists("RokKsiegowy") && g.get("RokKsiegowy").isNumber())
+        m_rok = static_cast<int>(g.integer("RokKsiegowy"));
+    if (g.exists("MiesiacKsiegowy") && g.get("MiesiacKsiegowy").isNumber())
+        m_miesiac = static_cast<int>(g.integer("MiesiacKsiegowy"));
     // Keeps the months stored for other years.
     OptionsFile file;
     Status status = file.load(filePath());

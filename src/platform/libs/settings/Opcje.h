@@ -8,11 +8,17 @@
 // A missing file or key reads as the option's default; the working year
 // defaults to the current calendar year and the month to 1. The file is
 // rewritten whole and atomically on every save.
+//
+// The working year is shared with the global variables: loading sets
+// `RokKsiegowy`, `MiesiacKsiegowy` and `KatalogDanych` (when they exist), and
+// saving stores `RokKsiegowy` and `MiesiacKsiegowy`. The data root is
+// `KatalogKorzenia`, unless set here.
 #pragma once
 
 #include "platform/libs/settings/OptionTable.h"
-#include "platform/runtime/Status.h"
 #include "platform/runtime/Date.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Status.h"
 
 #include <map>
 #include <optional>
@@ -20,15 +26,23 @@
 
 namespace zv {
 
-class Opcje {
+class Opcje : public Object {
 public:
     Opcje();
+
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
+    // Option members by name, besides the methods.
+    Value get(std::string_view member) const override;
+    void set(std::string_view member, const Value &value) override;
+    Value send(std::string_view message, const Args &args = {}) override;
+    bool respondsTo(std::string_view message) const override;
 
     static constexpr const char *kFileName = "Opcje.ini";
 
     // Where the options live: the data root (ending with a separator or not).
     void setDataRoot(std::string dataRoot) { m_dataRoot = std::move(dataRoot); }
-    const std::string &dataRoot() const { return m_dataRoot; }
+    std::string dataRoot() const;
     std::string filePath() const;
 
     // Loads the options. With a year, that year becomes the working year
