@@ -1,0 +1,122 @@
+// Tables of the business modules that the program itself reads or repairs:
+// the books, contractors, goods, warehouse documents and fixed assets. Each
+// holds the fields the program touches; the modules own the rest.
+#include "platform/db/catalog/CatalogBuild.h"
+#include "platform/db/catalog/CatalogParts.h"
+
+namespace zv::catalog_parts {
+
+using namespace catalog_build;
+
+namespace {
+
+// Entries of the book and posted documents share one layout.
+TableDef bookTable(const char *name, std::string_view about)
+{
+    TableDef t;
+    t.name = name;
+    t.about = about;
+    t.kind = TableKind::PerYear;
+    t.sql = true;
+    add(t.fields, {C("NUMER_DOK", 30), D("DATA"), N("MIES_KS", 2), N("MIES_VAT", 2), N("REJESTR", 2),
+                   C("UID", 36), N("KSIEGA", 3)});
+    t.indexes = {{"MIESIAC", "STR(MIES_KS,2)+DTOS(DATA)"}, {"UID", "UID"}};
+    return t;
+}
+
+TableDef klient()
+{
+    TableDef t;
+    t.name = "KLIENT";
+    t.about = "Contractors, one record per short name.";
+    t.kind = TableKind::Single;
+    t.sql = true;
+    add(t.fields, {C("NAZWA_SKR", 40), C("NAZWA_PEL", 200), C("ADRES", 100), C("KOD", 10), C("NIP", 20),
+                   C("NIP_KOD", 2), C("KRAJ", 30), C("MIASTO", 30)});
+    t.indexes = {{"NAZWA_SKR", "UPPER(NAZWA_SKR)"}, {"NIP", "NIP"}};
+    return t;
+}
+
+TableDef towar()
+{
+    TableDef t;
+    t.name = "TOWAR";
+    t.about = "Goods and services of every warehouse, with the stock quantity and weighted price.";
+    t.kind = TableKind::Single;
+    t.sql = true;
+    add(t.fields, {C("MAGAZYN", 10), C("INDEX", 20), L("TOWAR"), N("STAN", 14, 4), N("CENA_WAZ", 14, 4)});
+    t.indexes = {{"TOWAR", "MAGAZYN+INDEX"}};
+    return t;
+}
+
+// Document key of the warehouse tables: year, kind, month, number.
+void addDocumentKey(FieldList &f)
+{
+    add(f, {N("ROK", 4), C("SYMBOL", 3), N("MIESIAC", 2), N("NUMER", 6)});
+}
+constexpr const char *kDocumentKey = "STR(ROK,4)+SYMBOL+STR(MIESIAC,2)+STR(NUMER,6)";
+
+TableDef obrotyd()
+{
+    TableDef t;
+    t.name = "OBROTYD";
+    t.about = "Warehouse document headers of all years.";
+    t.kind = TableKind::Single;
+    t.sql = true;
+    addDocumentKey(t.fields);
+    add(t.fields, {N("STAN", 1), C("FAKTURA", 30), L("CENA_BRT"), amount("WARTOSC_D"), amount("WARTOSC_F"),
+                   D("DATA_DOK"), C("KSYMBOL", 3), N("KNUMER", 6), N("KROK", 4), N("KMIESIAC", 2),
+                   N("LPARA", 1), N("LFAKT", 1), N("LFISK", 1)});
+    t.indexes = {{"DOKUMENT", kDocumentKey}};
+    return t;
+}
+
+TableDef obrotyt()
+{
+    TableDef t;
+    t.name = "OBROTYT";
+    t.about = "Warehouse document positions of all years.";
+    t.kind = TableKind::Single;
+    t.sql = true;
+    addDocumentKey(t.fields);
+    add(t.fields, {C("MAGAZYN", 10), C("INDEX", 20), D("DATA_DOK"), N("ILOSC", 14, 4), N("CENA", 14, 4),
+                   percent("RABAT"), N("ILOSC_RZ", 14, 4), N("CENA_RZ", 14, 4), percent("RABAT_RZ"),
+                   N("CENA_WAZ", 14, 4)});
+    // Order 2 gives one item's positions in document-date order; its seek key is MAGAZYN+INDEX.
+    t.indexes = {{"DOKUMENT", kDocumentKey}, {"TOWAR", "MAGAZYN+INDEX+DTOS(DATA_DOK)"}};
+    return t;
+}
+
+// The fixed-asset tables live in the year folder and in its month folders.
+TableDef fixedAssetTable(const char *name, std::string_view about, FieldList fields)
+{
+    TableDef t;
+    t.name = name;
+    t.about = about;
+    t.kind = TableKind::PerYear;
+    t.monthFolders = true;
+    t.sql = true;
+    t.fields = std::move(fields);
+    t.indexes = {{"NR_INW", "NR_INW"}};
+    return t;
+}
+
+} // namespace
+
+void addModuleTables(std::vector<TableDef> &tables)
+{
+    tables.push_back(bookTable("WPISY", "Entries of the revenue-and-expense book of one year."));
+    tables.push_back(bookTable("DZIENNIK", "Posted accounting documents of one year."));
+    tables.push_back(klient());
+    tables.push_back(towar());
+    tables.push_back(obrotyd());
+    tables.push_back(obrotyt());
+    tables.push_back(fixedAssetTable("SRODKI", "Fixed assets of one year.",
+                                     {C("NR_INW", 20), C("NAZWA", 100), D("DATA_PRZ"), amount("WARTOSC")}));
+    tables.push_back(fixedAssetTable("AMORTYZ", "Monthly depreciation of the fixed assets of one year.",
+                                     {C("NR_INW", 20), N("MIESIAC", 2), amount("KWOTA")}));
+    tables.push_back(fixedAssetTable("DOKUMENT", "Documents of the fixed assets of one year.",
+                                     {C("NR_INW", 20), D("DATA"), C("RODZAJ", 10), C("OPIS", 100)}));
+}
+
+} // namespace zv::catalog_parts

@@ -1,0 +1,85 @@
+#include "platform/services/TempFiles.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/os/Process.h"
+#include "platform/services/Files.h"
+
+#include <cstdlib>
+
+namespace zv {
+
+KontrolerPlikowTymczasowych::~KontrolerPlikowTymczasowych()
+{
+    removeAll();
+}
+
+std::string KontrolerPlikowTymczasowych::folder()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_folder.empty()) {
+        std::string pattern =
+            os::joinPath(GETTEMPFOLDER(), "zv-" + std::to_string(os::processId()) + "-XXXXXX");
+        if (::mkdtemp(pattern.data()))
+            m_folder = pattern;
+    }
+    return m_folder;
+}
+
+std::string KontrolerPlikowTymczasowych::newName(std::string_view suffix)
+{
+    const std::string dir = folder();
+    if (dir.empty())
+        return {};
+    std::lock_guard lock(m_mutex);
+    return os::joinPath(dir, "tmp" + std::to_string(++m_counter) + std::string(suffix));
+}
+
+std::string KontrolerPlikowTymczasowych::acquire(std::string_view suffix)
+{
+    std::string name = newName(suffix);
+    if (name.empty())
+        return name;
+    std::lock_guard lock(m_mutex);
+    m_inUse.insert(name);
+    return name;
+}
+
+void KontrolerPlikowTymczasowych::release(const std::string &path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_inUse.erase(path) == 0)
+            return;
+    }
+    if (os::fileExists(path))
+        (void)os::removeFile(path);
+}
+
+int KontrolerPlikowTymczasowych::ilosc() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_inUse.size());
+}
+
+void KontrolerPlikowTymczasowych::removeAll()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_folder.empty())
+        (void)REMOVEDIR(m_folder);
+    m_folder.clear();
+    m_inUse.clear();
+}
+
+KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH()
+{
+    static KontrolerPlikowTymczasowych controller;
+    return controller;
+}
+
+std::string GETTEMPFILENAME()
+{
+    return KONTROLERPLIKOWTYMCZASOWYCH().newName();
+}
+
+} // namespace zv

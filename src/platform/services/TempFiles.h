@@ -1,0 +1,49 @@
+// Temporary files of this process. Every name handed out lies in a private
+// folder (mode 0700) under the system's temporary folder, made on first use
+// and removed with everything in it by removeAll() at exit, so names cannot
+// be guessed or taken over by other users and nothing is left behind.
+#pragma once
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+class KontrolerPlikowTymczasowych {
+public:
+    KontrolerPlikowTymczasowych() = default;
+    ~KontrolerPlikowTymczasowych();
+    KontrolerPlikowTymczasowych(const KontrolerPlikowTymczasowych &) = delete;
+    KontrolerPlikowTymczasowych &operator=(const KontrolerPlikowTymczasowych &) = delete;
+
+    // A fresh path that nothing uses yet ("" when the private folder cannot
+    // be made). The file itself is not created.
+    std::string newName(std::string_view suffix = "");
+    // A fresh path counted as in use until release().
+    std::string acquire(std::string_view suffix = "");
+    // Deletes the file and stops counting it.
+    void release(const std::string &path);
+    // Number of temporary files in use.
+    int ilosc() const;
+    // Deletes the private folder and everything in it.
+    void removeAll();
+    // The private folder, made on first use; "" when it cannot be made.
+    std::string folder();
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_folder;
+    std::set<std::string> m_inUse;
+    unsigned m_counter = 0;
+};
+
+// The process's controller.
+KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
+
+// A fresh temporary file name of the process's controller; callers may add
+// an extension ("name" + ".zip") and create the file.
+std::string GETTEMPFILENAME();
+
+} // namespace zv
