@@ -9,6 +9,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "startup/StartRules.h"
+#include "platform/services/Files.h"
 #include "platform/services/Registry.h"
 
 namespace zv {
@@ -101,7 +102,7 @@ void REJESTRUJ()
     Globals &g = globals();
     const std::string programFolder = g.text("KatalogProgramu");
     if (!os::fileExists(subfolder(programFolder, kExecutableName))) {
-        const std::string instPath = trim(QUERYREGISTRY(RegistryRoot::CurrentUser, "Software\\Zelvora Vintrel\\", "InstPath"));
+        const std::string instPath = trim(QUERYREGISTRY(HKEY_CURRENT_USER, "Software\\Zelvora Vintrel\\", "InstPath"));
         // The registry value is taken only when it names an existing folder
         // that can be made current; otherwise everything stays relative to
         // the starting folder.
@@ -120,8 +121,7 @@ void DEFINICJE()
     g.declare("KWARTALY", texts({"Kwartał I", "Kwartał II", "Kwartał III", "Kwartał IV"}));
     g.declare("POLOWY_ROKU", texts({"I połowa roku", "II połowa roku"}));
     g.declare("LICZBY_RZYMSKIE", texts({"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"}));
-    auto current = os::currentFolder();
-    g.declare("KatalogProgramu", current ? *current : std::string("."));
+    g.declare("KatalogProgramu", CURDIREX());
     g.declare("KatalogBiura", "");
     g.declare("BiuroNaLokalnejKopiiDanych", false);
     g.declare("KatalogKorzenia", "");

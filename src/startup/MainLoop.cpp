@@ -100,7 +100,8 @@ bool intercept(Event &e, Widget &target)
             }
         }
         return true;
-    case ev::kUserSetPointer: target.setPointer(e.mp1, e.mp2); return true;
+    // The pointer shape is the front-end's; the target's own handling sets it.
+    case ev::kUserSetPointer: return true;
     case ev::kUserRefreshBrowse:
         if (Browser *browse = listBrowseOf(target))
             browse->refreshAll();
