@@ -1,0 +1,198 @@
+#include "platform/db/KeyExpression.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <functional>
+
+namespace zv {
+
+namespace {
+
+constexpr std::array<uint8_t, 256> makeUpperTable()
+{
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = uint8_t(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = uint8_t(c - 'a' + 'A');
+    // Lower-case letters of code page 852 and their capitals.
+    constexpr uint8_t pairs[][2] = {
+        {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0xB6}, {0x84, 0x8E}, {0x85, 0xDE}, {0x86, 0x8F}, {0x87, 0x80},
+        {0x88, 0x9D}, {0x89, 0xD3}, {0x8B, 0x8A}, {0x8C, 0xD7}, {0x92, 0x91}, {0x93, 0xE2}, {0x94, 0x99},
+        {0x96, 0x95}, {0x98, 0x97}, {0x9C, 0x9B}, {0x9F, 0xAC}, {0xA0, 0xB5}, {0xA1, 0xD6}, {0xA2, 0xE0},
+        {0xA3, 0xE9}, {0xA5, 0xA4}, {0xA7, 0xA6}, {0xA9, 0xA8}, {0xAB, 0x8D}, {0xAD, 0xB8}, {0xBE, 0xBD},
+        {0xC7, 0xC6}, {0xD0, 0xD1}, {0xD4, 0xD2}, {0xD8, 0xB7}, {0xE4, 0xE3}, {0xE5, 0xD5}, {0xE7, 0xE6},
+        {0xEA, 0xE8}, {0xEC, 0xED}, {0xEE, 0xDD}, {0xFB, 0xEB}, {0xFD, 0xFC}};
+    for (const auto &p : pairs)
+        t[p[0]] = p[1];
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kUpper = makeUpperTable();
+
+struct Parser {
+    std::string_view text;
+    size_t pos = 0;
+
+    void blanks()
+    {
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+    }
+    bool eat(char c)
+    {
+        blanks();
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    std::string word()
+    {
+        blanks();
+        std::string w;
+        while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_'))
+            w += char(std::toupper(static_cast<unsigned char>(text[pos++])));
+        return w;
+    }
+    bool number(int &out)
+    {
+        blanks();
+        size_t start = pos;
+        int v = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && v < 1000)
+            v = v * 10 + (text[pos++] - '0');
+        out = v;
+        return pos > start;
+    }
+};
+
+} // namespace
+
+uint8_t KeyExpression::upper852(uint8_t c)
+{
+    return kUpper[c];
+}
+
+Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::Header &header)
+{
+    KeyExpression key;
+    key.m_text = std::string(text);
+    Parser p{text};
+    auto bad = [&](const std::string &why) {
+        return Status::invalidArgument("index key '" + std::string(text) + "': " + why);
+    };
+    auto field = [&](const std::string &name, int &index) -> bool {
+        for (size_t i = 0; i < header.fields.size(); ++i)
+            if (header.fields[i].name == name) {
+                index = int(i);
+                return true;
+            }
+        return false;
+    };
+    // term := FIELD | UPPER(term {+ term}) | DTOS(FIELD) | STR(FIELD[, len[, dec]])
+    std::function<Status(bool)> term;
+    std::function<Status(bool)> sum = [&](bool upper) -> Status {
+        do {
+            if (Status s = term(upper); !s)
+                return s;
+        } while (p.eat('+'));
+        return Status::ok();
+    };
+    term = [&](bool upper) -> Status {
+        std::string w = p.word();
+        if (w.empty())
+            return bad("a field or function expected at " + std::to_string(p.pos + 1));
+        if (p.eat('(')) {
+            if (w == "UPPER") {
+                if (Status s = sum(true); !s)
+                    return s;
+            } else if (w == "DTOS" || w == "STR") {
+                std::string name = p.word();
+                int index = -1;
+                if (!field(name, index))
+                    return bad("no field '" + name + "'");
+                const FieldDef &f = header.fields[size_t(index)];
+                Part part;
+                part.offset = int(header.offsets[size_t(index)]);
+                part.fieldLength = f.length;
+                part.fieldDecimals = f.decimals;
+                part.length = f.length;
+                if (w == "DTOS") {
+                    if (f.type != FieldType::Date)
+                        return bad("DTOS of a field that is no date");
+                } else {
+                    if (f.type != FieldType::Numeric && f.type != FieldType::Float)
+                        return bad("STR of a field that is no number");
+                    part.kind = Kind::Str;
+                    part.length = 10;
+                    part.decimals = 0;
+                    if (p.eat(',')) {
+                        if (!p.number(part.length) || part.length < 1 || part.length > 40)
+                            return bad("STR length expected");
+                        if (p.eat(',') && !p.number(part.decimals))
+                            return bad("STR decimals expected");
+                    }
+                }
+                key.m_parts.push_back(part);
+            } else {
+                return bad("unknown function " + w);
+            }
+            if (!p.eat(')'))
+                return bad("')' expected");
+            return Status::ok();
+        }
+        int index = -1;
+        if (!field(w, index))
+            return bad("no field '" + w + "'");
+        const FieldDef &f = header.fields[size_t(index)];
+        if (f.type == FieldType::Memo)
+            return bad("a memo field cannot be a key");
+        Part part;
+        part.offset = int(header.offsets[size_t(index)]);
+        part.fieldLength = f.length;
+        part.length = f.length;
+        part.upper = upper && f.type == FieldType::Character;
+        key.m_parts.push_back(part);
+        return Status::ok();
+    };
+    if (Status s = sum(false); !s)
+        return s;
+    p.blanks();
+    if (p.pos != text.size())
+        return bad("unexpected text at " + std::to_string(p.pos + 1));
+    for (const Part &part : key.m_parts)
+        key.m_length += part.length;
+    if (key.m_length > 250)
+        return bad("key longer than 250 bytes");
+    return key;
+}
+
+void KeyExpression::evaluate(const uint8_t *record, uint8_t *out) const
+{
+    for (const Part &part : m_parts) {
+        const uint8_t *src = record + part.offset;
+        if (part.kind == Kind::Raw) {
+            if (part.upper) {
+                for (int i = 0; i < part.length; ++i)
+                    out[i] = kUpper[src[i]];
+            } else {
+                std::memcpy(out, src, size_t(part.length));
+            }
+        } else {
+            // STR() of the stored number: the slot as it is when the widths agree.
+            if (part.length == part.fieldLength && part.decimals == part.fieldDecimals) {
+                std::memcpy(out, src, size_t(part.length));
+            } else {
+                dbf::Number n = dbf::parseNumeric(src, part.fieldLength, part.fieldDecimals);
+                if (!dbf::formatNumeric(n, out, part.length, part.decimals))
+                    std::memset(out, '*', size_t(part.length));
+            }
+        }
+        out += part.length;
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,46 @@
+// Index key expressions: fields joined with "+", with UPPER(), DTOS() and
+// STR(n[, len[, dec]]), as the data dictionary writes them
+// ("NAZWA+DTOS(DATA)", "UPPER(NAZWA_SKR)", "STR(ROK,4)+SYMBOL"). A key is
+// built from the record's stored code-page-852 bytes, so keys sort in the
+// stored order, and every key of one expression has the same length.
+#pragma once
+
+#include "platform/db/DbfFormat.h"
+#include "platform/runtime/Status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+class KeyExpression {
+public:
+    static Result<KeyExpression> compile(std::string_view text, const dbf::Header &header);
+
+    const std::string &text() const { return m_text; }
+    int length() const { return m_length; }
+    // Writes length() key bytes for the record.
+    void evaluate(const uint8_t *record, uint8_t *out) const;
+
+    // The upper-case form of a code-page-852 byte (Polish letters included).
+    static uint8_t upper852(uint8_t c);
+
+private:
+    enum class Kind { Raw, Str };
+    struct Part {
+        Kind kind = Kind::Raw;
+        int offset = 0;      // in the record
+        int fieldLength = 0; // bytes in the record
+        int fieldDecimals = 0;
+        int length = 0;   // bytes in the key
+        int decimals = 0; // STR
+        bool upper = false;
+    };
+    std::string m_text;
+    std::vector<Part> m_parts;
+    int m_length = 0;
+};
+
+} // namespace zv

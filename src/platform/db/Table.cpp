@@ -1,0 +1,1152 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/MemoFile.h"
+#include "platform/db/SharedFileState.h"
+#include "platform/os/Clock.h"
+#include "platform/os/File.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace zv {
+
+namespace {
+
+// Records are read and buffered appends written in blocks of about this size.
+constexpr size_t kWindowBytes = 1 << 20;
+
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+bool hasExtension(std::string_view path)
+{
+    std::string base = os::baseName(path);
+    return base.find('.') != std::string::npos;
+}
+
+std::string replaceExtension(const std::string &path, std::string_view ext)
+{
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? path.substr(0, dot)
+                           : path;
+    return stem + std::string(ext);
+}
+
+int64_t toNs(os::TimePoint t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+} // namespace
+
+// ---- Shared state registry ----
+
+std::shared_ptr<SharedFileState> SharedFileState::forPath(const std::string &path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<SharedFileState>> registry;
+    std::lock_guard lock(mutex);
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->second.expired())
+            it = registry.erase(it);
+        else
+            ++it;
+    }
+    auto &slot = registry[path];
+    if (auto existing = slot.lock())
+        return existing;
+    auto fresh = std::make_shared<SharedFileState>();
+    fresh->path = path;
+    slot = fresh;
+    return fresh;
+}
+
+// ---- Impl ----
+
+struct Table::Impl {
+    os::File file;
+    MemoFile memo;
+    std::string memoPath;
+    // Read window: records [windowFirst, windowFirst + windowCount).
+    std::vector<uint8_t> window;
+    uint32_t windowFirst = 0;
+    uint32_t windowCount = 0;
+    uint64_t windowGeneration = 0;
+    // Changed records inside the window not yet written (exclusive or
+    // file-locked tables only): [dirtyFrom, dirtyTo], 0 when none.
+    uint32_t dirtyFrom = 0;
+    uint32_t dirtyTo = 0;
+    // Buffered appends: records header.recordCount + 1 ... (exclusive or
+    // file-locked tables only).
+    std::vector<uint8_t> pending;
+    uint32_t pendingCount = 0;
+    // The current record as loaded, for index upkeep.
+    std::vector<uint8_t> original;
+    bool headerDateWritten = false;
+    std::vector<std::pair<int, std::shared_ptr<IndexData>>> orders; // order number -> cache
+};
+
+Table::~Table()
+{
+    if (m_impl && m_impl->file.isOpen())
+        (void)close();
+}
+
+std::string Table::fileName() const
+{
+    return os::baseName(m_impl->file.path());
+}
+
+const std::string &Table::path() const
+{
+    return m_impl->file.path();
+}
+const std::string &Table::memoPath() const
+{
+    return m_impl->memoPath;
+}
+
+std::string Table::alias() const
+{
+    std::string base = fileName();
+    size_t dot = base.find('.');
+    if (dot != std::string::npos)
+        base.resize(dot);
+    return upperAscii(base);
+}
+
+int Table::fieldIndex(std::string_view name) const
+{
+    std::string wanted = upperAscii(name);
+    while (!wanted.empty() && wanted.back() == ' ')
+        wanted.pop_back();
+    for (size_t i = 0; i < m_header.fields.size(); ++i)
+        if (m_header.fields[i].name == wanted)
+            return int(i);
+    return -1;
+}
+
+dbf::Date3 Table::today() const
+{
+    std::chrono::year_month_day d = os::processClock().today();
+    return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))};
+}
+
+Status Table::fail(Status s)
+{
+    if (!s)
+        m_failed = true;
+    return s;
+}
+
+// ---- Open and create ----
+
+Result<std::unique_ptr<Table>> Table::open(std::string_view path, const OpenOptions &options)
+{
+    std::unique_ptr<Table> t(new Table);
+    t->m_impl = std::make_unique<Impl>();
+    if (Status s = t->openFiles(path, options); !s)
+        return s;
+    return t;
+}
+
+Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
+{
+    std::string path(pathIn);
+    if (!hasExtension(path))
+        path += ".dbf";
+    m_readOnly = options.readOnly;
+    auto file = os::File::open(path, m_readOnly ? os::OpenMode::Read : os::OpenMode::ReadWrite);
+    if (!file)
+        return file.status();
+    m_impl->file = std::move(*file);
+    std::string name = fileName();
+
+    auto size = m_impl->file.size();
+    if (!size)
+        return size.status();
+    uint8_t first[dbf::kFileHeaderSize] = {};
+    auto got = m_impl->file.readAt(0, first, sizeof first);
+    if (!got)
+        return got.status();
+    auto headerLength = dbf::headerLengthFrom(std::span<const uint8_t>(first, *got), name);
+    if (!headerLength)
+        return headerLength.status();
+    std::vector<uint8_t> image(*headerLength);
+    got = m_impl->file.readAt(0, image.data(), image.size());
+    if (!got)
+        return got.status();
+    image.resize(*got);
+    auto header = dbf::parseHeader(image, *size, name);
+    if (!header)
+        return header.status();
+    m_header = std::move(*header);
+
+    if (m_header.hasMemo()) {
+        std::string memoPath =
+            replaceExtension(m_impl->file.path(), m_header.flavor == Flavor::Fox ? ".fpt" : ".dbt");
+        auto memo = MemoFile::open(memoPath, m_header.flavor, m_readOnly);
+        if (!memo) {
+            if (memo.status().kind() == Status::Kind::NotFound)
+                return Status::corruption(name + ": its memo file " + os::baseName(memoPath) + " is missing");
+            return memo.status();
+        }
+        m_impl->memo = std::move(*memo);
+        m_impl->memoPath = m_impl->memo.path();
+    }
+
+    m_shared = SharedFileState::forPath(m_impl->file.path());
+    m_blank.resize(m_header.recordLength);
+    dbf::blankRecord(m_header, m_blank.data());
+    m_record = m_blank;
+    m_impl->original = m_blank;
+
+    if (options.exclusive) {
+        if (m_readOnly)
+            return Status::invalidArgument(name + ": a read-only table cannot be opened exclusively");
+        Status s = m_impl->file.lock(kLockBase, kLockSpan, os::LockKind::Exclusive);
+        if (!s)
+            return Status::busy(name + ": the table is in use by another user");
+        m_exclusive = true;
+    }
+    for (const std::string &key : options.indexKeys) {
+        if (addOrder(key) == 0)
+            return m_lastError;
+    }
+    return goTop();
+}
+
+Result<std::unique_ptr<Table>> Table::create(std::string_view pathIn, const FieldList &fields, Flavor flavor,
+                                             const OpenOptions &options)
+{
+    std::string path(pathIn);
+    if (!hasExtension(path))
+        path += ".dbf";
+    auto header = dbf::makeHeader(fields, flavor, os::baseName(path));
+    if (!header)
+        return header.status();
+    header->lastUpdate = Table().today();
+    {
+        auto file = os::File::open(path, os::OpenMode::CreateTruncate);
+        if (!file)
+            return file.status();
+        std::vector<uint8_t> image = dbf::encodeHeader(*header);
+        image.push_back(dbf::kEndOfFile);
+        if (Status s = file->writeAt(0, image.data(), image.size()); !s)
+            return s;
+        path = file->path();
+        if (header->hasMemo()) {
+            auto memo =
+                MemoFile::create(replaceExtension(path, flavor == Flavor::Fox ? ".fpt" : ".dbt"), flavor);
+            if (!memo)
+                return memo.status();
+            if (Status s = memo->close(); !s)
+                return s;
+        }
+        if (Status s = file->close(); !s)
+            return s;
+    }
+    // Whatever an earlier file of that name left in the index cache is stale.
+    if (auto shared = SharedFileState::forPath(path)) {
+        shared->indexes.clear();
+        shared->knownValid = false;
+        ++shared->writeGeneration;
+    }
+    OpenOptions o = options;
+    o.exclusive = true;
+    o.readOnly = false;
+    return open(path, o);
+}
+
+Status Table::close()
+{
+    if (!m_impl || !m_impl->file.isOpen())
+        return Status::ok();
+    Status first = m_failed ? Status::ok() : flush();
+    Status unlocked = unlockAll();
+    if (first && !unlocked)
+        first = unlocked;
+    if (m_impl->memo.isOpen()) {
+        Status s = m_impl->memo.close();
+        if (first && !s)
+            first = s;
+    }
+    Status s = m_impl->file.close();
+    if (first && !s)
+        first = s;
+    return first;
+}
+
+// ---- Header and refresh ----
+
+uint32_t Table::recordCount() const
+{
+    return m_header.recordCount + m_impl->pendingCount;
+}
+
+Status Table::readHeaderFromDisk(bool *changed)
+{
+    *changed = false;
+    if (canWrite())
+        return Status::ok(); // nobody else can have written
+    uint8_t prefix[8];
+    auto got = m_impl->file.readAt(0, prefix, sizeof prefix);
+    if (!got)
+        return got.status();
+    if (*got < sizeof prefix)
+        return Status::corruption(fileName() + ": file shorter than a table header");
+    uint32_t count = uint32_t(prefix[4]) | uint32_t(prefix[5]) << 8 | uint32_t(prefix[6]) << 16 |
+                     uint32_t(prefix[7]) << 24;
+    auto mtime = os::modificationTime(m_impl->file.path());
+    FileSignature sig;
+    sig.recordCount = count;
+    std::memcpy(sig.date, prefix + 1, 3);
+    sig.mtimeNs = mtime ? toNs(*mtime) : 0;
+    if (!m_shared->knownValid || !(sig == m_shared->known)) {
+        if (m_shared->knownValid) {
+            // Another process wrote: every cached key and window is stale.
+            for (auto &[expr, data] : m_shared->indexes) {
+                data->built = false;
+                data->keys.clear();
+                data->order.clear();
+            }
+            ++m_shared->writeGeneration;
+        }
+        m_shared->known = sig;
+        m_shared->knownValid = true;
+        *changed = true;
+    }
+    if (count != m_header.recordCount) {
+        auto size = m_impl->file.size();
+        if (!size)
+            return size.status();
+        uint64_t end = m_header.headerLength + uint64_t(count) * m_header.recordLength;
+        if (*size < end)
+            return Status::corruption(fileName() + ": record count " + std::to_string(count) +
+                                      " disagrees with the file size " + std::to_string(*size));
+        m_header.recordCount = count;
+        *changed = true;
+    }
+    m_header.lastUpdate = {prefix[1] ? 1900 + prefix[1] : 0, prefix[2], prefix[3]};
+    return Status::ok();
+}
+
+Status Table::refresh()
+{
+    bool changed = false;
+    if (Status s = readHeaderFromDisk(&changed); !s)
+        return s;
+    if (m_impl->windowGeneration != m_shared->writeGeneration || changed) {
+        if (m_impl->dirtyFrom == 0) {
+            m_impl->windowCount = 0;
+        }
+    }
+    return Status::ok();
+}
+
+Status Table::writeHeaderPrefix()
+{
+    dbf::Date3 now = today();
+    m_header.lastUpdate = now;
+    uint8_t prefix[8];
+    dbf::encodeHeaderPrefix(m_header, prefix);
+    if (Status s = m_impl->file.writeAt(0, prefix, sizeof prefix); !s)
+        return fail(s);
+    m_impl->headerDateWritten = true;
+    return Status::ok();
+}
+
+// Notes our own write so other Tables on the file drop their windows while
+// ours stays, and records the file's new signature.
+static void noteOwnWrite(SharedFileState &shared, uint64_t &ourGeneration, const dbf::Header &header,
+                         const std::string &path)
+{
+    ++shared.writeGeneration;
+    ourGeneration = shared.writeGeneration;
+    FileSignature sig;
+    sig.recordCount = header.recordCount;
+    sig.date[0] = uint8_t(header.lastUpdate.year >= 1900 ? header.lastUpdate.year - 1900 : 0);
+    sig.date[1] = uint8_t(header.lastUpdate.month);
+    sig.date[2] = uint8_t(header.lastUpdate.day);
+    auto mtime = os::modificationTime(path);
+    sig.mtimeNs = mtime ? toNs(*mtime) : 0;
+    shared.known = sig;
+    shared.knownValid = true;
+}
+
+// ---- Record buffers ----
+
+Result<const uint8_t *> Table::recordBytes(uint32_t recno)
+{
+    Impl &im = *m_impl;
+    if (recno == 0 || recno > recordCount())
+        return Status::invalidArgument(fileName() + ": no record " + std::to_string(recno));
+    if (recno > m_header.recordCount)
+        return im.pending.data() + size_t(recno - m_header.recordCount - 1) * m_header.recordLength;
+    if (im.windowGeneration != m_shared->writeGeneration && im.dirtyFrom == 0)
+        im.windowCount = 0;
+    if (im.windowCount && recno >= im.windowFirst && recno < im.windowFirst + im.windowCount)
+        return im.window.data() + size_t(recno - im.windowFirst) * m_header.recordLength;
+    if (im.dirtyFrom != 0) {
+        if (Status s = flushAppends(); !s)
+            return s;
+    }
+    uint32_t per = std::max<uint32_t>(1, uint32_t(kWindowBytes / m_header.recordLength));
+    uint32_t first = recno;
+    // Walking backwards: put the record at the end of the window.
+    if (im.windowCount && recno + 1 == im.windowFirst)
+        first = recno >= per ? recno - per + 1 : 1;
+    uint32_t count = std::min(per, m_header.recordCount - first + 1);
+    im.window.resize(size_t(count) * m_header.recordLength);
+    auto got = im.file.readAt(m_header.recordOffset(first), im.window.data(), im.window.size());
+    if (!got)
+        return got.status();
+    if (*got != im.window.size()) {
+        im.windowCount = 0;
+        return Status::corruption(fileName() + ": file ends inside record " +
+                                  std::to_string(first + uint32_t(*got / m_header.recordLength)));
+    }
+    im.windowFirst = first;
+    im.windowCount = count;
+    im.windowGeneration = m_shared->writeGeneration;
+    return im.window.data() + size_t(recno - first) * m_header.recordLength;
+}
+
+Status Table::loadCurrent(uint32_t recno, bool fromDisk)
+{
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (recno == 0 || recno > recordCount()) {
+        m_recno = recordCount() + 1;
+        m_record = m_blank;
+        m_impl->original = m_blank;
+        m_eof = true;
+        return Status::ok();
+    }
+    m_eof = false;
+    m_recno = recno;
+    if (fromDisk && recno <= m_header.recordCount && m_impl->dirtyFrom == 0) {
+        m_impl->windowCount = 0;
+        std::vector<uint8_t> fresh(m_header.recordLength);
+        auto got = m_impl->file.readAt(m_header.recordOffset(recno), fresh.data(), fresh.size());
+        if (!got)
+            return got.status();
+        if (*got != fresh.size())
+            return Status::corruption(fileName() + ": file ends inside record " + std::to_string(recno));
+        m_record = fresh;
+    } else {
+        auto rec = recordBytes(recno);
+        if (!rec)
+            return rec.status();
+        m_record.assign(*rec, *rec + m_header.recordLength);
+    }
+    m_impl->original = m_record;
+    return Status::ok();
+}
+
+Status Table::storeCurrent()
+{
+    if (!m_dirty)
+        return Status::ok();
+    Impl &im = *m_impl;
+    m_dirty = false;
+    const uint32_t len = m_header.recordLength;
+    for (auto &[number, data] : im.orders)
+        data->update(m_recno, m_record.data());
+    if (m_recno > m_header.recordCount) {
+        std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
+                    len);
+    } else if (canWrite() && im.windowCount && m_recno >= im.windowFirst &&
+               m_recno < im.windowFirst + im.windowCount) {
+        // Exclusive: keep it in the window and write the changed span later.
+        std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
+        im.dirtyFrom = im.dirtyFrom ? std::min(im.dirtyFrom, m_recno) : m_recno;
+        im.dirtyTo = std::max(im.dirtyTo, m_recno);
+    } else {
+        if (Status s = im.file.writeAt(m_header.recordOffset(m_recno), m_record.data(), len); !s)
+            return fail(s);
+        if (im.windowCount && m_recno >= im.windowFirst && m_recno < im.windowFirst + im.windowCount)
+            std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
+        if (Status s = writeHeaderPrefix(); !s)
+            return s;
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    }
+    im.original = m_record;
+    return Status::ok();
+}
+
+Status Table::flushAppends()
+{
+    Impl &im = *m_impl;
+    const uint32_t len = m_header.recordLength;
+    bool wrote = false;
+    if (im.dirtyFrom != 0) {
+        uint32_t from = im.dirtyFrom, to = im.dirtyTo;
+        im.dirtyFrom = im.dirtyTo = 0;
+        const uint8_t *src = im.window.data() + size_t(from - im.windowFirst) * len;
+        if (Status s = im.file.writeAt(m_header.recordOffset(from), src, size_t(to - from + 1) * len); !s)
+            return fail(s);
+        wrote = true;
+    }
+    if (im.pendingCount != 0) {
+        // Keeps invariant (2): the records first, then the count.
+        im.pending.push_back(dbf::kEndOfFile);
+        Status s = im.file.writeAt(m_header.recordOffset(m_header.recordCount + 1), im.pending.data(),
+                                   im.pending.size());
+        im.pending.pop_back();
+        if (!s)
+            return fail(s);
+        m_header.recordCount += im.pendingCount;
+        im.pendingCount = 0;
+        im.pending.clear();
+        wrote = true;
+    }
+    if (wrote) {
+        if (Status s = writeHeaderPrefix(); !s)
+            return s;
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    }
+    return Status::ok();
+}
+
+Status Table::flush()
+{
+    if (m_failed)
+        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+    if (Status s = storeCurrent(); !s)
+        return s;
+    return flushAppends();
+}
+
+// ---- Navigation ----
+
+bool Table::visible() const
+{
+    return m_showDeleted || m_record[0] != dbf::kDeletedFlag;
+}
+
+Status Table::goTo(uint32_t recno)
+{
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (recno > recordCount())
+        if (Status s = refresh(); !s)
+            return s;
+    m_bof = false;
+    return loadCurrent(recno);
+}
+
+Status Table::goTop()
+{
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = refresh(); !s)
+        return s;
+    m_bof = false;
+    if (m_order != 0) {
+        if (recordCount() == 0)
+            return loadCurrent(0);
+        bool found = false;
+        return seekKey(std::string(), SeekMode::Prefix, &found);
+    }
+    if (Status s = loadCurrent(1); !s)
+        return s;
+    if (!m_eof && !visible())
+        return skipForward(1);
+    if (m_eof)
+        m_bof = true;
+    return Status::ok();
+}
+
+Status Table::goBottom()
+{
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = refresh(); !s)
+        return s;
+    m_bof = false;
+    uint32_t count = recordCount();
+    if (count == 0)
+        return loadCurrent(0);
+    if (m_order != 0) {
+        auto &data = *m_impl->orders[size_t(m_order - 1)].second;
+        if (!data.built)
+            if (Status s = data.build(*this); !s)
+                return s;
+        if (Status s = loadCurrent(data.order.back().recno); !s)
+            return s;
+    } else if (Status s = loadCurrent(count); !s) {
+        return s;
+    }
+    if (!visible())
+        return skipBackward(1);
+    return Status::ok();
+}
+
+Status Table::skip(long n)
+{
+    if (n > 0)
+        return skipForward(n);
+    if (n < 0)
+        return skipBackward(-n);
+    // skip(0) rereads the current record.
+    return loadCurrent(m_recno);
+}
+
+Status Table::skipForward(long n)
+{
+    m_bof = false;
+    if (m_eof)
+        return Status::ok();
+    if (m_order != 0) {
+        auto &data = *m_impl->orders[size_t(m_order - 1)].second;
+        if (!data.built)
+            if (Status s = data.build(*this); !s)
+                return s;
+        if (Status s = storeCurrent(); !s)
+            return s;
+        size_t pos = data.positionOf(m_recno);
+        while (n > 0) {
+            ++pos;
+            if (pos >= data.order.size())
+                return loadCurrent(0);
+            if (Status s = loadCurrent(data.order[pos].recno); !s)
+                return s;
+            if (visible())
+                --n;
+        }
+        return Status::ok();
+    }
+    uint32_t r = m_recno;
+    while (n > 0) {
+        ++r;
+        if (r > recordCount())
+            return loadCurrent(0);
+        if (m_showDeleted) {
+            --n;
+            continue;
+        }
+        auto rec = recordBytes(r);
+        if (!rec)
+            return rec.status();
+        if ((*rec)[0] != dbf::kDeletedFlag)
+            --n;
+    }
+    return loadCurrent(r);
+}
+
+Status Table::skipBackward(long n)
+{
+    if (m_order != 0) {
+        auto &data = *m_impl->orders[size_t(m_order - 1)].second;
+        if (!data.built)
+            if (Status s = data.build(*this); !s)
+                return s;
+        if (Status s = storeCurrent(); !s)
+            return s;
+        size_t pos = m_eof ? data.order.size() : data.positionOf(m_recno);
+        while (n > 0) {
+            if (pos == 0) {
+                m_bof = true;
+                if (Status s = goTop(); !s)
+                    return s;
+                m_bof = true;
+                return Status::ok();
+            }
+            --pos;
+            if (Status s = loadCurrent(data.order[pos].recno); !s)
+                return s;
+            if (visible())
+                --n;
+        }
+        return Status::ok();
+    }
+    uint32_t r = m_eof ? recordCount() + 1 : m_recno;
+    uint32_t last = m_recno;
+    bool moved = false;
+    while (n > 0) {
+        if (r <= 1) {
+            // Before the first record: stay on the first visible one.
+            if (Status s = moved ? loadCurrent(last) : goTop(); !s)
+                return s;
+            m_bof = true;
+            return Status::ok();
+        }
+        --r;
+        auto rec = recordBytes(r);
+        if (!rec)
+            return rec.status();
+        if (m_showDeleted || (*rec)[0] != dbf::kDeletedFlag) {
+            --n;
+            last = r;
+            moved = true;
+        }
+    }
+    m_bof = false;
+    return loadCurrent(r);
+}
+
+// ---- Orders ----
+
+int Table::addOrder(std::string_view keyExpression)
+{
+    auto expr = KeyExpression::compile(keyExpression, m_header);
+    if (!expr) {
+        m_lastError = Status::invalidArgument(fileName() + ": " + expr.status().message());
+        return 0;
+    }
+    std::string id = upperAscii(keyExpression);
+    auto &slot = m_shared->indexes[id];
+    if (!slot) {
+        slot = std::make_shared<IndexData>();
+        slot->expr = std::move(*expr);
+    }
+    m_orderKeys.emplace_back(keyExpression);
+    int number = int(m_orderKeys.size());
+    m_impl->orders.emplace_back(number, slot);
+    return number;
+}
+
+Status Table::setOrder(int order)
+{
+    if (order < 0 || order > int(m_orderKeys.size()))
+        return Status::invalidArgument(fileName() + ": no order " + std::to_string(order));
+    m_order = order;
+    return Status::ok();
+}
+
+Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
+{
+    *found = false;
+    if (m_order == 0)
+        return Status::invalidArgument(fileName() + ": seek needs an order");
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = refresh(); !s)
+        return s;
+    auto &data = *m_impl->orders[size_t(m_order - 1)].second;
+    if (!data.built || data.keys.size() / size_t(data.keyLength()) != recordCount())
+        if (Status s = data.build(*this); !s)
+            return s;
+    m_bof = false;
+    size_t n = std::min(key.size(), size_t(data.keyLength()));
+    const uint8_t *k = reinterpret_cast<const uint8_t *>(key.data());
+    for (size_t pos = data.lowerBound(k, n); pos < data.order.size(); ++pos) {
+        uint32_t recno = data.order[pos].recno;
+        const uint8_t *stored = data.keyOf(recno);
+        if (std::memcmp(stored, k, n) != 0)
+            break;
+        if (mode == SeekMode::Exact) {
+            bool rest = true;
+            for (int i = int(n); i < data.keyLength(); ++i)
+                rest = rest && stored[i] == ' ';
+            if (!rest)
+                continue;
+        }
+        auto rec = recordBytes(recno);
+        if (!rec)
+            return rec.status();
+        if (!m_showDeleted && (*rec)[0] == dbf::kDeletedFlag)
+            continue;
+        *found = true;
+        return loadCurrent(recno);
+    }
+    return loadCurrent(0);
+}
+
+Result<bool> Table::seek(std::string_view key, SeekMode mode)
+{
+    Encoded bytes = encode(key, CodePage::Cp852);
+    bool found = false;
+    if (Status s = seekKey(bytes.bytes, mode, &found); !s)
+        return s;
+    return found;
+}
+
+// ---- Field access ----
+
+bool Table::isDeleted() const
+{
+    return !m_eof && m_record[0] == dbf::kDeletedFlag;
+}
+
+std::string_view Table::raw(int field) const
+{
+    assert(field >= 0 && field < fieldCount() && "field index out of range");
+    return {reinterpret_cast<const char *>(m_record.data()) + m_header.offsets[size_t(field)],
+            size_t(m_header.fields[size_t(field)].length)};
+}
+
+std::string Table::getText(int field) const
+{
+    std::string out;
+    decodeAppend(raw(field), CodePage::Cp852, out);
+    return out;
+}
+
+Decimal Table::getNumber(int field) const
+{
+    const FieldDef &f = m_header.fields[size_t(field)];
+    const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    switch (f.type) {
+    case FieldType::Numeric:
+    case FieldType::Float: {
+        dbf::Number n = dbf::parseNumeric(slot, f.length, f.decimals);
+        return Decimal::fromUnits(n.mantissa, n.scale);
+    }
+    case FieldType::Integer: return Decimal(dbf::getInt32(slot));
+    case FieldType::Currency: return Decimal::fromUnits(dbf::getInt64(slot), 4);
+    case FieldType::Binary: return Decimal::fromDouble(dbf::getDouble(slot));
+    default: return Decimal();
+    }
+}
+
+Date Table::getDate(int field) const
+{
+    const FieldDef &f = m_header.fields[size_t(field)];
+    const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    dbf::Date3 d;
+    if (f.type == FieldType::Date)
+        d = dbf::parseDate(slot);
+    else if (f.type == FieldType::DateTime)
+        d = dbf::fromJulianDay(dbf::getInt32(slot));
+    else
+        return Date();
+    return d.year ? Date::fromYmd(d.year, d.month, d.day) : Date();
+}
+
+bool Table::getLogical(int field) const
+{
+    uint8_t c = m_record[m_header.offsets[size_t(field)]];
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+Result<std::string> Table::getMemo(int field) const
+{
+    const FieldDef &f = m_header.fields[size_t(field)];
+    if (f.type != FieldType::Memo)
+        return Status::invalidArgument(fileName() + ": field " + f.name + " is no memo");
+    bool ok = true;
+    uint32_t block = dbf::memoBlock(m_record.data() + m_header.offsets[size_t(field)], f.length, &ok);
+    if (!ok)
+        return Status::corruption(fileName() + ": record " + std::to_string(m_recno) + " field " + f.name +
+                                  " holds no memo block number");
+    if (block == 0)
+        return std::string();
+    auto bytes = m_impl->memo.read(block);
+    if (!bytes)
+        return bytes.status();
+    return decode(*bytes, CodePage::Cp852);
+}
+
+Status Table::checkWritable(int field)
+{
+    if (field < 0 || field >= fieldCount())
+        return Status::invalidArgument(fileName() + ": no field " + std::to_string(field + 1));
+    if (m_failed)
+        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+    if (m_readOnly)
+        return Status::invalidArgument(fileName() + ": the table is open read-only");
+    if (m_eof)
+        return Status::invalidArgument(fileName() + ": no current record to write " +
+                                       m_header.fields[size_t(field)].name);
+    if (!canWrite() && !isLocked(m_recno))
+        return Status::invalidArgument(fileName() + ": record " + std::to_string(m_recno) +
+                                       " is not locked for writing " + m_header.fields[size_t(field)].name);
+    return Status::ok();
+}
+
+Status Table::setDeleted(bool deleted)
+{
+    if (Status s = checkWritable(0); !s)
+        return s;
+    m_record[0] = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
+    m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::setText(int field, std::string_view utf8)
+{
+    if (Status s = checkWritable(field); !s)
+        return s;
+    const FieldDef &f = m_header.fields[size_t(field)];
+    if (f.type == FieldType::Memo)
+        return setMemo(field, utf8);
+    if (f.type != FieldType::Character)
+        return Status::invalidArgument(fileName() + ": field " + f.name + " holds no text");
+    Encoded bytes = encode(utf8, CodePage::Cp852);
+    if (!bytes.isExact())
+        return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" +
+                                       std::string(utf8) +
+                                       "\" holds characters that code page 852 cannot store");
+    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    size_t n = std::min(bytes.bytes.size(), size_t(f.length));
+    std::memcpy(slot, bytes.bytes.data(), n);
+    std::memset(slot + n, ' ', size_t(f.length) - n);
+    m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::setNumber(int field, const Decimal &value)
+{
+    if (Status s = checkWritable(field); !s)
+        return s;
+    const FieldDef &f = m_header.fields[size_t(field)];
+    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    switch (f.type) {
+    case FieldType::Numeric:
+    case FieldType::Float: {
+        std::string text = value.toString(f.decimals);
+        if (text.size() > size_t(f.length))
+            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + text + " does not fit " +
+                                           std::to_string(f.length) + "," + std::to_string(f.decimals));
+        std::memset(slot, ' ', size_t(f.length) - text.size());
+        std::memcpy(slot + (size_t(f.length) - text.size()), text.data(), text.size());
+        break;
+    }
+    case FieldType::Integer: {
+        Decimal r = value.rounded(0);
+        if (r < Decimal(INT32_MIN) || r > Decimal(INT32_MAX))
+            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() +
+                                           " does not fit a 4-byte integer");
+        dbf::putInt32(slot, int32_t(r.toInteger()));
+        break;
+    }
+    case FieldType::Currency: {
+        Decimal r = value.rounded(4);
+        Decimal units = r * Decimal(10000);
+        if (units < Decimal(INT64_MIN / 2) || units > Decimal(INT64_MAX / 2))
+            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() +
+                                           " is too large");
+        dbf::putInt64(slot, units.toInteger());
+        break;
+    }
+    case FieldType::Binary: dbf::putDouble(slot, value.toDouble()); break;
+    default: return Status::invalidArgument(fileName() + ": field " + f.name + " holds no number");
+    }
+    m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::setDate(int field, Date value)
+{
+    if (Status s = checkWritable(field); !s)
+        return s;
+    const FieldDef &f = m_header.fields[size_t(field)];
+    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    dbf::Date3 d{value.year(), value.month(), value.day()};
+    if (f.type == FieldType::Date) {
+        dbf::formatDate(d, slot);
+    } else if (f.type == FieldType::DateTime) {
+        dbf::putInt32(slot, value.isEmpty() ? 0 : dbf::julianDay(d));
+        dbf::putInt32(slot + 4, 0);
+    } else {
+        return Status::invalidArgument(fileName() + ": field " + f.name + " holds no date");
+    }
+    m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::setLogical(int field, bool value)
+{
+    if (Status s = checkWritable(field); !s)
+        return s;
+    const FieldDef &f = m_header.fields[size_t(field)];
+    if (f.type != FieldType::Logical)
+        return Status::invalidArgument(fileName() + ": field " + f.name + " is no logical");
+    m_record[m_header.offsets[size_t(field)]] = value ? 'T' : 'F';
+    m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::setMemo(int field, std::string_view utf8)
+{
+    if (Status s = checkWritable(field); !s)
+        return s;
+    const FieldDef &f = m_header.fields[size_t(field)];
+    if (f.type != FieldType::Memo)
+        return Status::invalidArgument(fileName() + ": field " + f.name + " is no memo");
+    Encoded bytes = encode(utf8, CodePage::Cp852);
+    if (!bytes.isExact())
+        return Status::invalidArgument(fileName() + ": field " + f.name +
+                                       ": the text holds characters that code page 852 cannot store");
+    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    uint32_t old = dbf::memoBlock(slot, f.length);
+    uint32_t block = 0;
+    if (!bytes.bytes.empty()) {
+        auto written = m_impl->memo.write(bytes.bytes, old);
+        if (!written)
+            return fail(written.status());
+        block = *written;
+    }
+    dbf::putMemoBlock(slot, f.length, block);
+    m_dirty = true;
+    return Status::ok();
+}
+
+// ---- Append ----
+
+Status Table::append()
+{
+    if (m_failed)
+        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+    if (m_readOnly)
+        return Status::invalidArgument(fileName() + ": the table is open read-only");
+    if (Status s = storeCurrent(); !s)
+        return s;
+    Impl &im = *m_impl;
+    const uint32_t len = m_header.recordLength;
+    if (canWrite()) {
+        if (im.pending.size() + len > kWindowBytes)
+            if (Status s = flushAppends(); !s)
+                return s;
+        im.pending.insert(im.pending.end(), m_blank.begin(), m_blank.end());
+        ++im.pendingCount;
+        uint32_t recno = recordCount();
+        for (auto &[number, data] : im.orders)
+            data->update(recno, m_blank.data());
+        m_recno = recno;
+        m_record = m_blank;
+        im.original = m_blank;
+        m_eof = m_bof = false;
+        return Status::ok();
+    }
+    // Shared: the header append lock serialises appending processes.
+    if (Status s = im.file.lock(kLockBase, 1, os::LockKind::Exclusive, kForceWait); !s)
+        return Status::busy(fileName() + ": the table is locked by another user; no record was appended");
+    bool changed = false;
+    Status s = readHeaderFromDisk(&changed);
+    uint32_t recno = m_header.recordCount + 1;
+    if (s) {
+        std::vector<uint8_t> image(m_blank);
+        image.push_back(dbf::kEndOfFile);
+        s = im.file.writeAt(m_header.recordOffset(recno), image.data(), image.size());
+        if (s) {
+            m_header.recordCount = recno;
+            s = writeHeaderPrefix();
+        } else {
+            s = fail(s);
+        }
+    }
+    Status unlocked = im.file.unlock(kLockBase, 1);
+    if (!s)
+        return s;
+    if (!unlocked)
+        return unlocked;
+    for (auto &[number, data] : im.orders)
+        data->update(recno, m_blank.data());
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    if (Status l = im.file.lock(kLockBase + recno, 1, os::LockKind::Exclusive); !l)
+        return l;
+    m_locks.push_back(recno);
+    m_recno = recno;
+    m_record = m_blank;
+    im.original = m_blank;
+    m_eof = m_bof = false;
+    return Status::ok();
+}
+
+// ---- Locks ----
+
+bool Table::isLocked(uint32_t recno) const
+{
+    return m_fileLocked || m_exclusive || std::find(m_locks.begin(), m_locks.end(), recno) != m_locks.end();
+}
+
+Status Table::lockRecord(uint32_t recno, std::chrono::milliseconds wait)
+{
+    if (recno == 0)
+        recno = m_recno;
+    if (recno == 0 || recno > recordCount())
+        return Status::invalidArgument(fileName() + ": no record " + std::to_string(recno) + " to lock");
+    if (isLocked(recno))
+        return Status::ok();
+    if (Status s = m_impl->file.lock(kLockBase + recno, 1, os::LockKind::Exclusive, wait); !s)
+        return Status::busy(fileName() + ": record " + std::to_string(recno) + " is locked by another user");
+    m_locks.push_back(recno);
+    if (recno == m_recno && !m_dirty) {
+        // Another process may have written it before we got the lock.
+        if (Status s = loadCurrent(recno, /*fromDisk=*/true); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+Status Table::unlockRecord(uint32_t recno)
+{
+    if (recno == 0)
+        recno = m_recno;
+    // Keeps invariant (1): the record is on disk before its lock goes.
+    if (recno == m_recno)
+        if (Status s = flush(); !s)
+            return s;
+    auto it = std::find(m_locks.begin(), m_locks.end(), recno);
+    if (it == m_locks.end())
+        return Status::ok();
+    m_locks.erase(it);
+    return m_impl->file.unlock(kLockBase + recno, 1);
+}
+
+Status Table::unlockAll()
+{
+    Status first = m_failed ? Status::ok() : flush();
+    for (uint32_t r : m_locks) {
+        Status s = m_impl->file.unlock(kLockBase + r, 1);
+        if (first && !s)
+            first = s;
+    }
+    m_locks.clear();
+    if (m_fileLocked) {
+        m_fileLocked = false;
+        Status s = m_impl->file.unlock(kLockBase, kLockSpan);
+        if (first && !s)
+            first = s;
+    }
+    return first;
+}
+
+Status Table::lockFile(std::chrono::milliseconds wait)
+{
+    if (m_fileLocked || m_exclusive)
+        return Status::ok();
+    if (Status s = flush(); !s)
+        return s;
+    for (uint32_t r : m_locks)
+        (void)m_impl->file.unlock(kLockBase + r, 1);
+    m_locks.clear();
+    if (Status s = m_impl->file.lock(kLockBase, kLockSpan, os::LockKind::Exclusive, wait); !s)
+        return Status::busy(fileName() + ": the table is in use by another user");
+    m_fileLocked = false;
+    // Reread what others wrote before we held the file.
+    if (Status s = refresh(); !s)
+        return s;
+    m_fileLocked = true;
+    m_impl->windowCount = 0;
+    if (!m_eof)
+        return loadCurrent(m_recno, /*fromDisk=*/true);
+    return Status::ok();
+}
+
+Status Table::unlockFile()
+{
+    if (!m_fileLocked)
+        return Status::ok();
+    Status s = flush();
+    m_fileLocked = false;
+    Status u = m_impl->file.unlock(kLockBase, kLockSpan);
+    return s ? u : s;
+}
+
+} // namespace zv

@@ -1,0 +1,119 @@
+// The table functions the program calls by their runtime names, on the work
+// areas of the current session's pool: opening and closing tables, record
+// and file locks, append and delete, queries, network sections and the
+// record walker.
+//
+// Queries read "FROM T WHERE F={1} AND G={2}" (an optional "SELECT * "
+// before FROM; conditions are a field, "=" and a placeholder {1}..{4} or a
+// literal: 'text' with '' for an apostrophe, a number, a date as
+// 'YYYYMMDD'); placeholders are bound as values and never pasted into the
+// text. For a per-year table, ROK={n} chooses the year's folder (and filters
+// on a ROK field when the table has one). A text beginning with "#" goes to
+// the SQL manager.
+#pragma once
+
+#include "platform/db/TablePool.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+class Value;
+
+// The pool of the current session.
+TablePool &tablePool();
+// Tests and sessions point the functions at their own pool; nullptr uses a
+// process-wide default pool.
+void setTablePool(TablePool *pool);
+
+// ---- Tables ----
+// By catalogue name, or by a path without extension; a new current area, -1
+// on failure (tablePool().lastError() says why).
+int OTWORZZBIOR(std::string_view cName);
+// Closes the area opened last.
+void ZAMKNIJZBIOR();
+
+class PULAZBIOROW {
+public:
+    static void zamknijWszystkie();
+};
+
+// ---- Records and locks, on the current area ----
+// True when the current record is locked (again, if already ours).
+bool RECLOCK();
+// Waits up to Table::kForceWait; a lock still refused then is a
+// RuntimeError, so no write goes ahead unlocked.
+void FORCERECLOCK();
+void RECUNLOCK();
+// With true: a blank record, current and locked. False when it failed.
+bool RECAPPEND(bool lLock = true);
+// Marks the current record deleted (under its lock, taken if needed).
+void USUNREKORD();
+void FORCEFILELOCK();
+void FILEUNLOCK();
+
+// ---- Queries ----
+bool XQL(std::string_view cText, const std::vector<Value> &params = {});
+bool XQLNEXT();
+void XQLCLOSE();
+bool XQLEXISTS(std::string_view cText, const std::vector<Value> &params = {});
+// The condition text with the placeholders replaced by literals that our own
+// parser reads back as the same values.
+std::string XQLPARSE(std::string_view cText, const std::vector<Value> &params = {});
+// The record number of the current query row; 0 when none.
+uint32_t XQLRECNO();
+
+// The answer of the SQL manager until an SQL server back-end exists.
+Status sqlNotConfigured();
+
+// ---- Named network sections ----
+// A section is a lock on a byte of the sections file, so it holds between
+// processes (and between sessions of one process).
+class SEKCJASIECIOWA {
+public:
+    // The file whose bytes stand for the sections (usually in the data root).
+    static void ustawPlik(std::string path);
+    // Enters the section; with lCzekaj waits up to kWait for another holder
+    // to leave. False when it stays held elsewhere.
+    static bool wejdz(std::string_view cName, bool lCzekaj = true);
+    static void opusc(std::string_view cName);
+    static constexpr std::chrono::milliseconds kWait{30000};
+};
+
+// ---- Record walker ----
+// Walks a table by catalogue name in its own area: from the first record,
+// or, with Seek set, the records whose key in order nOrder begins with Seek.
+class ENUMERATORREKORDOW {
+public:
+    explicit ENUMERATORREKORDOW(std::string cTable, int nOrder = 0);
+    ~ENUMERATORREKORDOW();
+
+    std::string SQL;  // for an SQL back-end; unused on table files
+    std::string Seek; // key prefix (UTF-8)
+
+    // Stops the walk when the signal is set.
+    void ustawAnuluj(const std::atomic<bool> *oSignal) { m_cancel = oSignal; }
+    bool Otworz();
+    // Moves to the next record (the first on the first call); false at the
+    // end, when cancelled, or when the table did not open.
+    bool Nastepny();
+    // One record back inside the walk.
+    bool Poprzedni();
+    void Zamknij();
+    int area() const { return m_area; }
+
+private:
+    std::string m_table;
+    int m_order = 0;
+    int m_area = 0;
+    int m_previousArea = 0;
+    bool m_started = false;
+    const std::atomic<bool> *m_cancel = nullptr;
+};
+
+} // namespace zv

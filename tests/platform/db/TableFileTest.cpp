@@ -1,0 +1,239 @@
+#include "platform/db/Table.h"
+
+#include "TestDir.h"
+#include "platform/os/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+namespace zv {
+namespace {
+
+using test::TestDir;
+
+FieldList sampleFields(Flavor flavor)
+{
+    FieldList f = {
+        {"NAZWA", FieldType::Character, 20, 0}, {"KWOTA", FieldType::Numeric, 10, 2},
+        {"ILOSC", FieldType::Numeric, 5, 0},    {"WSP", FieldType::Float, 8, 3},
+        {"DATA", FieldType::Date, 8, 0},        {"AKTYWNY", FieldType::Logical, 1, 0},
+        {"UWAGI", FieldType::Memo, 0, 0},
+    };
+    if (flavor == Flavor::Fox) {
+        f.push_back({"LICZNIK", FieldType::Integer, 4, 0});
+        f.push_back({"PROCENT", FieldType::Binary, 8, 0});
+        f.push_back({"CENA", FieldType::Currency, 8, 4});
+        f.push_back({"CZAS", FieldType::DateTime, 8, 0});
+    }
+    return f;
+}
+
+struct Row {
+    const char *name;
+    const char *amount;
+    int count;
+    const char *factor;
+    Date date;
+    bool active;
+    std::string memo;
+};
+
+const std::array<Row, 3> kRows = {{
+    {"Zażółć gęślą jaźń", "-1234.50", 7, "0.125", Date::fromYmd(2025, 3, 31), true,
+     "Notatka ąę\r\ndruga linia"},
+    {"ŁÓDŹ Sp. z o.o.", "99999.99", 0, "-1.000", Date(), false, ""},
+    {"x", "0.07", -12, "3.000", Date::fromYmd(1999, 12, 1), true, std::string(1500, 'm')},
+}};
+
+void fill(Table &t, const Row &r)
+{
+    ASSERT_TRUE(t.setText(0, r.name));
+    ASSERT_TRUE(t.setNumber(1, *Decimal::parse(r.amount)));
+    ASSERT_TRUE(t.setNumber(2, Decimal(r.count)));
+    ASSERT_TRUE(t.setNumber(3, *Decimal::parse(r.factor)));
+    ASSERT_TRUE(t.setDate(4, r.date));
+    ASSERT_TRUE(t.setLogical(5, r.active));
+    ASSERT_TRUE(t.setMemo(6, r.memo));
+}
+
+class TableFileTest : public ::testing::TestWithParam<Flavor> {
+protected:
+    void SetUp() override
+    {
+        os::processClock().setToday(std::chrono::year_month_day{std::chrono::year(2026),
+                                                                std::chrono::month(5), std::chrono::day(17)});
+    }
+    void TearDown() override { os::processClock().reset(); }
+    TestDir dir;
+};
+
+TEST_P(TableFileTest, ValuesSurviveWriteAndReopen)
+{
+    Flavor flavor = GetParam();
+    std::string path = dir / "Proba";
+    {
+        auto t = Table::create(path, sampleFields(flavor), flavor);
+        ASSERT_TRUE(t) << t.status().toString();
+        for (const Row &r : kRows) {
+            ASSERT_TRUE((*t)->append());
+            fill(**t, r);
+            if (flavor == Flavor::Fox) {
+                ASSERT_TRUE((*t)->setNumber(7, Decimal(-42)));
+                ASSERT_TRUE((*t)->setNumber(8, *Decimal::parse("2.5")));
+                ASSERT_TRUE((*t)->setNumber(9, *Decimal::parse("12.3456")));
+                ASSERT_TRUE((*t)->setDate(10, Date::fromYmd(2024, 2, 29)));
+            }
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.status().toString();
+    Table &table = **t;
+    EXPECT_EQ(table.recordCount(), 3u);
+    EXPECT_EQ(table.alias(), "PROBA");
+    EXPECT_EQ(table.header().languageDriver, 0x64);
+    EXPECT_EQ(table.header().lastUpdate.year, 2026);
+    EXPECT_EQ(table.header().lastUpdate.month, 5);
+    EXPECT_EQ(table.header().lastUpdate.day, 17);
+    ASSERT_TRUE(table.goTop());
+    for (const Row &r : kRows) {
+        ASSERT_FALSE(table.eof());
+        std::string name = table.getText(0);
+        EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), r.name);
+        EXPECT_EQ(table.getNumber(1).toString(), r.amount);
+        EXPECT_EQ(table.getNumber(2), Decimal(r.count));
+        EXPECT_EQ(table.getNumber(3).toString(), r.factor);
+        EXPECT_EQ(table.getDate(4), r.date);
+        EXPECT_EQ(table.getLogical(5), r.active);
+        auto memo = table.getMemo(6);
+        ASSERT_TRUE(memo) << memo.status().toString();
+        EXPECT_EQ(*memo, r.memo);
+        if (flavor == Flavor::Fox) {
+            EXPECT_EQ(table.getNumber(7), Decimal(-42));
+            EXPECT_EQ(table.getNumber(8).toString(), "2.5");
+            EXPECT_EQ(table.getNumber(9).toString(), "12.3456");
+            EXPECT_EQ(table.getDate(10), Date::fromYmd(2024, 2, 29));
+        }
+        ASSERT_TRUE(table.skip());
+    }
+    EXPECT_TRUE(table.eof());
+    EXPECT_EQ(table.recno(), 4u); // the phantom record
+    EXPECT_EQ(table.getText(0), std::string(20, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavors, TableFileTest, ::testing::Values(Flavor::DBase, Flavor::Fox));
+
+TEST(TableFile, DeletedRecordsAreHiddenUnlessAskedFor)
+{
+    TestDir dir;
+    auto t = Table::create(dir / "d", {{"K", FieldType::Numeric, 3, 0}});
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.setNumber(0, Decimal(i)));
+    }
+    for (uint32_t r : {1u, 3u, 5u}) {
+        ASSERT_TRUE(table.goTo(r));
+        ASSERT_TRUE(table.setDeleted(true));
+    }
+    auto walk = [&] {
+        std::vector<long long> seen;
+        EXPECT_TRUE(table.goTop());
+        while (!table.eof()) {
+            seen.push_back(table.getNumber(0).toInteger());
+            EXPECT_TRUE(table.skip());
+        }
+        return seen;
+    };
+    EXPECT_EQ(walk(), (std::vector<long long>{2, 4}));
+    ASSERT_TRUE(table.goBottom());
+    EXPECT_EQ(table.recno(), 4u);
+    ASSERT_TRUE(table.skip(-1));
+    EXPECT_EQ(table.recno(), 2u);
+    ASSERT_TRUE(table.skip(-1));
+    EXPECT_TRUE(table.bof());
+    EXPECT_EQ(table.recno(), 2u);
+    table.setShowDeleted(true);
+    EXPECT_EQ(walk(), (std::vector<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(table.recordCount(), 5u);
+}
+
+TEST(TableFile, RefusedWritesLeaveTheFieldAsItWas)
+{
+    TestDir dir;
+    auto t = Table::create(dir / "w",
+                           {{"NAZWA", FieldType::Character, 10, 0}, {"KWOTA", FieldType::Numeric, 6, 2}});
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    ASSERT_TRUE(table.append());
+    ASSERT_TRUE(table.setText(0, "Łódź"));
+    ASSERT_TRUE(table.setNumber(1, *Decimal::parse("999.99")));
+    struct Case {
+        const char *what;
+        Status status;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"euro sign", table.setText(0, "5 €"), "code page 852"},
+        {"cyrillic", table.setText(0, "Жук"), "code page 852"},
+        {"too wide", table.setNumber(1, *Decimal::parse("1000.00")), "does not fit"},
+        {"text into number", table.setText(1, "12"), "holds no text"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.status.kind(), Status::Kind::InvalidArgument) << c.what;
+        EXPECT_NE(c.status.message().find(c.expected), std::string::npos)
+            << c.what << ": " << c.status.message();
+        EXPECT_NE(c.status.message().find("w.dbf"), std::string::npos) << c.status.message();
+    }
+    EXPECT_EQ(table.getText(0), "Łódź      ");
+    EXPECT_EQ(table.getNumber(1).toString(), "999.99");
+    // A number is rounded half away from zero to the field's decimals.
+    ASSERT_TRUE(table.setNumber(1, *Decimal::parse("-0.005")));
+    EXPECT_EQ(std::string(table.raw(1)), " -0.01");
+}
+
+TEST(TableFile, SharedWritesNeedTheRecordLock)
+{
+    TestDir dir;
+    {
+        auto t = Table::create(dir / "s", {{"N", FieldType::Numeric, 4, 0}});
+        ASSERT_TRUE(t);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->close());
+    }
+    auto t = Table::open(dir / "S.DBF");
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    Status s = table.setNumber(0, Decimal(5));
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("not locked"), std::string::npos);
+    ASSERT_TRUE(table.lockRecord());
+    ASSERT_TRUE(table.lockRecord()); // our own lock again
+    ASSERT_TRUE(table.setNumber(0, Decimal(5)));
+    ASSERT_TRUE(table.unlockRecord());
+    // Appending in shared mode leaves the new record current and locked.
+    ASSERT_TRUE(table.append());
+    EXPECT_EQ(table.recno(), 2u);
+    EXPECT_TRUE(table.isLocked(2));
+    ASSERT_TRUE(table.setNumber(0, Decimal(6)));
+    ASSERT_TRUE(table.unlockAll());
+
+    auto other = Table::open(dir / "s");
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)->recordCount(), 2u);
+    ASSERT_TRUE((*other)->goTo(2));
+    EXPECT_EQ((*other)->getNumber(0), Decimal(6));
+    // Another handle in this process conflicts like another process would.
+    ASSERT_TRUE(table.lockRecord(2));
+    EXPECT_EQ((*other)->lockRecord(2).kind(), Status::Kind::Busy);
+    EXPECT_EQ((*other)->lockFile().kind(), Status::Kind::Busy);
+    ASSERT_TRUE(table.unlockAll());
+    EXPECT_TRUE((*other)->lockFile());
+    EXPECT_EQ(table.lockRecord(1).kind(), Status::Kind::Busy);
+}
+
+} // namespace
+} // namespace zv

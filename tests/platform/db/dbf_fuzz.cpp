@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the table and memo readers: they must refuse
+// damage with a Status and never crash.
+#include "platform/db/Table.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/zvfuzz-XXXXXX";
+        return std::string(::mkdtemp(tmpl));
+    }();
+    // The first half is the table, the rest its memo file (both flavours).
+    size_t split = size / 2;
+    std::string dbf = folder + "/F.DBF";
+    for (const char *memoName : {"/F.DBT", "/F.FPT"}) {
+        std::FILE *f = std::fopen(dbf.c_str(), "wb");
+        std::fwrite(data, 1, split, f);
+        std::fclose(f);
+        f = std::fopen((folder + memoName).c_str(), "wb");
+        std::fwrite(data + split, 1, size - split, f);
+        std::fclose(f);
+        zv::OpenOptions options;
+        options.readOnly = true;
+        auto t = zv::Table::open(dbf, options);
+        if (!t)
+            continue;
+        zv::Table &table = **t;
+        table.setShowDeleted(true);
+        int steps = 0;
+        for (zv::Status s = table.goTop(); s && !table.eof() && steps < 64; s = table.skip(), ++steps) {
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                (void)table.getText(i);
+                (void)table.getNumber(i);
+                (void)table.getDate(i);
+                (void)table.getMemo(i);
+            }
+        }
+        std::remove((folder + memoName).c_str());
+    }
+    return 0;
+}
