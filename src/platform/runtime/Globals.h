@@ -1,0 +1,60 @@
+// The global variables: one registry of named values, the single source of
+// truth for every variable the program shares by name. Names match without
+// regard to letter case (`GOkno` and `gOkno` are one variable).
+//
+// Rules:
+//  (1) declare(name) creates a variable holding NIL; on an existing variable
+//      it changes nothing, so its value survives a second declaration.
+//  (2) declare(name, value) creates the variable or gives it that value.
+//  (3) A variable lives until the session ends.
+//  (4) Reading or assigning a variable that was never declared is a
+//      RuntimeError; only declare() creates variables.
+#pragma once
+
+#include "platform/runtime/Value.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zv {
+
+class Globals {
+public:
+    void declare(std::string_view name);
+    void declare(std::string_view name, Value value);
+    bool exists(std::string_view name) const;
+
+    const Value &get(std::string_view name) const;
+    void set(std::string_view name, Value value);
+    // The variable's value, or nullptr when it was never declared.
+    const Value *find(std::string_view name) const;
+
+    // Typed reads. NIL reads as the type's empty value ("", 0, false, the
+    // empty date, null); a value of another kind is a RuntimeError.
+    std::string text(std::string_view name) const;
+    Decimal number(std::string_view name) const;
+    long integer(std::string_view name) const;
+    bool logical(std::string_view name) const;
+    Date date(std::string_view name) const;
+    ObjectRef object(std::string_view name) const;
+    template <class T>
+    std::shared_ptr<T> objectAs(std::string_view name) const
+    {
+        return get(name).objectAs<T>();
+    }
+
+    // Names as first declared, in declaration order.
+    std::vector<std::string> names() const;
+
+private:
+    struct Slot {
+        std::string name;
+        Value value;
+    };
+    std::unordered_map<std::string, std::size_t> m_index; // upper-case name -> slot
+    std::vector<Slot> m_slots;
+};
+
+} // namespace zv
