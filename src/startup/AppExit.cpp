@@ -20,7 +20,7 @@ class ProgramExitSteps : public ExitSteps {
 public:
     void endEInvoicing() override { endEInvoicingLibrary(); }
     void endTaxForms() override { ZAKONCZENIEFORMULARZA(); }
-    void storeWindowSettings() override { storeWindowSettingsOfTheRun(); }
+    void storeWindowSettings() override { USTAWIENIAOKNA().zakoncz(); }
     void closeTablePool() override { closePooledTables(); }
     void saveOptions() override
     {

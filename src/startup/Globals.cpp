@@ -102,7 +102,7 @@ void REJESTRUJ()
     Globals &g = globals();
     const std::string programFolder = g.text("KatalogProgramu");
     if (!os::fileExists(subfolder(programFolder, kExecutableName))) {
-        const std::string instPath = trim(QUERYREGISTRY(HKEY_CURRENT_USER, "Software\\Zelvora Vintrel\\", "InstPath"));
+        const std::string instPath = text::trim(QUERYREGISTRY(HKEY_CURRENT_USER, "Software\\Zelvora Vintrel\\", "InstPath"));
         // The registry value is taken only when it names an existing folder
         // that can be made current; otherwise everything stays relative to
         // the starting folder.

@@ -173,7 +173,7 @@ void MAIN(const std::vector<std::string> &tokens)
     }
     application->RozpocznijLadowanie(s.showsLoadingScreen());
     if (!s.p3.empty())
-        KOLORY().podstawowy = toNumber(s.p3).toInteger();
+        KOLORY().podstawowy = text::toNumber(s.p3).toInteger();
 
     std::string p1 = s.p1, p2 = s.p2;
     INICJALIZACJA(p1, p2);
@@ -184,7 +184,7 @@ void MAIN(const std::vector<std::string> &tokens)
     std::shared_ptr<Window> mainWindow = state.hooks.newMainWindow(s.p3);
     g.set("GOkno", wrapWindow(mainWindow));
     createModuleObjects();
-    shortcutService().wlaczone = true;
+    SKROTYKLAWISZOWE().wlaczone = true;
 
     if (!SIEC().wersjaSieciowa && SQLMANAGER::IsSQLConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
         NIEPOWODZENIE("Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "

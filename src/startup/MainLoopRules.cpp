@@ -10,12 +10,12 @@ namespace zv {
 
 std::string callOperation(const std::string &windowName, const std::string &caption)
 {
-    return "Wywołanie w oknie \"" + windowName + "\" funkcji \"" + trim(caption) + "\"";
+    return "Wywołanie w oknie \"" + windowName + "\" funkcji \"" + text::trim(caption) + "\"";
 }
 
 bool captionNeedsRight(const std::string &caption)
 {
-    const std::string trimmed = trim(caption);
+    const std::string trimmed = text::trim(caption);
     return !trimmed.empty() && caption != "Wyjście";
 }
 
@@ -67,7 +67,7 @@ std::vector<std::string> selectionOperations(Widget &list)
     if (!named)
         return operations;
     for (const std::string &caption : named->selectionButtonCaptions()) {
-        if (!trim(caption).empty())
+        if (!text::trim(caption).empty())
             operations.push_back(callOperation(named->nazwaOkna(), caption));
     }
     return operations;

@@ -10,7 +10,7 @@ std::string key(std::string_view name)
     std::string k(name);
     if (!k.empty() && k.front() == '_')
         k.erase(0, 1);
-    return upper(k);
+    return text::upper(k);
 }
 
 } // namespace

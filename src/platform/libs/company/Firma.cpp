@@ -48,7 +48,7 @@ void fillCompany(Firma &firma, const std::string &dataRoot, int year)
         const int pesel = table->fieldIndex("PESEL");
         for (; !table->eof(); (void)table->skip()) {
             ++firma.IloscWspolnikow;
-            if (pesel >= 0 && !isBlank(table->getText(pesel)))
+            if (pesel >= 0 && !text::isBlank(table->getText(pesel)))
                 ++firma.IloscOsobFizycznych;
         }
     }
@@ -68,7 +68,7 @@ const ClassInfo &Firma::info()
 
 std::string Firma::formaPrawna() const
 {
-    return trim(text("FORMA_PRAW"));
+    return text::trim(text("FORMA_PRAW"));
 }
 
 const ClassInfo &UstawieniaFirmy::info()
@@ -124,11 +124,11 @@ void WYBIERZTAFIRME()
 
     // The mirrors of the company for the module libraries.
     if (g.exists("Firma"))
-        g.set("Firma", trim(firma->text("NAZWASKR")));
+        g.set("Firma", text::trim(firma->text("NAZWASKR")));
     if (g.exists("FirmaPelna"))
-        g.set("FirmaPelna", trim(firma->text("NAZWAPELNA")));
+        g.set("FirmaPelna", text::trim(firma->text("NAZWAPELNA")));
     if (g.exists("RodzajDzialalnosci"))
-        g.set("RodzajDzialalnosci", trim(firma->text("RODZAJ_DZ")));
+        g.set("RodzajDzialalnosci", text::trim(firma->text("RODZAJ_DZ")));
 }
 
 } // namespace zv

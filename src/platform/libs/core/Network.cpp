@@ -1,17 +1,17 @@
 #include "platform/libs/core/Network.h"
 
+#include "platform/runtime/Session.h"
+
 namespace zv {
 
 Siec &Siec::instance()
 {
-    static Siec s;
-    return s;
+    return session().component<Siec>();
 }
 
 Logowanie &Logowanie::instance()
 {
-    static Logowanie l;
-    return l;
+    return session().component<Logowanie>();
 }
 
 void Logowanie::oknoLogowania()
@@ -27,8 +27,7 @@ void Logowanie::wyloguj()
 
 KontrolaUzytkownikow &KontrolaUzytkownikow::instance()
 {
-    static KontrolaUzytkownikow k;
-    return k;
+    return session().component<KontrolaUzytkownikow>();
 }
 
 bool KontrolaUzytkownikow::dostep(const std::string &operation) const
@@ -36,6 +35,21 @@ bool KontrolaUzytkownikow::dostep(const std::string &operation) const
     if (!Siec::instance().wersjaSieciowa)
         return true;
     return refused.count(operation) == 0;
+}
+
+Kolory &KOLORY()
+{
+    return session().component<Kolory>();
+}
+
+SkrotyKlawiszowe &SKROTYKLAWISZOWE()
+{
+    return session().component<SkrotyKlawiszowe>();
+}
+
+UstawieniaOkna &USTAWIENIAOKNA()
+{
+    return session().component<UstawieniaOkna>();
 }
 
 void resetNetworkServices()

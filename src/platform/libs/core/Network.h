@@ -1,7 +1,7 @@
 // The network edition's services: the network flag, the login, the user
 // rights and the other process-wide services the start and the exit call.
 // Outside the network edition the flag is off, nobody is logged in and every
-// right is granted.
+// right is granted. Each service is the session's.
 #pragma once
 
 #include <functional>
@@ -66,5 +66,23 @@ struct PoziomZabezpieczen {
 
 // Everything above back to its state at program start.
 void resetNetworkServices();
+
+// KOLORY(): the colour scheme; its base colour comes from the command line.
+struct Kolory {
+    long long podstawowy = 0;
+};
+Kolory &KOLORY();
+
+// SKROTYKLAWISZOWE(): whether the keyboard-shortcut service takes keys.
+struct SkrotyKlawiszowe {
+    bool wlaczone = false;
+};
+SkrotyKlawiszowe &SKROTYKLAWISZOWE();
+
+// USTAWIENIAOKNA(): the windows' stored sizes and places, written at exit.
+struct UstawieniaOkna {
+    void zakoncz() {}
+};
+UstawieniaOkna &USTAWIENIAOKNA();
 
 } // namespace zv

@@ -15,7 +15,7 @@ struct OptionsFile::Impl {
     Section *find(std::string_view name)
     {
         for (Section &s : sections) {
-            if (upper(s.name) == upper(name))
+            if (text::upper(s.name) == text::upper(name))
                 return &s;
         }
         return nullptr;
@@ -92,7 +92,7 @@ Status OptionsFile::load(const std::string &path)
         const std::size_t eq = line.find('=');
         if (!current || eq == std::string::npos)
             continue;
-        set(current->name, trim(line.substr(0, eq)), unescape(line.substr(eq + 1)));
+        set(current->name, text::trim(line.substr(0, eq)), unescape(line.substr(eq + 1)));
     }
     return Status::ok();
 }
@@ -115,7 +115,7 @@ std::optional<std::string> OptionsFile::get(std::string_view section, std::strin
     if (!s)
         return std::nullopt;
     for (const auto &[k, v] : s->entries) {
-        if (upper(k) == upper(key))
+        if (text::upper(k) == text::upper(key))
             return v;
     }
     return std::nullopt;
@@ -129,7 +129,7 @@ void OptionsFile::set(std::string_view section, std::string_view key, std::strin
         s = &m_impl->sections.back();
     }
     for (auto &[k, v] : s->entries) {
-        if (upper(k) == upper(key)) {
+        if (text::upper(k) == text::upper(key)) {
             v = std::move(value);
             return;
         }
