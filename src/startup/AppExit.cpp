@@ -1,10 +1,13 @@
 // The exit procedure wired to the libraries: the order and the conditions
 // are runExitProcedure's; this file says what each step does.
+#include "platform/db/Xbase.h"
+#include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/services/TempFiles.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
-#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "startup/ExitProcedure.h"
 #include "startup/Main.h"
@@ -21,7 +24,7 @@ public:
     void endEInvoicing() override { endEInvoicingLibrary(); }
     void endTaxForms() override { ZAKONCZENIEFORMULARZA(); }
     void storeWindowSettings() override { USTAWIENIAOKNA().zakoncz(); }
-    void closeTablePool() override { closePooledTables(); }
+    void closeTablePool() override { PULAZBIOROW::zamknijWszystkie(); }
     void saveOptions() override
     {
         auto opcje = globals().objectAs<Opcje>("Opcje");
@@ -35,7 +38,9 @@ public:
         KONTROLAUZYTKOWNIKOW().zakoncz();
         UstawieniaSerwera::zakoncz();
     }
-    void closeAllTables() override { closeAllTablesOfTheProcess(); }
+    // Every area of the process is in the one pool; the control table is
+    // held outside it and stays locked.
+    void closeAllTables() override { PULAZBIOROW::zamknijWszystkie(); }
     void exitDatabaseRun() override
     {
         if (startupState().hooks.exitDatabaseRun)
@@ -43,14 +48,14 @@ public:
     }
     void endSecurityLevel() override { PoziomZabezpieczen::deinicjalizacja(); }
     void releaseInstanceLock() override { startupState().instanceLock.release(); }
-    void endDiagnostics() override { DIAGNOSTYKA().zakoncz(); }
+    void endDiagnostics() override { Diagnostyka::instance()->zakoncz(); }
     void waitForTemporaryFiles() override
     {
-        (void)waitForNoTemporaryFiles([] { return temporaryFilesInUse(); },
+        (void)waitForNoTemporaryFiles([] { return KONTROLERPLIKOWTYMCZASOWYCH().ilosc(); },
                                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
     }
     void frameExit() override { APPAPPEXIT(); }
-    void reportError(const std::exception &error) override { DIAGNOSTYKA().raportujBlad(error); }
+    void reportError(const std::exception &error) override { Diagnostyka::instance()->raportujBlad(error); }
 };
 
 } // namespace
@@ -69,7 +74,7 @@ void APPEXIT(int exitCode)
     const Value *opcje = g.find("Opcje");
     conditions.optionsExist = opcje && opcje->isObject();
     conditions.network = SIEC().wersjaSieciowa;
-    conditions.diagnostics = DIAGNOSTYKA().wlaczona;
+    conditions.diagnostics = Diagnostyka::instance()->wlaczona;
     conditions.office = g.exists("gFirma") && !g.text("gFirma").empty();
     conditions.cloud = state.switches.cloud;
     conditions.holdsInstanceLock = state.instanceLock.isHeld();

@@ -1,9 +1,11 @@
+#include "platform/libs/appframe/AppFrame.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
-#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
 #include "startup/Globals.h"
@@ -80,11 +82,15 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     if (application.Parametr("-t"))
         g.set("lTrybTestowania", true);
     if (application.Parametr("-d"))
-        DIAGNOSTYKA().wlaczona = true;
+        Diagnostyka::instance()->wlaczona = true;
     application.SprawdzWymagania();
 
     DEFINICJE();
     REJESTRUJ();
+    // The trace goes to the data root's diagnostics folder; lines written
+    // before are kept and come first.
+    if (Diagnostyka::instance()->wlaczona)
+        (void)Diagnostyka::instance()->setFile(Diagnostyka::defaultFile(g.text("KatalogKorzenia")));
     if (application.Parametr("-i"))
         g.set("lFirmaMozeBycIstniejacaLokalna", true);
 
@@ -93,8 +99,8 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     // Office and cloud modes are not part of this program yet: "-f" only
     // records its source.
     if (application.Parametr("-f")) {
-        if (DIAGNOSTYKA().wlaczona)
-            DIAGNOSTYKA().trace("zapamietaj firme parametr: " + withoutCredentials(p2));
+        if (Diagnostyka::instance()->wlaczona)
+            Diagnostyka::instance()->trace("zapamietaj firme parametr: " + withoutCredentials(p2));
         g.set("gFirmaZrodloParametr", p2);
     }
 
@@ -139,8 +145,8 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
         opcje->wczytaj();
         applyPreferredTableEngine(opcje->compoundDBE());
     }
-    XQLENGINE();
-    XDLENGINE();
+    // The query layer and the data dictionary work on every engine of the
+    // table layer alike: nothing to bind here.
 }
 
 } // namespace zv

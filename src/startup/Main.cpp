@@ -9,14 +9,18 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
-#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/appframe/AppFrame.h"
+#include "platform/services/Launch.h"
 #include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartupState.h"
+#include "startup/WindowObject.h"
 
 #include <chrono>
 #include <thread>
@@ -25,6 +29,10 @@ namespace zv {
 namespace {
 
 constexpr const char *kVersion = "2026.5.4.5199";
+// The runtime the program runs on: its name, version text and build number.
+constexpr const char *kRuntimeName = "zv runtime";
+constexpr const char *kRuntimeVersion = "1.0";
+constexpr const char *kRuntimeBuild = "1";
 
 Aplikacja &app()
 {
@@ -33,13 +41,25 @@ Aplikacja &app()
 
 bool diagnosticsOn()
 {
-    return DIAGNOSTYKA().wlaczona;
+    return Diagnostyka::instance()->wlaczona;
 }
 
 void trace(const std::string &text)
 {
     if (diagnosticsOn())
-        DIAGNOSTYKA().trace(text);
+        Diagnostyka::instance()->trace(text);
+}
+
+// The SQL manager: no SQL server back-end exists, so neither this computer's
+// program server nor the program works with one.
+bool sqlConfiguredOnLocalServer()
+{
+    return false;
+}
+
+bool sqlConfigured()
+{
+    return false;
 }
 
 int currentYear()
@@ -127,7 +147,7 @@ void startStartupThread(StartupState &state, WidgetId mainWindow)
 {
     Globals &g = globals();
     // Office mode is not part of this program yet: no company summary here.
-    if (auto window = g.objectAs<WindowHandle>("GOkno"))
+    if (auto window = g.objectAs<WindowObject>("GOkno"))
         window->destroy();
     g.set("GOkno", Value());
     APPQUIT(0);
@@ -150,7 +170,8 @@ void APPSYS()
     auto opcje = std::make_shared<Opcje>();
     globals().declare("Opcje", opcje);
     APPAPPSYS();
-    setDateSeparator(opcje->separatorDaty());
+    // Dates show as dd<separator>mm<separator>yyyy: Date::format takes the
+    // options' separator wherever a date is shown.
 }
 
 void MAIN(const std::vector<std::string> &tokens)
@@ -178,15 +199,15 @@ void MAIN(const std::vector<std::string> &tokens)
     std::string p1 = s.p1, p2 = s.p2;
     INICJALIZACJA(p1, p2);
     application->SprawdzZgodnoscWersji();
-    trace(runtimeNameAndVersion());
+    trace(std::string(kRuntimeName) + " " + kRuntimeVersion + "." + kRuntimeBuild);
     trace(defaultTableEngine());
 
     std::shared_ptr<Window> mainWindow = state.hooks.newMainWindow(s.p3);
-    g.set("GOkno", wrapWindow(mainWindow));
+    g.set("GOkno", std::make_shared<WindowObject>(mainWindow));
     createModuleObjects();
     SKROTYKLAWISZOWE().wlaczone = true;
 
-    if (!SIEC().wersjaSieciowa && SQLMANAGER::IsSQLConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
+    if (!SIEC().wersjaSieciowa && sqlConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
         NIEPOWODZENIE("Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "
                       "do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję jednostanowiskową musisz wyłączyć "
                       "obsługę bazy danych SQL w opcjach SQL serwera programu, co spowoduje przeniesienie danych do "
@@ -201,7 +222,6 @@ void MAIN(const std::vector<std::string> &tokens)
         if (!state.hooks.createYear(currentYear(), editor))
             APPQUIT(1); // the year could not be created: unattended callers must see the failure
         if (editor) {
-            editor->toFront();
             while (editor->status() == 1) {
                 Event e;
                 gui().fetch(e, true);
@@ -209,8 +229,8 @@ void MAIN(const std::vector<std::string> &tokens)
             }
         }
         POWIADOMIENIE("Zakończono tworzenie danych.");
-        closeAllTables();
-        URUCHOM(subfolder(g.text("KatalogProgramu"), "DataServer"));
+        PULAZBIOROW::zamknijWszystkie();
+        (void)URUCHOM(subfolder(g.text("KatalogProgramu"), "DataServer"));
         APPQUIT(0);
     }
     case StartMode::CompanyEditor: {
@@ -230,12 +250,10 @@ void MAIN(const std::vector<std::string> &tokens)
         setWorkingYear(g, currentYear());
     decideOnDataRoot(state);
 
-    SQLMANAGER sql;
-    if (sql.isSQLConfigured()) {
+    if (sqlConfigured()) {
+        // No SQL server back-end exists yet, so there is nothing to connect
+        // to; the probe only shows its loading text.
         application->ustawNapisLadowania("Testowanie połączenia SQL");
-        sql.connect(true);
-        sql.ensureGrantExecute();
-        sql.disconnect();
     }
 
     state.hooks.createMainWindow(*mainWindow);

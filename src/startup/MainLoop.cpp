@@ -2,7 +2,7 @@
 // handling, after the loop's intercepts have had their say.
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/core/Network.h"
-#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
@@ -62,14 +62,14 @@ bool refuseOperation(const std::string &operation)
 
 void openStartupWindows()
 {
-    const bool diagnostics = DIAGNOSTYKA().wlaczona;
+    const bool diagnostics = Diagnostyka::instance()->wlaczona;
     if (diagnostics)
-        DIAGNOSTYKA().trace("+OknaStartowe");
+        Diagnostyka::instance()->trace("+OknaStartowe");
     const StartupState &state = startupState();
     if (state.hooks.startupWindows)
         state.hooks.startupWindows(/*withBackupReminder=*/!state.switches.office);
     if (diagnostics)
-        DIAGNOSTYKA().trace("-OknaStartowe");
+        Diagnostyka::instance()->trace("-OknaStartowe");
 }
 
 // Applies the loop's rule for the event; false drops it. May change the

@@ -2,7 +2,7 @@
 
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
-#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
 
@@ -24,7 +24,7 @@ std::string &currentEngine()
 void APPERRORSYS()
 {
     session().setErrorHandler([](const RuntimeError &error) {
-        DIAGNOSTYKA().raportujBlad(error);
+        Diagnostyka::instance()->raportujBlad(error);
         NIEPOWODZENIE(error.describe());
     });
 }
