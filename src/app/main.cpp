@@ -1,5 +1,7 @@
 // The zv executable: picks the front-end, puts the program's hooks together
 // and runs the start sequence, which ends the process with its exit code.
+#include "company/EdycjaFirmy.h"
+#include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
@@ -8,6 +10,8 @@
 #include "startup/Main.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
+#include "startup/WindowObject.h"
+#include "years/NowyRok.h"
 
 #include <chrono>
 #include <iostream>
@@ -22,6 +26,56 @@ zv::Date toDate(std::chrono::year_month_day d)
 {
     return zv::Date::fromYmd(static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                              static_cast<unsigned>(d.day()));
+}
+
+// The later subsystems as far as they are there; the start-up's own forms
+// stand in for the rest.
+void connectSubsystems(zv::StartHooks &hooks)
+{
+    using namespace zv;
+    hooks.companyEditor = [] { return std::shared_ptr<Window>(EdycjaFirmy::otworz()); };
+    hooks.partnerEditor = [](const std::string &title) {
+        return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
+    };
+    hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
+        NowyRok nowyRok;
+        nowyRok.Rok = year;
+        const bool created = nowyRok.utworz();
+        editor = nowyRok.oOkno;
+        return created;
+    };
+    NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
+    NowyRok::companyEditor = [](const std::string &title, int mode) {
+        return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
+    };
+    // Open windows besides the main window.
+    EdycjaFirmy::iloscOkien = [] {
+        int count = 0;
+        for (const auto &window : gui().windows()) {
+            if (window->status() == 1 && window.get() != mainWindow())
+                ++count;
+        }
+        return count;
+    };
+    EdycjaFirmy::zamknijOkna = [] {
+        for (const auto &window : std::vector(gui().windows())) {
+            if (window->status() == 1 && window.get() != mainWindow())
+                window->destroy();
+        }
+    };
+
+    PublicNames &names = publicNames();
+    names.addClass<NowyRok>("NOWYROK");
+    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
+        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
+        auto editor = EdycjaFirmy::otworz(title, mode);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
+    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
+        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
 }
 
 } // namespace
@@ -49,6 +103,7 @@ int main(int argc, char **argv)
     gui().setFrontEnd(std::move(*headless));
 
     registerPublicNames();
+    connectSubsystems(startHooks());
     completeHooks(startHooks());
 
     std::vector<std::string> tokens(argv + 1, argv + argc);
