@@ -1,0 +1,55 @@
+#include "platform/ui/Browser.h"
+
+#include <algorithm>
+
+namespace zv {
+
+void Browser::idzDo(int row)
+{
+    int count = rowCount();
+    m_pos = count == 0 ? 0 : std::clamp(row, 1, count);
+    if (m_pos > 0)
+        rowChanged(m_pos);
+    notify(Aspect::Rows);
+}
+
+void Browser::refreshAll()
+{
+    int count = rowCount();
+    if (m_pos > count || (m_pos == 0 && count > 0))
+        m_pos = count == 0 ? 0 : std::min(std::max(m_pos, 1), count);
+    notify(Aspect::Rows);
+}
+
+std::vector<std::string> Browser::headings() const
+{
+    std::vector<std::string> result;
+    for (const auto &c : m_columnInfo)
+        result.push_back(c.heading);
+    return result;
+}
+
+bool Browser::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
+{
+    if (code == ev::kItemMarked) {
+        int row = static_cast<int>(mp1.toNumber());
+        if (isUsable() && row >= 1 && row <= rowCount()) {
+            idzDo(row);
+            if (itemMarked) {
+                auto callback = itemMarked;
+                callback();
+            }
+        }
+        return true;
+    }
+    if (code == ev::kItemSelected) {
+        if (isUsable() && m_pos > 0 && itemSelected) {
+            auto callback = itemSelected;
+            callback();
+        }
+        return true;
+    }
+    return Widget::handleEvent(code, mp1, mp2);
+}
+
+} // namespace zv

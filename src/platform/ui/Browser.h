@@ -1,0 +1,49 @@
+// Base of the list browsers (over a table, over an array, editable): rows
+// with a current row, the user's highlighting (itemMarked) and activation
+// (itemSelected) of a row, and a refresh after the data changed.
+#pragma once
+
+#include "platform/ui/Widget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Browser : public Widget {
+public:
+    using Widget::Widget;
+
+    virtual int rowCount() const = 0;
+    // The current row from 1; 0 when the list is empty.
+    int nPos() const { return m_pos; }
+    // Makes `row` current from code: no callback runs.
+    void idzDo(int row);
+    // Reads the data again; the current row stays where it can.
+    virtual void refreshAll();
+    // The texts of all cells of a row (printing, transcripts).
+    virtual std::vector<std::string> rowTexts(int row) = 0;
+    std::vector<std::string> headings() const;
+
+    // Run after the user highlighted another row.
+    std::function<void()> itemMarked;
+    // Run when the user activates a row (Enter, double click).
+    std::function<void()> itemSelected;
+
+    bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
+
+protected:
+    // The current row moved; a table browser moves its record pointer.
+    virtual void rowChanged(int) {}
+    struct ColumnInfo {
+        std::string heading;
+        int width = 10;
+    };
+    std::vector<ColumnInfo> m_columnInfo;
+
+private:
+    int m_pos = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,48 @@
+// The queue of GUI events. Any thread may post; only the GUI thread takes.
+// A thread that may still post holds a PosterToken, so that a waiting loop
+// can tell "nothing yet" from "nothing ever".
+#pragma once
+
+#include "platform/ui/Event.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace zv {
+
+class EventQueue {
+public:
+    void post(Event event);
+    bool tryTake(Event &event);
+    // Waits up to `timeout` for an event to arrive; true when one is there.
+    bool waitForEvent(std::chrono::milliseconds timeout);
+    bool isEmpty() const;
+    std::size_t size() const;
+    void clear();
+
+    // Threads that may still post.
+    int posters() const;
+    bool isIdle() const { return isEmpty() && posters() == 0; }
+
+    class PosterToken {
+    public:
+        explicit PosterToken(EventQueue &queue);
+        ~PosterToken();
+        PosterToken(const PosterToken &) = delete;
+        PosterToken &operator=(const PosterToken &) = delete;
+        void release();
+
+    private:
+        EventQueue *m_queue;
+    };
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Event> m_events;
+    int m_posters = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,71 @@
+// What gives the widget objects life: a front-end hears when a widget is
+// created, changed from code or destroyed, shows message boxes, and turns the
+// user's input into events in the queue. The widgets keep their own state;
+// a front-end only mirrors it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class EventQueue;
+class Widget;
+class Window;
+
+// The part of a widget's state that changed.
+enum class Aspect { Geometry, Caption, Value, Enabled, Visible, Items, Rows, ActiveTab, Focus, Other };
+
+enum class MessageKind {
+    Failure,          // NIEPOWODZENIE
+    Notice,           // POWIADOMIENIE
+    Question,         // PYTANIE
+    Fatal,            // BLADKRYTYCZNY
+    HideableQuestion, // PYTANIEZMOZLIWOSCIAUKRYCIA
+    HideableNotice,   // POWIADOMIENIEZMOZLIWOSCIAUKRYCIA
+    TimedQuestion,    // PYTANIENACZAS
+    TimedNotice,      // POWIADOMIENIENACZAS
+    CustomQuestion,   // PYTANIECUSTOMOWE
+};
+
+// The name a kind goes by in transcripts: "PYTANIE", "NIEPOWODZENIE", ...
+const char *messageKindName(MessageKind kind);
+bool isQuestion(MessageKind kind);
+
+struct Message {
+    MessageKind kind = MessageKind::Notice;
+    std::string text; // lines joined by CR LF
+    std::string title;
+    std::vector<std::string> captions; // the buttons of a custom question
+    int timeoutSeconds = 0;            // timed kinds; 0 for the front-end's default
+};
+
+struct Answer {
+    // Questions: 1 yes, 2 no; custom questions: the button from 1; 0 when
+    // the box was closed without a choice. Notices: ignored.
+    int button = 0;
+    // The user switched the question or notice off for the future.
+    bool dontAskAgain = false;
+};
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    virtual void created(Widget &) {}
+    virtual void updated(Widget &, Aspect) {}
+    virtual void destroyed(Widget &) {}
+
+    // Shows a box and returns when the user closed it.
+    virtual Answer show(const Message &message) = 0;
+
+    // Moves input that is already waiting into the queue, without waiting.
+    virtual void pump(EventQueue &) {}
+    // Returns once the queue holds an event. Throws when no event can come
+    // any more (a scripted user that ran out of steps, for example).
+    virtual void waitForInput(EventQueue &queue) = 0;
+    // Draws a window again during long work on the GUI thread.
+    virtual void repaint(Window &) {}
+};
+
+} // namespace zv

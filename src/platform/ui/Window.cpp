@@ -1,0 +1,104 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Gui.h"
+
+namespace zv {
+namespace {
+
+class DrawingArea final : public Widget {
+public:
+    using Widget::Widget;
+    std::string_view className() const override { return "DRAWINGAREA"; }
+};
+
+// Offers a function key to every usable widget of the tree, first found first.
+bool offerShortcut(Widget &widget, int key)
+{
+    if (!widget.isUsable())
+        return false;
+    if (widget.triggerShortcut(key))
+        return true;
+    for (const auto &child : widget.children()) {
+        if (offerShortcut(*child, key))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Window::Window(Size size, std::string title) : Widget(nullptr, {}, size)
+{
+    setCaption(std::move(title));
+    m_drawingArea = make<DrawingArea>(this, Point{0, 0}, size);
+}
+
+Window::~Window() = default;
+
+int Window::status() const
+{
+    return isCreated() && !isDestroyed() ? 1 : 0;
+}
+
+Size Window::drawingAreaCurrentSize() const
+{
+    return m_drawingArea->currentSize();
+}
+
+void Window::show()
+{
+    if (isDestroyed())
+        return;
+    createTree();
+    Widget::show();
+}
+
+void Window::destroy()
+{
+    if (isDestroyed())
+        return;
+    Widget::destroy();
+    gui().windowDestroyed(*this);
+}
+
+void Window::centruj(Size space)
+{
+    setPos({(space.width - currentSize().width) / 2, (space.height - currentSize().height) / 2});
+}
+
+void Window::repaint()
+{
+    if (status() == 1)
+        gui().frontEnd().repaint(*this);
+}
+
+void Window::closeRequested()
+{
+    destroy();
+}
+
+bool Window::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
+{
+    switch (code) {
+    case ev::kClose:
+        if (close)
+            close();
+        else
+            closeRequested();
+        return true;
+    case ev::kResize: {
+        std::vector<std::int64_t> size = mp1.toList();
+        if (size.size() == 2) {
+            setSize({static_cast<int>(size[0]), static_cast<int>(size[1])});
+            m_drawingArea->setSize(currentSize());
+        }
+        if (resize)
+            resize();
+        return true;
+    }
+    case ev::kKeyboard: return offerShortcut(*this, static_cast<int>(mp1.toNumber()));
+    default: return Widget::handleEvent(code, mp1, mp2);
+    }
+}
+
+} // namespace zv

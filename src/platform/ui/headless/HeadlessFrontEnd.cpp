@@ -1,0 +1,409 @@
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+
+#include "platform/runtime/Text.h"
+#include "platform/ui/Browser.h"
+#include "platform/ui/Field.h"
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PrzyciskZIkona.h"
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace zv {
+
+using headless::Step;
+
+namespace {
+
+// Every widget of the tree under `root`, parents before children.
+void collect(Widget &root, std::vector<Widget *> &out)
+{
+    for (const auto &child : root.children()) {
+        if (child->isDestroyed())
+            continue;
+        out.push_back(child.get());
+        collect(*child, out);
+    }
+}
+
+template <class T>
+std::vector<T *> widgetsOf(Window &window)
+{
+    std::vector<Widget *> all;
+    collect(window, all);
+    std::vector<T *> result;
+    for (Widget *w : all) {
+        if (T *t = dynamic_cast<T *>(w))
+            result.push_back(t);
+    }
+    return result;
+}
+
+bool sameText(const std::string &a, const std::string &b)
+{
+    return text::trim(a) == text::trim(b);
+}
+
+std::string quoted(const std::string &s)
+{
+    return "\"" + headless::escapeText(s) + "\"";
+}
+
+} // namespace
+
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+
+HeadlessFrontEnd::~HeadlessFrontEnd() = default;
+
+Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromScriptText(std::string_view script)
+{
+    Result<std::vector<Step>> steps = headless::parseScript(script);
+    if (!steps)
+        return steps.status();
+    return std::make_unique<HeadlessFrontEnd>(std::move(*steps));
+}
+
+Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromScriptFile(const std::string &scriptPath,
+                                                                           const std::string &transcriptPath)
+{
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in)
+        return Status::notFound("script " + scriptPath + ": cannot be read");
+    std::ostringstream content;
+    content << in.rdbuf();
+    Result<std::vector<Step>> steps = headless::parseScript(content.str());
+    if (!steps)
+        return Status::invalidArgument(scriptPath + ": " + steps.status().message());
+    auto frontEnd = std::make_unique<HeadlessFrontEnd>(std::move(*steps));
+    if (!transcriptPath.empty()) {
+        frontEnd->m_file.open(transcriptPath, std::ios::binary | std::ios::trunc);
+        if (!frontEnd->m_file)
+            return Status::ioError("transcript " + transcriptPath + ": cannot be written");
+    }
+    return frontEnd;
+}
+
+Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromEnvironment()
+{
+    const char *kind = std::getenv("ZV_FRONTEND");
+    if (!kind || std::string_view(kind) != "headless")
+        return std::unique_ptr<HeadlessFrontEnd>();
+    const char *script = std::getenv("ZV_SCRIPT");
+    if (!script || !*script)
+        return Status::invalidArgument("ZV_FRONTEND=headless needs the script file in ZV_SCRIPT");
+    const char *transcript = std::getenv("ZV_TRANSCRIPT");
+    return fromScriptFile(script, transcript ? transcript : "");
+}
+
+Status HeadlessFrontEnd::finish()
+{
+    if (!m_failure.empty())
+        return Status::invalidArgument(m_failure);
+    if (m_next < m_steps.size())
+        return Status::invalidArgument("script line " + std::to_string(m_steps[m_next].line) + ": " +
+                                       describe(m_steps[m_next]) + " was never used");
+    return Status::ok();
+}
+
+void HeadlessFrontEnd::write(const std::string &line)
+{
+    m_transcript.push_back(line);
+    if (m_file.is_open()) {
+        m_file << line << '\n';
+        m_file.flush();
+    }
+}
+
+void HeadlessFrontEnd::fail(const std::string &why)
+{
+    if (m_failure.empty()) {
+        m_failure = why;
+        write("SCRIPT ERROR: " + headless::escapeText(why));
+    }
+    throw ScriptError(why);
+}
+
+void HeadlessFrontEnd::updated(Widget &widget, Aspect aspect)
+{
+    if (aspect != Aspect::Visible || widget.parent() || !widget.isVisible())
+        return;
+    auto *window = dynamic_cast<Window *>(&widget);
+    if (!window || !m_shownWindows.insert(window->id()).second)
+        return;
+    write("OKNO: " + headless::escapeText(window->title()));
+}
+
+void HeadlessFrontEnd::destroyed(Widget &widget)
+{
+    m_shownWindows.erase(widget.id());
+}
+
+Answer HeadlessFrontEnd::show(const Message &message)
+{
+    std::string line = std::string(messageKindName(message.kind)) + ": " + headless::escapeText(message.text);
+    if (!isQuestion(message.kind)) {
+        write(line);
+        return {};
+    }
+    if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::Answer) {
+        write(line);
+        std::string next = m_next < m_steps.size()
+                               ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
+                                     describe(m_steps[m_next])
+                               : "the script has ended";
+        fail("a question has no scripted answer: " + std::string(messageKindName(message.kind)) + " " +
+             quoted(message.text) + " (" + next + ")");
+    }
+    const Step &step = m_steps[m_next++];
+    Answer answer;
+    answer.dontAskAgain = step.dontAskAgain;
+    std::string shown;
+    switch (step.answer) {
+    case Step::AnswerKind::Yes:
+        answer.button = 1;
+        shown = "tak";
+        break;
+    case Step::AnswerKind::No:
+        answer.button = 2;
+        shown = "nie";
+        break;
+    case Step::AnswerKind::Closed:
+        answer.button = 0;
+        shown = "zamknięte";
+        break;
+    case Step::AnswerKind::Number:
+        answer.button = *step.number;
+        shown = std::to_string(answer.button);
+        break;
+    case Step::AnswerKind::Caption: {
+        std::vector<std::string> captions = message.captions;
+        if (captions.empty())
+            captions = {"Tak", "Nie"};
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            if (sameText(captions[i], step.text))
+                answer.button = static_cast<int>(i) + 1;
+        }
+        if (answer.button == 0) {
+            write(line);
+            fail("script line " + std::to_string(step.line) + ": the question has no button " +
+                 quoted(step.text));
+        }
+        shown = captions[answer.button - 1];
+        break;
+    }
+    }
+    if (message.kind == MessageKind::CustomQuestion &&
+        (answer.button < 0 || answer.button > static_cast<int>(message.captions.size()))) {
+        write(line);
+        fail("script line " + std::to_string(step.line) + ": the question has no button " +
+             std::to_string(answer.button));
+    }
+    if (message.kind == MessageKind::CustomQuestion)
+        shown = answer.button == 0 ? "zamknięte" : message.captions[answer.button - 1];
+    else if (step.answer == Step::AnswerKind::Number)
+        shown = answer.button == 1 ? "tak" : answer.button == 2 ? "nie" : "zamknięte";
+    write(line + " => " + shown + (answer.dontAskAgain ? " (nie pytaj więcej)" : ""));
+    return answer;
+}
+
+void HeadlessFrontEnd::waitForInput(EventQueue &queue)
+{
+    auto waited = std::chrono::milliseconds(0);
+    const auto slice = std::chrono::milliseconds(20);
+    for (;;) {
+        if (!queue.isEmpty())
+            return;
+        if (m_next < m_steps.size() && m_steps[m_next].kind != Step::Kind::Answer) {
+            const Step &step = m_steps[m_next];
+            std::shared_ptr<Window> window = gui().findWindow(step.window);
+            if (window && window->status() == 1 && window->isVisible()) {
+                ++m_next;
+                if (step.kind != Step::Kind::Window) {
+                    perform(step, *window);
+                    return;
+                }
+                continue;
+            }
+        }
+        if (queue.posters() > 0) {
+            // Another thread may still post: wait for it, but not for ever.
+            if (waited >= m_posterWaitLimit)
+                fail("no event came from another thread within " + std::to_string(waited.count()) + " ms");
+            queue.waitForEvent(slice);
+            waited += slice;
+            continue;
+        }
+        // Nothing can come any more: end the run instead of hanging.
+        if (m_next >= m_steps.size())
+            fail("the script has ended, but the program waits for the user" + openWindowList());
+        const Step &step = m_steps[m_next];
+        if (step.kind == Step::Kind::Answer)
+            fail("script line " + std::to_string(step.line) + ": " + describe(step) +
+                 " waits for a question, but the program waits for the user" + openWindowList());
+        fail("script line " + std::to_string(step.line) + ": window " + quoted(step.window) +
+             " never appeared" + openWindowList());
+    }
+}
+
+std::string HeadlessFrontEnd::openWindowList() const
+{
+    std::string list;
+    for (const auto &w : gui().windows()) {
+        if (w->status() != 1 || !w->isVisible())
+            continue;
+        list += list.empty() ? " (open windows: " : ", ";
+        list += quoted(w->title());
+    }
+    return list.empty() ? " (no window is open)" : list + ")";
+}
+
+std::string HeadlessFrontEnd::describe(const Step &step) const
+{
+    return "'" + step.source + "'";
+}
+
+Field *HeadlessFrontEnd::resolveField(const Step &step, Window &window)
+{
+    std::string where = " in window " + quoted(window.title());
+    auto lineText = "script line " + std::to_string(step.line) + ": ";
+    Field *found = nullptr;
+    if (step.fieldNumber) {
+        found = window.fieldByNumber(*step.fieldNumber);
+        if (!found)
+            fail(lineText + "no field number " + std::to_string(*step.fieldNumber) + where);
+    } else {
+        std::vector<Field *> fields = widgetsOf<Field>(window);
+        // Prefer what the user can reach: a hidden tab may hold a namesake.
+        auto pick = [&](const std::function<bool(Field &)> &matches) -> Field * {
+            Field *any = nullptr;
+            for (Field *f : fields) {
+                if (!matches(*f))
+                    continue;
+                if (f->isUsable())
+                    return f;
+                if (!any)
+                    any = f;
+            }
+            return any;
+        };
+        found =
+            pick([&](Field &f) { return !f.caption().empty() && sameText(f.caption(), step.fieldLabel); });
+        if (!found)
+            found =
+                pick([&](Field &f) { return f.oNapis && sameText(f.oNapis->caption(), step.fieldLabel); });
+        if (!found) {
+            // A label names the field that stands right of it on its row.
+            for (Napis *label : widgetsOf<Napis>(window)) {
+                if (!sameText(label->caption(), step.fieldLabel))
+                    continue;
+                Field *best = nullptr;
+                for (Field *f : fields) {
+                    if (f->parent() != label->parent() || f->currentPos().x <= label->currentPos().x ||
+                        std::abs(f->rowY() - label->currentPos().y) > 10)
+                        continue;
+                    if (!best || f->currentPos().x < best->currentPos().x)
+                        best = f;
+                }
+                if (best && (!found || (best->isUsable() && !found->isUsable())))
+                    found = best;
+            }
+        }
+        if (!found)
+            fail(lineText + "no field " + quoted(step.fieldLabel) + where);
+    }
+    if (!found->isUsable())
+        fail(lineText + "the field " + describe(step) + " is disabled or hidden" + where);
+    return found;
+}
+
+void HeadlessFrontEnd::perform(const Step &step, Window &window)
+{
+    Gui &g = gui();
+    std::string lineText = "script line " + std::to_string(step.line) + ": ";
+    std::string where = " in window " + quoted(window.title());
+    switch (step.kind) {
+    case Step::Kind::Window: return;
+    case Step::Kind::Set: {
+        Field *field = resolveField(step, window);
+        if (dynamic_cast<PoleZaznaczenia *>(field))
+            fail(lineText + "a check box is ticked or unticked, not set");
+        g.post(ev::kSetFocus, {}, {}, field->id());
+        g.post(ev::kUserValue, step.text, {}, field->id());
+        return;
+    }
+    case Step::Kind::Tick:
+    case Step::Kind::Untick: {
+        Field *field = resolveField(step, window);
+        if (!dynamic_cast<PoleZaznaczenia *>(field))
+            fail(lineText + "the field is no check box" + where);
+        g.post(ev::kSetFocus, {}, {}, field->id());
+        g.post(ev::kUserValue, step.kind == Step::Kind::Tick, {}, field->id());
+        return;
+    }
+    case Step::Kind::Pick: {
+        if (step.onList) {
+            for (Browser *list : widgetsOf<Browser>(window)) {
+                if (!list->isUsable())
+                    continue;
+                if (*step.number < 1 || *step.number > list->rowCount())
+                    fail(lineText + "the list has no row " + std::to_string(*step.number) + where);
+                g.post(ev::kSetFocus, {}, {}, list->id());
+                g.post(ev::kItemMarked, *step.number, {}, list->id());
+                return;
+            }
+            fail(lineText + "no list" + where);
+        }
+        Field *field = resolveField(step, window);
+        g.post(ev::kSetFocus, {}, {}, field->id());
+        if (step.number)
+            g.post(ev::kUserValue, *step.number, {}, field->id());
+        else
+            g.post(ev::kUserValue, step.text, {}, field->id());
+        return;
+    }
+    case Step::Kind::Press: {
+        if (step.isKey) {
+            std::optional<int> code = keys::codeOf(step.text);
+            if (!code)
+                fail(lineText + "unknown key " + step.text);
+            Widget *focus = g.focus();
+            WidgetId target = focus && focus->window() == &window ? focus->id() : window.id();
+            g.post(ev::kKeyboard, *code, {}, target);
+            return;
+        }
+        PrzyciskZIkona *disabled = nullptr;
+        for (PrzyciskZIkona *button : widgetsOf<PrzyciskZIkona>(window)) {
+            if (!sameText(button->caption(), step.text))
+                continue;
+            if (!button->isUsable()) {
+                disabled = button;
+                continue;
+            }
+            g.post(ev::kActivate, {}, {}, button->id());
+            return;
+        }
+        fail(lineText + (disabled ? "the button is disabled or hidden" : "no button " + quoted(step.text)) +
+             where);
+    }
+    case Step::Kind::Tab:
+        for (GrupaZakladek *tabs : widgetsOf<GrupaZakladek>(window)) {
+            for (std::size_t i = 0; i < tabs->Zakladka.size(); ++i) {
+                if (sameText(tabs->Zakladka[i]->caption(), step.text) && tabs->isUsable()) {
+                    g.post(ev::kTabSelect, static_cast<int>(i) + 1, {}, tabs->id());
+                    return;
+                }
+            }
+        }
+        fail(lineText + "no tab " + quoted(step.text) + where);
+    case Step::Kind::Close: g.post(ev::kClose, {}, {}, window.id()); return;
+    case Step::Kind::Answer: return;
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,77 @@
+// The front-end without native windows: a scripted user answers questions
+// and acts in windows when they appear, and a transcript records every
+// window opened and every message shown, one line each.
+//
+// The zv binary uses it when ZV_FRONTEND=headless, reading the script from
+// ZV_SCRIPT and writing the transcript to ZV_TRANSCRIPT (see fromEnvironment).
+#pragma once
+
+#include "platform/runtime/Status.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/headless/Script.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Field;
+
+// The scripted run cannot go on: a question without an answer, a window
+// that never appeared, a step that names nothing in its window. The run ends.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HeadlessFrontEnd final : public FrontEnd {
+public:
+    explicit HeadlessFrontEnd(std::vector<headless::Step> steps);
+    ~HeadlessFrontEnd() override;
+
+    static Result<std::unique_ptr<HeadlessFrontEnd>> fromScriptText(std::string_view script);
+    // The transcript goes to `transcriptPath` as well, line by line, when given.
+    static Result<std::unique_ptr<HeadlessFrontEnd>> fromScriptFile(const std::string &scriptPath,
+                                                                    const std::string &transcriptPath = {});
+    // What the environment asks for: nullptr unless ZV_FRONTEND is "headless";
+    // then ZV_SCRIPT (required) and ZV_TRANSCRIPT (optional) as above.
+    static Result<std::unique_ptr<HeadlessFrontEnd>> fromEnvironment();
+
+    const std::vector<std::string> &transcript() const { return m_transcript; }
+    // The error that ended the run, "" while there is none.
+    const std::string &failure() const { return m_failure; }
+    bool allStepsUsed() const { return m_next >= m_steps.size(); }
+    // Ok when every step was used and nothing failed; the reason otherwise.
+    Status finish();
+    // The longest wait for an event another thread may still post.
+    void setPosterWaitLimit(std::chrono::milliseconds limit) { m_posterWaitLimit = limit; }
+
+    void updated(Widget &widget, Aspect aspect) override;
+    void destroyed(Widget &widget) override;
+    Answer show(const Message &message) override;
+    void waitForInput(EventQueue &queue) override;
+
+private:
+    [[noreturn]] void fail(const std::string &why);
+    void write(const std::string &line);
+    // Posts the events of one step in its window.
+    void perform(const headless::Step &step, Window &window);
+    Field *resolveField(const headless::Step &step, Window &window);
+    std::string describe(const headless::Step &step) const;
+    std::string openWindowList() const;
+
+    std::vector<headless::Step> m_steps;
+    std::size_t m_next = 0;
+    std::vector<std::string> m_transcript;
+    std::ofstream m_file;
+    std::set<std::uint64_t> m_shownWindows;
+    std::string m_failure;
+    std::chrono::milliseconds m_posterWaitLimit{30000};
+};
+
+} // namespace zv

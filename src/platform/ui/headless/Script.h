@@ -1,0 +1,44 @@
+// The scripted user's script: one step a line, used in order. The format is
+// described in the README ("Scripted runs").
+#pragma once
+
+#include "platform/runtime/Status.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::headless {
+
+struct Step {
+    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer };
+    enum class AnswerKind { Yes, No, Number, Caption, Closed };
+
+    Kind kind = Kind::Window;
+    int line = 0;       // in the script file, from 1
+    std::string source; // the line as written, for messages
+    std::string window; // the window the step acts in (Window: the one awaited)
+
+    // Set, Tick, Untick, Pick: the field, by number or by label / caption;
+    // Pick also takes `list`, the window's list browser.
+    std::optional<int> fieldNumber;
+    std::string fieldLabel;
+    bool onList = false;
+    // Set: the text typed. Pick: the item, by number or text. Press: the
+    // caption (quoted) or the key name (unquoted). Tab: the caption.
+    std::string text;
+    std::optional<int> number;
+    bool isKey = false;
+
+    AnswerKind answer = AnswerKind::Yes;
+    bool dontAskAgain = false;
+};
+
+Result<std::vector<Step>> parseScript(std::string_view text);
+
+// "PYTANIE: Czy zapisać?\r\n" -> one line: backslash, CR and LF written as
+// \\, \r and \n.
+std::string escapeText(std::string_view text);
+
+} // namespace zv::headless

@@ -1,0 +1,261 @@
+// The scripted user: script format, transcript, and the errors that end a
+// run instead of letting it hang.
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace zv;
+
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override { Gui::reset(); }
+    void TearDown() override { Gui::reset(); }
+
+    HeadlessFrontEnd &install(std::string_view script)
+    {
+        auto fe = HeadlessFrontEnd::fromScriptText(script);
+        EXPECT_TRUE(fe) << fe.status().message();
+        HeadlessFrontEnd *raw = fe->get();
+        gui().setFrontEnd(std::move(*fe));
+        return *raw;
+    }
+};
+
+// A small form: a name field with its label, a check box, two tabs, and a
+// save button (F2) that asks before it closes the window.
+struct Form {
+    std::shared_ptr<Window> window;
+    PoleTekstowe *name = nullptr;
+    PoleTekstowe *city = nullptr;
+    PoleZaznaczenia *vat = nullptr;
+    bool saved = false;
+
+    Form()
+    {
+        window = gui().open<Window>(Size{400, 300}, "Dane firmy");
+        Widget *area = window->drawingArea();
+        auto *tabs = make<GrupaZakladek>(area, Point{5, 45}, Point{5, 5});
+        Widget *first = tabs->dodaj("Ogólne");
+        Widget *second = tabs->dodaj("Adres");
+        make<Napis>(first, Point{10, 200}, "Nazwa");
+        name = make<PoleTekstowe>(first, Point{100, 200}, Size{200, 20}, 30);
+        vat = make<PoleZaznaczenia>(first, Point{10, 170}, "Firma w VAT");
+        make<Napis>(second, Point{10, 200}, "Miejscowość");
+        city = make<PoleTekstowe>(second, Point{100, 200}, Size{200, 20}, 30);
+        auto *save = make<PrzyciskZIkona>(area, Point{10, 10}, Size{100, 25}, "Zapisz", 2);
+        save->skrotKlawiszowy(keys::kF2);
+        save->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            if (PYTANIE("Czy zapisać dane firmy?\r\nZmiany są ostateczne.")) {
+                saved = true;
+                POWIADOMIENIE("Zapisano.");
+                window->destroy();
+            }
+        };
+        window->show();
+    }
+};
+
+} // namespace
+
+TEST(Script, FormatErrorsNameTheLine)
+{
+    struct Case {
+        const char *script;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"set 1 \"x\"", "script line 1: 'set' acts in a window: name it first with window \"Title\""},
+        {"window \"A\"\n\nfrobnicate", "script line 3: unknown command 'frobnicate'"},
+        {"window \"A\nclose", "script line 1: a quoted text is not closed"},
+        {"window \"A\"\nset Nazwa \"x\"",
+         "script line 2: expected a field number or a quoted label, found 'Nazwa'"},
+        {"window \"A\"\npick list \"x\"", "script line 2: a list row is picked by its number"},
+        {"answer maybe", "script line 1: unknown answer 'maybe'"},
+        {"answer yes forever", "script line 1: expected dont-ask-again after the answer"},
+        {"window \"A\"\nset 1 \"a\\qb\"", "script line 2: unknown escape \\q"},
+    };
+    for (const Case &c : cases) {
+        auto steps = headless::parseScript(c.script);
+        ASSERT_FALSE(steps) << c.script;
+        EXPECT_EQ(steps.status().message(), c.error);
+    }
+    auto ok = headless::parseScript(
+        "# comment\r\nwindow \"A\"  # trailing\r\nset \"Nazwa\" \"Kowalski \\\"i syn\\\"\"\n");
+    ASSERT_TRUE(ok) << ok.status().message();
+    ASSERT_EQ(ok->size(), 2u);
+    EXPECT_EQ((*ok)[1].text, "Kowalski \"i syn\"");
+    EXPECT_EQ((*ok)[1].fieldLabel, "Nazwa");
+    EXPECT_EQ((*ok)[1].window, "A");
+}
+
+TEST_F(HeadlessTest, ScriptActsInTheWindowAndTheTranscriptRecordsIt)
+{
+    HeadlessFrontEnd &fe = install(R"(window "Dane firmy"
+set "Nazwa" "Kowalski sp. j."
+tick "Firma w VAT"
+tab "Adres"
+set "Miejscowość" "Kraków"
+press F2
+answer nie
+press "Zapisz"
+answer tak
+)");
+    Form form;
+    EVENTLOOP(*form.window);
+    EXPECT_TRUE(form.saved);
+    EXPECT_EQ(form.name->pobierzDana(), "Kowalski sp. j.");
+    EXPECT_EQ(form.city->pobierzDana(), "Kraków");
+    EXPECT_TRUE(form.vat->pobierzDana());
+    EXPECT_TRUE(fe.finish());
+    EXPECT_EQ(fe.transcript(), (std::vector<std::string>{
+                                   "OKNO: Dane firmy",
+                                   "PYTANIE: Czy zapisać dane firmy?\\r\\nZmiany są ostateczne. => nie",
+                                   "PYTANIE: Czy zapisać dane firmy?\\r\\nZmiany są ostateczne. => tak",
+                                   "POWIADOMIENIE: Zapisano.",
+                               }));
+}
+
+TEST_F(HeadlessTest, RunsEndWithAClearErrorInsteadOfHanging)
+{
+    struct Case {
+        const char *script;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"window \"Dane firmy\"\npress \"Zapisz\"\n", "a question has no scripted answer: PYTANIE \"Czy "
+                                                      "zapisać dane firmy?\\r\\nZmiany są ostateczne.\" (the "
+                                                      "script has ended)"},
+        {"window \"Dane firmy\"\npress \"Zapisz\"\nclose\n",
+         "a question has no scripted answer: PYTANIE \"Czy zapisać dane firmy?\\r\\nZmiany są ostateczne.\" "
+         "(the "
+         "next step, line 3, is 'close')"},
+        {"window \"Inne okno\"\nclose\n",
+         "script line 1: window \"Inne okno\" never appeared (open windows: \"Dane firmy\")"},
+        {"answer tak\n",
+         "script line 1: 'answer tak' waits for a question, but the program waits for the user (open "
+         "windows: \"Dane firmy\")"},
+        {"", "the script has ended, but the program waits for the user (open windows: \"Dane firmy\")"},
+        {"window \"Dane firmy\"\nset \"Miejscowość\" \"Kraków\"\n",
+         "script line 2: the field 'set \"Miejscowość\" \"Kraków\"' is disabled or hidden in window \"Dane "
+         "firmy\""},
+        {"window \"Dane firmy\"\nset \"Ulica\" \"Polna\"\n",
+         "script line 2: no field \"Ulica\" in window \"Dane firmy\""},
+        {"window \"Dane firmy\"\npress \"Anuluj\"\n",
+         "script line 2: no button \"Anuluj\" in window \"Dane firmy\""},
+        {"window \"Dane firmy\"\ntick \"Nazwa\"\n",
+         "script line 2: the field is no check box in window \"Dane firmy\""},
+    };
+    for (const Case &c : cases) {
+        Gui::reset();
+        HeadlessFrontEnd &fe = install(c.script);
+        Form form;
+        try {
+            EVENTLOOP(*form.window);
+            ADD_FAILURE() << "no error for: " << c.script;
+        } catch (const ScriptError &e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_EQ(fe.failure(), c.error);
+        EXPECT_EQ(fe.transcript().back(), "SCRIPT ERROR: " + headless::escapeText(c.error));
+    }
+}
+
+TEST_F(HeadlessTest, WaitsForAWindowThatAnotherThreadsEventOpens)
+{
+    HeadlessFrontEnd &fe = install("window \"Start\"\nclose\nwindow \"Nowości\"\nclose\n");
+    auto start = gui().open<Window>(Size{100, 100}, "Start");
+    auto *host = make<PrzyciskZIkona>(start->drawingArea(), Point{}, Size{}, "");
+    struct Opener : Widget {
+        using Widget::Widget;
+        bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override
+        {
+            if (code != ev::kUserStartupWindows)
+                return Widget::handleEvent(code, mp1, mp2);
+            gui().open<Window>(Size{50, 50}, "Nowości")->show();
+            return true;
+        }
+    };
+    auto *opener = make<Opener>(start->drawingArea());
+    (void)host;
+    start->close = [] {}; // the start window stays until the news window was seen
+    start->show();
+    auto token = std::make_shared<EventQueue::PosterToken>(gui().queue());
+    std::thread poster([token, id = opener->id()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gui().post(ev::kUserStartupWindows, {}, {}, id);
+        token->release();
+    });
+    token.reset();
+    try {
+        while (!fe.allStepsUsed() || !gui().queue().isEmpty()) {
+            Event e;
+            gui().fetch(e, true);
+            gui().dispatch(e);
+        }
+    } catch (const ScriptError &e) {
+        ADD_FAILURE() << e.what();
+    }
+    poster.join();
+    EXPECT_EQ(gui().findWindow("Nowości"), nullptr);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(fe.transcript(), (std::vector<std::string>{"OKNO: Start", "OKNO: Nowości"}));
+}
+
+TEST_F(HeadlessTest, FromScriptFileWritesTheTranscriptFile)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("zv-headless-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "s.txt") << "window \"Dane firmy\"\nclose\n";
+    }
+    auto fe = HeadlessFrontEnd::fromScriptFile((dir / "s.txt").string(), (dir / "t.txt").string());
+    ASSERT_TRUE(fe) << fe.status().message();
+    gui().setFrontEnd(std::move(*fe));
+    Form form;
+    EVENTLOOP(*form.window);
+    std::ifstream in(dir / "t.txt");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "OKNO: Dane firmy");
+    EXPECT_FALSE(HeadlessFrontEnd::fromScriptFile((dir / "missing.txt").string()));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(HeadlessTest, QuestionsAnsweredByCaptionNumberAndSwitchedOff)
+{
+    HeadlessFrontEnd &fe = install("answer \"Wyślij\"\nanswer 1\nanswer no dont-ask-again\nanswer closed\n");
+    EXPECT_EQ(PYTANIECUSTOMOWE("Co zrobić?", "Zamknięcie", {"Drukuj", "Wyślij"}), 2);
+    EXPECT_EQ(PYTANIECUSTOMOWE("Co zrobić?", "Zamknięcie", {"Drukuj", "Wyślij"}), 1);
+    EXPECT_FALSE(PYTANIEZMOZLIWOSCIAUKRYCIA("Pokazać?"));
+    EXPECT_FALSE(PYTANIEZMOZLIWOSCIAUKRYCIA("Pokazać?"));
+    EXPECT_FALSE(PYTANIE("Na pewno?"));
+    POWIADOMIENIENACZAS("Chwileczkę");
+    EXPECT_TRUE(fe.finish());
+    EXPECT_EQ(fe.transcript(), (std::vector<std::string>{
+                                   "PYTANIECUSTOMOWE: Co zrobić? => Wyślij",
+                                   "PYTANIECUSTOMOWE: Co zrobić? => Drukuj",
+                                   "PYTANIEZMOZLIWOSCIAUKRYCIA: Pokazać? => nie (nie pytaj więcej)",
+                                   "PYTANIE: Na pewno? => zamknięte",
+                                   "POWIADOMIENIENACZAS: Chwileczkę",
+                               }));
+}
+
+TEST_F(HeadlessTest, UnusedStepsAreReported)
+{
+    HeadlessFrontEnd &fe = install("answer yes\n");
+    EXPECT_EQ(fe.finish().message(), "script line 1: 'answer yes' was never used");
+}
