@@ -22,6 +22,14 @@ Aplikacja &app()
     return *globals().objectAs<Aplikacja>("oApp");
 }
 
+// A damaged options file leaves the defaults in force; the reason goes to
+// the diagnostics record.
+void loadOptions(Opcje &opcje)
+{
+    if (Status status = opcje.wczytaj(); !status)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(opcje.filePath() + ": " + status.toString()));
+}
+
 bool lockTaken()
 {
     return startupState().instanceLock.isHeld();
@@ -133,7 +141,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
             if (!lockTaken())
                 INICJALIZACJALOCK();
         } else if (SIEC().wersjaSieciowa) {
-            opcje->wczytaj();
+            loadOptions(*opcje);
             opcje->sql.wczytaj();
             if (!SIEC().wersjaSieciowa && os::fileExists(controlTablePath()) && !lockTaken())
                 INICJALIZACJALOCK();
@@ -142,7 +150,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
             APPQUIT(1);
         }
     } else {
-        opcje->wczytaj();
+        loadOptions(*opcje);
         applyPreferredTableEngine(opcje->compoundDBE());
     }
     // The query layer and the data dictionary work on every engine of the

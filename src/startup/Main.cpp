@@ -8,6 +8,7 @@
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"

@@ -5,6 +5,7 @@
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Browser.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "startup/Main.h"
