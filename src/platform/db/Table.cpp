@@ -998,7 +998,7 @@ Status Table::setMemo(int field, std::string_view utf8)
 
 // ---- Append ----
 
-Status Table::append()
+Status Table::append(std::chrono::milliseconds wait)
 {
     if (m_failed)
         return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
@@ -1024,7 +1024,7 @@ Status Table::append()
         return Status::ok();
     }
     // Shared: the header append lock serialises appending processes.
-    if (Status s = im.file.lock(kLockBase, 1, os::LockKind::Exclusive, kForceWait); !s)
+    if (Status s = im.file.lock(kLockBase, 1, os::LockKind::Exclusive, wait); !s)
         return Status::busy(fileName() + ": the table is locked by another user; no record was appended");
     bool changed = false;
     Status s = readHeaderFromDisk(&changed);

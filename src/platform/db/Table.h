@@ -154,8 +154,9 @@ public:
     Status set(std::string_view name, const Value &value);
 
     // Appends a blank record and makes it current. Unless the table is
-    // exclusive or file-locked, the new record is locked (RECAPPEND).
-    Status append();
+    // exclusive or file-locked, the new record is locked (RECAPPEND); the
+    // header's append lock is waited for up to `wait`.
+    Status append(std::chrono::milliseconds wait = kForceWait);
     // Writes the current record and buffered appends to disk.
     Status flush();
 

@@ -35,16 +35,15 @@ struct Row {
     const char *amount;
     int count;
     const char *factor;
-    Date date;
+    int y, m, d; // no Date in static data: its constants may not be set up yet
     bool active;
     std::string memo;
 };
 
 const std::array<Row, 3> kRows = {{
-    {"Zażółć gęślą jaźń", "-1234.50", 7, "0.125", Date::fromYmd(2025, 3, 31), true,
-     "Notatka ąę\r\ndruga linia"},
-    {"ŁÓDŹ Sp. z o.o.", "99999.99", 0, "-1.000", Date(), false, ""},
-    {"x", "0.07", -12, "3.000", Date::fromYmd(1999, 12, 1), true, std::string(1500, 'm')},
+    {"Zażółć gęślą jaźń", "-1234.50", 7, "0.125", 2025, 3, 31, true, "Notatka ąę\r\ndruga linia"},
+    {"ŁÓDŹ Sp. z o.o.", "99999.99", 0, "-1.000", 0, 0, 0, false, ""},
+    {"x", "0.07", -12, "3.000", 1999, 12, 1, true, std::string(1500, 'm')},
 }};
 
 void fill(Table &t, const Row &r)
@@ -53,7 +52,7 @@ void fill(Table &t, const Row &r)
     ASSERT_TRUE(t.setNumber(1, *Decimal::parse(r.amount)));
     ASSERT_TRUE(t.setNumber(2, Decimal(r.count)));
     ASSERT_TRUE(t.setNumber(3, *Decimal::parse(r.factor)));
-    ASSERT_TRUE(t.setDate(4, r.date));
+    ASSERT_TRUE(t.setDate(4, r.y ? Date::fromYmd(r.y, r.m, r.d) : Date()));
     ASSERT_TRUE(t.setLogical(5, r.active));
     ASSERT_TRUE(t.setMemo(6, r.memo));
 }
@@ -105,7 +104,7 @@ TEST_P(TableFileTest, ValuesSurviveWriteAndReopen)
         EXPECT_EQ(table.getNumber(1).toString(), r.amount);
         EXPECT_EQ(table.getNumber(2), Decimal(r.count));
         EXPECT_EQ(table.getNumber(3).toString(), r.factor);
-        EXPECT_EQ(table.getDate(4), r.date);
+        EXPECT_EQ(table.getDate(4).toStored(), r.y ? Date::fromYmd(r.y, r.m, r.d).toStored() : "        ");
         EXPECT_EQ(table.getLogical(5), r.active);
         auto memo = table.getMemo(6);
         ASSERT_TRUE(memo) << memo.status().toString();

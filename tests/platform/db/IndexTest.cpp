@@ -1,0 +1,178 @@
+// Orders on key expressions: walking in key order, seeking exactly and by
+// prefix, staying right after our own writes and after another process's.
+#include "platform/db/Table.h"
+
+#include "TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zv {
+namespace {
+
+using test::TestDir;
+
+struct Person {
+    const char *name;
+    int y, m, d; // no Date in static data: its constants may not be set up yet
+    int number;
+    Date date() const { return y ? Date::fromYmd(y, m, d) : Date(); }
+};
+
+const Person kPeople[] = {
+    {"Żak", 2024, 1, 5, 3}, {"adam", 2023, 6, 1, 12}, {"Adam", 2022, 6, 1, 7}, {"Ącki", 2020, 1, 1, 100},
+    {"Bolek", 0, 0, 0, 5},  {"F1", 2021, 3, 3, 1},    {"F10", 2021, 3, 3, 2},
+};
+
+class IndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto t = Table::create(dir / "osoby", {{"NAZWA", FieldType::Character, 10, 0},
+                                               {"DATA", FieldType::Date, 8, 0},
+                                               {"NR", FieldType::Numeric, 5, 0}});
+        ASSERT_TRUE(t);
+        for (const Person &p : kPeople) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, p.name));
+            ASSERT_TRUE((*t)->setDate(1, p.date()));
+            ASSERT_TRUE((*t)->setNumber(2, Decimal(p.number)));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+
+    std::unique_ptr<Table> open(std::vector<std::string> keys)
+    {
+        OpenOptions o;
+        o.indexKeys = std::move(keys);
+        auto t = Table::open(dir / "osoby", o);
+        EXPECT_TRUE(t) << t.status().toString();
+        return t ? std::move(*t) : nullptr;
+    }
+
+    static std::vector<std::string> walk(Table &t)
+    {
+        std::vector<std::string> names;
+        EXPECT_TRUE(t.goTop());
+        while (!t.eof()) {
+            std::string n = t.getText(0);
+            names.push_back(n.substr(0, n.find_last_not_of(' ') + 1));
+            EXPECT_TRUE(t.skip());
+        }
+        return names;
+    }
+
+    TestDir dir;
+};
+
+TEST_F(IndexTest, WalksInTheOrderOfTheStoredBytes)
+{
+    auto t = open({"UPPER(NAZWA)+DTOS(DATA)", "STR(NR,5)", "NAZWA"});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->setOrder(1));
+    // Code page 852 puts Ą (0xA4) after the ASCII letters; upper case makes
+    // "adam" and "Adam" equal, the date decides.
+    EXPECT_EQ(walk(*t), (std::vector<std::string>{"Adam", "adam", "Bolek", "F1", "F10", "Ącki", "Żak"}));
+    ASSERT_TRUE(t->setOrder(2));
+    EXPECT_EQ(walk(*t), (std::vector<std::string>{"F1", "F10", "Żak", "Bolek", "Adam", "adam", "Ącki"}));
+    ASSERT_TRUE(t->goBottom());
+    EXPECT_EQ(t->getNumber(2), Decimal(100));
+    ASSERT_TRUE(t->skip(-2));
+    EXPECT_EQ(t->getNumber(2), Decimal(7));
+    ASSERT_TRUE(t->setOrder(0));
+    EXPECT_EQ(walk(*t).front(), "Żak");
+}
+
+TEST_F(IndexTest, SeeksExactlyOrByPrefix)
+{
+    auto t = open({"NAZWA", "UPPER(NAZWA)+DTOS(DATA)"});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->setOrder(1));
+    struct Case {
+        const char *key;
+        Table::SeekMode mode;
+        bool found;
+        int number; // of the record found
+    };
+    const Case cases[] = {
+        {"F1", Table::SeekMode::Exact, true, 1},    {"F10", Table::SeekMode::Exact, true, 2},
+        {"F", Table::SeekMode::Exact, false, 0},    {"F", Table::SeekMode::Prefix, true, 1},
+        {"Ąc", Table::SeekMode::Prefix, true, 100}, {"Zz", Table::SeekMode::Prefix, false, 0},
+        {"adam", Table::SeekMode::Exact, true, 12},
+    };
+    for (const Case &c : cases) {
+        auto found = t->seek(c.key, c.mode);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, c.found) << c.key;
+        EXPECT_EQ(t->eof(), !c.found) << c.key;
+        if (c.found) {
+            EXPECT_EQ(t->getNumber(2), Decimal(c.number)) << c.key;
+        }
+    }
+    ASSERT_TRUE(t->setOrder(2));
+    auto found = t->seek("ADAM      20230601", Table::SeekMode::Exact);
+    ASSERT_TRUE(found) << found.status().toString();
+    ASSERT_TRUE(*found);
+    EXPECT_EQ(t->getNumber(2), Decimal(12));
+}
+
+TEST_F(IndexTest, StaysRightAfterOurWritesAndSharedAcrossTables)
+{
+    auto t = open({"NAZWA"});
+    auto other = open({"NAZWA"});
+    ASSERT_TRUE(t && other);
+    ASSERT_TRUE(t->setOrder(1));
+    ASSERT_TRUE(other->setOrder(1));
+    ASSERT_TRUE(*other->seek("Bolek"));
+    ASSERT_TRUE(t->lockFile());
+    ASSERT_TRUE(*t->seek("Bolek"));
+    ASSERT_TRUE(t->setText(0, "Ela"));
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->setText(0, "Cezary"));
+    ASSERT_TRUE(t->goTo(1));
+    ASSERT_TRUE(t->setDeleted(true));
+    ASSERT_TRUE(t->unlockFile());
+    EXPECT_EQ(walk(*t), (std::vector<std::string>{"Adam", "Cezary", "Ela", "F1", "F10", "adam", "Ącki"}));
+    EXPECT_EQ(walk(*other), walk(*t));
+    EXPECT_FALSE(*other->seek("Bolek"));
+    EXPECT_TRUE(*other->seek("Cez"));
+}
+
+TEST_F(IndexTest, IsRebuiltWhenAnotherProcessWrites)
+{
+    auto t = open({"NAZWA"});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->setOrder(1));
+    ASSERT_FALSE(*t->seek("Zenon"));
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto c = Table::open(dir / "osoby");
+        bool ok = c && (*c)->goTo(5) && (*c)->lockRecord() && (*c)->setText(0, "Zenon") &&
+                  (*c)->unlockAll() && (*c)->append() && (*c)->setText(0, "Aaron") && (*c)->close();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto found = t->seek("Zenon");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(t->recno(), 5u);
+    EXPECT_EQ(walk(*t).front(), "Aaron");
+    EXPECT_EQ(t->recordCount(), 8u);
+}
+
+TEST_F(IndexTest, BadKeyExpressionsAreRefused)
+{
+    auto t = open({});
+    ASSERT_TRUE(t);
+    for (const char *key : {"NIEMA", "DTOS(NAZWA)", "STR(NAZWA)", "NAZWA+", "FOO(NAZWA)", "NAZWA)"}) {
+        EXPECT_EQ(t->addOrder(key), 0) << key;
+        EXPECT_NE(t->lastError().message().find("index key"), std::string::npos) << t->lastError().message();
+    }
+}
+
+} // namespace
+} // namespace zv

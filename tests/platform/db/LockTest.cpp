@@ -1,0 +1,118 @@
+// Record and file locks hold between processes.
+#include "platform/db/Table.h"
+
+#include "TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zv {
+namespace {
+
+using test::TestDir;
+using namespace std::chrono_literals;
+
+// Runs `body` in a child process; its result becomes the exit code.
+pid_t spawn(const std::function<int()> &body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(Locks, TwoProcessesIncrementingOneRecordLoseNoUpdate)
+{
+    TestDir dir;
+    {
+        auto t = Table::create(dir / "licznik", {{"N", FieldType::Numeric, 10, 0}});
+        ASSERT_TRUE(t);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setNumber(0, Decimal(0)));
+        ASSERT_TRUE((*t)->close());
+    }
+    constexpr int kRounds = 300;
+    auto worker = [&]() -> int {
+        auto t = Table::open(dir / "LICZNIK");
+        if (!t)
+            return 1;
+        Table &table = **t;
+        for (int i = 0; i < kRounds; ++i) {
+            if (!table.goTo(1) || !table.lockRecord(1, 10s))
+                return 2;
+            if (!table.setNumber(0, table.getNumber(0) + Decimal(1)))
+                return 3;
+            if (!table.unlockRecord(1))
+                return 4;
+        }
+        return table.close() ? 0 : 5;
+    };
+    pid_t a = spawn(worker);
+    pid_t b = spawn(worker);
+    EXPECT_EQ(waitFor(a), 0);
+    EXPECT_EQ(waitFor(b), 0);
+    auto t = Table::open(dir / "licznik");
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->getNumber(0), Decimal(2 * kRounds));
+}
+
+TEST(Locks, AnotherProcessHoldingTheRecordOrFileRefusesUs)
+{
+    TestDir dir;
+    {
+        auto t = Table::create(dir / "r", {{"N", FieldType::Numeric, 4, 0}});
+        ASSERT_TRUE(t);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->close());
+    }
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    // The child holds record 1, then the whole file, each until told.
+    pid_t child = spawn([&]() -> int {
+        auto t = Table::open(dir / "r");
+        if (!t || !(*t)->lockRecord(1))
+            return 1;
+        char c = 'x';
+        if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1)
+            return 2;
+        if (!(*t)->unlockAll() || !(*t)->lockFile())
+            return 3;
+        if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1)
+            return 4;
+        return 0;
+    });
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    auto t = Table::open(dir / "r");
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(table.lockRecord(1, 200ms).kind(), Status::Kind::Busy); // a bounded wait
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
+    EXPECT_TRUE(table.lockRecord(2));
+    EXPECT_EQ(table.lockFile().kind(), Status::Kind::Busy);
+    ASSERT_TRUE(table.unlockAll());
+    ASSERT_EQ(::write(done[1], "x", 1), 1);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(table.lockRecord(2).kind(), Status::Kind::Busy);
+    EXPECT_EQ(table.append(100ms).kind(), Status::Kind::Busy);
+    EXPECT_EQ(table.recordCount(), 2u);
+    ASSERT_EQ(::write(done[1], "x", 1), 1);
+    EXPECT_EQ(waitFor(child), 0);
+    // The child's end released everything.
+    EXPECT_TRUE(table.lockFile());
+}
+
+} // namespace
+} // namespace zv
