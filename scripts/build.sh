@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree. Usage: build.sh <dir> [cmake options...]
+# Configures and builds one build tree.
+# Usage: build.sh <dir> [cmake options...] [-- <build targets>...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-cmake --build "$root/$dir"
+options=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
+[[ $# -gt 0 ]] && shift
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake -S "$root" -B "$root/$dir" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$root/$dir" "${targets[@]}"

@@ -12,7 +12,7 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 scripts/format.sh --check
 
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_BENCH=OFF -DZV_QT=OFF
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_BENCH=OFF -DZV_QT=OFF -- zv_fuzzers
 ctest --test-dir build-fuzz -j"$jobs" -L fuzz --timeout 600
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON

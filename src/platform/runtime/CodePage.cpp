@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zv {
 
@@ -87,10 +88,16 @@ const PageTables &tables(CodePage page)
     return page == CodePage::Cp852 ? k852 : k1250;
 }
 
-// Length of the run of ASCII bytes at the start of `s`.
+// Length of the run of ASCII bytes at the start of `s`, eight at a time.
 std::size_t asciiRun(const unsigned char *s, std::size_t n)
 {
     std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
     while (i < n && s[i] < 0x80)
         ++i;
     return i;
@@ -124,16 +131,28 @@ void decodeAppend(std::string_view bytes, CodePage page, std::string &out)
 {
     const PageTables &t = tables(page);
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
-    std::size_t n = bytes.size(), i = 0;
-    out.reserve(out.size() + n + n / 2);
+    const std::size_t n = bytes.size();
+    // First the exact length, then one pass writing through a pointer.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        length += t.decoded[s[i]] & 0xFF;
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char *dst = out.data() + start;
+    std::size_t i = 0;
     while (i < n) {
         std::size_t run = asciiRun(s + i, n - i);
-        out.append(bytes.data() + i, run);
+        std::memcpy(dst, s + i, run);
+        dst += run;
         i += run;
         for (; i < n && s[i] >= 0x80; ++i) {
             std::uint32_t packed = t.decoded[s[i]];
-            char utf8[3] = {char(packed >> 8), char(packed >> 16), char(packed >> 24)};
-            out.append(utf8, packed & 0xFF);
+            dst[0] = char(packed >> 8);
+            dst[1] = char(packed >> 16);
+            // For a two-byte character this third byte is 0 and lands on the
+            // next character or, at the very end, on the terminating null.
+            dst[2] = char(packed >> 24);
+            dst += packed & 0xFF;
         }
     }
 }
@@ -149,25 +168,32 @@ std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out)
 {
     const PageTables &t = tables(page);
     const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
-    std::size_t n = utf8.size(), i = 0, unmappable = 0;
-    out.reserve(out.size() + n);
+    const std::size_t n = utf8.size();
+    std::size_t i = 0, unmappable = 0;
+    // Never more bytes out than in: room for all, trimmed at the end.
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char *const begin = out.data() + start;
+    char *dst = begin;
     while (i < n) {
         std::size_t run = asciiRun(s + i, n - i);
-        out.append(utf8.data() + i, run);
+        std::memcpy(dst, s + i, run);
+        dst += run;
         i += run;
         while (i < n && s[i] >= 0x80) {
             char32_t c = 0;
             std::size_t len = readUtf8(s + i, n - i, c);
             std::uint8_t b = len != 0 && c < kTableEnd ? t.encoded[c] : 0;
             if (b == 0) {
-                out += '?';
+                *dst++ = '?';
                 ++unmappable;
             } else {
-                out += char(b);
+                *dst++ = char(b);
             }
             i += len != 0 ? len : 1;
         }
     }
+    out.resize(start + std::size_t(dst - begin));
     return unmappable;
 }
 

@@ -101,6 +101,9 @@ std::remove_cvref_t<T> fromValue(const Value &v)
         return v.isNil() ? U(0) : static_cast<U>(v.asNumber().toInteger());
     } else if constexpr (std::is_same_v<U, std::string>) {
         return v.isNil() ? std::string() : v.asText();
+    } else if constexpr (std::is_same_v<U, std::string_view>) {
+        // Views the argument's own text, which outlives the call.
+        return v.isNil() ? std::string_view() : std::string_view(v.asText());
     } else if constexpr (std::is_same_v<U, Date>) {
         return v.isNil() ? Date() : v.asDate();
     } else if constexpr (std::is_same_v<U, ArrayRef>) {

@@ -1,18 +1,16 @@
 #include "platform/runtime/Session.h"
 
-#include <ctime>
+#include "platform/os/Clock.h"
 
 namespace zv {
 
 namespace {
 
+// The process clock of the os layer, which tests and ZV_TODAY can set.
 Date systemToday()
 {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::time_t now = std::time(nullptr);
-    const std::tm *local = std::localtime(&now);
-    return local ? Date::fromYmd(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday) : Date();
+    std::chrono::year_month_day ymd = os::processClock().today();
+    return Date::fromYmd(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
 }
 
 std::mutex g_sessionMutex;

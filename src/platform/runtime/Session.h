@@ -32,8 +32,8 @@ public:
     Globals &globals() { return m_globals; }
     PublicNames &publicNames() { return m_publicNames; }
 
-    // Today's date from the session's clock; the system date until another
-    // clock is set (the os layer's settable clock, or a test's fixed day).
+    // Today's date from the session's clock: the os layer's process clock
+    // (settable, and fixed by ZV_TODAY), until another one is set here.
     Date today() const;
     void setClock(std::function<Date()> today);
 

@@ -68,3 +68,13 @@ TEST(CodePage, UnmappableCharactersAreReplacedVisiblyAndCounted)
         EXPECT_EQ(zv::canEncode(c.in, c.page), c.unmappable == 0) << c.in;
     }
 }
+
+TEST(CodePage, AppendingKeepsWhatIsThere)
+{
+    std::string out = "Dane: ";
+    zv::decodeAppend("\xA5\x86", CodePage::Cp852, out); // "ąć", two-byte characters at the very end
+    EXPECT_EQ(out, "Dane: ąć");
+    std::string bytes = "852:";
+    EXPECT_EQ(zv::encodeAppend("żółw €", CodePage::Cp852, bytes), 1u);
+    EXPECT_EQ(bytes, "852:\xBE\xA2\x88w ?");
+}
