@@ -13,7 +13,6 @@
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
 
-#include <chrono>
 #include <iostream>
 
 namespace {
@@ -21,12 +20,6 @@ namespace {
 // Exit code of a run whose front-end could not start or whose script could
 // not go on; the program's own codes are 0 and 1.
 constexpr int kFrontEndFailure = 2;
-
-zv::Date toDate(std::chrono::year_month_day d)
-{
-    return zv::Date::fromYmd(static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                             static_cast<unsigned>(d.day()));
-}
 
 // The later subsystems as far as they are there; the start-up's own forms
 // stand in for the rest.
@@ -88,7 +81,6 @@ int main(int argc, char **argv)
         std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";
         return kFrontEndFailure;
     }
-    session().setClock([] { return toDate(os::processClock().today()); });
 
     auto headless = HeadlessFrontEnd::fromEnvironment();
     if (!headless) {
