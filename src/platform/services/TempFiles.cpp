@@ -3,6 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 
 #include <cstdlib>
@@ -73,8 +74,7 @@ void KontrolerPlikowTymczasowych::removeAll()
 
 KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH()
 {
-    static KontrolerPlikowTymczasowych controller;
-    return controller;
+    return session().component<KontrolerPlikowTymczasowych>();
 }
 
 std::string GETTEMPFILENAME()

@@ -1,6 +1,6 @@
 // Temporary files of this process. Every name handed out lies in a private
 // folder (mode 0700) under the system's temporary folder, made on first use
-// and removed with everything in it by removeAll() at exit, so names cannot
+// and removed with everything in it by removeAll() or the destructor, so names cannot
 // be guessed or taken over by other users and nothing is left behind.
 #pragma once
 
@@ -39,10 +39,10 @@ private:
     unsigned m_counter = 0;
 };
 
-// The process's controller.
+// The session's controller; it goes, with its folder, when the session ends.
 KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
 
-// A fresh temporary file name of the process's controller; callers may add
+// A fresh temporary file name of the session's controller; callers may add
 // an extension ("name" + ".zip") and create the file.
 std::string GETTEMPFILENAME();
 

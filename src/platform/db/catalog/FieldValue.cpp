@@ -145,6 +145,9 @@ bool typesConvertible(FieldType from, FieldType to)
 
 Result<std::string> convertFieldValue(const FieldDef &from, const FieldDef &to, std::string_view value)
 {
+    // A memo's text is kept to the last character, blanks included.
+    if (from.type == FieldType::Memo && to.type == FieldType::Memo)
+        return std::string(value);
     const std::string_view trimmed = trimBlanks(value);
     if (trimmed.empty())
         return std::string();

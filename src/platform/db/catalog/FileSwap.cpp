@@ -184,8 +184,10 @@ Status FileSwap::commit() const
         return crashed;
     // Invariant (3): a replayed rename must never meet a new file whose old
     // counterpart is already gone, so the renames leave the journal first.
-    if (Status s = writeJournal(JournalStage::Cleanup); !s)
-        return s; // the swap is done; recovery removes the old files
+    // From here on the swap is done: a failure only leaves old files behind,
+    // which recovery removes at the next open.
+    if (!writeJournal(JournalStage::Cleanup))
+        return Status::ok();
     for (const std::string &n : removals) {
         if (crashHere())
             return crashed;
@@ -194,7 +196,8 @@ Status FileSwap::commit() const
     }
     if (crashHere())
         return crashed;
-    return os::removeFile(path(m_journal));
+    (void)os::removeFile(path(m_journal));
+    return Status::ok();
 }
 
 Status FileSwap::recover(const std::string &folder, const std::string &journalName)

@@ -53,9 +53,11 @@ public:
     // Removes the new files and the journal; the old files stay as they were.
     Status abandon() const;
     // Switches to the new files: journal "swap", then the renames and removals,
-    // then the journal goes. When a step fails the renames done so far are
+    // then the journal goes. When a rename fails the renames done so far are
     // turned back and the new files removed; if even that fails, the journal
     // stays so that recovery finishes the swap. The first error is returned.
+    // Once every rename is done the swap counts as made: old files that
+    // cannot be removed yet are left for recovery.
     Status commit() const;
 
     // Finishes or undoes a replacement cut short in `folder`, per its journal.

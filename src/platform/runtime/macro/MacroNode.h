@@ -16,7 +16,7 @@ enum class NodeKind : std::uint8_t {
     Logical,  // flag
     Nil,      //
     Array,    // children: the elements
-    Block,    // children: one List, the body of {|| ... }
+    Block,    // text: the body as written; children: one List, the body of {|| ... }
     Variable, // text: the global variable's name
     Call,     // text: the public name; children: the arguments
     Send,     // text: the message; children: receiver, then the arguments

@@ -1,5 +1,6 @@
 #include "platform/runtime/macro/MacroParser.h"
 
+#include "platform/runtime/Text.h"
 #include "platform/runtime/macro/MacroLexer.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ using NodePtr = std::unique_ptr<MacroNode>;
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : m_lexer(text) { advance(); }
+    explicit Parser(std::string_view text) : m_text(text), m_lexer(text) { advance(); }
 
     NodePtr parseMacro()
     {
@@ -331,12 +332,16 @@ private:
         if (m_current.kind == TokenKind::Identifier)
             failAt(m_current.offset, "code block parameters are not supported");
         expect(TokenKind::Pipe, "expected '|' to close the block's parameter list");
+        const std::uint32_t bodyStart = m_current.offset;
         NodePtr node = make(NodeKind::Block, offset);
-        adopt(*node, list(m_current.offset));
+        adopt(*node, list(bodyStart));
+        const std::uint32_t bodyEnd = m_current.offset;
         expect(TokenKind::RightBrace, "expected ',' or '}' to close the code block");
+        node->text = text::trim(m_text.substr(bodyStart, bodyEnd - bodyStart));
         return node;
     }
 
+    std::string_view m_text;
     MacroLexer m_lexer;
     Token m_current;
     int m_depth = 0;

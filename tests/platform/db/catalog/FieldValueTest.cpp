@@ -40,7 +40,8 @@ TEST(FieldValue, ConvertsOnlyWhatSurvivesWhole)
         {C(10), C(5), "Nowak     ", "Nowak"},
         {C(10), C(5), "Kowalski", nullptr},
         {C(10), C(3), "Paź", "Paź"}, // characters, not bytes
-        {C(10), M(), "  lead", "  lead"},
+        {C(10), M(), "  lead  ", "  lead"},
+        {M(), M(), " memo ends with a blank ", " memo ends with a blank "},
         {M(), C(20), "tekst notatki", "tekst notatki"},
         {M(), C(4), "tekst notatki", nullptr},
         // Numbers keep every digit and decimal.

@@ -1,0 +1,503 @@
+#include "platform/db/catalog/Dictionary.h"
+
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/FieldValue.h"
+#include "platform/db/catalog/FileSwap.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
+
+#include <optional>
+
+namespace zv {
+
+namespace {
+
+constexpr const char *kDataExtension = ".dbf";
+constexpr const char *kNewSuffix = "-new";
+constexpr const char *kOldSuffix = "-old";
+constexpr const char *kJournalExtension = ".swap";
+
+std::string dataFile(std::string_view basePath)
+{
+    return std::string(basePath) + kDataExtension;
+}
+
+bool isBlank(std::string_view raw)
+{
+    for (char c : raw)
+        if (c != ' ' && c != '\0')
+            return false;
+    return true;
+}
+
+// A field's value in its stored text form (FieldValue.h).
+Result<std::string> storedValue(const Table &t, int i)
+{
+    const FieldDef &f = t.fields()[i];
+    const std::string_view raw = t.raw(i);
+    switch (f.type) {
+    case FieldType::Character: return t.getText(i);
+    case FieldType::Memo: return t.getMemo(i);
+    case FieldType::Numeric:
+    case FieldType::Float: return isBlank(raw) ? std::string() : t.getNumber(i).toString();
+    case FieldType::Integer:
+    case FieldType::Binary:
+    case FieldType::Currency: return t.getNumber(i).toString();
+    case FieldType::Date:
+    case FieldType::DateTime: return isBlank(raw) ? std::string() : t.getDate(i).toStored();
+    case FieldType::Logical:
+        if (raw.empty())
+            return std::string();
+        if (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y')
+            return std::string("T");
+        if (raw[0] == 'F' || raw[0] == 'f' || raw[0] == 'N' || raw[0] == 'n')
+            return std::string("F");
+        return std::string();
+    }
+    return std::string();
+}
+
+// Writes a stored-form value into a blank record; empty stays blank.
+Status putValue(Table &t, int i, const std::string &value)
+{
+    if (value.empty())
+        return Status::ok();
+    const FieldDef &f = t.fields()[i];
+    switch (f.type) {
+    case FieldType::Character: return t.setText(i, value);
+    case FieldType::Memo: return t.setMemo(i, value);
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Binary:
+    case FieldType::Currency: {
+        std::optional<Decimal> d = Decimal::parse(value);
+        if (!d)
+            return Status::invalidArgument(f.name + ": '" + value + "' is no number");
+        return t.setNumber(i, *d);
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        auto d = Date::fromStored(value);
+        if (!d)
+            return d.status();
+        return t.setDate(i, *d);
+    }
+    case FieldType::Logical: return t.setLogical(i, value == "T");
+    }
+    return Status::notSupported(f.name + ": unknown field type");
+}
+
+// Two stored-form values of one field are the same value.
+bool sameValue(const FieldDef &f, const std::string &a, const std::string &b)
+{
+    auto na = convertFieldValue(f, f, a);
+    auto nb = convertFieldValue(f, f, b);
+    if (!na || !nb)
+        return a == b;
+    return *na == *nb;
+}
+
+bool sameLayout(const FieldDef &a, const FieldDef &b)
+{
+    return os::sameNameIgnoringCase(a.name, b.name) && a.type == b.type && a.length == b.length &&
+           a.decimals == b.decimals;
+}
+
+std::string atRecord(const Table &t, uint32_t recno)
+{
+    return os::baseName(t.path()) + ": record " + std::to_string(recno) + ": ";
+}
+
+// The same failure, its message prefixed with where it happened.
+Status withContext(const std::string &context, const Status &s)
+{
+    std::string msg = context + s.message();
+    switch (s.kind()) {
+    case Status::Kind::Ok: return s;
+    case Status::Kind::NotFound: return Status::notFound(std::move(msg));
+    case Status::Kind::Corruption: return Status::corruption(std::move(msg));
+    case Status::Kind::NotSupported: return Status::notSupported(std::move(msg));
+    case Status::Kind::InvalidArgument: return Status::invalidArgument(std::move(msg));
+    case Status::Kind::IOError: return Status::ioError(std::move(msg));
+    case Status::Kind::Busy: return Status::busy(std::move(msg));
+    }
+    return s;
+}
+
+Status appendRows(Table &t, const TableDef &table)
+{
+    for (const DataRow &row : table.rows) {
+        if (Status s = t.append(); !s)
+            return s;
+        for (const DataPair &pair : row) {
+            const int i = t.fieldIndex(pair.field);
+            if (i < 0)
+                return Status::invalidArgument(table.name + ": built-in row names no field " + pair.field);
+            if (Status s = putValue(t, i, pair.value); !s)
+                return s;
+        }
+    }
+    return Status::ok();
+}
+
+// The records of a built-in table are exactly its built-in rows.
+Result<bool> holdsBuiltInRows(Table &t, const TableDef &table)
+{
+    if (t.recordCount() != table.rows.size())
+        return false;
+    for (uint32_t r = 1; r <= t.recordCount(); ++r) {
+        if (Status s = t.goTo(r); !s)
+            return s;
+        if (t.isDeleted())
+            return false;
+        const DataRow &row = table.rows[r - 1];
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            std::string expected;
+            for (const DataPair &p : row)
+                if (os::sameNameIgnoringCase(p.field, t.fields()[i].name))
+                    expected = p.value;
+            auto have = storedValue(t, i);
+            if (!have)
+                return have.status();
+            if (!sameValue(t.fields()[i], *have, expected))
+                return false;
+        }
+    }
+    return true;
+}
+
+// How the new file is made from the old one.
+struct Plan {
+    FieldList fields;        // of the new file
+    std::vector<int> source; // per new field: the old field's position, or -1 (starts blank)
+    bool fromRows = false;   // a built-in table: the rows, not the old records
+    std::vector<std::string> kept;
+};
+
+Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
+{
+    Plan plan;
+    plan.fields = table.fields;
+    for (const FieldDef &f : plan.fields)
+        plan.source.push_back(old.fieldIndex(f.name));
+
+    // Fields the catalogue no longer has: kept when they hold data.
+    std::vector<int> dropped;
+    for (int i = 0; i < old.fieldCount(); ++i)
+        if (!table.field(old.fields()[i].name))
+            dropped.push_back(i);
+    std::vector<bool> holdsData(dropped.size(), false);
+    for (uint32_t r = 1; r <= old.recordCount() && !dropped.empty(); ++r) {
+        if (Status s = old.goTo(r); !s)
+            return withContext(atRecord(old, r), s);
+        for (std::size_t k = 0; k < dropped.size(); ++k) {
+            if (holdsData[k])
+                continue;
+            auto v = storedValue(old, dropped[k]);
+            if (!v)
+                return withContext(atRecord(old, r), v.status());
+            const FieldDef &f = old.fields()[dropped[k]];
+            auto normal = convertFieldValue(f, f, *v);
+            holdsData[k] = !normal || !normal->empty();
+        }
+    }
+    for (std::size_t k = 0; k < dropped.size(); ++k) {
+        if (!holdsData[k])
+            continue;
+        plan.fields.push_back(old.fields()[dropped[k]]);
+        plan.source.push_back(dropped[k]);
+        plan.kept.push_back(old.fields()[dropped[k]].name);
+    }
+
+    bool layoutMatches = static_cast<int>(plan.fields.size()) == old.fieldCount();
+    for (std::size_t j = 0; layoutMatches && j < plan.fields.size(); ++j)
+        layoutMatches = sameLayout(plan.fields[j], old.fields()[j]);
+
+    if (table.content == ContentKind::BuiltIn) {
+        auto same = layoutMatches ? holdsBuiltInRows(old, table) : Result<bool>(false);
+        if (!same)
+            return same.status();
+        if (*same)
+            return std::optional<Plan>();
+        plan.fields = table.fields;
+        plan.source.assign(plan.fields.size(), -1);
+        plan.kept.clear();
+        plan.fromRows = true;
+        return std::optional<Plan>(plan);
+    }
+    if (layoutMatches)
+        return std::optional<Plan>();
+
+    // Every value must come over whole before anything is written.
+    for (uint32_t r = 1; r <= old.recordCount(); ++r) {
+        if (Status s = old.goTo(r); !s)
+            return withContext(atRecord(old, r), s);
+        for (std::size_t j = 0; j < plan.fields.size(); ++j) {
+            if (plan.source[j] < 0)
+                continue;
+            auto v = storedValue(old, plan.source[j]);
+            if (!v)
+                return withContext(atRecord(old, r), v.status());
+            auto converted = convertFieldValue(old.fields()[plan.source[j]], plan.fields[j], *v);
+            if (!converted)
+                return withContext(atRecord(old, r), converted.status());
+        }
+    }
+    return std::optional<Plan>(plan);
+}
+
+// The value that new field j of record r must hold.
+Result<std::string> expectedValue(Table &old, const Plan &plan, std::size_t j)
+{
+    if (plan.source[j] < 0)
+        return std::string();
+    auto v = storedValue(old, plan.source[j]);
+    if (!v)
+        return v.status();
+    return convertFieldValue(old.fields()[plan.source[j]], plan.fields[j], *v);
+}
+
+Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase,
+                     std::string &newMemoName)
+{
+    auto created = Table::create(newBase, plan.fields, old.flavor());
+    if (!created)
+        return created.status();
+    Table &nw = **created;
+    newMemoName = nw.memoPath().empty() ? std::string() : os::baseName(nw.memoPath());
+    Status result;
+    if (plan.fromRows) {
+        result = appendRows(nw, table);
+    } else {
+        for (uint32_t r = 1; r <= old.recordCount() && result; ++r) {
+            if (Status s = old.goTo(r); !s) {
+                result = withContext(atRecord(old, r), s);
+                break;
+            }
+            if (Status s = nw.append(); !s) {
+                result = s;
+                break;
+            }
+            if (old.isDeleted())
+                result = nw.setDeleted(true);
+            for (std::size_t j = 0; j < plan.fields.size() && result; ++j) {
+                auto value = expectedValue(old, plan, j);
+                result = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
+                if (!result)
+                    result = withContext(atRecord(old, r), result);
+            }
+        }
+    }
+    Status closed = nw.close();
+    return result ? closed : result;
+}
+
+// Reads the new file back and compares it, record by record, with what it must hold.
+Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase)
+{
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto opened = Table::open(newBase, readOnly);
+    if (!opened)
+        return opened.status();
+    Table &nw = **opened;
+    nw.setShowDeleted(true);
+    const uint32_t expectedCount = plan.fromRows ? uint32_t(table.rows.size()) : old.recordCount();
+    if (nw.recordCount() != expectedCount)
+        return Status::corruption(os::baseName(nw.path()) + ": " + std::to_string(nw.recordCount()) +
+                                  " records written, " + std::to_string(expectedCount) + " expected");
+    if (plan.fromRows) {
+        auto same = holdsBuiltInRows(nw, table);
+        if (!same)
+            return same.status();
+        return *same ? Status::ok()
+                     : Status::corruption(os::baseName(nw.path()) + ": rows differ after writing");
+    }
+    for (uint32_t r = 1; r <= expectedCount; ++r) {
+        if (Status s = old.goTo(r); !s)
+            return withContext(atRecord(old, r), s);
+        if (Status s = nw.goTo(r); !s)
+            return withContext(atRecord(nw, r), s);
+        if (nw.isDeleted() != old.isDeleted())
+            return Status::corruption(atRecord(nw, r) + "deleted flag differs after writing");
+        for (std::size_t j = 0; j < plan.fields.size(); ++j) {
+            auto want = expectedValue(old, plan, j);
+            auto have = storedValue(nw, static_cast<int>(j));
+            if (!want)
+                return withContext(atRecord(old, r), want.status());
+            if (!have)
+                return withContext(atRecord(nw, r), have.status());
+            if (!sameValue(plan.fields[j], *have, *want))
+                return Status::corruption(atRecord(nw, r) + plan.fields[j].name + " reads '" + *have +
+                                          "' after writing '" + *want + "'");
+        }
+    }
+    return Status::ok();
+}
+
+std::string stemOf(const std::string &fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+std::string extensionOf(const std::string &fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? std::string() : fileName.substr(dot);
+}
+
+} // namespace
+
+Status createTable(std::string_view basePath, const TableDef &table, Flavor flavor)
+{
+    if (os::fileExists(dataFile(basePath)))
+        return Status::ok();
+    if (Status s = os::makeFolders(os::parentPath(basePath)); !s)
+        return s;
+    auto created = Table::create(basePath, table.fields, flavor);
+    if (!created)
+        return created.status();
+    Table &t = **created;
+    Status result = table.content == ContentKind::BuiltIn ? appendRows(t, table) : Status::ok();
+    const std::string data = t.path();
+    const std::string memo = t.memoPath();
+    Status closed = t.close();
+    if (!result || !closed) {
+        // A half-made table must not pass for a made one at the next open.
+        (void)os::removeFile(data);
+        if (!memo.empty())
+            (void)os::removeFile(memo);
+        return result ? closed : result;
+    }
+    return Status::ok();
+}
+
+Status createIndexes(std::string_view basePath, const TableDef &table)
+{
+    OpenOptions options;
+    options.readOnly = true;
+    for (const IndexDef &index : table.indexes)
+        options.indexKeys.push_back(index.key);
+    auto opened = Table::open(basePath, options);
+    if (!opened)
+        return opened.status();
+    return (*opened)->close();
+}
+
+Status recoverTable(std::string_view basePath)
+{
+    const std::string folder = os::parentPath(basePath);
+    const std::string journal = os::baseName(basePath) + kJournalExtension;
+    if (!os::fileExists(os::joinPath(folder, journal)))
+        return Status::ok();
+    return FileSwap::recover(folder, journal);
+}
+
+Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
+                                              const StructureUpdateOptions &options)
+{
+    if (Status s = recoverTable(basePath); !s)
+        return s;
+    if (!os::fileExists(dataFile(basePath))) {
+        if (!options.createMissing)
+            return Status::notFound(dataFile(basePath) + ": no such table file");
+        if (Status s = createTable(basePath, table); !s)
+            return s;
+        return StructureUpdateResult{};
+    }
+
+    OpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto opened = Table::open(basePath, exclusive);
+    if (!opened)
+        return opened.status();
+    Table &old = **opened;
+    old.setShowDeleted(true);
+
+    auto planned = makePlan(old, table);
+    if (!planned)
+        return planned.status();
+    if (!*planned)
+        return StructureUpdateResult{};
+    const Plan &plan = **planned;
+
+    // The new files go beside the old ones, under the old file's own spelling.
+    const std::string folder = os::parentPath(old.path());
+    const std::string dataName = os::baseName(old.path());
+    const std::string stem = stemOf(dataName);
+    const std::string oldMemoName = old.memoPath().empty() ? std::string() : os::baseName(old.memoPath());
+    const std::string newBase = os::joinPath(folder, stem + kNewSuffix);
+    const std::string memoExtension = old.flavor() == Flavor::Fox ? ".fpt" : ".dbt";
+
+    FileSwap swap(folder, stem + kJournalExtension);
+    swap.newFiles = {stem + kNewSuffix + kDataExtension, stem + kNewSuffix + memoExtension};
+    if (Status s = swap.beginWriting(); !s)
+        return s;
+
+    std::string newMemoName;
+    Status written = writeNewTable(old, table, plan, newBase, newMemoName);
+    if (written)
+        written = verifyNewTable(old, table, plan, newBase);
+    if (!written) {
+        (void)old.close();
+        (void)swap.abandon();
+        return written;
+    }
+    if (Status s = old.close(); !s) {
+        (void)swap.abandon();
+        return s;
+    }
+
+    swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
+    if (!oldMemoName.empty())
+        swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
+    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
+    if (!newMemoName.empty())
+        swap.renames.emplace_back(newMemoName,
+                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
+    for (const auto &rename : swap.renames)
+        if (rename.second.find(kOldSuffix) != std::string::npos)
+            swap.removals.push_back(rename.second);
+    swap.stopAfterSteps(options.stopSwapAfterSteps);
+    if (Status s = swap.commit(); !s)
+        return withContext(dataName + ": ", s);
+
+    StructureUpdateResult result;
+    result.rewritten = true;
+    result.keptFields = plan.kept;
+    return result;
+}
+
+TableResolver makeTableResolver(DictionaryContext context)
+{
+    return [context](std::string_view name, int year) -> Result<TableLocation> {
+        const int theYear = year != 0 ? year : (context.currentYear ? context.currentYear() : 0);
+        auto resolved = resolveTable(name, context.dataRoot ? context.dataRoot() : std::string(), theYear);
+        if (!resolved)
+            return resolved.status();
+        const std::string base = resolved->basePath.string();
+        if (Status s = recoverTable(base); !s)
+            return s;
+        if (context.lazy) {
+            if (const TableDef *pending = context.lazy->pending(base)) {
+                if (Status s = createTable(base, *pending, context.flavor); !s)
+                    return s;
+                context.lazy->remove(base);
+            }
+        }
+        TableLocation location;
+        location.path = base;
+        if (const TableDef *table = resolved->table) {
+            for (const IndexDef &index : table->indexes)
+                location.indexKeys.push_back(index.key);
+            location.perYear = table->kind == TableKind::PerYear;
+        }
+        return location;
+    };
+}
+
+} // namespace zv

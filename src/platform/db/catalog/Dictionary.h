@@ -1,0 +1,77 @@
+// The data dictionary's work on files: creating a catalogue table, checking
+// its index keys, bringing an existing file to the catalogue's structure, and
+// finishing or undoing a structure update that a crash cut short. Also the
+// resolver through which the table pool turns catalogue names into files.
+#pragma once
+
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/catalog/LazyTables.h"
+#include "platform/db/catalog/TableDef.h"
+#include "platform/runtime/Status.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+// Creates the table whose path without extension is `basePath` when its data
+// file is missing (the folder is created too); an existing table keeps its
+// rows and its layout. A table whose content is its built-in rows gets them.
+Status createTable(std::string_view basePath, const TableDef &table, Flavor flavor = Flavor::DBase);
+
+// Opens the table with the catalogue's index orders, which checks that every
+// key compiles against the file's fields. Orders live in memory (index files
+// are not kept), so nothing is written.
+Status createIndexes(std::string_view basePath, const TableDef &table);
+
+struct StructureUpdateResult {
+    bool rewritten = false;              // the files were replaced
+    std::vector<std::string> keptFields; // fields the catalogue dropped, kept because they hold data
+};
+
+struct StructureUpdateOptions {
+    bool createMissing = true;   // create the table when its data file is missing
+    int stopSwapAfterSteps = -1; // test seam: simulate a crash inside the swap (see FileSwap)
+};
+
+// Brings the table at `basePath` to the catalogue's structure without losing a
+// record or a value:
+//   1. an interrupted earlier update is finished or undone first;
+//   2. when the fields already match (names, types, widths, decimals, in
+//      order; fields kept for their data may follow), nothing is written;
+//   3. otherwise every record is carried into new data and memo files written
+//      beside the old ones ("<name>-new"), deleted flags included: a field
+//      the catalogue keeps takes the old value converted (FieldValue.h), a
+//      new field starts blank, and a field the catalogue dropped is left out
+//      when it is empty in every record and kept at the end otherwise;
+//   4. the new files are read back and compared value by value with the old;
+//   5. the old files are replaced by the new through a swap journal.
+// Any failure before step 5 removes the new files and leaves the old ones as
+// they were; the error names the file and, for a value, the field and record.
+// A table whose content is its built-in rows is rewritten from them whenever
+// its records differ.
+Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
+                                              const StructureUpdateOptions &options = {});
+
+// Finishes or undoes a structure update of the table at `basePath` that was
+// cut short. Cheap when there is nothing to do (one file test).
+Status recoverTable(std::string_view basePath);
+
+// What the resolver needs of the session.
+struct DictionaryContext {
+    std::function<std::string()> dataRoot; // KatalogKorzenia
+    std::function<int()> currentYear;      // RokKsiegowy
+    LazyTables *lazy = nullptr;            // tables to create on first use
+    Flavor flavor = Flavor::DBase;         // engine of new tables
+};
+
+// The table pool's resolver: a catalogue name (or a path whose base name is a
+// catalogue table) becomes its file, with its index orders. Before answering
+// it finishes an interrupted structure update of that table and creates a
+// table registered for creation on first use whose file is missing.
+TableResolver makeTableResolver(DictionaryContext context);
+
+} // namespace zv

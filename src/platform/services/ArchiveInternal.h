@@ -1,0 +1,73 @@
+// Pieces shared by the ZIP and 7z back-ends: the list of items to pack and
+// the guarded writing of unpacked entries into a target folder.
+#pragma once
+
+#include "platform/services/Archive.h"
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv::archive {
+
+struct Item {
+    std::string name;           // relative, "/"-separated; folders end without "/"
+    std::filesystem::path path; // on disk
+    bool isFolder = false;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+};
+
+// Items under `folder` whose file names match `pattern`, sorted by name;
+// with `recurse` every sub-folder is listed as a folder item too.
+Result<std::vector<Item>> listItems(const std::filesystem::path &folder, const std::string &pattern,
+                                    bool recurse);
+
+// Splits "<folder>/<pattern>" ("\" or "/"); a mask naming a folder means
+// every file in it.
+void splitMask(const std::string &mask, std::filesystem::path &folder, std::string &pattern);
+
+std::filesystem::path nativePath(const std::string &text);
+
+// Writes unpacked entries under one folder; every name is checked first.
+class Target {
+public:
+    Target(std::filesystem::path folder, bool overwrite) : m_folder(std::move(folder)), m_overwrite(overwrite)
+    {}
+
+    const std::filesystem::path &folder() const { return m_folder; }
+    Status prepare();
+    Status makeFolder(const std::string &name);
+    // `read` fills a buffer and returns the bytes read, 0 at the end, -1 on
+    // failure (with `readError` telling why). The file appears under its
+    // name only when complete.
+    Status writeFile(const std::string &name, std::time_t mtime,
+                     const std::function<std::int64_t(char *, std::size_t)> &read,
+                     const std::function<std::string()> &readError);
+
+private:
+    Result<std::filesystem::path> resolve(const std::string &name);
+
+    std::filesystem::path m_folder;
+    bool m_overwrite;
+};
+
+// Back-ends. `pack` writes the archive at `archive` (a temporary name).
+ArchiveResult packZip(const std::filesystem::path &archive, const std::vector<Item> &items,
+                      const PackOptions &options);
+ArchiveResult unpackZip(const std::filesystem::path &archive, Target &target, const std::string &password);
+ArchiveResult verifyZip(const std::filesystem::path &archive, const std::string &password);
+ArchiveResult countZip(const std::filesystem::path &archive);
+
+ArchiveResult packSevenZip(const std::filesystem::path &archive, const std::vector<Item> &items,
+                           const PackOptions &options);
+ArchiveResult unpackSevenZip(const std::filesystem::path &archive, Target &target,
+                             const std::string &password);
+ArchiveResult verifySevenZip(const std::filesystem::path &archive, const std::string &password);
+ArchiveResult countSevenZip(const std::filesystem::path &archive, const std::string &password = {});
+
+} // namespace zv::archive

@@ -1,0 +1,284 @@
+// ZIP archives through libzip. Entries are deflated by our own parallel pool
+// and handed to libzip as already compressed data; with a password libzip
+// encrypts them with AES-256 (WinZip AE-2). Reading takes AES and the
+// traditional encryption alike.
+#include "platform/services/ArchiveInternal.h"
+#include "platform/services/ZipDeflatePool.h"
+
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace zv::archive {
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+Result<ZipHandle> openForReading(const fs::path &archive, bool checkConsistency)
+{
+    int error = 0;
+    zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY | (checkConsistency ? ZIP_CHECKCONS : 0), &error);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        std::string why = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        if (error == ZIP_ER_NOENT)
+            return Status::notFound(archive.string() + ": " + why);
+        return Status::corruption(archive.string() + ": " + why);
+    }
+    return ZipHandle(za);
+}
+
+std::string entryName(zip_t *za, zip_uint64_t index)
+{
+    const char *name = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
+    return name ? name : "";
+}
+
+bool isFolderName(const std::string &name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+bool isLink(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// Opens one entry for reading, with the password when it is encrypted.
+zip_file_t *openEntry(zip_t *za, zip_uint64_t index, const std::string &password)
+{
+    return password.empty() ? zip_fopen_index(za, index, 0)
+                            : zip_fopen_index_encrypted(za, index, 0, password.c_str());
+}
+
+std::string zipError(zip_t *za)
+{
+    return zip_strerror(za);
+}
+
+// A libzip source that reads one file's compressed bytes from the pool.
+struct PooledEntry {
+    ZipDeflatePool *pool = nullptr;
+    int file = 0;
+    std::time_t mtime = 0;
+    zip_error_t error;
+};
+
+zip_int64_t pooledEntrySource(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *entry = static_cast<PooledEntry *>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_READ: {
+        const std::int64_t n = entry->pool->read(entry->file, data, len);
+        if (n < 0) {
+            zip_error_set(&entry->error, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        return n;
+    }
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->size = entry->pool->size(entry->file);
+        st->mtime = entry->mtime;
+        // CRC and compressed size are known once the data went through.
+        if (entry->pool->isFinished(entry->file)) {
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            st->crc = entry->pool->crc(entry->file);
+            st->comp_size = entry->pool->compressedSize(entry->file);
+        }
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&entry->error, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+} // namespace
+
+ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, const PackOptions &options)
+{
+    // The pool and the entries outlive the archive handle that reads them.
+    ZipDeflatePool pool(options.threads, options.level);
+    std::vector<std::unique_ptr<PooledEntry>> entries;
+    int error = 0;
+    zip_t *raw = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!raw)
+        return {0, Status::ioError(archive.string() + ": cannot create (libzip error " +
+                                   std::to_string(error) + ")")};
+    ZipHandle za(raw);
+    int files = 0;
+    for (const Item &item : items) {
+        zip_int64_t index = -1;
+        if (item.isFolder) {
+            index = zip_dir_add(za.get(), item.name.c_str(), ZIP_FL_ENC_UTF_8);
+            if (index >= 0)
+                zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), item.mtime, 0);
+        } else {
+            auto entry = std::make_unique<PooledEntry>();
+            entry->pool = &pool;
+            entry->file = pool.addFile(item.path, item.size);
+            entry->mtime = item.mtime;
+            zip_error_init(&entry->error);
+            zip_source_t *source = zip_source_function(za.get(), pooledEntrySource, entry.get());
+            if (!source)
+                return {0, Status::ioError(archive.string() + ": " + zipError(za.get()))};
+            index = zip_file_add(za.get(), item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(source);
+            } else if (!options.password.empty() &&
+                       zip_file_set_encryption(za.get(), static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                               options.password.c_str()) != 0) {
+                return {0, Status::notSupported(archive.string() + ": AES-256: " + zipError(za.get()))};
+            }
+            entries.push_back(std::move(entry));
+            ++files;
+        }
+        if (index < 0)
+            return {0, Status::ioError(archive.string() + ": " + item.name + ": " + zipError(za.get()))};
+    }
+    pool.start();
+    if (zip_close(za.get()) != 0) {
+        std::string why = zipError(za.get());
+        for (const auto &entry : entries) {
+            if (Status s = pool.error(entry->file); !s.isOk())
+                why = s.message();
+        }
+        return {0, Status::ioError(archive.string() + ": " + why)};
+    }
+    za.release(); // zip_close freed it
+    for (auto &entry : entries)
+        zip_error_fini(&entry->error);
+    return {files, Status::ok()};
+}
+
+ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::string &password)
+{
+    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/false);
+    if (!opened)
+        return {0, opened.status()};
+    zip_t *za = opened->get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    // Every name is checked before anything is written.
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string name = entryName(za, static_cast<zip_uint64_t>(i));
+        if (!isSafeEntryName(name))
+            return {0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name +
+                                               "\" would land outside the target folder")};
+        if (isLink(za, static_cast<zip_uint64_t>(i)))
+            return {
+                0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name + "\" is a link")};
+    }
+    ArchiveResult result;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const std::string name = entryName(za, index);
+        if (isFolderName(name)) {
+            if (Status s = target.makeFolder(name); !s.isOk()) {
+                result.status = s;
+                return result;
+            }
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(za, index, 0, &st);
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
+        if (!file) {
+            result.status = Status::ioError(archive.string() + ": " + name + ": " + zipError(za));
+            return result;
+        }
+        Status written = target.writeFile(
+            name, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0,
+            [&](char *buffer, std::size_t size) -> std::int64_t {
+                return zip_fread(file.get(), buffer, size);
+            },
+            [&] { return std::string(zip_error_strerror(zip_file_get_error(file.get()))); });
+        if (!written.isOk()) {
+            result.status = written;
+            return result;
+        }
+        ++result.files;
+    }
+    return result;
+}
+
+ArchiveResult verifyZip(const fs::path &archive, const std::string &password)
+{
+    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/true);
+    if (!opened)
+        return {0, opened.status()};
+    zip_t *za = opened->get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    ArchiveResult result;
+    std::vector<char> buffer(1 << 16);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const std::string name = entryName(za, index);
+        if (isFolderName(name))
+            continue;
+        zip_stat_t st;
+        if (zip_stat_index(za, index, 0, &st) != 0)
+            return {result.files, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
+        if (!file)
+            return {result.files, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
+        // Reading to the end checks the CRC (and the AES authentication code).
+        zip_uint64_t total = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+            if (n < 0)
+                return {result.files, Status::corruption(archive.string() + ": " + name + ": " +
+                                                         zip_error_strerror(zip_file_get_error(file.get())))};
+            if (n == 0)
+                break;
+            total += static_cast<zip_uint64_t>(n);
+        }
+        if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
+            return {result.files, Status::corruption(archive.string() + ": " + name + ": size differs")};
+        ++result.files;
+    }
+    return result;
+}
+
+ArchiveResult countZip(const fs::path &archive)
+{
+    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/false);
+    if (!opened)
+        return {0, opened.status()};
+    ArchiveResult result;
+    const zip_int64_t count = zip_get_num_entries(opened->get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (!isFolderName(entryName(opened->get(), static_cast<zip_uint64_t>(i))))
+            ++result.files;
+    }
+    return result;
+}
+
+} // namespace zv::archive

@@ -1,0 +1,399 @@
+// Creating catalogue tables, bringing old files to the catalogue's structure
+// without losing a value, and the pool's resolver.
+#include "platform/db/catalog/Dictionary.h"
+#include "platform/db/catalog/Catalog.h"
+
+#include "platform/db/Table.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+FieldDef C(const char *n, int len)
+{
+    return {n, FieldType::Character, len, 0};
+}
+FieldDef N(const char *n, int len, int dec = 0)
+{
+    return {n, FieldType::Numeric, len, dec};
+}
+FieldDef D(const char *n)
+{
+    return {n, FieldType::Date, 8, 0};
+}
+FieldDef L(const char *n)
+{
+    return {n, FieldType::Logical, 1, 0};
+}
+FieldDef M(const char *n)
+{
+    return {n, FieldType::Memo, 10, 0};
+}
+
+// A long memo that runs over several memo blocks, with Polish letters.
+std::string longMemo()
+{
+    std::string s;
+    for (int i = 0; i < 80; ++i)
+        s += "Zażółć gęślą jaźń " + std::to_string(i) + "; ";
+    return s;
+}
+
+class DictionaryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("zv-dict-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_base = (m_dir / "NOTATKI").string();
+    }
+    void TearDown() override
+    {
+        os::clearFaults();
+        fs::remove_all(m_dir);
+    }
+
+    // The layout an older program version wrote.
+    static FieldList oldFields()
+    {
+        return {C("NAZWA", 10), N("KWOTA", 8, 2), C("KOD", 6),   D("DATA"),
+                L("FLAGA"),     M("OPIS"),        C("STARE", 5), C("INNE", 5)};
+    }
+
+    // The catalogue's layout now: NAZWA widened, KWOTA wider, KOD a number,
+    // NOWE added, STARE and INNE dropped.
+    static TableDef newTable()
+    {
+        TableDef t;
+        t.name = "NOTATKI";
+        t.about = "test table";
+        t.fields = {C("NAZWA", 20), N("KWOTA", 12, 2), N("KOD", 6),  D("DATA"),
+                    L("FLAGA"),     M("OPIS"),         C("NOWE", 10)};
+        t.indexes = {{"NAZWA", "UPPER(NAZWA)"}};
+        return t;
+    }
+
+    struct Row {
+        std::string nazwa, kwota, kod, data;
+        bool flaga;
+        std::string opis, inne;
+        bool deleted;
+    };
+    const std::vector<Row> kRows = {
+        {"Kowalski", "1234.56", "12", "20240229", true, longMemo(), "", false},
+        {"Nowak", "-0.01", "", "", false, "krótka notatka", "xyz", true},
+        {"Wiśniewska", "", "000042", "19991231", false, "", "", false},
+    };
+
+    void writeOldTable(const std::string &kod1 = "12")
+    {
+        auto created = Table::create(m_base, oldFields());
+        ASSERT_TRUE(created) << created.status().message();
+        Table &t = **created;
+        for (std::size_t i = 0; i < kRows.size(); ++i) {
+            const Row &r = kRows[i];
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.setText(0, r.nazwa));
+            if (!r.kwota.empty()) {
+                ASSERT_TRUE(t.setNumber(1, *Decimal::parse(r.kwota)));
+            }
+            ASSERT_TRUE(t.setText(2, i == 0 ? kod1 : r.kod));
+            if (!r.data.empty()) {
+                ASSERT_TRUE(t.setDate(3, *Date::fromStored(r.data)));
+            }
+            ASSERT_TRUE(t.setLogical(4, r.flaga));
+            if (!r.opis.empty()) {
+                ASSERT_TRUE(t.setMemo(5, r.opis));
+            }
+            ASSERT_TRUE(t.setText(7, r.inne));
+            if (r.deleted) {
+                ASSERT_TRUE(t.setDeleted(true));
+            }
+        }
+        ASSERT_TRUE(t.close());
+    }
+
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> out;
+        for (const auto &e : fs::directory_iterator(m_dir))
+            out[e.path().filename().string()] = *os::readWholeFile(e.path().string());
+        return out;
+    }
+
+    // The updated table holds every old value in its new layout.
+    void expectUpdatedTable()
+    {
+        OpenOptions ro;
+        ro.readOnly = true;
+        auto opened = Table::open(m_base, ro);
+        ASSERT_TRUE(opened) << opened.status().message();
+        Table &t = **opened;
+        t.setShowDeleted(true);
+        std::vector<std::string> names;
+        for (const FieldDef &f : t.fields())
+            names.push_back(f.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"NAZWA", "KWOTA", "KOD", "DATA", "FLAGA", "OPIS", "NOWE",
+                                                   "INNE"}));
+        EXPECT_EQ(t.fields()[0].length, 20);
+        EXPECT_EQ(t.fields()[2].type, FieldType::Numeric);
+        ASSERT_EQ(t.recordCount(), kRows.size());
+        for (uint32_t i = 1; i <= kRows.size(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i));
+            const Row &r = kRows[i - 1];
+            ASSERT_TRUE(t.goTo(i));
+            EXPECT_EQ(t.isDeleted(), r.deleted);
+            EXPECT_EQ(t.getText(0).substr(0, r.nazwa.size()), r.nazwa);
+            const std::string kwota(t.raw(1));
+            EXPECT_EQ(kwota, r.kwota.empty() ? std::string(12, ' ') : kwota);
+            if (!r.kwota.empty()) {
+                EXPECT_EQ(t.getNumber(1), *Decimal::parse(r.kwota));
+            }
+            const std::string kod = i == 1 ? "12" : r.kod;
+            if (kod.empty()) {
+                EXPECT_EQ(std::string(t.raw(2)), std::string(6, ' '));
+            } else {
+                EXPECT_EQ(t.getNumber(2), *Decimal::parse(kod));
+            }
+            EXPECT_EQ(t.getDate(3).toStored(), r.data.empty() ? Date().toStored() : r.data);
+            EXPECT_EQ(t.getLogical(4), r.flaga);
+            EXPECT_EQ(*t.getMemo(5), r.opis);
+            EXPECT_EQ(std::string(t.raw(6)), std::string(10, ' '));
+            EXPECT_EQ(t.getText(7).substr(0, r.inne.size()), r.inne);
+        }
+        ASSERT_TRUE(t.close());
+    }
+
+    fs::path m_dir;
+    std::string m_base;
+};
+
+TEST_F(DictionaryTest, OlderTableWithMemoKeepsEveryValue)
+{
+    writeOldTable();
+    auto result = updateStructure(m_base, newTable());
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_TRUE(result->rewritten);
+    EXPECT_EQ(result->keptFields, std::vector<std::string>{"INNE"});
+    expectUpdatedTable();
+    // Only the table's own two files are left.
+    std::set<std::string> names;
+    for (const auto &[name, bytes] : files())
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"NOTATKI.dbf", "NOTATKI.dbt"}));
+
+    // A second update finds nothing to do and writes nothing.
+    const auto before = files();
+    auto again = updateStructure(m_base, newTable());
+    ASSERT_TRUE(again) << again.status().message();
+    EXPECT_FALSE(again->rewritten);
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(DictionaryTest, ValueThatCannotComeOverLeavesTheOldFiles)
+{
+    struct Case {
+        const char *kod;
+        const char *message; // part of the error
+    };
+    const Case cases[] = {
+        {"abc", "KOD"}, // no number
+        {"1.5", "KOD"}, // decimals N(6,0) cannot hold
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kod);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        writeOldTable(c.kod);
+        const auto before = files();
+        auto result = updateStructure(m_base, newTable());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.status().kind(), Status::Kind::InvalidArgument);
+        EXPECT_NE(result.status().message().find(c.message), std::string::npos) << result.status().message();
+        EXPECT_NE(result.status().message().find("record 1"), std::string::npos) << result.status().message();
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(DictionaryTest, NarrowingThatCutsTextIsRefused)
+{
+    writeOldTable();
+    TableDef narrow = newTable();
+    narrow.fields[0] = C("NAZWA", 5); // "Kowalski" does not fit
+    const auto before = files();
+    auto result = updateStructure(m_base, narrow);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.status().message().find("NAZWA"), std::string::npos);
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(DictionaryTest, CrashInsideTheSwapIsFinishedOrUndoneAtTheNextOpen)
+{
+    // Steps of the swap: journal, four renames, journal, two removals, journal removal.
+    for (int stop = 0; stop <= 9; ++stop) {
+        SCOPED_TRACE("crash after step " + std::to_string(stop));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        writeOldTable();
+        const auto before = files();
+        StructureUpdateOptions options;
+        options.stopSwapAfterSteps = stop;
+        (void)updateStructure(m_base, newTable(), options);
+        ASSERT_TRUE(recoverTable(m_base));
+        if (stop == 0)
+            EXPECT_EQ(files(), before);
+        else
+            expectUpdatedTable();
+    }
+}
+
+TEST_F(DictionaryTest, FailedWriteLeavesTheOldFiles)
+{
+    for (int nth = 1; nth <= 12; ++nth) {
+        SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        writeOldTable();
+        const auto before = files();
+        os::failNthOperation(os::FaultPoint::Write, nth);
+        auto result = updateStructure(m_base, newTable());
+        os::clearFaults();
+        if (result) {
+            expectUpdatedTable();
+            continue;
+        }
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(DictionaryTest, CreatesMissingTablesAndBuiltInContent)
+{
+    const TableDef &keys = *findTable("KLAWISZE");
+    const std::string base = (m_dir / "Tabele" / "KLAWISZE").string();
+    ASSERT_TRUE(createTable(base, keys));
+    {
+        auto opened = Table::open(base);
+        ASSERT_TRUE(opened) << opened.status().message();
+        Table &t = **opened;
+        ASSERT_EQ(t.recordCount(), 12u);
+        ASSERT_TRUE(t.goTo(2));
+        EXPECT_EQ(t.getText(0).substr(0, 2), "F2");
+        EXPECT_EQ(t.getNumber(1), Decimal::fromUnits(65649, 0));
+        // A user deletes a key; the next structure update brings the catalogue's rows back.
+        ASSERT_TRUE(t.lockRecord());
+        ASSERT_TRUE(t.setDeleted(true));
+        ASSERT_TRUE(t.close());
+    }
+    auto result = updateStructure(base, keys);
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_TRUE(result->rewritten);
+    auto opened = Table::open(base);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE((*opened)->goTo(2));
+    EXPECT_FALSE((*opened)->isDeleted());
+    ASSERT_TRUE((*opened)->close());
+
+    // An existing table keeps its rows when asked to be created again.
+    const TableDef &shortcuts = *findTable("SKROTY");
+    const std::string skroty = (m_dir / "Tabele" / "SKROTY").string();
+    ASSERT_TRUE(createTable(skroty, shortcuts));
+    {
+        auto t = Table::open(skroty);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setText(0, "F5"));
+        ASSERT_TRUE((*t)->close());
+    }
+    ASSERT_TRUE(createTable(skroty, shortcuts));
+    auto t = Table::open(skroty);
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->recordCount(), 1u);
+    ASSERT_TRUE((*t)->close());
+}
+
+TEST_F(DictionaryTest, EveryCatalogueTableIsCreatedAndItsKeysCompile)
+{
+    for (const TableDef &table : catalogTables()) {
+        SCOPED_TRACE(table.name);
+        // The table layer writes at most dbf::kMaxFieldCount fields; a wider
+        // table waits for it to take more.
+        if (table.fields.size() > size_t(dbf::kMaxFieldCount))
+            continue;
+        const std::string base = tableBasePath(m_dir, table, 2025).string();
+        ASSERT_TRUE(createTable(base, table));
+        Status s = createIndexes(base, table);
+        EXPECT_TRUE(s) << s.message();
+        auto result = updateStructure(base, table);
+        ASSERT_TRUE(result) << result.status().message();
+        EXPECT_FALSE(result->rewritten);
+    }
+}
+
+TEST_F(DictionaryTest, ResolverCreatesLazyTablesAndFinishesSwaps)
+{
+    LazyTables lazy;
+    DictionaryContext context;
+    context.dataRoot = [&] { return m_dir.string(); };
+    context.currentYear = [] { return 2025; };
+    context.lazy = &lazy;
+    TableResolver resolve = makeTableResolver(context);
+
+    const std::string firma2025 = (m_dir / "2025" / "FIRMA").string();
+    lazy.add(firma2025, *findTable("FIRMA"));
+    auto location = resolve("firma", 0);
+    ASSERT_TRUE(location) << location.status().message();
+    EXPECT_EQ(location->path, firma2025);
+    EXPECT_TRUE(location->perYear);
+    EXPECT_EQ(location->indexKeys, std::vector<std::string>{"STR(ROK,4)"});
+    EXPECT_TRUE(os::fileExists(firma2025 + ".dbf"));
+    EXPECT_TRUE(lazy.empty());
+
+    // Another year, named by the query layer: not registered, so not created.
+    auto other = resolve("FIRMA", 2024);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->path, (m_dir / "2024" / "FIRMA").string());
+    EXPECT_FALSE(os::fileExists(other->path + ".dbf"));
+
+    EXPECT_EQ(resolve("NOSUCH", 0).status().kind(), Status::Kind::NotFound);
+
+    // An update cut short inside the swap is finished before the table is handed out.
+    const TableDef &rok = *findTable("ROK");
+    const std::string rokBase = (m_dir / "Tabele" / "ROK").string();
+    fs::create_directories(m_dir / "Tabele");
+    {
+        auto created = Table::create(rokBase, {N("ROK_KS", 4), N("STARY", 2)});
+        ASSERT_TRUE(created);
+        ASSERT_TRUE((*created)->append());
+        ASSERT_TRUE((*created)->setNumber(0, Decimal::fromUnits(2024, 0)));
+        ASSERT_TRUE((*created)->setNumber(1, Decimal::fromUnits(7, 0)));
+        ASSERT_TRUE((*created)->close());
+    }
+    StructureUpdateOptions options;
+    options.stopSwapAfterSteps = 2;
+    (void)updateStructure(rokBase, rok, options);
+    ASSERT_TRUE(resolve("ROK", 0));
+    auto t = Table::open(rokBase);
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->fieldCount(), int(rok.fields.size()) + 1); // STARY kept: it holds 7
+    ASSERT_TRUE((*t)->goTo(1));
+    EXPECT_EQ((*t)->getNumber(0), Decimal::fromUnits(2024, 0));
+    ASSERT_TRUE((*t)->close());
+}
+
+} // namespace
+} // namespace zv

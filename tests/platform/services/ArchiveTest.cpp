@@ -1,0 +1,364 @@
+#include "platform/services/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+using zv::ArchiveResult;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zv-archive-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path &path() const { return m_path; }
+    fs::path operator/(const std::string &name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+void writeFile(const fs::path &path, const std::string &content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Relative path -> content ("<dir>" for folders).
+std::map<std::string, std::string> treeOf(const fs::path &root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        tree[name] = entry.is_directory() ? "<dir>" : readFile(entry.path());
+    }
+    return tree;
+}
+
+// A small data root: a table-like file, Polish names, a nested year folder
+// and an empty folder, which must come back too.
+void makeDataRoot(const fs::path &root)
+{
+    std::string table;
+    for (int i = 0; i < 3000; ++i)
+        table += "Kowalski Jan      " + std::to_string(i) + "    20250314 T Zażółć gęślą jaźń\n";
+    writeFile(root / "Tabele" / "FIRMA.DBF", table);
+    writeFile(root / "2025" / "WSPOLNIK.DBF", "partner rows");
+    writeFile(root / "2025" / "Środki trwałe" / "ST-01.txt", "ąęśćżźńół ĄĘŚĆŻŹŃÓŁ");
+    writeFile(root / "Notatki.txt", "");
+    writeFile(root / "Wersja.xml", "<Wersja wersja=\"1.2.3\"/>");
+    fs::create_directories(root / "Dokumenty");
+}
+
+int run(const std::string &command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string quoted(const fs::path &path)
+{
+    return "'" + path.string() + "'";
+}
+
+// Writes a ZIP with the given entry names and contents through libzip,
+// as another program might have made it.
+void makeZip(const fs::path &archive, const std::vector<std::pair<std::string, std::string>> &entries)
+{
+    int error = 0;
+    zip_t *za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const auto &[name, content] : entries) {
+        char *copy = static_cast<char *>(std::malloc(content.size() + 1));
+        std::memcpy(copy, content.data(), content.size());
+        zip_source_t *src = zip_source_buffer(za, copy, content.size(), 1);
+        ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST(Archive, EntryNamesThatStayInsideTheTarget)
+{
+    const struct {
+        const char *name;
+        bool safe;
+    } cases[] = {
+        {"Tabele/FIRMA.DBF", true},
+        {"2025/", true},
+        {"./a.txt", true},
+        {"a/./b", true},
+        {"Środki/ST-01.zip", true},
+        {"a..b/c..", true},
+        {"../evil.txt", false},
+        {"a/../../evil", false},
+        {"a/..", false},
+        {"..", false},
+        {"/etc/passwd", false},
+        {"\\Windows\\x", false},
+        {"a\\..\\..\\x", false},
+        {"C:\\boot.ini", false},
+        {"c:evil", false},
+        {"", false},
+        {"./", false},
+        {"//", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zv::isSafeEntryName(c.name), c.safe) << c.name;
+}
+
+TEST(Archive, FileMasks)
+{
+    const struct {
+        const char *name;
+        const char *mask;
+        bool match;
+    } cases[] = {
+        {"FIRMA.DBF", "*.*", true},
+        {"README", "*.*", true},
+        {"firma.dbf", "*.DBF", true},
+        {"FIRMA.NTX", "*.dbf", false},
+        {"ST-01.zip", "ST-??.zip", true},
+        {"ST-1.zip", "ST-??.zip", false},
+        {"a.b.c", "*.c", true},
+        {"abc", "a*b*c", true},
+        {"abd", "a*c", false},
+        {"Kontrola.dbf", "kontrola.DBF", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zv::matchesFileMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(Archive, ZipRoundTripKeepsTheTreeAndOpensWithInfoZipUnzip)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "firma.zip";
+
+    EXPECT_EQ(zv::ZIP(archive.string(), (dir / "root").string() + "\\*.*"), 5);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP(archive.string()), 5);
+    EXPECT_TRUE(zv::verifyArchive(archive, "", 5).isComplete());
+
+    ArchiveResult ours = zv::UNZIP(archive.string(), (dir / "ours").string());
+    EXPECT_TRUE(ours.isComplete()) << ours.status.toString();
+    EXPECT_EQ(ours.files, 5);
+    EXPECT_EQ(treeOf(dir / "ours"), treeOf(dir / "root"));
+
+    ASSERT_EQ(run("unzip -q " + quoted(archive) + " -d " + quoted(dir / "infozip")), 0);
+    EXPECT_EQ(treeOf(dir / "infozip"), treeOf(dir / "root"));
+}
+
+TEST(Archive, PasswordZipIsAesAndOpensWith7z)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "tajne.zip";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string(), "Hasło-123"), 5);
+
+    // Every file entry carries AES-256.
+    int error = 0;
+    zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(za, nullptr);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        if (std::string(st.name).ends_with("/"))
+            continue;
+        EXPECT_EQ(st.encryption_method, ZIP_EM_AES_256) << st.name;
+    }
+    zip_discard(za);
+
+    ASSERT_EQ(run("7z x -y -p'Hasło-123' -o" + quoted(dir / "7z") + " " + quoted(archive)), 0);
+    EXPECT_EQ(treeOf(dir / "7z"), treeOf(dir / "root"));
+
+    EXPECT_TRUE(zv::UNZIP(archive.string(), (dir / "ours").string(), "Hasło-123").isComplete());
+    EXPECT_EQ(treeOf(dir / "ours"), treeOf(dir / "root"));
+
+    ArchiveResult wrong = zv::UNZIP(archive.string(), (dir / "wrong").string(), "zle");
+    EXPECT_FALSE(wrong.isComplete());
+    ArchiveResult none = zv::UNZIP(archive.string(), (dir / "none").string());
+    EXPECT_FALSE(none.isComplete());
+}
+
+TEST(Archive, ReadsTraditionalEncryptionMadeByInfoZip)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "stare.zip";
+    ASSERT_EQ(run("cd " + quoted(dir / "root") + " && zip -q -r -P sekret " + quoted(archive) + " ."), 0);
+
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "out").string(), "sekret");
+    EXPECT_TRUE(result.isComplete()) << result.status.toString();
+    EXPECT_EQ(result.files, 5);
+    EXPECT_EQ(treeOf(dir / "out"), treeOf(dir / "root"));
+    EXPECT_TRUE(zv::verifyArchive(archive, "sekret", 5).isComplete());
+    EXPECT_FALSE(zv::UNZIP(archive.string(), (dir / "wrong").string(), "zle").isComplete());
+}
+
+TEST(Archive, HostileEntriesAreRefusedBeforeAnythingIsWritten)
+{
+    const std::vector<std::string> hostile = {"../evil.txt", "a/../../evil.txt", "/tmp/zv-evil.txt",
+                                              "..\\evil.txt", "C:\\evil.txt"};
+    for (const std::string &name : hostile) {
+        TempDir dir;
+        const fs::path archive = dir / "wrogie.zip";
+        makeZip(archive, {{"dobry.txt", "ok"}, {name, "pwned"}});
+        ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel" / "target").string());
+        EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << name;
+        EXPECT_EQ(result.files, 0) << name;
+        // Nothing inside the target, nothing beside or above it.
+        EXPECT_TRUE(fs::is_empty(dir / "cel" / "target")) << name;
+        EXPECT_FALSE(fs::exists(dir / "cel" / "evil.txt")) << name;
+        EXPECT_FALSE(fs::exists(dir / "evil.txt")) << name;
+        EXPECT_FALSE(fs::exists("/tmp/zv-evil.txt")) << name;
+    }
+}
+
+TEST(Archive, LinkInsideTheTargetDoesNotLeadOut)
+{
+    TempDir dir;
+    fs::create_directories(dir / "target");
+    fs::create_directories(dir / "outside");
+    fs::create_directory_symlink(dir / "outside", dir / "target" / "link");
+    const fs::path archive = dir / "a.zip";
+    makeZip(archive, {{"link/x.txt", "pwned"}});
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "target").string());
+    EXPECT_FALSE(result.isComplete());
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+}
+
+TEST(Archive, DamagedEntryReportsAPartlyUnpackedTree)
+{
+    TempDir dir;
+    writeFile(dir / "root" / "a.txt", std::string(5000, 'a'));
+    std::string b;
+    for (int i = 0; i < 20000; ++i)
+        b += std::to_string(i * 7919 % 10007);
+    writeFile(dir / "root" / "b.txt", b);
+    const fs::path archive = dir / "a.zip";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 2);
+
+    // Damage the middle of the second entry's data.
+    std::string bytes = readFile(archive);
+    const std::size_t at = bytes.find("b.txt") + 30 + 2000;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    writeFile(archive, bytes);
+
+    EXPECT_FALSE(zv::verifyArchive(archive).isComplete());
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "out").string());
+    EXPECT_TRUE(result.isPartial()) << result.status.toString();
+    EXPECT_EQ(result.files, 1);
+    EXPECT_EQ(readFile(dir / "out" / "a.txt"), std::string(5000, 'a'));
+    EXPECT_FALSE(fs::exists(dir / "out" / "b.txt"));
+}
+
+TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "biuro.zip";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 5);
+    const std::string before = readFile(archive);
+
+    EXPECT_EQ(zv::ZIP(archive.string(), (dir / "missing/*.*").string()), 0);
+    EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
+    fs::create_directories(dir / "empty");
+    EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
+    EXPECT_EQ(readFile(archive), before);
+
+    // A removed file does not survive in the replaced archive.
+    fs::remove(dir / "root" / "Notatki.txt");
+    EXPECT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 4);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP(archive.string()), 4);
+    // No temporary files stay beside it.
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"biuro.zip", "empty", "root"}));
+}
+
+TEST(Archive, MaskSelectsFilesAndRecursionIsOptional)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    writeFile(dir / "root" / "FIRMA.NTX", "index");
+    EXPECT_EQ(zv::ZIP((dir / "dbf.zip").string(), (dir / "root/*.dbf").string()), 2);
+    EXPECT_EQ(zv::ZIP((dir / "top.zip").string(), (dir / "root/*.*").string(), "", /*lRecurse=*/false), 3);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP((dir / "nothing.zip").string()), -1);
+    // Folder names written on Windows may differ in letter case.
+    EXPECT_EQ(zv::ZIP((dir / "case.zip").string(), (dir / "ROOT").string() + "\\*.*"), 6);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP((dir / "CASE.ZIP").string()), 6);
+}
+
+TEST(Archive, SevenZipWithoutPasswordRoundTrip)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "2025-03.7z";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 5);
+    EXPECT_EQ(zv::POLICZPLIKIWZIP(archive.string()), 5);
+    ASSERT_EQ(run("7z x -y -o" + quoted(dir / "7z") + " " + quoted(archive)), 0);
+    EXPECT_EQ(treeOf(dir / "7z"), treeOf(dir / "root"));
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "ours").string());
+    EXPECT_TRUE(result.isComplete()) << result.status.toString();
+    EXPECT_EQ(treeOf(dir / "ours"), treeOf(dir / "root"));
+}
+
+TEST(Archive, SevenZipWithPasswordRoundTrip)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path archive = dir / "2025-03-14_08-05-09.7z";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string(), "Hasło 7z"), 5);
+    // Names are encrypted too: nothing lists without the password.
+    EXPECT_NE(run("7z l -p " + quoted(archive) + " </dev/null"), 0);
+    ASSERT_EQ(run("7z x -y -p'Hasło 7z' -o" + quoted(dir / "7z") + " " + quoted(archive)), 0);
+    EXPECT_EQ(treeOf(dir / "7z"), treeOf(dir / "root"));
+
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "ours").string(), "Hasło 7z");
+    EXPECT_TRUE(result.isComplete()) << result.status.toString();
+    EXPECT_EQ(result.files, 5);
+    EXPECT_EQ(treeOf(dir / "ours"), treeOf(dir / "root"));
+    EXPECT_FALSE(zv::UNZIP(archive.string(), (dir / "wrong").string(), "zle").isComplete());
+    EXPECT_TRUE(zv::verifyArchive(archive, "Hasło 7z", 5).isComplete());
+}
+
+TEST(Archive, HostileSevenZipIsRefused)
+{
+    TempDir dir;
+    writeFile(dir / "src" / "evil.txt", "pwned");
+    // 7z keeps "../" in stored names when told to (-spf).
+    ASSERT_EQ(
+        run("cd " + quoted(dir / "src") + " && 7z a -spf " + quoted(dir / "wrogie.7z") + " ../src/evil.txt"),
+        0);
+    ArchiveResult result = zv::UNZIP((dir / "wrogie.7z").string(), (dir / "cel" / "target").string());
+    EXPECT_FALSE(result.isComplete());
+    EXPECT_TRUE(fs::is_empty(dir / "cel" / "target"));
+    EXPECT_FALSE(fs::exists(dir / "cel" / "src"));
+}
