@@ -29,6 +29,14 @@ std::vector<std::string> Browser::headings() const
     return result;
 }
 
+std::vector<int> Browser::columnWidths() const
+{
+    std::vector<int> result;
+    for (const auto &c : m_columnInfo)
+        result.push_back(c.width);
+    return result;
+}
+
 bool Browser::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
 {
     if (code == ev::kItemMarked) {

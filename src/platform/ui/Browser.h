@@ -25,6 +25,7 @@ public:
     // The texts of all cells of a row (printing, transcripts).
     virtual std::vector<std::string> rowTexts(int row) = 0;
     std::vector<std::string> headings() const;
+    std::vector<int> columnWidths() const;
 
     // Run after the user highlighted another row.
     std::function<void()> itemMarked;

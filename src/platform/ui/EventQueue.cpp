@@ -46,6 +46,25 @@ void EventQueue::clear()
     m_events.clear();
 }
 
+std::vector<Event> EventQueue::takeAll()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Event> all(std::make_move_iterator(m_events.begin()),
+                           std::make_move_iterator(m_events.end()));
+    m_events.clear();
+    return all;
+}
+
+void EventQueue::putBack(std::vector<Event> events)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.insert(m_events.begin(), std::make_move_iterator(events.begin()),
+                        std::make_move_iterator(events.end()));
+    }
+    m_changed.notify_all();
+}
+
 int EventQueue::posters() const
 {
     std::lock_guard lock(m_mutex);

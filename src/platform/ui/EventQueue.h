@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace zv {
 
@@ -21,6 +22,9 @@ public:
     bool isEmpty() const;
     std::size_t size() const;
     void clear();
+    // Everything waiting, oldest first; putBack returns events to the front.
+    std::vector<Event> takeAll();
+    void putBack(std::vector<Event> events);
 
     // Threads that may still post.
     int posters() const;

@@ -3,6 +3,7 @@
 // its change callback; ustawDana from code never does.
 #pragma once
 
+#include "platform/runtime/Value.h"
 #include "platform/ui/Widget.h"
 
 namespace zv {
@@ -21,6 +22,10 @@ public:
     // Height of the visible box from the top of the field's rectangle (a
     // drop-down's rectangle holds its open list below the box).
     virtual int rowY() const { return currentPos().y; }
+
+    // The value as the user sees it: a text field's text, a box's tick, a
+    // drop-down's shown text, a number, a date (a wizard step keeps it).
+    virtual Value value() const = 0;
 
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/FrontEnd.h"
 
+#include "platform/os/Process.h"
+
 namespace zv {
 
 const char *messageKindName(MessageKind kind)
@@ -16,6 +18,12 @@ const char *messageKindName(MessageKind kind)
     case MessageKind::CustomQuestion: return "PYTANIECUSTOMOWE";
     }
     return "?";
+}
+
+void FrontEnd::openDocument(const std::string &path)
+{
+    // The desktop's own opener picks the viewer; a missing one leaves the file in place.
+    (void)os::launchProgram("xdg-open", {path}, os::LaunchWait::DontWait);
 }
 
 bool isQuestion(MessageKind kind)

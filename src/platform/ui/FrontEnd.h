@@ -66,6 +66,8 @@ public:
     virtual void waitForInput(EventQueue &queue) = 0;
     // Draws a window again during long work on the GUI thread.
     virtual void repaint(Window &) {}
+    // Opens a document (a printed list's PDF) in the desktop's viewer.
+    virtual void openDocument(const std::string &path);
 };
 
 } // namespace zv

@@ -1,5 +1,7 @@
 #include "platform/ui/Gui.h"
 
+#include "platform/runtime/Session.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -25,46 +27,39 @@ public:
     }
 };
 
-std::unique_ptr<Gui> &slot()
-{
-    static std::unique_ptr<Gui> current;
-    return current;
-}
-
 } // namespace
 
-Gui::Gui() : m_frontEnd(std::make_unique<NoFrontEnd>()) {}
+Gui::Gui() : m_core(std::make_shared<GuiCore>())
+{
+    m_core->frontEndObject = std::make_unique<NoFrontEnd>();
+    m_core->gui = this;
+}
 
 Gui::~Gui()
 {
-    // Windows go before the registry they unregister from.
     auto windows = std::move(m_windows);
     windows.clear();
+    m_core->gui = nullptr;
 }
 
 Gui &Gui::current()
 {
-    auto &gui = slot();
-    if (!gui)
-        gui = std::make_unique<Gui>();
-    return *gui;
+    return session().component<Gui>();
 }
 
 void Gui::reset()
 {
-    auto &gui = slot();
-    if (gui) {
-        // Destroying windows may post events and call the front-end: keep both alive.
-        auto windows = gui->m_windows;
+    if (Gui *old = session().findComponent<Gui>()) {
+        auto windows = old->m_windows;
         for (auto &w : windows)
             w->destroy();
     }
-    gui.reset();
+    session().setComponent(std::make_unique<Gui>());
 }
 
 void Gui::setFrontEnd(std::unique_ptr<FrontEnd> frontEnd)
 {
-    m_frontEnd = frontEnd ? std::move(frontEnd) : std::make_unique<NoFrontEnd>();
+    m_core->frontEndObject = frontEnd ? std::move(frontEnd) : std::make_unique<NoFrontEnd>();
 }
 
 void Gui::post(int code, EventParam mp1, EventParam mp2, WidgetId target)
@@ -77,12 +72,12 @@ bool Gui::fetch(Event &event, bool wait)
     for (;;) {
         if (m_queue.tryTake(event))
             return true;
-        m_frontEnd->pump(m_queue);
+        m_core->frontEnd().pump(m_queue);
         if (m_queue.tryTake(event))
             return true;
         if (!wait)
             return false;
-        m_frontEnd->waitForInput(m_queue);
+        m_core->frontEnd().waitForInput(m_queue);
     }
 }
 
@@ -109,8 +104,8 @@ void Gui::dispatch(const Event &event)
 
 Widget *Gui::find(WidgetId id) const
 {
-    auto it = m_widgets.find(id);
-    return it == m_widgets.end() ? nullptr : it->second;
+    auto it = m_core->widgets.find(id);
+    return it == m_core->widgets.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Window> Gui::findWindow(std::string_view title) const
@@ -133,16 +128,6 @@ std::optional<int> Gui::rememberedAnswer(const std::string &text) const
 void Gui::rememberAnswer(const std::string &text, int button)
 {
     m_rememberedAnswers[text] = button;
-}
-
-void Gui::registerWidget(Widget &widget)
-{
-    m_widgets[widget.id()] = &widget;
-}
-
-void Gui::unregisterWidget(Widget &widget)
-{
-    m_widgets.erase(widget.id());
 }
 
 void Gui::windowDestroyed(Window &window)

@@ -17,6 +17,18 @@
 
 namespace zv {
 
+class Gui;
+
+// What widgets share with their session's GUI; it stays while any widget
+// does, so a window kept past the end of its session still tears down safely.
+struct GuiCore {
+    std::unique_ptr<FrontEnd> frontEndObject;
+    std::unordered_map<WidgetId, Widget *> widgets;
+    WidgetId focus = kNoTarget;
+    Gui *gui = nullptr; // null once the Gui is gone
+    FrontEnd &frontEnd() { return *frontEndObject; }
+};
+
 // Thrown by BLADKRYTYCZNY when the quit handler returns: the program ends.
 struct ProgramEnd {
     int exitCode;
@@ -29,12 +41,15 @@ public:
     Gui(const Gui &) = delete;
     Gui &operator=(const Gui &) = delete;
 
+    // The current session's GUI (a session component).
     static Gui &current();
-    // Starts a fresh GUI state (tests); every open window is destroyed first.
+    // Starts a fresh GUI state in the session (tests); every open window is
+    // destroyed first.
     static void reset();
 
     EventQueue &queue() { return m_queue; }
-    FrontEnd &frontEnd() { return *m_frontEnd; }
+    FrontEnd &frontEnd() { return m_core->frontEnd(); }
+    const std::shared_ptr<GuiCore> &core() const { return m_core; }
     void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
     // Posts an event; any thread may call it.
@@ -68,7 +83,7 @@ public:
     // The most recently opened window with exactly this title.
     std::shared_ptr<Window> findWindow(std::string_view title) const;
 
-    Widget *focus() const { return find(m_focus); }
+    Widget *focus() const { return find(m_core->focus); }
 
     // Remembered answers of questions the user switched off, by text.
     std::optional<int> rememberedAnswer(const std::string &text) const;
@@ -81,18 +96,13 @@ private:
     friend class Widget;
     friend class Window;
     friend class LoopGuard;
-    void registerWidget(Widget &widget);
-    void unregisterWidget(Widget &widget);
     void windowDestroyed(Window &window);
     void discard(Window &window);
-    void focusChanged(Widget &widget) { m_focus = widget.id(); }
 
     EventQueue m_queue;
-    std::unique_ptr<FrontEnd> m_frontEnd;
-    std::unordered_map<WidgetId, Widget *> m_widgets;
+    std::shared_ptr<GuiCore> m_core;
     std::vector<std::shared_ptr<Window>> m_windows;
     std::map<std::string, int> m_rememberedAnswers;
-    WidgetId m_focus = kNoTarget;
     int m_loopDepth = 0;
 };
 

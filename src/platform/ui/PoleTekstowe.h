@@ -10,6 +10,7 @@ namespace zv {
 class PoleTekstowe : public Field {
 public:
     PoleTekstowe(Widget *parent, Point pos, Size size = {}, int maxLength = 0);
+    Value value() const override { return Value(m_text); }
     std::string_view className() const override { return "POLETEKSTOWE"; }
 
     const std::string &pobierzDana() const { return m_text; }

@@ -13,6 +13,7 @@ public:
     using Selected = std::function<void(bool, const EventParam &, PoleZaznaczenia &)>;
 
     PoleZaznaczenia(Widget *parent, Point pos, std::string caption, Size size = {});
+    Value value() const override { return Value(m_checked); }
     std::string_view className() const override { return "POLEZAZNACZENIA"; }
 
     bool pobierzDana() const { return m_checked; }

@@ -18,14 +18,14 @@ WidgetId nextId()
 } // namespace
 
 Widget::Widget(Widget *parent, Point pos, Size size)
-    : m_id(nextId()), m_parent(parent), m_pos(pos), m_size(size)
+    : m_core(gui().core()), m_id(nextId()), m_parent(parent), m_pos(pos), m_size(size)
 {
-    gui().registerWidget(*this);
+    m_core->widgets[m_id] = this;
 }
 
 Widget::~Widget()
 {
-    gui().unregisterWidget(*this);
+    m_core->widgets.erase(m_id);
 }
 
 Window *Widget::window()
@@ -58,7 +58,7 @@ Widget *Widget::create()
 {
     if (!m_created && !m_destroyed) {
         m_created = true;
-        gui().frontEnd().created(*this);
+        m_core->frontEnd().created(*this);
     }
     return this;
 }
@@ -87,12 +87,12 @@ void Widget::destroy()
     if (m_destroyed)
         return;
     if (hasFocus())
-        gui().m_focus = kNoTarget;
+        m_core->focus = kNoTarget;
     m_destroyed = true;
     m_visible = false;
     if (m_created)
-        gui().frontEnd().destroyed(*this);
-    gui().unregisterWidget(*this);
+        m_core->frontEnd().destroyed(*this);
+    m_core->widgets.erase(m_id);
     if (m_parent) {
         // Kept until the parent goes: the widget may be running its own callback.
         auto &siblings = m_parent->m_children;
@@ -107,7 +107,7 @@ void Widget::destroy()
 void Widget::notify(Aspect aspect)
 {
     if (m_created && !m_destroyed)
-        gui().frontEnd().updated(*this, aspect);
+        m_core->frontEnd().updated(*this, aspect);
 }
 
 void Widget::setPos(Point pos)
@@ -163,13 +163,13 @@ void Widget::hide()
 
 void Widget::setFocus()
 {
-    gui().focusChanged(*this);
+    m_core->focus = m_id;
     notify(Aspect::Focus);
 }
 
 bool Widget::hasFocus() const
 {
-    return gui().focus() == this;
+    return m_core->focus == m_id;
 }
 
 bool Widget::triggerShortcut(int)
@@ -180,7 +180,7 @@ bool Widget::triggerShortcut(int)
 bool Widget::handleEvent(int code, const EventParam &, const EventParam &)
 {
     if (code == ev::kSetFocus) {
-        gui().focusChanged(*this);
+        m_core->focus = m_id;
         return true;
     }
     return false;

@@ -17,6 +17,7 @@
 namespace zv {
 
 class Window;
+struct GuiCore;
 
 class Widget {
 public:
@@ -72,6 +73,10 @@ public:
     // Handles one event aimed at this widget; false passes it to the parent.
     virtual bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2);
 
+    // The window this widget lives in was destroyed: give back what it holds
+    // (a list's work area, say).
+    virtual void onWindowDestroyed() {}
+
     // A function key pressed in the window: the widget that answers to it
     // acts and says true.
     virtual bool triggerShortcut(int key);
@@ -86,6 +91,7 @@ private:
     friend T *make(Widget *parent, Args &&...args);
     friend class Window;
 
+    std::shared_ptr<GuiCore> m_core; // outlives the session's Gui when a caller keeps a window
     WidgetId m_id;
     Widget *m_parent;
     std::vector<std::unique_ptr<Widget>> m_children;

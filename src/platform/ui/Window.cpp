@@ -2,6 +2,8 @@
 
 #include "platform/ui/Gui.h"
 
+#include <functional>
+
 namespace zv {
 namespace {
 
@@ -57,8 +59,15 @@ void Window::destroy()
 {
     if (isDestroyed())
         return;
+    std::function<void(Widget &)> release = [&release](Widget &w) {
+        for (const auto &child : w.children())
+            release(*child);
+        w.onWindowDestroyed();
+    };
+    release(*this);
     Widget::destroy();
-    gui().windowDestroyed(*this);
+    if (m_core->gui)
+        m_core->gui->windowDestroyed(*this);
 }
 
 void Window::centruj(Size space)
@@ -69,7 +78,7 @@ void Window::centruj(Size space)
 void Window::repaint()
 {
     if (status() == 1)
-        gui().frontEnd().repaint(*this);
+        m_core->frontEnd().repaint(*this);
 }
 
 void Window::closeRequested()

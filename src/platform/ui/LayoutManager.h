@@ -1,0 +1,33 @@
+// Layout helpers: the size a window should take for a preferred and a
+// minimum size on this screen, the position right after a control on its
+// row, and the DPI scaling of pixel sizes.
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+namespace zv {
+
+class Widget;
+
+class LayoutManager {
+public:
+    // The preferred size, scaled, when the screen has room for it; otherwise
+    // as much of the screen as there is, but never below the minimum.
+    static Size recommendedSize(Size preferred, Size minimum);
+    // Right after `control` on its row, with the usual 5-pixel gap.
+    static Point flowPos(const Widget &control);
+    // The work area of the screen the front-end reports (default 1920 x 1040).
+    static Size screen();
+    static void setScreen(Size size);
+};
+
+class DpiScale {
+public:
+    // The factor of the screen's DPI to 96 DPI (1.0 until a front-end says).
+    static double factor();
+    static void setFactor(double factor);
+    static int Scale(int pixels);
+    static int DeScale(int pixels);
+};
+
+} // namespace zv

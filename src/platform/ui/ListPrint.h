@@ -1,0 +1,28 @@
+// Printing a list: its rows go to a PDF file (A4, the list's headings on
+// every page) that the front-end opens in the desktop's viewer.
+#pragma once
+
+#include "platform/runtime/Status.h"
+
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Browser;
+
+struct PrintedList {
+    std::string title;
+    std::vector<std::string> headings;
+    std::vector<int> widths; // in characters, one per column
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The PDF document of a list (PDF 1.4, Helvetica with the Polish letters of
+// code page 1250).
+std::string listToPdf(const PrintedList &list);
+// Writes the browser's rows to "<title>.pdf" in a folder of its own under the
+// temporary folder and asks the front-end to open it; the path, or why not.
+Result<std::string> printList(Browser &browser, const std::string &title);
+
+} // namespace zv

@@ -1,0 +1,295 @@
+#include "platform/ui/OknoEdycji.h"
+
+#include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/ui/Browser.h"
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+
+namespace zv {
+namespace {
+
+constexpr Size kButtonSize{100, 25};
+constexpr int kButtonY = 10;
+
+const std::string kDiscardQuestion =
+    "Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno?";
+const std::string kDuplicateText = "Rekord o podanym kluczu już istnieje.";
+const std::string kSaveFailedText =
+    "Nie udało się zapisać zmian: rekord jest zablokowany przez innego "
+    "użytkownika lub zapis się nie powiódł.\r\nWprowadzone dane pozostały w oknie.";
+const std::string kAppendFailedText = "Nie udało się dodać nowego rekordu.";
+
+} // namespace
+
+WindowSize &WindowSize::operator=(Size size)
+{
+    m_window.setSize(size);
+    m_window.drawingArea()->setSize(size);
+    return *this;
+}
+
+OknoEdycji::OknoEdycji(std::string title, int workArea, long record, Browser *browser)
+    : Window({}, std::move(title)), Rekord(record), m_givenArea(workArea), m_browser(browser)
+{}
+
+OknoEdycji::~OknoEdycji() = default;
+
+bool OknoEdycji::selectWorkSpace()
+{
+    return WorkSpace > 0 && tablePool().select(WorkSpace);
+}
+
+bool OknoEdycji::init()
+{
+    // The base's buttons exist before the form, which may move or drop them.
+    Przycisk.assign(1, nullptr);
+    auto *accept = make<PrzyciskZIkona>(drawingArea(), Point{10, kButtonY}, kButtonSize, "OK", 9);
+    accept->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { zatwierdz(); };
+    auto *cancel = make<PrzyciskZIkona>(drawingArea(), Point{120, kButtonY}, kButtonSize, "Anuluj", 10);
+    cancel->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { anuluj(); };
+    Przycisk.push_back(accept);
+    Przycisk.push_back(cancel);
+
+    TworzPola();
+
+    if (m_givenArea > 0) {
+        WorkSpace = m_givenArea;
+    } else if (!WewnetrznyZbior.empty()) {
+        int area = OTWORZZBIOR(WewnetrznyZbior);
+        if (area <= 0) {
+            NIEPOWODZENIE("Nie można otworzyć zbioru " + WewnetrznyZbior + ".\r\n" +
+                          tablePool().lastError().message());
+            return false;
+        }
+        WorkSpace = m_ownArea = area;
+    } else {
+        WorkSpace = tablePool().current();
+    }
+
+    if (selectWorkSpace()) {
+        Table *table = tablePool().table(WorkSpace);
+        if (Rekord < 0)
+            Rekord = table->eof() ? 0 : static_cast<long>(table->recno());
+        // A record past the end (an empty list's phantom row) is a new one.
+        if (Rekord > static_cast<long>(table->recordCount()))
+            Rekord = 0;
+        if (Rekord > 0 && !table->goTo(static_cast<uint32_t>(Rekord)).isOk()) {
+            NIEPOWODZENIE("Nie można odczytać rekordu " + std::to_string(Rekord) + ".");
+            return false;
+        }
+    } else if (Rekord < 0) {
+        Rekord = 0;
+    }
+
+    if (Poruszanie && Rekord != 0 && WorkSpace > 0) {
+        const std::pair<const char *, Move> moves[] = {
+            {"|<", Move::First}, {"<", Move::Previous}, {">", Move::Next}, {">|", Move::Last}};
+        int x = currentSize().width - 4 * 35;
+        for (auto [caption, move] : moves) {
+            auto *b = make<PrzyciskZIkona>(drawingArea(), Point{x, kButtonY}, Size{30, 25}, caption);
+            b->activate = [this, move = move](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+                przejdz(move);
+            };
+            m_navigation.push_back(b);
+            x += 35;
+        }
+    }
+
+    WypelnijPola();
+    show();
+    if (Field *first = fieldByNumber(PierwszePole); first && first->isUsable())
+        first->setFocus();
+    return true;
+}
+
+Field *OknoEdycji::fieldByNumber(int n)
+{
+    return n >= 1 && n < static_cast<int>(Pole.size()) ? Pole[n] : nullptr;
+}
+
+void OknoEdycji::NieprawidlowePole(const std::string &message, int field)
+{
+    NIEPOWODZENIE(message);
+    Field *f = fieldByNumber(field);
+    if (!f)
+        return;
+    // Bring forward every tab the field sits on, outermost first.
+    std::vector<std::pair<GrupaZakladek *, int>> tabs;
+    for (Widget *w = f; w && w->parent(); w = w->parent()) {
+        if (auto *group = dynamic_cast<GrupaZakladek *>(w->parent())) {
+            for (std::size_t i = 0; i < group->Zakladka.size(); ++i) {
+                if (group->Zakladka[i] == w)
+                    tabs.emplace_back(group, static_cast<int>(i) + 1);
+            }
+        }
+    }
+    for (auto it = tabs.rbegin(); it != tabs.rend(); ++it)
+        it->first->setActive(it->second);
+    f->setFocus();
+}
+
+void OknoEdycji::organizujPrzyciski()
+{
+    int x = 10;
+    for (PrzyciskZIkona *b : Przycisk) {
+        if (!b || b->isDestroyed())
+            continue;
+        b->setPos({x, kButtonY});
+        x += b->currentSize().width + 10;
+    }
+}
+
+void OknoEdycji::wylaczPrzyciskiPoruszania()
+{
+    for (PrzyciskZIkona *b : m_navigation)
+        b->disable();
+}
+
+bool OknoEdycji::duplicateExists(const std::string &condition)
+{
+    Table *table = tablePool().table(WorkSpace);
+    std::string name = !WewnetrznyZbior.empty() ? WewnetrznyZbior : table ? table->alias() : std::string();
+    bool duplicate = false;
+    if (XQL("FROM " + name + " WHERE " + condition)) {
+        do {
+            if (Rekord == 0 || XQLRECNO() != static_cast<uint32_t>(Rekord))
+                duplicate = true;
+        } while (!duplicate && XQLNEXT());
+        XQLCLOSE();
+    }
+    selectWorkSpace();
+    return duplicate;
+}
+
+void OknoEdycji::zatwierdz()
+{
+    if (m_finished || !PolaWypelnione())
+        return;
+    selectWorkSpace();
+    if (!KluczPowtarzalny) {
+        std::string condition = IstniejeKluczSQL();
+        if (!condition.empty() && duplicateExists(condition)) {
+            NIEPOWODZENIE(kDuplicateText);
+            return;
+        }
+    }
+    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
+    uint32_t appended = 0;
+    if (Rekord == 0 && table) {
+        if (!RECAPPEND(true)) {
+            NIEPOWODZENIE(kAppendFailedText + "\r\n" + table->lastError().message());
+            return;
+        }
+        appended = table->recno();
+    }
+
+    bool saved = false;
+    std::string why;
+    try {
+        saved = ZapiszZmiany();
+    } catch (const RuntimeError &e) {
+        why = e.what();
+    }
+    selectWorkSpace();
+    if (!saved) {
+        // Keeps invariant (2): the blank record goes, the input stays.
+        if (appended && table && table->goTo(appended).isOk()) {
+            USUNREKORD();
+            (void)table->unlockRecord(appended);
+        }
+        NIEPOWODZENIE(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
+        return;
+    }
+    if (appended && table) {
+        Rekord = static_cast<long>(appended);
+        (void)table->unlockRecord(appended);
+        (void)table->goTo(appended);
+    }
+    if (m_browser)
+        m_browser->refreshAll();
+    finish();
+}
+
+void OknoEdycji::anuluj()
+{
+    if (m_finished)
+        return;
+    selectWorkSpace();
+    if (SaZmiany() && !PYTANIE(kDiscardQuestion))
+        return;
+    finish();
+}
+
+void OknoEdycji::przejdz(Move move)
+{
+    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
+    if (!table || Rekord == 0)
+        return;
+    selectWorkSpace();
+    if (SaZmiany() && !PYTANIE(kDiscardQuestion))
+        return;
+    Status moved;
+    switch (move) {
+    case Move::First: moved = table->goTop(); break;
+    case Move::Last: moved = table->goBottom(); break;
+    case Move::Next:
+        moved = table->skip(1);
+        if (moved.isOk() && table->eof())
+            moved = table->goBottom();
+        break;
+    case Move::Previous:
+        moved = table->skip(-1);
+        if (moved.isOk() && table->bof())
+            moved = table->goTop();
+        break;
+    }
+    if (!moved.isOk() || table->eof())
+        return;
+    Rekord = static_cast<long>(table->recno());
+    WypelnijPola();
+    if (m_browser)
+        m_browser->refreshAll();
+}
+
+void OknoEdycji::closeRequested()
+{
+    anuluj();
+}
+
+void OknoEdycji::finish()
+{
+    if (m_finished)
+        return;
+    destroy();
+}
+
+void OknoEdycji::onWindowDestroyed()
+{
+    // Keeps invariant (3): once, whichever way the editor ends.
+    if (!m_finished) {
+        m_finished = true;
+        if (bNaKoniec) {
+            auto hook = bNaKoniec;
+            hook();
+        }
+    }
+    // Keeps invariant (4).
+    if (m_ownArea > 0) {
+        (void)tablePool().close(m_ownArea);
+        m_ownArea = 0;
+    }
+}
+
+bool OknoEdycji::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
+{
+    if (code == ev::kSetFocus && !isDestroyed()) {
+        Window::handleEvent(code, mp1, mp2);
+        setInputFocus();
+        return true;
+    }
+    return Window::handleEvent(code, mp1, mp2);
+}
+
+} // namespace zv

@@ -1,0 +1,136 @@
+// Base of every single-record editor. The subclass builds its fields into
+// the numbered array Pole and implements the hooks; the base owns the order
+// in which they run, the table's work area, the buttons and the closing.
+//
+// Life cycle (transitions with the function behind them):
+//
+//   OPENING --init()-------> TworzPola; the base opens WewnetrznyZbior in a
+//                            work area of its own when it was given none;
+//                            the record Rekord becomes current; WypelnijPola;
+//                            show, focus on Pole[PierwszePole]      -> EDITING
+//   EDITING --zatwierdz()--> (1) PolaWypelnione false                -> EDITING
+//                            (2) IstniejeKluczSQL names another
+//                                record (unless KluczPowtarzalny)    -> EDITING
+//                            (3) Rekord 0: a blank record is appended,
+//                                current and locked; refused         -> EDITING
+//                            (4) ZapiszZmiany false (or an error):
+//                                the failure is reported, the blank
+//                                record of (3) is removed, the input
+//                                stays in the fields                 -> EDITING
+//                            (5) browser refreshed, bNaKoniec, destroy -> CLOSED
+//   EDITING --anuluj() / close request--> SaZmiany true and the user
+//                            declines to drop the changes           -> EDITING
+//                            otherwise bNaKoniec, destroy           -> CLOSED
+//   EDITING --przejdz()----> (Poruszanie) the same question as anuluj, then
+//                            another record and WypelnijPola        -> EDITING
+//
+// Invariants: (1) a record is written only by ZapiszZmiany, under the lock
+// it takes; (2) a save that fails never looks like one that worked: the
+// user is told and the window stays open with what they typed; (3)
+// bNaKoniec runs once, on every way out; (4) a work area the base opened
+// closes with the window.
+#pragma once
+
+#include "platform/ui/Field.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Browser;
+class OknoEdycji;
+
+// The window's size; assigning it resizes the window at once, so that the
+// form can be laid out from it inside TworzPola.
+class WindowSize {
+public:
+    explicit WindowSize(Window &window) : m_window(window) {}
+    WindowSize &operator=(Size size);
+    operator Size() const { return m_window.currentSize(); }
+    int width() const { return m_window.currentSize().width; }
+    int height() const { return m_window.currentSize().height; }
+
+private:
+    Window &m_window;
+};
+
+class OknoEdycji : public Window {
+public:
+    // `workArea` 0: the base opens WewnetrznyZbior (or, when that is empty,
+    // works on the current area). `record` 0: a new record; -1: none given
+    // (TworzPola may set Rekord, else the area's current record is edited).
+    // `browser` is refreshed after a save.
+    OknoEdycji(std::string title, int workArea = 0, long record = -1, Browser *browser = nullptr);
+    ~OknoEdycji() override;
+    std::string_view className() const override { return "OKNOEDYCJI"; }
+
+    bool init() override;
+
+    // ---- Members the subclass sets in TworzPola ----
+    WindowSize Rozmiar{*this};
+    std::string WewnetrznyZbior;
+    long Rekord;
+    // Fields by number from 1; Pole[0] stays empty. utworzPola(n) makes n slots.
+    std::vector<Field *> Pole;
+    void utworzPola(int count) { Pole.assign(static_cast<std::size_t>(count) + 1, nullptr); }
+    // Buttons from 1: [1] accept, [2] cancel (made by the base before
+    // TworzPola); a subclass may move, remove or append buttons.
+    std::vector<PrzyciskZIkona *> Przycisk;
+    bool Poruszanie = true;
+    bool KluczPowtarzalny = false;
+    int PierwszePole = 1;
+    // Run once when the editor ends, however it ends.
+    std::function<void()> bNaKoniec;
+    // The work area of the edited record.
+    int WorkSpace = 0;
+
+    // ---- Services for the subclass ----
+    // Tells the user why the field is refused and puts the focus on it,
+    // bringing its tab to the front.
+    void NieprawidlowePole(const std::string &message, int field);
+    // Lays Przycisk out in a row along the bottom edge.
+    void organizujPrzyciski();
+    void wylaczPrzyciskiPoruszania();
+    Browser *browser() const { return m_browser; }
+
+    // ---- Actions (the accept and cancel buttons run these) ----
+    void zatwierdz();
+    void anuluj();
+    enum class Move { First, Previous, Next, Last };
+    void przejdz(Move move);
+
+    Field *fieldByNumber(int n) override;
+    bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
+    void onWindowDestroyed() override;
+
+protected:
+    // ---- Hooks, in the order the base calls them ----
+    virtual void TworzPola() = 0;      // build the widgets into Pole; set Rozmiar
+    virtual void WypelnijPola() = 0;   // current record -> fields (no events fire)
+    virtual bool PolaWypelnione() = 0; // checks in order; a failure calls NieprawidlowePole
+    virtual bool ZapiszZmiany() = 0;   // fields -> record under a record lock; false if not saved
+    virtual bool SaZmiany() = 0;       // does any field differ from the record?
+    // A condition ("ROK_KS=2024") no other record may meet; "" for no test.
+    virtual std::string IstniejeKluczSQL() { return {}; }
+    // The window got the input focus.
+    virtual void setInputFocus() {}
+
+    void closeRequested() override;
+
+private:
+    bool duplicateExists(const std::string &condition);
+    bool selectWorkSpace();
+    void finish();
+
+    int m_givenArea;
+    Browser *m_browser;
+    int m_ownArea = 0;
+    bool m_finished = false;
+    std::vector<PrzyciskZIkona *> m_navigation;
+};
+
+} // namespace zv

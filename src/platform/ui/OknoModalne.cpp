@@ -1,0 +1,82 @@
+#include "platform/ui/OknoModalne.h"
+
+#include "platform/ui/Gui.h"
+
+namespace zv {
+
+OknoModalne::OknoModalne(Size size, std::string title) : Window(size, std::move(title))
+{
+    modal = true;
+}
+
+OknoNormalne::OknoNormalne(Window *owner_, Point pos, Size size, std::string title, bool visible)
+    : Window(size, std::move(title)), m_visibleAtStart(visible)
+{
+    owner = owner_;
+    setPos(pos);
+}
+
+bool OknoNormalne::init()
+{
+    if (m_visibleAtStart)
+        show();
+    return true;
+}
+
+GlowneOkno::GlowneOkno(Size size, std::string title) : Window(size, std::move(title)) {}
+
+int GlowneOkno::IloscOkien() const
+{
+    int count = 0;
+    for (const auto &w : gui().windows()) {
+        if (w.get() != this && w->status() == 1)
+            ++count;
+    }
+    return count;
+}
+
+void GlowneOkno::ZamknijOkna()
+{
+    auto windows = gui().windows();
+    for (const auto &w : windows) {
+        if (w.get() != this)
+            w->destroy();
+    }
+}
+
+void GlowneOkno::Kaskaduj()
+{
+    int offset = 0;
+    for (const auto &w : gui().windows()) {
+        if (w.get() == this || w->status() != 1)
+            continue;
+        w->setPos({offset, drawingAreaCurrentSize().height - w->currentSize().height - offset});
+        offset += 25;
+    }
+}
+
+void GlowneOkno::ulozObokSiebie()
+{
+    std::vector<Window *> open;
+    for (const auto &w : gui().windows()) {
+        if (w.get() != this && w->status() == 1)
+            open.push_back(w.get());
+    }
+    if (open.empty())
+        return;
+    int width = drawingAreaCurrentSize().width / static_cast<int>(open.size());
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        open[i]->setPos({static_cast<int>(i) * width, 0});
+        open[i]->setSize({width, drawingAreaCurrentSize().height});
+    }
+}
+
+void GlowneOkno::MinimalizujOkna()
+{
+    for (const auto &w : gui().windows()) {
+        if (w.get() != this && w->status() == 1)
+            w->hide();
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,44 @@
+// Window bases: a modal dialog, a normal (child) window and the main window.
+// show() returns at once for all of them; a caller that waits runs EVENTLOOP.
+#pragma once
+
+#include "platform/ui/Window.h"
+
+namespace zv {
+
+class OknoModalne : public Window {
+public:
+    OknoModalne(Size size, std::string title);
+    std::string_view className() const override { return "OKNOMODALNE"; }
+    bool lPokazPomoc = false;
+};
+
+class OknoNormalne : public Window {
+public:
+    OknoNormalne(Window *owner, Point pos, Size size, std::string title, bool visible = true);
+    std::string_view className() const override { return "OKNONORMALNE"; }
+    // Shows the window when it was made visible.
+    bool init() override;
+    void setAppFocus() { setFocus(); }
+
+private:
+    bool m_visibleAtStart;
+};
+
+class GlowneOkno : public Window {
+public:
+    GlowneOkno(Size size, std::string title);
+    std::string_view className() const override { return "GLOWNEOKNO"; }
+
+    // The other open windows.
+    virtual int IloscOkien() const;
+    // Closes every other open window.
+    virtual void ZamknijOkna();
+    void Kaskaduj();
+    void ulozObokSiebie();
+    void MinimalizujOkna();
+    int nSzerokoscPanelu = 200;
+    int nFrameSize = 4;
+};
+
+} // namespace zv

@@ -1,0 +1,122 @@
+#include "platform/ui/ProstaPrzegladarka.h"
+
+#include "platform/db/Xbase.h"
+#include "platform/runtime/Text.h"
+
+namespace zv {
+
+std::function<Value()> BLOKPOLA(std::string field)
+{
+    return [field = std::move(field)]() -> Value {
+        Table *table = tablePool().table();
+        return table ? table->get(field) : Value();
+    };
+}
+
+std::string cellText(const Value &value)
+{
+    switch (value.kind()) {
+    case ValueKind::Text: return text::trimRight(value.asText());
+    case ValueKind::Number: return value.asNumber().toString();
+    case ValueKind::Date: return value.asDate().isEmpty() ? std::string() : value.asDate().format();
+    case ValueKind::Logical: return value.asLogical() ? "T" : "N";
+    default: return {};
+    }
+}
+
+ProstaPrzegladarka::ProstaPrzegladarka(Widget *parent, Point pos, Size size, std::string table)
+    : Browser(parent, pos, size)
+{
+    int area = OTWORZZBIOR(table);
+    m_area = area > 0 ? area : 0;
+    refreshAll();
+}
+
+ProstaPrzegladarka::~ProstaPrzegladarka() = default;
+
+void ProstaPrzegladarka::onWindowDestroyed()
+{
+    if (m_area > 0) {
+        // Closing fails only for an area already gone; nothing is lost then.
+        (void)tablePool().close(m_area);
+        m_area = 0;
+    }
+    m_recnos.clear();
+}
+
+void ProstaPrzegladarka::addColumn(std::function<Value()> block, int width, std::string heading)
+{
+    m_columns.push_back(std::move(block));
+    m_columnInfo.push_back({std::move(heading), width});
+    notify(Aspect::Rows);
+}
+
+uint32_t ProstaPrzegladarka::recnoOf(int row) const
+{
+    return row >= 1 && row <= rowCount() ? m_recnos[row - 1] : 0;
+}
+
+void ProstaPrzegladarka::refreshAll()
+{
+    m_recnos.clear();
+    Table *table = m_area > 0 ? tablePool().table(m_area) : nullptr;
+    if (!table) {
+        idzDo(0);
+        return;
+    }
+    uint32_t current = table->eof() ? 0 : table->recno();
+    // The table's own view (order, deleted rows hidden) decides the rows.
+    if (table->refresh().isOk() && table->goTop().isOk()) {
+        while (!table->eof()) {
+            m_recnos.push_back(table->recno());
+            if (!table->skip(1).isOk())
+                break;
+        }
+    }
+    int row = 0;
+    for (std::size_t i = 0; i < m_recnos.size(); ++i) {
+        if (m_recnos[i] == current)
+            row = static_cast<int>(i) + 1;
+    }
+    if (row == 0 && !m_recnos.empty())
+        row = std::min(std::max(nPos(), 1), rowCount());
+    if (row > 0)
+        idzDo(row);
+    else {
+        // An empty list leaves the area at its end, where edits append.
+        (void)table->goBottom();
+        (void)table->skip(1);
+        Browser::refreshAll();
+    }
+}
+
+void ProstaPrzegladarka::skoczNaKoniec()
+{
+    idzDo(rowCount());
+}
+
+void ProstaPrzegladarka::rowChanged(int row)
+{
+    if (Table *table = m_area > 0 ? tablePool().table(m_area) : nullptr)
+        (void)table->goTo(recnoOf(row));
+}
+
+std::vector<std::string> ProstaPrzegladarka::rowTexts(int row)
+{
+    std::vector<std::string> cells;
+    Table *table = m_area > 0 ? tablePool().table(m_area) : nullptr;
+    if (!table || row < 1 || row > rowCount())
+        return cells;
+    int previousArea = tablePool().current();
+    uint32_t previousRecord = table->recno();
+    tablePool().select(m_area);
+    if (table->goTo(recnoOf(row)).isOk()) {
+        for (auto &column : m_columns)
+            cells.push_back(cellText(column ? column() : Value()));
+    }
+    (void)table->goTo(previousRecord);
+    tablePool().select(previousArea);
+    return cells;
+}
+
+} // namespace zv
