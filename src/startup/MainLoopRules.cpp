@@ -4,6 +4,9 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Plan.h"
+#include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/Window.h"
 
 namespace zv {
@@ -21,15 +24,11 @@ bool captionNeedsRight(const std::string &caption)
 
 namespace {
 
-// The name of a list window, or nothing when the widget is none. List
-// windows come with the window layer's list base; until a widget is one,
-// the rights check has nothing to ask.
+// The name of a list window, or nothing when the widget is none.
 std::optional<std::string> listWindowName(Widget *widget)
 {
-    if (!widget)
-        return std::nullopt;
-    if (const auto *named = dynamic_cast<const ListWindowName *>(widget))
-        return named->nazwaOkna();
+    if (const auto *plan = dynamic_cast<const Plan *>(widget))
+        return plan->nazwaOkna();
     return std::nullopt;
 }
 
@@ -62,19 +61,21 @@ std::vector<std::string> selectionOperations(Widget &list)
     std::vector<std::string> operations;
     if (!dynamic_cast<Browser *>(&list) || !list.parent())
         return operations;
-    Widget *owner = list.parent()->parent();
-    auto *named = owner ? dynamic_cast<ListWindowName *>(owner) : nullptr;
-    if (!named)
+    auto *plan = dynamic_cast<Plan *>(list.parent()->parent());
+    auto *buttons = dynamic_cast<SelectionButtons *>(plan);
+    if (!plan || !plan->Ramka || !buttons)
         return operations;
-    for (const std::string &caption : named->selectionButtonCaptions()) {
+    for (const std::string &caption : buttons->selectionButtonCaptions()) {
         if (!text::trim(caption).empty())
-            operations.push_back(callOperation(named->nazwaOkna(), caption));
+            operations.push_back(callOperation(plan->nazwaOkna(), caption));
     }
     return operations;
 }
 
 Browser *listBrowseOf(Widget &target)
 {
+    if (auto *plan = dynamic_cast<Plan *>(&target); plan && plan->Przegladarka)
+        return plan->Przegladarka;
     return findBrowser(target);
 }
 

@@ -11,13 +11,13 @@ namespace zv {
 class Browser;
 class Widget;
 
-// What the network edition's rights check needs of a list window: its name
-// and the captions of the buttons that run the same action as a row's
-// selection, in button order.
-class ListWindowName {
+// A list window whose row selection runs the same action as some of its
+// buttons names those buttons' captions, in button order: activating a row
+// then needs the rights of those buttons. Actions are callbacks, which cannot
+// be compared, so the list window says it.
+class SelectionButtons {
 public:
-    virtual ~ListWindowName() = default;
-    virtual std::string nazwaOkna() const = 0;
+    virtual ~SelectionButtons() = default;
     virtual std::vector<std::string> selectionButtonCaptions() const = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Plan.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "startup/Main.h"
@@ -28,11 +29,10 @@ public:
 };
 
 // A list window as the rights check sees it.
-class ListaTestowa : public Window, public ListWindowName {
+class ListaTestowa : public Plan {
 public:
-    ListaTestowa() : Window(Size{300, 200}, "Lista") {}
+    ListaTestowa() { setTitle("Lista"); }
     std::string nazwaOkna() const override { return "Kontrahenci"; }
-    std::vector<std::string> selectionButtonCaptions() const override { return {"Edytuj"}; }
 };
 
 class MainLoopTest : public testing::Test {

@@ -1,7 +1,8 @@
 #include "platform/libs/appframe/AppFrame.h"
 
 #include "platform/db/Xbase.h"
-#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
+#include "platform/db/catalog/LazyTables.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
@@ -31,22 +32,17 @@ void APPERRORSYS()
 
 void APPDBESYS(bool)
 {
-    tablePool().setResolver([](std::string_view name, int year) -> Result<TableLocation> {
-        Globals &g = globals();
-        const std::string root = g.exists("KatalogKorzenia") ? g.text("KatalogKorzenia") : std::string();
-        const int working = g.exists("RokKsiegowy") ? static_cast<int>(g.integer("RokKsiegowy")) : today().year();
-        auto resolved = resolveTable(name, root, year ? year : working);
-        if (!resolved)
-            return resolved.status();
-        TableLocation location;
-        location.path = resolved->basePath.string();
-        if (resolved->table) {
-            location.perYear = !resolved->table->isSingleTable();
-            for (const IndexDef &index : resolved->table->indexes)
-                location.indexKeys.push_back(index.key);
-        }
-        return location;
-    });
+    DictionaryContext context;
+    context.dataRoot = [] {
+        const Value *root = globals().find("KatalogKorzenia");
+        return root && root->isText() ? root->asText() : std::string();
+    };
+    context.currentYear = [] {
+        const Value *year = globals().find("RokKsiegowy");
+        return year && year->isNumber() ? static_cast<int>(year->asNumber().toInteger()) : today().year();
+    };
+    context.lazy = &session().component<LazyTables>();
+    tablePool().setResolver(makeTableResolver(std::move(context)));
 }
 
 void APPAPPSYS() {}
