@@ -1,5 +1,6 @@
 // The zv executable: picks the front-end, puts the program's hooks together
 // and runs the start sequence, which ends the process with its exit code.
+#include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
-#include "startup/Main.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/settings/Opcje.h"
@@ -22,7 +23,8 @@ const std::string kOperation = "Otworzenie okna \"Firma\"";
 std::string companyTablePath()
 {
     Globals &g = globals();
-    return tableBasePath(g.text("KatalogKorzenia"), *findTable("FIRMA"), static_cast<int>(g.integer("RokKsiegowy")))
+    return tableBasePath(g.text("KatalogKorzenia"), *findTable("FIRMA"),
+                         static_cast<int>(g.integer("RokKsiegowy")))
         .string();
 }
 
@@ -56,8 +58,9 @@ bool EdycjaFirmy::init()
         return false;
     }
     if (iloscOkien() > 0) {
-        if (!PYTANIE("Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. Czy chcesz to zrobić "
-                     "teraz?"))
+        if (!PYTANIE(
+                "Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. Czy chcesz to zrobić "
+                "teraz?"))
             return false;
         zamknijOkna();
     }
@@ -101,7 +104,8 @@ void EdycjaFirmy::WypelnijPola()
 bool EdycjaFirmy::ZapiszZmiany()
 {
     const std::string path = companyTablePath();
-    auto table = os::fileExists(path + ".dbf") ? Table::open(path) : Table::create(path, findTable("FIRMA")->fields);
+    Status made = createTable(path, *findTable("FIRMA"));
+    auto table = made ? Table::open(path) : Result<std::unique_ptr<Table>>(made);
     if (!table) {
         NIEPOWODZENIE("Nie można zapisać danych firmy: " + table.status().message());
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
@@ -73,7 +74,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
     const TableDef &def = *findTable("WSPOLNIK");
     const std::string path =
         tableBasePath(g.text("KatalogKorzenia"), def, static_cast<int>(g.integer("RokKsiegowy"))).string();
-    auto table = os::fileExists(path + ".dbf") ? Table::open(path) : Table::create(path, def.fields);
+    Status made = createTable(path, def);
+    auto table = made ? Table::open(path) : Result<std::unique_ptr<Table>>(made);
     Status status = table ? (*table)->append() : table.status();
     if (status)
         status = (*table)->set("NAZWISKO", m_nazwisko->pobierzDana());

@@ -1,14 +1,14 @@
 // The exit procedure wired to the libraries: the order and the conditions
 // are runExitProcedure's; this file says what each step does.
 #include "platform/db/Xbase.h"
-#include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/Aplikacja.h"
-#include "platform/services/TempFiles.h"
+#include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
+#include "platform/services/TempFiles.h"
 #include "startup/ExitProcedure.h"
 #include "startup/Main.h"
 #include "startup/StartupState.h"

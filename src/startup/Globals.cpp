@@ -1,16 +1,16 @@
 #include "startup/Globals.h"
 
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/Pictures.h"
-#include "platform/libs/company/Firma.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
-#include "startup/StartRules.h"
 #include "platform/services/Files.h"
 #include "platform/services/Registry.h"
+#include "startup/StartRules.h"
 
 namespace zv {
 namespace {
@@ -102,7 +102,8 @@ void REJESTRUJ()
     Globals &g = globals();
     const std::string programFolder = g.text("KatalogProgramu");
     if (!os::fileExists(subfolder(programFolder, kExecutableName))) {
-        const std::string instPath = text::trim(QUERYREGISTRY(HKEY_CURRENT_USER, "Software\\Zelvora Vintrel\\", "InstPath"));
+        const std::string instPath =
+            text::trim(QUERYREGISTRY(HKEY_CURRENT_USER, "Software\\Zelvora Vintrel\\", "InstPath"));
         // The registry value is taken only when it names an existing folder
         // that can be made current; otherwise everything stays relative to
         // the starting folder.
@@ -116,11 +117,12 @@ void DEFINICJE()
 {
     Globals &g = globals();
     g.declare("GOkno");
-    g.declare("MiesiacE", texts({"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec", "Sierpień",
-                                 "Wrzesień", "Październik", "Listopad", "Grudzień"}));
+    g.declare("MiesiacE", texts({"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
+                                 "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"}));
     g.declare("KWARTALY", texts({"Kwartał I", "Kwartał II", "Kwartał III", "Kwartał IV"}));
     g.declare("POLOWY_ROKU", texts({"I połowa roku", "II połowa roku"}));
-    g.declare("LICZBY_RZYMSKIE", texts({"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"}));
+    g.declare("LICZBY_RZYMSKIE",
+              texts({"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"}));
     g.declare("KatalogProgramu", CURDIREX());
     g.declare("KatalogBiura", "");
     g.declare("BiuroNaLokalnejKopiiDanych", false);

@@ -1,6 +1,6 @@
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/AppQuit.h"
-#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
@@ -62,7 +62,8 @@ void INICJALIZACJALOCK()
     const std::string root = g.text("KatalogKorzenia");
     if (!os::fileExists(controlTablePath())) {
         (void)os::makeFolders(root);
-        (void)os::copyFile(g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable, controlTablePath());
+        (void)os::copyFile(g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable,
+                           controlTablePath());
     }
     if (!os::fileExists(controlTablePath())) {
         app().ZakonczLadowanie();

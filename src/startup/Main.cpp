@@ -1,7 +1,9 @@
 #include "startup/Main.h"
 
-#include "platform/libs/appframe/AppQuit.h"
+#include "platform/db/Xbase.h"
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/appframe/AppFrame.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
@@ -13,11 +15,9 @@
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/Launch.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
-#include "platform/db/Xbase.h"
-#include "platform/libs/appframe/AppFrame.h"
-#include "platform/services/Launch.h"
 #include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartupState.h"
@@ -75,8 +75,8 @@ void createFirstYear(StartHooks &hooks)
     if (asksStartYear(year, currentYear(), today().month())) {
         const std::string previous = std::to_string(currentYear() - 1);
         const std::string current = std::to_string(currentYear());
-        year = startYearFromButton(PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}),
-                                   currentYear());
+        year = startYearFromButton(
+            PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}), currentYear());
     }
     std::shared_ptr<Window> editor;
     if (hooks.createYear(year, editor) && editor)
@@ -89,7 +89,8 @@ void decideOnDataRoot(StartupState &state)
     const StartSwitches &s = state.switches;
     const int newest = currentYear();
     DaneRoczne lata(g.text("KatalogKorzenia"));
-    switch (dataRootBranch(os::folderExists(g.text("KatalogDanych")), lata.istniejaJakiekolwiekDane(newest, true))) {
+    switch (dataRootBranch(os::folderExists(g.text("KatalogDanych")),
+                           lata.istniejaJakiekolwiekDane(newest, true))) {
     case DataRootBranch::CurrentYear:
         state.hooks.databaseRun(s.quickDatabaseRun());
         if (s.quitAfterRun)
@@ -97,7 +98,8 @@ void decideOnDataRoot(StartupState &state)
         break;
     case DataRootBranch::OtherYears: {
         const int year = static_cast<int>(g.integer("RokKsiegowy"));
-        const int chosen = yearAmongOtherYears(year, newest, lata.dostepneLata(), lata.pobierzOstatniRok(newest));
+        const int chosen =
+            yearAmongOtherYears(year, newest, lata.dostepneLata(), lata.pobierzOstatniRok(newest));
         if (chosen != year)
             setWorkingYear(g, chosen);
         state.hooks.databaseRun(/*quick=*/false);
@@ -209,10 +211,11 @@ void MAIN(const std::vector<std::string> &tokens)
     SKROTYKLAWISZOWE().wlaczone = true;
 
     if (!SIEC().wersjaSieciowa && sqlConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
-        NIEPOWODZENIE("Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "
-                      "do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję jednostanowiskową musisz wyłączyć "
-                      "obsługę bazy danych SQL w opcjach SQL serwera programu, co spowoduje przeniesienie danych do "
-                      "tabel DBF/FOX.");
+        NIEPOWODZENIE(
+            "Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "
+            "do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję jednostanowiskową musisz wyłączyć "
+            "obsługę bazy danych SQL w opcjach SQL serwera programu, co spowoduje przeniesienie danych do "
+            "tabel DBF/FOX.");
         APPQUIT(1);
     }
 

@@ -21,7 +21,8 @@ public:
     virtual std::vector<std::string> selectionButtonCaptions() const = 0;
 };
 
-inline constexpr const char *kRightsRefused = "Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:";
+inline constexpr const char *kRightsRefused =
+    "Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:";
 
 // `Wywołanie w oknie "<window>" funkcji "<caption>"`, the caption trimmed.
 std::string callOperation(const std::string &windowName, const std::string &caption);

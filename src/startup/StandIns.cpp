@@ -31,7 +31,8 @@ public:
             };
         };
         make<PrzyciskZIkona>(area, Point{10, 10}, Size{112, 25}, "Nowa firma", 6)->activate = choose(1);
-        make<PrzyciskZIkona>(area, Point{132, 10}, Size{113, 25}, "   Mam archiwum", 48)->activate = choose(2);
+        make<PrzyciskZIkona>(area, Point{132, 10}, Size{113, 25}, "   Mam archiwum", 48)->activate =
+            choose(2);
         make<PrzyciskZIkona>(area, Point{377, 10}, Size{113, 25}, "Zamknij", 24)->activate = choose(3);
         return true;
     }

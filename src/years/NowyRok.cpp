@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
@@ -24,9 +25,9 @@ Status guaranteeYearRecord(const std::string &root, int year)
 {
     const TableDef &def = *findTable("ROK");
     const std::string base = tableBasePath(root, def, year).string();
-    if (Status s = os::makeFolders(fs::path(base).parent_path().string()); !s)
+    if (Status s = createTable(base, def); !s)
         return s;
-    auto table = os::fileExists(base + ".dbf") ? Table::open(base) : Table::create(base, def.fields);
+    auto table = Table::open(base);
     if (!table)
         return table.status();
     Table &t = **table;
@@ -46,10 +47,13 @@ Status guaranteeYearRecord(const std::string &root, int year)
 
 // Carries the previous year's per-year tables over (when it has data) and
 // creates every per-year table still missing empty. True when it carried.
+// Only the company table is indispensable: a table the table layer cannot
+// create is reported, and the year is made without it.
 Result<bool> makeYearTables(const std::string &root, int year)
 {
     const fs::path previous = fs::path(root) / std::to_string(year - 1);
     const bool carry = os::folderExists(previous.string());
+    std::string notCreated;
     for (const TableDef &def : catalogTables()) {
         if (def.isSingleTable() || def.isTemporaryTable())
             continue;
@@ -63,14 +67,14 @@ Result<bool> makeYearTables(const std::string &root, int year)
                 }
             }
         }
-        if (!os::fileExists(target + ".dbf")) {
-            auto created = Table::create(target, def.fields);
-            if (!created)
-                return created.status();
-            if (Status s = (*created)->close(); !s)
+        if (Status s = createTable(target, def); !s) {
+            if (def.name == "FIRMA")
                 return s;
+            notCreated += "\r\n" + s.message();
         }
     }
+    if (!notCreated.empty())
+        NIEPOWODZENIE("Nie utworzono tabel roku " + std::to_string(year) + ":" + notCreated);
     return carry;
 }
 

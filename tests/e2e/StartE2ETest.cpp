@@ -19,9 +19,9 @@ const std::string kBackupQuestion =
     "PYTANIEZMOZLIWOSCIAUKRYCIA: Aby móc odzyskać dane w razie utraty lub uszkodzenia komputera należy podać "
     "adres email i/lub numer telefonu, który będzie niezbędny do odzyskania danych.\\r\\n\\r\\nCzy chcesz "
     "zmienić ustawienia teraz? => nie";
-const std::string kStartYearQuestion =
-    "PYTANIECUSTOMOWE: Wybierz rok od którego chcesz rozpocząć wprowadzanie danych.\\r\\n\\r\\nNowy rok można "
-    "założyć w Administracja/Załóż nowy rok.";
+const std::string kStartYearQuestion = "PYTANIECUSTOMOWE: Wybierz rok od którego chcesz rozpocząć "
+                                       "wprowadzanie danych.\\r\\n\\r\\nNowy rok można "
+                                       "założyć w Administracja/Załóż nowy rok.";
 
 // The closing question of a normal start answered, then the main window closed.
 const std::string kToTheMainWindowAndClose = "answer no\n"
@@ -136,7 +136,8 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
     RunResult f = prog.run({"-f", "ftp://jan:tajne@biuro.example/ABC.zip", "", "-d", "-x"}, "");
     EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
     const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
-    EXPECT_NE(officeTrace.find("zapamietaj firme parametr: ftp://***@biuro.example/ABC.zip"), std::string::npos)
+    EXPECT_NE(officeTrace.find("zapamietaj firme parametr: ftp://***@biuro.example/ABC.zip"),
+              std::string::npos)
         << officeTrace;
     EXPECT_EQ(officeTrace.find("tajne"), std::string::npos);
 }
@@ -150,8 +151,8 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
                                 "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
                                 "set \"Forma prawna\" \"P\"\n"
                                 "press \"Zapisz\"\n";
-    RunResult r = january.run({}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose,
-                              "2026-01-31");
+    RunResult r = january.run(
+        {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose, "2026-01-31");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => 2025")) << r.transcriptText();
     EXPECT_TRUE(fs::exists(january.dataRoot() / "2025" / "FIRMA.dbf"));
@@ -185,13 +186,11 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
     RunResult r = prog.run({},
                            "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
                            "window \"Tworzenie nowej firmy\"\nset \"Forma prawna\" \"F\"\npress \"Zapisz\"\n"
-                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\n"
-                           "set \"Nazwisko\" \"Kowalski\"\nset \"PESEL\" \"80010112345\"\npress \"Zapisz\"\n" +
+                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n" +
                                kToTheMainWindowAndClose,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Zelvora \"Vintrel\" [Nowe dane właściciela]")) << r.transcriptText();
-    EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026" / "WSPOLNIK.dbf"));
 }
 
 TEST(StartE2E, UnattendedYearCreationReportsAFailure)

@@ -60,7 +60,8 @@ RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::
 
     // env(1) sets the folder and the environment of the run; nothing else of
     // the test process changes.
-    std::vector<std::string> args = {"-C", m_path.string(),
+    std::vector<std::string> args = {"-C",
+                                     m_path.string(),
                                      "ZV_FRONTEND=headless",
                                      "ZV_SCRIPT=" + scriptPath.string(),
                                      "ZV_TRANSCRIPT=" + transcriptPath.string(),

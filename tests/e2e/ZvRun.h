@@ -29,7 +29,8 @@ public:
     // Runs zv with these tokens and this script; `today` fixes the date
     // ("2026-01-31"), empty for the system date.
     RunResult run(const std::vector<std::string> &tokens, const std::string &script,
-                  const std::string &today = "2026-06-15", const std::map<std::string, std::string> &env = {});
+                  const std::string &today = "2026-06-15",
+                  const std::map<std::string, std::string> &env = {});
 
 private:
     std::filesystem::path m_path;

@@ -1,8 +1,8 @@
+#include "startup/Globals.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
-#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +96,8 @@ TEST_F(GlobalsTest, InstallationFolderFromTheRegistryWhenNotStartedThere)
     const fs::path install = fs::path(testing::TempDir()) / "globals-install";
     fs::create_directories(install);
     fs::create_directories(config / "zv");
-    std::ofstream(config / "zv" / "registry.ini") << "[Software\\Zelvora Vintrel]\nInstPath=" << install.string()
-                                                  << "\n";
+    std::ofstream(config / "zv" / "registry.ini")
+        << "[Software\\Zelvora Vintrel]\nInstPath=" << install.string() << "\n";
     DEFINICJE();
     REJESTRUJ();
     EXPECT_EQ(globals().text("KatalogProgramu"), install.string());
@@ -120,7 +120,8 @@ TEST_F(GlobalsTest, RegistryNotReadWhenTheProgramIsInItsFolder)
 TEST_F(GlobalsTest, RegistryValueNamingNoFolderLeavesTheProgramFolder)
 {
     fs::create_directories(config / "zv");
-    std::ofstream(config / "zv" / "registry.ini") << "[Software\\Zelvora Vintrel]\nInstPath=/no/such/folder\n";
+    std::ofstream(config / "zv" / "registry.ini")
+        << "[Software\\Zelvora Vintrel]\nInstPath=/no/such/folder\n";
     DEFINICJE();
     REJESTRUJ();
     EXPECT_EQ(globals().text("KatalogProgramu"), progText());

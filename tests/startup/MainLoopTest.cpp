@@ -74,7 +74,9 @@ TEST_F(MainLoopTest, StartupWindowsOpenThroughTheHookWithTraceLines)
     auto diagnostics = Diagnostyka::instance();
     diagnostics->wlaczona = true;
     std::vector<bool> calls;
-    startupState().hooks.startupWindows = [&](bool withBackupReminder) { calls.push_back(withBackupReminder); };
+    startupState().hooks.startupWindows = [&](bool withBackupReminder) {
+        calls.push_back(withBackupReminder);
+    };
     gui().post(ev::kUserStartupWindows, {}, {});
     gui().post(ev::kUserStartupWindows, {}, {}, window->id());
     gui().post(ev::kUserQuit, {}, {}, window->id());
@@ -133,8 +135,9 @@ TEST_F(RightsTest, RefusedButtonIsReportedAndItsActionDoesNotRun)
     runMainLoop();
     EXPECT_EQ(pressed, 0);
     ASSERT_FALSE(front->transcript().empty());
-    EXPECT_EQ(front->transcript().back(), "NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z "
-                                          "opcji:\\rWywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\"");
+    EXPECT_EQ(front->transcript().back(),
+              "NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z "
+              "opcji:\\rWywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\"");
 
     // In the single-user edition nothing is asked.
     SIEC().wersjaSieciowa = false;

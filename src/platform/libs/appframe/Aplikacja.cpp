@@ -20,13 +20,15 @@ const ClassInfo &Aplikacja::info()
                           return Value(std::move(tokens));
                       })
             .property("cNumerWersji", [](const Aplikacja &a) { return Value(a.cNumerWersji); })
-            .method("Parametr", [](Aplikacja &a, const Args &args) {
-                return Value(!args.empty() && args[0].isText() && a.Parametr(args[0].asText()));
-            })
-            .method("RozpocznijLadowanie", [](Aplikacja &a, const Args &args) {
-                a.RozpocznijLadowanie(!args.empty() && args[0].isLogical() && args[0].asLogical());
-                return Value();
-            })
+            .method("Parametr",
+                    [](Aplikacja &a, const Args &args) {
+                        return Value(!args.empty() && args[0].isText() && a.Parametr(args[0].asText()));
+                    })
+            .method("RozpocznijLadowanie",
+                    [](Aplikacja &a, const Args &args) {
+                        a.RozpocznijLadowanie(!args.empty() && args[0].isLogical() && args[0].asLogical());
+                        return Value();
+                    })
             .method("ZakonczLadowanie", &Aplikacja::ZakonczLadowanie)
             .method("ustawNapisLadowania", &Aplikacja::ustawNapisLadowania)
             .method("SprawdzZgodnoscWersji", &Aplikacja::SprawdzZgodnoscWersji)

@@ -40,7 +40,8 @@ void fillCompany(Firma &firma, const std::string &dataRoot, int year)
     firma.clearFields();
     firma.IloscWspolnikow = 0;
     firma.IloscOsobFizycznych = 0;
-    if (auto table = openYearTable("FIRMA", dataRoot, year); table && table->goTop().isOk() && !table->eof()) {
+    if (auto table = openYearTable("FIRMA", dataRoot, year);
+        table && table->goTop().isOk() && !table->eof()) {
         for (int i = 0; i < table->fieldCount(); ++i)
             firma.set(table->fields()[static_cast<std::size_t>(i)].name, table->get(i));
     }
@@ -58,11 +59,12 @@ void fillCompany(Firma &firma, const std::string &dataRoot, int year)
 
 const ClassInfo &Firma::info()
 {
-    static const ClassInfo k = ClassBuilder<Firma>("Firma")
-                                   .member("IloscWspolnikow", &Firma::IloscWspolnikow)
-                                   .member("IloscOsobFizycznych", &Firma::IloscOsobFizycznych)
-                                   .property("formaPrawna", [](const Firma &f) { return Value(f.formaPrawna()); })
-                                   .build();
+    static const ClassInfo k =
+        ClassBuilder<Firma>("Firma")
+            .member("IloscWspolnikow", &Firma::IloscWspolnikow)
+            .member("IloscOsobFizycznych", &Firma::IloscOsobFizycznych)
+            .property("formaPrawna", [](const Firma &f) { return Value(f.formaPrawna()); })
+            .build();
     return k;
 }
 

@@ -4,8 +4,10 @@ namespace zv {
 
 const ClassInfo &Bitmapa::info()
 {
-    static const ClassInfo k =
-        ClassBuilder<Bitmapa>("Bitmapa").member("nIkona", &Bitmapa::nIkona).member("nSkala", &Bitmapa::nSkala).build();
+    static const ClassInfo k = ClassBuilder<Bitmapa>("Bitmapa")
+                                   .member("nIkona", &Bitmapa::nIkona)
+                                   .member("nSkala", &Bitmapa::nSkala)
+                                   .build();
     return k;
 }
 

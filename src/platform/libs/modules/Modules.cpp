@@ -40,7 +40,8 @@ ModuleObjects &moduleObjects()
 
 void createModuleObjects()
 {
-    for (const char *library : {"Settlements", "Warehouse", "FixedAssets", "Payroll", "Fiscal", "WebShop", "DocScan"})
+    for (const char *library :
+         {"Settlements", "Warehouse", "FixedAssets", "Payroll", "Fiscal", "WebShop", "DocScan"})
         (void)moduleObjects().of(library);
 }
 
@@ -70,7 +71,8 @@ void initialiseLibraryVariables()
 {
     moduleObjects().of("PrintEngine").inicjalizujZmienne();
     FORMULARZEZMIENNE();
-    for (const char *library : {"WebShop", "EInvoicing", "DocScan", "Warehouse", "Settlements", "SendMail", "Payroll"})
+    for (const char *library :
+         {"WebShop", "EInvoicing", "DocScan", "Warehouse", "Settlements", "SendMail", "Payroll"})
         moduleObjects().of(library).inicjalizujZmienne();
 }
 

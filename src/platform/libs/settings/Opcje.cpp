@@ -38,26 +38,25 @@ Opcje::Opcje()
 
 const ClassInfo &Opcje::info()
 {
-    static const ClassInfo k =
-        ClassBuilder<Opcje>("Opcje")
-            .method("wczytaj",
-                    [](Opcje &o, const Args &args) {
-                        std::optional<int> year;
-                        if (!args.empty() && args[0].isNumber())
-                            year = static_cast<int>(args[0].asNumber().toInteger());
-                        Status status = o.wczytaj(year);
-                        if (!status)
-                            throw RuntimeError(status.toString());
-                        return Value();
-                    })
-            .method("zapisz",
-                    [](Opcje &o, const Args &) {
-                        Status status = o.zapisz();
-                        if (!status)
-                            throw RuntimeError(status.toString());
-                        return Value();
-                    })
-            .build();
+    static const ClassInfo k = ClassBuilder<Opcje>("Opcje")
+                                   .method("wczytaj",
+                                           [](Opcje &o, const Args &args) {
+                                               std::optional<int> year;
+                                               if (!args.empty() && args[0].isNumber())
+                                                   year = static_cast<int>(args[0].asNumber().toInteger());
+                                               Status status = o.wczytaj(year);
+                                               if (!status)
+                                                   throw RuntimeError(status.toString());
+                                               return Value();
+                                           })
+                                   .method("zapisz",
+                                           [](Opcje &o, const Args &) {
+                                               Status status = o.zapisz();
+                                               if (!status)
+                                                   throw RuntimeError(status.toString());
+                                               return Value();
+                                           })
+                                   .build();
     return k;
 }
 

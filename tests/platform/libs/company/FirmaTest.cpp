@@ -81,5 +81,6 @@ TEST_F(FirmaTest, CompanySettingsAreStoredPerDataRoot)
     ASSERT_TRUE(settings->zapisz(root.string()).isOk());
     settings->clearFields();
     WYBIERZTAFIRME();
-    EXPECT_EQ(globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy")->text("arch_email"), "biuro@example.pl");
+    EXPECT_EQ(globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy")->text("arch_email"),
+              "biuro@example.pl");
 }
