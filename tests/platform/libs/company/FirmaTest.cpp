@@ -33,11 +33,15 @@ protected:
         fs::remove_all(root);
         resetSession();
     }
+    // The partner table holds only the fields the company reads from it.
     void addRecord(const char *tableName, std::vector<std::pair<const char *, Value>> values)
     {
         const TableDef *def = findTable(tableName);
+        const FieldList partnerFields = {{"NAZWISKO", FieldType::Character, 30, 0},
+                                         {"PESEL", FieldType::Character, 11, 0}};
+        const FieldList &fields = std::string(tableName) == "WSPOLNIK" ? partnerFields : def->fields;
         const std::string base = tableBasePath(root, *def, 2026).string();
-        auto table = fs::exists(base + ".dbf") ? Table::open(base) : Table::create(base, def->fields);
+        auto table = fs::exists(base + ".dbf") ? Table::open(base) : Table::create(base, fields);
         ASSERT_TRUE(table) << table.status().toString();
         ASSERT_TRUE((*table)->append().isOk());
         for (auto &[field, value] : values)
