@@ -144,8 +144,18 @@ void HeadlessFrontEnd::destroyed(Widget &widget)
     m_shownWindows.erase(widget.id());
 }
 
+void HeadlessFrontEnd::openDocument(const std::string &path)
+{
+    m_documents.push_back(path);
+    std::size_t slash = path.find_last_of("/\\");
+    write("DOKUMENT: " + headless::escapeText(slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
 Answer HeadlessFrontEnd::show(const Message &message)
 {
+    // A run that failed stays failed, even when some caller swallowed the error.
+    if (!m_failure.empty())
+        throw ScriptError(m_failure);
     std::string line = std::string(messageKindName(message.kind)) + ": " + headless::escapeText(message.text);
     if (!isQuestion(message.kind)) {
         write(line);
@@ -214,6 +224,8 @@ Answer HeadlessFrontEnd::show(const Message &message)
 
 void HeadlessFrontEnd::waitForInput(EventQueue &queue)
 {
+    if (!m_failure.empty())
+        throw ScriptError(m_failure);
     auto waited = std::chrono::milliseconds(0);
     const auto slice = std::chrono::milliseconds(20);
     for (;;) {
