@@ -7,22 +7,24 @@
 
 namespace zv {
 
-uint64_t IndexData::prefixOf(const uint8_t *key, int length)
+IndexData::Entry IndexData::makeEntry(const uint8_t *key, int length, uint32_t recno)
 {
-    uint64_t v = 0;
-    int n = std::min(length, 8);
+    Entry e{{0, 0, 0}, recno};
+    int n = std::min(length, 8 * kInlineWords);
     for (int i = 0; i < n; ++i)
-        v |= uint64_t(key[i]) << (56 - 8 * i);
-    return v;
+        e.prefix[i / 8] |= uint64_t(key[i]) << (56 - 8 * (i % 8));
+    return e;
 }
 
 bool IndexData::less(const Entry &a, const Entry &b) const
 {
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
+    for (int w = 0; w < kInlineWords; ++w)
+        if (a.prefix[w] != b.prefix[w])
+            return a.prefix[w] < b.prefix[w];
     int len = keyLength();
-    if (len > 8) {
-        int c = std::memcmp(keyOf(a.recno) + 8, keyOf(b.recno) + 8, size_t(len - 8));
+    if (len > 8 * kInlineWords) {
+        const int skip = 8 * kInlineWords;
+        int c = std::memcmp(keyOf(a.recno) + skip, keyOf(b.recno) + skip, size_t(len - skip));
         if (c != 0)
             return c < 0;
     }
@@ -51,7 +53,7 @@ Status IndexData::build(Table &table)
         }
         uint8_t *k = keys.data() + size_t(r - 1) * size_t(len);
         expr.evaluate(*rec, k);
-        order[r - 1] = Entry{prefixOf(k, len), r};
+        order[r - 1] = makeEntry(k, len, r);
     }
     IndexOrder::sortEntries(*this);
     built = true;
@@ -60,7 +62,7 @@ Status IndexData::build(Table &table)
 
 size_t IndexData::positionOf(uint32_t recno) const
 {
-    Entry probe{prefixOf(keyOf(recno), keyLength()), recno};
+    Entry probe = makeEntry(keyOf(recno), keyLength(), recno);
     auto it = std::lower_bound(order.begin(), order.end(), probe,
                                [this](const Entry &a, const Entry &b) { return less(a, b); });
     return size_t(it - order.begin());
@@ -100,7 +102,7 @@ void IndexData::update(uint32_t recno, const uint8_t *record)
         keys.resize(keys.size() + size_t(len));
     }
     std::memcpy(keys.data() + size_t(recno - 1) * size_t(len), fresh.data(), size_t(len));
-    Entry e{prefixOf(fresh.data(), len), recno};
+    Entry e = makeEntry(fresh.data(), len, recno);
     auto it = std::lower_bound(order.begin(), order.end(), e,
                                [this](const Entry &a, const Entry &b) { return less(a, b); });
     order.insert(it, e);

@@ -17,11 +17,14 @@ class Table;
 struct IndexData {
     KeyExpression expr;
     bool built = false;
-    // Sort entry: the first 8 key bytes big-endian decide most comparisons.
+    // Sort entry: the first 24 key bytes, big-endian, decide every
+    // comparison of keys up to that length without touching `keys`.
+    static constexpr int kInlineWords = 3;
     struct Entry {
-        uint64_t prefix;
+        uint64_t prefix[kInlineWords];
         uint32_t recno;
     };
+    static Entry makeEntry(const uint8_t *key, int length, uint32_t recno);
     std::vector<uint8_t> keys; // length() bytes per record, record n at (n-1)*length()
     std::vector<Entry> order;
 
@@ -30,7 +33,6 @@ struct IndexData {
     {
         return keys.data() + size_t(recno - 1) * size_t(keyLength());
     }
-    static uint64_t prefixOf(const uint8_t *key, int length);
     bool less(const Entry &a, const Entry &b) const;
 
     // Builds from the records as they are now.

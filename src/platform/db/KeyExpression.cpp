@@ -127,6 +127,7 @@ Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::H
                     if (f.type != FieldType::Numeric && f.type != FieldType::Float)
                         return bad("STR of a field that is no number");
                     part.kind = Kind::Str;
+                    part.numeric = true;
                     part.length = 10;
                     part.decimals = 0;
                     if (p.eat(',')) {
@@ -155,6 +156,8 @@ Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::H
         part.fieldLength = f.length;
         part.length = f.length;
         part.upper = upper && f.type == FieldType::Character;
+        part.numeric = f.type == FieldType::Numeric || f.type == FieldType::Float;
+        part.decimals = f.decimals;
         key.m_parts.push_back(part);
         return Status::ok();
     };
@@ -168,6 +171,17 @@ Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::H
     if (key.m_length > 250)
         return bad("key longer than 250 bytes");
     return key;
+}
+
+std::string KeyExpression::numberKey(int64_t mantissa, int scale) const
+{
+    if (m_parts.empty() || !m_parts[0].numeric)
+        return {};
+    std::string out(size_t(m_parts[0].length), ' ');
+    if (!dbf::formatNumeric({mantissa, scale}, reinterpret_cast<uint8_t *>(out.data()), m_parts[0].length,
+                            m_parts[0].decimals))
+        return {};
+    return out;
 }
 
 void KeyExpression::evaluate(const uint8_t *record, uint8_t *out) const

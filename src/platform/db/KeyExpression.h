@@ -24,6 +24,10 @@ public:
     // Writes length() key bytes for the record.
     void evaluate(const uint8_t *record, uint8_t *out) const;
 
+    // A number as the key's first part stores it (a numeric field or STR());
+    // empty when the key does not start with a number.
+    std::string numberKey(int64_t mantissa, int scale) const;
+
     // The upper-case form of a code-page-852 byte (Polish letters included).
     static uint8_t upper852(uint8_t c);
 
@@ -37,6 +41,7 @@ private:
         int length = 0;   // bytes in the key
         int decimals = 0; // STR
         bool upper = false;
+        bool numeric = false;
     };
     std::string m_text;
     std::vector<Part> m_parts;

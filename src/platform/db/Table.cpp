@@ -18,6 +18,7 @@ namespace {
 
 // Records are read and buffered appends written in blocks of about this size.
 constexpr size_t kWindowBytes = 1 << 20;
+constexpr size_t kJumpBytes = 4096;
 
 std::string upperAscii(std::string_view s)
 {
@@ -71,6 +72,19 @@ std::shared_ptr<SharedFileState> SharedFileState::forPath(const std::string &pat
     fresh->path = path;
     slot = fresh;
     return fresh;
+}
+
+namespace {
+std::chrono::milliseconds gForceWait{10000};
+}
+
+std::chrono::milliseconds Table::forceWait()
+{
+    return gForceWait;
+}
+void Table::setForceWait(std::chrono::milliseconds wait)
+{
+    gForceWait = wait;
 }
 
 // ---- Impl ----
@@ -403,10 +417,15 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         if (Status s = flushAppends(); !s)
             return s;
     }
-    uint32_t per = std::max<uint32_t>(1, uint32_t(kWindowBytes / m_header.recordLength));
+    // Walking on from the window reads a large block; a jump (goTo, seek)
+    // reads a small one.
+    bool forward = im.windowCount && recno == im.windowFirst + im.windowCount;
+    bool backward = im.windowCount && recno + 1 == im.windowFirst;
+    size_t bytes = forward || backward || recno == 1 ? kWindowBytes : kJumpBytes;
+    uint32_t per = std::max<uint32_t>(1, uint32_t(bytes / m_header.recordLength));
     uint32_t first = recno;
     // Walking backwards: put the record at the end of the window.
-    if (im.windowCount && recno + 1 == im.windowFirst)
+    if (backward)
         first = recno >= per ? recno - per + 1 : 1;
     uint32_t count = std::min(per, m_header.recordCount - first + 1);
     im.window.resize(size_t(count) * m_header.recordLength);
@@ -766,6 +785,21 @@ Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
     return loadCurrent(0);
 }
 
+const KeyExpression *Table::orderExpression() const
+{
+    return m_order == 0 ? nullptr : &m_impl->orders[size_t(m_order - 1)].second->expr;
+}
+
+std::string Table::currentKey() const
+{
+    const KeyExpression *expr = orderExpression();
+    if (!expr)
+        return {};
+    std::string key(size_t(expr->length()), ' ');
+    expr->evaluate(m_record.data(), reinterpret_cast<uint8_t *>(key.data()));
+    return key;
+}
+
 Result<bool> Table::seek(std::string_view key, SeekMode mode)
 {
     Encoded bytes = encode(key, CodePage::Cp852);
@@ -794,6 +828,12 @@ std::string Table::getText(int field) const
     std::string out;
     decodeAppend(raw(field), CodePage::Cp852, out);
     return out;
+}
+
+void Table::getText(int field, std::string &out) const
+{
+    out.clear();
+    decodeAppend(raw(field), CodePage::Cp852, out);
 }
 
 Decimal Table::getNumber(int field) const

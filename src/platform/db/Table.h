@@ -42,6 +42,7 @@ namespace zv {
 
 class Value;
 class IndexOrder;
+class KeyExpression;
 struct SharedFileState;
 
 using dbf::Flavor;
@@ -61,8 +62,10 @@ public:
     // [kLockBase, kLockBase + kLockSpan), the header append lock is kLockBase.
     static constexpr uint64_t kLockBase = 0x40000000;
     static constexpr uint64_t kLockSpan = 0x3FFFFFFF;
-    // How long FORCE locks wait before giving up.
-    static constexpr std::chrono::milliseconds kForceWait{10000};
+    // How long forced locks and appends wait before giving up (10 s; tests
+    // shorten it).
+    static std::chrono::milliseconds forceWait();
+    static void setForceWait(std::chrono::milliseconds wait);
 
     ~Table();
     Table(const Table &) = delete;
@@ -116,12 +119,16 @@ public:
     Status setOrder(int order);
     int order() const { return m_order; }
     const std::vector<std::string> &orderKeys() const { return m_orderKeys; }
+    // The current record's key bytes (code page 852) in the current order;
+    // empty in natural order.
+    std::string currentKey() const;
     // Positions on the first record (in the current order) whose key begins
     // with `key` (Prefix) or equals it apart from trailing blanks (Exact).
     // False and the phantom record when none does. Text is UTF-8.
     enum class SeekMode { Exact, Prefix };
     Result<bool> seek(std::string_view key, SeekMode mode = SeekMode::Prefix);
-    Result<bool> seek(const Value &key, SeekMode mode = SeekMode::Prefix);
+    // A text, a date, a logical or a number (formatted as the key stores it).
+    Result<bool> seekValue(const Value &key, SeekMode mode = SeekMode::Prefix);
 
     // ---- The current record ----
     bool isDeleted() const;
@@ -129,10 +136,11 @@ public:
     // The stored bytes of a field.
     std::string_view raw(int field) const;
 
-    std::string getText(int field) const; // C: the whole width, trailing blanks kept
-    Decimal getNumber(int field) const;   // N F I Y B: with the field's decimals
-    Date getDate(int field) const;        // D T
-    bool getLogical(int field) const;     // L
+    std::string getText(int field) const;            // C: the whole width, trailing blanks kept
+    void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
+    Decimal getNumber(int field) const;              // N F I Y B: with the field's decimals
+    Date getDate(int field) const;                   // D T
+    bool getLogical(int field) const;                // L
     Result<std::string> getMemo(int field) const;
     // Any field as a runtime value (memo as text; an unreadable memo is a
     // RuntimeError).
@@ -156,7 +164,7 @@ public:
     // Appends a blank record and makes it current. Unless the table is
     // exclusive or file-locked, the new record is locked (RECAPPEND); the
     // header's append lock is waited for up to `wait`.
-    Status append(std::chrono::milliseconds wait = kForceWait);
+    Status append(std::chrono::milliseconds wait = forceWait());
     // Writes the current record and buffered appends to disk.
     Status flush();
 
@@ -198,6 +206,7 @@ private:
     Status seekKey(const std::string &keyBytes, SeekMode mode, bool *found);
     std::string fileName() const;
     dbf::Date3 today() const;
+    const KeyExpression *orderExpression() const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -6,6 +6,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/runtime/Status.h"
+#include "platform/runtime/Value.h"
 
 #include <functional>
 #include <memory>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace zv {
-
-class Value;
 
 // Where a catalogue name lives on disk and which orders it offers.
 struct TableLocation {
@@ -70,9 +69,10 @@ public:
 
     // ---- Query results (XQL) ----
     struct QueryResult {
-        int area = 0;                                                   // the result's area
-        int previousArea = 0;                                           // reselected when it is closed
-        std::vector<std::pair<int, std::shared_ptr<Value>>> conditions; // field index, value
+        int area = 0;              // the result's area
+        int previousArea = 0;      // reselected when it is closed
+        std::vector<int> fields;   // conditions: field index ...
+        std::vector<Value> values; // ... equals this value
     };
     std::vector<QueryResult> &queries() { return m_queries; }
 

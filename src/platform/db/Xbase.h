@@ -25,11 +25,8 @@ namespace zv {
 
 class Value;
 
-// The pool of the current session.
+// The pool of the current session (a session component).
 TablePool &tablePool();
-// Tests and sessions point the functions at their own pool; nullptr uses a
-// process-wide default pool.
-void setTablePool(TablePool *pool);
 
 // ---- Tables ----
 // By catalogue name, or by a path without extension; a new current area, -1
@@ -46,7 +43,7 @@ public:
 // ---- Records and locks, on the current area ----
 // True when the current record is locked (again, if already ours).
 bool RECLOCK();
-// Waits up to Table::kForceWait; a lock still refused then is a
+// Waits up to Table::forceWait(); a lock still refused then is a
 // RuntimeError, so no write goes ahead unlocked.
 void FORCERECLOCK();
 void RECUNLOCK();

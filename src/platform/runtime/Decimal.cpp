@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace zv {
 
@@ -182,7 +181,12 @@ std::string Decimal::toString() const
 
 double Decimal::toDouble() const
 {
-    return std::strtod(toString().c_str(), nullptr);
+    // from_chars ignores the locale: a Polish LC_NUMERIC must not turn the
+    // point into a comma.
+    std::string text = toString();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 long long Decimal::toInteger() const

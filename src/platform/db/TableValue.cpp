@@ -1,0 +1,92 @@
+// Table fields as runtime values, for the code that works by name.
+#include "platform/db/Table.h"
+
+#include "platform/db/KeyExpression.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Value.h"
+
+namespace zv {
+
+Value Table::get(int field) const
+{
+    assert(field >= 0 && field < fieldCount() && "field index out of range");
+    switch (m_header.fields[size_t(field)].type) {
+    case FieldType::Character: return Value(getText(field));
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Currency:
+    case FieldType::Binary: return Value(getNumber(field));
+    case FieldType::Date:
+    case FieldType::DateTime: return Value(getDate(field));
+    case FieldType::Logical: return Value(getLogical(field));
+    case FieldType::Memo: {
+        auto text = getMemo(field);
+        if (!text)
+            throw RuntimeError(text.status().message());
+        return Value(std::move(*text));
+    }
+    }
+    return Value();
+}
+
+Value Table::get(std::string_view name) const
+{
+    int field = fieldIndex(name);
+    if (field < 0)
+        throw RuntimeError(alias() + ": no field " + std::string(name));
+    return get(field);
+}
+
+Status Table::set(int field, const Value &value)
+{
+    if (field < 0 || field >= fieldCount())
+        return Status::invalidArgument(alias() + ": no field " + std::to_string(field + 1));
+    const FieldDef &f = m_header.fields[size_t(field)];
+    switch (value.kind()) {
+    case ValueKind::Text:
+        if (f.type == FieldType::Memo)
+            return setMemo(field, value.asText());
+        return setText(field, value.asText());
+    case ValueKind::Number: return setNumber(field, value.asNumber());
+    case ValueKind::Date: return setDate(field, value.asDate());
+    case ValueKind::Logical: return setLogical(field, value.asLogical());
+    default: break;
+    }
+    return Status::invalidArgument(alias() + ": field " + f.name + " cannot hold " + value.describe());
+}
+
+Status Table::set(std::string_view name, const Value &value)
+{
+    int field = fieldIndex(name);
+    if (field < 0)
+        return Status::invalidArgument(alias() + ": no field " + std::string(name));
+    return set(field, value);
+}
+
+Result<bool> Table::seekValue(const Value &key, SeekMode mode)
+{
+    switch (key.kind()) {
+    case ValueKind::Text: return seek(key.asText(), mode);
+    case ValueKind::Date: return seek(key.asDate().toStored(), mode);
+    case ValueKind::Logical: return seek(key.asLogical() ? "T" : "F", mode);
+    case ValueKind::Number: {
+        if (m_order == 0)
+            return Status::invalidArgument(alias() + ": seek needs an order");
+        const KeyExpression &expr = *orderExpression();
+        Decimal d = key.asNumber();
+        // Digits at the number's own scale; the key rounds to its decimals.
+        std::string digits = d.toString();
+        dbf::Number n = dbf::parseNumeric(reinterpret_cast<const uint8_t *>(digits.data()),
+                                          int(digits.size()), d.scale());
+        std::string bytes = expr.numberKey(n.mantissa, n.scale);
+        if (bytes.empty())
+            return Status::invalidArgument(alias() + ": the order's key does not start with a number");
+        return seek(bytes, mode);
+    }
+    default: break;
+    }
+    return Status::invalidArgument(alias() + ": cannot seek " + key.describe());
+}
+
+} // namespace zv

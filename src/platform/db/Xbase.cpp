@@ -1,0 +1,637 @@
+#include "platform/db/Xbase.h"
+
+#include "platform/os/File.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Value.h"
+
+#include "platform/runtime/CodePage.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace zv {
+
+TablePool &tablePool()
+{
+    return session().component<TablePool>();
+}
+
+namespace {
+
+Table *currentTable()
+{
+    return tablePool().table();
+}
+
+Table &requireTable(const char *what)
+{
+    Table *t = currentTable();
+    if (!t)
+        throw RuntimeError(std::string(what) + ": no table is open in the current work area");
+    return *t;
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// ---- Query text ----
+
+struct Query {
+    std::string table;
+    struct Condition {
+        std::string field;
+        Value value;
+    };
+    std::vector<Condition> conditions;
+};
+
+class QueryParser {
+public:
+    QueryParser(std::string_view text, const std::vector<Value> &params) : m_text(text), m_params(params) {}
+
+    Result<Query> parse()
+    {
+        Query q;
+        std::string w = word();
+        if (w == "SELECT") {
+            blanks();
+            if (!eat('*'))
+                return error("'*' expected after SELECT");
+            w = word();
+        }
+        if (w != "FROM")
+            return error("FROM expected");
+        q.table = word();
+        if (q.table.empty())
+            return error("table name expected");
+        w = word();
+        if (w == "WHERE") {
+            do {
+                Query::Condition c;
+                c.field = word();
+                if (c.field.empty())
+                    return error("field name expected");
+                if (!eat('='))
+                    return error("'=' expected after " + c.field);
+                auto v = value();
+                if (!v)
+                    return v.status();
+                c.value = std::move(*v);
+                q.conditions.push_back(std::move(c));
+                w = word();
+            } while (w == "AND");
+        }
+        if (w == "ORDER") {
+            // The order of the rows is the table's; an ORDER BY is for SQL back-ends.
+            while (!word().empty() || eat(','))
+                ;
+            w.clear();
+        }
+        blanks();
+        if (!w.empty() || m_pos != m_text.size())
+            return error("unexpected text at " + std::to_string(m_pos + 1));
+        return q;
+    }
+
+private:
+    Status error(const std::string &why) const
+    {
+        return Status::invalidArgument("query \"" + std::string(m_text) + "\": " + why);
+    }
+    void blanks()
+    {
+        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
+            ++m_pos;
+    }
+    bool eat(char c)
+    {
+        blanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    // A name, also in [brackets]; upper-cased.
+    std::string word()
+    {
+        blanks();
+        bool bracket = eat('[');
+        std::string w;
+        while (m_pos < m_text.size() &&
+               (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'))
+            w += m_text[m_pos++];
+        if (bracket && !eat(']'))
+            return {};
+        return upper(w);
+    }
+    Result<Value> value()
+    {
+        blanks();
+        if (m_pos >= m_text.size())
+            return error("a value expected");
+        char c = m_text[m_pos];
+        if (c == '{') {
+            ++m_pos;
+            size_t n = 0;
+            while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos])))
+                n = n * 10 + size_t(m_text[m_pos++] - '0');
+            if (!eat('}') || n < 1 || n > 4)
+                return error("placeholder {1} to {4} expected");
+            return n <= m_params.size() ? m_params[n - 1] : Value();
+        }
+        if (c == '\'') {
+            ++m_pos;
+            std::string text;
+            for (;;) {
+                if (m_pos >= m_text.size())
+                    return error("text without its closing apostrophe");
+                if (m_text[m_pos] == '\'') {
+                    if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\'') {
+                        text += '\'';
+                        m_pos += 2;
+                        continue;
+                    }
+                    ++m_pos;
+                    return Value(std::move(text));
+                }
+                text += m_text[m_pos++];
+            }
+        }
+        size_t start = m_pos;
+        if (c == '-' || c == '+')
+            ++m_pos;
+        while (m_pos < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '.'))
+            ++m_pos;
+        if (m_pos > start) {
+            auto d = Decimal::parse(m_text.substr(start, m_pos - start));
+            if (!d)
+                return error("bad number");
+            return Value(*d);
+        }
+        std::string w = word();
+        if (w == "TRUE" || w == ".T.")
+            return Value(true);
+        if (w == "FALSE")
+            return Value(false);
+        if (w == "NULL")
+            return Value();
+        return error("a value expected at " + std::to_string(start + 1));
+    }
+
+    std::string_view m_text;
+    const std::vector<Value> &m_params;
+    size_t m_pos = 0;
+};
+
+std::string trimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// A field matches when it holds the value; texts compare whole, apart from
+// the blanks that pad the field, so "F1" never matches "F10".
+bool matches(const Table &t, int field, const Value &wanted)
+{
+    const FieldDef &f = t.fields()[size_t(field)];
+    switch (wanted.kind()) {
+    case ValueKind::Nil: return isEmpty(t.get(field));
+    case ValueKind::Text: {
+        const std::string &w = wanted.asText();
+        switch (f.type) {
+        case FieldType::Character:
+        case FieldType::Memo: return trimRight(t.get(field).asText()) == trimRight(w);
+        case FieldType::Date: {
+            auto d = Date::fromStored(w);
+            return d && t.getDate(field) == *d;
+        }
+        case FieldType::Logical: return t.getLogical(field) == (w == "T" || w == "t" || w == "1");
+        default: {
+            auto d = Decimal::parse(w);
+            return d && t.getNumber(field) == *d;
+        }
+        }
+    }
+    case ValueKind::Number:
+        if (f.type == FieldType::Logical)
+            return t.getLogical(field) == !wanted.asNumber().isZero();
+        if (f.type == FieldType::Character) {
+            auto d = Decimal::parse(trimRight(t.getText(field)));
+            return d && *d == wanted.asNumber();
+        }
+        return t.getNumber(field) == wanted.asNumber();
+    case ValueKind::Date: return t.getDate(field) == wanted.asDate();
+    case ValueKind::Logical: return t.getLogical(field) == wanted.asLogical();
+    default: return false;
+    }
+}
+
+bool rowMatches(const Table &t, const TablePool::QueryResult &q)
+{
+    for (size_t i = 0; i < q.fields.size(); ++i)
+        if (!matches(t, q.fields[i], q.values[i]))
+            return false;
+    return true;
+}
+
+// Moves forward (from the current record, included) to the first match.
+Status findMatch(Table &t, const TablePool::QueryResult &q)
+{
+    while (!t.eof()) {
+        if (rowMatches(t, q))
+            return Status::ok();
+        if (Status s = t.skip(); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+bool failQuery(Status s)
+{
+    tablePool().setLastError(std::move(s));
+    return false;
+}
+
+} // namespace
+
+Status sqlNotConfigured()
+{
+    return Status::notSupported("SQL manager: not configured");
+}
+
+// ---- Tables ----
+
+int OTWORZZBIOR(std::string_view cName)
+{
+    auto area = tablePool().open(cName);
+    return area ? *area : -1;
+}
+
+void ZAMKNIJZBIOR()
+{
+    if (Status s = tablePool().closeLast(); !s)
+        throw RuntimeError(s.message());
+}
+
+void PULAZBIOROW::zamknijWszystkie()
+{
+    if (Status s = tablePool().closeAll(); !s)
+        throw RuntimeError(s.message());
+}
+
+// ---- Records and locks ----
+
+bool RECLOCK()
+{
+    Table *t = currentTable();
+    return t && t->lockRecord();
+}
+
+void FORCERECLOCK()
+{
+    Table &t = requireTable("FORCERECLOCK");
+    if (Status s = t.lockRecord(0, Table::forceWait()); !s)
+        throw RuntimeError(s.message());
+}
+
+void RECUNLOCK()
+{
+    Table *t = currentTable();
+    if (!t)
+        return;
+    if (Status s = t->unlockRecord(); !s)
+        throw RuntimeError(s.message());
+}
+
+bool RECAPPEND(bool lLock)
+{
+    Table *t = currentTable();
+    if (!t)
+        return false;
+    if (Status s = t->append(); !s) {
+        tablePool().setLastError(s);
+        return false;
+    }
+    if (!lLock && !t->canWrite())
+        if (Status s = t->unlockRecord(); !s)
+            throw RuntimeError(s.message());
+    return true;
+}
+
+void USUNREKORD()
+{
+    Table &t = requireTable("USUNREKORD");
+    if (t.eof())
+        return;
+    bool hadLock = t.isLocked(t.recno());
+    if (!hadLock)
+        if (Status s = t.lockRecord(0, Table::forceWait()); !s)
+            throw RuntimeError(s.message());
+    Status s = t.setDeleted(true);
+    if (s)
+        s = hadLock ? t.flush() : t.unlockRecord();
+    if (!s)
+        throw RuntimeError(s.message());
+}
+
+void FORCEFILELOCK()
+{
+    Table &t = requireTable("FORCEFILELOCK");
+    if (Status s = t.lockFile(Table::forceWait()); !s)
+        throw RuntimeError(s.message());
+}
+
+void FILEUNLOCK()
+{
+    Table *t = currentTable();
+    if (!t)
+        return;
+    if (Status s = t->unlockFile(); !s)
+        throw RuntimeError(s.message());
+}
+
+// ---- Queries ----
+
+bool XQL(std::string_view cText, const std::vector<Value> &params)
+{
+    TablePool &pool = tablePool();
+    if (!cText.empty() && cText.front() == '#')
+        return failQuery(sqlNotConfigured());
+    auto query = QueryParser(cText, params).parse();
+    if (!query)
+        return failQuery(query.status());
+
+    // ROK={n} picks the year folder of a per-year table.
+    int year = 0;
+    auto location = pool.resolve(query->table);
+    bool perYear = location && location->perYear;
+    if (perYear) {
+        for (const auto &c : query->conditions)
+            if (c.field == "ROK" && c.value.isNumber())
+                year = int(c.value.asNumber().toInteger());
+            else if (c.field == "ROK" && c.value.isText())
+                year = std::atoi(c.value.asText().c_str());
+    }
+    int previous = pool.current();
+    auto area = pool.open(query->table, year);
+    if (!area)
+        return false;
+    Table &t = *pool.table(*area);
+    TablePool::QueryResult result;
+    result.area = *area;
+    result.previousArea = previous;
+    for (auto &c : query->conditions) {
+        int field = t.fieldIndex(c.field);
+        if (field < 0) {
+            if (perYear && c.field == "ROK")
+                continue; // the folder already chose the year
+            Status missing = Status::invalidArgument(t.alias() + ": no field " + c.field + " for the query");
+            (void)pool.close(*area);
+            pool.select(previous);
+            return failQuery(missing);
+        }
+        result.fields.push_back(field);
+        result.values.push_back(std::move(c.value));
+    }
+    Status s = t.goTop();
+    if (s)
+        s = findMatch(t, result);
+    if (!s || t.eof()) {
+        (void)pool.close(*area);
+        pool.select(previous);
+        return s ? false : failQuery(s);
+    }
+    int resultArea = result.area;
+    pool.queries().push_back(std::move(result));
+    pool.select(resultArea);
+    return true;
+}
+
+bool XQLNEXT()
+{
+    TablePool &pool = tablePool();
+    if (pool.queries().empty())
+        return false;
+    const TablePool::QueryResult &q = pool.queries().back();
+    Table *t = pool.table(q.area);
+    if (!t || t->eof())
+        return false;
+    pool.select(q.area);
+    Status s = t->skip();
+    if (s)
+        s = findMatch(*t, q);
+    if (!s)
+        return failQuery(s);
+    return !t->eof();
+}
+
+void XQLCLOSE()
+{
+    TablePool &pool = tablePool();
+    if (pool.queries().empty())
+        return;
+    TablePool::QueryResult q = pool.queries().back();
+    pool.queries().pop_back();
+    Status s = pool.close(q.area);
+    pool.select(pool.table(q.previousArea) ? q.previousArea : 0);
+    if (!s)
+        throw RuntimeError(s.message());
+}
+
+bool XQLEXISTS(std::string_view cText, const std::vector<Value> &params)
+{
+    if (!XQL(cText, params))
+        return false;
+    XQLCLOSE();
+    return true;
+}
+
+std::string XQLPARSE(std::string_view cText, const std::vector<Value> &params)
+{
+    std::string out;
+    for (size_t i = 0; i < cText.size(); ++i) {
+        if (cText[i] == '{' && i + 2 < cText.size() && cText[i + 1] >= '1' && cText[i + 1] <= '4' &&
+            cText[i + 2] == '}') {
+            size_t n = size_t(cText[i + 1] - '0');
+            Value v = n <= params.size() ? params[n - 1] : Value();
+            switch (v.kind()) {
+            case ValueKind::Text: {
+                out += '\'';
+                for (char c : v.asText()) {
+                    if (c == '\'')
+                        out += '\'';
+                    out += c;
+                }
+                out += '\'';
+                break;
+            }
+            case ValueKind::Number: out += v.asNumber().toString(); break;
+            case ValueKind::Date: out += "'" + v.asDate().toStored() + "'"; break;
+            case ValueKind::Logical: out += v.asLogical() ? "TRUE" : "FALSE"; break;
+            default: out += "NULL"; break;
+            }
+            i += 2;
+            continue;
+        }
+        out += cText[i];
+    }
+    return out;
+}
+
+uint32_t XQLRECNO()
+{
+    TablePool &pool = tablePool();
+    if (pool.queries().empty())
+        return 0;
+    Table *t = pool.table(pool.queries().back().area);
+    return t && !t->eof() ? t->recno() : 0;
+}
+
+// ---- Network sections ----
+
+namespace {
+
+struct Sections {
+    std::string path;
+    std::map<std::string, os::File> held;
+};
+
+Sections &sections()
+{
+    static Sections s;
+    return s;
+}
+
+uint64_t sectionByte(const std::string &name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name)
+        h = (h ^ c) * 1099511628211ull;
+    return 1 + h % 0x3FFFFFFF;
+}
+
+} // namespace
+
+void SEKCJASIECIOWA::ustawPlik(std::string path)
+{
+    sections().path = std::move(path);
+}
+
+bool SEKCJASIECIOWA::wejdz(std::string_view cName, bool lCzekaj)
+{
+    Sections &s = sections();
+    std::string name = upper(cName);
+    if (s.held.count(name))
+        return true;
+    std::string path =
+        s.path.empty() ? (std::filesystem::temp_directory_path() / "zv-sekcje.lck").string() : s.path;
+    // Each section has its own handle, so a second holder in this process
+    // is refused as one in another process is.
+    auto file = os::File::open(path, os::OpenMode::CreateOrOpen);
+    if (!file)
+        return false;
+    if (!file->lock(sectionByte(name), 1, os::LockKind::Exclusive,
+                    lCzekaj ? kWait : std::chrono::milliseconds{0}))
+        return false;
+    s.held.emplace(name, std::move(*file));
+    return true;
+}
+
+void SEKCJASIECIOWA::opusc(std::string_view cName)
+{
+    sections().held.erase(upper(cName)); // closing the handle releases its lock
+}
+
+// ---- Record walker ----
+
+ENUMERATORREKORDOW::ENUMERATORREKORDOW(std::string cTable, int nOrder)
+    : m_table(std::move(cTable)), m_order(nOrder)
+{}
+
+ENUMERATORREKORDOW::~ENUMERATORREKORDOW()
+{
+    if (m_area != 0)
+        (void)tablePool().close(m_area);
+}
+
+bool ENUMERATORREKORDOW::Otworz()
+{
+    TablePool &pool = tablePool();
+    m_previousArea = pool.current();
+    auto area = pool.open(m_table);
+    if (!area)
+        return false;
+    m_area = *area;
+    m_started = false;
+    if (m_order > 0 && !pool.table(m_area)->setOrder(m_order)) {
+        Zamknij();
+        return false;
+    }
+    return true;
+}
+
+bool ENUMERATORREKORDOW::Nastepny()
+{
+    if (m_area == 0 || (m_cancel && m_cancel->load()))
+        return false;
+    TablePool &pool = tablePool();
+    Table *t = pool.table(m_area);
+    if (!t)
+        return false;
+    pool.select(m_area);
+    Status s;
+    if (!m_started) {
+        m_started = true;
+        if (!Seek.empty() && t->order() > 0) {
+            auto found = t->seek(Seek, Table::SeekMode::Prefix);
+            s = found.isOk() ? Status::ok() : found.status();
+        } else {
+            s = t->goTop();
+        }
+    } else {
+        s = t->skip();
+    }
+    if (!s) {
+        pool.setLastError(s);
+        return false;
+    }
+    if (t->eof())
+        return false;
+    if (!Seek.empty() && t->order() > 0) {
+        Encoded prefix = encode(Seek, CodePage::Cp852);
+        if (t->currentKey().compare(0, prefix.bytes.size(), prefix.bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool ENUMERATORREKORDOW::Poprzedni()
+{
+    Table *t = m_area ? tablePool().table(m_area) : nullptr;
+    if (!t || !t->skip(-1))
+        return false;
+    return !t->bof();
+}
+
+void ENUMERATORREKORDOW::Zamknij()
+{
+    if (m_area == 0)
+        return;
+    TablePool &pool = tablePool();
+    (void)pool.close(m_area);
+    m_area = 0;
+    pool.select(pool.table(m_previousArea) ? m_previousArea : 0);
+}
+
+} // namespace zv
