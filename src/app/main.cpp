@@ -16,6 +16,7 @@
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -86,7 +87,18 @@ bool installFrontEnd(int &argc, char **argv)
         return false;
     }
     if (*headless) {
+        HeadlessFrontEnd *scripted = headless->get();
         gui().setFrontEnd(std::move(*headless));
+        // A scripted run whose steps were not all used did not go as its script
+        // says: it ends as a failed run, whatever the program's own exit code.
+        setProcessEnd([scripted](int exitCode) {
+            Status script = scripted->finish();
+            if (!script)
+                std::cerr << "zv: " << script.message() << "\n";
+            std::cout.flush();
+            std::cerr.flush();
+            std::exit(script ? exitCode : kFrontEndFailure);
+        });
         return true;
     }
 #ifdef ZV_WITH_QT
