@@ -4,6 +4,7 @@
 #include "company/EdycjaFirmy.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/core/Network.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -11,6 +12,10 @@
 #ifdef ZV_WITH_QT
 #include "platform/ui/qt/DesktopStart.h"
 #endif
+#include "shell/PierwszyStart.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "shell/Skroty.h"
+#include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
@@ -61,7 +66,21 @@ void connectSubsystems(zv::StartHooks &hooks)
         }
     };
 
+    // First start, the start-up windows and the keyboard shortcuts.
+    hooks.firstStart = [] {
+        auto dialog = gui().open<PierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
+    hooks.startupWindows = [](bool withBackupReminder) {
+        otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
+    };
+    hooks.shortcut = [](const EventParam &mp1, const EventParam &mp2, Widget &target) {
+        return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
+    };
+    uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+
     PublicNames &names = publicNames();
+    registerShell2PublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;

@@ -8,6 +8,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Messages.h"
@@ -414,4 +415,67 @@ close
     EXPECT_EQ(run(list), "");
     EXPECT_TRUE(fe.finish()) << fe.finish().message();
     EXPECT_EQ(fe.transcript(), (std::vector<std::string>{"OKNO: Osoby"}));
+}
+
+namespace {
+
+// The same editor with the first name on a second tab.
+class EdycjaOsobyNaZakladkach : public EdycjaOsoby {
+public:
+    using EdycjaOsoby::EdycjaOsoby;
+    GrupaZakladek *tabs = nullptr;
+
+protected:
+    void TworzPola() override
+    {
+        Rozmiar = Size{450, 200};
+        WewnetrznyZbior = "OSOBY";
+        utworzPola(2);
+        tabs = make<GrupaZakladek>(drawingArea(), Point{5, 45}, Point{5, 5});
+        Widget *first = tabs->dodaj("Nazwisko");
+        Widget *second = tabs->dodaj("Imię");
+        Pole[kSlotSurname] = make<PoleTekstowe>(first, Point{100, 75}, Size{340, 20}, 50);
+        Pole[kSlotName] = make<PoleTekstowe>(second, Point{100, 75}, Size{340, 20}, 50);
+    }
+};
+
+} // namespace
+
+TEST_F(OknoEdycjiTest, RefusedFieldOnAnotherTabComesToTheFront)
+{
+    HeadlessFrontEnd &fe = install(R"(window "Nowa osoba"
+set 1 "Kamińska"
+press "OK"
+set 2 "Maria"
+press "OK"
+)");
+    int area = OTWORZZBIOR("OSOBY");
+    auto editor = gui().open<EdycjaOsobyNaZakladkach>("Nowa osoba", area, 0);
+    EXPECT_EQ(editor->tabs->active(), 1);
+    EXPECT_EQ(run(editor), "");
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(fe.transcript(),
+              (std::vector<std::string>{"OKNO: Nowa osoba", "NIEPOWODZENIE: Proszę podać imię"}));
+    EXPECT_EQ(editor->tabs->active(), 2);
+    EXPECT_EQ(rows().back(), "Kamińska Maria");
+}
+
+TEST_F(OknoEdycjiTest, NavigationMovesToOtherRecordsAskingAboutChanges)
+{
+    HeadlessFrontEnd &fe = install(R"(window "Edycja"
+press ">"
+set 1 "Inny"
+press "|<"
+answer nie
+close
+answer tak
+)");
+    auto editor = gui().open<EdycjaOsoby>("Edycja", 0, 1);
+    auto surname = [&] { return static_cast<PoleTekstowe *>(editor->Pole[kSlotSurname])->pobierzDana(); };
+    EXPECT_EQ(surname(), "Kowalski");
+    EXPECT_EQ(run(editor), "");
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(editor->Rekord, 2);
+    EXPECT_EQ(surname(), "Inny"); // declined: the input stayed
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna"}));
 }
