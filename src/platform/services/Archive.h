@@ -34,7 +34,9 @@ struct PackOptions {
     std::string password; // empty: no encryption
     bool recurse = true;  // take sub-folders too
     int threads = 0;      // 0: one per processor
-    int level = 6;        // deflate level of ZIP entries
+    // Deflate level of ZIP entries. 7 costs little time over 6 and keeps our
+    // archives at least as small as those of common ZIP tools at their default.
+    int level = 7;
 };
 
 enum class ArchiveFormat { Zip, SevenZip };

@@ -71,11 +71,12 @@ std::string syntaxMessage(const MacroSyntaxError &error)
 }
 
 // Keeps invariant (2): the error leaves with this macro's text as context; a
-// context of the callee's own moves into the message.
+// context of the callee's own moves into the message. Called in a handler:
+// an error that already names this text leaves unchanged.
 [[noreturn]] void rethrowWithText(const RuntimeError &e, const std::string &text)
 {
     if (e.context() == text)
-        throw e;
+        throw;
     std::string message = e.what();
     if (!e.context().empty())
         message += " (" + e.context() + ")";
