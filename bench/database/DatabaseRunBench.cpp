@@ -67,7 +67,8 @@ void generateCompany()
             if (!opened.isOk())
                 std::abort();
             Table &t = *opened.value();
-            const int numer = t.fieldIndex("NUMER_DOK"), data = t.fieldIndex("DATA"), mies = t.fieldIndex("MIES_KS");
+            const int numer = t.fieldIndex("NUMER_DOK"), data = t.fieldIndex("DATA"),
+                      mies = t.fieldIndex("MIES_KS");
             for (long i = 0; i < gRecords; ++i) {
                 if (!t.append().isOk())
                     std::abort();
@@ -110,7 +111,9 @@ void BM_StartupRun(benchmark::State &state)
     for (auto _ : state) {
         prepareSession();
         double t0 = cpuSeconds();
-        { Indeksowanie run; }
+        {
+            Indeksowanie run;
+        }
         double t1 = cpuSeconds();
         benchmark::DoNotOptimize(plainScan());
         double t2 = cpuSeconds();
