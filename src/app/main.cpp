@@ -2,6 +2,8 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/os/Clock.h"
@@ -37,6 +39,8 @@ void connectSubsystems(zv::StartHooks &hooks)
         editor = nowyRok.oOkno;
         return created;
     };
+    hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
+    hooks.exitDatabaseRun = [] { Deindeksowanie run; };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
@@ -57,7 +61,11 @@ void connectSubsystems(zv::StartHooks &hooks)
         }
     };
 
+    databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
+    databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
+
     PublicNames &names = publicNames();
+    registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;

@@ -1,11 +1,10 @@
 #include "database/DatabaseRunHost.h"
 
-#include "database/FileMasks.h"
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/basics/DaneRoczne.h"
+#include "platform/libs/core/Network.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace zv {
 
@@ -34,28 +33,22 @@ Value optionMember(std::string_view name)
 DatabaseRunHost::DatabaseRunHost()
 {
     yearsWithData = [] {
-        std::vector<int> years;
         const Value *root = globals().find("KatalogKorzenia");
         if (!root || !root->isText() || root->asText().empty())
-            return years;
-        for (const std::string &name : dbrun::subfolderNames(root->asText())) {
-            if (name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
-                    return std::isdigit(static_cast<unsigned char>(c));
-                }))
-                years.push_back(std::stoi(name));
-        }
-        std::sort(years.begin(), years.end());
-        return years;
+            return std::vector<int>();
+        return DaneRoczne(root->asText()).dostepneLata();
     };
-    networkEdition = [] {
-        const Value *v = globals().find("lWersjaSieciowa");
-        return v && v->isLogical() && v->asLogical();
-    };
+    networkEdition = [] { return Siec::instance().wersjaSieciowa; };
     programVersion = [] {
-        const Value *v = globals().find("cNumerWersji");
-        return v && v->isText() ? v->asText() : std::string();
+        const Value *v = globals().find("oApp");
+        auto app = v ? v->objectAs<Aplikacja>() : nullptr;
+        return app ? app->cNumerWersji : std::string();
     };
-    loading = [] { return false; };
+    loading = [] {
+        const Value *v = globals().find("oApp");
+        auto app = v ? v->objectAs<Aplikacja>() : nullptr;
+        return app && app->isLoading();
+    };
     timedQuestion = [](const std::string &text) { return PYTANIENACZAS(text, 7); };
     startUpdater = [] {};
     option = [](std::string_view name) {

@@ -18,13 +18,13 @@ namespace zv {
 
 struct DatabaseRunHost {
     // Years with data, in the order the run indexes the last one by default.
-    // Default: the folders of the data root named by four digits, ascending.
+    // Default: the years of the data root (DaneRoczne), oldest first.
     std::function<std::vector<int>()> yearsWithData;
-    // The network edition. Default: the global `lWersjaSieciowa`, else false.
+    // The network edition. Default: SIEC's `wersjaSieciowa`.
     std::function<bool()> networkEdition;
-    // The program's own version. Default: the global `cNumerWersji`, else "".
+    // The program's own version. Default: `oApp`'s `cNumerWersji`, else "".
     std::function<std::string()> programVersion;
-    // Whether the application's loading screen is still up. Default: false.
+    // Whether the application's loading screen is still up (`oApp`).
     std::function<bool()> loading;
     // The timed question about newer data; true only for yes.
     // Default: PYTANIENACZAS with 7 seconds.
