@@ -15,6 +15,7 @@
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -100,7 +101,18 @@ int main(int argc, char **argv)
                      "  ZV_FRONTEND=headless ZV_SCRIPT=<script> [ZV_TRANSCRIPT=<file>] ./zv\n";
         return kFrontEndFailure;
     }
+    HeadlessFrontEnd *scripted = headless->get();
     gui().setFrontEnd(std::move(*headless));
+    // A scripted run whose steps were not all used did not go as its script
+    // says: it ends as a failed run, whatever the program's own exit code.
+    setProcessEnd([scripted](int exitCode) {
+        Status script = scripted->finish();
+        if (!script)
+            std::cerr << "zv: " << script.message() << "\n";
+        std::cout.flush();
+        std::cerr.flush();
+        std::exit(script ? exitCode : kFrontEndFailure);
+    });
 
     registerPublicNames();
     connectSubsystems(startHooks());

@@ -483,7 +483,7 @@ Status Table::storeCurrent()
     Impl &im = *m_impl;
     m_dirty = false;
     const uint32_t len = m_header.recordLength;
-    for (auto &[number, data] : im.orders)
+    for (auto &[expr, data] : m_shared->indexes)
         data->update(m_recno, m_record.data());
     if (m_recno > m_header.recordCount) {
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
@@ -1063,7 +1063,7 @@ Status Table::append(std::chrono::milliseconds wait)
         im.pending.insert(im.pending.end(), m_blank.begin(), m_blank.end());
         ++im.pendingCount;
         uint32_t recno = recordCount();
-        for (auto &[number, data] : im.orders)
+        for (auto &[expr, data] : m_shared->indexes)
             data->update(recno, m_blank.data());
         m_recno = recno;
         m_record = m_blank;
@@ -1093,7 +1093,7 @@ Status Table::append(std::chrono::milliseconds wait)
         return s;
     if (!unlocked)
         return unlocked;
-    for (auto &[number, data] : im.orders)
+    for (auto &[expr, data] : m_shared->indexes)
         data->update(recno, m_blank.data());
     noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     if (Status l = im.file.lock(kLockBase + recno, 1, os::LockKind::Exclusive); !l)
