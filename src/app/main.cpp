@@ -41,7 +41,6 @@ void connectSubsystems(zv::StartHooks &hooks)
         return created;
     };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
-    hooks.exitDatabaseRun = [] { Deindeksowanie run; };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
