@@ -6,10 +6,15 @@
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/core/Network.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "shell/PierwszyStart.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "shell/Skroty.h"
+#include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
@@ -61,10 +66,24 @@ void connectSubsystems(zv::StartHooks &hooks)
         }
     };
 
+    // First start, the start-up windows and the keyboard shortcuts.
+    hooks.firstStart = [] {
+        auto dialog = gui().open<PierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
+    hooks.startupWindows = [](bool withBackupReminder) {
+        otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
+    };
+    hooks.shortcut = [](const EventParam &mp1, const EventParam &mp2, Widget &target) {
+        return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
+    };
+    uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+
     databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
 
     PublicNames &names = publicNames();
+    registerShell2PublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {

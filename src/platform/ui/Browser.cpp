@@ -1,8 +1,22 @@
 #include "platform/ui/Browser.h"
 
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Value.h"
+
 #include <algorithm>
 
 namespace zv {
+
+std::string cellText(const Value &value)
+{
+    switch (value.kind()) {
+    case ValueKind::Text: return text::trimRight(value.asText());
+    case ValueKind::Number: return value.asNumber().toString();
+    case ValueKind::Date: return value.asDate().isEmpty() ? std::string() : value.asDate().format();
+    case ValueKind::Logical: return value.asLogical() ? "T" : "N";
+    default: return {};
+    }
+}
 
 void Browser::idzDo(int row)
 {

@@ -11,6 +11,11 @@
 
 namespace zv {
 
+class Value;
+// How a list shows a value: text without trailing blanks, a number with its
+// decimals, a date as "dd.mm.yyyy", a logical as "T" or "N".
+std::string cellText(const Value &value);
+
 class Browser : public Widget {
 public:
     using Widget::Widget;

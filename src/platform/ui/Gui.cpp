@@ -1,5 +1,6 @@
 #include "platform/ui/Gui.h"
 
+#include "platform/runtime/Guarded.h"
 #include "platform/runtime/Session.h"
 
 #include <algorithm>
@@ -91,15 +92,19 @@ void Gui::dispatch(const Event &event)
         return;
     // The window stays alive while its callbacks run, even when they destroy it.
     std::shared_ptr<Window> keep = top->shared_from_this();
-    for (Widget *w = target; w; w = w->parent()) {
-        if (w->handleEvent(event.code, event.mp1, event.mp2))
-            return;
-        if (event.code != ev::kKeyboard)
-            return;
-        // Keys pass up to the window, which knows its buttons' function keys.
-        if (!find(event.target))
-            return;
-    }
+    // A run-time error in a callback goes to the application's error handler,
+    // not up through the loop.
+    guarded([&] {
+        for (Widget *w = target; w; w = w->parent()) {
+            if (w->handleEvent(event.code, event.mp1, event.mp2))
+                return;
+            if (event.code != ev::kKeyboard)
+                return;
+            // Keys pass up to the window, which knows its buttons' function keys.
+            if (!find(event.target))
+                return;
+        }
+    });
 }
 
 Widget *Gui::find(WidgetId id) const

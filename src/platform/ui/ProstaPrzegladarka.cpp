@@ -13,17 +13,6 @@ std::function<Value()> BLOKPOLA(std::string field)
     };
 }
 
-std::string cellText(const Value &value)
-{
-    switch (value.kind()) {
-    case ValueKind::Text: return text::trimRight(value.asText());
-    case ValueKind::Number: return value.asNumber().toString();
-    case ValueKind::Date: return value.asDate().isEmpty() ? std::string() : value.asDate().format();
-    case ValueKind::Logical: return value.asLogical() ? "T" : "N";
-    default: return {};
-    }
-}
-
 ProstaPrzegladarka::ProstaPrzegladarka(Widget *parent, Point pos, Size size, std::string table)
     : Browser(parent, pos, size)
 {

@@ -12,9 +12,6 @@ namespace zv {
 
 // A block that reads a field of the current work area's record.
 std::function<Value()> BLOKPOLA(std::string field);
-// How a list shows a value: text without trailing blanks, a number with its
-// decimals, a date as "dd.mm.yyyy", a logical as "T" or "N".
-std::string cellText(const Value &value);
 
 class ProstaPrzegladarka : public Browser {
 public:

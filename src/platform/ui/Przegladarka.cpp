@@ -2,7 +2,6 @@
 
 #include "platform/ui/ListPrint.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/Window.h"
 
 namespace zv {

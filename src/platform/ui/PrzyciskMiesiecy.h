@@ -22,6 +22,12 @@ public:
     bool isMarked(int month) const { return month >= 1 && month <= 12 && m_months[month - 1]; }
     // The mask with `on` for a marked month and `off` for the others.
     std::string PobierzDana(std::string_view on = "T", std::string_view off = "N") const;
+    // The callers' form with the type first: PobierzDana("C", on, off).
+    std::string PobierzDana(std::string_view type, std::string_view on, std::string_view off) const
+    {
+        (void)type;
+        return PobierzDana(on, off);
+    }
     Value value() const override { return Value(PobierzDana()); }
 
     // Run after the user changed a month.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zv {
@@ -87,8 +88,8 @@ protected:
 private:
     void adopt(std::unique_ptr<Widget> child);
     void createTree();
-    template <class T, class... Args>
-    friend T *make(Widget *parent, Args &&...args);
+    template <class T, class P, class... Args>
+    friend T *make(P *parent, Args &&...args);
     friend class Window;
 
     std::shared_ptr<GuiCore> m_core; // outlives the session's Gui when a caller keeps a window
@@ -109,9 +110,10 @@ private:
 
 // Creates a widget as a child of `parent`, which owns it:
 // `auto *label = make<Napis>(area, Point{10, 75}, "Nazwisko");`
-template <class T, class... Args>
-T *make(Widget *parent, Args &&...args)
+template <class T, class P, class... Args>
+T *make(P *parent, Args &&...args)
 {
+    static_assert(std::is_base_of_v<Widget, P>, "a widget's parent is a widget");
     assert(parent && "a widget lives inside a window");
     auto owned = std::make_unique<T>(parent, std::forward<Args>(args)...);
     T *widget = owned.get();

@@ -8,6 +8,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
 #include <cstdlib>
@@ -144,8 +145,18 @@ void HeadlessFrontEnd::destroyed(Widget &widget)
     m_shownWindows.erase(widget.id());
 }
 
+void HeadlessFrontEnd::openDocument(const std::string &path)
+{
+    m_documents.push_back(path);
+    std::size_t slash = path.find_last_of("/\\");
+    write("DOKUMENT: " + headless::escapeText(slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
 Answer HeadlessFrontEnd::show(const Message &message)
 {
+    // A run that failed stays failed, even when some caller swallowed the error.
+    if (!m_failure.empty())
+        throw ScriptError(m_failure);
     std::string line = std::string(messageKindName(message.kind)) + ": " + headless::escapeText(message.text);
     if (!isQuestion(message.kind)) {
         write(line);
@@ -214,6 +225,8 @@ Answer HeadlessFrontEnd::show(const Message &message)
 
 void HeadlessFrontEnd::waitForInput(EventQueue &queue)
 {
+    if (!m_failure.empty())
+        throw ScriptError(m_failure);
     auto waited = std::chrono::milliseconds(0);
     const auto slice = std::chrono::milliseconds(20);
     for (;;) {
@@ -360,6 +373,15 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             fail(lineText + "no list" + where);
         }
         Field *field = resolveField(step, window);
+        // An item the field does not have ends the run, as a typo should.
+        if (auto *list = dynamic_cast<PoleZwijane *>(field)) {
+            bool found = step.number ? *step.number >= 1 && *step.number <= list->itemCount() : false;
+            for (int i = 1; !step.number && i <= list->itemCount(); ++i)
+                found = found || sameText(list->itemText(i), step.text);
+            if (!found)
+                fail(lineText + "the drop-down has no item " +
+                     (step.number ? std::to_string(*step.number) : quoted(step.text)) + where);
+        }
         g.post(ev::kSetFocus, {}, {}, field->id());
         if (step.number)
             g.post(ev::kUserValue, *step.number, {}, field->id());

@@ -23,10 +23,16 @@ namespace zv {
 class Field;
 
 // The scripted run cannot go on: a question without an answer, a window
-// that never appeared, a step that names nothing in its window. The run ends.
-class ScriptError : public std::runtime_error {
+// that never appeared, a step that names nothing in its window. The run
+// ends. On purpose no std::exception: guarded sections and error handlers,
+// which catch those, must not turn the end of a run into a failure box.
+class ScriptError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ScriptError(std::string message) : m_message(std::move(message)) {}
+    const char *what() const noexcept { return m_message.c_str(); }
+
+private:
+    std::string m_message;
 };
 
 class HeadlessFrontEnd final : public FrontEnd {
@@ -55,6 +61,10 @@ public:
     void destroyed(Widget &widget) override;
     Answer show(const Message &message) override;
     void waitForInput(EventQueue &queue) override;
+    // Nothing is launched; the transcript notes the document's file name.
+    void openDocument(const std::string &path) override;
+    // The documents opened, full paths, oldest first.
+    const std::vector<std::string> &documents() const { return m_documents; }
 
 private:
     [[noreturn]] void fail(const std::string &why);
@@ -71,6 +81,7 @@ private:
     std::ofstream m_file;
     std::set<std::uint64_t> m_shownWindows;
     std::string m_failure;
+    std::vector<std::string> m_documents;
     std::chrono::milliseconds m_posterWaitLimit{30000};
 };
 

@@ -1,0 +1,418 @@
+// Widgets: values from code never run callbacks, the user's input does (and
+// is refused when it is no value of the field); menus, toolbar, tree, layout,
+// the options editor, the main window's window count, the error handler and
+// the printed list's PDF.
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/GrupaOpcji.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/ListPrint.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/OpcjeCustom.h"
+#include "platform/ui/PoleDaty.h"
+#include "platform/ui/PoleLiczby.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PrzegladarkaEdytowalna.h"
+#include "platform/ui/PrzyciskMiesiecy.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgToolbar.h"
+#include "platform/ui/WdgTreeViewScalable.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+class Recorder : public FrontEnd {
+public:
+    std::vector<std::string> shown;
+    Answer show(const Message &m) override
+    {
+        shown.push_back(std::string(messageKindName(m.kind)) + ": " + m.text);
+        return {};
+    }
+    void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
+};
+
+class WidgetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        Gui::reset();
+        auto fe = std::make_unique<Recorder>();
+        recorder = fe.get();
+        gui().setFrontEnd(std::move(fe));
+        window = gui().open<Window>(Size{600, 400}, "Formularz");
+        window->show();
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        resetSession();
+    }
+    void user(Widget *w, EventParam value)
+    {
+        gui().post(ev::kUserValue, std::move(value), {}, w->id());
+        STABLEEVENTS();
+    }
+    Widget *area() { return window->drawingArea(); }
+
+    Recorder *recorder = nullptr;
+    std::shared_ptr<Window> window;
+};
+
+} // namespace
+
+TEST_F(WidgetsTest, CodeSetsValuesSilentlyTheUserRunsTheCallback)
+{
+    struct Case {
+        const char *name;
+        std::function<Field *(int &calls)> make; // wires the change callback to ++calls
+        std::function<void(Field &)> setFromCode;
+        EventParam typed;
+        std::string expected; // cellText-like rendering of value() after the user's input
+    };
+    auto render = [](const Value &v) -> std::string {
+        switch (v.kind()) {
+        case ValueKind::Text: return v.asText();
+        case ValueKind::Number: return v.asNumber().toString();
+        case ValueKind::Date: return v.asDate().format();
+        case ValueKind::Logical: return v.asLogical() ? "T" : "N";
+        default: return "NIL";
+        }
+    };
+    const Case cases[] = {
+        {"text",
+         [&](int &c) {
+             auto *f = make<PoleTekstowe>(area(), Point{}, Size{}, 10);
+             f->bZmiana = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleTekstowe &>(f).ustawDana("kod"); }, EventParam("Kowalski"),
+         "Kowalski"},
+        {"money",
+         [&](int &c) {
+             auto *f = make<PoleZlotowki>(area(), Point{});
+             f->bZmiana = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleZlotowki &>(f).ustawDana(Decimal(5)); }, EventParam("1 234,5"),
+         "1234.50"},
+        {"date",
+         [&](int &c) {
+             auto *f = make<PoleDaty>(area(), Point{});
+             f->dataZmieniona = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleDaty &>(f).ustawDana(Date::fromYmd(2024, 1, 1)); },
+         EventParam("2025-03-05"), "05.03.2025"},
+        {"check box",
+         [&](int &c) {
+             auto *f = make<PoleZaznaczenia>(area(), Point{}, "VAT");
+             f->selected = [&c](bool, const EventParam &, PoleZaznaczenia &) { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleZaznaczenia &>(f).ustawDana(false); }, EventParam(true), "T"},
+        {"drop-down",
+         [&](int &c) {
+             auto *f = make<PoleZwijane>(area(), Point{}, Size{200, 200});
+             f->addItem("osoba fizyczna", Value("F"));
+             f->addItem("osoba nie fizyczna", Value("P"));
+             f->itemSelected = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleZwijane &>(f).ustawDana(Value("F")); },
+         EventParam("osoba nie fizyczna"), "osoba nie fizyczna"},
+        {"month picker",
+         [&](int &c) {
+             auto *f = make<PrzyciskMiesiecy>(area(), Point{});
+             f->bZmiana = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PrzyciskMiesiecy &>(f).ustawOdMiesiaca(true, 7); }, EventParam(1),
+         "TNNNNNTTTTTT"},
+        {"radio group",
+         [&](int &c) {
+             auto *f = make<GrupaOpcji>(area(), Point{}, Size{},
+                                        std::vector<std::string>{"Miesięcznie", "Kwartalnie"});
+             f->selected = [&c](int) { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<GrupaOpcji &>(f).ustawDana(1); }, EventParam("Kwartalnie"), "2"},
+        {"month chooser",
+         [&](int &c) {
+             auto *f = make<PoleWyboruMiesiaca>(area(), Point{});
+             f->itemSelected = [&c] { ++c; };
+             return f;
+         },
+         [](Field &f) { static_cast<PoleWyboruMiesiaca &>(f).ustawDana(3); }, EventParam("Październik"),
+         "10"},
+    };
+    for (const Case &c : cases) {
+        int calls = 0;
+        Field *field = c.make(calls);
+        c.setFromCode(*field);
+        EXPECT_EQ(calls, 0) << c.name;
+        user(field, c.typed);
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(render(field->value()), c.expected) << c.name;
+    }
+}
+
+TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
+{
+    auto *amount = make<PoleLiczby>(area(), Point{});
+    amount->Ustaw(4, 2, false);
+    amount->ustawDana(Decimal::fromUnits(1050, 2));
+    for (const char *typed : {"12a", "1.234", "-5", "12345", "abc"}) {
+        user(amount, EventParam(typed));
+        EXPECT_EQ(amount->text(), "10.50") << typed;
+    }
+    auto *date = make<PoleDaty>(area(), Point{});
+    for (const char *typed : {"31.02.2024", "2024-13-01", "jutro", ""}) {
+        user(date, EventParam(typed));
+        EXPECT_TRUE(date->pobierzDana().isEmpty()) << typed;
+    }
+    date->mozeBycPuste();
+    date->ustawDana(Date::fromYmd(2024, 5, 1));
+    user(date, EventParam("  "));
+    EXPECT_TRUE(date->brakWartosci());
+
+    auto *list = make<PoleZwijane>(area(), Point{}, Size{100, 200});
+    list->addItem("A");
+    list->addItem("B");
+    list->ustawDana(Value(2));
+    user(list, EventParam(3));
+    user(list, EventParam("C"));
+    EXPECT_EQ(list->pobierzDana().asNumber(), Decimal(2));
+
+    auto *memo = make<PoleOpisu>(area(), Point{}, Size{}, /*editable=*/false);
+    user(memo, EventParam("tekst"));
+    EXPECT_EQ(memo->pobierzDana(), "");
+}
+
+TEST_F(WidgetsTest, DropDownCodesCompareExactly)
+{
+    auto *list = make<PoleZwijane>(area(), Point{}, Size{100, 200});
+    list->addItem("Polska", Value("PL"));
+    list->addItem("Portugalia", Value("P"));
+    list->ustawDana(Value("P"));
+    EXPECT_EQ(list->pobierzZawartosc(), "Portugalia");
+    list->ustawDana(Value("X"));
+    EXPECT_TRUE(list->pobierzDana().isNil());
+    list->ustawZawartosc("Inny");
+    EXPECT_EQ(list->pobierzZawartosc(), "Inny");
+    EXPECT_EQ(list->rowY(), 180);
+}
+
+TEST_F(WidgetsTest, MonthPickerMasks)
+{
+    auto *months = make<PrzyciskMiesiecy>(area(), Point{});
+    months->ustawOdMiesiaca(true, 7);
+    EXPECT_EQ(months->PobierzDana(), "NNNNNNTTTTTT");
+    months->ustawOdMiesiaca(false, 10);
+    EXPECT_EQ(months->PobierzDana("C", "X", " "), "      XXX   ");
+    months->ustawDana(true);
+    EXPECT_EQ(months->PobierzDana(), "TTTTTTTTTTTT");
+    months->ustawDana(std::string_view("T T"));
+    EXPECT_EQ(months->PobierzDana(), "TNTNNNNNNNNN");
+}
+
+TEST_F(WidgetsTest, LayoutAndScaling)
+{
+    EXPECT_EQ(LayoutManager::recommendedSize({690, 770}, {690, 570}), (Size{690, 770}));
+    LayoutManager::setScreen({1024, 600});
+    EXPECT_EQ(LayoutManager::recommendedSize({690, 770}, {690, 570}), (Size{690, 600}));
+    EXPECT_EQ(LayoutManager::recommendedSize({690, 770}, {690, 700}), (Size{690, 700}));
+    LayoutManager::setScreen({1920, 1040});
+    auto *box = make<PoleZaznaczenia>(area(), Point{10, 100}, "Działalność zawieszona", Size{180, 20});
+    EXPECT_EQ(LayoutManager::flowPos(*box), (Point{195, 100}));
+    DpiScale::setFactor(1.5);
+    EXPECT_EQ(DpiScale::Scale(100), 150);
+    EXPECT_EQ(DpiScale::DeScale(150), 100);
+    EXPECT_EQ(LayoutManager::recommendedSize({400, 300}, {200, 100}), (Size{600, 450}));
+    DpiScale::setFactor(1.0);
+}
+
+TEST_F(WidgetsTest, MenusToolbarAndTree)
+{
+    std::vector<std::string> log;
+    auto *menu = make<WdgCustomMenu>(area(), "Program");
+    menu->addItem("Otwórz", [&] { log.push_back("open"); });
+    menu->addSeparator();
+    menu->addItem("Zakończ", [&] { log.push_back("quit"); });
+    menu->setItemEnabled(3, false);
+    EXPECT_EQ(menu->itemNumber("Zakończ"), 3);
+    for (int n : {1, 2, 3, 9})
+        gui().post(ev::kItemSelected, n, {}, menu->id());
+    STABLEEVENTS();
+    EXPECT_EQ(log, (std::vector<std::string>{"open"}));
+
+    auto *bar = make<WdgToolbar>(area(), Point{0, 370}, Size{600, 32});
+    auto *first = bar->createButton(12, 0, "Faktury");
+    auto *hidden = bar->createButton(13, 0, "Ukryty");
+    auto *second = bar->createButton(14, 1, "Kasa");
+    hidden->cargo = Value(true);
+    bar->rearrange();
+    EXPECT_EQ(first->currentPos().x, 0);
+    EXPECT_EQ(second->currentPos().x, 32 + 8);
+
+    auto *tree = make<WdgTreeViewScalable>(area(), Point{}, Size{200, 300});
+    auto *docs = tree->addItem(nullptr, "Dokumenty");
+    tree->addItem(docs, "Faktury", Value(7));
+    tree->addItem(nullptr, "Raporty");
+    std::string chosen;
+    tree->itemSelected = [&](WdgTreeViewScalable::TreeItem &item) { chosen = item.caption; };
+    gui().post(ev::kItemMarked, 2, {}, tree->id());
+    gui().post(ev::kItemSelected, {}, {}, tree->id());
+    STABLEEVENTS();
+    EXPECT_EQ(chosen, "Faktury");
+    EXPECT_EQ(tree->marked()->cargo.asNumber(), Decimal(7));
+}
+
+TEST_F(WidgetsTest, EditableListWritesTheCellBeforeItsCallback)
+{
+    struct Grid : PrzegladarkaEdytowalna {
+        using PrzegladarkaEdytowalna::PrzegladarkaEdytowalna;
+        std::string seen;
+        Field *edytuj(Point cell) override
+        {
+            auto *editor = make<KomorkaTekstowa>(this, cell, 20);
+            editor->ustawZwrot(cell.x, cell.y);
+            editor->bZmiana = [this, row = cell.x] { seen = (*aArray)[row - 1].asArray()[1].asText(); };
+            return editor;
+        }
+        Value pustyWiersz() override { return Value(Array{Value(""), Value("")}); }
+        bool pelnyWiersz(int row) override { return !(*aArray)[row - 1].asArray()[1].asText().empty(); }
+    };
+    auto *grid = make<Grid>(area(), Point{}, Size{300, 200});
+    grid->lZmiennaIloscWierszy = true;
+    grid->aArray->push_back(Value(Array{Value("1"), Value("")}));
+    grid->addColumn([](const Value &row) { return row.asArray()[1]; }, 20, "Nazwa");
+    grid->update();
+    ASSERT_EQ(grid->rowCount(), 1);
+    gui().post(ev::kItemSelected, {}, std::vector<std::int64_t>{1, 2}, grid->id());
+    STABLEEVENTS();
+    ASSERT_NE(grid->editor(), nullptr);
+    user(grid->editor(), EventParam("Nowa"));
+    EXPECT_EQ(grid->seen, "Nowa");
+    EXPECT_EQ(grid->rowCount(), 2); // the filled last row grew a blank one
+}
+
+TEST_F(WidgetsTest, OptionsEditorOpensAtAPageAndStoresItsRows)
+{
+    struct Row : OpcjeCustom {
+        Row(Widget *page, std::string *store, const bool *accept)
+            : OpcjeCustom(page), m_store(store), m_accept(accept)
+        {}
+        int tworzPola(int y) override
+        {
+            setPos({10, y});
+            m_field = make<PoleTekstowe>(this, Point{150, 0}, Size{200, 20}, 100);
+            return y - 30;
+        }
+        void wczytaj() override { m_field->ustawDana(*m_store); }
+        bool poprawnie() override { return *m_accept; }
+        void zapisz() override { *m_store = m_field->pobierzDana() + "!"; }
+        std::string *m_store;
+        const bool *m_accept;
+        PoleTekstowe *m_field = nullptr;
+    };
+    std::string look = "MDI", archive = "7";
+    bool accept = false;
+    const bool always = true;
+    int saves = 0;
+    OknoEdycjiOpcji::dodajWiersz("Wygląd",
+                                 [&](Widget *page, int) { return make<Row>(page, &look, &always); });
+    OknoEdycjiOpcji::dodajWiersz("Archiwum",
+                                 [&](Widget *page, int) { return make<Row>(page, &archive, &accept); });
+    OknoEdycjiOpcji::pages().saved = [&] { ++saves; };
+
+    auto editor = OknoEdycjiOpcji::Stworz("Archiwum");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->activePage(), "Archiwum");
+    EXPECT_EQ(OknoEdycjiOpcji::Stworz("Wygląd"), editor); // one editor, brought to the page
+    EXPECT_EQ(editor->activePage(), "Wygląd");
+    ASSERT_EQ(editor->rows().size(), 2u);
+    EXPECT_EQ(editor->rows()[1]->currentPos().y, editor->rows()[0]->currentPos().y);
+
+    EXPECT_FALSE(editor->zatwierdz()); // a row refuses: nothing stored
+    EXPECT_EQ(look, "MDI");
+    accept = true;
+    editor->rows()[1]->wczytaj();
+    EXPECT_TRUE(editor->zatwierdz());
+    EXPECT_EQ(look, "MDI!");
+    EXPECT_EQ(archive, "7!");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(editor->status(), 0);
+}
+
+TEST_F(WidgetsTest, MainWindowCountsAndClosesTheOthers)
+{
+    auto main = gui().open<GlowneOkno>(Size{1000, 700}, "zv");
+    main->show();
+    EXPECT_EQ(main->IloscOkien(), 1); // the form of SetUp
+    gui().open<OknoModalne>(Size{100, 100}, "Dialog")->show();
+    EXPECT_EQ(main->IloscOkien(), 2);
+    main->ZamknijOkna();
+    EXPECT_EQ(main->IloscOkien(), 0);
+    EXPECT_EQ(main->status(), 1);
+}
+
+TEST_F(WidgetsTest, ErrorInACallbackIsRecordedAndShownAndTheLoopGoesOn)
+{
+    installErrorHandler();
+    auto *button = make<PrzyciskZIkona>(area(), Point{}, Size{100, 25}, "Licz");
+    int runs = 0;
+    button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        ++runs;
+        throw RuntimeError("dzielenie przez zero", "Licz");
+    };
+    gui().post(ev::kActivate, {}, {}, button->id());
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(recorder->shown.size(), 2u);
+    EXPECT_EQ(recorder->shown[0], "NIEPOWODZENIE: Wystąpił błąd programu:\r\ndzielenie przez zero (Licz)");
+    EXPECT_EQ(Diagnostyka::instance()->errorCount(), 2u);
+}
+
+TEST(ListPrint, PdfIsWellFormed)
+{
+    PrintedList list;
+    list.title = "Osoby uprawnione";
+    list.headings = {"Nazwisko", "Imię"};
+    list.widths = {20, 20};
+    for (int i = 0; i < 150; ++i) // three pages
+        list.rows.push_back({"Żółkiewska (" + std::to_string(i) + ")", "Łucja\\"});
+    std::string pdf = listToPdf(list);
+    ASSERT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+    std::size_t startxref = pdf.rfind("startxref\n");
+    ASSERT_NE(startxref, std::string::npos);
+    std::size_t xref = std::stoul(pdf.substr(startxref + 10));
+    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+    // Every object sits exactly where the cross-reference table says.
+    std::size_t line = pdf.find('\n', pdf.find('\n', xref + 5) + 1) + 1; // past "0 N" and the free entry
+    int object = 1;
+    while (pdf.compare(line, 7, "trailer") != 0) {
+        std::size_t offset = std::stoul(pdf.substr(line, 10));
+        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"),
+                  0);
+        line += 20;
+        ++object;
+    }
+    EXPECT_EQ(object - 1, 4 + 2 * 3);
+    EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
+    // Polish letters in code page 1250, parentheses and backslashes escaped.
+    EXPECT_NE(pdf.find("(\xAF\xF3\xB3kiewska \\(0\\))"), std::string::npos);
+    EXPECT_NE(pdf.find("(\xA3ucja\\\\)"), std::string::npos);
+}
