@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
+# Cache hits across checkouts in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 options=()
 while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
 [[ $# -gt 0 ]] && shift

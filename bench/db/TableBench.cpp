@@ -1,6 +1,6 @@
 // Speed of the table engine over 1,000,000 records of 200 bytes with twelve
 // typical fields, each figure also given as a ratio ("x_floor") to the floor
-// measured in the same run: reading and summing every byte of the same data
+// measured in the same run (CPU time, best of several runs): reading and summing every byte of the same data
 // in memory (scans, index build) or writing the same bytes to a file
 // (creation). The table file stays in the page cache.
 //
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,7 +25,14 @@
 namespace {
 
 using namespace zv;
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread, user and system: the build machine is shared,
+// and wall time under load says more about the neighbours than about us.
+double cpuSeconds()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 uint32_t gRecords = 1000000;
 std::string gFolder;
@@ -117,13 +125,13 @@ void timed(benchmark::State &state, Floor &&floor, F &&body)
     double best = 1e30, bestFloor = 1e30;
     for (auto _ : state) {
         state.PauseTiming();
-        auto floorStart = Clock::now();
+        double floorStart = cpuSeconds();
         floor();
-        bestFloor = std::min(bestFloor, std::chrono::duration<double>(Clock::now() - floorStart).count());
+        bestFloor = std::min(bestFloor, cpuSeconds() - floorStart);
         state.ResumeTiming();
-        auto start = Clock::now();
+        double start = cpuSeconds();
         body();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, cpuSeconds() - start);
     }
     state.counters["x_floor"] = best / bestFloor;
     state.counters["floor_ms"] = bestFloor * 1000;

@@ -1,8 +1,111 @@
-// The zv executable: picks the front-end and runs the start sequence.
-#include <cstdio>
+// The zv executable: picks the front-end, puts the program's hooks together
+// and runs the start sequence, which ends the process with its exit code.
+#include "startup/Main.h"
+#include "company/EdycjaFirmy.h"
+#include "partner_editor/EdycjaWspolnikow.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/os/Clock.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "startup/StandIns.h"
+#include "startup/StartHooks.h"
+#include "startup/WindowObject.h"
+#include "years/NowyRok.h"
 
-int main(int, char **)
+#include <iostream>
+
+namespace {
+
+// Exit code of a run whose front-end could not start or whose script could
+// not go on; the program's own codes are 0 and 1.
+constexpr int kFrontEndFailure = 2;
+
+// The later subsystems as far as they are there; the start-up's own forms
+// stand in for the rest.
+void connectSubsystems(zv::StartHooks &hooks)
 {
-    std::puts("zv");
-    return 0;
+    using namespace zv;
+    hooks.companyEditor = [] { return std::shared_ptr<Window>(EdycjaFirmy::otworz()); };
+    hooks.partnerEditor = [](const std::string &title) {
+        return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
+    };
+    hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
+        NowyRok nowyRok;
+        nowyRok.Rok = year;
+        const bool created = nowyRok.utworz();
+        editor = nowyRok.oOkno;
+        return created;
+    };
+    NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
+    NowyRok::companyEditor = [](const std::string &title, int mode) {
+        return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
+    };
+    // Open windows besides the main window.
+    EdycjaFirmy::iloscOkien = [] {
+        int count = 0;
+        for (const auto &window : gui().windows()) {
+            if (window->status() == 1 && window.get() != mainWindow())
+                ++count;
+        }
+        return count;
+    };
+    EdycjaFirmy::zamknijOkna = [] {
+        for (const auto &window : std::vector(gui().windows())) {
+            if (window->status() == 1 && window.get() != mainWindow())
+                window->destroy();
+        }
+    };
+
+    PublicNames &names = publicNames();
+    names.addClass<NowyRok>("NOWYROK");
+    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
+        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
+        auto editor = EdycjaFirmy::otworz(title, mode);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
+    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
+        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace zv;
+
+    if (Status clock = os::processClockEnvironmentStatus(); !clock) {
+        std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";
+        return kFrontEndFailure;
+    }
+
+    auto headless = HeadlessFrontEnd::fromEnvironment();
+    if (!headless) {
+        std::cerr << "zv: " << headless.status().toString() << "\n";
+        return kFrontEndFailure;
+    }
+    if (!*headless) {
+        std::cerr << "zv: this build has no desktop front-end; start it headless with\n"
+                     "  ZV_FRONTEND=headless ZV_SCRIPT=<script> [ZV_TRANSCRIPT=<file>] ./zv\n";
+        return kFrontEndFailure;
+    }
+    gui().setFrontEnd(std::move(*headless));
+
+    registerPublicNames();
+    connectSubsystems(startHooks());
+    completeHooks(startHooks());
+
+    std::vector<std::string> tokens(argv + 1, argv + argc);
+    try {
+        ERRORSYS();
+        DBESYS();
+        APPSYS();
+        MAIN(tokens);
+    } catch (const ScriptError &error) {
+        std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";
+        return kFrontEndFailure;
+    }
 }

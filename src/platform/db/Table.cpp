@@ -2,13 +2,14 @@
 
 #include "platform/db/MemoFile.h"
 #include "platform/db/SharedFileState.h"
-#include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -154,8 +155,8 @@ int Table::fieldIndex(std::string_view name) const
 
 dbf::Date3 Table::today() const
 {
-    std::chrono::year_month_day d = os::processClock().today();
-    return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))};
+    Date d = zv::today(); // the session's clock, which tests set
+    return {d.year(), d.month(), d.day()};
 }
 
 Status Table::fail(Status s)
@@ -482,7 +483,7 @@ Status Table::storeCurrent()
     Impl &im = *m_impl;
     m_dirty = false;
     const uint32_t len = m_header.recordLength;
-    for (auto &[number, data] : im.orders)
+    for (auto &[expr, data] : m_shared->indexes)
         data->update(m_recno, m_record.data());
     if (m_recno > m_header.recordCount) {
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
@@ -848,7 +849,14 @@ Decimal Table::getNumber(int field) const
     }
     case FieldType::Integer: return Decimal(dbf::getInt32(slot));
     case FieldType::Currency: return Decimal::fromUnits(dbf::getInt64(slot), 4);
-    case FieldType::Binary: return Decimal::fromDouble(dbf::getDouble(slot));
+    case FieldType::Binary: {
+        // A stored value no decimal can hold (NaN, 1e300) reads as zero, as
+        // do values too small for the ten decimals a double keeps here.
+        double d = dbf::getDouble(slot);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e17 || std::fabs(d) < 1e-12)
+            return Decimal();
+        return Decimal::fromDouble(d);
+    }
     default: return Decimal();
     }
 }
@@ -1055,7 +1063,7 @@ Status Table::append(std::chrono::milliseconds wait)
         im.pending.insert(im.pending.end(), m_blank.begin(), m_blank.end());
         ++im.pendingCount;
         uint32_t recno = recordCount();
-        for (auto &[number, data] : im.orders)
+        for (auto &[expr, data] : m_shared->indexes)
             data->update(recno, m_blank.data());
         m_recno = recno;
         m_record = m_blank;
@@ -1085,7 +1093,7 @@ Status Table::append(std::chrono::milliseconds wait)
         return s;
     if (!unlocked)
         return unlocked;
-    for (auto &[number, data] : im.orders)
+    for (auto &[expr, data] : m_shared->indexes)
         data->update(recno, m_blank.data());
     noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     if (Status l = im.file.lock(kLockBase + recno, 1, os::LockKind::Exclusive); !l)

@@ -274,7 +274,17 @@ Status sqlNotConfigured()
 
 int OTWORZZBIOR(std::string_view cName)
 {
-    auto area = tablePool().open(cName);
+    TablePool &pool = tablePool();
+    // "SELECT * FROM T WHERE ..." opens T positioned on its first matching
+    // row, as a plain area that ZAMKNIJZBIOR closes.
+    if (upper(cName.substr(0, 7)) == "SELECT ") {
+        if (!XQL(cName))
+            return -1;
+        int area = pool.queries().back().area;
+        pool.queries().pop_back();
+        return area;
+    }
+    auto area = pool.open(cName);
     return area ? *area : -1;
 }
 

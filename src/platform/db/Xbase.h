@@ -29,8 +29,9 @@ class Value;
 TablePool &tablePool();
 
 // ---- Tables ----
-// By catalogue name, or by a path without extension; a new current area, -1
-// on failure (tablePool().lastError() says why).
+// By catalogue name, by a path without extension, or by a query text
+// beginning with "SELECT " (the table positioned on its first matching row);
+// a new current area, -1 on failure (tablePool().lastError() says why).
 int OTWORZZBIOR(std::string_view cName);
 // Closes the area opened last.
 void ZAMKNIJZBIOR();

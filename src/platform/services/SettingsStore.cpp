@@ -93,7 +93,9 @@ std::string SettingsStore::toBytes() const
             text += line.key.empty() ? line.raw + "\r\n" : line.key + "=" + line.value + "\r\n";
     }
     Encoded encoded = encode(text, CodePage::Cp1250);
-    if (encoded.isExact())
+    // Windows-1250 text that happens to begin like a byte-order mark would
+    // be read back as UTF-8.
+    if (encoded.isExact() && !std::string_view(encoded.bytes).starts_with(kByteOrderMark))
         return std::move(encoded.bytes);
     return std::string(kByteOrderMark) + text;
 }

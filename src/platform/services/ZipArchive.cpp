@@ -2,6 +2,7 @@
 // and handed to libzip as already compressed data; with a password libzip
 // encrypts them with AES-256 (WinZip AE-2). Reading takes AES and the
 // traditional encryption alike.
+#include "platform/runtime/CodePage.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
 
@@ -41,10 +42,35 @@ Result<ZipHandle> openForReading(const fs::path &archive, bool checkConsistency)
     return ZipHandle(za);
 }
 
+bool isUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80           ? 1
+                                   : (c >> 5) == 0x6  ? 2
+                                   : (c >> 4) == 0xE  ? 3
+                                   : (c >> 3) == 0x1E ? 4
+                                                      : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Names are UTF-8 in our archives and in most others; archives made on a
+// Polish Windows without the UTF-8 flag hold them in the OEM code page 852.
 std::string entryName(zip_t *za, zip_uint64_t index)
 {
-    const char *name = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
-    return name ? name : "";
+    const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return "";
+    return isUtf8(raw) ? std::string(raw) : decode(raw, CodePage::Cp852);
 }
 
 bool isFolderName(const std::string &name)

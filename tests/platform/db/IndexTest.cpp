@@ -140,6 +140,24 @@ TEST_F(IndexTest, StaysRightAfterOurWritesAndSharedAcrossTables)
     EXPECT_TRUE(*other->seek("Cez"));
 }
 
+TEST_F(IndexTest, WritesThroughATableWithoutTheOrderKeepItRight)
+{
+    auto ordered = open({"NAZWA"});
+    auto plain = open({});
+    ASSERT_TRUE(ordered && plain);
+    ASSERT_TRUE(ordered->setOrder(1));
+    ASSERT_TRUE(*ordered->seek("Bolek"));
+    ASSERT_TRUE(plain->goTo(5));
+    ASSERT_TRUE(plain->lockRecord());
+    ASSERT_TRUE(plain->setText(0, "Zenon"));
+    ASSERT_TRUE(plain->append());
+    ASSERT_TRUE(plain->setText(0, "Aaron"));
+    ASSERT_TRUE(plain->unlockAll());
+    EXPECT_FALSE(*ordered->seek("Bolek"));
+    EXPECT_TRUE(*ordered->seek("Zenon"));
+    EXPECT_EQ(walk(*ordered).front(), "Aaron");
+}
+
 TEST_F(IndexTest, IsRebuiltWhenAnotherProcessWrites)
 {
     auto t = open({"NAZWA"});

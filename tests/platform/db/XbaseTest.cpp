@@ -75,6 +75,10 @@ TEST_F(XbaseTest, OpeningAndClosingAreas)
     EXPECT_EQ(text("NAZWA"), "Firma 2025");
     EXPECT_EQ(OTWORZZBIOR(dir / "2024/firma"), 3); // a path, any letter case
     EXPECT_EQ(text("NAZWA"), "Firma 2024");
+    EXPECT_EQ(OTWORZZBIOR("SELECT * FROM ROK WHERE ROK_KS=2025"), 4);
+    EXPECT_EQ(text("NAZWA"), "F10");
+    ZAMKNIJZBIOR();
+    EXPECT_EQ(pool.current(), 3);
     ASSERT_TRUE(pool.select(2));
     ZAMKNIJZBIOR(); // the area opened last: 3
     EXPECT_EQ(pool.table(3), nullptr);

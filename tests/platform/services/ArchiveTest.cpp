@@ -239,6 +239,17 @@ TEST(Archive, HostileEntriesAreRefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST(Archive, NamesInTheOemCodePageOfOlderArchivesAreRead)
+{
+    TempDir dir;
+    const fs::path archive = dir / "stare.zip";
+    // "Środki/Łódź.txt" in code page 852, without the UTF-8 flag.
+    makeZip(archive, {{"\x97rodki/\x9D\xA2\x64\xAB.txt", "dane"}});
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "out").string());
+    EXPECT_TRUE(result.isComplete()) << result.status.toString();
+    EXPECT_EQ(readFile(dir / "out" / "Środki" / "Łódź.txt"), "dane");
+}
+
 TEST(Archive, LinkInsideTheTargetDoesNotLeadOut)
 {
     TempDir dir;

@@ -106,7 +106,11 @@ TableDef fixedAssetTable(const char *name, std::string_view about, FieldList fie
 void addModuleTables(std::vector<TableDef> &tables)
 {
     tables.push_back(bookTable("WPISY", "Entries of the revenue-and-expense book of one year."));
-    tables.push_back(bookTable("DZIENNIK", "Posted accounting documents of one year."));
+    TableDef journal = bookTable("DZIENNIK", "Posted accounting documents of one year.");
+    // Portal synchronisation state (0 or 1: to send, 2: sent) and the record's own bookkeeping.
+    add(journal.fields, {N("UID_SYNC", 1), N("ID", 10), C("WST_UZYTK", 30), D("WST_DATA"), C("ZMI_UZYTK", 30),
+                         D("ZMI_DATA")});
+    tables.push_back(std::move(journal));
     tables.push_back(klient());
     tables.push_back(towar());
     tables.push_back(obrotyd());

@@ -2,15 +2,20 @@
 // the loading screen shown while the program starts.
 #pragma once
 
+#include "platform/runtime/Object.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zv {
 
-class Aplikacja {
+class Aplikacja : public Object {
 public:
     explicit Aplikacja(std::string cVersion);
+
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
 
     // Every command-line token, in order, as given.
     std::vector<std::string> aParametry;

@@ -128,6 +128,7 @@ TEST(Catalog, TablesTheProgramOpensHaveTheirKindAndFields)
         {"STAWKI", TableKind::Single, "DATA", FieldType::Date, 8},
         {"WPISY", TableKind::PerYear, "UID", FieldType::Character, 1},
         {"DZIENNIK", TableKind::PerYear, "MIES_VAT", FieldType::Numeric, 2},
+        {"DZIENNIK", TableKind::PerYear, "UID_SYNC", FieldType::Numeric, 1},
         {"KLIENT", TableKind::Single, "NAZWA_SKR", FieldType::Character, 1},
         {"TOWAR", TableKind::Single, "CENA_WAZ", FieldType::Numeric, 14},
         {"OBROTYD", TableKind::Single, "LFISK", FieldType::Numeric, 1},

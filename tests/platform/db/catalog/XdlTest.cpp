@@ -1,6 +1,9 @@
 // The dictionary's calls work on the session's globals and registry.
 #include "platform/db/catalog/Xdl.h"
 
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/LazyTables.h"
 #include "platform/os/FileSystem.h"
@@ -86,6 +89,26 @@ TEST_F(XdlTest, CreateAndUpdateByNameOrPath)
     EXPECT_TRUE(XDLCREATEINDEXES((m_root / "Tabele" / "ROK").string(), *findTable("ROK")));
     EXPECT_EQ(XDLSTRUCTUREUPDATE("NOSUCH").status().kind(), Status::Kind::NotFound);
     EXPECT_FALSE(XDLSTRUCTUREUPDATE("FIRMA", /*createMissing=*/false));
+}
+
+TEST_F(XdlTest, PoolOpensCatalogueNamesThroughTheDictionary)
+{
+    TablePool &pool = tablePool();
+    installDictionary(pool);
+    ASSERT_TRUE(XDLREGISTERCREATELAZY("FIRMA"));
+    // A registered table whose file is missing is made at its first opening.
+    const int area = OTWORZZBIOR("FIRMA");
+    EXPECT_GT(area, 0) << pool.lastError().message();
+    EXPECT_TRUE(os::fileExists((m_root / "2025" / "FIRMA.dbf").string()));
+    ASSERT_NE(pool.table(), nullptr);
+    EXPECT_EQ(pool.table()->orderKeys(), std::vector<std::string>{"STR(ROK,4)"});
+    ZAMKNIJZBIOR();
+    // Unregistered and missing: refused, nothing made.
+    EXPECT_EQ(OTWORZZBIOR("STVAT"), -1);
+    EXPECT_FALSE(os::fileExists((m_root / "Tabele" / "STVAT.dbf").string()));
+    EXPECT_EQ(OTWORZZBIOR("NOSUCH"), -1);
+    EXPECT_EQ(pool.lastError().kind(), Status::Kind::NotFound);
+    ASSERT_TRUE(pool.closeAll());
 }
 
 } // namespace

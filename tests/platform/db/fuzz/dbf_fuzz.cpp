@@ -2,6 +2,7 @@
 // damage with a Status and never crash.
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,8 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         char tmpl[] = "/tmp/zvfuzz-XXXXXX";
         return std::string(::mkdtemp(tmpl));
     }();
-    // The first half is the table, the rest its memo file (both flavours).
-    size_t split = size / 2;
+    // Two bytes give the table's length; the table's bytes follow, then its
+    // memo file's (tried as both flavours).
+    if (size < 2)
+        return 0;
+    size_t split = std::min(size - 2, size_t(data[0] | data[1] << 8));
+    data += 2;
+    size -= 2;
     std::string dbf = folder + "/F.DBF";
     for (const char *memoName : {"/F.DBT", "/F.FPT"}) {
         std::FILE *f = std::fopen(dbf.c_str(), "wb");

@@ -1,0 +1,31 @@
+// Years with data: an accounting year has data exactly when the data root
+// holds a folder named with its four digits.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class DaneRoczne {
+public:
+    // Works on the data root given (ending with a separator or not).
+    explicit DaneRoczne(std::string dataRoot);
+
+    // Whether any year up to nYear has data. The second argument is kept
+    // for the callers' sake; years after nYear never count.
+    bool istniejaJakiekolwiekDane(int nYear, bool lDoRoku = true) const;
+    // The years with data, oldest first.
+    std::vector<int> dostepneLata() const;
+    // The latest year with data not after nYear; 0 when there is none.
+    int pobierzOstatniRok(int nYear) const;
+
+    // The year a folder name stands for: four digits, nothing else.
+    static std::optional<int> yearOfFolderName(const std::string &name);
+
+private:
+    std::string m_dataRoot;
+};
+
+} // namespace zv

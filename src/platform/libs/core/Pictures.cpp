@@ -1,0 +1,14 @@
+#include "platform/libs/core/Pictures.h"
+
+namespace zv {
+
+const ClassInfo &Bitmapa::info()
+{
+    static const ClassInfo k = ClassBuilder<Bitmapa>("Bitmapa")
+                                   .member("nIkona", &Bitmapa::nIkona)
+                                   .member("nSkala", &Bitmapa::nSkala)
+                                   .build();
+    return k;
+}
+
+} // namespace zv

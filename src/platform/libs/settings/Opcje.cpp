@@ -1,0 +1,243 @@
+#include "platform/libs/settings/Opcje.h"
+
+#include "platform/libs/settings/OptionsFile.h"
+
+#include "platform/runtime/Session.h"
+
+#include <cassert>
+#include <charconv>
+
+namespace zv {
+namespace {
+
+constexpr const char *kSectionOptions = "Opcje";
+constexpr const char *kSectionWork = "Praca";
+
+std::string yearSection(int year)
+{
+    return "Rok " + std::to_string(year);
+}
+
+std::optional<long long> parseWhole(const std::string &text)
+{
+    long long value = 0;
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+Opcje::Opcje()
+{
+    for (const OptionDef &def : optionTable())
+        m_values[std::string(def.name)] = std::string(def.defaultValue);
+}
+
+const ClassInfo &Opcje::info()
+{
+    static const ClassInfo k = ClassBuilder<Opcje>("Opcje")
+                                   .method("wczytaj",
+                                           [](Opcje &o, const Args &args) {
+                                               std::optional<int> year;
+                                               if (!args.empty() && args[0].isNumber())
+                                                   year = static_cast<int>(args[0].asNumber().toInteger());
+                                               Status status = o.wczytaj(year);
+                                               if (!status)
+                                                   throw RuntimeError(status.toString());
+                                               return Value();
+                                           })
+                                   .method("zapisz",
+                                           [](Opcje &o, const Args &) {
+                                               Status status = o.zapisz();
+                                               if (!status)
+                                                   throw RuntimeError(status.toString());
+                                               return Value();
+                                           })
+                                   .build();
+    return k;
+}
+
+Value Opcje::get(std::string_view member) const
+{
+    const OptionDef *def = findOption(member);
+    if (!def)
+        return Object::get(member);
+    switch (def->kind) {
+    case OptionKind::Text: return text(member);
+    case OptionKind::Number: return number(member);
+    case OptionKind::Logical: return logical(member);
+    case OptionKind::Date: return date(member);
+    }
+    return {};
+}
+
+void Opcje::set(std::string_view member, const Value &value)
+{
+    const OptionDef *def = findOption(member);
+    if (!def) {
+        Object::set(member, value);
+        return;
+    }
+    switch (def->kind) {
+    case OptionKind::Text: setText(member, fromValue<std::string>(value)); break;
+    case OptionKind::Number: setNumber(member, fromValue<long long>(value)); break;
+    case OptionKind::Logical: setLogical(member, fromValue<bool>(value)); break;
+    case OptionKind::Date: setDate(member, fromValue<Date>(value)); break;
+    }
+}
+
+Value Opcje::send(std::string_view message, const Args &args)
+{
+    std::string_view name = message;
+    if (!name.empty() && name.front() == '_')
+        name.remove_prefix(1);
+    if (findOption(name)) {
+        if (!args.empty())
+            set(name, args.front());
+        return get(name);
+    }
+    return Object::send(message, args);
+}
+
+bool Opcje::respondsTo(std::string_view message) const
+{
+    return findOption(message) || Object::respondsTo(message);
+}
+
+std::string Opcje::dataRoot() const
+{
+    if (!m_dataRoot.empty())
+        return m_dataRoot;
+    const Value *root = globals().find("KatalogKorzenia");
+    return root && root->isText() ? root->asText() : std::string();
+}
+
+std::string Opcje::filePath() const
+{
+    std::string path = dataRoot();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + kFileName;
+}
+
+std::string &Opcje::slot(std::string_view name)
+{
+    const OptionDef *def = findOption(name);
+    assert(def && "option not declared in the option table");
+    static std::string none;
+    if (!def)
+        return none = {};
+    return m_values[std::string(def->name)];
+}
+
+const std::string &Opcje::slot(std::string_view name) const
+{
+    return const_cast<Opcje *>(this)->slot(name);
+}
+
+std::string Opcje::text(std::string_view name) const
+{
+    return slot(name);
+}
+
+long long Opcje::number(std::string_view name) const
+{
+    return parseWhole(slot(name)).value_or(0);
+}
+
+bool Opcje::logical(std::string_view name) const
+{
+    return slot(name) == ".T.";
+}
+
+Date Opcje::date(std::string_view name) const
+{
+    auto date = Date::fromStored(slot(name));
+    return date ? *date : Date();
+}
+
+void Opcje::setText(std::string_view name, std::string value)
+{
+    slot(name) = std::move(value);
+}
+
+void Opcje::setNumber(std::string_view name, long long value)
+{
+    slot(name) = std::to_string(value);
+}
+
+void Opcje::setLogical(std::string_view name, bool value)
+{
+    slot(name) = value ? ".T." : ".F.";
+}
+
+void Opcje::setDate(std::string_view name, const Date &value)
+{
+    slot(name) = value.isEmpty() ? std::string() : value.toStored();
+}
+
+Status Opcje::wczytaj(std::optional<int> nYear)
+{
+    OptionsFile file;
+    Status status = file.load(filePath());
+    if (!status && status.kind() != Status::Kind::NotFound)
+        return status;
+
+    for (const OptionDef &def : optionTable()) {
+        std::string &value = m_values[std::string(def.name)];
+        value = std::string(def.defaultValue);
+        if (def.stored) {
+            if (auto stored = file.get(kSectionOptions, def.name))
+                value = *stored;
+        }
+    }
+
+    int year = m_currentYear ? m_currentYear : today().year();
+    if (nYear)
+        year = *nYear;
+    else if (auto stored = file.get(kSectionWork, "Rok"); stored && parseWhole(*stored))
+        year = static_cast<int>(*parseWhole(*stored));
+    m_rok = year;
+
+    m_miesiac = 1;
+    if (auto stored = file.get(yearSection(year), "Miesiac")) {
+        auto month = parseWhole(*stored);
+        if (month && *month >= 1 && *month <= 12)
+            m_miesiac = static_cast<int>(*month);
+    }
+
+    Globals &g = globals();
+    if (g.exists("RokKsiegowy"))
+        g.set("RokKsiegowy", m_rok);
+    if (g.exists("MiesiacKsiegowy"))
+        g.set("MiesiacKsiegowy", m_miesiac);
+    if (g.exists("KatalogDanych") && g.exists("KatalogKorzenia"))
+        g.set("KatalogDanych", g.text("KatalogKorzenia") + std::to_string(m_rok) + "/");
+    return Status::ok();
+}
+
+Status Opcje::zapisz()
+{
+    Globals &g = globals();
+    if (g.exists("RokKsiegowy") && g.get("RokKsiegowy").isNumber())
+        m_rok = static_cast<int>(g.integer("RokKsiegowy"));
+    if (g.exists("MiesiacKsiegowy") && g.get("MiesiacKsiegowy").isNumber())
+        m_miesiac = static_cast<int>(g.integer("MiesiacKsiegowy"));
+    // Keeps the months stored for other years.
+    OptionsFile file;
+    Status status = file.load(filePath());
+    if (!status && status.kind() != Status::Kind::NotFound)
+        return status;
+    for (const OptionDef &def : optionTable()) {
+        if (def.stored)
+            file.set(kSectionOptions, def.name, m_values[std::string(def.name)]);
+    }
+    file.set(kSectionWork, "Rok", std::to_string(m_rok));
+    file.set(yearSection(m_rok), "Miesiac", std::to_string(m_miesiac));
+    return file.save(filePath());
+}
+
+} // namespace zv

@@ -1,0 +1,94 @@
+// The options object: program options read everywhere, the working year and
+// its month. Stored in the data root's "Opcje.ini":
+//
+//   [Opcje]      every stored option of the option table, by name
+//   [Praca]      Rok = the working accounting year
+//   [Rok 2026]   Miesiac = the working month last used in that year
+//
+// A missing file or key reads as the option's default; the working year
+// defaults to the current calendar year and the month to 1. The file is
+// rewritten whole and atomically on every save.
+//
+// The working year is shared with the global variables: loading sets
+// `RokKsiegowy`, `MiesiacKsiegowy` and `KatalogDanych` (when they exist), and
+// saving stores `RokKsiegowy` and `MiesiacKsiegowy`. The data root is
+// `KatalogKorzenia`, unless set here.
+#pragma once
+
+#include "platform/libs/settings/OptionTable.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Status.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace zv {
+
+class Opcje : public Object {
+public:
+    Opcje();
+
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
+    // Option members by name, besides the methods.
+    Value get(std::string_view member) const override;
+    void set(std::string_view member, const Value &value) override;
+    Value send(std::string_view message, const Args &args = {}) override;
+    bool respondsTo(std::string_view message) const override;
+
+    static constexpr const char *kFileName = "Opcje.ini";
+
+    // Where the options live: the data root (ending with a separator or not).
+    void setDataRoot(std::string dataRoot) { m_dataRoot = std::move(dataRoot); }
+    std::string dataRoot() const;
+    std::string filePath() const;
+
+    // Loads the options. With a year, that year becomes the working year
+    // with the month last used in it. A missing file keeps the defaults.
+    Status wczytaj(std::optional<int> nYear = std::nullopt);
+    // Stores the options and the working year and month.
+    Status zapisz();
+
+    // The working year and month as loaded (or set by their writers).
+    int rok() const { return m_rok; }
+    int miesiac() const { return m_miesiac; }
+    void setRok(int rok) { m_rok = rok; }
+    void setMiesiac(int miesiac) { m_miesiac = miesiac; }
+    // The calendar year a missing working year defaults to.
+    void setCurrentYear(int year) { m_currentYear = year; }
+
+    // Option members by name (any letter case). Reading an undeclared
+    // option is an error of the program: it asserts and reads empty.
+    std::string text(std::string_view name) const;
+    long long number(std::string_view name) const;
+    bool logical(std::string_view name) const;
+    Date date(std::string_view name) const;
+    void setText(std::string_view name, std::string value);
+    void setNumber(std::string_view name, long long value);
+    void setLogical(std::string_view name, bool value);
+    void setDate(std::string_view name, const Date &value);
+
+    std::string separatorDaty() const { return text("separatorDaty"); }
+    std::string compoundDBE() const { return text("compoundDBE"); }
+    std::string interfejs() const { return text("interfejs"); }
+
+    // SQL settings: no SQL server back-end exists, so there is nothing to
+    // load and the manager reports "not configured".
+    struct Sql {
+        void wczytaj() {}
+    } sql;
+
+private:
+    std::string &slot(std::string_view name);
+    const std::string &slot(std::string_view name) const;
+
+    std::string m_dataRoot;
+    std::map<std::string, std::string> m_values; // by declared name, stored form
+    int m_rok = 0;
+    int m_miesiac = 1;
+    int m_currentYear = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,63 @@
+#include "platform/libs/settings/OptionTable.h"
+
+#include <cctype>
+
+namespace zv {
+namespace {
+
+constexpr OptionDef kOptions[] = {
+    // Dates are shown as dd<sep>mm<sep>yyyy.
+    {"separatorDaty", OptionKind::Text, "."},
+    // The preferred compound table engine; it becomes the default engine
+    // when it is loaded.
+    {"compoundDBE", OptionKind::Text, "DBFNTX"},
+    // "MDI", "TDI" or another value for neither.
+    {"interfejs", OptionKind::Text, "MDI"},
+    {"trybMenu", OptionKind::Number, "1"},
+    {"darkMode", OptionKind::Logical, ".F."},
+    // "ksef-2.0" once the user stopped the what's-new window.
+    {"Nowosci", OptionKind::Text, ""},
+    {"wielkoscPaskaNarzedzi", OptionKind::Number, "1"},
+    {"maxIloscIkonPaskaNarzedzi", OptionKind::Number, "20"},
+    // Starts every run switched off, as the notice of its toggle promises.
+    {"uwzgledniajNiezaksiegowaneDokumenty", OptionKind::Logical, ".F.", /*stored=*/false},
+    // Automatic archives.
+    {"ArchiwumFormat", OptionKind::Text, "zip"},
+    {"ArchiwumDzienne", OptionKind::Number, "7"},
+    {"ArchiwumMiesieczne", OptionKind::Number, "12"},
+    {"ArchiwumChmura", OptionKind::Logical, ".F."},
+    {"ArchiwumChmuraPlik", OptionKind::Text, ""},
+    {"ArchiwumNaPoczatku", OptionKind::Logical, ".F."},
+    {"ArchiwumNaKoncu", OptionKind::Logical, ".T."},
+    {"ArchiwumAutomatyczne", OptionKind::Logical, ".F."},
+    {"ArchiwumOstatnie", OptionKind::Date, ""},
+};
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const OptionDef> optionTable()
+{
+    return kOptions;
+}
+
+const OptionDef *findOption(std::string_view name)
+{
+    for (const OptionDef &def : kOptions) {
+        if (sameName(def.name, name))
+            return &def;
+    }
+    return nullptr;
+}
+
+} // namespace zv

@@ -1,0 +1,161 @@
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/appframe/AppFrame.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/core/Network.h"
+#include "platform/libs/modules/Modules.h"
+#include "platform/libs/settings/Opcje.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Messages.h"
+#include "startup/Globals.h"
+#include "startup/Main.h"
+#include "startup/StartupState.h"
+
+namespace zv {
+namespace {
+
+constexpr const char *kControlTable = "Kontrola.dbf";
+
+Aplikacja &app()
+{
+    return *globals().objectAs<Aplikacja>("oApp");
+}
+
+// A damaged options file leaves the defaults in force; the reason goes to
+// the diagnostics record.
+void loadOptions(Opcje &opcje)
+{
+    if (Status status = opcje.wczytaj(); !status)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(opcje.filePath() + ": " + status.toString()));
+}
+
+bool lockTaken()
+{
+    return startupState().instanceLock.isHeld();
+}
+
+std::string controlTablePath()
+{
+    return globals().text("KatalogKorzenia") + kControlTable;
+}
+
+// An office source may carry a user and a password ("ftp://user:secret@host/");
+// trace lines show the address without them.
+std::string withoutCredentials(const std::string &source)
+{
+    const auto scheme = source.find("://");
+    if (scheme == std::string::npos)
+        return source;
+    const auto at = source.find('@', scheme + 3);
+    const auto slash = source.find('/', scheme + 3);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at))
+        return source;
+    return source.substr(0, scheme + 3) + "***@" + source.substr(at + 1);
+}
+
+} // namespace
+
+void INICJALIZACJALOCK()
+{
+    Globals &g = globals();
+    const std::string root = g.text("KatalogKorzenia");
+    if (!os::fileExists(controlTablePath())) {
+        (void)os::makeFolders(root);
+        (void)os::copyFile(g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable,
+                           controlTablePath());
+    }
+    if (!os::fileExists(controlTablePath())) {
+        app().ZakonczLadowanie();
+        BLADKRYTYCZNY("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+    }
+    auto lock = InstanceLock::acquire(controlTablePath());
+    if (!lock) {
+        app().ZakonczLadowanie();
+        if (lock.status().kind() != Status::Kind::Busy)
+            BLADKRYTYCZNY("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+        const bool server = os::fileExists(subfolder(g.text("KatalogProgramu"), "DataServer"));
+        BLADKRYTYCZNY(server ? "Program lub serwer aplikacji został już uruchomiony."
+                             : "Program został już uruchomiony.");
+    }
+    startupState().instanceLock = std::move(*lock);
+}
+
+void INICJALIZACJA(std::string &p1, std::string &p2)
+{
+    Globals &g = globals();
+    Aplikacja &application = app();
+    (void)p1;
+
+    declareRunFlags(g);
+    if (application.Parametr("-t"))
+        g.set("lTrybTestowania", true);
+    if (application.Parametr("-d"))
+        Diagnostyka::instance()->wlaczona = true;
+    application.SprawdzWymagania();
+
+    DEFINICJE();
+    REJESTRUJ();
+    // The trace goes to the data root's diagnostics folder; lines written
+    // before are kept and come first.
+    if (Diagnostyka::instance()->wlaczona)
+        (void)Diagnostyka::instance()->setFile(Diagnostyka::defaultFile(g.text("KatalogKorzenia")));
+    if (application.Parametr("-i"))
+        g.set("lFirmaMozeBycIstniejacaLokalna", true);
+
+    initialisePortalVariables();
+
+    // Office and cloud modes are not part of this program yet: "-f" only
+    // records its source.
+    if (application.Parametr("-f")) {
+        if (Diagnostyka::instance()->wlaczona)
+            Diagnostyka::instance()->trace("zapamietaj firme parametr: " + withoutCredentials(p2));
+        g.set("gFirmaZrodloParametr", p2);
+    }
+
+    const bool cloud = application.Parametr("-c");
+    if (!SIEC().wersjaSieciowa && !cloud && os::fileExists(controlTablePath()) && !lockTaken())
+        INICJALIZACJALOCK();
+
+    g.set("oInstrukcja", newProgramManual());
+    initialiseLibraryVariables();
+
+    auto opcje = g.objectAs<Opcje>("Opcje");
+    if (g.text("gFirma").empty())
+        opcje->sql.wczytaj();
+
+    for (const char *folder : {"Dane", "Raporty", "Core/ZV/Ustawienia", "Uaktualnienie"})
+        (void)os::makeFolders(subfolder(g.text("KatalogProgramu"), folder));
+    PoziomZabezpieczen::inicjalizacja();
+
+    if (!SIEC().wersjaSieciowa && !lockTaken())
+        INICJALIZACJALOCK();
+
+    if (SIEC().wersjaSieciowa) {
+        application.ustawNapisLadowania("Trwa sprawdzanie czy dostępna jest nowsza wersja");
+        SPRAWDZWERSJEPRZYURUCHOMIENIU();
+        application.ustawNapisLadowania("");
+        LOGOWANIE().oknoLogowania();
+        if (cloud) {
+            ODSWIEZSCIEZKI();
+            applyPreferredTableEngine(opcje->compoundDBE());
+            if (!lockTaken())
+                INICJALIZACJALOCK();
+        } else if (SIEC().wersjaSieciowa) {
+            loadOptions(*opcje);
+            opcje->sql.wczytaj();
+            if (!SIEC().wersjaSieciowa && os::fileExists(controlTablePath()) && !lockTaken())
+                INICJALIZACJALOCK();
+        } else {
+            NIEPOWODZENIE("Nieprawidłowy stan po zalogowaniu");
+            APPQUIT(1);
+        }
+    } else {
+        loadOptions(*opcje);
+        applyPreferredTableEngine(opcje->compoundDBE());
+    }
+    // The query layer and the data dictionary work on every engine of the
+    // table layer alike: nothing to bind here.
+}
+
+} // namespace zv

@@ -1,0 +1,282 @@
+#include "startup/Main.h"
+
+#include "platform/db/Xbase.h"
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/appframe/AppFrame.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/basics/DaneRoczne.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/core/Network.h"
+#include "platform/libs/modules/Modules.h"
+#include "platform/libs/settings/Opcje.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/os/Process.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Launch.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "startup/Globals.h"
+#include "startup/StandIns.h"
+#include "startup/StartupState.h"
+#include "startup/WindowObject.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zv {
+namespace {
+
+constexpr const char *kVersion = "2026.5.4.5199";
+// The runtime the program runs on: its name, version text and build number.
+constexpr const char *kRuntimeName = "zv runtime";
+constexpr const char *kRuntimeVersion = "1.0";
+constexpr const char *kRuntimeBuild = "1";
+
+Aplikacja &app()
+{
+    return *globals().objectAs<Aplikacja>("oApp");
+}
+
+bool diagnosticsOn()
+{
+    return Diagnostyka::instance()->wlaczona;
+}
+
+void trace(const std::string &text)
+{
+    if (diagnosticsOn())
+        Diagnostyka::instance()->trace(text);
+}
+
+// The SQL manager: no SQL server back-end exists, so neither this computer's
+// program server nor the program works with one.
+bool sqlConfiguredOnLocalServer()
+{
+    return false;
+}
+
+bool sqlConfigured()
+{
+    return false;
+}
+
+int currentYear()
+{
+    return today().year();
+}
+
+// The company editor a successful year creation opened, waited for.
+void createFirstYear(StartHooks &hooks)
+{
+    int year = currentYear();
+    if (asksStartYear(year, currentYear(), today().month())) {
+        const std::string previous = std::to_string(currentYear() - 1);
+        const std::string current = std::to_string(currentYear());
+        year = startYearFromButton(
+            PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}), currentYear());
+    }
+    std::shared_ptr<Window> editor;
+    if (hooks.createYear(year, editor) && editor)
+        EVENTLOOP(*editor);
+}
+
+void decideOnDataRoot(StartupState &state)
+{
+    Globals &g = globals();
+    const StartSwitches &s = state.switches;
+    const int newest = currentYear();
+    DaneRoczne lata(g.text("KatalogKorzenia"));
+    switch (dataRootBranch(os::folderExists(g.text("KatalogDanych")),
+                           lata.istniejaJakiekolwiekDane(newest, true))) {
+    case DataRootBranch::CurrentYear:
+        state.hooks.databaseRun(s.quickDatabaseRun());
+        if (s.quitAfterRun)
+            APPQUIT(0);
+        break;
+    case DataRootBranch::OtherYears: {
+        const int year = static_cast<int>(g.integer("RokKsiegowy"));
+        const int chosen =
+            yearAmongOtherYears(year, newest, lata.dostepneLata(), lata.pobierzOstatniRok(newest));
+        if (chosen != year)
+            setWorkingYear(g, chosen);
+        state.hooks.databaseRun(/*quick=*/false);
+        break;
+    }
+    case DataRootBranch::NoData:
+        app().ZakonczLadowanie();
+        if (s.office || s.cloud || state.hooks.firstStart() == 1)
+            createFirstYear(state.hooks);
+        else
+            state.hooks.restoreBackup();
+        break;
+    }
+}
+
+void closingNoticesAndQuestions()
+{
+    auto exe = os::executablePath();
+    if (exe) {
+        if (auto notice = executableNameNotice(os::baseName(*exe)))
+            POWIADOMIENIENACZAS(*notice);
+    }
+    if (auto question = scalingQuestion(systemScale(), programScalePercent())) {
+        if (PYTANIEZMOZLIWOSCIAUKRYCIA(*question))
+            openOptionsEditor("Wygląd");
+    }
+    auto settings = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
+    if (auto question = backupContactQuestion(settings ? settings->text("ARCH_EMAIL") : std::string(),
+                                              settings ? settings->text("ARCH_TEL") : std::string())) {
+        if (PYTANIEZMOZLIWOSCIAUKRYCIA(*question))
+            openOptionsEditor("Archiwum");
+    }
+}
+
+void startStartupThread(StartupState &state, WidgetId mainWindow)
+{
+    // The token is taken here, on the GUI thread, so that a loop waiting for
+    // input already knows that an event is still to come.
+    auto token = std::make_shared<EventQueue::PosterToken>(gui().queue());
+    state.startupThread = std::thread([token, mainWindow] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        gui().post(ev::kUserStartupWindows, {}, {}, mainWindow);
+        token->release();
+    });
+}
+
+[[noreturn]] void afterTheLoop()
+{
+    Globals &g = globals();
+    // Office mode is not part of this program yet: no company summary here.
+    if (auto window = g.objectAs<WindowObject>("GOkno"))
+        window->destroy();
+    g.set("GOkno", Value());
+    APPQUIT(0);
+}
+
+} // namespace
+
+void ERRORSYS()
+{
+    APPERRORSYS();
+}
+
+void DBESYS()
+{
+    APPDBESYS(false);
+}
+
+void APPSYS()
+{
+    auto opcje = std::make_shared<Opcje>();
+    globals().declare("Opcje", opcje);
+    APPAPPSYS();
+    // Dates show as dd<separator>mm<separator>yyyy: Date::format takes the
+    // options' separator wherever a date is shown.
+}
+
+void MAIN(const std::vector<std::string> &tokens)
+{
+    Globals &g = globals();
+    StartupState &state = startupState();
+    setExitProcedure(APPEXIT);
+    gui().quit = [](int code) { APPQUIT(code); };
+
+    g.declare("NazwaProgramu", kNazwaProgramu);
+    auto application = std::make_shared<Aplikacja>(kVersion);
+    application->aParametry = tokens;
+    g.declare("oApp", application);
+    state.switches = StartSwitches::from(*application);
+    const StartSwitches &s = state.switches;
+
+    if (s.network) {
+        trace("Wersja sieciowa");
+        SIEC().wersjaSieciowa = true;
+    }
+    application->RozpocznijLadowanie(s.showsLoadingScreen());
+    if (!s.p3.empty())
+        KOLORY().podstawowy = text::toNumber(s.p3).toInteger();
+
+    std::string p1 = s.p1, p2 = s.p2;
+    INICJALIZACJA(p1, p2);
+    application->SprawdzZgodnoscWersji();
+    trace(std::string(kRuntimeName) + " " + kRuntimeVersion + "." + kRuntimeBuild);
+    trace(defaultTableEngine());
+
+    std::shared_ptr<Window> mainWindow = state.hooks.newMainWindow(s.p3);
+    g.set("GOkno", std::make_shared<WindowObject>(mainWindow));
+    createModuleObjects();
+    SKROTYKLAWISZOWE().wlaczone = true;
+
+    if (!SIEC().wersjaSieciowa && sqlConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
+        NIEPOWODZENIE(
+            "Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "
+            "do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję jednostanowiskową musisz wyłączyć "
+            "obsługę bazy danych SQL w opcjach SQL serwera programu, co spowoduje przeniesienie danych do "
+            "tabel DBF/FOX.");
+        APPQUIT(1);
+    }
+
+    switch (startMode(s)) {
+    case StartMode::CreateYear: {
+        application->ZakonczLadowanie();
+        std::shared_ptr<Window> editor;
+        if (!state.hooks.createYear(currentYear(), editor))
+            APPQUIT(1); // the year could not be created: unattended callers must see the failure
+        if (editor) {
+            while (editor->status() == 1) {
+                Event e;
+                gui().fetch(e, true);
+                gui().dispatch(e);
+            }
+        }
+        POWIADOMIENIE("Zakończono tworzenie danych.");
+        PULAZBIOROW::zamknijWszystkie();
+        (void)URUCHOM(subfolder(g.text("KatalogProgramu"), "DataServer"));
+        APPQUIT(0);
+    }
+    case StartMode::CompanyEditor: {
+        if (std::shared_ptr<Window> editor = state.hooks.companyEditor())
+            EVENTLOOP(*editor);
+        APPQUIT(0);
+    }
+    case StartMode::Normal: break;
+    }
+
+    if (!s.office) {
+        application->ustawNapisLadowania("Trwa sprawdzanie czy dostępna jest nowsza wersja");
+        SPRAWDZWERSJEPRZYURUCHOMIENIU();
+        application->ustawNapisLadowania("Przygotowywanie do uruchomienia");
+    }
+    if (g.integer("RokKsiegowy") > currentYear())
+        setWorkingYear(g, currentYear());
+    decideOnDataRoot(state);
+
+    if (sqlConfigured()) {
+        // No SQL server back-end exists yet, so there is nothing to connect
+        // to; the probe only shows its loading text.
+        application->ustawNapisLadowania("Testowanie połączenia SQL");
+    }
+
+    state.hooks.createMainWindow(*mainWindow);
+    WYBIERZTAFIRME();
+    application->ZakonczLadowanie();
+
+    auto firma = g.objectAs<Firma>("oFirma");
+    if (firma && firma->IloscWspolnikow == 0 && firma->formaPrawna() == "F") {
+        if (auto editor = state.hooks.partnerEditor(mainWindow->title() + " [Nowe dane właściciela]"))
+            EVENTLOOP(*editor);
+        STABLEEVENTS();
+    }
+    state.hooks.showMainWindow(*mainWindow);
+    mainWindow->repaint();
+    STABLEEVENTS();
+    closingNoticesAndQuestions();
+    startStartupThread(state, mainWindow->id());
+    runMainLoop();
+    afterTheLoop();
+}
+
+} // namespace zv

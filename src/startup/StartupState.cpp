@@ -1,0 +1,23 @@
+#include "startup/StartupState.h"
+
+#include "platform/runtime/Session.h"
+
+namespace zv {
+
+StartupState::~StartupState()
+{
+    if (startupThread.joinable())
+        startupThread.join();
+}
+
+StartupState &startupState()
+{
+    return session().component<StartupState>();
+}
+
+StartHooks &startHooks()
+{
+    return startupState().hooks;
+}
+
+} // namespace zv

@@ -1,0 +1,211 @@
+// The built zv started on a private program folder, driven by a script.
+#include "ZvRun.h"
+
+#include "platform/db/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zv;
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMainWindow = "OKNO: Zelvora \"Vintrel\"";
+const std::string kBackupQuestion =
+    "PYTANIEZMOZLIWOSCIAUKRYCIA: Aby móc odzyskać dane w razie utraty lub uszkodzenia komputera należy podać "
+    "adres email i/lub numer telefonu, który będzie niezbędny do odzyskania danych.\\r\\n\\r\\nCzy chcesz "
+    "zmienić ustawienia teraz? => nie";
+const std::string kStartYearQuestion = "PYTANIECUSTOMOWE: Wybierz rok od którego chcesz rozpocząć "
+                                       "wprowadzanie danych.\\r\\n\\r\\nNowy rok można "
+                                       "założyć w Administracja/Załóż nowy rok.";
+
+// The closing question of a normal start answered, then the main window closed.
+const std::string kToTheMainWindowAndClose = "answer no\n"
+                                             "window \"Zelvora \\\"Vintrel\\\"\"\n"
+                                             "close\n";
+
+bool startsWith(const std::vector<std::string> &lines, const std::string &prefix)
+{
+    for (const std::string &line : lines) {
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
+{
+    ProgramFolder prog("fresh");
+    RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n");
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
+    EXPECT_FALSE(r.shows(kMainWindow));
+    // The data root got its control table; after exit code 1 no options were saved.
+    EXPECT_TRUE(fs::exists(prog.dataRoot() / "Kontrola.dbf"));
+    EXPECT_FALSE(fs::exists(prog.dataRoot() / "Opcje.ini"));
+}
+
+TEST(StartE2E, QuitAfterTheDatabaseRunWhenTheYearFolderExists)
+{
+    ProgramFolder prog("x-year");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({"-x"}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_FALSE(r.shows(kMainWindow));
+    // Exit code 0: the options were saved.
+    EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("Rok=2026"), std::string::npos);
+}
+
+TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
+{
+    ProgramFolder prog("x-other");
+    fs::create_directories(prog.dataRoot() / "2025");
+    RunResult r = prog.run({"-x"}, kToTheMainWindowAndClose);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kMainWindow)) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kBackupQuestion)) << r.transcriptText();
+    // The working year moved to the latest year with data and was stored.
+    EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
+
+    // With no data at all "-x" has no effect either: the first start comes.
+    ProgramFolder empty("x-none");
+    RunResult none = empty.run({"-x"}, "window \"Pierwszy start\"\nclose\n");
+    EXPECT_EQ(none.exitCode, 1) << none.transcriptText();
+    EXPECT_TRUE(none.shows("OKNO: Pierwszy start"));
+}
+
+TEST(StartE2E, CompanyEditorOnly)
+{
+    ProgramFolder prog("e");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({"-e"}, "window \"Edycja danych firmy\"\n"
+                                   "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
+                                   "set \"Forma prawna\" \"P\"\n"
+                                   "press \"Zapisz\"\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
+    EXPECT_FALSE(r.shows(kMainWindow));
+    EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026" / "FIRMA.dbf"));
+}
+
+TEST(StartE2E, SecondInstanceIsRefusedWithTheExactMessage)
+{
+    struct Case {
+        bool dataServer;
+        std::string message;
+    } cases[] = {
+        {false, "BLADKRYTYCZNY: Program został już uruchomiony."},
+        {true, "BLADKRYTYCZNY: Program lub serwer aplikacji został już uruchomiony."},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder prog(c.dataServer ? "second-server" : "second");
+        fs::create_directories(prog.dataRoot() / "2026");
+        ASSERT_EQ(prog.run({"-x"}, "").exitCode, 0);
+        fs::remove(prog.dataRoot() / "Opcje.ini");
+        if (c.dataServer)
+            std::ofstream(prog.path() / "DataServer") << "";
+        // The first instance holds the data root's control table.
+        auto first = InstanceLock::acquire((prog.dataRoot() / "Kontrola.dbf").string());
+        ASSERT_TRUE(first) << first.status().toString();
+        RunResult r = prog.run({"-x"}, "");
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        EXPECT_TRUE(r.shows(c.message)) << r.transcriptText();
+        // The refused instance saved no options and ran nothing on the data.
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "Opcje.ini"));
+    }
+}
+
+TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
+{
+    ProgramFolder prog("d");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({"-d"}, kToTheMainWindowAndClose);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const std::string trace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
+    for (const char *line : {"SprawdzWymagania", "SprawdzZgodnoscWersji 2026.5.4.5199", "zv runtime 1.0.1",
+                             "DBFNTX", "SprawdzWersjePrzyUruchomieniu"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+
+    // Office-source tokens are traced without their credentials.
+    RunResult f = prog.run({"-f", "ftp://jan:tajne@biuro.example/ABC.zip", "", "-d", "-x"}, "");
+    EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
+    const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
+    EXPECT_NE(officeTrace.find("zapamietaj firme parametr: ftp://***@biuro.example/ABC.zip"),
+              std::string::npos)
+        << officeTrace;
+    EXPECT_EQ(officeTrace.find("tajne"), std::string::npos);
+}
+
+TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
+{
+    ProgramFolder january("january");
+    const std::string firstStartToCompany = "window \"Pierwszy start\"\n"
+                                            "press \"Nowa firma\"\n";
+    const std::string company = "window \"Tworzenie nowej firmy\"\n"
+                                "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
+                                "set \"Forma prawna\" \"P\"\n"
+                                "press \"Zapisz\"\n";
+    RunResult r = january.run(
+        {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose, "2026-01-31");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kStartYearQuestion + " => 2025")) << r.transcriptText();
+    EXPECT_TRUE(fs::exists(january.dataRoot() / "2025" / "FIRMA.dbf"));
+    EXPECT_FALSE(fs::exists(january.dataRoot() / "2026"));
+    EXPECT_NE(readFile(january.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
+
+    ProgramFolder february("february");
+    RunResult f = february.run({}, firstStartToCompany + company + kToTheMainWindowAndClose, "2026-02-01");
+    EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
+    EXPECT_FALSE(startsWith(f.transcript, "PYTANIECUSTOMOWE")) << f.transcriptText();
+    EXPECT_TRUE(fs::exists(february.dataRoot() / "2026" / "FIRMA.dbf"));
+}
+
+TEST(StartE2E, StartYearQuestionClosedWithoutAButtonCreatesTheCurrentYear)
+{
+    ProgramFolder prog("january-closed");
+    RunResult r = prog.run({},
+                           "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n"
+                           "window \"Tworzenie nowej firmy\"\nclose\n" +
+                               kToTheMainWindowAndClose,
+                           "2026-01-15");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kStartYearQuestion + " => zamknięte")) << r.transcriptText();
+    EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026"));
+    EXPECT_FALSE(fs::exists(prog.dataRoot() / "2024"));
+}
+
+TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
+{
+    ProgramFolder prog("owner");
+    RunResult r = prog.run({},
+                           "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
+                           "window \"Tworzenie nowej firmy\"\nset \"Forma prawna\" \"F\"\npress \"Zapisz\"\n"
+                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n" +
+                               kToTheMainWindowAndClose,
+                           "2026-03-02");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Zelvora \"Vintrel\" [Nowe dane właściciela]")) << r.transcriptText();
+}
+
+TEST(StartE2E, UnattendedYearCreationReportsAFailure)
+{
+    // The current year exists already: "-u" cannot create it and says so
+    // with exit code 1.
+    ProgramFolder prog("u-exists");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({"-u"}, "");
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(r.shows("NIEPOWODZENIE: Dane dla roku 2026 już istnieją")) << r.transcriptText();
+
+    ProgramFolder fresh("u-new");
+    RunResult ok = fresh.run({"-u"}, "window \"Tworzenie nowej firmy\"\nclose\n");
+    EXPECT_EQ(ok.exitCode, 0) << ok.transcriptText();
+    EXPECT_TRUE(ok.shows("POWIADOMIENIE: Zakończono tworzenie danych.")) << ok.transcriptText();
+    EXPECT_TRUE(fs::exists(fresh.dataRoot() / "2026" / "FIRMA.dbf"));
+}

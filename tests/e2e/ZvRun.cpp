@@ -1,0 +1,86 @@
+#include "ZvRun.h"
+
+#include "platform/os/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace zv::e2e {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string RunResult::transcriptText() const
+{
+    std::string text;
+    for (const std::string &line : transcript)
+        text += line + "\n";
+    return text;
+}
+
+bool RunResult::shows(const std::string &line) const
+{
+    for (const std::string &l : transcript) {
+        if (l == line)
+            return true;
+    }
+    return false;
+}
+
+ProgramFolder::ProgramFolder(const std::string &name)
+{
+    m_path = fs::path(testing::TempDir()) / ("zv-e2e-" + name + "-" + std::to_string(os::processId()));
+    fs::remove_all(m_path);
+    fs::copy(fs::path(ZV_BINARY_DIR) / "prog", m_path, fs::copy_options::recursive);
+    fs::create_directories(m_path / "config");
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::string &script,
+                             const std::string &today, const std::map<std::string, std::string> &env)
+{
+    ++m_runs;
+    const fs::path scriptPath = m_path / ("script-" + std::to_string(m_runs) + ".txt");
+    const fs::path transcriptPath = m_path / ("transcript-" + std::to_string(m_runs) + ".txt");
+    std::ofstream(scriptPath, std::ios::binary) << script;
+
+    // env(1) sets the folder and the environment of the run; nothing else of
+    // the test process changes.
+    std::vector<std::string> args = {"-C",
+                                     m_path.string(),
+                                     "ZV_FRONTEND=headless",
+                                     "ZV_SCRIPT=" + scriptPath.string(),
+                                     "ZV_TRANSCRIPT=" + transcriptPath.string(),
+                                     "XDG_CONFIG_HOME=" + (m_path / "config").string(),
+                                     "QT_QPA_PLATFORM=offscreen"};
+    if (!today.empty())
+        args.push_back("ZV_TODAY=" + today);
+    for (const auto &[name, value] : env)
+        args.push_back(name + "=" + value);
+    args.push_back("./zv");
+    args.insert(args.end(), tokens.begin(), tokens.end());
+
+    RunResult result;
+    auto code = os::launchProgram("env", args, os::LaunchWait::WaitForExit);
+    result.exitCode = code ? *code : -1;
+    std::istringstream lines(readFile(transcriptPath));
+    for (std::string line; std::getline(lines, line);)
+        result.transcript.push_back(line);
+    return result;
+}
+
+} // namespace zv::e2e

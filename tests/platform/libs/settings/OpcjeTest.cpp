@@ -1,0 +1,105 @@
+#include "platform/libs/settings/Opcje.h"
+#include "platform/libs/settings/OptionsFile.h"
+
+#include "platform/runtime/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OpcjeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        root = fs::path(testing::TempDir()) / "opcje-test";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        Globals &g = globals();
+        g.declare("KatalogKorzenia", root.string() + "/");
+        g.declare("KatalogDanych", "");
+        g.declare("RokKsiegowy", 2026);
+        g.declare("MiesiacKsiegowy", 1);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(root);
+        resetSession();
+    }
+    fs::path root;
+};
+
+} // namespace
+
+TEST_F(OpcjeTest, MissingFileGivesDefaultsAndTheCurrentYear)
+{
+    Opcje o;
+    o.setCurrentYear(2026);
+    ASSERT_TRUE(o.wczytaj().isOk());
+    EXPECT_EQ(o.separatorDaty(), ".");
+    EXPECT_EQ(o.interfejs(), "MDI");
+    EXPECT_FALSE(o.logical("darkMode"));
+    EXPECT_TRUE(o.logical("ArchiwumNaKoncu"));
+    EXPECT_EQ(o.rok(), 2026);
+    EXPECT_EQ(globals().text("KatalogDanych"), root.string() + "/2026/");
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 1);
+}
+
+TEST_F(OpcjeTest, SavedOptionsAndWorkingYearComeBack)
+{
+    Opcje o;
+    o.setCurrentYear(2026);
+    ASSERT_TRUE(o.wczytaj().isOk());
+    o.setText("Nowosci", "ksef-2.0");
+    o.setLogical("darkMode", true);
+    o.setLogical("uwzgledniajNiezaksiegowaneDokumenty", true);
+    o.setDate("ArchiwumOstatnie", Date::fromYmd(2026, 3, 5));
+    globals().set("RokKsiegowy", 2025);
+    globals().set("MiesiacKsiegowy", 11);
+    ASSERT_TRUE(o.zapisz().isOk());
+
+    Opcje again;
+    again.setCurrentYear(2026);
+    ASSERT_TRUE(again.wczytaj().isOk());
+    EXPECT_EQ(again.text("NOWOSCI"), "ksef-2.0");
+    EXPECT_TRUE(again.logical("darkMode"));
+    // Lasts for the run only.
+    EXPECT_FALSE(again.logical("uwzgledniajNiezaksiegowaneDokumenty"));
+    EXPECT_EQ(again.date("ArchiwumOstatnie"), Date::fromYmd(2026, 3, 5));
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2025);
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 11);
+    EXPECT_EQ(globals().text("KatalogDanych"), root.string() + "/2025/");
+
+    // Loading another year makes it the working year, with its own month.
+    ASSERT_TRUE(again.wczytaj(2024).isOk());
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2024);
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 1);
+}
+
+TEST_F(OpcjeTest, MembersByNameForMacroTexts)
+{
+    auto o = std::make_shared<Opcje>();
+    EXPECT_EQ(o->send("interfejs").asText(), "MDI");
+    o->send("_darkMode", {Value(true)});
+    EXPECT_TRUE(o->send("DARKMODE").asLogical());
+    EXPECT_EQ(o->get("maxIloscIkonPaskaNarzedzi").asNumber(), Decimal(20));
+    EXPECT_TRUE(o->respondsTo("wczytaj"));
+}
+
+TEST_F(OpcjeTest, OptionsFileKeepsTextsWithLineBreaksAndPolishLetters)
+{
+    const std::string path = (root / "x.ini").string();
+    OptionsFile f;
+    f.set("Opcje", "Tekst", "Zażółć\ngęślą \\ jaźń");
+    ASSERT_TRUE(f.save(path).isOk());
+    OptionsFile g;
+    ASSERT_TRUE(g.load(path).isOk());
+    EXPECT_EQ(*g.get("opcje", "TEKST"), "Zażółć\ngęślą \\ jaźń");
+    EXPECT_EQ(g.load((root / "none.ini").string()).kind(), Status::Kind::NotFound);
+}
