@@ -8,6 +8,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "shell/Okno.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
@@ -26,6 +27,19 @@ constexpr int kFrontEndFailure = 2;
 void connectSubsystems(zv::StartHooks &hooks)
 {
     using namespace zv;
+    hooks.newMainWindow = [](const std::string &colour) -> std::shared_ptr<Window> {
+        return gui().open<Okno>(false, colour);
+    };
+    hooks.createMainWindow = [](Window &window) {
+        auto okno = std::static_pointer_cast<Okno>(window.shared_from_this());
+        Okno::ustawGlowne(okno);
+        okno->Create();
+    };
+    hooks.showMainWindow = [](Window &window) {
+        auto &okno = static_cast<Okno &>(window);
+        okno.Show();
+        okno.zaladujPasekNarzedzi();
+    };
     hooks.companyEditor = [] { return std::shared_ptr<Window>(EdycjaFirmy::otworz()); };
     hooks.partnerEditor = [](const std::string &title) {
         return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
@@ -58,6 +72,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     };
 
     PublicNames &names = publicNames();
+    registerShellPublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;

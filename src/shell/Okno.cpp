@@ -1,6 +1,7 @@
 #include "shell/Okno.h"
 
 #include "platform/db/Xbase.h"
+#include "platform/libs/core/Network.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/Opcje.h"
 #include "shell/PasekNarzedzi.h"
+#include "startup/WindowObject.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,12 +31,12 @@ const char *const kPodpowiedzUwzglednienia = "Naciśnij jeśli chcesz zmienić, 
 
 // What GOkno holds: the main window as an object that macro texts and other
 // libraries can send messages to.
-class OknoObiekt : public Object {
+class OknoObiekt : public WindowObject {
 public:
-    explicit OknoObiekt(std::shared_ptr<Okno> window) : m_window(window) {}
+    explicit OknoObiekt(std::shared_ptr<Okno> window) : WindowObject(std::move(window)) {}
     static const ClassInfo &info();
     const ClassInfo &classInfo() const override { return info(); }
-    std::shared_ptr<Okno> okno() const { return m_window.lock(); }
+    std::shared_ptr<Okno> okno() const { return std::dynamic_pointer_cast<Okno>(windowRef()); }
 
     Value Aktualizuj()
     {
@@ -91,13 +93,12 @@ private:
             f(*o);
         return Value(shared_from_this());
     }
-    std::weak_ptr<Okno> m_window;
 };
 
 const ClassInfo &OknoObiekt::info()
 {
     static const ClassInfo k =
-        ClassBuilder<OknoObiekt>("Okno")
+        ClassBuilder<OknoObiekt>("Okno", &WindowObject::info())
             .method("Aktualizuj", &OknoObiekt::Aktualizuj)
             .method("zaladujPasekNarzedzi", &OknoObiekt::zaladujPasekNarzedzi)
             .method("ustawNotatki", &OknoObiekt::ustawNotatki)
@@ -246,15 +247,7 @@ std::string tytulOkna()
     Value firma = zmienna("FirmaPelna");
     std::string nazwa = program.isText() ? program.asText() : std::string();
     std::string pelna = firma.isText() ? text::trim(firma.asText()) : std::string();
-    std::string user;
-    if (auto login = publicNames().classObject("LOGOWANIE")) {
-        try {
-            Value u = login->get("uzytkownik");
-            if (u.isText())
-                user = text::trim(u.asText());
-        } catch (const RuntimeError &) {
-        }
-    }
+    std::string user = text::trim(LOGOWANIE().uzytkownik);
     if (!user.empty())
         return nazwa + " użytkownik " + user + " dla firmy " + pelna;
     return nazwa + " dla firmy " + pelna;
@@ -269,8 +262,8 @@ Okno::Okno(bool lCreate, std::string cKolor)
 std::shared_ptr<Okno> Okno::glowne()
 {
     Value v = zmienna("GOkno");
-    if (auto o = v.isObject() ? v.objectAs<OknoObiekt>() : nullptr)
-        return o->okno();
+    if (auto o = v.isObject() ? v.objectAs<WindowObject>() : nullptr)
+        return std::dynamic_pointer_cast<Okno>(o->windowRef());
     return nullptr;
 }
 
@@ -322,6 +315,11 @@ void Okno::Destroy()
     destroy();
 }
 
+void Okno::closeRequested()
+{
+    gui().post(ev::kUserQuit, {}, {}, id());
+}
+
 Okno &Okno::StworzMenu()
 {
     m_menuBar = make<WdgMenuBar>(this);
@@ -332,7 +330,7 @@ Okno &Okno::StworzMenu()
     program->addItem("~Opcje\tCTRL+SHIFT+O", [] { otworzKlase("OKNOEDYCJIOPCJI"); });
     program->addItem("~Notatki\tCTRL+N", [] { otworzKlase("OKNOEDYCJINOTATEK"); });
     program->addSeparator();
-    program->addItem("~Zakończ", [this] { gui().post(ev::kUserQuit, {}, {}, id()); });
+    program->addItem("~Zakończ", [this] { closeRequested(); });
 
     Value interfejs = opcja("interfejs");
     if (interfejs.isText() && text::equalExact(text::trim(interfejs.asText()), "MDI")) {
@@ -364,8 +362,7 @@ Okno &Okno::StworzMenu()
         bezpiecznie([] { publicNames().call("OPENWEB", {Value("https://www.zelvora.pl")}); });
     });
     pomoc->addItem("Internetowa ~aktualizacja aplikacji", [] { wywolaj("SPRAWDZWERSJE"); });
-    Value siec = zmienna("lWersjaSieciowa");
-    if (siec.isLogical() && siec.asLogical())
+    if (SIEC().wersjaSieciowa)
         pomoc->setItemEnabled(pomoc->itemNumber("Internetowa ~aktualizacja aplikacji"), false);
     pomoc->addSeparator();
     pomoc->addItem("Licencje ~open source", [] { otworzKlase("LICENCJEOPENSOURCE"); });

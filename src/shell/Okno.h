@@ -63,6 +63,10 @@ public:
     // How many times the toolbar was laid out again by a refresh.
     int ileUkladowPaska() const { return m_uklady; }
 
+protected:
+    // Closing the frame ends the program, as "~Zakończ" does.
+    void closeRequested() override;
+
 private:
     WdgToolbarStatic *etykieta(const std::string &text, int width, int font, bool autoSize);
     void odswiezEtykiete(WdgToolbarStatic *label, const std::string &text, bool &changed);

@@ -2,6 +2,7 @@
 // one, its menus and the wizard-style window bases.
 #include "ShellFixture.h"
 
+#include "platform/libs/core/Network.h"
 #include "platform/runtime/macro/Macro.h"
 #include "platform/ui/OknoModalne.h"
 #include "shell/OknoKreatora.h"
@@ -90,7 +91,7 @@ TEST_F(ShellTest, ClosingAndSwitchingByClass)
 TEST_F(ShellTest, MenusFollowTheInterfaceAndTheNetworkEdition)
 {
     opcje->members["interfejs"] = "MDI";
-    globals().declare("lWersjaSieciowa", true);
+    SIEC().wersjaSieciowa = true;
     auto w = mainWindow();
     ASSERT_NE(w->menuBar(), nullptr);
     ASSERT_NE(w->MenuOkno, nullptr);
@@ -98,6 +99,7 @@ TEST_F(ShellTest, MenusFollowTheInterfaceAndTheNetworkEdition)
     WdgCustomMenu *pomoc = w->menuBar()->menu("Pomo~c");
     ASSERT_NE(pomoc, nullptr);
     int update = pomoc->itemNumber("Internetowa ~aktualizacja aplikacji");
+    SIEC().wersjaSieciowa = false;
     ASSERT_GT(update, 0);
     EXPECT_FALSE(pomoc->item(update)->enabled);
 
