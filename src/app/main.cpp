@@ -4,16 +4,22 @@
 #include "company/EdycjaFirmy.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/core/Network.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
+#include "shell/PierwszyStart.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "shell/Skroty.h"
+#include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -71,8 +77,22 @@ void connectSubsystems(zv::StartHooks &hooks)
         }
     };
 
+    // First start, the start-up windows and the keyboard shortcuts.
+    hooks.firstStart = [] {
+        auto dialog = gui().open<PierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
+    hooks.startupWindows = [](bool withBackupReminder) {
+        otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
+    };
+    hooks.shortcut = [](const EventParam &mp1, const EventParam &mp2, Widget &target) {
+        return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
+    };
+    uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+
     PublicNames &names = publicNames();
     registerShellPublicNames(names);
+    registerShell2PublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
@@ -107,7 +127,18 @@ int main(int argc, char **argv)
                      "  ZV_FRONTEND=headless ZV_SCRIPT=<script> [ZV_TRANSCRIPT=<file>] ./zv\n";
         return kFrontEndFailure;
     }
+    HeadlessFrontEnd *scripted = headless->get();
     gui().setFrontEnd(std::move(*headless));
+    // A scripted run whose steps were not all used did not go as its script
+    // says: it ends as a failed run, whatever the program's own exit code.
+    setProcessEnd([scripted](int exitCode) {
+        Status script = scripted->finish();
+        if (!script)
+            std::cerr << "zv: " << script.message() << "\n";
+        std::cout.flush();
+        std::cerr.flush();
+        std::exit(script ? exitCode : kFrontEndFailure);
+    });
 
     registerPublicNames();
     connectSubsystems(startHooks());

@@ -209,3 +209,11 @@ TEST(StartE2E, UnattendedYearCreationReportsAFailure)
     EXPECT_TRUE(ok.shows("POWIADOMIENIE: Zakończono tworzenie danych.")) << ok.transcriptText();
     EXPECT_TRUE(fs::exists(fresh.dataRoot() / "2026" / "FIRMA.dbf"));
 }
+
+TEST(StartE2E, ScriptedRunWithUnusedStepsFails)
+{
+    ProgramFolder prog("unused");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({"-x"}, "window \"Pierwszy start\"\nclose\n");
+    EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
+}

@@ -1,6 +1,6 @@
 // The main window: counting and closing open windows, switching to an open
 // one, its menus and the wizard-style window bases.
-#include "ShellFixture.h"
+#include "OknoFixture.h"
 
 #include "platform/libs/core/Network.h"
 #include "platform/runtime/macro/Macro.h"
@@ -8,7 +8,7 @@
 #include "shell/OknoKreatora.h"
 
 using namespace zv;
-using namespace zv::testing;
+using namespace zv::oknotest;
 
 namespace {
 
@@ -54,9 +54,11 @@ int count(const Widget &w, std::string_view caption)
     return n;
 }
 
+class OknoTest : public OknoFixture {};
+
 } // namespace
 
-TEST_F(ShellTest, CountingLeavesOutTheStartUpInformationWindowsInMdi)
+TEST_F(OknoTest, CountingLeavesOutTheStartUpInformationWindowsInMdi)
 {
     auto w = mainWindow();
     gui().open<Named<kNowosci>>();
@@ -72,7 +74,7 @@ TEST_F(ShellTest, CountingLeavesOutTheStartUpInformationWindowsInMdi)
     EXPECT_EQ(w->status(), 1);
 }
 
-TEST_F(ShellTest, ClosingAndSwitchingByClass)
+TEST_F(OknoTest, ClosingAndSwitchingByClass)
 {
     auto w = mainWindow();
     auto a = gui().open<Named<kFaktury>>();
@@ -88,7 +90,7 @@ TEST_F(ShellTest, ClosingAndSwitchingByClass)
     EXPECT_EQ(b->status(), 1);
 }
 
-TEST_F(ShellTest, MenusFollowTheInterfaceAndTheNetworkEdition)
+TEST_F(OknoTest, MenusFollowTheInterfaceAndTheNetworkEdition)
 {
     opcje->members["interfejs"] = "MDI";
     SIEC().wersjaSieciowa = true;
@@ -110,7 +112,7 @@ TEST_F(ShellTest, MenusFollowTheInterfaceAndTheNetworkEdition)
     EXPECT_TRUE(tabbed->bitmapaTla.empty());
 }
 
-TEST_F(ShellTest, BackgroundRules)
+TEST_F(OknoTest, BackgroundRules)
 {
     struct Case {
         const char *kolor;
@@ -132,7 +134,7 @@ TEST_F(ShellTest, BackgroundRules)
     }
 }
 
-TEST_F(ShellTest, WizardBasesBuildTheirFrameAroundTheContent)
+TEST_F(OknoTest, WizardBasesBuildTheirFrameAroundTheContent)
 {
     auto main = mainWindow();
     opcje->members["darkMode"] = true;
@@ -153,7 +155,7 @@ TEST_F(ShellTest, WizardBasesBuildTheirFrameAroundTheContent)
     EXPECT_EQ(info->status(), 0);
 }
 
-TEST_F(ShellTest, PublicNamesReachTheMainWindow)
+TEST_F(OknoTest, PublicNamesReachTheMainWindow)
 {
     registerShellPublicNames(publicNames());
     auto w = mainWindow();

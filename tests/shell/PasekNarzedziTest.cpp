@@ -1,20 +1,20 @@
 // The toolbar: which configured functions become buttons, where separators
 // stand, what a press runs, and the texts of the status indicators.
-#include "ShellFixture.h"
+#include "OknoFixture.h"
 
 #include "platform/ui/Messages.h"
 #include "shell/PasekNarzedzi.h"
 
 using namespace zv;
-using namespace zv::testing;
+using namespace zv::oknotest;
 
 namespace {
 
-class PasekTest : public ShellTest {
+class PasekNarzedziTest : public OknoFixture {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        OknoFixture::SetUp();
         publicNames().addFunction("ZAPISZ", [this](const Args &a) {
             runs.push_back(a.empty() ? std::string("()") : a[0].asText());
             return Value(true);
@@ -32,7 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(PasekTest, LeftGroupFollowsTheStoreAndTheSeparatorRule)
+TEST_F(PasekNarzedziTest, LeftGroupFollowsTheStoreAndTheSeparatorRule)
 {
     struct Case {
         const char *name;
@@ -62,7 +62,7 @@ TEST_F(PasekTest, LeftGroupFollowsTheStoreAndTheSeparatorRule)
     EXPECT_TRUE(errors.empty()) << "a failing condition reports nothing";
 }
 
-TEST_F(PasekTest, SlotsBeyondTheConfiguredCountAreNotRead)
+TEST_F(PasekNarzedziTest, SlotsBeyondTheConfiguredCountAreNotRead)
 {
     opcje->members["maxIloscIkonPaskaNarzedzi"] = 1;
     store({"Faktury", "Kasa"});
@@ -71,7 +71,7 @@ TEST_F(PasekTest, SlotsBeyondTheConfiguredCountAreNotRead)
     EXPECT_EQ(w->lewaGrupa(), (std::vector<std::string>{"Faktury", "|", "Dodaj nową funkcję"}));
 }
 
-TEST_F(PasekTest, AFailingMacroIsReportedAndLaterButtonsStillWork)
+TEST_F(PasekNarzedziTest, AFailingMacroIsReportedAndLaterButtonsStillWork)
 {
     store({"Zepsuta", "Faktury"});
     auto w = mainWindow();
@@ -92,7 +92,7 @@ TEST_F(PasekTest, AFailingMacroIsReportedAndLaterButtonsStillWork)
     EXPECT_EQ(runs, (std::vector<std::string>{"faktury", "faktury"}));
 }
 
-TEST_F(PasekTest, ApostrophesTravelEncodedAndASecondClickWhileBusyIsIgnored)
+TEST_F(PasekNarzedziTest, ApostrophesTravelEncodedAndASecondClickWhileBusyIsIgnored)
 {
     Okno::uruchomZPaskaNarzedzi(zakodujApostrofy("ZAPISZ(\"Jan's x\")"));
     Okno::uruchomZPaskaNarzedzi("  ZAPISZ(@apo@a@apo@)  ");
@@ -114,7 +114,7 @@ TEST_F(PasekTest, ApostrophesTravelEncodedAndASecondClickWhileBusyIsIgnored)
     EXPECT_FALSE(paskiemZajety());
 }
 
-TEST(PasekTexts, PeriodAndNotesPreview)
+TEST(PasekNarzedziTexts, PeriodAndNotesPreview)
 {
     Value months(Array{"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec", "Sierpień",
                        "Wrzesień", "Październik", "Listopad", "Grudzień"});
@@ -138,7 +138,7 @@ TEST(PasekTexts, PeriodAndNotesPreview)
         EXPECT_EQ(podgladNotatek(c.notes), c.shown) << c.notes.value_or("(none)");
 }
 
-TEST_F(PasekTest, IndicatorsAndTitleFollowTheContext)
+TEST_F(PasekNarzedziTest, IndicatorsAndTitleFollowTheContext)
 {
     store({});
     std::ofstream(dir / "dane/Notatki.txt") << "Zadzwonić do US w sprawie VAT";
@@ -164,7 +164,7 @@ TEST_F(PasekTest, IndicatorsAndTitleFollowTheContext)
     EXPECT_TRUE(caption("Cze '25"));
 }
 
-TEST_F(PasekTest, InclusionToggleShowsTheNoticeOnceAndFlipsTheOption)
+TEST_F(PasekNarzedziTest, InclusionToggleShowsTheNoticeOnceAndFlipsTheOption)
 {
     store({});
     auto w = mainWindow();

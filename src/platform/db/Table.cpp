@@ -550,6 +550,54 @@ Status Table::flush()
     return flushAppends();
 }
 
+Status Table::pack()
+{
+    if (m_readOnly || !canWrite())
+        return Status::invalidArgument(fileName() + ": packing needs the table to itself");
+    if (Status s = flush(); !s)
+        return s;
+    Impl &im = *m_impl;
+    const uint32_t len = m_header.recordLength;
+    const uint32_t count = m_header.recordCount;
+    // Live records move down in blocks; reading stays ahead of writing, so
+    // a record is never overwritten before it has been read.
+    std::vector<uint8_t> out;
+    uint32_t kept = 0;
+    uint64_t writeAt = m_header.recordOffset(1);
+    for (uint32_t r = 1; r <= count; ++r) {
+        auto rec = recordBytes(r);
+        if (!rec)
+            return rec.status();
+        if ((*rec)[0] == dbf::kDeletedFlag)
+            continue;
+        out.insert(out.end(), *rec, *rec + len);
+        ++kept;
+        if (out.size() >= kWindowBytes) {
+            if (Status s = im.file.writeAt(writeAt, out.data(), out.size()); !s)
+                return fail(s);
+            writeAt += out.size();
+            out.clear();
+            im.windowCount = 0; // the window may hold bytes we just moved
+        }
+    }
+    out.push_back(dbf::kEndOfFile);
+    if (Status s = im.file.writeAt(writeAt, out.data(), out.size()); !s)
+        return fail(s);
+    m_header.recordCount = kept;
+    if (Status s = writeHeaderPrefix(); !s)
+        return s;
+    if (Status s = im.file.truncate(m_header.recordOffset(kept + 1) + 1); !s)
+        return fail(s);
+    im.windowCount = 0;
+    for (auto &[expr, data] : m_shared->indexes) {
+        data->built = false;
+        data->keys.clear();
+        data->order.clear();
+    }
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    return goTop();
+}
+
 // ---- Navigation ----
 
 bool Table::visible() const

@@ -167,6 +167,10 @@ public:
     Status append(std::chrono::milliseconds wait = forceWait());
     // Writes the current record and buffered appends to disk.
     Status flush();
+    // Removes the deleted records for good (the table must be exclusive or
+    // file-locked); the live ones keep their order, the memo file its blocks.
+    // Leaves the table at its top.
+    Status pack();
 
     // ---- Locks ----
     // Locks a record (the current one by default); the own lock again is

@@ -158,6 +158,14 @@ TEST(TableFile, DeletedRecordsAreHiddenUnlessAskedFor)
     table.setShowDeleted(true);
     EXPECT_EQ(walk(), (std::vector<long long>{1, 2, 3, 4, 5}));
     EXPECT_EQ(table.recordCount(), 5u);
+
+    ASSERT_TRUE(table.pack());
+    EXPECT_EQ(walk(), (std::vector<long long>{2, 4}));
+    ASSERT_TRUE(table.close());
+    auto reopened = Table::open(dir / "d");
+    ASSERT_TRUE(reopened) << reopened.status().toString();
+    EXPECT_EQ((*reopened)->recordCount(), 2u);
+    EXPECT_EQ((*reopened)->pack().kind(), Status::Kind::InvalidArgument) << "shared tables are not packed";
 }
 
 TEST(TableFile, RefusedWritesLeaveTheFieldAsItWas)
@@ -232,6 +240,36 @@ TEST(TableFile, SharedWritesNeedTheRecordLock)
     ASSERT_TRUE(table.unlockAll());
     EXPECT_TRUE((*other)->lockFile());
     EXPECT_EQ(table.lockRecord(1).kind(), Status::Kind::Busy);
+}
+
+} // namespace
+} // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(TableFile, PackMovesLiveRecordsAcrossReadBlocks)
+{
+    test::TestDir dir;
+    auto t = Table::create(dir / "p", {{"N", FieldType::Numeric, 7, 0}});
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    constexpr int kCount = 400000; // more than one read block of 8-byte records
+    for (int i = 1; i <= kCount; ++i) {
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.setNumber(0, Decimal(i)));
+        if (i % 3 == 0) {
+            ASSERT_TRUE(table.setDeleted(true));
+        }
+    }
+    ASSERT_TRUE(table.pack());
+    EXPECT_EQ(table.recordCount(), uint32_t(kCount - kCount / 3));
+    long long expected = 1, checked = 0;
+    for (Status s = table.goTop(); !table.eof(); s = table.skip(), ++checked) {
+        ASSERT_EQ(table.getNumber(0), Decimal(expected)) << "record " << table.recno();
+        expected += expected % 3 == 2 ? 2 : 1;
+    }
+    EXPECT_EQ(checked, kCount - kCount / 3);
 }
 
 } // namespace

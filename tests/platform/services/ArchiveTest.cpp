@@ -373,3 +373,28 @@ TEST(Archive, HostileSevenZipIsRefused)
     EXPECT_TRUE(fs::is_empty(dir / "cel" / "target"));
     EXPECT_FALSE(fs::exists(dir / "cel" / "src"));
 }
+
+TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
+{
+    TempDir dir;
+    std::string table;
+    std::uint32_t x = 7;
+    while (table.size() < 3 * 1024 * 1024 + 17) {
+        x = x * 1664525u + 1013904223u;
+        table +=
+            "Rekord " + std::to_string(x % 5000) + " Wiśniewska Maria   2025" + std::to_string(x % 97) + "\n";
+    }
+    writeFile(dir / "root" / "KSIEGA.DBF", table);
+    writeFile(dir / "root" / "MALY.DBF", "x");
+
+    // The same archive whatever the number of threads.
+    zv::PackOptions one, many;
+    one.threads = 1;
+    many.threads = 8;
+    ASSERT_TRUE(zv::packArchive(dir / "one.zip", (dir / "root/*.*").string(), one).isComplete());
+    ASSERT_TRUE(zv::packArchive(dir / "many.zip", (dir / "root/*.*").string(), many).isComplete());
+    EXPECT_EQ(readFile(dir / "one.zip"), readFile(dir / "many.zip"));
+
+    ASSERT_EQ(run("unzip -q " + quoted(dir / "many.zip") + " -d " + quoted(dir / "out")), 0);
+    EXPECT_EQ(readFile(dir / "out" / "KSIEGA.DBF"), table);
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
 #include <cstdlib>
@@ -372,6 +373,15 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             fail(lineText + "no list" + where);
         }
         Field *field = resolveField(step, window);
+        // An item the field does not have ends the run, as a typo should.
+        if (auto *list = dynamic_cast<PoleZwijane *>(field)) {
+            bool found = step.number ? *step.number >= 1 && *step.number <= list->itemCount() : false;
+            for (int i = 1; !step.number && i <= list->itemCount(); ++i)
+                found = found || sameText(list->itemText(i), step.text);
+            if (!found)
+                fail(lineText + "the drop-down has no item " +
+                     (step.number ? std::to_string(*step.number) : quoted(step.text)) + where);
+        }
         g.post(ev::kSetFocus, {}, {}, field->id());
         if (step.number)
             g.post(ev::kUserValue, *step.number, {}, field->id());

@@ -85,6 +85,14 @@ press "Dalej"
     EXPECT_EQ(wizard->created, (std::vector<std::string>{"2026"}));
     EXPECT_TRUE(run.finish()) << run.finish().message();
     EXPECT_EQ(run.transcript(), (std::vector<std::string>{"OKNO: Kreator tworzenia nowego roku"}));
+
+    Gui::reset();
+    HeadlessFrontEnd &typo = install("window \"Kreator tworzenia nowego roku\"\npick 1 \"2062\"\n");
+    auto second = gui().open<YearWizard>();
+    EXPECT_THROW(second->start(), ScriptError);
+    EXPECT_EQ(
+        typo.failure(),
+        "script line 2: the drop-down has no item \"2062\" in window \"Kreator tworzenia nowego roku\"");
 }
 
 TEST_F(KreatorTest, TheChosenValueIsKeptForTheNextStep)

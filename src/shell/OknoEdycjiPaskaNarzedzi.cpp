@@ -1,0 +1,346 @@
+#include "shell/OknoEdycjiPaskaNarzedzi.h"
+
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Ustawienia.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/Przegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/RamkaPrzyciskow.h"
+#include "shell/PierwszyStartUslugi.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace zv {
+
+namespace {
+
+Value wiersz(const OknoEdycjiPaskaNarzedzi::Wpis &w)
+{
+    return Value(Array{Value(w.caption), Value(w.cargo), Value(w.icon)});
+}
+
+OknoEdycjiPaskaNarzedzi::Wpis wpisZWiersza(const Value &row)
+{
+    OknoEdycjiPaskaNarzedzi::Wpis w;
+    if (!row.isArray() || row.asArray().size() < 3)
+        return w;
+    const Array &a = row.asArray();
+    w.caption = a[0].asText();
+    w.cargo = a[1].asText();
+    w.icon = static_cast<int>(a[2].asNumber().toInteger());
+    return w;
+}
+
+void przebuduj()
+{
+    if (const auto &rebuild = uslugiPowloki().przebudujPasek)
+        rebuild();
+}
+
+SettingsStore otworzMagazyn()
+{
+    return USTAWIENIA::ini(OknoEdycjiPaskaNarzedzi::kMagazyn, false);
+}
+
+} // namespace
+
+std::string OknoEdycjiPaskaNarzedzi::kluczSlotu(int slot)
+{
+    return "Przycisk " + std::to_string(slot);
+}
+
+OknoEdycjiPaskaNarzedzi::OknoEdycjiPaskaNarzedzi() : OknoModalne({470, 520}, "Edycja paska narzędzi") {}
+
+int OknoEdycjiPaskaNarzedzi::maxIlosc() const
+{
+    return maxIloscIkonPaska();
+}
+
+int OknoEdycjiPaskaNarzedzi::ilosc() const
+{
+    return m_lista ? m_lista->rowCount() : 0;
+}
+
+std::vector<OknoEdycjiPaskaNarzedzi::Wpis> OknoEdycjiPaskaNarzedzi::wpisy() const
+{
+    std::vector<Wpis> out;
+    if (m_lista)
+        for (const Value &row : *m_lista->aArray)
+            out.push_back(wpisZWiersza(row));
+    return out;
+}
+
+int OknoEdycjiPaskaNarzedzi::zaznaczony() const
+{
+    return m_lista ? m_lista->nPos() : 0;
+}
+
+void OknoEdycjiPaskaNarzedzi::zaznacz(int position)
+{
+    if (m_lista)
+        m_lista->idzDo(position);
+}
+
+bool OknoEdycjiPaskaNarzedzi::init()
+{
+    create();
+    const Size area = drawingAreaCurrentSize();
+    m_lista =
+        make<Przegladarka>(drawingArea(), Point{10, 102}, Size{area.width - 20, area.height - 102 - 10});
+    m_lista->addColumn([](const Value &row) { return Value(wpisZWiersza(row).caption); }, 50, "Funkcja");
+    wczytaj();
+
+    auto *ramka = make<RamkaPrzyciskow>(drawingArea());
+    ramka->dodaj("Dodaj", 6, 675, [this] { dodaj(); });
+    ramka->skrotKlawiszowy(keys::kF2);
+    ramka->dodaj("Separator", 94, 676, [this] { wstaw(kSeparator, "", 0); });
+    ramka->skrotKlawiszowy(keys::kF3);
+    ramka->dodaj("W górę", 92, 677, [this] { przesunWGore(); });
+    ramka->skrotKlawiszowy(keys::kF5);
+    ramka->dodaj("W dół", 93, 678, [this] { przesunWDol(); });
+    ramka->skrotKlawiszowy(keys::kF6);
+    ramka->dodaj("Usuń", 12, 679, [this] { usun(); });
+    ramka->skrotKlawiszowy(keys::kF8);
+    ramka->dodaj("OK", 9, 680, [this] {
+        zapisz();
+        zamknijWybor(false);
+        destroy();
+    });
+    ramka->skrotKlawiszowy(keys::kF10);
+    ramka->dodaj("Anuluj", 24, 681, [this] {
+        zamknijWybor(false);
+        destroy();
+    });
+    ramka->rozmiesc(4);
+    close = [this] {
+        zamknijWybor(false);
+        destroy();
+    };
+    show();
+    return true;
+}
+
+void OknoEdycjiPaskaNarzedzi::wczytaj()
+{
+    const int n = maxIlosc();
+    TablePool &pool = tablePool();
+    const int previous = pool.current();
+    const bool catalogue = OTWORZZBIOR("FUNKCJE") >= 0;
+    Table *table = catalogue ? pool.table() : nullptr;
+    // Loading ends at the first empty slot or at an error; the entries read
+    // so far stay.
+    try {
+        SettingsStore store = otworzMagazyn();
+        for (int i = 1; i <= n; ++i) {
+            const std::string value = store.get(kSekcja, kluczSlotu(i));
+            if (value.empty())
+                break;
+            if (value == kSeparator) {
+                wstaw(kSeparator, "", 0, true);
+                continue;
+            }
+            if (!table)
+                continue;
+            // Only a row whose name equals the stored one exactly counts.
+            bool found = false;
+            for (Status st = table->goTop(); st.isOk() && !table->eof(); st = table->skip(1)) {
+                if (text::trim(table->get("FUNKCJA").asText()) == value) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                continue;
+            const std::string name = value;
+            wstaw(name, text::trim(table->get("MAKRO").asText()),
+                  static_cast<int>(table->get("IMAGE").asNumber().toInteger()), true);
+        }
+    } catch (const std::exception &) {
+    }
+    if (catalogue)
+        ZAMKNIJZBIOR();
+    pool.select(previous);
+}
+
+bool OknoEdycjiPaskaNarzedzi::dodaj()
+{
+    if (ilosc() >= maxIlosc()) {
+        NIEPOWODZENIE(kPelnaLista);
+        return false;
+    }
+    zamknijWybor(false);
+    m_wybor = gui().open<OknoModalne>(Size{500, 480}, "Dodaj nową funkcję");
+    if (!m_wybor)
+        return false;
+    Window &picker = *m_wybor;
+    picker.create();
+    auto *browser = make<ProstaPrzegladarka>(picker.drawingArea(), Point{10, 45}, Size{480, 420}, "FUNKCJE");
+    m_obszarWyboru = browser->area();
+    auto *ok = make<PrzyciskZIkona>(picker.drawingArea(), Point{145, 10}, Size{100, 25}, "OK", 9);
+    ok->helpLink = "1144";
+    ok->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { zamknijWybor(true); };
+    auto *cancel = make<PrzyciskZIkona>(picker.drawingArea(), Point{255, 10}, Size{100, 25}, "Anuluj", 24);
+    cancel->helpLink = "1145";
+    cancel->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        zamknijWybor(false);
+    };
+    browser->itemSelected = [this] { zamknijWybor(true); };
+    picker.close = [this] { zamknijWybor(false); };
+    picker.show();
+    browser->addColumn(BLOKPOLA("FUNKCJA"), 55, "Funkcja");
+    if (Table *table = tablePool().table(m_obszarWyboru)) {
+        (void)table->setOrder(1);
+        (void)table->goTop();
+    }
+    browser->refreshAll();
+    browser->setFocus();
+    return true;
+}
+
+void OknoEdycjiPaskaNarzedzi::zamknijWybor(bool accept)
+{
+    if (!m_wybor)
+        return;
+    std::shared_ptr<Window> picker = std::move(m_wybor);
+    m_wybor.reset();
+    if (accept) {
+        Table *table = tablePool().table(m_obszarWyboru);
+        if (table && !table->eof() && table->recno() > 0) {
+            wstaw(text::trim(table->get("FUNKCJA").asText()), text::trim(table->get("MAKRO").asText()),
+                  static_cast<int>(table->get("IMAGE").asNumber().toInteger()), false);
+        }
+    }
+    // The picker's list gives its work area back as the picker goes.
+    picker->destroy();
+    m_obszarWyboru = 0;
+}
+
+bool OknoEdycjiPaskaNarzedzi::wstaw(const std::string &caption, const std::string &macro, int icon,
+                                    bool quiet)
+{
+    if (ilosc() >= maxIlosc()) {
+        if (!quiet)
+            NIEPOWODZENIE(kPelnaLista);
+        return false;
+    }
+    if (!m_lista)
+        return false;
+    Wpis w{text::trim(caption), macro, std::max(1, icon)};
+    m_lista->aArray->push_back(wiersz(w));
+    m_lista->refreshAll();
+    m_lista->idzDo(m_lista->rowCount());
+    return true;
+}
+
+bool OknoEdycjiPaskaNarzedzi::przesunWGore()
+{
+    const int p = zaznaczony();
+    if (p == 0)
+        return false;
+    if (p > 1) {
+        Array &rows = *m_lista->aArray;
+        std::swap(rows[static_cast<size_t>(p - 1)], rows[static_cast<size_t>(p - 2)]);
+        m_lista->refreshAll();
+        m_lista->idzDo(p - 1);
+    }
+    return true;
+}
+
+bool OknoEdycjiPaskaNarzedzi::przesunWDol()
+{
+    const int p = zaznaczony();
+    if (p == 0)
+        return false;
+    if (p + 1 <= ilosc()) {
+        Array &rows = *m_lista->aArray;
+        std::swap(rows[static_cast<size_t>(p - 1)], rows[static_cast<size_t>(p)]);
+        m_lista->refreshAll();
+        m_lista->idzDo(p + 1);
+    }
+    return true;
+}
+
+bool OknoEdycjiPaskaNarzedzi::usun()
+{
+    const int p = zaznaczony();
+    if (p == 0)
+        return false;
+    Array &rows = *m_lista->aArray;
+    rows.erase(rows.begin() + (p - 1));
+    m_lista->refreshAll();
+    m_lista->idzDo(std::min(p, ilosc()));
+    return true;
+}
+
+bool OknoEdycjiPaskaNarzedzi::zapisz()
+{
+    const std::vector<Wpis> list = wpisy();
+    const int n = maxIlosc();
+    // An error ends the writing; the toolbar is rebuilt from what the store
+    // then holds.
+    try {
+        SettingsStore store = otworzMagazyn();
+        for (int i = 1; i <= n; ++i)
+            store.update(kSekcja, kluczSlotu(i),
+                         i <= static_cast<int>(list.size()) ? list[static_cast<size_t>(i - 1)].caption : "");
+        Status saved = store.save();
+        if (!saved.isOk())
+            NIEPOWODZENIE("Nie udało się zapisać paska narzędzi.\r\n" + saved.message());
+    } catch (const std::exception &) {
+    }
+    przebuduj();
+    return true;
+}
+
+std::shared_ptr<OknoEdycjiPaskaNarzedzi> OknoEdycjiPaskaNarzedzi::dodajUsun()
+{
+    return gui().open<OknoEdycjiPaskaNarzedzi>();
+}
+
+void OknoEdycjiPaskaNarzedzi::dodajElement(const std::string &name)
+{
+    const int n = maxIloscIkonPaska();
+    SettingsStore store = otworzMagazyn();
+    for (int i = 1; i <= n; ++i) {
+        if (store.get(kSekcja, kluczSlotu(i)).empty()) {
+            store.update(kSekcja, kluczSlotu(i), name);
+            break;
+        }
+    }
+    (void)store.save();
+    przebuduj();
+}
+
+void OknoEdycjiPaskaNarzedzi::usunElement(const std::string &name)
+{
+    const int n = maxIloscIkonPaska();
+    SettingsStore store = otworzMagazyn();
+    for (int i = 1; i <= n; ++i) {
+        const std::string value = store.get(kSekcja, kluczSlotu(i));
+        if (value.empty())
+            break;
+        if (value != name)
+            continue;
+        int last = i;
+        for (int j = i; j < n; ++j) {
+            const std::string next = store.get(kSekcja, kluczSlotu(j + 1));
+            if (next.empty())
+                break;
+            store.update(kSekcja, kluczSlotu(j), next);
+            last = j + 1;
+        }
+        store.update(kSekcja, kluczSlotu(last), "");
+        break;
+    }
+    (void)store.save();
+    przebuduj();
+}
+
+} // namespace zv

@@ -1,0 +1,76 @@
+// The toolbar editor: the user arranges the toolbar's list of catalogue
+// functions and separators; "OK" writes it to the toolbar store and rebuilds
+// the toolbar, "Anuluj" drops the changes. Two class methods add a function
+// to the stored list or remove one from it by name, without the window.
+#pragma once
+
+#include "platform/ui/OknoModalne.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Przegladarka;
+class SettingsStore;
+
+class OknoEdycjiPaskaNarzedzi : public OknoModalne {
+public:
+    OknoEdycjiPaskaNarzedzi();
+    std::string_view className() const override { return "OKNOEDYCJIPASKANARZEDZI"; }
+
+    static constexpr const char *kMagazyn = "Pasek Narzedzi";
+    static constexpr const char *kSekcja = "Pasek Narzędzi";
+    static constexpr const char *kPelnaLista = "Osiągnięto maksymalną liczbę ikon na pasku narzędzi.";
+    static constexpr const char *kSeparator = "Separator";
+    // "Przycisk 3": the key of slot 3.
+    static std::string kluczSlotu(int slot);
+
+    // Builds, fills and shows the window; does not wait for it.
+    bool init() override;
+
+    // Opens the function picker; false when the list is full.
+    bool dodaj();
+    // Appends an entry and selects it; false when the list is full (the
+    // message is shown unless quiet).
+    bool wstaw(const std::string &caption, const std::string &macro, int icon, bool quiet = false);
+    bool przesunWGore();
+    bool przesunWDol();
+    bool usun();
+    // Writes the list to the store and rebuilds the toolbar.
+    bool zapisz();
+    int maxIlosc() const;
+    int ilosc() const;
+
+    struct Wpis {
+        std::string caption;
+        std::string cargo;
+        int icon = 1;
+    };
+    // The entries in toolbar order.
+    std::vector<Wpis> wpisy() const;
+    // The selected entry from 1, 0 for none.
+    int zaznaczony() const;
+    void zaznacz(int position);
+    Przegladarka *lista() const { return m_lista; }
+    // The open function picker, if any.
+    Window *wybor() const { return m_wybor.get(); }
+
+    // Opens the editor (the edit button's menu has this one choice).
+    static std::shared_ptr<OknoEdycjiPaskaNarzedzi> dodajUsun();
+    // Stores the name in the first empty slot, saves, rebuilds the toolbar.
+    static void dodajElement(const std::string &name);
+    // Removes the first slot holding the name; later slots move up one.
+    static void usunElement(const std::string &name);
+
+private:
+    void wczytaj();
+    void zamknijWybor(bool accept);
+
+    Przegladarka *m_lista = nullptr;
+    std::shared_ptr<Window> m_wybor;
+    int m_obszarWyboru = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,74 @@
+#include "shell/PierwszyStart.h"
+
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PrzyciskZIkona.h"
+
+namespace zv {
+
+bool PierwszyStart::init()
+{
+    otworz("Pierwszy start", 82);
+    return true;
+}
+
+void PierwszyStart::content()
+{
+    const auto &name = uslugiPowloki().nazwaProgramu;
+    auto *text = make<PoleOpisu>(drawingArea(), Point{80, 45}, Size{410, 175}, false);
+    text->ustawDana(
+        "Witamy w programie " + (name ? name() : std::string()) +
+        "!\r\n\r\n"
+        "Jeżeli po raz pierwszy chcesz skorzystać z programu, bądź nie posiadasz wykonanej kopii "
+        "bezpieczeństwa powinieneś nacisnąć przycisk \"Nowa firma\".\r\n\r\n"
+        "Jeżeli zainstalowałeś program na nowym komputerze i chcesz odtworzyć dane z kopii "
+        "bezpieczeństwa powinieneś skorzystać z przycisku \"Mam archiwum\".\r\n\r\n"
+        "Przed rozpoczęciem pracy z programem możesz również zapoznać się z instrukcją programu. W "
+        "tym celu naciśnij przycisk \"Instrukcja\".");
+
+    auto button = [this](int x, int width, const char *caption, int icon, std::function<void()> action) {
+        auto *b = make<PrzyciskZIkona>(drawingArea(), Point{x, 10}, Size{width, 25}, caption, icon);
+        b->activate = [action = std::move(action)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            action();
+        };
+        return b;
+    };
+    button(10, 112, "Nowa firma", 6, [this] {
+        dialogResult = 1;
+        destroy();
+    });
+    button(132, 113, "   Mam archiwum", 48, [this] {
+        dialogResult = 2;
+        destroy();
+    });
+    button(255, 112, "Instrukcja", 49, [] {
+        if (const auto &manual = uslugiPowloki().pokazInstrukcje)
+            manual({});
+    });
+    oPrzyciskZamknij = button(377, 113, "Zamknij", 24, [this] { zamknij(); });
+}
+
+void PierwszyStart::dostosuj()
+{
+    // The four buttons keep their places.
+}
+
+int PierwszyStart::showDialog()
+{
+    dialogResult = 3;
+    show();
+    setFocus();
+    EVENTLOOP(*this);
+    if (dialogResult == 3)
+        APPQUIT(1);
+    return dialogResult;
+}
+
+void PierwszyStart::zamknij()
+{
+    dialogResult = 3;
+    OknoInformacyjne::zamknij();
+}
+
+} // namespace zv

@@ -1,0 +1,28 @@
+// The first-start dialog on a data root without data: 1 create a new
+// company, 2 restore a backup; closing it ends the program with exit code 1.
+#pragma once
+
+#include "shell/PierwszyStartUslugi.h"
+
+namespace zv {
+
+class PierwszyStart : public OknoInformacyjne {
+public:
+    PierwszyStart() { modal = true; }
+    std::string_view className() const override { return "PIERWSZYSTART"; }
+
+    // 1 new company, 2 restore from a backup, 3 closed.
+    int dialogResult = 3;
+
+    bool init() override;
+    // Shows the dialog and waits for it; returns 1 or 2. Closing it ends the
+    // program with exit code 1.
+    int showDialog();
+    void zamknij() override;
+
+protected:
+    void content() override;
+    void dostosuj() override;
+};
+
+} // namespace zv

@@ -1,0 +1,307 @@
+#include "shell/PierwszyStartUslugi.h"
+
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/PublicNames.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "shell/EdycjaSkrotu.h"
+#include "shell/HistoriaZmian.h"
+#include "shell/Nowosci.h"
+#include "shell/OknoEdycjiPaskaNarzedzi.h"
+#include "shell/PierwszyStart.h"
+#include "shell/PlanSkrotow.h"
+#include "shell/PowiadomienieOAktualizacjach.h"
+#include "shell/PowiadomienieOArchiwum.h"
+#include "shell/Skroty.h"
+
+#include <algorithm>
+#include <map>
+
+namespace zv {
+
+namespace {
+
+std::string tekstGlobalny(std::string_view name)
+{
+    const Value *v = globals().find(name);
+    return v && v->isText() ? v->asText() : std::string();
+}
+
+// A member of the options object Opcje, when it exists and has the member.
+Value opcja(std::string_view member)
+{
+    const Value *opcje = globals().find("Opcje");
+    if (!opcje || !opcje->isObject() || !opcje->asObject())
+        return {};
+    try {
+        return opcje->asObject()->get(member);
+    } catch (const RuntimeError &) {
+        return {};
+    }
+}
+
+UslugiPowloki domyslne()
+{
+    UslugiPowloki u;
+    u.katalogProgramu = [] { return tekstGlobalny("KatalogProgramu"); };
+    u.numerWersji = [] {
+        const Value *app = globals().find("oApp");
+        if (app && app->isObject())
+            if (auto application = app->objectAs<Aplikacja>())
+                return application->cNumerWersji;
+        return std::string();
+    };
+    u.nazwaProgramu = [] { return tekstGlobalny("NazwaProgramu"); };
+    u.maxIloscIkon = [] {
+        Value n = opcja("maxIloscIkonPaskaNarzedzi");
+        return n.isNumber() ? static_cast<int>(n.asNumber().toInteger()) : 20;
+    };
+    // Options without the member keep the value for the session.
+    auto kept = std::make_shared<std::string>();
+    u.opcjaNowosci = [kept] {
+        Value v = opcja("Nowosci");
+        return v.isText() ? v.asText() : *kept;
+    };
+    u.ustawOpcjeNowosci = [kept](const std::string &value) {
+        *kept = value;
+        const Value *opcje = globals().find("Opcje");
+        if (opcje && opcje->isObject() && opcje->asObject()) {
+            try {
+                opcje->asObject()->set("Nowosci", Value(value));
+            } catch (const RuntimeError &) {
+            }
+        }
+    };
+    return u;
+}
+
+} // namespace
+
+UslugiPowloki &uslugiPowloki()
+{
+    struct Holder {
+        UslugiPowloki uslugi = domyslne();
+    };
+    return session().component<Holder>().uslugi;
+}
+
+int maxIloscIkonPaska()
+{
+    const auto &n = uslugiPowloki().maxIloscIkon;
+    return n ? std::max(0, n()) : 0;
+}
+
+void otworzOknaStartowe(bool trybBiura)
+{
+    gui().open<PowiadomienieOAktualizacjach>();
+    gui().open<HistoriaZmian>(false);
+    if (!trybBiura)
+        gui().open<PowiadomienieOArchiwum>();
+    if (Nowosci::czyPokazac())
+        gui().open<Nowosci>();
+}
+
+OknoInformacyjne::OknoInformacyjne() : Window({500, 270}, {}) {}
+
+void OknoInformacyjne::otworz(std::string title, int picture, std::string heading)
+{
+    setTitle(title);
+    m_picture = picture;
+    m_heading = heading.empty() ? std::move(title) : std::move(heading);
+    drawingArea()->setSize(currentSize());
+    create();
+    content();
+    if (!oPrzyciskZamknij) {
+        oPrzyciskZamknij = make<PrzyciskZIkona>(drawingArea(), Point{390, 10}, Size{100, 25}, "Zamknij", 24);
+        oPrzyciskZamknij->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            zamknij();
+        };
+    }
+    close = [this] { zamknij(); };
+    resize = [this] { dostosuj(); };
+    dostosuj();
+    show();
+}
+
+void OknoInformacyjne::zamknij()
+{
+    destroy();
+}
+
+void OknoInformacyjne::dostosuj()
+{
+    if (oPrzyciskZamknij)
+        oPrzyciskZamknij->setPos({drawingAreaCurrentSize().width - 110, 10});
+}
+
+} // namespace zv
+
+// ---- Public names ----
+
+namespace zv {
+
+namespace {
+
+// A window as macro texts and other libraries see it.
+class OknoObiekt : public Object {
+public:
+    OknoObiekt(const ClassInfo &info, std::shared_ptr<Window> window) : okno(std::move(window)), m_info(info)
+    {}
+    const ClassInfo &classInfo() const override { return m_info; }
+    std::shared_ptr<Window> okno;
+
+private:
+    const ClassInfo &m_info;
+};
+
+template <class T>
+T *oknoZ(Object &o)
+{
+    auto *w = dynamic_cast<OknoObiekt *>(&o);
+    return w ? dynamic_cast<T *>(w->okno.get()) : nullptr;
+}
+
+// A class side answering the given class methods.
+class StronaKlasy : public Object {
+public:
+    explicit StronaKlasy(const ClassInfo &info) : m_info(info) {}
+    const ClassInfo &classInfo() const override { return m_info; }
+
+private:
+    const ClassInfo &m_info;
+};
+
+ClassInfo &info(const std::string &name)
+{
+    static std::map<std::string, ClassInfo> infos;
+    return infos.try_emplace(name, name).first->second;
+}
+
+std::string tekstArg(const Args &args, std::size_t i)
+{
+    return i < args.size() && args[i].isText() ? args[i].asText() : std::string();
+}
+
+long liczbaArg(const Args &args, std::size_t i)
+{
+    return i < args.size() && args[i].isNumber() ? static_cast<long>(args[i].asNumber().toInteger()) : 0;
+}
+
+template <class T, class Open>
+void okno(PublicNames &names, const std::string &name, Open open, ObjectRef classSide = nullptr)
+{
+    ClassInfo &k = info(name);
+    names.addClass(
+        name,
+        [&k, open](const Args &args) -> ObjectRef { return std::make_shared<OknoObiekt>(k, open(args)); },
+        std::move(classSide));
+}
+
+class SkrotyObiekt : public Object {
+public:
+    static const ClassInfo &klasa()
+    {
+        static const ClassInfo k =
+            ClassBuilder<SkrotyObiekt>("SKROTYKLAWISZOWE")
+                .method("obsluz", std::function<Value(SkrotyObiekt &, const Args &)>(
+                                      [](SkrotyObiekt &, const Args &args) -> Value {
+                                          const long code = liczbaArg(args, 0);
+                                          return Value(WykonawcaSkrotow().obsluz(
+                                              EventParam(static_cast<std::int64_t>(code)), {}, kNoTarget));
+                                      }))
+                .build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return klasa(); }
+};
+
+} // namespace
+
+void registerShell2PublicNames(PublicNames &names)
+{
+    {
+        ClassInfo &side = info("OKNOEDYCJIPASKANARZEDZI class");
+        side.addMethod("dodajElement", [](Object &o, const Args &args) {
+            OknoEdycjiPaskaNarzedzi::dodajElement(tekstArg(args, 0));
+            return Value(o.shared_from_this());
+        });
+        side.addMethod("usunElement", [](Object &o, const Args &args) {
+            OknoEdycjiPaskaNarzedzi::usunElement(tekstArg(args, 0));
+            return Value(o.shared_from_this());
+        });
+        side.addMethod("dodajUsun", [](Object &o, const Args &) {
+            OknoEdycjiPaskaNarzedzi::dodajUsun();
+            return Value(o.shared_from_this());
+        });
+        okno<OknoEdycjiPaskaNarzedzi>(
+            names, "OKNOEDYCJIPASKANARZEDZI",
+            [](const Args &) -> std::shared_ptr<Window> { return gui().open<OknoEdycjiPaskaNarzedzi>(); },
+            std::make_shared<StronaKlasy>(side));
+    }
+    {
+        ClassInfo &k = info("PLANSKROTOW");
+        k.addMethod("nowy", [](Object &o, const Args &) {
+            if (auto *w = oknoZ<PlanSkrotow>(o))
+                w->nowy();
+            return Value(o.shared_from_this());
+        });
+        k.addMethod("edycja", [](Object &o, const Args &) {
+            if (auto *w = oknoZ<PlanSkrotow>(o))
+                w->edycja();
+            return Value(o.shared_from_this());
+        });
+        k.addMethod("usun", [](Object &o, const Args &) {
+            if (auto *w = oknoZ<PlanSkrotow>(o))
+                w->usun();
+            return Value(o.shared_from_this());
+        });
+        k.addMethod("Uruchom", [](Object &o, const Args &) {
+            if (auto *w = oknoZ<PlanSkrotow>(o))
+                w->Uruchom();
+            return Value(o.shared_from_this());
+        });
+        okno<PlanSkrotow>(names, "PLANSKROTOW", [](const Args &) -> std::shared_ptr<Window> {
+            return gui().open<PlanSkrotow>(nullptr);
+        });
+    }
+    okno<EdycjaSkrotu>(names, "EDYCJASKROTU", [](const Args &args) -> std::shared_ptr<Window> {
+        return gui().open<EdycjaSkrotu>(tekstArg(args, 0), static_cast<int>(liczbaArg(args, 1)),
+                                        liczbaArg(args, 2), nullptr);
+    });
+    names.addClass<SkrotyObiekt>("SKROTYKLAWISZOWE");
+    {
+        ClassInfo &k = info("PIERWSZYSTART");
+        k.addMethod("showDialog", [](Object &o, const Args &) {
+            auto *w = oknoZ<PierwszyStart>(o);
+            return Value(w ? w->showDialog() : 3);
+        });
+        k.addMember("dialogResult", [](const Object &o) {
+            auto *w = oknoZ<PierwszyStart>(const_cast<Object &>(o));
+            return Value(w ? w->dialogResult : 3);
+        });
+        okno<PierwszyStart>(names, "PIERWSZYSTART", [](const Args &) -> std::shared_ptr<Window> {
+            return gui().open<PierwszyStart>();
+        });
+    }
+    {
+        ClassInfo &side = info("NOWOSCI class");
+        side.addMethod("czyPokazac", [](Object &, const Args &) { return Value(Nowosci::czyPokazac()); });
+        okno<Nowosci>(
+            names, "NOWOSCI", [](const Args &) -> std::shared_ptr<Window> { return gui().open<Nowosci>(); },
+            std::make_shared<StronaKlasy>(side));
+    }
+    okno<HistoriaZmian>(names, "HISTORIAZMIAN", [](const Args &args) -> std::shared_ptr<Window> {
+        const bool menu = !args.empty() && args[0].isLogical() && args[0].asLogical();
+        return gui().open<HistoriaZmian>(menu);
+    });
+    okno<PowiadomienieOAktualizacjach>(
+        names, "POWIADOMIENIEOAKTUALIZACJACH",
+        [](const Args &) -> std::shared_ptr<Window> { return gui().open<PowiadomienieOAktualizacjach>(); });
+    okno<PowiadomienieOArchiwum>(
+        names, "POWIADOMIENIEOARCHIWUM",
+        [](const Args &) -> std::shared_ptr<Window> { return gui().open<PowiadomienieOArchiwum>(); });
+}
+
+} // namespace zv

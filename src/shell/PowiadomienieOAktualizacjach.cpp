@@ -1,0 +1,123 @@
+#include "shell/PowiadomienieOAktualizacjach.h"
+
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Ustawienia.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PrzyciskZIkona.h"
+
+#include <charconv>
+
+namespace zv {
+
+int interwalDni(const std::string &text)
+{
+    const std::string t = text::trim(text);
+    long n = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || end == t.data() || n == 0)
+        return 30;
+    return static_cast<int>(n);
+}
+
+Date dataUstawien(const std::string &text)
+{
+    Result<Date> d = Date::parse(text::trim(text));
+    return d ? *d : Date();
+}
+
+namespace {
+
+std::string wersja()
+{
+    const auto &v = uslugiPowloki().numerWersji;
+    return v ? v() : std::string();
+}
+
+PrzyciskZIkona *przycisk(Widget *area, int x, int width, const char *caption, int icon,
+                         std::function<void()> action)
+{
+    auto *b = make<PrzyciskZIkona>(area, Point{x, 10}, Size{width, 25}, caption, icon);
+    b->activate = [action = std::move(action)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        action();
+    };
+    return b;
+}
+
+} // namespace
+
+bool PowiadomienieOAktualizacjach::potrzebnaAktualizacja()
+{
+    SettingsStore store = USTAWIENIA::ini("Ustawienia", true);
+    std::string w = store.get("Aktualizacja", "Wersja");
+    Date d = dataUstawien(store.get("Aktualizacja", "Data"));
+    const int n = interwalDni(store.get("Aktualizacja", "Interwał"));
+    const std::string current = wersja();
+    if (w != current) {
+        d = today();
+        store.update("Aktualizacja", "Wersja", current);
+        store.update("Aktualizacja", "Data", d.format('.'));
+        (void)store.save();
+    }
+    return d.addDays(n) <= today();
+}
+
+long PowiadomienieOAktualizacjach::iloscDniOdAktualizacji()
+{
+    SettingsStore store = USTAWIENIA::ini("Ustawienia", true);
+    return today().daysSince(dataUstawien(store.get("Aktualizacja", "Data")));
+}
+
+bool PowiadomienieOAktualizacjach::init()
+{
+    if (!potrzebnaAktualizacja())
+        return false;
+    otworz("Powiadomienie o aktualizacjach", 126);
+    return true;
+}
+
+void PowiadomienieOAktualizacjach::content()
+{
+    const long days = iloscDniOdAktualizacji();
+    m_tekst = make<PoleOpisu>(drawingArea(), Point{80, 45}, Size{400, 175}, false);
+    m_tekst->ustawDana(
+        "Twój program został ostatnio uaktualniony " + std::to_string(days) +
+        " dni temu. Od tego czasu mogła zostać opublikowana nowsza wersja programu zawierająca najnowsze "
+        "zmiany "
+        "w prawie uwzględniające np. nowe wzory formularzy podatkowych PIT oraz VAT, nowe funkcje "
+        "usprawniające "
+        "pracę programu bądź poprawki programu.\r\n\r\n"
+        "Nie zwlekaj! Uaktualnij swój program już dziś!\r\n\r\n"
+        "Dostęp do Internetu jest wymagany w celu aktualizacji programu.\r\n\r\n"
+        "Jeżeli nie możesz pobrać uaktualnienia, spróbuj je pobrać ze strony " +
+        uslugiPowloki().adresStrony +
+        ", z menu Pomoc/Zelvora \"Vintrel\" w Internecie lub skontaktuj się z producentem programu.");
+    Widget *area = drawingArea();
+    m_przyciski = {przycisk(area, 280, 100, "Uaktualnij", 34,
+                            [this] {
+                                destroy();
+                                if (const auto &check = uslugiPowloki().sprawdzWersje)
+                                    check();
+                            }),
+                   przycisk(area, 170, 100, "Ustawienia", 157,
+                            [] {
+                                if (const auto &options = uslugiPowloki().otworzOpcje)
+                                    options("Uaktualnienie");
+                            }),
+                   przycisk(area, 390, 100, "Odłóż", 78, [this] { destroy(); })};
+}
+
+void PowiadomienieOAktualizacjach::dostosuj()
+{
+    const Size area = drawingAreaCurrentSize();
+    if (m_tekst)
+        m_tekst->setSize({area.width - 90, area.height - 95});
+    if (m_przyciski.size() == 3) {
+        m_przyciski[0]->setPos({area.width - 440, 10});
+        m_przyciski[1]->setPos({area.width - 330, 10});
+        m_przyciski[2]->setPos({area.width - 220, 10});
+    }
+    OknoInformacyjne::dostosuj();
+}
+
+} // namespace zv
