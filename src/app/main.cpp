@@ -2,6 +2,8 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
@@ -57,6 +59,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         editor = nowyRok.oOkno;
         return created;
     };
+    hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
@@ -90,9 +93,13 @@ void connectSubsystems(zv::StartHooks &hooks)
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
 
+    databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
+    databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
+
     PublicNames &names = publicNames();
     registerShellPublicNames(names);
     registerShell2PublicNames(names);
+    registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
