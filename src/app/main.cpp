@@ -11,9 +11,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
-#ifdef ZV_WITH_QT
-#include "platform/ui/qt/DesktopStart.h"
-#endif
+#include "shell/Okno.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -26,6 +24,11 @@
 #include <cstdlib>
 #include <iostream>
 
+// The desktop front-end, when this build has it.
+#ifdef ZV_WITH_QT
+#include "platform/ui/qt/DesktopStart.h"
+#endif
+
 namespace {
 
 // Exit code of a run whose front-end could not start or whose script could
@@ -37,6 +40,19 @@ constexpr int kFrontEndFailure = 2;
 void connectSubsystems(zv::StartHooks &hooks)
 {
     using namespace zv;
+    hooks.newMainWindow = [](const std::string &colour) -> std::shared_ptr<Window> {
+        return gui().open<Okno>(false, colour);
+    };
+    hooks.createMainWindow = [](Window &window) {
+        auto okno = std::static_pointer_cast<Okno>(window.shared_from_this());
+        Okno::ustawGlowne(okno);
+        okno->Create();
+    };
+    hooks.showMainWindow = [](Window &window) {
+        auto &okno = static_cast<Okno &>(window);
+        okno.Show();
+        okno.zaladujPasekNarzedzi();
+    };
     hooks.companyEditor = [] { return std::shared_ptr<Window>(EdycjaFirmy::otworz()); };
     hooks.partnerEditor = [](const std::string &title) {
         return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
@@ -86,6 +102,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
 
     PublicNames &names = publicNames();
+    registerShellPublicNames(names);
     registerShell2PublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
