@@ -2,6 +2,8 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
@@ -9,6 +11,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "shell/Okno.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -32,6 +35,19 @@ constexpr int kFrontEndFailure = 2;
 void connectSubsystems(zv::StartHooks &hooks)
 {
     using namespace zv;
+    hooks.newMainWindow = [](const std::string &colour) -> std::shared_ptr<Window> {
+        return gui().open<Okno>(false, colour);
+    };
+    hooks.createMainWindow = [](Window &window) {
+        auto okno = std::static_pointer_cast<Okno>(window.shared_from_this());
+        Okno::ustawGlowne(okno);
+        okno->Create();
+    };
+    hooks.showMainWindow = [](Window &window) {
+        auto &okno = static_cast<Okno &>(window);
+        okno.Show();
+        okno.zaladujPasekNarzedzi();
+    };
     hooks.companyEditor = [] { return std::shared_ptr<Window>(EdycjaFirmy::otworz()); };
     hooks.partnerEditor = [](const std::string &title) {
         return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
@@ -43,6 +59,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         editor = nowyRok.oOkno;
         return created;
     };
+    hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
@@ -76,8 +93,13 @@ void connectSubsystems(zv::StartHooks &hooks)
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
 
+    databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
+    databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
+
     PublicNames &names = publicNames();
+    registerShellPublicNames(names);
     registerShell2PublicNames(names);
+    registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;

@@ -1,6 +1,8 @@
 #include "platform/db/InstanceLock.h"
 #include "platform/db/Table.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,8 @@ TEST(ControlTableTemplate, OpensAndLocksAsATable)
 {
     const fs::path source = fs::path(ZV_SOURCE_DIR) / "resources/Core/ZV/Baza Danych/Szablon/Kontrola.dbf";
     ASSERT_TRUE(fs::exists(source));
-    const fs::path copy = fs::path(testing::TempDir()) / "Kontrola.dbf";
+    zv::testing::TempFolder tmp{"control"};
+    const fs::path copy = tmp.fsPath() / "Kontrola.dbf";
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
 
     auto table = Table::open(copy.string());

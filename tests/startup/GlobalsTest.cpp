@@ -4,6 +4,8 @@
 #include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,18 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GlobalsTest : public testing::Test {
+class GlobalsTest : public ::testing::Test {
 protected:
+    zv::testing::TempFolder tmp{"globals"};
     void SetUp() override
     {
         resetSession();
         session().setClock([] { return Date::fromYmd(2026, 6, 15); });
         start = fs::current_path();
-        prog = fs::path(testing::TempDir()) / "globals-prog";
+        prog = tmp.fsPath() / "globals-prog";
         fs::remove_all(prog);
         fs::create_directories(prog);
         fs::current_path(prog);
-        config = fs::path(testing::TempDir()) / "globals-config";
+        config = tmp.fsPath() / "globals-config";
         fs::remove_all(config);
         ASSERT_TRUE(os::setEnvironmentVariable("XDG_CONFIG_HOME", config.string()));
         globals().declare("oApp", std::make_shared<Aplikacja>("2026.5.4.5199"));
@@ -93,7 +96,7 @@ TEST_F(GlobalsTest, DeclaringOptionsAgainKeepsThem)
 
 TEST_F(GlobalsTest, InstallationFolderFromTheRegistryWhenNotStartedThere)
 {
-    const fs::path install = fs::path(testing::TempDir()) / "globals-install";
+    const fs::path install = tmp.fsPath() / "globals-install";
     fs::create_directories(install);
     fs::create_directories(config / "zv");
     std::ofstream(config / "zv" / "registry.ini")

@@ -2,7 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +12,7 @@ namespace zv::os {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TempFolder;
+using zv::testing::TempFolder;
 
 File openOrDie(const std::string &path, OpenMode mode)
 {

@@ -3,7 +3,7 @@
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 namespace zv::os {
 namespace {
 
-using testing::TempFolder;
+using zv::testing::TempFolder;
 
 TEST(MaskTest, MatchesLikeXbase)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -11,7 +11,7 @@
 namespace zv::os {
 namespace {
 
-using testing::TempFolder;
+using zv::testing::TempFolder;
 
 TEST(ProcessTest, ArgumentsReachTheProgramUntouched)
 {

@@ -1,5 +1,7 @@
 #include "platform/libs/basics/DaneRoczne.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,8 @@ namespace fs = std::filesystem;
 
 TEST(DaneRoczne, YearsAreFourDigitFolders)
 {
-    fs::path root = fs::path(testing::TempDir()) / "dane-roczne";
+    zv::testing::TempFolder tmp{"dane-roczne"};
+    fs::path root = tmp.fsPath() / "dane-roczne";
     fs::remove_all(root);
     for (const char *name : {"2024", "2026", "2023", "Tabele", "20255", "0000", "abcd"})
         fs::create_directories(root / name);

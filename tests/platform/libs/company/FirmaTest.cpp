@@ -4,6 +4,8 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/runtime/Session.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FirmaTest : public testing::Test {
+class FirmaTest : public ::testing::Test {
 protected:
+    zv::testing::TempFolder tmp{"firma-test"};
     void SetUp() override
     {
         resetSession();
-        root = fs::path(testing::TempDir()) / "firma-test";
+        root = tmp.fsPath() / "firma-test";
         fs::remove_all(root);
         fs::create_directories(root / "2026");
         Globals &g = globals();

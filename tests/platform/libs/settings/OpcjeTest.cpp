@@ -3,6 +3,8 @@
 
 #include "platform/runtime/Session.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class OpcjeTest : public testing::Test {
+class OpcjeTest : public ::testing::Test {
 protected:
+    zv::testing::TempFolder tmp{"opcje-test"};
     void SetUp() override
     {
         resetSession();
-        root = fs::path(testing::TempDir()) / "opcje-test";
+        root = tmp.fsPath() / "opcje-test";
         fs::remove_all(root);
         fs::create_directories(root);
         Globals &g = globals();

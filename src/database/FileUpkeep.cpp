@@ -1,0 +1,396 @@
+// Index files, structures, lazy registration, temporary files, old update
+// installers and the conversions of older file forms.
+#include "database/DatabaseRunHost.h"
+#include "database/FileMasks.h"
+#include "database/Indeksowanie.h"
+#include "database/SqlManager.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/services/Archive.h"
+#include "platform/services/Files.h"
+#include "platform/ui/OknoPostepu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace zv {
+
+namespace {
+
+using dbrun::join;
+
+constexpr const char *kDataExt = ".dbf";
+
+void trace(const std::string &line)
+{
+    std::shared_ptr<Diagnostyka> d = Diagnostyka::instance();
+    if (d->wlaczona)
+        d->trace(line);
+}
+
+void report(const std::string &what)
+{
+    Diagnostyka::instance()->raportujBlad(std::runtime_error(what));
+}
+
+std::string yearFolder(const std::string &root, int year)
+{
+    return join(root, std::to_string(year)) + "/";
+}
+
+std::string twoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+bool dataFileExists(const std::string &basePath)
+{
+    return dbrun::isFile(SAFEPATH(basePath + kDataExt));
+}
+
+std::uintmax_t fileSize(const std::string &path)
+{
+    std::error_code ec;
+    std::uintmax_t n = fs::file_size(path, ec);
+    return ec ? 0 : n;
+}
+
+// The month names the program shows ("Styczeń" ...), from the global
+// `MiesiacE` when the start-up has set it.
+std::string monthName(int month)
+{
+    static const char *const kNames[] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
+                                         "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
+                                         "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    if (const Value *v = globals().find("MiesiacE"); v && v->isArray()) {
+        const Array &a = v->asArray();
+        if (month >= 1 && static_cast<std::size_t>(month) <= a.size() && a[month - 1].isText())
+            return a[month - 1].asText();
+    }
+    return kNames[month - 1];
+}
+
+// Renames when the source is there and the target is not: an archive of
+// that month already in place is never replaced.
+void renameIfFree(const std::string &from, const std::string &to)
+{
+    std::error_code ec;
+    if (!dbrun::isFile(from) || fs::exists(fs::symlink_status(to, ec)))
+        return;
+    fs::rename(from, to, ec);
+}
+
+} // namespace
+
+// ---- Index files -----------------------------------------------------------
+
+void Indeksowanie::UsuwaniePlikowIndeksowychZKatalogu(const std::string &folder, bool recursion)
+{
+    dbrun::deleteFiles(folder, "*.cdx");
+    dbrun::deleteFiles(folder, "*.ntx");
+    if (!recursion)
+        return;
+    for (const std::string &name : dbrun::subfolderNames(folder))
+        UsuwaniePlikowIndeksowychZKatalogu(join(folder, name), true);
+}
+
+void Indeksowanie::UsuwaniePlikowIndeksowych()
+{
+    trace("+ Indeksowanie:UsuwaniePlikowIndeksowych()");
+    const std::string dataRoot = root();
+    if (!dataRoot.empty()) {
+        for (int year : aLata)
+            UsuwaniePlikowIndeksowychZKatalogu(yearFolder(dataRoot, year), true);
+        UsuwaniePlikowIndeksowychZKatalogu(join(dataRoot, "Tabele"), true);
+        UsuwaniePlikowIndeksowychZKatalogu(dataRoot, false);
+        const std::string indexFolder = databaseRunHost().indexSubfolder();
+        if (!indexFolder.empty() && dbrun::isFolder(indexFolder)) {
+            UsuwaniePlikowIndeksowychZKatalogu(indexFolder, true);
+            REMOVEDIR(indexFolder);
+        }
+        const std::string documents = join(dataRoot, "Dokumenty");
+        for (const std::string &name : dbrun::subfolderNames(documents))
+            UsuwanieTymczasowychZalacznikow(join(documents, name));
+    }
+    trace("- Indeksowanie:UsuwaniePlikowIndeksowych()");
+}
+
+void Indeksowanie::UsuwanieTymczasowychZalacznikow(const std::string &folder)
+{
+    dbrun::deleteFiles(folder, "TEMP-*.*");
+}
+
+void Indeksowanie::UsuwaniePlikowUaktualnien()
+{
+    trace("+ Indeksowanie:UsuwaniePlikowUaktualnien()");
+    const Value *program = globals().find("KatalogProgramu");
+    if (program && program->isText() && !program->asText().empty()) {
+        const Date limit = today().addDays(-365);
+        for (const std::string &file :
+             dbrun::filesMatching(join(program->asText(), "Uaktualnienie"), "*.exe")) {
+            Date created = fileCreationDate(file);
+            if (!created.isEmpty() && created < limit) {
+                std::error_code ec;
+                fs::remove(file, ec);
+            }
+        }
+    }
+    trace("- Indeksowanie:UsuwaniePlikowUaktualnien()");
+}
+
+void Indeksowanie::TworzeniePlikowIndeksowych(bool lTylkoSQL)
+{
+    UstawOpis("Tworzenie plików indeksowych");
+    trace("+ Indeksowanie:TworzeniePlikowIndeksowych()");
+    const int area = tablePool().current();
+    const std::string dataRoot = root();
+    const bool network = WersjaSieciowa();
+    for (const TableDef &table : XDLTABLES()) {
+        if (m_progress)
+            m_progress->zrob();
+        if (table.isTemporaryTable() || (network && !lQuick) || dataRoot.empty())
+            continue;
+        int pass = 0;
+        for (int year : aLataIndeksowane) {
+            ++pass;
+            if (!lTylkoSQL || XDLISSQLTABLE(table.name)) {
+                const std::string prefix =
+                    table.isSingleTable() ? join(dataRoot, "Tabele/") : yearFolder(dataRoot, year);
+                if (Status s = XDLCREATEINDEXES(prefix + table.name, table); !s.isOk())
+                    report(s.toString());
+                if (table.monthFolders) {
+                    for (int month = 1; month <= 12; ++month) {
+                        const std::string base = prefix + "ST-" + twoDigits(month) + "/" + table.name;
+                        if (dataFileExists(base)) {
+                            if (Status s = XDLCREATEINDEXES(base, table); !s.isOk())
+                                report(s.toString());
+                        }
+                    }
+                }
+            }
+            if (table.isSingleTable())
+                break;
+        }
+    }
+    tablePool().select(area);
+    trace("- Indeksowanie:TworzeniePlikowIndeksowych()");
+}
+
+// ---- Structures -------------------------------------------------------------
+
+void Indeksowanie::ZarejestrowanieLeniwychTabel()
+{
+    const std::string dataRoot = root();
+    for (const TableDef &table : XDLTABLES()) {
+        if (table.isTemporaryTable())
+            continue;
+        if (table.isSingleTable()) {
+            (void)XDLREGISTERCREATELAZY(table.name);
+        } else if (!dataRoot.empty()) {
+            for (int year : aLata)
+                (void)XDLREGISTERCREATELAZY(yearFolder(dataRoot, year) + table.name);
+        }
+    }
+}
+
+void Indeksowanie::UaktualnienieStrukturyBazyDanych()
+{
+    UstawOpis("Uaktualnianie struktury bazy danych");
+    trace("+ Indeksowanie():UaktualnienieStrukturyBazyDanych");
+    const std::string dataRoot = root();
+    bool generate = false;
+    if (const Value *program = globals().find("KatalogProgramu");
+        program && program->isText() && !program->asText().empty())
+        generate = dbrun::isFolder(SAFEPATH(program->asText() + "/Core/ZV/Baza danych/SQL"));
+    std::shared_ptr<SqlManager> sql = sqlManager();
+    const bool sqlConfigured = sql->isSqlConfigured();
+    auto update = [](const std::string &nameOrPath) {
+        Result<StructureUpdateResult> r = XDLSTRUCTUREUPDATE(nameOrPath, true);
+        if (!r.isOk())
+            report(nameOrPath + ": " + r.status().toString());
+    };
+    for (const TableDef &table : XDLTABLES()) {
+        if (table.isTemporaryTable())
+            continue;
+        if (table.isSingleTable()) {
+            update(table.name);
+        } else if (!dataRoot.empty()) {
+            for (int year : aLata) {
+                const std::string folder = yearFolder(dataRoot, year);
+                update(folder + table.name);
+                if (table.monthFolders) {
+                    for (int month = 1; month <= 12; ++month) {
+                        const std::string base = folder + "ST-" + twoDigits(month) + "/" + table.name;
+                        if (dataFileExists(base))
+                            update(base);
+                    }
+                }
+            }
+        }
+        if (sqlConfigured) {
+            std::string upper = table.name;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const bool listed =
+                std::find(sql->allTables.begin(), sql->allTables.end(), upper) != sql->allTables.end();
+            if (listed && !XDLISSQLTABLE(table.name)) {
+                sql->aTable.push_back(upper);
+                sql->updateSQL(lQueit, {upper});
+                sql->save();
+            }
+            if (XDLISSQLTABLE(table.name))
+                sql->StructureUpdate(table.name, lQueit);
+        }
+        if (generate)
+            sql->generateStructure(table.name);
+    }
+    if (sqlConfigured)
+        sql->CreateFunctions(lQueit);
+    trace("- Indeksowanie():UaktualnienieStrukturyBazyDanych");
+}
+
+// ---- Temporary files -------------------------------------------------------
+
+void Indeksowanie::OczyszczaniePlikowTymczasowych()
+{
+    UstawOpis("Oczyszczanie plików tymczasowych");
+    if (const Value *program = globals().find("KatalogProgramu");
+        program && program->isText() && !program->asText().empty())
+        dbrun::deleteFiles(join(program->asText(), "Dane/Temp"), "*.*");
+    const std::string dataRoot = root();
+    if (dataRoot.empty())
+        return;
+    for (const std::string &file : GETFILESRECURSIVE(dataRoot)) {
+        const std::string ext = EXTENSION(file);
+        bool remove = ISEXTENSION(ext, "TMP");
+        // A one-byte invoice footer is what older versions left for "no
+        // footer"; it goes, so the footer reads as empty.
+        if (!remove && ISEXTENSION(ext, "TXT") && fileSize(file) == 1) {
+            std::string base = FILENAME(file);
+            base = base.substr(0, base.size() - ext.size() - 1);
+            remove = base == "StopkaFaktury";
+        }
+        if (remove) {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+    }
+}
+
+// ---- Conversions of older file forms ------------------------------------------
+
+void Indeksowanie::KopiowanieMapowania()
+{
+    const Value *core = globals().find("KatalogCore");
+    if (!core || !core->isText() || core->asText().empty())
+        return;
+    const std::string source = SAFEPATH(join(core->asText(), "Ustawienia/Mapowanie.ini"));
+    const std::string target = join(root(), "Mapowanie.ini");
+    // Copied once: the company's own mapping file is never replaced.
+    if (dbrun::isFile(source) && !dbrun::isFile(SAFEPATH(target)))
+        COPYFILE(source, target, false);
+}
+
+bool Indeksowanie::KonwersjaStopek()
+{
+    bool converted = false;
+    const std::string dataRoot = root();
+    for (int year : aLata) {
+        const std::string folder = yearFolder(dataRoot, year);
+        for (const char *name : {"StopkaFaktury", "StopkaWZ"}) {
+            const std::string dat = SAFEPATH(folder + name + ".dat");
+            if (!dbrun::isFile(dat))
+                continue;
+            const std::string txt = folder + name + ".txt";
+            // The old file goes only once its copy is there whole.
+            if (COPYFILE(dat, txt, true) && fileSize(SAFEPATH(txt)) == fileSize(dat)) {
+                std::error_code ec;
+                fs::remove(dat, ec);
+                converted = true;
+            }
+        }
+    }
+    return converted;
+}
+
+void Indeksowanie::PrzenoszenieTabel()
+{
+    const std::string dataRoot = root();
+    if (dataRoot.empty())
+        return;
+    for (int year = 2018; year >= 2000; --year) {
+        const std::string folder = yearFolder(dataRoot, year);
+        if (!dbrun::isFolder(folder))
+            continue;
+        for (int month = 1; month <= 12; ++month) {
+            const std::string target = folder + "ST-" + twoDigits(month) + ".zip";
+            const std::string polish = "ŚrodkiTrwałe-" + monthName(month) + ".zip";
+            // Copied from Windows the name may be in its ANSI code page.
+            renameIfFree(folder + encode(polish, CodePage::Cp1250).bytes, target);
+            renameIfFree(folder + polish, target);
+            renameIfFree(folder + "$rodkiTrwale-" + twoDigits(month) + ".zip", target);
+        }
+    }
+    for (int year = 2018; year >= 2000; --year) {
+        const std::string folder = yearFolder(dataRoot, year);
+        for (const std::string &archive : dbrun::filesMatching(folder, "ST-*.zip")) {
+            if (fileSize(archive) == 0)
+                continue;
+            const std::string target = archive.substr(0, archive.size() - 4);
+            std::error_code ec;
+            fs::create_directories(target, ec);
+            // The archive goes only when everything in it was unpacked.
+            if (UNZIP(archive, target, {}, true).isComplete()) {
+                fs::remove(archive, ec);
+                dbrun::deleteFiles(target, "*.ntx");
+            }
+        }
+    }
+    // Empty month archives hold nothing to keep; other archives in these
+    // folders are the user's and stay.
+    for (int year = 2018; year >= 2000; --year) {
+        for (const std::string &archive : dbrun::filesMatching(yearFolder(dataRoot, year), "ST-*.zip")) {
+            if (fileSize(archive) == 0) {
+                std::error_code ec;
+                fs::remove(archive, ec);
+            }
+        }
+    }
+}
+
+// ---- Check of database files ------------------------------------------------
+
+void Indeksowanie::SprawdzaniePlikowBazyDanych()
+{
+    UstawOpis("Sprawdzanie plików bazy danych");
+    trace("+ Indeksowanie():SprawdzaniePlikowBazyDanych");
+    const std::string dataRoot = root();
+    if (!dataRoot.empty()) {
+        const std::string mask = std::string("*.") + std::string(kDataExt).substr(1, 2) + "?";
+        auto sweep = [&mask](const std::string &folder, bool single) {
+            for (const std::string &file : dbrun::filesMatching(folder, mask)) {
+                const TableDef *def = XDLTABLE(FILENAME(file), true);
+                if (!def || def->isTemporaryTable() || def->isSingleTable() != single) {
+                    std::error_code ec;
+                    fs::remove(file, ec);
+                }
+            }
+        };
+        for (int year : aLata)
+            sweep(yearFolder(dataRoot, year), false);
+        sweep(join(dataRoot, "Tabele"), true);
+    }
+    trace("- Indeksowanie():SprawdzaniePlikowBazyDanych");
+}
+
+} // namespace zv

@@ -1,0 +1,349 @@
+// Completion of the reference tables from the built-in rows: contribution
+// settings by month, the tax scale by year, fixed-asset contribution values
+// and mileage rates; then the payment identifiers and, on an SQL server, the
+// repair of empty company identifiers.
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
+#include "database/SqlManager.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
+
+#include <optional>
+
+namespace zv {
+
+namespace {
+
+constexpr const char *kTwoBreaks = "\r\n\r\n";
+constexpr const char *kContributionsPlace = "Sprawdź ustawienia w Kartoteki i ustawienia\\Firma\\Składki na "
+                                            "ubezpieczenie społeczne, zdrowotne i fundusze "
+                                            "pozaubezpieczeniowe";
+
+void traceStep(const char *name)
+{
+    std::shared_ptr<Diagnostyka> d = Diagnostyka::instance();
+    if (d->wlaczona)
+        d->trace(std::string("* ") + name);
+}
+
+// The value of a row's pair; a row without it is a run-time error that ends
+// the step.
+const Value &pairValue(const DataValueRow &row, std::string_view field)
+{
+    for (const auto &[name, value] : row)
+        if (equalExact(Value(name), Value(field)))
+            return value;
+    throw RuntimeError("built-in row without its pair " + std::string(field));
+}
+
+Decimal number(const Value &v)
+{
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+Decimal fieldNumber(const Table &t, std::string_view field)
+{
+    return t.fieldIndex(field) < 0 ? Decimal() : number(t.get(field));
+}
+
+// Writes every pair of the row whose name is a field of the table.
+void writePairs(Table &t, const DataValueRow &row)
+{
+    for (const auto &[name, value] : row)
+        if (t.fieldIndex(name) >= 0)
+            (void)t.set(name, value);
+}
+
+bool allEmpty(const Table &t, std::initializer_list<const char *> fields)
+{
+    for (const char *f : fields)
+        if (t.fieldIndex(f) >= 0 && !isEmpty(t.get(f)))
+            return false;
+    return true;
+}
+
+std::string monthName(int month)
+{
+    static const char *const kNames[] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
+                                         "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
+                                         "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    if (const Value *v = globals().find("MiesiacE"); v && v->isArray()) {
+        const Array &a = v->asArray();
+        if (month >= 1 && static_cast<std::size_t>(month) <= a.size() && a[month - 1].isText())
+            return a[month - 1].asText();
+    }
+    return month >= 1 && month <= 12 ? kNames[month - 1] : std::to_string(month);
+}
+
+std::string amountNotice(const std::string &lead, int month, int year, const Decimal &amount)
+{
+    return lead + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks + "Nowa kwota to " +
+           STRTRIM(amount) + " zł" + kTwoBreaks + kContributionsPlace;
+}
+
+struct Correction {
+    int year;
+    int month; // 0: any month
+    const char *field;
+    const char *stored;
+    const char *corrected;
+};
+
+// Values that earlier built-in rows stored wrongly.
+constexpr Correction kCorrections[] = {
+    {2018, 0, "PODSTAWA_Z", "3554.0", "3554.93"}, {2023, 0, "PODSTAWA_Z", "5224.45", "5224.46"},
+    {2024, 1, "PODSTAWA_P", "1273.0", "1272.6"},  {2024, 7, "PODSTAWA_P", "1273.0", "1290.0"},
+    {2024, 0, "MAX_ODL_Z", "10200.0", "11600.0"}, {2025, 0, "MAX_ODL_Z", "11600.0", "12900.0"},
+    {2026, 0, "MAX_ODL_Z", "12900.0", "14100.0"},
+};
+
+void correctContributions(Table &t)
+{
+    for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+        const long year = fieldNumber(t, "ROK").toInteger();
+        const long month = fieldNumber(t, "MIESIAC").toInteger();
+        for (const Correction &c : kCorrections) {
+            if (year != c.year || (c.month && month != c.month) || t.fieldIndex(c.field) < 0)
+                continue;
+            if (fieldNumber(t, c.field) != *Decimal::parse(c.stored))
+                continue;
+            if (!RECLOCK())
+                continue;
+            (void)t.set(c.field, Value(*Decimal::parse(c.corrected)));
+            RECUNLOCK();
+        }
+    }
+}
+
+void completeContributionMonths(Table &t)
+{
+    const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
+    for (const DataValueRow &row : databaseRunHost().builtInRows("WSPLAC")) {
+        const int year = static_cast<int>(number(pairValue(row, "ROK")).toInteger());
+        if (year < workingYear - 1)
+            continue;
+        const int month = static_cast<int>(number(pairValue(row, "MIESIAC")).toInteger());
+        bool found = false;
+        std::optional<Decimal> earlierRate, earlierReference;
+        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+            const long rYear = fieldNumber(t, "ROK").toInteger();
+            const long rMonth = fieldNumber(t, "MIESIAC").toInteger();
+            if (rYear < year || (rYear == year && rMonth < month)) {
+                earlierRate = fieldNumber(t, "WYPADKOWE");
+                earlierReference = fieldNumber(t, "WYPADKOWEW");
+            } else if (rYear == year && rMonth == month) {
+                found = true;
+                bool notified = false;
+                struct Fill {
+                    const char *field;
+                    const char *lead;
+                    bool always;
+                };
+                static const Fill kFills[] = {
+                    {"PODSTAWA_Z",
+                     "Uzupełniono automatycznie podstawę składek ubezpieczenia zdrowotnego od miesiąca ",
+                     true},
+                    {"SWP",
+                     "Uzupełniono automatycznie przeciętne miesięczne wynagrodzenie w sektorze "
+                     "przedsiębiorstw za IV "
+                     "kwartał poprzedniego roku od miesiąca ",
+                     false},
+                    {"MAX_ODL_Z",
+                     "Uzupełniono automatycznie maksymalne odliczenie ubezpieczenia zdrowotnego od "
+                     "dochodu/zaliczenia do kosztów od miesiąca ",
+                     false},
+                };
+                for (const Fill &fill : kFills) {
+                    if (t.fieldIndex(fill.field) < 0)
+                        continue;
+                    for (const auto &[name, value] : row) {
+                        if (!equalExact(Value(name), Value(fill.field)) || number(value).isZero())
+                            continue;
+                        const Decimal current = fieldNumber(t, fill.field);
+                        const bool due = current.isZero() || (std::string_view(fill.field) == "MAX_ODL_Z" &&
+                                                              rYear == 2023 && current == Decimal(8700LL));
+                        if (!due || !RECLOCK())
+                            continue;
+                        (void)t.set(fill.field, value);
+                        RECUNLOCK();
+                        if (fill.always || !notified)
+                            Powiadomienie(amountNotice(fill.lead, month, year, number(value)));
+                        notified = true;
+                    }
+                }
+                break;
+            }
+        }
+        if (found)
+            continue;
+        // A month the table lacks. An append that fails writes nothing: the
+        // row's values never land in whatever record is current.
+        if (!RECAPPEND(true))
+            continue;
+        bool changed = true;
+        for (const auto &[name, value] : row) {
+            Value written = value;
+            if (equalExact(Value(name), Value("WYPADKOWE")) && earlierRate) {
+                for (const auto &[other, reference] : row)
+                    if (equalExact(Value(other), Value("WYPADKOWEW")) &&
+                        number(reference) == *earlierReference) {
+                        written = Value(*earlierRate);
+                        changed = false;
+                    }
+            }
+            if (t.fieldIndex(name) >= 0)
+                (void)t.set(name, written);
+        }
+        const Decimal rate = fieldNumber(t, "WYPADKOWE");
+        RECUNLOCK();
+        Powiadomienie(
+            std::string("Uzupełniono automatycznie składki na ubezpieczenie społeczne, zdrowotne i fundusze "
+                        "pozaubezpieczeniowe, koszty uzyskania przychodu i inne dla miesiąca ") +
+            kTwoBreaks + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks +
+            kContributionsPlace + "." + kTwoBreaks +
+            (changed ? "Stawka na ubezpieczenie wypadkowe została zmieniona i wynosi "
+                     : "Stawka na ubezpieczenie wypadkowe NIE została zmieniona i wynosi ") +
+            STRTRIM(rate) + "%.");
+    }
+}
+
+void completeByKey(Table &t, const std::string &table, const std::string &key)
+{
+    for (const DataValueRow &row : databaseRunHost().builtInRows(table)) {
+        const Value &wanted = pairValue(row, key);
+        bool present = false;
+        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+            if (t.fieldIndex(key) >= 0 && equalExact(t.get(key), wanted)) {
+                present = true;
+                break;
+            }
+        }
+        if (present || !RECAPPEND(true))
+            continue;
+        writePairs(t, row);
+        RECUNLOCK();
+    }
+}
+
+void completeTaxScale(Table &t)
+{
+    for (const DataValueRow &row : databaseRunHost().builtInRows("ROK")) {
+        const Value &year = pairValue(row, "ROK_KS");
+        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+            if (!equalExact(t.get("ROK_KS"), year))
+                continue;
+            if (allEmpty(t, {"PROG_POD1", "STAWKA1", "PROG_RUP1", "ULGA_POD", "PROG_POD2", "STAWKA2",
+                             "PROG_RUP2", "STAWKA3", "PROG_RUP3", "PROG_POD3", "STAWKA4", "PROG_RUP4",
+                             "ILOSC_PR"}) &&
+                RECLOCK()) {
+                writePairs(t, row);
+                RECUNLOCK();
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void Indeksowanie::tableStep(const std::string &table, const std::string &description,
+                             const std::function<void(Table &)> &body)
+{
+    const int area = tablePool().current();
+    UstawOpis(description);
+    if (OTWORZZBIOR(table) == -1) {
+        tablePool().select(area);
+        return;
+    }
+    try {
+        if (Table *t = tablePool().table())
+            body(*t);
+    } catch (const std::exception &e) {
+        Diagnostyka::instance()->raportujBlad(e);
+    }
+    RECUNLOCK();
+    ZAMKNIJZBIOR();
+    tablePool().select(area);
+}
+
+void Indeksowanie::UzupelnianieSkladekZUS()
+{
+    tableStep("WSPLAC",
+              "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
+              [](Table &t) {
+                  correctContributions(t);
+                  completeContributionMonths(t);
+              });
+}
+
+void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych()
+{
+    tableStep("WSST", "Uzupełnianie składek środków trwałych",
+              [](Table &t) { completeByKey(t, "WSST", "ROK"); });
+}
+
+void Indeksowanie::UzupelnianieStawekZa1Km()
+{
+    tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
+              [](Table &t) { completeByKey(t, "STAWKI", "DATA"); });
+}
+
+void Indeksowanie::UzupelnianieSkaliPodatkowej()
+{
+    tableStep("ROK", "Uzupełnianie skali podatkowej", completeTaxScale);
+}
+
+void Indeksowanie::UzupelnianieUIDZaplat()
+{
+    UstawOpis("Uzupełnianie identyfikatorów zapłat");
+    databaseRunHost().fillPaymentIds();
+}
+
+void Indeksowanie::UzupelnienieDanych()
+{
+    const int area = tablePool().current();
+    traceStep("UzupelnianieSkladekZUS");
+    UzupelnianieSkladekZUS();
+    traceStep("UzupelnianieSkladekSrodkowTrwalych");
+    UzupelnianieSkladekSrodkowTrwalych();
+    traceStep("UzupelnianieStawekZa1Km");
+    UzupelnianieStawekZa1Km();
+    traceStep("UzupelnianieSkaliPodatkowej");
+    UzupelnianieSkaliPodatkowej();
+    traceStep("UzupelnianieUIDZaplat");
+    UzupelnianieUIDZaplat();
+    traceStep("UzupelnianieSQL");
+    if (sqlManager()->isSqlConfigured())
+        sqlRepairs();
+    tablePool().select(area);
+}
+
+void Indeksowanie::sqlRepairs()
+{
+    std::shared_ptr<SqlManager> sql = sqlManager();
+    std::vector<std::string> statements;
+    for (const std::string &name : sql->aTable) {
+        if (!isPlainSqlName(name))
+            return;
+        statements.push_back("UPDATE " + name + " SET FIRMA_ID = 0 WHERE FIRMA_ID IS NULL");
+    }
+    for (const char *column : {"LPARA", "LFAKT", "LFISK"})
+        statements.push_back(std::string("UPDATE OBROTYD SET ") + column + " = 0 WHERE " + column +
+                             " IS NULL");
+    // The first statement that fails ends the repairs quietly.
+    for (const std::string &statement : statements) {
+        try {
+            if (!sql->execute(statement).isOk())
+                return;
+        } catch (const std::exception &) {
+            return;
+        }
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,100 @@
+// The main window: the application's frame with its desktop background, the
+// "~Program", "~Okna" and "Pomo~c" menus, the toolbar with its status
+// indicators, switching to open windows, closing windows by class and the
+// count of open windows that whole-database work tests. One per run, held
+// by the global GOkno.
+#pragma once
+
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgToolbar.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+class PublicNames;
+
+class Okno : public GlowneOkno {
+public:
+    explicit Okno(bool lCreate = true, std::string cKolor = {});
+    std::string_view className() const override { return "OKNO"; }
+
+    // The main window in GOkno, or null.
+    static std::shared_ptr<Okno> glowne();
+    // Puts the window into GOkno (null empties it).
+    static void ustawGlowne(const std::shared_ptr<Okno> &window);
+
+    bool init() override;
+    void Create();
+    Okno &Show();
+    void Destroy();
+    Okno &StworzMenu();
+    // True when the caller must open a new window of that class; false when
+    // an open one (other than `self`) was brought to the front instead.
+    bool Przelacz(std::string_view windowClass, const Window *self = nullptr);
+    // Closes every open window of the given classes, as the user would.
+    Okno &Zamknij(const std::vector<std::string> &classes);
+    int IloscOkien() const override;
+    // The toolbar follows a change of the button size.
+    void drawingAreaResize();
+    void barcode(const std::string &cKod);
+
+    void zaladujPasekNarzedzi();
+    static void uruchomZPaskaNarzedzi(std::string_view encoded);
+    void Aktualizuj();
+    Okno &ustawNotatki();
+    void zmienUwzglednienieDokumentow();
+
+    // Desktop background: a colour (-1 when none), else a picture file, else
+    // the built-in picture (bitmapaTla "#10").
+    int colorBG = -1;
+    std::string bitmapaTla;
+    WdgMenuBar *menuBar() const { return m_menuBar; }
+    WdgCustomMenu *MenuOkno = nullptr;
+
+    WdgToolbar *oToolbar = nullptr;
+    WdgToolbarPushButton *oToolbarEditButton = nullptr;
+    // The left group as it shows: each button's hint, "|" for a separator.
+    std::vector<std::string> lewaGrupa() const;
+    // How many times the toolbar was laid out again by a refresh.
+    int ileUkladowPaska() const { return m_uklady; }
+
+protected:
+    // Closing the frame ends the program, as "~Zakończ" does.
+    void closeRequested() override;
+
+private:
+    WdgToolbarStatic *etykieta(const std::string &text, int width, int font, bool autoSize);
+    void odswiezEtykiete(WdgToolbarStatic *label, const std::string &text, bool &changed);
+    void pokazUwzglednienie(bool on);
+
+    bool m_create;
+    std::string m_kolor;
+    WdgMenuBar *m_menuBar = nullptr;
+    WdgToolbarStatic *oOkres = nullptr;
+    WdgToolbarStatic *oMagazyn = nullptr;
+    WdgToolbarStatic *oEwidencja = nullptr;
+    WdgToolbarStatic *oNotatki = nullptr;
+    WdgToolbarStatic *oUwzgledniajDokumentyWykrzyknik = nullptr;
+    WdgToolbarPushButton *oUwzgledniajDokumentyNiezaksiegowane = nullptr;
+    WdgToolbarStatic *oUwzgledniajDokumentyPlus = nullptr;
+    WdgToolbarPushButton *oUwzgledniajDokumentyZaksiegowane = nullptr;
+    bool lPokazanoPowiadomienieDotyczaceDokumentowNiezaksiegowanych = false;
+    std::vector<Widget *> m_lewa; // the left group; null for a separator
+    int m_uklady = 0;
+};
+
+// The context texts of the indicators, from the session's globals.
+std::string tekstOkresuBiezacego();
+std::string tekstMagazynu();
+std::string tekstEwidencji();
+std::string tytulOkna();
+
+// Registers OKNO, OKNOKREATORA and OKNOKREATORAMODALNE.
+void registerShellPublicNames(PublicNames &names);
+
+} // namespace zv

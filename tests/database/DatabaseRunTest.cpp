@@ -1,0 +1,507 @@
+// The database run on a small company in a temporary data root.
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
+#include "database/SqlManager.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/appframe/VersionNumber.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/services/Archive.h"
+#include "platform/services/XmlDocument.h"
+#include "platform/ui/Gui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Quit {
+    int code;
+};
+
+// Records every box; questions take the queued answers (no when none left).
+class Recorder final : public FrontEnd {
+public:
+    std::vector<Message> shown;
+    std::vector<int> answers;
+    Answer show(const Message &m) override
+    {
+        shown.push_back(m);
+        Answer a;
+        if (isQuestion(m.kind)) {
+            a.button = answers.empty() ? 2 : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+        }
+        return a;
+    }
+    void waitForInput(EventQueue &) override {}
+    std::vector<std::string> texts(MessageKind kind) const
+    {
+        std::vector<std::string> out;
+        for (const Message &m : shown)
+            if (m.kind == kind)
+                out.push_back(m.text);
+        return out;
+    }
+};
+
+// Runs single steps without the whole run.
+struct Steps : Indeksowanie {
+    Steps() : Indeksowanie(NoRun{}) {}
+};
+
+class FakeSql : public SqlManager {
+public:
+    bool configured = true;
+    std::string connectError;
+    std::vector<std::string> sent;
+    std::string failOn;
+    bool isSqlConfigured() override { return configured; }
+    std::string Connect(bool) override { return connectError; }
+    Status execute(const std::string &statement) override
+    {
+        sent.push_back(statement);
+        if (!failOn.empty() && statement.find(failOn) != std::string::npos)
+            return Status::ioError("refused");
+        return {};
+    }
+};
+
+class DatabaseRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        resetQuitState();
+        setExitProcedure([](int) {});
+        setProcessEnd([](int code) { throw Quit{code}; });
+        Gui::reset();
+        auto fe = std::make_unique<Recorder>();
+        ui = fe.get();
+        gui().setFrontEnd(std::move(fe));
+        gui().quit = [](int code) { throw Quit{code}; };
+        base = fs::temp_directory_path() /
+               ("zv-dbrun-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(base);
+        root = base / "Dane";
+        program = base / "Program";
+        fs::create_directories(root);
+        fs::create_directories(program);
+        globals().declare("KatalogKorzenia", root.string() + "/");
+        globals().declare("KatalogProgramu", program.string());
+        globals().declare("KatalogCore", program.string() + "/Core/ZV/");
+        globals().declare("RokKsiegowy", 2025);
+        installDictionary(tablePool());
+        databaseRunHost().programVersion = [] { return "2026.5.4.5199"; };
+    }
+    void TearDown() override
+    {
+        PULAZBIOROW::zamknijWszystkie();
+        Gui::reset();
+        resetSession();
+        resetQuitState();
+        fs::remove_all(base);
+    }
+    void touch(const fs::path &p, const std::string &content = "x")
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    std::string read(const fs::path &p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Creates a catalogue table in "Tabele" and fills it with records.
+    Table &openSingle(const std::string &name)
+    {
+        EXPECT_TRUE(XDLCREATE((root / "Tabele" / name).string(), *XDLTABLE(name)).isOk());
+        EXPECT_NE(OTWORZZBIOR(name), -1);
+        return *tablePool().table();
+    }
+    void add(Table &t, std::vector<std::pair<std::string, Value>> values)
+    {
+        ASSERT_TRUE(RECAPPEND(true));
+        for (auto &[f, v] : values)
+            ASSERT_TRUE(t.set(f, v).isOk()) << f;
+        RECUNLOCK();
+    }
+    static Value num(const char *text) { return Value(*Decimal::parse(text)); }
+
+    Recorder *ui = nullptr;
+    fs::path base, root, program;
+};
+
+// ---- Data version ---------------------------------------------------------------
+
+TEST_F(DatabaseRunTest, DataVersionFile)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::string> file; // nothing: no file
+        bool written;
+        std::string after; // the version the file holds afterwards
+        bool asked;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, true, "2026.5.4", false},
+        {"equal", R"(<?xml version="1.0"?><Wersja wersja="2026.05.04.5199"/>)", false, "2026.05.04.5199",
+         false},
+        {"older", R"(<?xml version="1.0"?><Wersja wersja="2025.9.1"/>)", true, "2026.5.4", false},
+        {"newer", R"(<?xml version="1.0"?><Wersja wersja="2027.1.0"/>)", false, "2027.1.0", true},
+        {"malformed", "<Wersja wersja=", true, "2026.5.4", false},
+        {"no attribute", R"(<Wersja/>)", true, "2026.5.4", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->shown.clear();
+        fs::remove(root / "Wersja.xml");
+        if (c.file)
+            touch(root / "Wersja.xml", *c.file);
+        Steps run;
+        EXPECT_EQ(run.SprawdzanieWersjiBazyDanych(), c.written);
+        auto doc = XmlDocument::loadFile((root / "Wersja.xml").string());
+        ASSERT_TRUE(doc.isOk());
+        EXPECT_EQ(doc.value().select("/Wersja/@wersja").value_or("?"), c.after);
+        auto questions = ui->texts(MessageKind::TimedQuestion);
+        EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(questions[0], newerDataQuestion("2026.5.4", "2027.1.0"));
+        }
+    }
+}
+
+TEST_F(DatabaseRunTest, NewerDataAndUpdateAcceptedStopsTheProgram)
+{
+    touch(root / "Wersja.xml", R"(<Wersja wersja="2027.1.0"/>)");
+    bool updater = false;
+    databaseRunHost().startUpdater = [&] { updater = true; };
+    ui->answers = {1};
+    Steps run;
+    EXPECT_THROW(run.SprawdzanieWersjiBazyDanych(), Quit);
+    EXPECT_TRUE(updater);
+    EXPECT_EQ(ui->texts(MessageKind::Fatal), std::vector<std::string>{"Zatrzymano program"});
+    EXPECT_NE(read(root / "Wersja.xml").find("2027.1.0"), std::string::npos);
+}
+
+TEST(VersionNumber, NormalFormAndOrder)
+{
+    EXPECT_EQ(normalizujNumerWersji("2026.05.04.5199"), "2026.5.4");
+    EXPECT_EQ(normalizujNumerWersji("2026.5"), "2026.5.0");
+    EXPECT_EQ(normalizujNumerWersji(""), "0.0.0");
+    EXPECT_TRUE(nowszyNumerWersji("2026.5.4", "2026.10.0"));
+    EXPECT_FALSE(nowszyNumerWersji("2026.10.0", "2026.5.4"));
+    EXPECT_FALSE(nowszyNumerWersji("2026.5.4", "2026.5.4"));
+}
+
+// ---- Deletion scope ----------------------------------------------------------------
+
+TEST_F(DatabaseRunTest, IndexFilesGoOnlyFromTheNamedFolders)
+{
+    const fs::path index = base / "EngineIndexes";
+    const std::vector<fs::path> gone = {
+        root / "2024" / "FIRMA.NTX",
+        root / "2024" / "ST-01" / "SRODKI.cdx",
+        root / "Tabele" / "WSPLAC.CDX",
+        root / "Tabele" / "x" / "A.ntx",
+        root / "ROOT.NTX",
+        index / "sub" / "B.ntx",
+        root / "Dokumenty" / "faktury" / "TEMP-1.pdf",
+    };
+    const std::vector<fs::path> kept = {
+        root / "2023" / "FIRMA.NTX",       // a year without data
+        root / "Inne" / "C.ntx",           // another folder of the root
+        root / "Dokumenty" / "D.ntx",      // the documents folder
+        root / "Dokumenty" / "TEMP-2.pdf", // directly in the documents folder
+        root / "2024" / "FIRMA.dbf",       // a data file
+        root / "2024" / "notatki.ntxt",    // not an index extension
+        base / "Outside" / "E.ntx",        // reached only through a link
+    };
+    for (const auto &p : gone)
+        touch(p);
+    for (const auto &p : kept)
+        touch(p);
+    fs::create_directory_symlink(base / "Outside", root / "2024" / "link");
+    databaseRunHost().indexSubfolder = [&] { return index.string(); };
+    Steps run;
+    run.aLata = {2024};
+    run.UsuwaniePlikowIndeksowych();
+    for (const auto &p : gone)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto &p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::exists(index));
+}
+
+TEST_F(DatabaseRunTest, TemporaryFilesAndOldInstallers)
+{
+    touch(program / "Dane" / "Temp" / "a.tmp");
+    touch(program / "Dane" / "Temp" / "sub" / "b.txt");
+    touch(root / "2024" / "x.TMP");
+    touch(root / "2024" / "StopkaFaktury.txt", " ");
+    touch(root / "2025" / "StopkaFaktury.txt", "Dziękujemy");
+    touch(root / "2024" / "notes.txt", " ");
+    touch(program / "Uaktualnienie" / "setup.exe");
+    Steps run;
+    run.OczyszczaniePlikowTymczasowych();
+    EXPECT_FALSE(fs::exists(program / "Dane" / "Temp" / "a.tmp"));
+    EXPECT_TRUE(fs::exists(program / "Dane" / "Temp" / "sub" / "b.txt"));
+    EXPECT_FALSE(fs::exists(root / "2024" / "x.TMP"));
+    EXPECT_FALSE(fs::exists(root / "2024" / "StopkaFaktury.txt"));
+    EXPECT_TRUE(fs::exists(root / "2025" / "StopkaFaktury.txt"));
+    EXPECT_TRUE(fs::exists(root / "2024" / "notes.txt"));
+
+    run.UsuwaniePlikowUaktualnien(); // created today: stays
+    EXPECT_TRUE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
+    const Date now = today();
+    session().setClock([now] { return now.addDays(365); });
+    run.UsuwaniePlikowUaktualnien(); // exactly 365 days: stays
+    EXPECT_TRUE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
+    session().setClock([now] { return now.addDays(366); });
+    run.UsuwaniePlikowUaktualnien();
+    EXPECT_FALSE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
+}
+
+// ---- Conversions -------------------------------------------------------------------
+
+TEST_F(DatabaseRunTest, FootersMappingAndFixedAssetArchives)
+{
+    touch(root / "2024" / "StopkaFaktury.dat", "nowa");
+    touch(root / "2024" / "StopkaFaktury.txt", "stara");
+    touch(root / "2024" / "StopkaWZ.dat", "wz");
+    touch(program / "Core" / "ZV" / "Ustawienia" / "Mapowanie.ini", "[szablon]");
+
+    // A January archive under its old name, an empty May archive and a
+    // user's own archive in a year folder of that period.
+    touch(base / "src" / "SRODKI.dbf", "dane");
+    touch(base / "src" / "SRODKI.ntx", "i");
+    fs::create_directories(root / "2010");
+    ASSERT_GT(
+        ZIP((root / "2010" / "$rodkiTrwale-01.zip").string(), (base / "src" / "*.*").string(), {}, true), 0);
+    touch(root / "2010" / "ST-05.zip", "");
+    touch(root / "2010" / "moje.zip", "PK");
+    touch(root / "2010" / "ST-07.zip", "not an archive");
+
+    Steps run;
+    run.aLata = {2010, 2024};
+    run.KopiowanieMapowania();
+    EXPECT_EQ(read(root / "Mapowanie.ini"), "[szablon]");
+    touch(root / "Mapowanie.ini", "[firma]");
+    run.KopiowanieMapowania(); // the company's own file stays
+    EXPECT_EQ(read(root / "Mapowanie.ini"), "[firma]");
+
+    EXPECT_TRUE(run.KonwersjaStopek());
+    EXPECT_EQ(read(root / "2024" / "StopkaFaktury.txt"), "nowa");
+    EXPECT_FALSE(fs::exists(root / "2024" / "StopkaFaktury.dat"));
+    EXPECT_EQ(read(root / "2024" / "StopkaWZ.txt"), "wz");
+    EXPECT_FALSE(run.KonwersjaStopek());
+
+    run.PrzenoszenieTabel();
+    EXPECT_EQ(read(root / "2010" / "ST-01" / "SRODKI.dbf"), "dane");
+    EXPECT_FALSE(fs::exists(root / "2010" / "ST-01" / "SRODKI.ntx"));
+    EXPECT_FALSE(fs::exists(root / "2010" / "ST-01.zip"));
+    EXPECT_FALSE(fs::exists(root / "2010" / "$rodkiTrwale-01.zip"));
+    EXPECT_FALSE(fs::exists(root / "2010" / "ST-05.zip"));
+    EXPECT_FALSE(fs::exists(root / "2010" / "ST-05"));
+    EXPECT_TRUE(fs::exists(root / "2010" / "moje.zip"));
+    // An archive that does not unpack is kept, not lost.
+    EXPECT_TRUE(fs::exists(root / "2010" / "ST-07.zip"));
+}
+
+// ---- Structure update -----------------------------------------------------------------
+
+TEST_F(DatabaseRunTest, StructureUpdateKeepsTheDataOfAnOlderTable)
+{
+    FieldList old = {FieldDef{"ROK", FieldType::Numeric, 4, 0}, FieldDef{"MIESIAC", FieldType::Numeric, 2, 0},
+                     FieldDef{"PODSTAWA_Z", FieldType::Numeric, 10, 2}};
+    fs::create_directories(root / "Tabele");
+    {
+        auto t = Table::create((root / "Tabele" / "WSPLAC.dbf").string(), old);
+        ASSERT_TRUE(t.isOk());
+        Table &tb = *t.value();
+        for (int m = 1; m <= 3; ++m) {
+            ASSERT_TRUE(tb.append().isOk());
+            ASSERT_TRUE(tb.set("ROK", Value(2024)).isOk());
+            ASSERT_TRUE(tb.set("MIESIAC", Value(m)).isOk());
+            ASSERT_TRUE(tb.set("PODSTAWA_Z", num("4000.50")).isOk());
+        }
+        ASSERT_TRUE(tb.close().isOk());
+    }
+    Steps run;
+    run.aLata = {2024};
+    run.UaktualnienieStrukturyBazyDanych();
+    ASSERT_NE(OTWORZZBIOR("WSPLAC"), -1);
+    Table &t = *tablePool().table();
+    EXPECT_GE(t.fieldIndex("WYPADKOWEW"), 0);
+    EXPECT_EQ(t.recordCount(), 3u);
+    ASSERT_TRUE(t.goTop().isOk());
+    EXPECT_EQ(t.get("PODSTAWA_Z").asNumber(), *Decimal::parse("4000.50"));
+    // Per-year tables of the year with data are created too.
+    EXPECT_TRUE(fs::exists(root / "2024" / "FIRMA.dbf") || fs::exists(root / "2024" / "FIRMA.DBF"));
+}
+
+// ---- Whole runs ----------------------------------------------------------------------
+
+// A company with two years, index files from the last session and a trace.
+class RunModesTest : public DatabaseRunTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseRunTest::SetUp();
+        fs::create_directories(root / "2024");
+        fs::create_directories(root / "2025");
+        touch(root / "2025" / "FIRMA.NTX");
+        Diagnostyka::instance()->wlaczona = true;
+    }
+    std::vector<std::string> stepLines()
+    {
+        std::vector<std::string> out;
+        for (const std::string &l : Diagnostyka::instance()->lines())
+            if (l.rfind("* ", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(RunModesTest, NormalRun)
+{
+    Indeksowanie run;
+    EXPECT_EQ(run.aLata, (std::vector<int>{2024, 2025}));
+    EXPECT_EQ(run.aLataIndeksowane, std::vector<int>{2025});
+    EXPECT_EQ(run.nLata, 2);
+    EXPECT_TRUE(fs::exists(root / "Wersja.xml"));
+    EXPECT_FALSE(fs::exists(root / "2025" / "FIRMA.NTX"));
+    EXPECT_TRUE(fs::exists(root / "Tabele" / "WSPLAC.dbf") || fs::exists(root / "Tabele" / "WSPLAC.DBF"));
+    const std::vector<std::string> steps = {
+        "* UzupelnianieSkladekZUS",  "* UzupelnianieSkladekSrodkowTrwalych",
+        "* UzupelnianieStawekZa1Km", "* UzupelnianieSkaliPodatkowej",
+        "* UzupelnianieUIDZaplat",   "* UzupelnianieSQL"};
+    EXPECT_EQ(stepLines(), steps);
+    EXPECT_EQ(tablePool().openCount(), 0);
+    EXPECT_EQ(run.opis(), "Uzupełnianie identyfikatorów zapłat");
+}
+
+TEST_F(RunModesTest, QuickAndNetworkRunsLeaveFilesAndVersionAlone)
+{
+    struct Case {
+        const char *name;
+        bool quick, network;
+    };
+    for (const Case &c : {Case{"quick", true, false}, Case{"network", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Diagnostyka::instance()->wlaczona = true;
+        databaseRunHost().networkEdition = [&] { return c.network; };
+        int fills = 0;
+        databaseRunHost().fillPaymentIds = [&] { ++fills; };
+        Indeksowanie run(Value(), true, true, c.quick);
+        EXPECT_FALSE(fs::exists(root / "Wersja.xml"));
+        EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.NTX"));
+        EXPECT_EQ(fills, 1);
+        // The completion steps run without the SQL repairs.
+        const std::vector<std::string> lines = stepLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "* UzupelnianieSQL"), 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "* UzupelnianieUIDZaplat"), 1);
+        // The exit run does nothing in the network edition.
+        Deindeksowanie exitRun;
+        EXPECT_EQ(fs::exists(root / "2025" / "FIRMA.NTX"), c.network);
+        touch(root / "2025" / "FIRMA.NTX");
+        resetSession();
+        globals().declare("KatalogKorzenia", root.string() + "/");
+        globals().declare("KatalogProgramu", program.string());
+        globals().declare("RokKsiegowy", 2025);
+        installDictionary(tablePool());
+    }
+}
+
+TEST_F(RunModesTest, ChosenYearsAndNoYears)
+{
+    Indeksowanie one(Value(2024));
+    EXPECT_EQ(one.aLataIndeksowane, std::vector<int>{2024});
+    EXPECT_EQ(one.aLata, (std::vector<int>{2024, 2025}));
+    Indeksowanie list(Value(Array{Value(2024), Value(2025)}));
+    EXPECT_EQ(list.aLataIndeksowane, (std::vector<int>{2024, 2025}));
+    databaseRunHost().yearsWithData = [] { return std::vector<int>{}; };
+    Indeksowanie none;
+    EXPECT_TRUE(none.aLata.empty());
+    EXPECT_TRUE(none.aLataIndeksowane.empty());
+}
+
+TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
+{
+    struct Case {
+        const char *name;
+        bool atEnd, automatic, forced;
+        int exitCode;
+        int archives;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"archive off, forced", false, true, true, 0, 0, false},
+        {"automatic", true, true, false, 0, 1, false},
+        {"automatic, exit code 1", true, true, false, 1, 0, false},
+        {"forced", true, false, true, 0, 1, false},
+        {"asked", true, false, false, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->shown.clear();
+        touch(root / "2025" / "FIRMA.NTX");
+        DatabaseRunHost &host = databaseRunHost();
+        host.option = [&](std::string_view name) {
+            return name == "ArchiwumNaKoncu" ? c.atEnd : name == "ArchiwumAutomatyczne" ? c.automatic : false;
+        };
+        host.exitCode = [&] { return c.exitCode; };
+        int archives = 0;
+        host.automaticArchive = [&](bool forced, int mode) {
+            EXPECT_TRUE(forced);
+            EXPECT_EQ(mode, 0);
+            ++archives;
+        };
+        Deindeksowanie run(c.forced);
+        EXPECT_FALSE(fs::exists(root / "2025" / "FIRMA.NTX"));
+        EXPECT_EQ(archives, c.archives);
+        auto questions = ui->texts(MessageKind::Question);
+        EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(questions[0], "Nie można ustalić kiedy było wykonywane ostatnie archiwum.\r\n\r\n"
+                                    "Czy chcesz teraz wykonać kopię bezpieczeństwa?");
+        }
+    }
+    EXPECT_EQ(exitBackupQuestion(Value(Date::fromYmd(2026, 3, 5))).substr(0, 51),
+              "Ostatnie archiwum było wykonane w dniu 05.03.2026.");
+}
+
+TEST_F(RunModesTest, IndeksujAsksWhenWindowsAreOpen)
+{
+    registerDatabasePublicNames(publicNames());
+    int closed = 0;
+    databaseRunHost().openWindowCount = [] { return 2; };
+    databaseRunHost().closeWindows = [&] { ++closed; };
+    auto indeksowanie = publicNames().classObject("INDEKSOWANIE");
+    ASSERT_NE(indeksowanie, nullptr);
+    ui->answers = {2};
+    EXPECT_TRUE(indeksowanie->send("Indeksuj", {Value(), Value(false)}).isNil());
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(fs::exists(root / "Wersja.xml"));
+    ui->answers = {1};
+    Value made = indeksowanie->send("Indeksuj", {Value(2024), Value(false)});
+    ASSERT_TRUE(made.isObject());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(
+        ui->texts(MessageKind::Question).front(),
+        "Należy zamknąć wszystkie okna, aby dokonać indeksowania bazy danych. Czy chcesz to zrobić teraz?");
+    EXPECT_TRUE(publicNames().isClass("Deindeksowanie"));
+}
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,74 @@
+// "zv -x" on a generated company: the database run brings the data up to
+// date and the program ends with exit code 0.
+#include "ZvRun.h"
+
+#include "platform/db/Table.h"
+#include "platform/runtime/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zv;
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const fs::path &p, const std::string &content = "x")
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+} // namespace
+
+TEST(DatabaseRunE2E, QuitAfterTheRunOnAGeneratedCompany)
+{
+    ProgramFolder prog("dbrun");
+    const fs::path root = prog.dataRoot();
+    fs::create_directories(root / "2025");
+    fs::create_directories(root / "Tabele");
+    touch(root / "2026" / "FIRMA.NTX");
+    touch(root / "Tabele" / "WSPLAC.CDX");
+    touch(root / "Inne" / "KEEP.NTX");
+    touch(root / "2026" / "StopkaFaktury.dat", "Dziękujemy");
+    // An older contribution table without the newer fields, holding data.
+    {
+        auto t = Table::create((root / "Tabele" / "WSPLAC.dbf").string(),
+                               {{"ROK", FieldType::Numeric, 4, 0},
+                                {"MIESIAC", FieldType::Numeric, 2, 0},
+                                {"MAX_ODL_Z", FieldType::Numeric, 10, 2}},
+                               Flavor::DBase, OpenOptions{.exclusive = true});
+        ASSERT_TRUE(t.isOk());
+        Table &tb = *t.value();
+        ASSERT_TRUE(tb.append().isOk());
+        ASSERT_TRUE(tb.set("ROK", Value(2025)).isOk());
+        ASSERT_TRUE(tb.set("MIESIAC", Value(1)).isOk());
+        ASSERT_TRUE(tb.setNumber(tb.fieldIndex("MAX_ODL_Z"), *Decimal::parse("11600")).isOk());
+        ASSERT_TRUE(tb.close().isOk());
+    }
+
+    RunResult r = prog.run({"-x"}, "");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    const std::string transcript = r.transcriptText();
+    EXPECT_EQ(transcript.find("SCRIPT ERROR"), std::string::npos) << transcript;
+    EXPECT_TRUE(r.shows("OKNO: Indeksowanie bazy danych")) << transcript;
+
+    EXPECT_NE(readFile(root / "Wersja.xml").find("wersja="), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "2026" / "FIRMA.NTX"));
+    EXPECT_FALSE(fs::exists(root / "Tabele" / "WSPLAC.CDX"));
+    EXPECT_TRUE(fs::exists(root / "Inne" / "KEEP.NTX"));
+    EXPECT_EQ(readFile(root / "2026" / "StopkaFaktury.txt"), "Dziękujemy");
+    EXPECT_FALSE(fs::exists(root / "2026" / "StopkaFaktury.dat"));
+
+    auto t = Table::open((root / "Tabele" / "WSPLAC.dbf").string());
+    ASSERT_TRUE(t.isOk());
+    Table &tb = *t.value();
+    EXPECT_GE(tb.fieldIndex("WYPADKOWEW"), 0);
+    ASSERT_TRUE(tb.goTop().isOk());
+    EXPECT_EQ(tb.get("ROK").asNumber(), Decimal(2025LL));
+    // The stored wrong maximum of 2025 was corrected.
+    EXPECT_EQ(tb.get("MAX_ODL_Z").asNumber(), *Decimal::parse("12900"));
+}
