@@ -121,8 +121,9 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
 {
     if (fields.empty())
         return Status::invalidArgument(where(fileName) + "a table needs at least one field");
-    if (fields.size() > size_t(kMaxFieldCount))
-        return Status::invalidArgument(where(fileName) + "more than 255 fields");
+    if (fields.size() > size_t(maxFieldCount(flavor)))
+        return Status::invalidArgument(where(fileName) + "more than " +
+                                       std::to_string(maxFieldCount(flavor)) + " fields");
     Header h;
     h.flavor = flavor;
     h.fields = fields;
@@ -234,7 +235,7 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         h.offsets.push_back(offset);
         offset += uint32_t(f.length);
         pos += kFieldDescriptorSize;
-        if (h.fields.size() > size_t(kMaxFieldCount))
+        if (h.fields.size() > size_t(maxFieldCount(h.flavor)))
             break;
     }
     if (!terminated)

@@ -94,7 +94,14 @@ constexpr uint8_t kEndOfFile = 0x1A;
 constexpr size_t kFileHeaderSize = 32;
 constexpr size_t kFieldDescriptorSize = 32;
 constexpr size_t kFoxBacklinkSize = 263;
-constexpr int kMaxFieldCount = 255;
+// A dBASE header's length is 16 bits wide, which leaves room for 2046 field
+// descriptors; FOX files keep the 255 their readers expect.
+constexpr int kMaxFieldCount = (0xFFFF - kFileHeaderSize - 1) / kFieldDescriptorSize;
+constexpr int kMaxFoxFieldCount = 255;
+constexpr int maxFieldCount(Flavor flavor)
+{
+    return flavor == Flavor::Fox ? kMaxFoxFieldCount : kMaxFieldCount;
+}
 constexpr int kMaxRecordLength = 65535;
 constexpr uint8_t kLiveFlag = ' ';
 constexpr uint8_t kDeletedFlag = '*';

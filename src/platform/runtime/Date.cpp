@@ -6,7 +6,7 @@ namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back
 // (H. Hinnant's civil calendar algorithms).
-long daysFromCivil(int y, int m, int d)
+constexpr long daysFromCivil(int y, int m, int d)
 {
     y -= m <= 2;
     const long era = (y >= 0 ? y : y - 399) / 400;
@@ -30,8 +30,8 @@ void civilFromDays(long z, int &y, int &m, int &d)
 }
 
 // Serial 1 is 01.01.0001.
-const long kBias = -daysFromCivil(1, 1, 1) + 1;
-const long kLastSerial = daysFromCivil(9999, 12, 31) + kBias;
+constexpr long kBias = -daysFromCivil(1, 1, 1) + 1;
+constexpr long kLastSerial = daysFromCivil(9999, 12, 31) + kBias;
 
 bool allDigits(std::string_view s)
 {

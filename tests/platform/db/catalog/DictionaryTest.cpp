@@ -330,10 +330,6 @@ TEST_F(DictionaryTest, EveryCatalogueTableIsCreatedAndItsKeysCompile)
 {
     for (const TableDef &table : catalogTables()) {
         SCOPED_TRACE(table.name);
-        // The table layer writes at most dbf::kMaxFieldCount fields; a wider
-        // table waits for it to take more.
-        if (table.fields.size() > size_t(dbf::kMaxFieldCount))
-            continue;
         const std::string base = tableBasePath(m_dir, table, 2025).string();
         ASSERT_TRUE(createTable(base, table));
         Status s = createIndexes(base, table);
