@@ -126,16 +126,15 @@ TEST_F(QtTest, EventLoopsNestOnQtsLoop)
         EVENTLOOP(*inner);
         seen.push_back("inner loop ended");
         EXPECT_EQ(gui().loopDepth(), 1);
+        // Back in the outer loop, the user closes the outer window.
+        QTimer::singleShot(
+            0, [this, raw = outer.get()] { static_cast<QPushButton *>(qt->peer(*raw->plain))->click(); });
     };
     outer->plain->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         seen.push_back("outer closes");
         outer->destroy();
     };
     QTimer::singleShot(0, [&] { static_cast<QPushButton *>(qt->peer(*outer->button))->click(); });
-    QTimer::singleShot(200, [&] {
-        if (outer->status() == 1)
-            static_cast<QPushButton *>(qt->peer(*outer->plain))->click();
-    });
     EVENTLOOP(*outer);
     EXPECT_EQ(seen, (std::vector<std::string>{"inner closes", "inner loop ended", "outer closes"}));
 }
