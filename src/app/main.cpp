@@ -24,6 +24,11 @@
 #include <cstdlib>
 #include <iostream>
 
+// The desktop front-end, when this build has it.
+#ifdef ZV_WITH_QT
+#include "platform/ui/qt/DesktopStart.h"
+#endif
+
 namespace {
 
 // Exit code of a run whose front-end could not start or whose script could
@@ -113,6 +118,48 @@ void connectSubsystems(zv::StartHooks &hooks)
     });
 }
 
+// The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
+// else the desktop one, which needs a display. False (having said why and
+// how to start instead) when none can start.
+bool installFrontEnd(int &argc, char **argv)
+{
+    using namespace zv;
+    auto headless = HeadlessFrontEnd::fromEnvironment();
+    if (!headless) {
+        std::cerr << "zv: " << headless.status().toString() << "\n";
+        return false;
+    }
+    if (*headless) {
+        HeadlessFrontEnd *scripted = headless->get();
+        gui().setFrontEnd(std::move(*headless));
+        // A scripted run whose steps were not all used did not go as its script
+        // says: it ends as a failed run, whatever the program's own exit code.
+        setProcessEnd([scripted](int exitCode) {
+            Status script = scripted->finish();
+            if (!script)
+                std::cerr << "zv: " << script.message() << "\n";
+            std::cout.flush();
+            std::cerr.flush();
+            std::exit(script ? exitCode : kFrontEndFailure);
+        });
+        return true;
+    }
+#ifdef ZV_WITH_QT
+    std::string why;
+    if (auto desktop = qt::startDesktop(argc, argv, why)) {
+        gui().setFrontEnd(std::move(desktop));
+        return true;
+    }
+    std::cerr << "zv: " << why << ".\n" << qt::howToStartWithoutDisplay();
+#else
+    (void)argc;
+    (void)argv;
+    std::cerr << "zv: this build has no desktop front-end; start it headless with\n"
+                 "  ZV_FRONTEND=headless ZV_SCRIPT=<script> [ZV_TRANSCRIPT=<file>] ./zv\n";
+#endif
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,28 +171,8 @@ int main(int argc, char **argv)
         return kFrontEndFailure;
     }
 
-    auto headless = HeadlessFrontEnd::fromEnvironment();
-    if (!headless) {
-        std::cerr << "zv: " << headless.status().toString() << "\n";
+    if (!installFrontEnd(argc, argv))
         return kFrontEndFailure;
-    }
-    if (!*headless) {
-        std::cerr << "zv: this build has no desktop front-end; start it headless with\n"
-                     "  ZV_FRONTEND=headless ZV_SCRIPT=<script> [ZV_TRANSCRIPT=<file>] ./zv\n";
-        return kFrontEndFailure;
-    }
-    HeadlessFrontEnd *scripted = headless->get();
-    gui().setFrontEnd(std::move(*headless));
-    // A scripted run whose steps were not all used did not go as its script
-    // says: it ends as a failed run, whatever the program's own exit code.
-    setProcessEnd([scripted](int exitCode) {
-        Status script = scripted->finish();
-        if (!script)
-            std::cerr << "zv: " << script.message() << "\n";
-        std::cout.flush();
-        std::cerr.flush();
-        std::exit(script ? exitCode : kFrontEndFailure);
-    });
 
     registerPublicNames();
     connectSubsystems(startHooks());

@@ -208,8 +208,11 @@ void OknoEdycjiPaskaNarzedzi::zamknijWybor(bool accept)
 {
     if (!m_wybor)
         return;
-    std::shared_ptr<Window> picker = std::move(m_wybor);
+    // The closed picker stays alive until the next one: its button may be
+    // the caller still.
+    m_zamknietyWybor = std::move(m_wybor);
     m_wybor.reset();
+    Window *picker = m_zamknietyWybor.get();
     if (accept) {
         Table *table = tablePool().table(m_obszarWyboru);
         if (table && !table->eof() && table->recno() > 0) {

@@ -70,6 +70,7 @@ private:
 
     Przegladarka *m_lista = nullptr;
     std::shared_ptr<Window> m_wybor;
+    std::shared_ptr<Window> m_zamknietyWybor;
     int m_obszarWyboru = 0;
 };
 

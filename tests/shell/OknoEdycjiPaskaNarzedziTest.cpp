@@ -125,9 +125,12 @@ TEST_F(PasekTest, PickerAppendsTheChosenFunctionAndGivesItsAreaBack)
     EXPECT_EQ(editor->wybor()->title(), "Dodaj nową funkcję");
     EXPECT_EQ(tablePool().openCount(), areas + 1);
     // "OK" on the first row of the catalogue.
+    Widget *ok = nullptr;
     for (const auto &child : editor->wybor()->drawingArea()->children())
         if (child->caption() == "OK")
-            child->handleEvent(ev::kActivate, {}, {});
+            ok = child.get();
+    ASSERT_NE(ok, nullptr);
+    ok->handleEvent(ev::kActivate, {}, {});
     EXPECT_EQ(editor->wybor(), nullptr);
     EXPECT_EQ(tablePool().openCount(), areas);
     ASSERT_EQ(editor->ilosc(), 1);

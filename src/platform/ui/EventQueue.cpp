@@ -4,11 +4,21 @@ namespace zv {
 
 void EventQueue::post(Event event)
 {
+    std::function<void()> wakeup;
     {
         std::lock_guard lock(m_mutex);
         m_events.push_back(std::move(event));
+        wakeup = m_wakeup;
     }
     m_changed.notify_all();
+    if (wakeup)
+        wakeup();
+}
+
+void EventQueue::setWakeup(std::function<void()> wakeup)
+{
+    std::lock_guard lock(m_mutex);
+    m_wakeup = std::move(wakeup);
 }
 
 bool EventQueue::tryTake(Event &event)

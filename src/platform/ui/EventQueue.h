@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     bool isEmpty() const;
     std::size_t size() const;
     void clear();
+    // Run after every post, on the posting thread: a front-end whose own
+    // loop sleeps wakes it here (it must be safe to call from any thread).
+    void setWakeup(std::function<void()> wakeup);
     // Everything waiting, oldest first; putBack returns events to the front.
     std::vector<Event> takeAll();
     void putBack(std::vector<Event> events);
@@ -47,6 +51,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Event> m_events;
     int m_posters = 0;
+    std::function<void()> m_wakeup;
 };
 
 } // namespace zv

@@ -35,6 +35,11 @@ public:
     bool modal = false;
     // The window this one belongs to (a list's parent, say); not an owner of memory.
     Window *owner = nullptr;
+    // The main window holds the program's other modeless windows in its
+    // drawing area: as sub-windows, or as tabs for the tabbed interface.
+    // Set before show().
+    enum class Hosting { None, SubWindows, Tabs };
+    Hosting hosting = Hosting::None;
 
     // Run when the user asks to close the window, in place of the base's closing.
     std::function<void()> close;

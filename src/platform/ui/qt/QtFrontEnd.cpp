@@ -1,0 +1,858 @@
+#include "platform/ui/qt/QtFrontEnd.h"
+
+#include "platform/ui/Browser.h"
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace zv {
+namespace {
+
+// The property that ties a peer to its object.
+constexpr const char *kIdProperty = "zvWidgetId";
+// Height of the tab captions above a tab group's pages.
+constexpr int kTabBarHeight = 25;
+
+QString qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// Texts keep CR LF between lines; Qt breaks lines at LF.
+QString lines(const std::string &text)
+{
+    QString s = qs(text);
+    s.replace("\r\n", "\n");
+    s.replace('\r', '\n');
+    return s;
+}
+
+void post(int code, EventParam mp1, WidgetId target)
+{
+    gui().post(code, std::move(mp1), {}, target);
+}
+
+WidgetId idOf(const QObject *object)
+{
+    for (; object; object = object->parent()) {
+        QVariant id = object->property(kIdProperty);
+        if (id.isValid())
+            return id.toULongLong();
+    }
+    return kNoTarget;
+}
+
+// A top-level window's peer: closing and resizing by the user become events
+// of the window; the window's object decides what happens.
+class WindowPeer final : public QWidget {
+public:
+    explicit WindowPeer(WidgetId id) : m_id(id) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        post(ev::kClose, {}, m_id);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        Widget *window = gui().find(m_id);
+        Size now{width(), height()};
+        if (window && window->currentSize() != now)
+            post(ev::kResize, std::vector<std::int64_t>{now.width, now.height}, m_id);
+    }
+
+private:
+    WidgetId m_id;
+};
+
+// Rows of a list browser, read from the object as the view needs them.
+class BrowserModel final : public QAbstractTableModel {
+public:
+    explicit BrowserModel(WidgetId id, QObject *parent) : QAbstractTableModel(parent), m_id(id) {}
+
+    void reload()
+    {
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        Browser *b = browser();
+        return b && !parent.isValid() ? b->rowCount() : 0;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        Browser *b = browser();
+        if (!b || parent.isValid())
+            return 0;
+        int headings = static_cast<int>(b->headings().size());
+        if (headings > 0)
+            return headings;
+        return b->rowCount() > 0 ? static_cast<int>(row(1).size()) : 0;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const std::vector<std::string> &cells = row(index.row() + 1);
+        return index.column() < static_cast<int>(cells.size()) ? qs(cells[index.column()]) : QString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        Browser *b = browser();
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !b)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        std::vector<std::string> headings = b->headings();
+        return section < static_cast<int>(headings.size()) ? qs(headings[section]) : QString();
+    }
+
+private:
+    Browser *browser() const { return dynamic_cast<Browser *>(gui().find(m_id)); }
+    const std::vector<std::string> &row(int number) const
+    {
+        auto it = m_rows.find(number);
+        if (it == m_rows.end()) {
+            Browser *b = browser();
+            it = m_rows.emplace(number, b ? b->rowTexts(number) : std::vector<std::string>{}).first;
+        }
+        return it->second;
+    }
+
+    WidgetId m_id;
+    mutable std::map<int, std::vector<std::string>> m_rows;
+};
+
+// The key scheme's code of a Qt key press; 0 for keys outside it.
+int keyCode(const QKeyEvent &event)
+{
+    int key = event.key();
+    int vk = 0;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        vk = 0x70 + (key - Qt::Key_F1);
+    else if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        vk = key; // the virtual keys of letters and digits are their upper-case codes
+    else {
+        switch (key) {
+        case Qt::Key_Escape: vk = 0x1B; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = 0x0D; break;
+        case Qt::Key_Tab: vk = 0x09; break;
+        case Qt::Key_Backspace: vk = 0x08; break;
+        case Qt::Key_Space: vk = 0x20; break;
+        case Qt::Key_PageUp: vk = 0x21; break;
+        case Qt::Key_PageDown: vk = 0x22; break;
+        case Qt::Key_End: vk = 0x23; break;
+        case Qt::Key_Home: vk = 0x24; break;
+        case Qt::Key_Left: vk = 0x25; break;
+        case Qt::Key_Up: vk = 0x26; break;
+        case Qt::Key_Right: vk = 0x27; break;
+        case Qt::Key_Down: vk = 0x28; break;
+        case Qt::Key_Insert: vk = 0x2D; break;
+        case Qt::Key_Delete: vk = 0x2E; break;
+        default: return 0;
+        }
+    }
+    int code = keys::fromVirtualKey(vk);
+    Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods & Qt::ShiftModifier)
+        code += keys::kShift;
+    if (mods & Qt::ControlModifier)
+        code += keys::kCtrl;
+    if (mods & Qt::AltModifier)
+        code += keys::kAlt;
+    return code;
+}
+
+void bringToFront(QWidget &frame)
+{
+    // Drawing into memory has no stacking of windows.
+    if (frame.isWindow() && QGuiApplication::platformName() == "offscreen")
+        return;
+    frame.raise();
+}
+
+bool insideListView(QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (qobject_cast<QAbstractItemView *>(object))
+            return true;
+    }
+    return false;
+}
+
+// The program's own keys go to the object that has the focus: function keys,
+// Esc, Enter (a list keeps its Enter for activating a row), and Alt or Ctrl
+// with a letter or digit (a text field keeps Ctrl for its editing keys).
+bool isProgramKey(const QKeyEvent &event, QObject *receiver)
+{
+    int key = event.key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return true;
+    if (key == Qt::Key_Escape)
+        return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return !insideListView(receiver);
+    bool letterOrDigit = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    if (!letterOrDigit)
+        return false;
+    if (event.modifiers() & Qt::AltModifier)
+        return true;
+    return (event.modifiers() & Qt::ControlModifier) && !qobject_cast<QLineEdit *>(receiver);
+}
+
+} // namespace
+
+// Watches the whole application for the program's keys and for the focus
+// moving between peers.
+class QtFrontEnd::KeyFilter final : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            WidgetId id = idOf(watched);
+            if (id == kNoTarget || !isProgramKey(*key, watched))
+                return false;
+            int code = keyCode(*key);
+            if (code == 0)
+                return false;
+            post(ev::kKeyboard, code, id);
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn && syncing == 0 && watched->isWidgetType()) {
+            WidgetId id = idOf(watched);
+            if (id != kNoTarget && id != lastFocus) {
+                lastFocus = id;
+                post(ev::kSetFocus, {}, id);
+            }
+        }
+        return false;
+    }
+
+    // Changes made from code: the peers' signals are not the user's input.
+    int syncing = 0;
+    WidgetId lastFocus = kNoTarget;
+};
+
+namespace {
+
+// Marks changes of peers made from code for as long as it lives.
+class Syncing {
+public:
+    explicit Syncing(int &counter) : m_counter(counter) { ++m_counter; }
+    ~Syncing() { --m_counter; }
+    Syncing(const Syncing &) = delete;
+    Syncing &operator=(const Syncing &) = delete;
+
+private:
+    int &m_counter;
+};
+
+} // namespace
+
+QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
+    : m_keyFilter(std::make_unique<KeyFilter>()), m_application(std::move(application))
+{
+    if (!QApplication::instance())
+        throw std::logic_error("the desktop front-end needs a QApplication");
+    QApplication::instance()->installEventFilter(m_keyFilter.get());
+}
+
+QtFrontEnd::~QtFrontEnd()
+{
+    if (QCoreApplication *app = QApplication::instance())
+        app->removeEventFilter(m_keyFilter.get());
+    // Windows first: their frames own the peers inside them.
+    std::vector<QPointer<QWidget>> frames;
+    for (auto &[id, peer] : m_peers) {
+        if (peer.frame && !peer.frame->parentWidget())
+            frames.push_back(peer.frame);
+    }
+    m_peers.clear();
+    for (auto &frame : frames)
+        delete frame.data();
+    m_keyFilter.reset();
+    m_application.reset();
+}
+
+QtFrontEnd::Peer *QtFrontEnd::find(const Widget &widget)
+{
+    auto it = m_peers.find(widget.id());
+    return it == m_peers.end() || !it->second.widget ? nullptr : &it->second;
+}
+
+const QtFrontEnd::Peer *QtFrontEnd::find(const Widget &widget) const
+{
+    auto it = m_peers.find(widget.id());
+    return it == m_peers.end() || !it->second.widget ? nullptr : &it->second;
+}
+
+QWidget *QtFrontEnd::peer(const Widget &widget) const
+{
+    const Peer *p = find(widget);
+    return p ? p->widget.data() : nullptr;
+}
+
+QMdiArea *QtFrontEnd::windowArea(const Window &window) const
+{
+    return window.drawingArea() ? qobject_cast<QMdiArea *>(peer(*window.drawingArea())) : nullptr;
+}
+
+Window *QtFrontEnd::hostWindow() const
+{
+    for (const auto &w : gui().windows()) {
+        if (w->hosting != Window::Hosting::None && !w->isDestroyed() && windowArea(*w))
+            return w.get();
+    }
+    return nullptr;
+}
+
+void QtFrontEnd::created(Widget &widget)
+{
+    if (widget.isDestroyed())
+        return;
+    ensurePeer(widget);
+    syncAll(widget);
+}
+
+QWidget *QtFrontEnd::ensurePeer(Widget &widget)
+{
+    if (Peer *p = find(widget))
+        return p->widget;
+    QWidget *made = nullptr;
+    if (auto *window = dynamic_cast<Window *>(&widget); window && !widget.parent()) {
+        made = makeWindowPeer(*window);
+    } else {
+        QWidget *parentPeer = widget.parent() ? ensurePeer(*widget.parent()) : nullptr;
+        if (!parentPeer)
+            return nullptr;
+        made = makePeer(widget, parentPeer);
+        Peer &p = m_peers[widget.id()];
+        p.widget = made;
+        p.frame = made;
+    }
+    made->setProperty(kIdProperty, QVariant::fromValue<qulonglong>(widget.id()));
+    syncAll(widget);
+    return made;
+}
+
+QWidget *QtFrontEnd::makeWindowPeer(Window &window)
+{
+    auto *peer = new WindowPeer(window.id());
+    peer->setAttribute(Qt::WA_DeleteOnClose, false);
+    Peer &p = m_peers[window.id()];
+    p.widget = peer;
+    p.frame = peer;
+    Window *host = window.modal ? nullptr : hostWindow();
+    if (host && host != &window) {
+        QMdiSubWindow *sub = windowArea(*host)->addSubWindow(peer);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->hide();
+        p.frame = sub;
+    } else if (window.modal) {
+        peer->setWindowModality(Qt::ApplicationModal);
+    }
+    return peer;
+}
+
+QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
+{
+    WidgetId id = widget.id();
+    int &syncing = m_keyFilter->syncing;
+    Window *top = widget.window();
+    if (top && top->drawingArea() == &widget && top->hosting != Window::Hosting::None) {
+        auto *area = new QMdiArea(parentPeer);
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        return area;
+    }
+    if (dynamic_cast<Napis *>(&widget)) {
+        auto *label = new QLabel(parentPeer);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    if (dynamic_cast<PoleTekstowe *>(&widget)) {
+        auto *edit = new QLineEdit(parentPeer);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, &syncing](const QString &text) {
+            if (syncing)
+                return;
+            std::string value = text.toStdString();
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        return edit;
+    }
+    if (dynamic_cast<PoleZaznaczenia *>(&widget)) {
+        auto *box = new QCheckBox(parentPeer);
+        QObject::connect(box, &QCheckBox::clicked, box, [id, &syncing](bool checked) {
+            if (!syncing)
+                post(ev::kUserValue, checked, id);
+        });
+        return box;
+    }
+    if (dynamic_cast<PrzyciskZIkona *>(&widget)) {
+        auto *button = new QPushButton(parentPeer);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, button, [id, &syncing] {
+            if (!syncing)
+                post(ev::kActivate, {}, id);
+        });
+        return button;
+    }
+    if (dynamic_cast<Browser *>(&widget)) {
+        auto *view = new QTableView(parentPeer);
+        auto *model = new BrowserModel(id, view);
+        view->setModel(model);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->verticalHeader()->hide();
+        QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                         [id, &syncing](const QModelIndex &current, const QModelIndex &) {
+                             if (!syncing && current.isValid())
+                                 post(ev::kItemMarked, current.row() + 1, id);
+                         });
+        QObject::connect(view, &QAbstractItemView::activated, view, [id, &syncing](const QModelIndex &index) {
+            if (!syncing && index.isValid())
+                post(ev::kItemSelected, {}, id);
+        });
+        return view;
+    }
+    if (dynamic_cast<GrupaZakladek *>(&widget)) {
+        auto *group = new QWidget(parentPeer);
+        auto *tabs = new QTabBar(group);
+        tabs->setObjectName("tabs");
+        tabs->setDrawBase(true);
+        QObject::connect(tabs, &QTabBar::currentChanged, tabs, [id, &syncing](int index) {
+            if (!syncing && index >= 0)
+                post(ev::kTabSelect, index + 1, id);
+        });
+        return group;
+    }
+    // Drawing areas, tab pages, panels: a plain container.
+    return new QWidget(parentPeer);
+}
+
+void QtFrontEnd::syncAll(Widget &widget)
+{
+    Peer *p = find(widget);
+    if (!p)
+        return;
+    Syncing guard(m_keyFilter->syncing);
+    if (auto *edit = qobject_cast<QLineEdit *>(p->widget.data())) {
+        auto &field = static_cast<PoleTekstowe &>(widget);
+        edit->setMaxLength(field.bufferLength() > 0 ? field.bufferLength() : 32767);
+        edit->setEchoMode(field.unReadable ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    if (auto *window = dynamic_cast<Window *>(&widget);
+        window && !widget.parent() && window->minSize.width > 0)
+        p->widget->setMinimumSize(window->minSize.width, window->minSize.height);
+    if (auto *area = qobject_cast<QMdiArea *>(p->widget.data())) {
+        Window *top = widget.window();
+        area->setViewMode(top && top->hosting == Window::Hosting::Tabs ? QMdiArea::TabbedView
+                                                                       : QMdiArea::SubWindowView);
+        area->setTabsClosable(true);
+    }
+    place(widget);
+    syncCaption(widget, p->widget);
+    syncValue(widget, *p);
+    syncRows(widget, p->widget);
+    if (dynamic_cast<GrupaZakladek *>(&widget))
+        syncTabs(widget);
+    p->widget->setEnabled(widget.isEnabled());
+    if (widget.parent())
+        syncVisible(widget, *p);
+}
+
+void QtFrontEnd::updated(Widget &widget, Aspect aspect)
+{
+    Peer *p = find(widget);
+    if (!p)
+        return;
+    Syncing guard(m_keyFilter->syncing);
+    switch (aspect) {
+    case Aspect::Geometry: placeTree(widget); break;
+    case Aspect::Caption: syncCaption(widget, p->widget); break;
+    case Aspect::Value: syncValue(widget, *p); break;
+    case Aspect::Enabled: p->widget->setEnabled(widget.isEnabled()); break;
+    case Aspect::Visible: syncVisible(widget, *p); break;
+    case Aspect::Items:
+    case Aspect::Rows:
+        syncRows(widget, p->widget);
+        if (dynamic_cast<GrupaZakladek *>(&widget))
+            syncTabs(widget);
+        break;
+    case Aspect::ActiveTab: syncTabs(widget); break;
+    case Aspect::Focus:
+        if (!widget.parent()) {
+            p->frame->activateWindow();
+            bringToFront(*p->frame);
+        } else {
+            p->widget->setFocus(Qt::OtherFocusReason);
+        }
+        m_keyFilter->lastFocus = widget.id();
+        break;
+    case Aspect::Other: syncAll(widget); break;
+    }
+}
+
+void QtFrontEnd::place(Widget &widget)
+{
+    Peer *p = find(widget);
+    if (!p)
+        return;
+    Point pos = widget.currentPos();
+    Size size = widget.currentSize();
+    if (!widget.parent()) {
+        // A window: its size is that of its drawing area.
+        if (size.width > 0 && size.height > 0)
+            p->widget->resize(size.width, size.height);
+        QWidget *frame = p->frame;
+        int frameHeight = frame->height();
+        int spaceHeight = 0;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
+            QMargins m = sub->contentsMargins();
+            sub->resize(p->widget->width() + m.left() + m.right(),
+                        p->widget->height() + m.top() + m.bottom());
+            frameHeight = sub->height();
+            spaceHeight = sub->mdiArea() ? sub->mdiArea()->viewport()->height() : 0;
+        } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            spaceHeight = screen->availableGeometry().height();
+            frameHeight = p->widget->height();
+        }
+        frame->move(pos.x, std::max(0, spaceHeight - pos.y - frameHeight));
+        return;
+    }
+    int parentHeight = widget.parent()->currentSize().height;
+    QSize qtSize(size.width, size.height);
+    if (size.width <= 0 || size.height <= 0) {
+        // No size given: the peer's own, grown from its lower-left corner.
+        QSize hint = p->widget->sizeHint();
+        qtSize =
+            QSize(size.width > 0 ? size.width : hint.width(), size.height > 0 ? size.height : hint.height());
+    }
+    p->widget->setGeometry(pos.x, parentHeight - pos.y - qtSize.height(), qtSize.width(), qtSize.height());
+    if (dynamic_cast<GrupaZakladek *>(&widget)) {
+        if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
+            tabs->setGeometry(0, 0, qtSize.width(), kTabBarHeight);
+    }
+}
+
+void QtFrontEnd::placeTree(Widget &widget)
+{
+    place(widget);
+    for (const auto &child : widget.children()) {
+        if (!child->isDestroyed() && find(*child))
+            placeTree(*child);
+    }
+}
+
+void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
+{
+    const QString caption = qs(widget.caption());
+    if (auto *window = dynamic_cast<Window *>(&widget); window && !widget.parent()) {
+        peer->setWindowTitle(caption);
+        if (window->icon > 0)
+            peer->setWindowIcon(m_icons.icon(window->icon));
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(peer)) {
+        label->setText(lines(widget.caption()));
+    } else if (auto *box = qobject_cast<QCheckBox *>(peer)) {
+        box->setText(caption);
+    } else if (auto *button = qobject_cast<QPushButton *>(peer)) {
+        auto &model = static_cast<PrzyciskZIkona &>(widget);
+        button->setText(caption);
+        if (model.icon() > 0) {
+            button->setIcon(m_icons.icon(model.icon()));
+            button->setIconSize(QSize(16, 16));
+        } else {
+            button->setIcon(QIcon());
+        }
+        button->setFocusPolicy(model.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (!model.helpLink.empty())
+            button->setToolTip(qs(model.helpLink));
+    }
+    if (!widget.hint().empty())
+        peer->setToolTip(qs(widget.hint()));
+    if (widget.parent() && dynamic_cast<GrupaZakladek *>(widget.parent()))
+        syncTabs(*widget.parent());
+}
+
+void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(peer.widget.data())) {
+        const std::string &text = static_cast<PoleTekstowe &>(widget).pobierzDana();
+        auto typed = std::find(peer.pendingTexts.begin(), peer.pendingTexts.end(), text);
+        if (typed != peer.pendingTexts.end()) {
+            // The object took what the user typed; later typing stays in the peer.
+            peer.pendingTexts.erase(peer.pendingTexts.begin(), typed + 1);
+            return;
+        }
+        peer.pendingTexts.clear();
+        if (edit->text().toStdString() != text)
+            edit->setText(qs(text));
+    } else if (auto *box = qobject_cast<QCheckBox *>(peer.widget.data())) {
+        box->setChecked(static_cast<PoleZaznaczenia &>(widget).pobierzDana());
+    }
+}
+
+void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
+{
+    auto *view = qobject_cast<QTableView *>(peer);
+    auto *browser = dynamic_cast<Browser *>(&widget);
+    if (!view || !browser)
+        return;
+    if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
+        model->reload();
+    if (browser->nPos() > 0) {
+        QModelIndex current = view->model()->index(browser->nPos() - 1, 0);
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+        view->scrollTo(current);
+    }
+}
+
+void QtFrontEnd::syncTabs(Widget &group)
+{
+    auto *tabsGroup = dynamic_cast<GrupaZakladek *>(&group);
+    Peer *p = find(group);
+    if (!tabsGroup || !p)
+        return;
+    auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly);
+    if (!tabs)
+        return;
+    Syncing guard(m_keyFilter->syncing);
+    while (tabs->count() > 0)
+        tabs->removeTab(tabs->count() - 1);
+    for (Widget *page : tabsGroup->Zakladka) {
+        if (!page->isDestroyed())
+            tabs->addTab(qs(page->caption()));
+    }
+    if (tabsGroup->active() >= 1)
+        tabs->setCurrentIndex(tabsGroup->active() - 1);
+    tabs->raise();
+}
+
+void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
+{
+    if (widget.parent()) {
+        peer.widget->setVisible(widget.isVisible());
+        return;
+    }
+    if (!widget.isVisible()) {
+        peer.frame->hide();
+        return;
+    }
+    peer.widget->show();
+    peer.frame->show();
+    bringToFront(*peer.frame);
+    // Placed again: the frame's size is known only once it is on screen.
+    place(widget);
+}
+
+void QtFrontEnd::destroyed(Widget &widget)
+{
+    Widget *parent = widget.parent();
+    forget(widget);
+    if (parent && dynamic_cast<GrupaZakladek *>(parent))
+        syncTabs(*parent);
+}
+
+void QtFrontEnd::forget(Widget &widget)
+{
+    QPointer<QWidget> frame;
+    if (Peer *p = find(widget))
+        frame = p->frame;
+    std::function<void(Widget &)> drop = [&](Widget &w) {
+        m_peers.erase(w.id());
+        for (const auto &child : w.children())
+            drop(*child);
+    };
+    drop(widget);
+    if (frame) {
+        frame->hide();
+        delete frame.data();
+    }
+}
+
+bool QtFrontEnd::anyWindowOpen() const
+{
+    for (const auto &[id, peer] : m_peers) {
+        if (peer.frame && peer.frame->isWindow() && peer.frame->isVisible())
+            return true;
+        if (qobject_cast<QMdiSubWindow *>(peer.frame.data()) && peer.frame->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void QtFrontEnd::watchQueue(EventQueue &queue)
+{
+    if (m_watched == &queue)
+        return;
+    m_watched = &queue;
+    // Another thread's post wakes Qt's loop; wakeUp is safe from any thread.
+    queue.setWakeup([] {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            dispatcher->wakeUp();
+    });
+}
+
+void QtFrontEnd::pump(EventQueue &queue)
+{
+    watchQueue(queue);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtFrontEnd::waitForInput(EventQueue &queue)
+{
+    watchQueue(queue);
+    while (queue.isEmpty()) {
+        if (!anyWindowOpen()) {
+            if (queue.posters() == 0)
+                throw std::logic_error("an event loop waits for the user, but no window is open");
+            queue.waitForEvent(std::chrono::milliseconds(50));
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void QtFrontEnd::repaint(Window &window)
+{
+    if (Peer *p = find(window))
+        p->frame->repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+namespace {
+
+struct BoxLook {
+    const char *title;
+    QMessageBox::Icon icon;
+};
+
+BoxLook lookOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Failure: return {"Niepowodzenie", QMessageBox::Warning};
+    case MessageKind::Notice:
+    case MessageKind::HideableNotice:
+    case MessageKind::TimedNotice: return {"Powiadomienie", QMessageBox::Information};
+    case MessageKind::Fatal: return {"Błąd krytyczny", QMessageBox::Critical};
+    case MessageKind::Question:
+    case MessageKind::HideableQuestion:
+    case MessageKind::TimedQuestion:
+    case MessageKind::CustomQuestion: return {"Pytanie", QMessageBox::Question};
+    }
+    return {"", QMessageBox::NoIcon};
+}
+
+} // namespace
+
+Answer QtFrontEnd::show(const Message &message)
+{
+    BoxLook look = lookOf(message.kind);
+    QMessageBox box;
+    box.setWindowTitle(message.title.empty() ? QString::fromUtf8(look.title) : qs(message.title));
+    box.setIcon(look.icon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(lines(message.text));
+
+    std::vector<QAbstractButton *> buttons;
+    auto add = [&](const QString &caption, QMessageBox::ButtonRole role) {
+        buttons.push_back(box.addButton(caption, role));
+    };
+    switch (message.kind) {
+    case MessageKind::Question:
+    case MessageKind::HideableQuestion:
+    case MessageKind::TimedQuestion:
+        add("Tak", QMessageBox::YesRole);
+        add("Nie", QMessageBox::NoRole);
+        box.setDefaultButton(static_cast<QPushButton *>(buttons[0]));
+        break;
+    case MessageKind::CustomQuestion:
+        for (const std::string &caption : message.captions)
+            add(qs(caption), QMessageBox::AcceptRole);
+        if (!buttons.empty())
+            box.setDefaultButton(static_cast<QPushButton *>(buttons[0]));
+        break;
+    default: add("OK", QMessageBox::AcceptRole); break;
+    }
+    if (message.kind == MessageKind::HideableQuestion)
+        box.setCheckBox(new QCheckBox("Nie pytaj więcej"));
+    else if (message.kind == MessageKind::HideableNotice)
+        box.setCheckBox(new QCheckBox("Nie pokazuj więcej"));
+
+    // The timed kinds close by themselves: a question then answers no.
+    bool timedOut = false;
+    QTimer timer;
+    if ((message.kind == MessageKind::TimedQuestion || message.kind == MessageKind::TimedNotice) &&
+        message.timeoutSeconds > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+            timedOut = true;
+            box.done(0);
+        });
+        timer.start(message.timeoutSeconds * 1000);
+    }
+
+    Syncing guard(m_keyFilter->syncing);
+    box.exec();
+
+    Answer answer;
+    if (timedOut) {
+        answer.button = message.kind == MessageKind::TimedQuestion ? 2 : 0;
+        return answer;
+    }
+    QAbstractButton *clicked = box.clickedButton();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == clicked)
+            answer.button = static_cast<int>(i) + 1;
+    }
+    if (box.checkBox())
+        answer.dontAskAgain = box.checkBox()->isChecked();
+    return answer;
+}
+
+} // namespace zv

@@ -1,0 +1,88 @@
+// The desktop front-end on Qt Widgets. Every widget object gets a native
+// peer when it is created; the peer shows the object's state and turns the
+// user's input into events in the GUI queue, where the running loop (the main
+// loop, EVENTLOOP, STABLEEVENTS) hands them to the objects. Positions are the
+// objects' own: lower-left corner, y upwards, flipped onto Qt's top-left
+// corner from the parent's current height.
+#pragma once
+
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/qt/IconSet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class QApplication;
+class QMdiArea;
+class QObject;
+class QEvent;
+
+namespace zv {
+
+class Window;
+
+class QtFrontEnd final : public FrontEnd {
+public:
+    // Needs a QApplication; `application`, when given, is the one the
+    // front-end made itself and goes with it (see DesktopStart.h).
+    explicit QtFrontEnd(std::unique_ptr<QApplication> application = nullptr);
+    ~QtFrontEnd() override;
+
+    void created(Widget &widget) override;
+    void updated(Widget &widget, Aspect aspect) override;
+    void destroyed(Widget &widget) override;
+    Answer show(const Message &message) override;
+    void pump(EventQueue &queue) override;
+    // Runs Qt's loop until an event is in the queue. Throws when no window
+    // is open and no other thread may post: nothing could ever come.
+    void waitForInput(EventQueue &queue) override;
+    void repaint(Window &window) override;
+
+    // The native peer of a created widget; nullptr before create() and after destroy().
+    QWidget *peer(const Widget &widget) const;
+    // The sub-window area of a main window (Window::hosting set), else nullptr.
+    QMdiArea *windowArea(const Window &window) const;
+    const qt::IconSet &icons() const { return m_icons; }
+
+private:
+    class KeyFilter;
+    struct Peer {
+        QPointer<QWidget> widget;
+        // What is placed and deleted: the widget, or the sub-window holding a window.
+        QPointer<QWidget> frame;
+        // Texts the user typed that the object has not taken yet.
+        std::deque<std::string> pendingTexts;
+    };
+
+    Peer *find(const Widget &widget);
+    const Peer *find(const Widget &widget) const;
+    QWidget *ensurePeer(Widget &widget);
+    QWidget *makePeer(Widget &widget, QWidget *parentPeer);
+    QWidget *makeWindowPeer(Window &window);
+    void place(Widget &widget);
+    void placeTree(Widget &widget);
+    void syncAll(Widget &widget);
+    void syncCaption(Widget &widget, QWidget *peer);
+    void syncValue(Widget &widget, Peer &peer);
+    void syncRows(Widget &widget, QWidget *peer);
+    void syncTabs(Widget &group);
+    void syncVisible(Widget &widget, Peer &peer);
+    void forget(Widget &widget);
+    Window *hostWindow() const;
+    void watchQueue(EventQueue &queue);
+    bool anyWindowOpen() const;
+
+    std::unordered_map<WidgetId, Peer> m_peers;
+    qt::IconSet m_icons;
+    std::unique_ptr<KeyFilter> m_keyFilter;
+    EventQueue *m_watched = nullptr;
+    std::unique_ptr<QApplication> m_application;
+};
+
+} // namespace zv

@@ -1,0 +1,318 @@
+#include "QtTestSupport.h"
+
+#include "platform/ui/KeyCodes.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+namespace zv::testing {
+namespace {
+
+std::shared_ptr<FormWindow> openForm()
+{
+    auto form = gui().open<FormWindow>();
+    form->show();
+    return form;
+}
+
+TEST_F(QtTest, EveryWidgetKindGetsItsPeerWhenTheWindowShows)
+{
+    auto form = gui().open<FormWindow>();
+    EXPECT_EQ(qt->peer(*form->text), nullptr) << "no peer before create()";
+    form->show();
+
+    struct Case {
+        Widget *widget;
+        const char *qtClass;
+    };
+    for (const Case &c : std::vector<Case>{{form.get(), "QWidget"},
+                                           {form->drawingArea(), "QWidget"},
+                                           {form->label, "QLabel"},
+                                           {form->text, "QLineEdit"},
+                                           {form->tick, "QCheckBox"},
+                                           {form->button, "QPushButton"},
+                                           {form->picture, "QPushButton"},
+                                           {form->plain, "QPushButton"},
+                                           {form->list, "QTableView"},
+                                           {form->tabs, "QWidget"},
+                                           {form->secondPage, "QWidget"},
+                                           {form->pageLabel, "QLabel"}}) {
+        QWidget *peer = qt->peer(*c.widget);
+        ASSERT_NE(peer, nullptr) << c.widget->className();
+        EXPECT_TRUE(peer->inherits(c.qtClass))
+            << c.widget->className() << " is " << peer->metaObject()->className();
+    }
+    QWidget *window = qt->peer(*form);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Formularz");
+    EXPECT_EQ(static_cast<QLabel *>(qt->peer(*form->label))->text(), "Nazwisko");
+    EXPECT_EQ(static_cast<QPushButton *>(qt->peer(*form->button))->text(), "OK");
+    EXPECT_FALSE(static_cast<QPushButton *>(qt->peer(*form->button))->icon().isNull());
+    EXPECT_EQ(static_cast<QLineEdit *>(qt->peer(*form->text))->maxLength(), 30);
+    auto *tabs = qt->peer(*form->tabs)->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "Adres");
+    EXPECT_EQ(static_cast<QTableView *>(qt->peer(*form->list))->model()->rowCount(), 3);
+    EXPECT_EQ(static_cast<QTableView *>(qt->peer(*form->list))->model()->headerData(1, Qt::Horizontal),
+              "Kwota");
+
+    // A widget made in a window already on screen appears at once.
+    auto *late = make<Napis>(form->drawingArea(), Point{10, 200}, "Później", Size{80, 20});
+    ASSERT_NE(qt->peer(*late), nullptr);
+    EXPECT_TRUE(qt->peer(*late)->isVisible());
+
+    form->destroy();
+    EXPECT_EQ(qt->peer(*form), nullptr);
+    EXPECT_EQ(qt->peer(*form->text), nullptr);
+}
+
+TEST_F(QtTest, WidgetsSitWhereTheirLowerLeftCornerPutsThem)
+{
+    auto form = openForm();
+    // Qt's y is the parent's height less the widget's y and height.
+    struct Case {
+        Widget *widget;
+        QRect expected;
+    };
+    auto check = [&](const std::vector<Case> &cases) {
+        for (const Case &c : cases) {
+            EXPECT_EQ(qt->peer(*c.widget)->geometry(), c.expected)
+                << c.widget->className() << " " << c.widget->caption();
+        }
+    };
+    check({{form->drawingArea(), QRect(0, 0, 400, 300)},
+           {form->label, QRect(10, 30, 80, 20)},
+           {form->text, QRect(100, 30, 200, 20)},
+           {form->tick, QRect(10, 60, 150, 20)},
+           {form->button, QRect(10, 265, 100, 25)},
+           {form->plain, QRect(290, 265, 100, 25)},
+           {form->list, QRect(10, 100, 180, 150)},
+           // 200 x 150 (margins 200, 50 and 10, 100), the pages below the tab captions.
+           {form->tabs, QRect(200, 100, 190, 150)},
+           {form->secondPage, QRect(0, 25, 190, 125)},
+           {form->pageLabel, QRect(5, 100, 60, 20)}});
+
+    // The user makes the window bigger: the window hears it, the children follow.
+    qt->peer(*form)->resize(500, 400);
+    settle();
+    EXPECT_EQ(form->currentSize(), (Size{500, 400}));
+    check({{form->drawingArea(), QRect(0, 0, 500, 400)},
+           {form->label, QRect(10, 130, 80, 20)},
+           {form->button, QRect(10, 365, 100, 25)}});
+
+    // Moved from code.
+    form->button->setPos({50, 40});
+    check({{form->button, QRect(50, 335, 100, 25)}});
+}
+
+TEST_F(QtTest, UserInputReachesTheObjectAndItsCallback)
+{
+    auto form = openForm();
+    std::vector<std::string> seen;
+    form->text->bZmiana = [&] { seen.push_back("text " + form->text->pobierzDana()); };
+    form->tick->selected = [&](bool on, const EventParam &, PoleZaznaczenia &) {
+        seen.push_back(on ? "tick on" : "tick off");
+    };
+    form->button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        seen.push_back("OK");
+    };
+    form->list->itemMarked = [&] { seen.push_back("marked " + std::to_string(form->list->nPos())); };
+    form->list->itemSelected = [&] { seen.push_back("selected " + std::to_string(form->list->nPos())); };
+    form->tabs->tabActivated = [&](int tab) { seen.push_back("tab " + std::to_string(tab)); };
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases{
+        {"typing",
+         [&] { QTest::keyClicks(qt->peer(*form->text), "Jan"); },
+         {"text J", "text Ja", "text Jan"}},
+        {"ticking",
+         [&] { QTest::mouseClick(qt->peer(*form->tick), Qt::LeftButton, {}, QPoint(8, 10)); },
+         {"tick on"}},
+        {"pressing", [&] { static_cast<QPushButton *>(qt->peer(*form->button))->click(); }, {"OK"}},
+        {"highlighting a row",
+         [&] {
+             auto *view = static_cast<QTableView *>(qt->peer(*form->list));
+             view->setCurrentIndex(view->model()->index(1, 0));
+         },
+         {"marked 2"}},
+        {"Enter on the row", [&] { QTest::keyClick(qt->peer(*form->list), Qt::Key_Return); }, {"selected 2"}},
+        {"choosing a tab",
+         [&] { qt->peer(*form->tabs)->findChild<QTabBar *>()->setCurrentIndex(1); },
+         {"tab 2"}},
+    };
+    for (const Case &c : cases) {
+        seen.clear();
+        c.act();
+        EXPECT_TRUE(seen.empty()) << c.what << ": callbacks run only when the loop hands the event on";
+        settle();
+        EXPECT_EQ(seen, c.expected) << c.what;
+    }
+    EXPECT_EQ(form->text->pobierzDana(), "Jan");
+    EXPECT_TRUE(form->tick->pobierzDana());
+    EXPECT_EQ(form->list->nPos(), 2);
+    EXPECT_EQ(form->tabs->active(), 2);
+    EXPECT_TRUE(form->secondPage->isVisible());
+    EXPECT_TRUE(qt->peer(*form->secondPage)->isVisible());
+    EXPECT_FALSE(qt->peer(*form->firstPage)->isVisible());
+
+    // The user moves the focus: the object hears it.
+    QApplication::setActiveWindow(qt->peer(*form));
+    qt->peer(*form->text)->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(gui().focus(), form->text);
+}
+
+TEST_F(QtTest, ValuesSetFromCodeShowWithoutCallbacks)
+{
+    auto form = openForm();
+    int callbacks = 0;
+    form->text->bZmiana = [&] { ++callbacks; };
+    form->tick->selected = [&](bool, const EventParam &, PoleZaznaczenia &) { ++callbacks; };
+    form->list->itemMarked = [&] { ++callbacks; };
+    form->tabs->tabActivated = [&](int) { ++callbacks; };
+
+    form->text->ustawDana("Kowalski");
+    form->tick->ustawDana(true);
+    form->list->idzDo(3);
+    form->tabs->setActive(2);
+    form->label->setCaption("Imię");
+    form->button->disable();
+    form->plain->hide();
+    settle();
+
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(static_cast<QLineEdit *>(qt->peer(*form->text))->text(), "Kowalski");
+    EXPECT_TRUE(static_cast<QCheckBox *>(qt->peer(*form->tick))->isChecked());
+    EXPECT_EQ(static_cast<QTableView *>(qt->peer(*form->list))->currentIndex().row(), 2);
+    EXPECT_EQ(qt->peer(*form->tabs)->findChild<QTabBar *>()->currentIndex(), 1);
+    EXPECT_EQ(static_cast<QLabel *>(qt->peer(*form->label))->text(), "Imię");
+    EXPECT_FALSE(qt->peer(*form->button)->isEnabled());
+    EXPECT_FALSE(qt->peer(*form->plain)->isVisible());
+
+    // The list's rows change: the view reads them again.
+    form->list->rows.push_back({"Delta", "40,00"});
+    form->list->refreshAll();
+    EXPECT_EQ(static_cast<QTableView *>(qt->peer(*form->list))->model()->rowCount(), 4);
+    EXPECT_EQ(callbacks, 0);
+}
+
+TEST_F(QtTest, TypingAheadOfTheLoopIsNotUndone)
+{
+    auto form = openForm();
+    auto *edit = static_cast<QLineEdit *>(qt->peer(*form->text));
+    // Two keys before the loop runs: taking the first must not wipe the second.
+    QTest::keyClicks(edit, "ab");
+    Event event;
+    ASSERT_TRUE(gui().fetch(event, false));
+    gui().dispatch(event);
+    EXPECT_EQ(form->text->pobierzDana(), "a");
+    EXPECT_EQ(edit->text(), "ab");
+    settle();
+    EXPECT_EQ(form->text->pobierzDana(), "ab");
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+TEST_F(QtTest, FunctionKeysReachTheWindowsButtons)
+{
+    auto form = openForm();
+    int pressed = 0;
+    form->plain->ustawSkrotKlawiszowy(keys::kF2);
+    form->plain->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) { ++pressed; };
+    QTest::keyClick(qt->peer(*form->text), Qt::Key_F2);
+    settle();
+    EXPECT_EQ(pressed, 1);
+    QTest::keyClick(qt->peer(*form->text), Qt::Key_F3);
+    settle();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(static_cast<QLineEdit *>(qt->peer(*form->text))->text(), "");
+}
+
+TEST_F(QtTest, ClosingByTheUserIsTheWindowsDecision)
+{
+    auto form = openForm();
+    int asked = 0;
+    form->close = [&] { ++asked; };
+    qt->peer(*form)->close();
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form->status(), 1) << "the window's close callback kept it open";
+    EXPECT_TRUE(qt->peer(*form)->isVisible());
+
+    form->close = nullptr;
+    qt->peer(*form)->close();
+    settle();
+    EXPECT_EQ(form->status(), 0);
+    EXPECT_EQ(qt->peer(*form), nullptr);
+}
+
+class MainWindow final : public Window {
+public:
+    explicit MainWindow(Hosting how) : Window(Size{800, 600}, "zv") { hosting = how; }
+};
+
+TEST_F(QtTest, TheMainWindowHoldsTheOtherWindows)
+{
+    struct Case {
+        Window::Hosting hosting;
+        QMdiArea::ViewMode mode;
+    };
+    for (const Case &c : {Case{Window::Hosting::SubWindows, QMdiArea::SubWindowView},
+                          Case{Window::Hosting::Tabs, QMdiArea::TabbedView}}) {
+        auto main = gui().open<MainWindow>(c.hosting);
+        main->show();
+        QMdiArea *area = qt->windowArea(*main);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->viewMode(), c.mode);
+
+        auto form = openForm();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        QMdiSubWindow *sub = area->subWindowList().front();
+        EXPECT_EQ(sub->widget(), qt->peer(*form));
+        EXPECT_EQ(qt->peer(*form)->size(), QSize(400, 300));
+        EXPECT_EQ(qt->peer(*form->button)->geometry(), QRect(10, 265, 100, 25));
+
+        form->destroy();
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        main->destroy();
+    }
+}
+
+TEST_F(QtTest, AWindowRendersToAPicture)
+{
+    auto form = openForm();
+    form->text->ustawDana("Kowalski");
+    form->tick->ustawDana(true);
+    settle();
+    QImage image = qt->peer(*form)->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(400, 300));
+    QString path = QDir(ZV_BINARY_DIR).filePath("qt-form.png");
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    QImage again(path);
+    EXPECT_EQ(again.size(), QSize(400, 300));
+    // Something was drawn: the picture is not one colour.
+    QRgb first = again.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < again.height() && !varied; y += 5) {
+        for (int x = 0; x < again.width() && !varied; x += 5)
+            varied = again.pixel(x, y) != first;
+    }
+    EXPECT_TRUE(varied);
+}
+
+} // namespace
+} // namespace zv::testing
