@@ -277,6 +277,11 @@ bool Okno::init()
     lPokazanoPowiadomienieDotyczaceDokumentowNiezaksiegowanych = false;
     Value interfejs = opcja("interfejs");
     bool tdi = interfejs.isText() && text::equalExact(text::trim(interfejs.asText()), "TDI");
+    // The frame holds the other windows: as sub-windows in the MDI
+    // interface, as tabs otherwise.
+    hosting = interfejs.isText() && text::equalExact(text::trim(interfejs.asText()), "MDI")
+                  ? Hosting::SubWindows
+                  : Hosting::Tabs;
     if (!tdi) {
         Value tryb = opcja("trybMenu");
         if (!m_kolor.empty() && tryb.isNumber() && tryb.asNumber().toInteger() == 2)

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace zv::test {
 
 class ShellTest : public ::testing::Test {
@@ -30,7 +32,8 @@ protected:
         resetQuitState();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = std::filesystem::temp_directory_path() /
-               ("zv-shell2-" + std::string(info->test_suite_name()) + "-" + info->name());
+               ("zv-shell2-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                info->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Dane");
         std::filesystem::create_directories(root / "Core" / "ZV" / "Ustawienia");
