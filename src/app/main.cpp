@@ -65,6 +65,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         return created;
     };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
+    hooks.exitDatabaseRun = [] { Deindeksowanie run; };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));

@@ -50,11 +50,15 @@ TEST(DatabaseRunE2E, QuitAfterTheRunOnAGeneratedCompany)
         ASSERT_TRUE(tb.close().isOk());
     }
 
-    RunResult r = prog.run({"-x"}, "");
+    // The exit run offers a backup: no archive has been made yet.
+    RunResult r = prog.run({"-x"}, "answer no\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     const std::string transcript = r.transcriptText();
     EXPECT_EQ(transcript.find("SCRIPT ERROR"), std::string::npos) << transcript;
     EXPECT_TRUE(r.shows("OKNO: Indeksowanie bazy danych")) << transcript;
+    EXPECT_NE(transcript.find("PYTANIE: Nie można ustalić kiedy było wykonywane ostatnie archiwum."),
+              std::string::npos)
+        << transcript;
 
     EXPECT_NE(readFile(root / "Wersja.xml").find("wersja="), std::string::npos);
     EXPECT_FALSE(fs::exists(root / "2026" / "FIRMA.NTX"));
