@@ -18,7 +18,8 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
                                "close\n"
                                "answer no\n"
                                "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                               "close\n");
+                               "close\n"
+                               "answer no\n"); // the exit run's backup offer
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     // "Nowa firma" goes on to the creation of the year and its company.
     ASSERT_GE(r.transcript.size(), 3u) << r.transcriptText();

@@ -23,6 +23,9 @@ const std::string kStartYearQuestion = "PYTANIECUSTOMOWE: Wybierz rok od któreg
                                        "wprowadzanie danych.\\r\\n\\r\\nNowy rok można "
                                        "założyć w Administracja/Załóż nowy rok.";
 
+// The exit database run offers a backup: no archive has been made yet.
+const std::string kNoBackupAtExit = "answer no\n";
+
 // The closing question of a normal start answered, then the main window closed.
 const std::string kToTheMainWindowAndClose = "answer no\n"
                                              "window \"Zelvora \\\"Vintrel\\\"\"\n"
@@ -42,7 +45,7 @@ bool startsWith(const std::vector<std::string> &lines, const std::string &prefix
 TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
 {
     ProgramFolder prog("fresh");
-    RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n");
+    RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
     EXPECT_FALSE(r.shows(kMainWindow));
@@ -55,7 +58,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunWhenTheYearFolderExists)
 {
     ProgramFolder prog("x-year");
     fs::create_directories(prog.dataRoot() / "2026");
-    RunResult r = prog.run({"-x"}, "");
+    RunResult r = prog.run({"-x"}, kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_FALSE(r.shows(kMainWindow));
     // Exit code 0: the options were saved.
@@ -66,7 +69,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
 {
     ProgramFolder prog("x-other");
     fs::create_directories(prog.dataRoot() / "2025");
-    RunResult r = prog.run({"-x"}, kToTheMainWindowAndClose);
+    RunResult r = prog.run({"-x"}, kToTheMainWindowAndClose + kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kMainWindow)) << r.transcriptText();
     EXPECT_TRUE(r.shows(kBackupQuestion)) << r.transcriptText();
@@ -75,7 +78,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
 
     // With no data at all "-x" has no effect either: the first start comes.
     ProgramFolder empty("x-none");
-    RunResult none = empty.run({"-x"}, "window \"Pierwszy start\"\nclose\n");
+    RunResult none = empty.run({"-x"}, "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit);
     EXPECT_EQ(none.exitCode, 1) << none.transcriptText();
     EXPECT_TRUE(none.shows("OKNO: Pierwszy start"));
 }
@@ -87,7 +90,8 @@ TEST(StartE2E, CompanyEditorOnly)
     RunResult r = prog.run({"-e"}, "window \"Edycja danych firmy\"\n"
                                    "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
                                    "set \"Forma prawna\" \"P\"\n"
-                                   "press \"Zapisz\"\n");
+                                   "press \"Zapisz\"\n" +
+                                       kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
     EXPECT_FALSE(r.shows(kMainWindow));
@@ -106,7 +110,7 @@ TEST(StartE2E, SecondInstanceIsRefusedWithTheExactMessage)
     for (const Case &c : cases) {
         ProgramFolder prog(c.dataServer ? "second-server" : "second");
         fs::create_directories(prog.dataRoot() / "2026");
-        ASSERT_EQ(prog.run({"-x"}, "").exitCode, 0);
+        ASSERT_EQ(prog.run({"-x"}, kNoBackupAtExit).exitCode, 0);
         fs::remove(prog.dataRoot() / "Opcje.ini");
         if (c.dataServer)
             std::ofstream(prog.path() / "DataServer") << "";
@@ -152,7 +156,8 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
                                 "set \"Forma prawna\" \"P\"\n"
                                 "press \"Zapisz\"\n";
     RunResult r = january.run(
-        {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose, "2026-01-31");
+        {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose + kNoBackupAtExit,
+        "2026-01-31");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => 2025")) << r.transcriptText();
     EXPECT_TRUE(fs::exists(january.dataRoot() / "2025" / "FIRMA.dbf"));
@@ -160,7 +165,8 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     EXPECT_NE(readFile(january.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
 
     ProgramFolder february("february");
-    RunResult f = february.run({}, firstStartToCompany + company + kToTheMainWindowAndClose, "2026-02-01");
+    RunResult f = february.run({}, firstStartToCompany + company + kToTheMainWindowAndClose + kNoBackupAtExit,
+                               "2026-02-01");
     EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
     EXPECT_FALSE(startsWith(f.transcript, "PYTANIECUSTOMOWE")) << f.transcriptText();
     EXPECT_TRUE(fs::exists(february.dataRoot() / "2026" / "FIRMA.dbf"));
@@ -172,7 +178,7 @@ TEST(StartE2E, StartYearQuestionClosedWithoutAButtonCreatesTheCurrentYear)
     RunResult r = prog.run({},
                            "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n"
                            "window \"Tworzenie nowej firmy\"\nclose\n" +
-                               kToTheMainWindowAndClose,
+                               kToTheMainWindowAndClose + kNoBackupAtExit,
                            "2026-01-15");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => zamknięte")) << r.transcriptText();
@@ -187,7 +193,7 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
                            "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
                            "window \"Tworzenie nowej firmy\"\nset \"Forma prawna\" \"F\"\npress \"Zapisz\"\n"
                            "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n" +
-                               kToTheMainWindowAndClose,
+                               kToTheMainWindowAndClose + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Zelvora \"Vintrel\" [Nowe dane właściciela]")) << r.transcriptText();
@@ -199,12 +205,12 @@ TEST(StartE2E, UnattendedYearCreationReportsAFailure)
     // with exit code 1.
     ProgramFolder prog("u-exists");
     fs::create_directories(prog.dataRoot() / "2026");
-    RunResult r = prog.run({"-u"}, "");
+    RunResult r = prog.run({"-u"}, kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Dane dla roku 2026 już istnieją")) << r.transcriptText();
 
     ProgramFolder fresh("u-new");
-    RunResult ok = fresh.run({"-u"}, "window \"Tworzenie nowej firmy\"\nclose\n");
+    RunResult ok = fresh.run({"-u"}, "window \"Tworzenie nowej firmy\"\nclose\n" + kNoBackupAtExit);
     EXPECT_EQ(ok.exitCode, 0) << ok.transcriptText();
     EXPECT_TRUE(ok.shows("POWIADOMIENIE: Zakończono tworzenie danych.")) << ok.transcriptText();
     EXPECT_TRUE(fs::exists(fresh.dataRoot() / "2026" / "FIRMA.dbf"));
