@@ -3,6 +3,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
 #include "database/Indeksowanie.h"
+#include "database/MonthName.h"
 #include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
@@ -63,21 +64,6 @@ std::uintmax_t fileSize(const std::string &path)
     std::error_code ec;
     std::uintmax_t n = fs::file_size(path, ec);
     return ec ? 0 : n;
-}
-
-// The month names the program shows ("Styczeń" ...), from the global
-// `MiesiacE` when the start-up has set it.
-std::string monthName(int month)
-{
-    static const char *const kNames[] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
-                                         "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
-                                         "Wrzesień", "Październik", "Listopad", "Grudzień"};
-    if (const Value *v = globals().find("MiesiacE"); v && v->isArray()) {
-        const Array &a = v->asArray();
-        if (month >= 1 && static_cast<std::size_t>(month) <= a.size() && a[month - 1].isText())
-            return a[month - 1].asText();
-    }
-    return kNames[month - 1];
 }
 
 // Renames when the source is there and the target is not: an archive of

@@ -4,6 +4,7 @@
 // repair of empty company identifiers.
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
+#include "database/MonthName.h"
 #include "database/SqlManager.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -65,19 +66,6 @@ bool allEmpty(const Table &t, std::initializer_list<const char *> fields)
         if (t.fieldIndex(f) >= 0 && !isEmpty(t.get(f)))
             return false;
     return true;
-}
-
-std::string monthName(int month)
-{
-    static const char *const kNames[] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
-                                         "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
-                                         "Wrzesień", "Październik", "Listopad", "Grudzień"};
-    if (const Value *v = globals().find("MiesiacE"); v && v->isArray()) {
-        const Array &a = v->asArray();
-        if (month >= 1 && static_cast<std::size_t>(month) <= a.size() && a[month - 1].isText())
-            return a[month - 1].asText();
-    }
-    return month >= 1 && month <= 12 ? kNames[month - 1] : std::to_string(month);
 }
 
 std::string amountNotice(const std::string &lead, int month, int year, const Decimal &amount)

@@ -1,5 +1,6 @@
 #include "platform/os/File.h"
 
+#include "platform/os/ErrnoStatus.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/Path.h"
 
@@ -12,21 +13,7 @@
 
 namespace zv::os {
 
-namespace {
-
-Status errnoStatus(const std::string &path, const char *what, int err)
-{
-    std::string msg = path + ": " + what + ": " + std::strerror(err);
-    if (err == ENOENT || err == ENOTDIR)
-        return Status::notFound(std::move(msg));
-    if (err == EEXIST || err == EAGAIN || err == EWOULDBLOCK)
-        return Status::busy(std::move(msg));
-    if (err == EINVAL)
-        return Status::invalidArgument(std::move(msg));
-    return Status::ioError(std::move(msg));
-}
-
-} // namespace
+namespace {} // namespace
 
 File::~File()
 {

@@ -1,0 +1,13 @@
+// The Polish month names the database run writes into its notices and file
+// names.
+#pragma once
+
+#include <string>
+
+namespace zv {
+
+// "Styczeń" ... "Grudzień", taken from the global `MiesiacE` once the
+// start-up has set it; a number outside 1..12 comes back as its digits.
+std::string monthName(int month);
+
+} // namespace zv
