@@ -4,6 +4,7 @@
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleOpisu.h"
+#include "shell/PierwszyStartUslugi.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,7 +87,10 @@ bool HistoriaZmian::init()
             return false;
         }
     }
-    otworz("Historia zmian", 126);
+    OknoKreatora::init("Historia zmian", 126);
+    // The frame lays out only its own widgets; the text follows the size too.
+    resize = [this] { dostosuj(); };
+    dostosuj();
     return true;
 }
 
@@ -103,7 +107,7 @@ void HistoriaZmian::dostosuj()
         const Size area = drawingAreaCurrentSize();
         m_tekst->setSize({area.width - 80 - 10, area.height - 55 - 50});
     }
-    OknoInformacyjne::dostosuj();
+    OknoKreatora::dostosuj();
 }
 
 } // namespace zv

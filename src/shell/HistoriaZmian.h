@@ -3,7 +3,7 @@
 // than the one last seen; from the Help menu it shows the whole log.
 #pragma once
 
-#include "shell/PierwszyStartUslugi.h"
+#include "shell/OknoKreatora.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace zv {
 
 class PoleOpisu;
 
-class HistoriaZmian : public OknoInformacyjne {
+class HistoriaZmian : public OknoKreatora {
 public:
     explicit HistoriaZmian(bool menu = false) : m_menu(menu) {}
     std::string_view className() const override { return "HISTORIAZMIAN"; }
@@ -32,10 +32,10 @@ public:
     static std::string wybierzZmiany(std::string_view bytes, const std::string &ostatniaWersja);
 
     PoleOpisu *tekst() const { return m_tekst; }
+    void dostosuj();
 
 protected:
     void content() override;
-    void dostosuj() override;
 
 private:
     bool m_menu;

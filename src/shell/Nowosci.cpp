@@ -5,6 +5,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "shell/PierwszyStartUslugi.h"
 
 namespace zv {
 
@@ -44,7 +45,16 @@ bool Nowosci::czyPokazac()
 bool Nowosci::init()
 {
     ustawOpcje("");
-    otworz("O nowościach", 105, "KSeF 2.0");
+    OknoKreatora::init("O nowościach", 105, "KSeF 2.0");
+    // The frame lays out only its own widgets and closes through its own
+    // zamknij; this window's panel and check box need these.
+    resize = [this] { dostosuj(); };
+    close = [this] { zamknij(); };
+    if (oPrzyciskZamknij)
+        oPrzyciskZamknij->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            zamknij();
+        };
+    dostosuj();
     return true;
 }
 
@@ -73,14 +83,14 @@ void Nowosci::zamknij()
 {
     if (m_pole && m_pole->pobierzDana())
         ustawOpcje(kWylaczone);
-    OknoInformacyjne::zamknij();
+    OknoKreatora::zamknij();
 }
 
 void Nowosci::dostosuj()
 {
     if (m_static)
         m_static->setPos({80, drawingAreaCurrentSize().height - 160 - 50});
-    OknoInformacyjne::dostosuj();
+    OknoKreatora::dostosuj();
 }
 
 } // namespace zv

@@ -2,14 +2,14 @@
 // ticks "Nie pokazuj więcej tego okna", and from the Help menu.
 #pragma once
 
-#include "shell/PierwszyStartUslugi.h"
+#include "shell/OknoKreatora.h"
 
 namespace zv {
 
 class Panel;
 class PoleZaznaczenia;
 
-class Nowosci : public OknoInformacyjne {
+class Nowosci : public OknoKreatora {
 public:
     std::string_view className() const override { return "NOWOSCI"; }
 
@@ -18,13 +18,14 @@ public:
     bool init() override;
     // True while the user has not switched the window off.
     static bool czyPokazac();
-    void zamknij() override;
+    // Records the check box, then closes.
+    void zamknij();
+    void dostosuj();
 
     PoleZaznaczenia *pole() const { return m_pole; }
 
 protected:
     void content() override;
-    void dostosuj() override;
 
 private:
     PoleZaznaczenia *m_pole = nullptr;

@@ -4,12 +4,15 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "shell/PierwszyStartUslugi.h"
 
 namespace zv {
 
 bool PierwszyStart::init()
 {
-    otworz("Pierwszy start", 82);
+    OknoKreatoraModalne::init("Pierwszy start", 82);
+    // The title-bar close records the result as well.
+    close = [this] { zamknij(); };
     return true;
 }
 
@@ -49,11 +52,6 @@ void PierwszyStart::content()
     oPrzyciskZamknij = button(377, 113, "Zamknij", 24, [this] { zamknij(); });
 }
 
-void PierwszyStart::dostosuj()
-{
-    // The four buttons keep their places.
-}
-
 int PierwszyStart::showDialog()
 {
     dialogResult = 3;
@@ -68,7 +66,7 @@ int PierwszyStart::showDialog()
 void PierwszyStart::zamknij()
 {
     dialogResult = 3;
-    OknoInformacyjne::zamknij();
+    OknoKreatoraModalne::zamknij();
 }
 
 } // namespace zv

@@ -2,13 +2,12 @@
 // company, 2 restore a backup; closing it ends the program with exit code 1.
 #pragma once
 
-#include "shell/PierwszyStartUslugi.h"
+#include "shell/OknoKreatora.h"
 
 namespace zv {
 
-class PierwszyStart : public OknoInformacyjne {
+class PierwszyStart : public OknoKreatoraModalne {
 public:
-    PierwszyStart() { modal = true; }
     std::string_view className() const override { return "PIERWSZYSTART"; }
 
     // 1 new company, 2 restore from a backup, 3 closed.
@@ -18,11 +17,11 @@ public:
     // Shows the dialog and waits for it; returns 1 or 2. Closing it ends the
     // program with exit code 1.
     int showDialog();
-    void zamknij() override;
+    // Closes with result 3.
+    void zamknij();
 
 protected:
     void content() override;
-    void dostosuj() override;
 };
 
 } // namespace zv

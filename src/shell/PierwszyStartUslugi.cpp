@@ -103,39 +103,6 @@ void otworzOknaStartowe(bool trybBiura)
         gui().open<Nowosci>();
 }
 
-OknoInformacyjne::OknoInformacyjne() : Window({500, 270}, {}) {}
-
-void OknoInformacyjne::otworz(std::string title, int picture, std::string heading)
-{
-    setTitle(title);
-    m_picture = picture;
-    m_heading = heading.empty() ? std::move(title) : std::move(heading);
-    drawingArea()->setSize(currentSize());
-    create();
-    content();
-    if (!oPrzyciskZamknij) {
-        oPrzyciskZamknij = make<PrzyciskZIkona>(drawingArea(), Point{390, 10}, Size{100, 25}, "Zamknij", 24);
-        oPrzyciskZamknij->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            zamknij();
-        };
-    }
-    close = [this] { zamknij(); };
-    resize = [this] { dostosuj(); };
-    dostosuj();
-    show();
-}
-
-void OknoInformacyjne::zamknij()
-{
-    destroy();
-}
-
-void OknoInformacyjne::dostosuj()
-{
-    if (oPrzyciskZamknij)
-        oPrzyciskZamknij->setPos({drawingAreaCurrentSize().width - 110, 10});
-}
-
 } // namespace zv
 
 // ---- Public names ----

@@ -3,8 +3,6 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
-#include "platform/ui/PoleOpisu.h"
-#include "platform/ui/PrzyciskZIkona.h"
 
 #include <charconv>
 
@@ -32,16 +30,6 @@ std::string wersja()
 {
     const auto &v = uslugiPowloki().numerWersji;
     return v ? v() : std::string();
-}
-
-PrzyciskZIkona *przycisk(Widget *area, int x, int width, const char *caption, int icon,
-                         std::function<void()> action)
-{
-    auto *b = make<PrzyciskZIkona>(area, Point{x, 10}, Size{width, 25}, caption, icon);
-    b->activate = [action = std::move(action)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        action();
-    };
-    return b;
 }
 
 } // namespace
@@ -79,8 +67,7 @@ bool PowiadomienieOAktualizacjach::init()
 void PowiadomienieOAktualizacjach::content()
 {
     const long days = iloscDniOdAktualizacji();
-    m_tekst = make<PoleOpisu>(drawingArea(), Point{80, 45}, Size{400, 175}, false);
-    m_tekst->ustawDana(
+    utworzTekst(
         "Twój program został ostatnio uaktualniony " + std::to_string(days) +
         " dni temu. Od tego czasu mogła zostać opublikowana nowsza wersja programu zawierająca najnowsze "
         "zmiany "
@@ -92,32 +79,16 @@ void PowiadomienieOAktualizacjach::content()
         "Jeżeli nie możesz pobrać uaktualnienia, spróbuj je pobrać ze strony " +
         uslugiPowloki().adresStrony +
         ", z menu Pomoc/Zelvora \"Vintrel\" w Internecie lub skontaktuj się z producentem programu.");
-    Widget *area = drawingArea();
-    m_przyciski = {przycisk(area, 280, 100, "Uaktualnij", 34,
-                            [this] {
-                                destroy();
-                                if (const auto &check = uslugiPowloki().sprawdzWersje)
-                                    check();
-                            }),
-                   przycisk(area, 170, 100, "Ustawienia", 157,
-                            [] {
-                                if (const auto &options = uslugiPowloki().otworzOpcje)
-                                    options("Uaktualnienie");
-                            }),
-                   przycisk(area, 390, 100, "Odłóż", 78, [this] { destroy(); })};
-}
-
-void PowiadomienieOAktualizacjach::dostosuj()
-{
-    const Size area = drawingAreaCurrentSize();
-    if (m_tekst)
-        m_tekst->setSize({area.width - 90, area.height - 95});
-    if (m_przyciski.size() == 3) {
-        m_przyciski[0]->setPos({area.width - 440, 10});
-        m_przyciski[1]->setPos({area.width - 330, 10});
-        m_przyciski[2]->setPos({area.width - 220, 10});
-    }
-    OknoInformacyjne::dostosuj();
+    dodajPrzycisk(280, 100, "Uaktualnij", 34, [this] {
+        destroy();
+        if (const auto &check = uslugiPowloki().sprawdzWersje)
+            check();
+    });
+    dodajPrzycisk(170, 100, "Ustawienia", 157, [] {
+        if (const auto &options = uslugiPowloki().otworzOpcje)
+            options("Uaktualnienie");
+    });
+    dodajPrzycisk(390, 100, "Odłóż", 78, [this] { destroy(); });
 }
 
 } // namespace zv

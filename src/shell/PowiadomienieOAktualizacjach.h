@@ -4,20 +4,16 @@
 
 #include "platform/runtime/Date.h"
 #include "shell/PierwszyStartUslugi.h"
-
-#include <vector>
+#include "shell/Powiadomienie.h"
 
 namespace zv {
-
-class PoleOpisu;
-class SettingsStore;
 
 // A whole number of days as stored: empty, 0 or no number means 30.
 int interwalDni(const std::string &text);
 // A date text of the settings; the empty date when it is no date.
 Date dataUstawien(const std::string &text);
 
-class PowiadomienieOAktualizacjach : public OknoInformacyjne {
+class PowiadomienieOAktualizacjach : public Powiadomienie {
 public:
     std::string_view className() const override { return "POWIADOMIENIEOAKTUALIZACJACH"; }
 
@@ -28,16 +24,8 @@ public:
     // Days since the running version was first seen.
     long iloscDniOdAktualizacji();
 
-    PoleOpisu *tekst() const { return m_tekst; }
-    const std::vector<PrzyciskZIkona *> &przyciski() const { return m_przyciski; }
-
 protected:
     void content() override;
-    void dostosuj() override;
-
-private:
-    PoleOpisu *m_tekst = nullptr;
-    std::vector<PrzyciskZIkona *> m_przyciski;
 };
 
 } // namespace zv

@@ -2,16 +2,13 @@
 // of days old, or there is none.
 #pragma once
 
-#include "shell/PierwszyStartUslugi.h"
+#include "shell/Powiadomienie.h"
 
 #include <optional>
-#include <vector>
 
 namespace zv {
 
-class PoleOpisu;
-
-class PowiadomienieOArchiwum : public OknoInformacyjne {
+class PowiadomienieOArchiwum : public Powiadomienie {
 public:
     std::string_view className() const override { return "POWIADOMIENIEOARCHIWUM"; }
 
@@ -21,16 +18,8 @@ public:
     // than 1000 days old.
     std::optional<long> iloscDniOdArchiwum();
 
-    PoleOpisu *tekst() const { return m_tekst; }
-    const std::vector<PrzyciskZIkona *> &przyciski() const { return m_przyciski; }
-
 protected:
     void content() override;
-    void dostosuj() override;
-
-private:
-    PoleOpisu *m_tekst = nullptr;
-    std::vector<PrzyciskZIkona *> m_przyciski;
 };
 
 } // namespace zv

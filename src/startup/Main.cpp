@@ -9,6 +9,7 @@
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
+#include "platform/libs/settings/OptionPages.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
@@ -172,6 +173,7 @@ void APPSYS()
 {
     auto opcje = std::make_shared<Opcje>();
     globals().declare("Opcje", opcje);
+    registerOptionPages();
     APPAPPSYS();
     // Dates show as dd<separator>mm<separator>yyyy: Date::format takes the
     // options' separator wherever a date is shown.

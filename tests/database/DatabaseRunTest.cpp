@@ -13,6 +13,8 @@
 #include "platform/services/XmlDocument.h"
 #include "platform/ui/Gui.h"
 
+#include "DatabaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,41 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Quit {
-    int code;
-};
-
-// Records every box; questions take the queued answers (no when none left).
-class Recorder final : public FrontEnd {
-public:
-    std::vector<Message> shown;
-    std::vector<int> answers;
-    Answer show(const Message &m) override
-    {
-        shown.push_back(m);
-        Answer a;
-        if (isQuestion(m.kind)) {
-            a.button = answers.empty() ? 2 : answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-        }
-        return a;
-    }
-    void waitForInput(EventQueue &) override {}
-    std::vector<std::string> texts(MessageKind kind) const
-    {
-        std::vector<std::string> out;
-        for (const Message &m : shown)
-            if (m.kind == kind)
-                out.push_back(m.text);
-        return out;
-    }
-};
-
-// Runs single steps without the whole run.
-struct Steps : Indeksowanie {
-    Steps() : Indeksowanie(NoRun{}) {}
-};
+using test::Quit;
+using test::Recorder;
+using test::Steps;
 
 class FakeSql : public SqlManager {
 public:

@@ -10,6 +10,8 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 
+#include "DatabaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,39 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Quit {
-    int code;
-};
-
-class Recorder final : public FrontEnd {
-public:
-    std::vector<Message> shown;
-    std::vector<int> answers;
-    Answer show(const Message &m) override
-    {
-        shown.push_back(m);
-        Answer a;
-        if (isQuestion(m.kind)) {
-            a.button = answers.empty() ? 2 : answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-        }
-        return a;
-    }
-    void waitForInput(EventQueue &) override {}
-    std::vector<std::string> texts(MessageKind kind) const
-    {
-        std::vector<std::string> out;
-        for (const Message &m : shown)
-            if (m.kind == kind)
-                out.push_back(m.text);
-        return out;
-    }
-};
-
-struct Steps : Indeksowanie {
-    Steps() : Indeksowanie(NoRun{}) {}
-};
+using test::Quit;
+using test::Recorder;
+using test::Steps;
 
 class FakeSql : public SqlManager {
 public:

@@ -202,7 +202,7 @@ TEST_F(OknaStartoweTest, UpdateReminderCountsFromTheFirstStartOfAVersion)
     ASSERT_EQ(reminder->przyciski().size(), 3u);
     // From left to right: "Uaktualnij", "Ustawienia", "Odłóż", "Zamknij".
     EXPECT_LT(reminder->przyciski()[0]->currentPos().x, reminder->przyciski()[1]->currentPos().x);
-    EXPECT_LT(reminder->przyciski()[2]->currentPos().x, reminder->oPrzyciskZamknij->currentPos().x);
+    EXPECT_LT(reminder->przyciski()[2]->currentPos().x, reminder->przyciskZamknij()->currentPos().x);
 
     // A new version starts the count again, even while due.
     uslugiPowloki().numerWersji = [] { return std::string("2026.2"); };
