@@ -1,13 +1,22 @@
 #include "platform/ui/qt/QtFrontEnd.h"
 
+#include "platform/runtime/Text.h"
 #include "platform/ui/Browser.h"
+#include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PoleDaty.h"
+#include "platform/ui/PoleLiczby.h"
+#include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractEventDispatcher>
@@ -15,6 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,8 +35,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTableView>
 #include <QThread>
@@ -54,6 +69,84 @@ QString lines(const std::string &text)
     s.replace("\r\n", "\n");
     s.replace('\r', '\n');
     return s;
+}
+
+// A date as the user may type it: day.month.year with '.', '-' or '/', or
+// year-month-day; blank is the empty date.
+std::optional<Date> typedDate(const std::string &typed)
+{
+    std::string t = text::trim(typed);
+    if (t.empty())
+        return Date();
+    Result<Date> parsed = Status::invalidArgument("no date");
+    if (t.size() == 10 && t[4] == '-')
+        parsed = Date::parse(t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4));
+    else
+        for (char sep : {'.', '-', '/'}) {
+            if (t.find(sep) != std::string::npos) {
+                parsed = Date::parse(t, sep);
+                break;
+            }
+        }
+    if (!parsed)
+        return std::nullopt;
+    return *parsed;
+}
+
+// The text a one-line field shows for its object's value.
+std::string shownText(Widget &widget)
+{
+    if (auto *text = dynamic_cast<PoleTekstowe *>(&widget))
+        return text->pobierzDana();
+    if (auto *number = dynamic_cast<PoleLiczby *>(&widget))
+        return number->text();
+    if (auto *date = dynamic_cast<PoleDaty *>(&widget))
+        return date->pobierzDana().isEmpty() ? std::string() : date->pobierzDana().format('.');
+    return {};
+}
+
+// Whether the object's value is what the user's `typed` text means: the
+// object took that text, so the peer keeps it as typed.
+bool holdsTyped(Widget &widget, const std::string &typed)
+{
+    if (auto *text = dynamic_cast<PoleTekstowe *>(&widget))
+        return text->pobierzDana() == typed;
+    if (auto *number = dynamic_cast<PoleLiczby *>(&widget)) {
+        std::optional<Decimal> value = number->parse(typed);
+        return value && *value == number->pobierzDana();
+    }
+    if (auto *date = dynamic_cast<PoleDaty *>(&widget)) {
+        std::optional<Date> value = typedDate(typed);
+        return value && *value == date->pobierzDana();
+    }
+    return false;
+}
+
+// Multi-line texts keep CR LF between lines, as the objects do.
+std::string objectLines(const QString &text)
+{
+    QString s = text;
+    s.replace("\r\n", "\n");
+    s.replace("\n", "\r\n");
+    return s.toStdString();
+}
+
+// Where a peer's children go: a scrolling panel holds them on its page.
+QWidget *containerOf(QWidget *peer)
+{
+    if (auto *scroll = qobject_cast<QScrollArea *>(peer); scroll && scroll->widget())
+        return scroll->widget();
+    return peer;
+}
+
+// The height children's positions are flipped against: a panel's page may
+// be taller than the panel.
+int flipHeight(const Widget &parent)
+{
+    int height = parent.currentSize().height;
+    if (auto *panel = dynamic_cast<const Panel *>(&parent))
+        height = std::max(height, panel->contentSize().height);
+    return height;
 }
 
 void post(int code, EventParam mp1, WidgetId target)
@@ -212,8 +305,19 @@ bool insideListView(QObject *object)
     return false;
 }
 
+// An editable description field keeps Enter for its new lines.
+bool insideLinesEditor(QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(object))
+            return !edit->isReadOnly();
+    }
+    return false;
+}
+
 // The program's own keys go to the object that has the focus: function keys,
-// Esc, Enter (a list keeps its Enter for activating a row), and Alt or Ctrl
+// Esc, Enter (a list keeps its Enter for activating a row, an editable
+// description field for new lines), and Alt or Ctrl
 // with a letter or digit (a text field keeps Ctrl for its editing keys).
 bool isProgramKey(const QKeyEvent &event, QObject *receiver)
 {
@@ -223,13 +327,14 @@ bool isProgramKey(const QKeyEvent &event, QObject *receiver)
     if (key == Qt::Key_Escape)
         return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return !insideListView(receiver);
+        return !insideListView(receiver) && !insideLinesEditor(receiver);
     bool letterOrDigit = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
     if (!letterOrDigit)
         return false;
     if (event.modifiers() & Qt::AltModifier)
         return true;
-    return (event.modifiers() & Qt::ControlModifier) && !qobject_cast<QLineEdit *>(receiver);
+    return (event.modifiers() & Qt::ControlModifier) && !qobject_cast<QLineEdit *>(receiver) &&
+           !insideLinesEditor(receiver);
 }
 
 } // namespace
@@ -358,6 +463,7 @@ QWidget *QtFrontEnd::ensurePeer(Widget &widget)
         QWidget *parentPeer = widget.parent() ? ensurePeer(*widget.parent()) : nullptr;
         if (!parentPeer)
             return nullptr;
+        parentPeer = containerOf(parentPeer);
         made = makePeer(widget, parentPeer);
         Peer &p = m_peers[widget.id()];
         p.widget = made;
@@ -401,6 +507,96 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         auto *label = new QLabel(parentPeer);
         label->setTextFormat(Qt::PlainText);
         return label;
+    }
+    if (auto *description = dynamic_cast<PoleOpisu *>(&widget)) {
+        auto *edit = new QPlainTextEdit(parentPeer);
+        edit->setTabChangesFocus(true);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id, edit, &syncing] {
+            if (syncing)
+                return;
+            std::string value = objectLines(edit->toPlainText());
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        (void)description;
+        return edit;
+    }
+    if (dynamic_cast<PoleLiczby *>(&widget) || dynamic_cast<PoleDaty *>(&widget)) {
+        // Typed text goes to the object as it is typed, like a text field's;
+        // on leaving the field it shows the object's own form of the value.
+        auto *edit = new QLineEdit(parentPeer);
+        if (dynamic_cast<PoleLiczby *>(&widget))
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, &syncing](const QString &text) {
+            if (syncing)
+                return;
+            std::string value = text.toStdString();
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, id, edit, &syncing] {
+            if (syncing)
+                return;
+            Widget *object = gui().find(id);
+            auto it = m_peers.find(id);
+            // Still waiting for the loop to hand the typed text over: keep it.
+            if (!object || it == m_peers.end() || !it->second.pendingTexts.empty())
+                return;
+            Syncing guard(syncing);
+            edit->setText(qs(shownText(*object)));
+        });
+        return edit;
+    }
+    if (dynamic_cast<PoleZwijane *>(&widget)) {
+        auto *combo = new QComboBox(parentPeer);
+        combo->setEditable(false);
+        QObject::connect(combo, &QComboBox::activated, combo, [id, &syncing](int index) {
+            if (!syncing && index >= 0)
+                post(ev::kUserValue, index + 1, id);
+        });
+        return combo;
+    }
+    if (dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
+        auto *months = new QWidget(parentPeer);
+        auto *row = new QHBoxLayout(months);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        const std::vector<std::string> &names = PoleWyboruMiesiaca::monthNames();
+        for (int month = 1; month <= 12; ++month) {
+            auto *button = new QPushButton(QString::number(month), months);
+            button->setObjectName(QString("month%1").arg(month));
+            button->setCheckable(true);
+            button->setAutoDefault(false);
+            button->setMinimumWidth(0);
+            if (month <= static_cast<int>(names.size()))
+                button->setToolTip(qs(names[month - 1]));
+            row->addWidget(button);
+            QObject::connect(button, &QPushButton::clicked, button, [id, month, &syncing] {
+                if (!syncing)
+                    post(ev::kUserValue, month, id);
+            });
+        }
+        return months;
+    }
+    if (dynamic_cast<Panel *>(&widget)) {
+        auto *scroll = new QScrollArea(parentPeer);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(false);
+        auto *page = new QWidget;
+        page->setObjectName("page");
+        scroll->setWidget(page);
+        return scroll;
+    }
+    if (dynamic_cast<RamkaGrupujaca *>(&widget))
+        return new QGroupBox(parentPeer);
+    if (dynamic_cast<RamkaPrzyciskow *>(&widget)) {
+        auto *frame = new QFrame(parentPeer);
+        frame->setFrameShape(QFrame::NoFrame);
+        return frame;
     }
     if (dynamic_cast<PoleTekstowe *>(&widget)) {
         auto *edit = new QLineEdit(parentPeer);
@@ -473,9 +669,16 @@ void QtFrontEnd::syncAll(Widget &widget)
         return;
     Syncing guard(m_keyFilter->syncing);
     if (auto *edit = qobject_cast<QLineEdit *>(p->widget.data())) {
-        auto &field = static_cast<PoleTekstowe &>(widget);
-        edit->setMaxLength(field.bufferLength() > 0 ? field.bufferLength() : 32767);
-        edit->setEchoMode(field.unReadable ? QLineEdit::Password : QLineEdit::Normal);
+        if (auto *field = dynamic_cast<PoleTekstowe *>(&widget)) {
+            edit->setMaxLength(field->bufferLength() > 0 ? field->bufferLength() : 32767);
+            edit->setEchoMode(field->unReadable ? QLineEdit::Password : QLineEdit::Normal);
+        }
+    }
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(p->widget.data())) {
+        auto &description = static_cast<PoleOpisu &>(widget);
+        edit->setReadOnly(!description.editable);
+        edit->setLineWrapMode(description.wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        edit->setVerticalScrollBarPolicy(description.scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
     if (auto *window = dynamic_cast<Window *>(&widget);
         window && !widget.parent() && window->minSize.width > 0)
@@ -556,7 +759,7 @@ void QtFrontEnd::place(Widget &widget)
         frame->move(pos.x, std::max(0, spaceHeight - pos.y - frameHeight));
         return;
     }
-    int parentHeight = widget.parent()->currentSize().height;
+    int parentHeight = flipHeight(*widget.parent());
     QSize qtSize(size.width, size.height);
     if (size.width <= 0 || size.height <= 0) {
         // No size given: the peer's own, grown from its lower-left corner.
@@ -568,6 +771,11 @@ void QtFrontEnd::place(Widget &widget)
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
             tabs->setGeometry(0, 0, qtSize.width(), kTabBarHeight);
+    }
+    if (auto *panel = dynamic_cast<Panel *>(&widget)) {
+        // The page is as big as the panel or its contents, whichever is bigger.
+        if (QWidget *page = containerOf(p->widget); page != p->widget.data())
+            page->resize(std::max(qtSize.width(), panel->contentSize().width), flipHeight(*panel));
     }
 }
 
@@ -593,6 +801,8 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
         label->setText(lines(widget.caption()));
     } else if (auto *box = qobject_cast<QCheckBox *>(peer)) {
         box->setText(caption);
+    } else if (auto *group = qobject_cast<QGroupBox *>(peer)) {
+        group->setTitle(caption);
     } else if (auto *button = qobject_cast<QPushButton *>(peer)) {
         auto &model = static_cast<PrzyciskZIkona &>(widget);
         button->setText(caption);
@@ -614,17 +824,37 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
 
 void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(peer.widget.data())) {
-        const std::string &text = static_cast<PoleTekstowe &>(widget).pobierzDana();
-        auto typed = std::find(peer.pendingTexts.begin(), peer.pendingTexts.end(), text);
-        if (typed != peer.pendingTexts.end()) {
-            // The object took what the user typed; later typing stays in the peer.
-            peer.pendingTexts.erase(peer.pendingTexts.begin(), typed + 1);
-            return;
+    auto tookTyped = [&] {
+        auto typed = std::find_if(peer.pendingTexts.begin(), peer.pendingTexts.end(),
+                                  [&](const std::string &t) { return holdsTyped(widget, t); });
+        if (typed == peer.pendingTexts.end()) {
+            peer.pendingTexts.clear();
+            return false;
         }
-        peer.pendingTexts.clear();
+        // The object took what the user typed; later typing stays in the peer.
+        peer.pendingTexts.erase(peer.pendingTexts.begin(), typed + 1);
+        return true;
+    };
+    if (auto *edit = qobject_cast<QLineEdit *>(peer.widget.data())) {
+        if (tookTyped())
+            return;
+        std::string text = shownText(widget);
         if (edit->text().toStdString() != text)
             edit->setText(qs(text));
+    } else if (auto *description = qobject_cast<QPlainTextEdit *>(peer.widget.data())) {
+        if (tookTyped())
+            return;
+        const std::string &text = static_cast<PoleOpisu &>(widget).pobierzDana();
+        if (objectLines(description->toPlainText()) != text)
+            description->setPlainText(lines(text));
+    } else if (auto *combo = qobject_cast<QComboBox *>(peer.widget.data())) {
+        auto &dropDown = static_cast<PoleZwijane &>(widget);
+        combo->setCurrentIndex(dropDown.position() - 1);
+    } else if (auto *months = dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
+        for (int month = 1; month <= 12; ++month) {
+            if (auto *button = peer.widget->findChild<QPushButton *>(QString("month%1").arg(month)))
+                button->setChecked(months->isMarked(month));
+        }
     } else if (auto *box = qobject_cast<QCheckBox *>(peer.widget.data())) {
         box->setChecked(static_cast<PoleZaznaczenia &>(widget).pobierzDana());
     }
@@ -632,6 +862,14 @@ void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
 
 void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
 {
+    if (auto *combo = qobject_cast<QComboBox *>(peer)) {
+        auto &dropDown = static_cast<PoleZwijane &>(widget);
+        combo->clear();
+        for (int i = 1; i <= dropDown.itemCount(); ++i)
+            combo->addItem(qs(dropDown.itemText(i)));
+        combo->setCurrentIndex(dropDown.position() - 1);
+        return;
+    }
     auto *view = qobject_cast<QTableView *>(peer);
     auto *browser = dynamic_cast<Browser *>(&widget);
     if (!view || !browser)
