@@ -7,6 +7,8 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/ledgers/ZmienMiesiac.h"
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -105,6 +107,8 @@ void connectSubsystems(zv::StartHooks &hooks)
     PublicNames &names = publicNames();
     registerShellPublicNames(names);
     registerShell2PublicNames(names);
+    registerLedgersPublicNames(names);
+    registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {

@@ -3,6 +3,7 @@
 #include "platform/libs/settings/OptionPages.h"
 #include "platform/libs/settings/Opcje.h"
 
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/FrontEnd.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 using namespace zv;
@@ -150,4 +152,16 @@ TEST_F(OptionPagesTest, BlankDateSeparatorIsRefused)
     user(field(*editor, "separatorDaty"), EventParam("-"));
     ASSERT_TRUE(editor->zatwierdz());
     EXPECT_EQ(stored().separatorDaty(), "-");
+}
+
+TEST_F(OptionPagesTest, FailedSaveIsAnErrorAndTheEditorStaysOpen)
+{
+    // The data root is a file: the options file cannot be written.
+    const fs::path blocker = root / "plik";
+    std::ofstream(blocker) << "x";
+    opcje->setDataRoot(blocker.string() + "/");
+    auto editor = OknoEdycjiOpcji::Stworz("Archiwum");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_THROW(editor->zatwierdz(), RuntimeError);
+    EXPECT_EQ(editor->status(), 1);
 }

@@ -1,0 +1,135 @@
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PrzyciskZIkona.h"
+
+namespace zv {
+namespace {
+
+constexpr const char *kPlikNotatek = "Notatki.txt";
+
+void pokazNotatkiWOknieGlownym()
+{
+    const Value *okno = globals().find("GOkno");
+    if (!okno || !okno->isObject() || !okno->asObject())
+        return;
+    try {
+        okno->asObject()->send("ustawNotatki");
+    } catch (const RuntimeError &) {
+        // A main window without the preview has nothing to refresh.
+    }
+}
+
+} // namespace
+
+std::string sciezkaNotatek()
+{
+    const Value *root = globals().find("KatalogKorzenia");
+    if (!root || !root->isText() || root->asText().empty())
+        return {};
+    return root->asText() + kPlikNotatek;
+}
+
+std::optional<std::string> wczytajNotatki()
+{
+    std::string path = sciezkaNotatek();
+    if (path.empty())
+        return std::nullopt;
+    if (!os::exists(path))
+        return std::string();
+    Result<std::string> text = os::readWholeFile(path);
+    if (!text)
+        return std::nullopt;
+    return std::move(*text);
+}
+
+Status zapiszNotatki(const std::string &notes)
+{
+    std::string path = sciezkaNotatek();
+    if (path.empty())
+        return Status::invalidArgument("no data folder for the notes");
+    Status s = os::replaceFileAtomically(path, notes);
+    if (s.isOk())
+        pokazNotatkiWOknieGlownym();
+    return s;
+}
+
+OknoEdycjiNotatek::OknoEdycjiNotatek(const Args &)
+{
+    std::optional<std::string> notes = wczytajNotatki();
+    if (!notes) {
+        // Opening on an empty text would let the user save over notes that
+        // only could not be read just now.
+        NIEPOWODZENIE("Nie można odczytać notatek firmy.");
+        return;
+    }
+    auto okno = gui().open<OknoModalne>(Size{520, 420}, "Notatki");
+    if (!okno)
+        return;
+    m_stan->okno = okno;
+    okno->create();
+    make<Napis>(okno->drawingArea(), Point{10, 45}, "Treść:", Size{60, 20});
+    m_stan->pole = make<PoleOpisu>(okno->drawingArea(), Point{75, 45}, Size{435, 365}, true);
+    m_stan->pole->ustawDana(*notes);
+    std::shared_ptr<Stan> stan = m_stan;
+    auto *save = make<PrzyciskZIkona>(okno->drawingArea(), Point{150, 10}, Size{100, 25}, "Zapisz", 9);
+    save->activate = [stan](const EventParam &, const EventParam &, PrzyciskZIkona &) { stan->zapisz(); };
+    auto *cancel = make<PrzyciskZIkona>(okno->drawingArea(), Point{270, 10}, Size{100, 25}, "Anuluj", 24);
+    cancel->activate = [stan](const EventParam &, const EventParam &, PrzyciskZIkona &) { stan->zamknij(); };
+    okno->show();
+    m_stan->pole->setFocus();
+}
+
+bool OknoEdycjiNotatek::zapisz()
+{
+    return m_stan->zapisz();
+}
+
+void OknoEdycjiNotatek::zamknij()
+{
+    m_stan->zamknij();
+}
+
+bool OknoEdycjiNotatek::Stan::zapisz()
+{
+    auto w = okno.lock();
+    if (!w || !pole)
+        return false;
+    Status s = zapiszNotatki(pole->pobierzDana());
+    if (!s.isOk()) {
+        NIEPOWODZENIE("Nie udało się zapisać notatek firmy.");
+        return false;
+    }
+    zamknij();
+    return true;
+}
+
+void OknoEdycjiNotatek::Stan::zamknij()
+{
+    auto w = okno.lock();
+    okno.reset();
+    pole = nullptr;
+    if (w)
+        w->destroy();
+}
+
+const ClassInfo &OknoEdycjiNotatek::info()
+{
+    static const ClassInfo k = ClassBuilder<OknoEdycjiNotatek>("OknoEdycjiNotatek")
+                                   .method("zapisz", &OknoEdycjiNotatek::zapisz)
+                                   .build();
+    return k;
+}
+
+void registerNotesPublicNames(PublicNames &names)
+{
+    names.addClass<OknoEdycjiNotatek>("OknoEdycjiNotatek");
+}
+
+} // namespace zv

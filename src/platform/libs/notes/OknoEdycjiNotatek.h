@@ -1,0 +1,55 @@
+// The company notes editor: `OknoEdycjiNotatek():new()` opens a window with
+// the notes kept in "Notatki.txt" in the data root (KatalogKorzenia). Saving
+// replaces the file whole and has the main window (GOkno) show the new
+// notes in its preview.
+#pragma once
+
+#include "platform/os/Status.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/PublicNames.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zv {
+
+class OknoModalne;
+class PoleOpisu;
+
+// The notes file's full path; empty when there is no data root.
+std::string sciezkaNotatek();
+// The notes; an empty text when the file does not exist yet, no value when
+// there is no data root or the file cannot be read.
+std::optional<std::string> wczytajNotatki();
+// Replaces the notes file so that a failure leaves the old notes intact,
+// then refreshes the main window's preview.
+Status zapiszNotatki(const std::string &notes);
+
+class OknoEdycjiNotatek : public Object {
+public:
+    explicit OknoEdycjiNotatek(const Args &args = {});
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
+
+    // Saves what the field holds and closes the window; on a failure the
+    // user is told and the window stays open with the text.
+    bool zapisz();
+    void zamknij();
+
+    // The window's own state: its buttons keep it, so the window works on
+    // after the object that opened it is gone.
+    struct Stan {
+        std::weak_ptr<OknoModalne> okno;
+        PoleOpisu *pole = nullptr;
+        bool zapisz();
+        void zamknij();
+    };
+
+private:
+    std::shared_ptr<Stan> m_stan = std::make_shared<Stan>();
+};
+
+void registerNotesPublicNames(PublicNames &names);
+
+} // namespace zv

@@ -1,0 +1,100 @@
+#include "platform/libs/ledgers/ZmienMiesiac.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+// Stands for the main window: counts the refreshes it is asked for.
+class OknoGlowne : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k =
+            ClassBuilder<OknoGlowne>("Okno").method("Aktualizuj", &OknoGlowne::Aktualizuj).build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+    Value Aktualizuj()
+    {
+        ++odswiezenia;
+        return {};
+    }
+    int odswiezenia = 0;
+};
+
+class ZmienMiesiacTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        Gui::reset();
+        globals().declare("MiesiacKsiegowy", 4);
+        okno = std::make_shared<OknoGlowne>();
+        globals().declare("GOkno", Value(ObjectRef(okno)));
+        registerLedgersPublicNames(publicNames());
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        resetSession();
+    }
+    HeadlessFrontEnd &script(std::string_view text)
+    {
+        auto fe = HeadlessFrontEnd::fromScriptText(text);
+        EXPECT_TRUE(fe) << fe.status().message();
+        HeadlessFrontEnd *raw = fe->get();
+        gui().setFrontEnd(std::move(*fe));
+        return *raw;
+    }
+    long miesiac() const
+    {
+        return static_cast<long>(globals().get("MiesiacKsiegowy").asNumber().toInteger());
+    }
+
+    std::shared_ptr<OknoGlowne> okno;
+};
+
+} // namespace
+
+TEST_F(ZmienMiesiacTest, TheChosenMonthBecomesTheAccountingMonthAndTheWindowRefreshes)
+{
+    struct Case {
+        const char *answer;
+        long month;
+        int refreshes;
+    };
+    for (const Case &c : {Case{"answer \"Marzec\"", 3, 1}, Case{"answer 12", 12, 1}, Case{"answer 1", 1, 1},
+                          Case{"answer closed", 4, 0}}) {
+        SCOPED_TRACE(c.answer);
+        globals().set("MiesiacKsiegowy", Value(4));
+        okno->odswiezenia = 0;
+        HeadlessFrontEnd &fe = script(c.answer);
+        ASSERT_TRUE(publicNames().create("ZMIENMIESIAC"));
+        EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+        EXPECT_EQ(miesiac(), c.month);
+        EXPECT_EQ(okno->odswiezenia, c.refreshes);
+    }
+}
+
+TEST_F(ZmienMiesiacTest, OnlyMonthsOfTheYearAreTaken)
+{
+    for (int bad : {0, 13, -1}) {
+        EXPECT_FALSE(zmienMiesiacKsiegowy(bad)) << bad;
+        EXPECT_EQ(miesiac(), 4);
+    }
+    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_TRUE(zmienMiesiacKsiegowy(7));
+    EXPECT_EQ(miesiac(), 7);
+}
+
+TEST_F(ZmienMiesiacTest, WorksWithoutAMainWindowOrTheVariable)
+{
+    resetSession();
+    EXPECT_TRUE(zmienMiesiacKsiegowy(9));
+    EXPECT_EQ(miesiac(), 9);
+}

@@ -1,0 +1,154 @@
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace zv;
+
+namespace {
+
+// Stands for the main window: counts the preview refreshes.
+class OknoGlowne : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k =
+            ClassBuilder<OknoGlowne>("Okno").method("ustawNotatki", &OknoGlowne::ustawNotatki).build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+    Value ustawNotatki()
+    {
+        ++odswiezenia;
+        return {};
+    }
+    int odswiezenia = 0;
+};
+
+class NotatkiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        Gui::reset();
+        root = std::filesystem::temp_directory_path() /
+               ("zv-notes-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        globals().declare("KatalogKorzenia", root.string() + "/");
+        okno = std::make_shared<OknoGlowne>();
+        globals().declare("GOkno", Value(ObjectRef(okno)));
+        registerNotesPublicNames(publicNames());
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        resetSession();
+        std::filesystem::remove_all(root);
+    }
+    HeadlessFrontEnd &script(std::string_view text)
+    {
+        auto fe = HeadlessFrontEnd::fromScriptText(text);
+        EXPECT_TRUE(fe) << fe.status().message();
+        HeadlessFrontEnd *raw = fe->get();
+        gui().setFrontEnd(std::move(*fe));
+        return *raw;
+    }
+    void pisz(const std::string &text) const
+    {
+        std::ofstream(root / "Notatki.txt", std::ios::binary) << text;
+    }
+    std::string czytaj() const
+    {
+        std::ifstream in(root / "Notatki.txt", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int plikow() const
+    {
+        int n = 0;
+        for ([[maybe_unused]] auto &e : std::filesystem::directory_iterator(root))
+            ++n;
+        return n;
+    }
+
+    std::filesystem::path root;
+    std::shared_ptr<OknoGlowne> okno;
+};
+
+} // namespace
+
+TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
+{
+    pisz("stare");
+    EXPECT_EQ(wczytajNotatki(), std::optional<std::string>("stare"));
+    ASSERT_TRUE(zapiszNotatki("Zadzwonić do biura\r\nżółć").isOk());
+    EXPECT_EQ(czytaj(), "Zadzwonić do biura\r\nżółć");
+    EXPECT_EQ(okno->odswiezenia, 1);
+    EXPECT_EQ(plikow(), 1); // no temporary file left behind
+}
+
+TEST_F(NotatkiTest, MissingFileReadsAsNoNotesAndMissingRootAsUnreadable)
+{
+    EXPECT_EQ(wczytajNotatki(), std::optional<std::string>(""));
+    globals().set("KatalogKorzenia", Value());
+    EXPECT_EQ(wczytajNotatki(), std::nullopt);
+    EXPECT_FALSE(zapiszNotatki("x").isOk());
+    EXPECT_EQ(okno->odswiezenia, 0);
+}
+
+TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)
+{
+    pisz("stare notatki");
+    os::failNthOperation(os::FaultPoint::Rename, 1);
+    EXPECT_FALSE(zapiszNotatki("nowe").isOk());
+    os::clearFaults();
+    EXPECT_EQ(czytaj(), "stare notatki");
+    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(plikow(), 1);
+}
+
+TEST_F(NotatkiTest, TheEditorWindowShowsAndSavesTheNotes)
+{
+    pisz("stare");
+    HeadlessFrontEnd &fe = script("window \"Notatki\"\nset \"Treść:\" \"nowe notatki\"\npress \"Zapisz\"\n");
+    ASSERT_TRUE(publicNames().create("OKNOEDYCJINOTATEK"));
+    auto w = gui().findWindow("Notatki");
+    ASSERT_TRUE(w);
+    try {
+        EVENTLOOP(*w);
+    } catch (const ScriptError &e) {
+        FAIL() << e.what();
+    }
+    EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+    EXPECT_EQ(czytaj(), "nowe notatki");
+    EXPECT_EQ(okno->odswiezenia, 1);
+}
+
+TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
+{
+    pisz("stare");
+    HeadlessFrontEnd &fe = script("window \"Notatki\"\nset \"Treść:\" \"nowe\"\npress \"Anuluj\"\n");
+    ASSERT_TRUE(publicNames().create("OKNOEDYCJINOTATEK"));
+    auto w = gui().findWindow("Notatki");
+    ASSERT_TRUE(w);
+    try {
+        EVENTLOOP(*w);
+    } catch (const ScriptError &e) {
+        FAIL() << e.what();
+    }
+    EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+    EXPECT_EQ(czytaj(), "stare");
+    EXPECT_EQ(okno->odswiezenia, 0);
+}
