@@ -137,6 +137,55 @@ TEST_F(OknaStartoweTest, WhatsNewUntilSwitchedOff)
     EXPECT_TRUE(Nowosci::czyPokazac());
 }
 
+// The frame's close button and the title-bar close both record the check box.
+TEST_F(OknaStartoweTest, WhatsNewRecordsTheBoxHoweverItIsClosed)
+{
+    std::string option;
+    uslugiPowloki().opcjaNowosci = [&option] { return option; };
+    uslugiPowloki().ustawOpcjeNowosci = [&option](const std::string &v) { option = v; };
+    script("");
+    for (const bool titleBar : {false, true}) {
+        auto window = gui().open<Nowosci>();
+        ASSERT_NE(window, nullptr);
+        window->pole()->ustawDana(true);
+        if (titleBar) {
+            window->close();
+        } else {
+            PrzyciskZIkona *button = nullptr;
+            for (const auto &c : window->drawingArea()->children())
+                if (c->caption() == "Zamknij")
+                    button = dynamic_cast<PrzyciskZIkona *>(c.get());
+            ASSERT_NE(button, nullptr);
+            button->activate({}, {}, *button);
+        }
+        EXPECT_EQ(option, "ksef-2.0") << titleBar;
+        EXPECT_NE(window->status(), 1) << titleBar;
+    }
+}
+
+// The action buttons stay right-aligned left of the close button, 10 pixels
+// apart, and the text follows the size, when opened and after a resize.
+TEST_F(OknaStartoweTest, BackupReminderLayoutFollowsTheSize)
+{
+    script("");
+    auto reminder = gui().open<PowiadomienieOArchiwum>();
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_EQ(reminder->przyciski().size(), 2u);
+    for (const Size size : {Size{}, Size{700, 400}}) {
+        if (size.width) {
+            reminder->drawingArea()->setSize(size);
+            reminder->resize();
+        }
+        const Size area = reminder->drawingAreaCurrentSize();
+        EXPECT_EQ(reminder->przyciski()[0]->currentPos().x, area.width - 370);
+        EXPECT_EQ(reminder->przyciski()[1]->currentPos().x, area.width - 260);
+        EXPECT_EQ(reminder->przyciskZamknij()->caption(), "Odłóż");
+        EXPECT_EQ(reminder->przyciskZamknij()->currentPos().x, area.width - 110);
+        EXPECT_EQ(reminder->tekst()->currentSize().width, area.width - 90);
+        EXPECT_EQ(reminder->tekst()->currentSize().height, area.height - 95);
+    }
+}
+
 TEST_F(OknaStartoweTest, BackupReminderDayCounts)
 {
     script("");
