@@ -5,6 +5,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
@@ -108,6 +109,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerShellPublicNames(names);
     registerShell2PublicNames(names);
     registerLedgersPublicNames(names);
+    registerAccountingPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");

@@ -508,7 +508,7 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         label->setTextFormat(Qt::PlainText);
         return label;
     }
-    if (auto *description = dynamic_cast<PoleOpisu *>(&widget)) {
+    if (dynamic_cast<PoleOpisu *>(&widget)) {
         auto *edit = new QPlainTextEdit(parentPeer);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id, edit, &syncing] {
@@ -520,7 +520,6 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
                 it->second.pendingTexts.push_back(value);
             post(ev::kUserValue, value, id);
         });
-        (void)description;
         return edit;
     }
     if (dynamic_cast<PoleLiczby *>(&widget) || dynamic_cast<PoleDaty *>(&widget)) {

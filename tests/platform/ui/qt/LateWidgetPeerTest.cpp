@@ -182,6 +182,19 @@ TEST_F(QtTest, UserInputInLateKindsReachesTheObjectThroughTheLoop)
     EXPECT_EQ(static_cast<QLineEdit *>(qt->peer(*form->date))->text(), "15.03.2026");
     EXPECT_TRUE(monthButton(*qt, *form->months, 3)->isChecked());
 
+    // Leaving the field shows the object's own form of the value.
+    auto *number = static_cast<QLineEdit *>(qt->peer(*form->number));
+    emit number->editingFinished();
+    EXPECT_EQ(number->text().toStdString(), form->number->text());
+    EXPECT_NE(number->text(), "12,5");
+
+    // Text the object refuses is not taken; the value stays.
+    seen.clear();
+    retype(*qt, *form->date, "31.02.2026");
+    settle();
+    EXPECT_EQ(form->date->pobierzDana(), Date::fromYmd(2026, 3, 15));
+    EXPECT_TRUE(seen.empty());
+
     // A read-only description takes nothing.
     QTest::keyClicks(qt->peer(*form->readOnly), "x");
     settle();

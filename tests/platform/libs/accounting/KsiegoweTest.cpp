@@ -1,0 +1,117 @@
+#include "platform/libs/accounting/Ksiegowe.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace zv;
+
+namespace {
+
+class OknoGlowne : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k =
+            ClassBuilder<OknoGlowne>("Okno").method("Aktualizuj", &OknoGlowne::Aktualizuj).build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+    Value Aktualizuj()
+    {
+        ++odswiezenia;
+        return {};
+    }
+    int odswiezenia = 0;
+};
+
+class KsiegoweTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        Gui::reset();
+        okno = std::make_shared<OknoGlowne>();
+        globals().declare("GOkno", Value(ObjectRef(okno)));
+        registerAccountingPublicNames(publicNames());
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        resetSession();
+    }
+    HeadlessFrontEnd &script(std::string_view text)
+    {
+        auto fe = HeadlessFrontEnd::fromScriptText(text);
+        EXPECT_TRUE(fe) << fe.status().message();
+        HeadlessFrontEnd *raw = fe->get();
+        gui().setFrontEnd(std::move(*fe));
+        return *raw;
+    }
+    Ewidencje &ewidencje()
+    {
+        return dynamic_cast<Ewidencje &>(*publicNames().classObject("EWIDENCJE")->classSide());
+    }
+
+    std::shared_ptr<OknoGlowne> okno;
+};
+
+} // namespace
+
+TEST_F(KsiegoweTest, NewIdentifiersAreDistinctAndFitTheUidField)
+{
+    auto cls = publicNames().classObject("FUNKCJEKSIEGOWE");
+    ASSERT_TRUE(cls);
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        std::string uid = cls->send("newUID").asText();
+        ASSERT_EQ(uid.size(), 36u);
+        EXPECT_EQ(uid[8], '-');
+        EXPECT_EQ(uid[14], '4');
+        seen.insert(uid);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST_F(KsiegoweTest, DocumentChangeNoticeIsTaken)
+{
+    auto cls = publicNames().classObject("FUNKCJEKSIEGOWE");
+    cls->send("zmianaWDokumentachKsiegowych");
+    EXPECT_EQ(dynamic_cast<FunkcjeKsiegowe &>(*cls->classSide()).zmiany(), 1);
+}
+
+TEST_F(KsiegoweTest, WithoutRegistersTheSwitchOnlyTellsTheUser)
+{
+    auto cls = publicNames().classObject("EWIDENCJE");
+    EXPECT_FALSE(cls->send("ewidencjeAktywne").asLogical());
+    HeadlessFrontEnd &fe = script("");
+    cls->send("ZmienPokazywana");
+    EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+    EXPECT_EQ(fe.transcript().back(), "POWIADOMIENIE: Ewidencje VAT nie są prowadzone.");
+    EXPECT_EQ(okno->odswiezenia, 0);
+}
+
+TEST_F(KsiegoweTest, TheChosenRegisterIsShownAndTheWindowRefreshes)
+{
+    ewidencje().ustawLiczbeEwidencji(3);
+    auto cls = publicNames().classObject("EWIDENCJE");
+    EXPECT_TRUE(cls->send("ewidencjeAktywne").asLogical());
+    struct Case {
+        const char *answer;
+        long shown;
+        int refreshes;
+    };
+    for (const Case &c : {Case{"answer \"E2\"", 2, 1}, Case{"answer 2", 2, 1}, Case{"answer closed", 2, 1},
+                          Case{"answer 3", 3, 2}}) {
+        SCOPED_TRACE(c.answer);
+        HeadlessFrontEnd &fe = script(c.answer);
+        cls->send("ZmienPokazywana");
+        EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+        EXPECT_EQ(cls->send("pokazNumerEwidencji").asNumber().toInteger(), c.shown);
+        EXPECT_EQ(okno->odswiezenia, c.refreshes);
+    }
+    EXPECT_EQ(cls->send("KrotkiNumer", {cls->send("pokazNumerEwidencji")}).asText(), "E3");
+}
