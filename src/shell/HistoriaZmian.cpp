@@ -88,9 +88,6 @@ bool HistoriaZmian::init()
         }
     }
     OknoKreatora::init("Historia zmian", 126);
-    // The frame lays out only its own widgets; the text follows the size too.
-    resize = [this] { dostosuj(); };
-    dostosuj();
     return true;
 }
 

@@ -32,7 +32,7 @@ public:
     static std::string wybierzZmiany(std::string_view bytes, const std::string &ostatniaWersja);
 
     PoleOpisu *tekst() const { return m_tekst; }
-    void dostosuj();
+    void dostosuj() override;
 
 protected:
     void content() override;

@@ -46,15 +46,6 @@ bool Nowosci::init()
 {
     ustawOpcje("");
     OknoKreatora::init("O nowościach", 105, "KSeF 2.0");
-    // The frame lays out only its own widgets and closes through its own
-    // zamknij; this window's panel and check box need these.
-    resize = [this] { dostosuj(); };
-    close = [this] { zamknij(); };
-    if (oPrzyciskZamknij)
-        oPrzyciskZamknij->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            zamknij();
-        };
-    dostosuj();
     return true;
 }
 

@@ -19,8 +19,8 @@ public:
     // True while the user has not switched the window off.
     static bool czyPokazac();
     // Records the check box, then closes.
-    void zamknij();
-    void dostosuj();
+    void zamknij() override;
+    void dostosuj() override;
 
     PoleZaznaczenia *pole() const { return m_pole; }
 

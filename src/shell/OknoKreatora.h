@@ -38,9 +38,11 @@ public:
     // subclass decides first whether to open at all and calls this last.
     void init(const std::string &title, int picture, std::optional<std::string> header = std::nullopt);
     OknoKreatora &show();
-    // Keeps line, panel, picture, close button and header in place after a resize.
-    void dostosuj();
-    void zamknij();
+    // Keeps line, panel, picture, close button and header in place after a
+    // resize; a subclass that lays out its own widgets extends it.
+    virtual void dostosuj();
+    // The close box and the "Zamknij" button end here.
+    virtual void zamknij();
     // The left panel's background: dark grey in the dark scheme, else the
     // default background (0). Fixed when the window is built.
     int kolorPanelu() const { return m_kolorPanelu; }
@@ -67,7 +69,7 @@ public:
 
     void init(const std::string &title, int picture, std::optional<std::string> header = std::nullopt);
     OknoKreatoraModalne &show();
-    void zamknij();
+    virtual void zamknij();
 
 protected:
     virtual void content() = 0;

@@ -11,8 +11,6 @@ namespace zv {
 bool PierwszyStart::init()
 {
     OknoKreatoraModalne::init("Pierwszy start", 82);
-    // The title-bar close records the result as well.
-    close = [this] { zamknij(); };
     return true;
 }
 

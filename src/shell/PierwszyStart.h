@@ -18,7 +18,7 @@ public:
     // program with exit code 1.
     int showDialog();
     // Closes with result 3.
-    void zamknij();
+    void zamknij() override;
 
 protected:
     void content() override;

@@ -7,10 +7,6 @@ namespace zv {
 void Powiadomienie::otworz(const std::string &title, int picture)
 {
     OknoKreatora::init(title, picture);
-    // The frame lays out only its own widgets; the text and the action
-    // buttons follow the size from here on, starting before any event.
-    resize = [this] { dostosuj(); };
-    dostosuj();
 }
 
 void Powiadomienie::utworzTekst(const std::string &text)

@@ -21,7 +21,7 @@ public:
 
     // The text field to the drawing area's size; the action buttons
     // right-aligned left of the close button, 10 pixels apart; then the frame.
-    void dostosuj();
+    void dostosuj() override;
 
 protected:
     // Builds the window with the title as header and keeps this layout on
