@@ -10,6 +10,7 @@
 #include "platform/libs/core/Network.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/libs/warehouse/Magazyn.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -110,6 +111,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerShell2PublicNames(names);
     registerLedgersPublicNames(names);
     registerAccountingPublicNames(names);
+    registerWarehousePublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
