@@ -19,6 +19,8 @@ public:
     void ustawDana(bool all);
     // A mask of twelve characters, "T" marking a month.
     void ustawDana(std::string_view mask);
+    // A mask given as a literal is a mask, not a true value.
+    void ustawDana(const char *mask) { ustawDana(std::string_view(mask)); }
     bool isMarked(int month) const { return month >= 1 && month <= 12 && m_months[month - 1]; }
     // The mask with `on` for a marked month and `off` for the others.
     std::string PobierzDana(std::string_view on = "T", std::string_view off = "N") const;

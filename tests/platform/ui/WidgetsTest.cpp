@@ -225,6 +225,9 @@ TEST_F(WidgetsTest, MonthPickerMasks)
     EXPECT_EQ(months->PobierzDana(), "TTTTTTTTTTTT");
     months->ustawDana(std::string_view("T T"));
     EXPECT_EQ(months->PobierzDana(), "TNTNNNNNNNNN");
+    // A literal mask is a mask, not "every month".
+    months->ustawDana("NT");
+    EXPECT_EQ(months->PobierzDana(), "NTNNNNNNNNNN");
 }
 
 TEST_F(WidgetsTest, LayoutAndScaling)
