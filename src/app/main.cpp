@@ -8,6 +8,7 @@
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/libs/warehouse/Magazyn.h"
@@ -112,6 +113,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerLedgersPublicNames(names);
     registerAccountingPublicNames(names);
     registerWarehousePublicNames(names);
+    registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
