@@ -3,6 +3,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "support/FakeMainWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,22 +13,7 @@ using namespace zv;
 
 namespace {
 
-class OknoGlowne : public Object {
-public:
-    static const ClassInfo &info()
-    {
-        static const ClassInfo k =
-            ClassBuilder<OknoGlowne>("Okno").method("Aktualizuj", &OknoGlowne::Aktualizuj).build();
-        return k;
-    }
-    const ClassInfo &classInfo() const override { return info(); }
-    Value Aktualizuj()
-    {
-        ++odswiezenia;
-        return {};
-    }
-    int odswiezenia = 0;
-};
+using OknoGlowne = zv::testing::FakeMainWindow;
 
 class KsiegoweTest : public ::testing::Test {
 protected:

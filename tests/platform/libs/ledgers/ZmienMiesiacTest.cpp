@@ -3,29 +3,15 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "support/FakeMainWindow.h"
+
 #include <gtest/gtest.h>
 
 using namespace zv;
 
 namespace {
 
-// Stands for the main window: counts the refreshes it is asked for.
-class OknoGlowne : public Object {
-public:
-    static const ClassInfo &info()
-    {
-        static const ClassInfo k =
-            ClassBuilder<OknoGlowne>("Okno").method("Aktualizuj", &OknoGlowne::Aktualizuj).build();
-        return k;
-    }
-    const ClassInfo &classInfo() const override { return info(); }
-    Value Aktualizuj()
-    {
-        ++odswiezenia;
-        return {};
-    }
-    int odswiezenia = 0;
-};
+using OknoGlowne = zv::testing::FakeMainWindow;
 
 class ZmienMiesiacTest : public ::testing::Test {
 protected:

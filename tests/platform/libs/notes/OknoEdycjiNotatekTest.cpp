@@ -4,6 +4,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "support/FakeMainWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,23 +18,7 @@ using namespace zv;
 
 namespace {
 
-// Stands for the main window: counts the preview refreshes.
-class OknoGlowne : public Object {
-public:
-    static const ClassInfo &info()
-    {
-        static const ClassInfo k =
-            ClassBuilder<OknoGlowne>("Okno").method("ustawNotatki", &OknoGlowne::ustawNotatki).build();
-        return k;
-    }
-    const ClassInfo &classInfo() const override { return info(); }
-    Value ustawNotatki()
-    {
-        ++odswiezenia;
-        return {};
-    }
-    int odswiezenia = 0;
-};
+using OknoGlowne = zv::testing::FakeMainWindow;
 
 class NotatkiTest : public ::testing::Test {
 protected:
@@ -95,7 +81,7 @@ TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
     EXPECT_EQ(wczytajNotatki(), std::optional<std::string>("stare"));
     ASSERT_TRUE(zapiszNotatki("Zadzwonić do biura\r\nżółć").isOk());
     EXPECT_EQ(czytaj(), "Zadzwonić do biura\r\nżółć");
-    EXPECT_EQ(okno->odswiezenia, 1);
+    EXPECT_EQ(okno->odswiezeniaNotatek, 1);
     EXPECT_EQ(plikow(), 1); // no temporary file left behind
 }
 
@@ -105,7 +91,7 @@ TEST_F(NotatkiTest, MissingFileReadsAsNoNotesAndMissingRootAsUnreadable)
     globals().set("KatalogKorzenia", Value());
     EXPECT_EQ(wczytajNotatki(), std::nullopt);
     EXPECT_FALSE(zapiszNotatki("x").isOk());
-    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
 }
 
 TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)
@@ -115,7 +101,7 @@ TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)
     EXPECT_FALSE(zapiszNotatki("nowe").isOk());
     os::clearFaults();
     EXPECT_EQ(czytaj(), "stare notatki");
-    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
     EXPECT_EQ(plikow(), 1);
 }
 
@@ -133,7 +119,7 @@ TEST_F(NotatkiTest, TheEditorWindowShowsAndSavesTheNotes)
     }
     EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
     EXPECT_EQ(czytaj(), "nowe notatki");
-    EXPECT_EQ(okno->odswiezenia, 1);
+    EXPECT_EQ(okno->odswiezeniaNotatek, 1);
 }
 
 TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
@@ -150,5 +136,5 @@ TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
     }
     EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
     EXPECT_EQ(czytaj(), "stare");
-    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
 }
