@@ -1,5 +1,6 @@
 #include "platform/libs/accounting/Ksiegowe.h"
 
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
 
@@ -7,22 +8,6 @@
 #include <random>
 
 namespace zv {
-namespace {
-
-void odswiezOknoGlowne()
-{
-    const Value *okno = globals().find("GOkno");
-    if (!okno || !okno->isObject() || !okno->asObject())
-        return;
-    try {
-        okno->asObject()->send("Aktualizuj");
-    } catch (const RuntimeError &) {
-        // A main window without the refresh keeps its old indicator.
-    }
-}
-
-} // namespace
-
 std::string noweUID()
 {
     static thread_local std::mt19937_64 gen{[] {
@@ -84,7 +69,7 @@ Value Ewidencje::ZmienPokazywana()
     int chosen = PYTANIECUSTOMOWE("Wybierz ewidencję VAT", "Zmiana ewidencji", captions);
     if (chosen >= 1 && chosen <= m_liczba && chosen != m_pokazywana) {
         m_pokazywana = chosen;
-        odswiezOknoGlowne();
+        powiadomOknoGlowne("Aktualizuj");
     }
     return {};
 }

@@ -1,26 +1,11 @@
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/Messages.h"
 
 namespace zv {
-namespace {
-
-void odswiezOknoGlowne()
-{
-    const Value *okno = globals().find("GOkno");
-    if (!okno || !okno->isObject() || !okno->asObject())
-        return;
-    try {
-        okno->asObject()->send("Aktualizuj");
-    } catch (const RuntimeError &) {
-        // A main window without the refresh keeps its old indicator.
-    }
-}
-
-} // namespace
-
 bool zmienMiesiacKsiegowy(int month)
 {
     if (month < 1 || month > 12)
@@ -30,7 +15,7 @@ bool zmienMiesiacKsiegowy(int month)
         g.set("MiesiacKsiegowy", Value(month));
     else
         g.declare("MiesiacKsiegowy", Value(month));
-    odswiezOknoGlowne();
+    powiadomOknoGlowne("Aktualizuj");
     return true;
 }
 

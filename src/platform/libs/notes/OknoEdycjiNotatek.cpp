@@ -1,5 +1,6 @@
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
 
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -13,18 +14,6 @@ namespace zv {
 namespace {
 
 constexpr const char *kPlikNotatek = "Notatki.txt";
-
-void pokazNotatkiWOknieGlownym()
-{
-    const Value *okno = globals().find("GOkno");
-    if (!okno || !okno->isObject() || !okno->asObject())
-        return;
-    try {
-        okno->asObject()->send("ustawNotatki");
-    } catch (const RuntimeError &) {
-        // A main window without the preview has nothing to refresh.
-    }
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ Status zapiszNotatki(const std::string &notes)
         return Status::invalidArgument("no data folder for the notes");
     Status s = os::replaceFileAtomically(path, notes);
     if (s.isOk())
-        pokazNotatkiWOknieGlownym();
+        powiadomOknoGlowne("ustawNotatki");
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/libs/warehouse/Magazyn.h"
 
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr std::size_t kDlugoscKodu = 10;
 
-void odswiezOknoGlowne()
-{
-    const Value *okno = globals().find("GOkno");
-    if (!okno || !okno->isObject() || !okno->asObject())
-        return;
-    try {
-        okno->asObject()->send("Aktualizuj");
-    } catch (const RuntimeError &) {
-        // A main window without the refresh keeps its old indicator.
-    }
-}
-
 } // namespace
 
 bool ustawDomyslnyMagazyn(const std::string &code)
@@ -37,7 +26,7 @@ bool ustawDomyslnyMagazyn(const std::string &code)
         g.set("cDomyslnyMagazyn", Value(kod));
     else
         g.declare("cDomyslnyMagazyn", Value(kod));
-    odswiezOknoGlowne();
+    powiadomOknoGlowne("Aktualizuj");
     return true;
 }
 
