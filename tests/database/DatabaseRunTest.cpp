@@ -26,26 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::FakeSql;
 using test::Quit;
 using test::Recorder;
 using test::Steps;
-
-class FakeSql : public SqlManager {
-public:
-    bool configured = true;
-    std::string connectError;
-    std::vector<std::string> sent;
-    std::string failOn;
-    bool isSqlConfigured() override { return configured; }
-    std::string Connect(bool) override { return connectError; }
-    Status execute(const std::string &statement) override
-    {
-        sent.push_back(statement);
-        if (!failOn.empty() && statement.find(failOn) != std::string::npos)
-            return Status::ioError("refused");
-        return {};
-    }
-};
 
 class DatabaseRunTest : public ::testing::Test {
 protected:

@@ -1,8 +1,10 @@
 // What the database run's tests share: a front-end that records every box
-// and answers questions from a queue, and access to single steps of a run.
+// and answers questions from a queue, access to single steps of a run, and a
+// recording SQL manager.
 #pragma once
 
 #include "database/Indeksowanie.h"
+#include "database/SqlManager.h"
 #include "platform/ui/Gui.h"
 
 #include <string>
@@ -45,6 +47,25 @@ public:
 // Runs single steps without the whole run.
 struct Steps : Indeksowanie {
     Steps() : Indeksowanie(NoRun{}) {}
+};
+
+// An SQL manager that records the statements it is sent and refuses the one
+// holding `failOn`.
+class FakeSql : public SqlManager {
+public:
+    bool configured = true;
+    std::string connectError;
+    std::vector<std::string> sent;
+    std::string failOn;
+    bool isSqlConfigured() override { return configured; }
+    std::string Connect(bool) override { return connectError; }
+    Status execute(const std::string &statement) override
+    {
+        sent.push_back(statement);
+        if (!failOn.empty() && statement.find(failOn) != std::string::npos)
+            return Status::ioError("refused");
+        return {};
+    }
 };
 
 } // namespace zv::test

@@ -22,25 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::FakeSql;
 using test::Quit;
 using test::Recorder;
 using test::Steps;
-
-class FakeSql : public SqlManager {
-public:
-    std::string connectError;
-    std::vector<std::string> sent;
-    std::string failOn;
-    bool isSqlConfigured() override { return true; }
-    std::string Connect(bool) override { return connectError; }
-    Status execute(const std::string &statement) override
-    {
-        sent.push_back(statement);
-        if (!failOn.empty() && statement.find(failOn) != std::string::npos)
-            return Status::ioError("refused");
-        return {};
-    }
-};
 
 Value num(const char *text)
 {
