@@ -5,6 +5,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
@@ -116,6 +117,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerPeriodClosePublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
