@@ -8,6 +8,7 @@
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -116,6 +117,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerCoreFieldsPublicNames(names);
     names.addClass<NowyRok>("NOWYROK");
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
