@@ -17,6 +17,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
+#include "shell/OpcjeArchiwum.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -103,6 +104,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+    registerArchiveContactRows();
 
     databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
