@@ -7,6 +7,7 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
@@ -26,6 +27,7 @@
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
+#include "years/PublicNamesYears.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -66,6 +68,9 @@ void connectSubsystems(zv::StartHooks &hooks)
     hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
         NowyRok nowyRok;
         nowyRok.Rok = year;
+        // A company that has the year before carries it over.
+        if (DaneRoczne(globals().text("KatalogKorzenia")).pobierzOstatniRok(year - 1) == year - 1)
+            nowyRok.RokPoprzedni = year - 1;
         const bool created = nowyRok.utworz();
         editor = nowyRok.oOkno;
         return created;
@@ -118,7 +123,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
-    names.addClass<NowyRok>("NOWYROK");
+    registerYearsPublicNames(names);
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
         int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
