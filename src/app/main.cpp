@@ -103,6 +103,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto dialog = gui().open<PierwszyStart>();
         return dialog ? dialog->showDialog() : 3;
     };
+    hooks.cloudFirstStart = [] {
+        auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
     hooks.startupWindows = [](bool withBackupReminder) {
         otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
     };
