@@ -81,7 +81,7 @@ std::string tekstPola(const Table &t, const char *field)
 
 bool zalogowany()
 {
-    return portal().jestZalogowany();
+    return portalApi().jestZalogowany();
 }
 
 } // namespace
@@ -120,7 +120,7 @@ bool ZakonczOkres::synchronizujFirma()
         for (const char *pole : pola)
             tekst += std::string(pole) + "=0\r\n";
     }
-    return portal().PatchCompanySetting(rok, tekst);
+    return portalApi().PatchCompanySetting(rok, tekst);
 }
 
 bool ZakonczOkres::synchronizujKonto()
@@ -155,11 +155,12 @@ bool ZakonczOkres::synchronizujDaneWlasciciela()
                       ? urodzony.asDate().format(separator.empty() ? '.' : separator[0])
                       : std::string()) +
                  "\r\n";
-        if (!portal().PatchNaturalPerson(rok, tekst))
+        if (!portalApi().PatchNaturalPerson(rok, tekst))
             wynik = false;
         if (wynik) {
             const Value zus = t->get("ZUS_WSP");
-            if (!portal().PatchNaturalPersonSocialInsurance(rok, zus.isText() ? zus.asText() : std::string()))
+            if (!portalApi().PatchNaturalPersonSocialInsurance(rok,
+                                                               zus.isText() ? zus.asText() : std::string()))
                 wynik = false;
         }
     }
@@ -200,7 +201,7 @@ void ZakonczOkres::zakoncz()
                 break;
             }
             const Value uid = t->get("UID");
-            if (portal().PatchLedgerEntry(uid.isText() ? uid.asText() : std::string(), tekst)) {
+            if (portalApi().PatchLedgerEntry(uid.isText() ? uid.asText() : std::string(), tekst)) {
                 FORCERECLOCK();
                 (void)t->setNumber(uidSync, Decimal(2));
                 RECUNLOCK();
@@ -213,7 +214,7 @@ void ZakonczOkres::zakoncz()
         }
         ZAMKNIJZBIOR();
     }
-    if (krok() && !portal().DeleteLedgerResults(nRok(), nMiesiac())) {
+    if (krok() && !portalApi().DeleteLedgerResults(nRok(), nMiesiac())) {
         NIEPOWODZENIE("Nie można usunąć dokumentów");
         sukces = false;
     }
@@ -230,10 +231,10 @@ void ZakonczOkres::zakoncz()
                 const Value &v = oPrzegladarka->element(row, P::kolumna(column));
                 return v.isText() ? v.asText() : std::string();
             };
-            if (!portal().PostLedgerResult(nRok(), nMiesiac(), tekst("NAZWA"), "",
-                                           text::left(tekst("KOD"), 6), text::left(tekst("PODKOD"), 10),
-                                           oPrzegladarka->element(row, P::kolumna("KWOTA")),
-                                           oPrzegladarka->element(row, P::kolumna("PLIK")))) {
+            if (!portalApi().PostLedgerResult(nRok(), nMiesiac(), tekst("NAZWA"), "",
+                                              text::left(tekst("KOD"), 6), text::left(tekst("PODKOD"), 10),
+                                              oPrzegladarka->element(row, P::kolumna("KWOTA")),
+                                              oPrzegladarka->element(row, P::kolumna("PLIK")))) {
                 NIEPOWODZENIE("Nie można przesłać dokumentu");
                 sukces = false;
                 break;

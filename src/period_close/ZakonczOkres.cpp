@@ -38,12 +38,6 @@ std::string cyfry(int value, int width)
 
 } // namespace
 
-PoleWyboruMiesiaca::PoleWyboruMiesiaca(Widget *parent, Point pos, Size size) : PoleZwijane(parent, pos, size)
-{
-    for (int m = 1; m <= 12; ++m)
-        addItem(nazwaMiesiaca(m), m);
-}
-
 UslugiZakonczeniaOkresu &uslugiZakonczeniaOkresu()
 {
     static UslugiZakonczeniaOkresu uslugi;
@@ -167,8 +161,7 @@ int ZakonczOkres::nRok() const
 
 int ZakonczOkres::nMiesiac() const
 {
-    const Value miesiac = m_miesiacPole ? m_miesiacPole->pobierzDana() : Value();
-    return miesiac.isNumber() ? static_cast<int>(miesiac.asNumber().toInteger()) : 0;
+    return m_miesiacPole ? m_miesiacPole->pobierzDana() : 0;
 }
 
 std::string ZakonczOkres::cPrefiks() const

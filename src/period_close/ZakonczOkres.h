@@ -12,6 +12,7 @@
 #include "period_close/PrzegladarkaZakonczeniaOkresu.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
+#include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PoleTekstowe.h"
@@ -26,13 +27,6 @@
 #include <vector>
 
 namespace zv {
-
-// A month chooser: the twelve month names, its value the month 1..12.
-class PoleWyboruMiesiaca : public PoleZwijane {
-public:
-    PoleWyboruMiesiaca(Widget *parent, Point pos, Size size);
-    std::string_view className() const override { return "POLEWYBORUMIESIACA"; }
-};
 
 // What the close needs of the desktop that no platform service offers yet:
 // the folder dialog and the file manager. Replaceable (tests, front-ends).

@@ -92,14 +92,14 @@ protected:
         opcje->setCurrentYear(2026);
         g.declare("Opcje", opcje);
         declarePrintGlobals();
-        ustawPortal(nullptr);
+        setPortalApi(nullptr);
     }
     void TearDown() override
     {
         Gui::reset();
         PULAZBIOROW::zamknijWszystkie();
         resetSession();
-        ustawPortal(nullptr);
+        setPortalApi(nullptr);
         uslugiZakonczeniaOkresu() = {};
         std::filesystem::remove_all(root);
         ::unsetenv("TMPDIR");

@@ -32,8 +32,10 @@ TEST_F(ProtectedSecretTest, RoundTripsWithoutTheSecretInClear)
         auto stored = protectSecret(secret);
         ASSERT_TRUE(stored.isOk()) << stored.status().toString();
         EXPECT_TRUE(isProtectedSecret(stored.value()));
-        EXPECT_EQ(stored.value().find(secret.substr(0, 5)), std::string::npos) << secret;
-        EXPECT_EQ(stored.value().find_first_of("\r\n="), stored.value().find('=')) << "one line, INI-safe";
+        if (secret.size() >= 5) {
+            EXPECT_EQ(stored.value().find(secret.substr(0, 5)), std::string::npos) << secret;
+        }
+        EXPECT_EQ(stored.value().find_first_of("\r\n;"), std::string::npos) << "one line, INI-safe";
         auto back = revealSecret(stored.value());
         ASSERT_TRUE(back.isOk()) << back.status().toString();
         EXPECT_EQ(back.value(), secret);

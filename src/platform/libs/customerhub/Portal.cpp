@@ -1,24 +1,37 @@
 #include "platform/libs/customerhub/Portal.h"
 
+#include "platform/runtime/Session.h"
+
 namespace zv {
 namespace {
 
-std::shared_ptr<PortalApi> &current()
-{
-    static std::shared_ptr<PortalApi> api = std::make_shared<PortalApi>();
-    return api;
-}
+class UnavailablePortal : public PortalApi {
+public:
+    bool jestZalogowany() override { return false; }
+    bool companyArchiveCheckout(const std::string &, std::string &status) override
+    {
+        status = "unknown";
+        return false;
+    }
+    std::string postBinaryData(const std::string &) override { return {}; }
+    bool companyArchiveCheckin(const std::string &, bool) override { return false; }
+};
+
+struct PortalConnection {
+    std::shared_ptr<PortalApi> api = std::make_shared<UnavailablePortal>();
+};
 
 } // namespace
 
-PortalApi &portal()
+PortalApi &portalApi()
 {
-    return *current();
+    return *session().component<PortalConnection>().api;
 }
 
-void ustawPortal(std::shared_ptr<PortalApi> api)
+void setPortalApi(std::shared_ptr<PortalApi> api)
 {
-    current() = api ? std::move(api) : std::make_shared<PortalApi>();
+    session().component<PortalConnection>().api =
+        api ? std::move(api) : std::make_shared<UnavailablePortal>();
 }
 
 } // namespace zv

@@ -1,7 +1,8 @@
-// The client web portal: the login state and the calls the month-end close
-// makes. No portal service is reachable from this program: until a
-// connection is installed (ustawPortal), nobody is logged in and every call
-// is refused, so nothing is ever reported as sent.
+// The client portal as the program reaches it: the user's login and the
+// company archive kept there (check-out, upload, check-in). This build has
+// no portal service of its own: the connection the session holds answers
+// "not logged in" and refuses every transfer, until the program (or a test)
+// installs a real one.
 #pragma once
 
 #include "platform/runtime/Value.h"
@@ -14,8 +15,20 @@ namespace zv {
 class PortalApi {
 public:
     virtual ~PortalApi() = default;
-    // A user is logged in to the portal at this moment.
-    virtual bool jestZalogowany() { return false; }
+
+    // PORTALLOGOWANIE():jestZalogowany().
+    virtual bool jestZalogowany() = 0;
+    // Downloads the company's archive into `localFile`: true, or false with
+    // a status word in `status` ("notFound", "locked", "notReady",
+    // "unknown", ...).
+    virtual bool companyArchiveCheckout(const std::string &localFile, std::string &status) = 0;
+    // Uploads a file; the identifier the check-in takes, empty on failure.
+    virtual std::string postBinaryData(const std::string &file) = 0;
+    // Checks the uploaded archive in; `final` releases the archive.
+    virtual bool companyArchiveCheckin(const std::string &id, bool final) = 0;
+
+    // The month-end synchronisation; each answers whether the portal
+    // accepted. A connection that does not offer them refuses them all.
     virtual bool PatchCompanySetting(int, const std::string &) { return false; }
     // The portal's accounts of the year as an INI-style text; "" when none.
     virtual std::string GetLedgerAccounts(int) { return {}; }
@@ -24,7 +37,7 @@ public:
     virtual bool DeleteLedgerAccount(int, const std::string &) { return false; }
     virtual bool PatchLedgerEntry(const std::string &, const std::string &) { return false; }
     virtual bool DeleteLedgerResults(int, int) { return false; }
-    // year, month, name, "", code, sub-code, amount (or NIL), file (or NIL)
+    // Year, month, name, "", code, sub-code, amount (or NIL), file (or NIL).
     virtual bool PostLedgerResult(int, int, const std::string &, const std::string &, const std::string &,
                                   const std::string &, const Value &, const Value &)
     {
@@ -34,8 +47,13 @@ public:
     virtual bool PatchNaturalPersonSocialInsurance(int, const std::string &) { return false; }
 };
 
-// The portal in use (never null).
-PortalApi &portal();
-void ustawPortal(std::shared_ptr<PortalApi> api);
+// The session's portal connection (the unavailable one by default).
+PortalApi &portalApi();
+void setPortalApi(std::shared_ptr<PortalApi> api);
+
+// PORTALLOGOWANIE(): the portal login.
+struct PortalLogowanie {
+    static bool jestZalogowany() { return portalApi().jestZalogowany(); }
+};
 
 } // namespace zv
