@@ -9,6 +9,7 @@
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -102,6 +103,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto dialog = gui().open<PierwszyStart>();
         return dialog ? dialog->showDialog() : 3;
     };
+    hooks.cloudFirstStart = [] {
+        auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
     hooks.startupWindows = [](bool withBackupReminder) {
         otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
     };
@@ -123,6 +128,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
