@@ -7,7 +7,9 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
+#include "shell/OpcjeArchiwum.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -25,6 +28,7 @@
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
+#include "years/PublicNamesYears.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -65,6 +69,9 @@ void connectSubsystems(zv::StartHooks &hooks)
     hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
         NowyRok nowyRok;
         nowyRok.Rok = year;
+        // A company that has the year before carries it over.
+        if (DaneRoczne(globals().text("KatalogKorzenia")).pobierzOstatniRok(year - 1) == year - 1)
+            nowyRok.RokPoprzedni = year - 1;
         const bool created = nowyRok.utworz();
         editor = nowyRok.oOkno;
         return created;
@@ -96,6 +103,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto dialog = gui().open<PierwszyStart>();
         return dialog ? dialog->showDialog() : 3;
     };
+    hooks.cloudFirstStart = [] {
+        auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
     hooks.startupWindows = [](bool withBackupReminder) {
         otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
     };
@@ -103,6 +114,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+    registerArchiveContactRows();
 
     databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
@@ -116,7 +128,8 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
-    names.addClass<NowyRok>("NOWYROK");
+    registerCoreFieldsPublicNames(names);
+    registerYearsPublicNames(names);
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
         int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
