@@ -138,10 +138,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto editor = EdycjaFirmy::otworz(title, mode);
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
     });
-    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
-        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    registerPartnerEditorPublicNames(names);
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
