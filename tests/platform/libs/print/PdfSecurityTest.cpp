@@ -34,7 +34,7 @@ TEST(PdfSecurity, OnlyThePasswordOpensTheDocument)
          std::vector<std::string>{"tajne", "z blankiem w srodku", std::string(32, 'x')}) {
         const std::string pdf = encryptPdf(plain, password);
         EXPECT_TRUE(pdfOpensWith(pdf, password)) << password;
-        EXPECT_FALSE(pdfOpensWith(pdf, password + "1")) << password;
+        EXPECT_FALSE(pdfOpensWith(pdf, "a" + password)) << password;
         EXPECT_FALSE(pdfOpensWith(pdf, "")) << password;
         EXPECT_EQ(pdf.find("FV/1/03"), std::string::npos) << password;
         EXPECT_NE(decryptedPdfStream(pdf, password, 6).find("(FV/1/03)"), std::string::npos) << password;
