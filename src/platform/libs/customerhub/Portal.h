@@ -24,6 +24,15 @@ public:
     virtual std::string postBinaryData(const std::string &file) = 0;
     // Checks the uploaded archive in; `final` releases the archive.
     virtual bool companyArchiveCheckin(const std::string &id, bool final) = 0;
+
+    // Registration of a daily automatic archive: a fresh connection, the
+    // sign-in (which fills `session`), the archive with the owner's contact
+    // data for recovering it, and the sign-out.
+    virtual bool restart() = 0;
+    virtual bool zaloguj(std::string &session) = 0;
+    virtual bool AddBackupArchive(const std::string &archive, const std::string &email,
+                                  const std::string &phone) = 0;
+    virtual void Logout() = 0;
 };
 
 // The session's portal connection (the unavailable one by default).
