@@ -193,7 +193,8 @@ private:
         const std::string target = cloudCopyTarget(m_options.cloudCopyPath, office, today());
         (void)os::removeFile(target);
         if (os::exists(target)) {
-            NIEPOWODZENIE("Nie można usunąć pliku archiwum w chmurze \"" + target + "\". Sprawdź opcje archiwizacji.");
+            NIEPOWODZENIE("Nie można usunąć pliku archiwum w chmurze \"" + target +
+                          "\". Sprawdź opcje archiwizacji.");
             return;
         }
         (void)COPYFILE(archive, target);
@@ -299,7 +300,8 @@ std::optional<std::pair<int, int>> monthlyArchiveMonth(const std::string &name)
 
 std::string cloudCopyTarget(const std::string &pattern, const std::string &officeCompany, const Date &today)
 {
-    std::string target = replaceAll(pattern, "%id%", officeCompany.empty() ? "Firma podstawowa" : officeCompany);
+    std::string target =
+        replaceAll(pattern, "%id%", officeCompany.empty() ? "Firma podstawowa" : officeCompany);
     return replaceAll(target, "%data%", isoDate(today));
 }
 

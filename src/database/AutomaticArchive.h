@@ -16,11 +16,11 @@
 namespace zv {
 
 struct ArchiveOptions {
-    std::string format = "zip";  // ArchiwumFormat
-    long dailyDays = 7;          // ArchiwumDzienne
-    long monthlyMonths = 12;     // ArchiwumMiesieczne
-    bool cloudCopy = false;      // ArchiwumChmura
-    std::string cloudCopyPath;   // ArchiwumChmuraPlik, with %id% and %data%
+    std::string format = "zip"; // ArchiwumFormat
+    long dailyDays = 7;         // ArchiwumDzienne
+    long monthlyMonths = 12;    // ArchiwumMiesieczne
+    bool cloudCopy = false;     // ArchiwumChmura
+    std::string cloudCopyPath;  // ArchiwumChmuraPlik, with %id% and %data%
 
     // From the options object in the global `Opcje`.
     static ArchiveOptions fromOptions();

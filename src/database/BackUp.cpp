@@ -5,6 +5,7 @@
 #include "database/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/settings/OstatniaKopia.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
@@ -26,12 +27,6 @@ bool noOtherWindows()
     return !count.isNumber() || count.asNumber().toInteger() == 0;
 }
 
-ObjectRef optionsObject()
-{
-    const Value *opcje = globals().find("Opcje");
-    return opcje && opcje->isObject() ? opcje->asObject() : nullptr;
-}
-
 bool officeMode()
 {
     return globals().exists("gFirma") && !globals().text("gFirma").empty();
@@ -48,8 +43,10 @@ bool BackUp::init()
     cOpis = g.text("NazwaProgramu");
     if (officeMode())
         lSQL = false;
-    if (auto app = g.objectAs<Aplikacja>("oApp"); app && app->Parametr("-c"))
-        lRestoreHash = true;
+    if (const Value *app = g.find("oApp"); app && app->isObject()) {
+        if (auto application = app->objectAs<Aplikacja>(); application && application->Parametr("-c"))
+            lRestoreHash = true;
+    }
     return AppBackUp::init();
 }
 
@@ -65,10 +62,10 @@ void BackUp::przedRozpoczeciem()
 
 void BackUp::poZakonczeniu()
 {
-    if (ObjectRef options = optionsObject())
-        options->set("ArchiwumOstatnie", Value(today()));
-    if (const auto &recorded = databaseRunHost().backupMade)
-        recorded(today());
+    // `ArchiwumOstatnie` and the start-up reminder's record; the options
+    // reach disk when they are saved at exit.
+    if (Status recorded = zapiszDateOstatniejKopii(today()); !recorded)
+        NIEPOWODZENIE("Nie można zapisać daty ostatniej kopii bezpieczeństwa: " + recorded.message());
 }
 
 bool BackDown::init()

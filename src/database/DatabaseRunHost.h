@@ -46,9 +46,6 @@ struct DatabaseRunHost {
     std::function<void(bool, int)> automaticArchive;
     // The backup window, returning once it is closed. Default: BackUp.
     std::function<void()> backupWindow;
-    // A backup was made today: the start-up windows' record of it.
-    // Default: nothing beyond `ArchiwumOstatnie`.
-    std::function<void(const Date &)> backupMade;
     // Creates an accounting year (the year creation). Default: nothing.
     std::function<bool(int year)> createYear;
     // The SQL settings window, returning once it is closed. Default: nothing.

@@ -42,7 +42,10 @@ public:
     }
     bool restart() override { return false; }
     bool zaloguj(std::string &) override { return false; }
-    bool AddBackupArchive(const std::string &, const std::string &, const std::string &) override { return false; }
+    bool AddBackupArchive(const std::string &, const std::string &, const std::string &) override
+    {
+        return false;
+    }
     void Logout() override {}
 };
 

@@ -66,9 +66,10 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     const ArchiveResult unpacked = UNZIP(archive, staging, password, true);
     if (!unpacked.isComplete() || unpacked.files == 0) {
         (void)REMOVEDIR(staging);
-        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + archive +
-                      (unpacked.status ? std::string(": archiwum jest puste") : ": " + unpacked.status.message()) +
-                      ". Dane nie zostały zmienione.");
+        NIEPOWODZENIE(
+            "Nie można odczytać kopii bezpieczeństwa " + archive +
+            (unpacked.status ? std::string(": archiwum jest puste") : ": " + unpacked.status.message()) +
+            ". Dane nie zostały zmienione.");
         return false;
     }
     oAppBackFile = AppBackFile::load(staging);

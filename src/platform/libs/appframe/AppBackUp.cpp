@@ -2,13 +2,13 @@
 
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupForm.h"
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleTekstowe.h"
-#include "platform/os/FileSystem.h"
-#include "platform/runtime/Text.h"
 
 #include <cstdio>
 
