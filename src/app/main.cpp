@@ -6,6 +6,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
@@ -148,6 +149,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
@@ -156,10 +158,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto editor = EdycjaFirmy::otworz(title, mode);
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
     });
-    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
-        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    registerPartnerEditorPublicNames(names);
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
