@@ -7,6 +7,7 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
@@ -25,6 +26,7 @@
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
+#include "years/PublicNamesYears.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -65,6 +67,9 @@ void connectSubsystems(zv::StartHooks &hooks)
     hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
         NowyRok nowyRok;
         nowyRok.Rok = year;
+        // A company that has the year before carries it over.
+        if (DaneRoczne(globals().text("KatalogKorzenia")).pobierzOstatniRok(year - 1) == year - 1)
+            nowyRok.RokPoprzedni = year - 1;
         const bool created = nowyRok.utworz();
         editor = nowyRok.oOkno;
         return created;
@@ -116,7 +121,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
-    names.addClass<NowyRok>("NOWYROK");
+    registerYearsPublicNames(names);
     registerCompanyPublicNames(names);
     names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
         auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
