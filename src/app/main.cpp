@@ -9,6 +9,7 @@
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
+#include "shell/OpcjeArchiwum.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -101,6 +103,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto dialog = gui().open<PierwszyStart>();
         return dialog ? dialog->showDialog() : 3;
     };
+    hooks.cloudFirstStart = [] {
+        auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
     hooks.startupWindows = [](bool withBackupReminder) {
         otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
     };
@@ -108,6 +114,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+    registerArchiveContactRows();
 
     databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
@@ -121,6 +128,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
     registerCompanyPublicNames(names);
     names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {

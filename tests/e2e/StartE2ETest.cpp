@@ -149,12 +149,13 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 
     // Office-source tokens are traced without their credentials.
-    RunResult f = prog.run({"-f", "ftp://jan:tajne@biuro.example/ABC.zip", "", "-d", "-x"}, "");
-    EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
+    RunResult f = prog.run({"-f", "ftp://jan:tajne@127.0.0.1:1/ABC.zip", "", "-d", "-x"}, "");
+    EXPECT_EQ(f.exitCode, 1) << f.transcriptText();
+    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << f.transcriptText();
     const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
-    EXPECT_NE(officeTrace.find("zapamietaj firme parametr: ftp://***@biuro.example/ABC.zip"),
-              std::string::npos)
-        << officeTrace;
+    for (const char *line : {"zapamietaj firme parametr: ftp://***@127.0.0.1:1/ABC.zip",
+                             "+Biuro():checkOut(\"ftp://***@127.0.0.1:1/ABC.zip\")"})
+        EXPECT_NE(officeTrace.find(line), std::string::npos) << line << "\n" << officeTrace;
     EXPECT_EQ(officeTrace.find("tajne"), std::string::npos);
 }
 

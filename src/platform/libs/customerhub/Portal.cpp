@@ -1,0 +1,37 @@
+#include "platform/libs/customerhub/Portal.h"
+
+#include "platform/runtime/Session.h"
+
+namespace zv {
+namespace {
+
+class UnavailablePortal : public PortalApi {
+public:
+    bool jestZalogowany() override { return false; }
+    bool companyArchiveCheckout(const std::string &, std::string &status) override
+    {
+        status = "unknown";
+        return false;
+    }
+    std::string postBinaryData(const std::string &) override { return {}; }
+    bool companyArchiveCheckin(const std::string &, bool) override { return false; }
+};
+
+struct PortalConnection {
+    std::shared_ptr<PortalApi> api = std::make_shared<UnavailablePortal>();
+};
+
+} // namespace
+
+PortalApi &portalApi()
+{
+    return *session().component<PortalConnection>().api;
+}
+
+void setPortalApi(std::shared_ptr<PortalApi> api)
+{
+    session().component<PortalConnection>().api =
+        api ? std::move(api) : std::make_shared<UnavailablePortal>();
+}
+
+} // namespace zv
