@@ -4,7 +4,7 @@
 
 #include "company/EdycjaOsobyUprawnionejDoWystawianiaFaktur.h"
 #include "company/PlanOsobUprawnionychDoWystawianiaFaktur.h"
-#include "company/PolaFirmy.h"
+
 #include "company/PoleStatusuPodatnika.h"
 #include "company/RejestryPubliczne.h"
 #include "company/ZmianaFormyOpodatkowania.h"
@@ -14,6 +14,12 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/PoleKodu.h"
+#include "platform/libs/core/fields/PoleKontaBankowego.h"
+#include "platform/libs/core/fields/PoleMikrorachunku.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleRegonu.h"
+#include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
@@ -213,8 +219,7 @@ void EdycjaFirmy::WypelnijPola()
         lOdswiezDateRozpoczeciaDzialalnosci = false;
 
         auto setText = [this](int n, std::string_view field) {
-            if (auto *f = pole<PoleTekstowe>(n))
-                f->ustawDana(text::trimRight(storedText(field)));
+            ustawTekst(n, text::trimRight(storedText(field)));
         };
         auto setBox = [this](int n, std::string_view field) {
             if (auto *b = pole<PoleZaznaczenia>(n))
@@ -227,7 +232,7 @@ void EdycjaFirmy::WypelnijPola()
 
         setText(1, "NAZWASKR");
         setText(2, "NAZWAPELNA");
-        pole<PoleNipu>(3)->ustawDana(text::trimRight(storedText("NIP")), storedText("NIP_KOD"));
+        pole<PoleNipu>(3)->ustawDana(text::trim(storedText("NIP")), text::trim(storedText("NIP_KOD")));
         const std::string legalForm = storedText("FORMA_PRAW");
         pole<PoleZwijane>(23)->ustawDana(Value(legalForm));
         if (legalForm == "P")
@@ -257,7 +262,11 @@ void EdycjaFirmy::WypelnijPola()
             {13, "NRDOMU"}, {14, "NRLOKALU"},  {15, "MIEJSCOWOS"}, {16, "KOD"},   {17, "POCZTA"}};
         for (auto [n, field] : address)
             setText(n, field);
-        pole<PoleKontaBankowego>(19)->ustawDana(text::trim(storedText("KONTO")));
+        auto *account = pole<PoleKontaBankowego>(19);
+        account->ustawDana(text::trim(storedText("KONTO")));
+        // The field keeps the currency its account was stored with.
+        if (!text::isBlank(storedText("WALUTA")))
+            account->cWaluta = text::trim(storedText("WALUTA"));
         pole<PoleKontaBankowego>(20)->ustawDana(text::trim(storedText("KONTO_VAT")));
         setText(28, "RODZAJ_DZ");
         pole<PoleDaty>(29)->ustawDana(storedDate("DATA_R_DZ"));
@@ -325,12 +334,7 @@ bool EdycjaFirmy::SaZmiany()
 {
     tablePool().select(WorkSpace);
     auto textOf = [this](int n) {
-        Field *f = Pole[n];
-        if (auto *t = dynamic_cast<PoleTekstowe *>(f))
-            return t->pobierzDana();
-        if (auto *d = dynamic_cast<PoleZwijane *>(f))
-            return codeOf(d->pobierzDana());
-        return std::string();
+        return n == 23 || n == 27 ? codeOf(pole<PoleZwijane>(n)->pobierzDana()) : tekst(n);
     };
     const std::pair<int, const char *> texts[] = {
         {1, "NAZWASKR"},    {2, "NAZWAPELNA"},   {3, "NIP"},         {4, "REGON"},      {232, "EORI"},
@@ -384,11 +388,14 @@ bool EdycjaFirmy::SaZmiany()
         return true;
     if (pole<PoleZwijane>(187)->position() != storedNumber("PODZWO_T") + 1)
         return true;
+    // An account and its currency; an empty account has no currency.
     auto *account = pole<PoleKontaBankowego>(19);
-    if (!samePadded(account->cKonto(), storedText("KONTO")) ||
-        !samePadded(account->cWaluta(), storedText("WALUTA")))
+    const std::string currency = text::isBlank(account->cKonto) ? std::string() : account->cWaluta;
+    const std::string storedCurrency =
+        text::isBlank(storedText("KONTO")) ? std::string() : storedText("WALUTA");
+    if (!samePadded(account->cKonto, storedText("KONTO")) || !samePadded(currency, storedCurrency))
         return true;
-    return !samePadded(pole<PoleKontaBankowego>(20)->cKonto(), storedText("KONTO_VAT"));
+    return !samePadded(pole<PoleKontaBankowego>(20)->cKonto, storedText("KONTO_VAT"));
 }
 
 // ---------------------------------------------------------------- validation
@@ -419,7 +426,7 @@ bool EdycjaFirmy::PolaWypelnione()
     } else if (!regon->waliduj(true)) {
         return refuse(4);
     }
-    if (pole<PoleTekstowe>(5)->brakWartosci() &&
+    if (pole<PoleUrzeduSkarbowego>(5)->brakWartosci() &&
         !PYTANIE("Pole urzędu skarbowego nie zostało wypełnione. Czy chcesz mimo to kontynuować?"))
         return refuse(5);
     return true;
@@ -447,7 +454,7 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (t->eof() && !RECAPPEND(true))
         return false;
 
-    const std::string office = text::trim(pole<PoleTekstowe>(5)->pobierzDana());
+    const std::string office = text::trim(tekst(5));
     bool officeChanged = !text::equalExact(office, text::trim(storedText("URZADSKARB")));
     if (officeChanged) {
         officeChanged = false;
@@ -470,7 +477,7 @@ bool EdycjaFirmy::ZapiszZmiany()
 
     auto *accountField = pole<PoleKontaBankowego>(19);
     const std::string previousAccount = text::trim(storedText("KONTO"));
-    const bool accountChanged = !text::equalExact(previousAccount, accountField->cKonto());
+    const bool accountChanged = !text::equalExact(previousAccount, text::trim(accountField->cKonto));
 
     const bool flatRate = check(7);
     if (lNowaFirma) {
@@ -485,7 +492,7 @@ bool EdycjaFirmy::ZapiszZmiany()
         if (status)
             status = t->set(field, value);
     };
-    auto textOf = [this](int n) { return Value(pole<PoleTekstowe>(n)->pobierzDana()); };
+    auto textOf = [this](int n) { return Value(tekst(n)); };
     auto boxOf = [this](int n) { return Value(check(n)); };
 
     if (Pole[226])
@@ -516,9 +523,9 @@ bool EdycjaFirmy::ZapiszZmiany()
         {13, "NRDOMU"}, {14, "NRLOKALU"},  {15, "MIEJSCOWOS"}, {16, "KOD"},   {17, "POCZTA"}};
     for (auto [n, field] : address)
         put(field, textOf(n));
-    put("KONTO", Value(accountField->cKonto()));
-    put("WALUTA", Value(accountField->cWaluta()));
-    put("KONTO_VAT", Value(pole<PoleKontaBankowego>(20)->cKonto()));
+    put("KONTO", Value(accountField->cKonto));
+    put("WALUTA", Value(accountField->cWaluta));
+    put("KONTO_VAT", Value(pole<PoleKontaBankowego>(20)->cKonto));
     put("MIKRO_R", textOf(21));
     put("RODZAJ_DZ", textOf(28));
     put("DATA_R_DZ", Value(pole<PoleDaty>(29)->pobierzDana()));
@@ -548,7 +555,7 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (status)
         status = t->flush();
 
-    const std::string newAccount = accountField->cKonto();
+    const std::string newAccount = text::trim(accountField->cKonto);
     RECUNLOCK();
     if (!status)
         throw RuntimeError(status.message());
@@ -596,8 +603,8 @@ void EdycjaFirmy::szybkiStart()
     make<Napis>(area, Point{10, 45}, "NIP");
     auto *nip = make<PoleNipu>(area, Point{90, 45});
     nip->create(35);
-    nip->rejestrKontrahentow([this](const WpisRejestru &entry) { wypelnijZRejestruKontrahentow(entry); },
-                             {rejestryPubliczne().regon.get()});
+    nip->rejestrKontrahentow([this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(entry); },
+                             {Value(kRejestrRegon)});
     const int width = dialog->currentSize().width;
     const int x = (width - 210) / 2;
     auto *ok = make<PrzyciskZIkona>(area, Point{x, 10}, Size{100, 25}, "OK", 9);
@@ -617,65 +624,71 @@ void EdycjaFirmy::szybkiStart()
     EVENTLOOP(*dialog);
 }
 
-void EdycjaFirmy::wypelnijZRejestruKontrahentow(const WpisRejestru &entry)
+void EdycjaFirmy::wypelnijZRejestruKontrahentow(const ObjectRef &entry)
 {
+    if (!entry)
+        return;
+    auto member = [&entry](const char *name) {
+        Value v = entry->get(name);
+        return v.isText() ? v.asText() : std::string();
+    };
     auto given = [](const std::string &s) { return !text::isBlank(s); };
     auto *shortName = pole<PoleTekstowe>(1);
-    if (given(entry.nazwa)) {
+    if (const std::string name = member("nazwa"); given(name)) {
         if (shortName->brakWartosci())
-            shortName->ustawDana(text::left(entry.nazwaSkrocona, shortName->bufferLength()));
-        pole<PoleTekstowe>(2)->ustawDana(entry.nazwa);
+            shortName->ustawDana(text::left(member("nazwaSkrocona"), shortName->bufferLength()));
+        ustawTekst(2, name);
     }
-    if (given(entry.NIP)) {
+    if (const std::string number = member("NIP"); given(number)) {
         auto *nip = pole<PoleNipu>(3);
-        nip->ustawDana(entry.NIP, nip->pobierzKod());
+        nip->ustawDana(number, nip->pobierzKod());
         pole<PoleMikrorachunku>(21)->ustawDana(std::string(), nip->pobierzDana());
     }
-    if (given(entry.Regon))
-        pole<PoleTekstowe>(4)->ustawDana(entry.Regon);
-    if (given(entry.Adres)) {
-        std::string a = entry.Adres;
+    if (const std::string regon = member("Regon"); given(regon))
+        ustawTekst(4, regon);
+    if (std::string a = member("Adres"); given(a)) {
         if (text::lower(text::left(a, 3)) == "ul.")
             a = text::trim(text::substr(a, 4));
         if (auto slash = a.rfind('/'); slash != std::string::npos) {
-            pole<PoleTekstowe>(14)->ustawDana(a.substr(slash + 1));
+            ustawTekst(14, a.substr(slash + 1));
             a = a.substr(0, slash);
         } else {
-            pole<PoleTekstowe>(14)->ustawDana(std::string());
+            ustawTekst(14, std::string());
         }
         auto blank = a.rfind(' ');
         if (blank != std::string::npos && blank + 1 < a.size() && a[blank + 1] >= '0' &&
             a[blank + 1] <= '9') {
-            pole<PoleTekstowe>(13)->ustawDana(a.substr(blank + 1));
+            ustawTekst(13, a.substr(blank + 1));
             a = text::trim(a.substr(0, blank));
         } else {
-            pole<PoleTekstowe>(13)->ustawDana(std::string());
+            ustawTekst(13, std::string());
         }
-        pole<PoleTekstowe>(12)->ustawDana(a);
+        ustawTekst(12, a);
     }
-    if (given(entry.KodPocztowy)) {
-        pole<PoleKodu>(16)->ustawDana(entry.KodPocztowy);
-        pole<PoleKodu>(16)->aktualizujUrzadSkarbowy(pole<PoleTekstowe>(5));
+    if (const std::string postcode = member("KodPocztowy"); given(postcode)) {
+        ustawTekst(16, postcode);
+        if (auto *office = pole<PoleUrzeduSkarbowego>(5))
+            pole<PoleKodu>(16)->aktualizujUrzadSkarbowy(*office);
     }
-    if (given(entry.Miejscowosc)) {
-        pole<PoleTekstowe>(15)->ustawDana(entry.Miejscowosc);
-        pole<PoleTekstowe>(17)->ustawDana(entry.Miejscowosc);
+    if (const std::string place = member("Miejscowosc"); given(place)) {
+        ustawTekst(15, place);
+        ustawTekst(17, place);
     }
-    const std::pair<int, const std::string *> region[] = {
-        {8, &entry.Kraj}, {9, &entry.Wojewodztwo}, {10, &entry.Powiat}, {11, &entry.Gmina}};
-    for (auto [n, value] : region) {
-        if (given(*value))
-            pole<PoleTekstowe>(n)->ustawDana(*value);
+    const std::pair<int, const char *> region[] = {
+        {8, "Kraj"}, {9, "Wojewodztwo"}, {10, "Powiat"}, {11, "Gmina"}};
+    for (auto [n, name] : region) {
+        if (const std::string value = member(name); given(value))
+            ustawTekst(n, value);
     }
     pole<PoleDaty>(29)->ustawDana(Date());
-    if (given(entry.DataRozpoczeciaDzialalnosci))
-        pole<PoleDaty>(29)->ustawDana(parseRegisterDate(entry.DataRozpoczeciaDzialalnosci));
-    if (given(entry.Email) && pole<PoleTekstowe>(43)->brakWartosci())
-        pole<PoleTekstowe>(43)->ustawDana(entry.Email);
-    if (given(entry.Telefon) && pole<PoleTekstowe>(30)->brakWartosci())
-        pole<PoleTekstowe>(30)->ustawDana(entry.Telefon);
-    if (given(entry.formaPrawna))
-        pole<PoleZwijane>(23)->ustawDana(Value(entry.formaPrawna));
+    if (const std::string start = member("DataRozpoczeciaDzialalnosci"); given(start))
+        pole<PoleDaty>(29)->ustawDana(parseRegisterDate(start));
+    if (const std::string email = member("Email"); given(email) && text::isBlank(tekst(43)))
+        ustawTekst(43, email);
+    if (const std::string phone = member("Telefon"); given(phone) && text::isBlank(tekst(30)))
+        ustawTekst(30, phone);
+    if (const std::string form = member("formaPrawna"); given(form))
+        pole<PoleZwijane>(23)->ustawDana(Value(form));
 }
 
 void EdycjaFirmy::sprawdzWVat(const std::string &cNIP)
@@ -708,6 +721,7 @@ void EdycjaFirmy::sprawdzWVat(const std::string &cNIP)
 void registerCompanyPublicNames(PublicNames &names)
 {
     EdycjaFirmy::initClass();
+    zainstalujWyszukiwanieWRejestrach();
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
         std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
         std::optional<long> mode;

@@ -18,17 +18,11 @@ namespace zv {
 
 class GrupaZakladek;
 class Panel;
-class PoleKodu;
-class PoleKontaBankowego;
-class PoleMikrorachunku;
-class PoleNipu;
-class PoleRegonu;
 class PoleStatusuPodatnika;
 class PoleTekstowe;
 class PoleZaznaczenia;
 class PoleZwijane;
 class PrzyciskMiesiecy;
-struct WpisRejestru;
 
 class EdycjaFirmy : public OknoEdycji {
 public:
@@ -72,7 +66,8 @@ public:
     void UstawZakladke(std::string_view caption);
 
     // ---- Public registers ----
-    void wypelnijZRejestruKontrahentow(const WpisRejestru &entry);
+    // Copies a register entry (an object with the members of WpisRejestru).
+    void wypelnijZRejestruKontrahentow(const ObjectRef &entry);
     void sprawdzWVat(const std::string &cNIP);
 
     // The model wordings of the VAT-exemption basis.
@@ -113,6 +108,10 @@ private:
     void buildSecondTab(Widget *page, int windowHeight);
     void ustawNowaFirme();
     bool check(int n) const;
+    // The text a text-like field holds (a NIP field: its number without the
+    // country code; a picker: the text chosen); "" for an empty slot.
+    std::string tekst(int n) const;
+    void ustawTekst(int n, const std::string &value);
     void setCheck(int n, bool value);
     void clearField(int n);
     void enableField(int n, bool enabled);

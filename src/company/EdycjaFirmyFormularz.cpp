@@ -8,8 +8,20 @@
 //   229 private rental register from 2023       230 cash PIT, 231 SME          from 2025
 #include "company/EdycjaFirmy.h"
 
-#include "company/PolaFirmy.h"
 #include "company/PoleStatusuPodatnika.h"
+#include "company/RejestryPubliczne.h"
+#include "platform/libs/core/fields/PoleEmail.h"
+#include "platform/libs/core/fields/PoleEndpoint.h"
+#include "platform/libs/core/fields/PoleEori.h"
+#include "platform/libs/core/fields/PoleIln.h"
+#include "platform/libs/core/fields/PoleKodu.h"
+#include "platform/libs/core/fields/PoleKontaBankowego.h"
+#include "platform/libs/core/fields/PoleKraju.h"
+#include "platform/libs/core/fields/PoleMikrorachunku.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleRegonu.h"
+#include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
+#include "platform/libs/core/fields/PoleWojewodztwa.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -129,7 +141,7 @@ void EdycjaFirmy::ustawNowaFirme()
     if (auto slash = office.find_last_of('\\'); slash != std::string::npos)
         office = office.substr(slash + 1);
     pole<PoleTekstowe>(1)->ustawDana(office);
-    pole<PoleTekstowe>(8)->ustawDana("Polska");
+    ustawTekst(8, "Polska");
     pole<PoleZaznaczenia>(18)->ustawDana(true);
 }
 
@@ -201,7 +213,7 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
     auto *nip = make<PoleNipu>(p, Point{110, rowY(3)});
     nip->create(35);
     nip->wymagane();
-    nip->rejestrKontrahentow([this](const WpisRejestru &entry) { wypelnijZRejestruKontrahentow(entry); });
+    nip->rejestrKontrahentow([this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(entry); });
     nip->bZmiana = [this] { zmianaNIPu(); };
     Pole[3] = nip;
     label(p, 300, rowY(3), "REGON");
@@ -209,7 +221,9 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
     regon->create(36);
     Pole[4] = regon;
     label(p, 490, rowY(3), "EORI");
-    text(232, p, 520, rowY(3), 120, 17, std::string("Wprowadź numer EORI jeżeli dotyczy"));
+    auto *eori = make<PoleEori>(p, Point{520, rowY(3)}, Size{120, 20});
+    eori->create(std::string("Wprowadź numer EORI jeżeli dotyczy"));
+    Pole[232] = eori;
 
     // Row 4: permit, BDO, KRS.
     label(p, 10, rowY(4), "Nr zezwolenia");
@@ -230,7 +244,9 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
 
     // Rows 6 to 9: tax office, accounts, micro-account.
     label(p, 10, rowY(6), "Urząd skarbowy");
-    text(5, p, 110, rowY(6), 510, 60, 37);
+    auto *office = make<PoleUrzeduSkarbowego>(p, Point{110, rowY(6)}, Size{510, 20});
+    office->create(37);
+    Pole[5] = office;
     label(p, 10, rowY(7), "Konto");
     auto *account = make<PoleKontaBankowego>(p, Point{110, rowY(7)}, Size{510, 20});
     account->create(327);
@@ -392,9 +408,13 @@ void EdycjaFirmy::buildSecondTab(Widget *page, int height)
     auto label = [page](int x, int y, const char *caption) { make<Napis>(page, Point{x, y}, caption); };
 
     label(10, rowY(1), "Kraj");
-    text(8, 120, rowY(1), 180, 30, 245);
+    auto *country = make<PoleKraju>(page, Point{120, rowY(1)}, Size{180, 20});
+    country->create(245);
+    Pole[8] = country;
     label(10, rowY(2), "Województwo");
-    text(9, 120, rowY(2), 200, 30, 246);
+    auto *province = make<PoleWojewodztwa>(page, Point{120, rowY(2)}, Size{200, 20});
+    province->create(246);
+    Pole[9] = province;
     label(10, rowY(3), "Powiat");
     text(10, 120, rowY(3), 200, 30, 247);
     label(10, rowY(4), "Gmina");
@@ -408,21 +428,29 @@ void EdycjaFirmy::buildSecondTab(Widget *page, int height)
     label(10, rowY(6), "Miejscowość");
     text(15, 120, rowY(6), 200, 30, 252);
     label(330, rowY(6), "Kod");
-    auto *postcode = make<PoleKodu>(page, Point{370, rowY(6)});
+    auto *postcode = make<PoleKodu>(page, Point{370, rowY(6)}, Size{60, 20});
     postcode->create(253);
     Pole[16] = postcode;
     label(10, rowY(7), "Poczta");
     text(17, 120, rowY(7), 200, 30, 254);
     label(10, rowY(8), "ILN/GLN");
-    text(22, 120, rowY(8), 200, 13, std::string("Wprowadź numer ILN/GLN siedziby"));
+    auto *iln = make<PoleIln>(page, Point{120, rowY(8)}, Size{200, 20});
+    iln->create(std::string("Wprowadź numer ILN/GLN siedziby"));
+    Pole[22] = iln;
     label(10, rowY(9), "Endpoint");
-    text(26, 120, rowY(9), 200, 50, std::string("Wprowadź numer Endpoint"));
+    auto *endpoint = make<PoleEndpoint>(page, Point{120, rowY(9)}, Size{200, 20});
+    endpoint->create(std::string("Wprowadź numer Endpoint"));
+    Pole[26] = endpoint;
     label(10, rowY(10), "Telefon/fax");
     text(30, 120, rowY(10), 300, 60, 358);
     label(10, rowY(11), "E-mail");
-    text(43, 120, rowY(11), 300, 60, 95);
+    auto *email = make<PoleEmail>(page, Point{120, rowY(11)}, Size{300, 20}, 60);
+    email->create(95);
+    Pole[43] = email;
     twoLineLabel(page, 10, rowY(12), "E-mail do kontaktu", "z Urzędem Skarbowym");
-    text(223, 120, rowY(12), 300, 60, 1840);
+    auto *officeEmail = make<PoleEmail>(page, Point{120, rowY(12)}, Size{300, 20}, 60);
+    officeEmail->create(1840);
+    Pole[223] = officeEmail;
     twoLineLabel(page, 10, rowY(13), "Miejsce prowadzenia", "działalności");
     text(60, 120, rowY(13), 530, 100, 1197);
     label(10, rowY(14), "Oddział firmy");
@@ -445,6 +473,35 @@ bool EdycjaFirmy::check(int n) const
     return b && b->pobierzDana();
 }
 
+std::string EdycjaFirmy::tekst(int n) const
+{
+    Field *f = n >= 1 && n < static_cast<int>(Pole.size()) ? Pole[n] : nullptr;
+    if (auto *nip = dynamic_cast<PoleNipu *>(f))
+        return nip->pobierzDana();
+    if (auto *account = dynamic_cast<PoleKontaBankowego *>(f))
+        return account->cKonto;
+    if (auto *picker = dynamic_cast<PoleListy *>(f))
+        return picker->pobierzDana();
+    if (auto *t = dynamic_cast<PoleTekstowe *>(f))
+        return t->pobierzDana();
+    return {};
+}
+
+void EdycjaFirmy::ustawTekst(int n, const std::string &value)
+{
+    Field *f = n >= 1 && n < static_cast<int>(Pole.size()) ? Pole[n] : nullptr;
+    if (auto *nip = dynamic_cast<PoleNipu *>(f))
+        nip->ustawDana(value, nip->pobierzKod());
+    else if (auto *account = dynamic_cast<PoleKontaBankowego *>(f))
+        account->ustawDana(value);
+    else if (auto *micro = dynamic_cast<PoleMikrorachunku *>(f))
+        micro->ustawDana(value);
+    else if (auto *picker = dynamic_cast<PoleListy *>(f))
+        picker->ustawDana(value);
+    else if (auto *t = dynamic_cast<PoleTekstowe *>(f))
+        t->ustawDana(value);
+}
+
 void EdycjaFirmy::setCheck(int n, bool value)
 {
     if (auto *b = pole<PoleZaznaczenia>(n))
@@ -460,6 +517,8 @@ void EdycjaFirmy::clearField(int n)
         return;
     if (auto *b = dynamic_cast<PoleZaznaczenia *>(f))
         b->ustawDana(false);
+    else if (auto *account = dynamic_cast<PoleKontaBankowego *>(f))
+        account->ustawDana(std::string());
     else if (auto *m = dynamic_cast<PrzyciskMiesiecy *>(f))
         m->ustawDana(false);
     else if (auto *d = dynamic_cast<PoleZwijane *>(f))

@@ -5,6 +5,7 @@
 // answer that they are not available until a real source is installed.
 #pragma once
 
+#include "platform/libs/company/FieldBag.h"
 #include "platform/os/Status.h"
 
 #include <memory>
@@ -13,23 +14,15 @@
 
 namespace zv {
 
-// One register entry, every member a text that may be empty.
-struct WpisRejestru {
-    std::string nazwa;         // full name
-    std::string nazwaSkrocona; // short name
-    std::string NIP;
-    std::string Regon;
-    std::string Adres; // street, house number and "/" flat number in one line
-    std::string KodPocztowy;
-    std::string Miejscowosc;
-    std::string Kraj;
-    std::string Wojewodztwo;
-    std::string Powiat;
-    std::string Gmina;
-    std::string DataRozpoczeciaDzialalnosci; // "yyyy-mm-dd" or "dd.mm.yyyy"
-    std::string Email;
-    std::string Telefon;
-    std::string formaPrawna; // "F" or "P"
+// One register entry: members nazwa (full name), nazwaSkrocona, NIP, Regon,
+// Adres (street, house number and "/" flat number in one line),
+// KodPocztowy, Miejscowosc, Kraj, Wojewodztwo, Powiat, Gmina,
+// DataRozpoczeciaDzialalnosci ("yyyy-mm-dd" or "dd.mm.yyyy"), Email,
+// Telefon, formaPrawna ("F" or "P"); each a text that may be empty.
+class WpisRejestru : public FieldBag {
+public:
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
 };
 
 // A register that finds entries by tax number.
@@ -38,7 +31,7 @@ public:
     virtual ~RejestrFirm() = default;
     // The entry; NotFound when the register has none, another failure when
     // the register could not be asked.
-    virtual Result<WpisRejestru> szukaj(const std::string &nip) = 0;
+    virtual Result<std::shared_ptr<WpisRejestru>> szukaj(const std::string &nip) = 0;
 };
 
 // The answer of a VAT-status register.
@@ -72,7 +65,15 @@ RejestryPubliczne &rejestryPubliczne();
 // Back to the registers that are not available.
 void resetRejestryPubliczne();
 
-// The message a lookup shows when the register cannot be reached.
+// The source name of the business register, as a NIP field's sources name it.
+inline constexpr const char *kRejestrRegon = "REGON";
+
+// Makes the NIP fields' register lookup ask the business register: an entry
+// not found is reported by the register's message, and so is a register
+// that cannot be reached.
+void zainstalujWyszukiwanieWRejestrach();
+
+// The message of a register that cannot be reached.
 extern const char *const kRejestrNiedostepny;
 
 } // namespace zv

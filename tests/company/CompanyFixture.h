@@ -5,7 +5,6 @@
 #pragma once
 
 #include "company/EdycjaFirmy.h"
-#include "company/PolaFirmy.h"
 #include "company/RejestryPubliczne.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
@@ -13,6 +12,7 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Event.h"
@@ -42,6 +42,7 @@ protected:
         resetSession();
         Gui::reset();
         resetRejestryPubliczne();
+        zainstalujWyszukiwanieWRejestrach();
         EdycjaFirmy::initClass();
         EdycjaFirmy::iloscOkien = [] { return 0; };
         EdycjaFirmy::zamknijOkna = [] {};

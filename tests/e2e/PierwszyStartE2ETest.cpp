@@ -22,7 +22,7 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
                                "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
                                "set \"NIP\" \"1234563218\"\n"
                                "set \"REGON\" \"123456785\"\n"
-                               "set \"Urząd skarbowy\" \"Urząd Skarbowy Kraków\"\n"
+                               "pick \"Urząd skarbowy\" 1\n"
                                "pick \"Forma prawna\" 2\n"
                                "press \"OK\"\n"
                                "answer no\n" // data-recovery contact settings

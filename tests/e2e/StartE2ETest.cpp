@@ -37,7 +37,7 @@ const std::string kCompanyData = "set \"Nazwa skrócona\" \"Usługi\"\n"
                                  "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
                                  "set \"NIP\" \"1234563218\"\n"
                                  "set \"REGON\" \"123456785\"\n"
-                                 "set \"Urząd skarbowy\" \"Urząd Skarbowy Kraków\"\n";
+                                 "pick \"Urząd skarbowy\" 1\n";
 // A new company: the quick start is skipped, the form filled in and accepted.
 std::string newCompany(const std::string &legalForm)
 {
