@@ -5,6 +5,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
@@ -128,13 +129,24 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
+<<<<<<< HEAD
     registerCompanyPublicNames(names);
     names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
         auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
     });
+=======
+    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
+        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
+        auto editor = EdycjaFirmy::otworz(title, mode);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
+    registerPartnerEditorPublicNames(names);
+>>>>>>> main
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
