@@ -132,21 +132,8 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
-<<<<<<< HEAD
     registerCompanyPublicNames(names);
-    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
-        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
-=======
-    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
-        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
-        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
-        auto editor = EdycjaFirmy::otworz(title, mode);
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
     registerPartnerEditorPublicNames(names);
->>>>>>> main
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
