@@ -152,12 +152,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
-    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
-        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
-        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
-        auto editor = EdycjaFirmy::otworz(title, mode);
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    registerCompanyPublicNames(names);
     registerPartnerEditorPublicNames(names);
 }
 
