@@ -1,6 +1,8 @@
 // The specialised fields as a form uses them: values set from code, the
 // user's typing, what waliduj tells the user, the numbers derived from a
 // NIP, the pickers' lists and the register-lookup hook.
+#include "platform/db/Table.h"
+#include "platform/db/catalog/Catalog.h"
 #include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/core/fields/PoleEmail.h"
 #include "platform/libs/core/fields/PoleEori.h"
@@ -20,9 +22,15 @@
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace zv;
 
@@ -190,6 +198,24 @@ TEST_F(FieldsTest, WalidujNamesTheFieldAndTheFault)
     }
 }
 
+TEST_F(FieldsTest, ARequiredFieldLeftEmptyIsNamedByItsLabelOrKind)
+{
+    auto *regon = make<PoleRegonu>(area(), Point{});
+    EXPECT_TRUE(regon->waliduj(true)) << "empty and not required";
+    regon->wymagane();
+    auto *nip = make<PoleNipu>(area(), Point{});
+    nip->wymagane();
+    nip->ustawDana("", "PL");
+    auto *document = make<PoleWybiorcze>(area(), Point{}, Size{200, 20}, 9, std::string(kLettersAndDigits));
+    document->oNapis = make<Napis>(area(), Point{}, "Numer dowodu");
+    document->wymagane();
+    for (PoleSprawdzane *field : std::initializer_list<PoleSprawdzane *>{regon, nip, document})
+        EXPECT_FALSE(field->waliduj(true));
+    EXPECT_EQ(recorder->shown, (std::vector<std::string>{"Pole REGON nie zostało wypełnione.",
+                                                         "Pole NIP nie zostało wypełnione.",
+                                                         "Pole Numer dowodu nie zostało wypełnione."}));
+}
+
 TEST_F(FieldsTest, DigitFieldsRefuseOtherCharacters)
 {
     auto *pesel = make<PoleWybiorcze>(area(), Point{}, Size{105, 20}, 11, "0123456789");
@@ -330,6 +356,37 @@ TEST_F(FieldsTest, PartnerPickerOffersTheOthersAndHoldsAPesel)
     EXPECT_TRUE(picker->brakWartosci());
 }
 
+TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
+{
+    zv::testing::TempFolder tmp{"fields-partners"};
+    const std::filesystem::path root = tmp.fsPath() / "root";
+    std::filesystem::create_directories(root / "2026");
+    globals().declare("KatalogKorzenia", root.string() + "/");
+    globals().declare("RokKsiegowy", 2026);
+    const FieldList fields = {{"NAZWISKO", FieldType::Character, 30, 0},
+                              {"IMIE", FieldType::Character, 30, 0},
+                              {"PESEL", FieldType::Character, 11, 0}};
+    auto table = Table::create(tableBasePath(root, *findTable("WSPOLNIK"), 2026).string(), fields);
+    ASSERT_TRUE(table) << table.status().toString();
+    for (auto [surname, name, pesel] :
+         {std::tuple{"Kowalski", "Jan", "44051401458"}, std::tuple{"Kowalska", "Anna", "02270803624"},
+          std::tuple{"Nowak", "Piotr", "99923100007"}}) {
+        ASSERT_TRUE((*table)->append().isOk());
+        ASSERT_TRUE((*table)->set("NAZWISKO", Value(std::string(surname))).isOk());
+        ASSERT_TRUE((*table)->set("IMIE", Value(std::string(name))).isOk());
+        ASSERT_TRUE((*table)->set("PESEL", Value(std::string(pesel))).isOk());
+    }
+    ASSERT_TRUE((*table)->close().isOk());
+
+    auto *picker = make<PrzyciskWspolnika>(area(), Point{});
+    picker->nExceptXqlRecNo = 2;
+    picker->ustawDana("99923100007");
+    ASSERT_EQ(picker->itemCount(), 2);
+    EXPECT_EQ(picker->itemText(1), "Kowalski Jan (44051401458)");
+    EXPECT_EQ(picker->itemText(2), "Nowak Piotr (99923100007)");
+    EXPECT_EQ(picker->position(), 2) << "the stored PESEL chooses its person";
+}
+
 TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
 {
     auto *nip = make<PoleNipu>(area(), Point{});
@@ -356,6 +413,21 @@ TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
     nip->ustawDana("5260250274");
     EXPECT_FALSE(nip->pobierzZRejestruKontrahentow()) << "not found: nothing handed over";
     EXPECT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(recorder->shown.empty()) << "the lookup itself tells nothing";
+
+    // The user's way in: the button beside the field.
+    PrzyciskGraficzny *button = nip->przyciskRejestru();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentPos(), (Point{nip->currentPos().x + 162, nip->currentPos().y}));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0], "Nie znaleziono w rejestrze danych dla numeru NIP 5260250274.");
+    user(nip, std::string("1234563218"));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(recorder->shown.size(), 1u);
 }
 
 TEST_F(FieldsTest, FieldsAreReachedByTheirPublicNames)
