@@ -3,6 +3,7 @@
 #include "database/Indeksowanie.h"
 
 #include "database/BackUp.h"
+#include "database/PrzywracanieStanow.h"
 
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
@@ -423,6 +424,7 @@ const ClassInfo &Deindeksowanie::info()
 void registerDatabasePublicNames(PublicNames &names)
 {
     registerBackupPublicNames(names);
+    registerStockRestorationPublicNames(names);
     names.addClass(
         "Indeksowanie",
         [](const Args &a) -> ObjectRef {
