@@ -3,6 +3,7 @@
 #include "database/Indeksowanie.h"
 
 #include "database/BackUp.h"
+#include "database/Naprawianie.h"
 #include "database/PrzywracanieStanow.h"
 
 #include "database/DatabaseRunHost.h"
@@ -425,6 +426,7 @@ void registerDatabasePublicNames(PublicNames &names)
 {
     registerBackupPublicNames(names);
     registerStockRestorationPublicNames(names);
+    registerRepairPublicNames(names);
     names.addClass(
         "Indeksowanie",
         [](const Args &a) -> ObjectRef {
