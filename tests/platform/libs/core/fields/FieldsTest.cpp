@@ -22,6 +22,8 @@
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
 #include "support/TempFolder.h"
@@ -194,6 +196,24 @@ TEST_F(FieldsTest, WalidujNamesTheFieldAndTheFault)
             EXPECT_EQ(recorder->shown[0].rfind(c.message, 0), 0u) << c.what << ": " << recorder->shown[0];
         }
     }
+}
+
+TEST_F(FieldsTest, ARequiredFieldLeftEmptyIsNamedByItsLabelOrKind)
+{
+    auto *regon = make<PoleRegonu>(area(), Point{});
+    EXPECT_TRUE(regon->waliduj(true)) << "empty and not required";
+    regon->wymagane();
+    auto *nip = make<PoleNipu>(area(), Point{});
+    nip->wymagane();
+    nip->ustawDana("", "PL");
+    auto *document = make<PoleWybiorcze>(area(), Point{}, Size{200, 20}, 9, std::string(kLettersAndDigits));
+    document->oNapis = make<Napis>(area(), Point{}, "Numer dowodu");
+    document->wymagane();
+    for (PoleSprawdzane *field : std::initializer_list<PoleSprawdzane *>{regon, nip, document})
+        EXPECT_FALSE(field->waliduj(true));
+    EXPECT_EQ(recorder->shown, (std::vector<std::string>{"Pole REGON nie zostało wypełnione.",
+                                                         "Pole NIP nie zostało wypełnione.",
+                                                         "Pole Numer dowodu nie zostało wypełnione."}));
 }
 
 TEST_F(FieldsTest, DigitFieldsRefuseOtherCharacters)
@@ -393,6 +413,21 @@ TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
     nip->ustawDana("5260250274");
     EXPECT_FALSE(nip->pobierzZRejestruKontrahentow()) << "not found: nothing handed over";
     EXPECT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(recorder->shown.empty()) << "the lookup itself tells nothing";
+
+    // The user's way in: the button beside the field.
+    PrzyciskGraficzny *button = nip->przyciskRejestru();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentPos(), (Point{nip->currentPos().x + 162, nip->currentPos().y}));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0], "Nie znaleziono w rejestrze danych dla numeru NIP 5260250274.");
+    user(nip, std::string("1234563218"));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(recorder->shown.size(), 1u);
 }
 
 TEST_F(FieldsTest, FieldsAreReachedByTheirPublicNames)
