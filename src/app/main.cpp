@@ -2,6 +2,7 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/BackUp.h"
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
@@ -76,6 +77,25 @@ void connectSubsystems(zv::StartHooks &hooks)
         const bool created = nowyRok.utworz();
         editor = nowyRok.oOkno;
         return created;
+    };
+    // A restore on an empty data root: no safety archive to offer, and a
+    // cancel ends the program.
+    hooks.restoreBackup = [] {
+        auto restore = gui().open<BackDown>();
+        if (!restore)
+            return;
+        restore->lPytajCzyPrzedPrzywroceniemUtworzycKopie = false;
+        restore->bAnuluj = [] { APPQUIT(1); };
+        restore->show();
+        EVENTLOOP(*restore);
+    };
+    uslugiPowloki().kopiaBezpieczenstwa = [] {
+        if (auto backup = gui().open<BackUp>())
+            backup->show();
+    };
+    databaseRunHost().createYear = [](int year) {
+        std::shared_ptr<Window> editor;
+        return startHooks().createYear(year, editor);
     };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     hooks.exitDatabaseRun = [] { Deindeksowanie run; };
