@@ -5,6 +5,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partners/PlanWspolnikow.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
@@ -136,6 +137,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto editor = EdycjaFirmy::otworz(title, mode);
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
     });
+    registerPartnersPublicNames(names);
+    UslugiWspolnikow::otworzEdytor = [](const std::string &title, int, long, Browser *, std::optional<bool>) {
+        return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
+    };
     names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
         auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
