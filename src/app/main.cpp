@@ -17,6 +17,7 @@
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
@@ -137,14 +138,17 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto editor = EdycjaFirmy::otworz(title, mode);
         return editor ? std::make_shared<WindowObject>(editor) : nullptr;
     });
+    registerPartnerEditorPublicNames(names);
     registerPartnersPublicNames(names);
-    UslugiWspolnikow::otworzEdytor = [](const std::string &title, int, long, Browser *, std::optional<bool>) {
-        return std::shared_ptr<Window>(EdycjaWspolnikow::otworz(title));
+    UslugiWspolnikow::otworzEdytor = [](const std::string &title, int area, long record, Browser *browser,
+                                        std::optional<bool> allowAdd) {
+        return std::shared_ptr<Window>(
+            EdycjaWspolnikow::otworz(title, area, record, browser, allowAdd.value_or(true)));
     };
-    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
-        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    UslugiWspolnikow::pokazZakladke = [](Window &editor, int tab) {
+        if (auto *e = dynamic_cast<EdycjaWspolnikow *>(&editor); e && e->oGrupaZakladek)
+            e->oGrupaZakladek->setActive(tab);
+    };
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,

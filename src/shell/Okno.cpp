@@ -1,4 +1,5 @@
 #include "shell/Okno.h"
+#include "shell/OknoEdycjiPaskaNarzedzi.h"
 
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/Network.h"
@@ -542,12 +543,7 @@ void Okno::zaladujPasekNarzedzi()
     oToolbarEditButton->setSize({b / 2, b});
     oToolbarEditButton->drawMode = 0;
     oToolbarEditButton->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &button) {
-        bezpiecznie([&] {
-            auto cls = publicNames().classObject("OKNOEDYCJIPASKANARZEDZI");
-            if (!cls)
-                throw RuntimeError("Edycja paska narzędzi jest niedostępna");
-            cls->send("dodajUsun", {Value(button.helpLink)});
-        });
+        bezpiecznie([&] { OknoEdycjiPaskaNarzedzi::dodajUsun(&button); });
     };
     m_lewa.push_back(oToolbarEditButton);
 

@@ -199,7 +199,7 @@ void registerShell2PublicNames(PublicNames &names)
             return Value(o.shared_from_this());
         });
         side.addMethod("dodajUsun", [](Object &o, const Args &) {
-            OknoEdycjiPaskaNarzedzi::dodajUsun();
+            OknoEdycjiPaskaNarzedzi::dodajUsun(nullptr);
             return Value(o.shared_from_this());
         });
         okno<OknoEdycjiPaskaNarzedzi>(

@@ -193,7 +193,9 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
     RunResult r = prog.run({},
                            "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
                            "window \"Tworzenie nowej firmy\"\nset \"Forma prawna\" \"F\"\npress \"Zapisz\"\n"
-                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n" +
+                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n"
+                           // A new owner's form holds its presets: closing asks first.
+                           "answer yes\n" +
                                kToTheMainWindowAndClose + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();

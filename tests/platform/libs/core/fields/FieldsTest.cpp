@@ -1,6 +1,8 @@
 // The specialised fields as a form uses them: values set from code, the
 // user's typing, what waliduj tells the user, the numbers derived from a
 // NIP, the pickers' lists and the register-lookup hook.
+#include "platform/db/Table.h"
+#include "platform/db/catalog/Catalog.h"
 #include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/core/fields/PoleEmail.h"
 #include "platform/libs/core/fields/PoleEori.h"
@@ -22,7 +24,11 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Window.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace zv;
 
@@ -328,6 +334,37 @@ TEST_F(FieldsTest, PartnerPickerOffersTheOthersAndHoldsAPesel)
     EXPECT_EQ(picker->pobierzDana(), "99923100007") << "kept though nobody offered carries it";
     picker->ustawDana("");
     EXPECT_TRUE(picker->brakWartosci());
+}
+
+TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
+{
+    zv::testing::TempFolder tmp{"fields-partners"};
+    const std::filesystem::path root = tmp.fsPath() / "root";
+    std::filesystem::create_directories(root / "2026");
+    globals().declare("KatalogKorzenia", root.string() + "/");
+    globals().declare("RokKsiegowy", 2026);
+    const FieldList fields = {{"NAZWISKO", FieldType::Character, 30, 0},
+                              {"IMIE", FieldType::Character, 30, 0},
+                              {"PESEL", FieldType::Character, 11, 0}};
+    auto table = Table::create(tableBasePath(root, *findTable("WSPOLNIK"), 2026).string(), fields);
+    ASSERT_TRUE(table) << table.status().toString();
+    for (auto [surname, name, pesel] :
+         {std::tuple{"Kowalski", "Jan", "44051401458"}, std::tuple{"Kowalska", "Anna", "02270803624"},
+          std::tuple{"Nowak", "Piotr", "99923100007"}}) {
+        ASSERT_TRUE((*table)->append().isOk());
+        ASSERT_TRUE((*table)->set("NAZWISKO", Value(std::string(surname))).isOk());
+        ASSERT_TRUE((*table)->set("IMIE", Value(std::string(name))).isOk());
+        ASSERT_TRUE((*table)->set("PESEL", Value(std::string(pesel))).isOk());
+    }
+    ASSERT_TRUE((*table)->close().isOk());
+
+    auto *picker = make<PrzyciskWspolnika>(area(), Point{});
+    picker->nExceptXqlRecNo = 2;
+    picker->ustawDana("99923100007");
+    ASSERT_EQ(picker->itemCount(), 2);
+    EXPECT_EQ(picker->itemText(1), "Kowalski Jan (44051401458)");
+    EXPECT_EQ(picker->itemText(2), "Nowak Piotr (99923100007)");
+    EXPECT_EQ(picker->position(), 2) << "the stored PESEL chooses its person";
 }
 
 TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
