@@ -6,6 +6,7 @@
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partners/PlanWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
@@ -130,6 +131,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
+    registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
     names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {

@@ -5,6 +5,8 @@
 // installs a real one.
 #pragma once
 
+#include "platform/runtime/Value.h"
+
 #include <memory>
 #include <string>
 
@@ -24,6 +26,25 @@ public:
     virtual std::string postBinaryData(const std::string &file) = 0;
     // Checks the uploaded archive in; `final` releases the archive.
     virtual bool companyArchiveCheckin(const std::string &id, bool final) = 0;
+
+    // The month-end synchronisation; each answers whether the portal
+    // accepted. A connection that does not offer them refuses them all.
+    virtual bool PatchCompanySetting(int, const std::string &) { return false; }
+    // The portal's accounts of the year as an INI-style text; "" when none.
+    virtual std::string GetLedgerAccounts(int) { return {}; }
+    virtual bool AddLedgerAccount(int, const std::string &) { return false; }
+    virtual bool PatchLedgerAccount(int, const std::string &, const std::string &) { return false; }
+    virtual bool DeleteLedgerAccount(int, const std::string &) { return false; }
+    virtual bool PatchLedgerEntry(const std::string &, const std::string &) { return false; }
+    virtual bool DeleteLedgerResults(int, int) { return false; }
+    // Year, month, name, "", code, sub-code, amount (or NIL), file (or NIL).
+    virtual bool PostLedgerResult(int, int, const std::string &, const std::string &, const std::string &,
+                                  const std::string &, const Value &, const Value &)
+    {
+        return false;
+    }
+    virtual bool PatchNaturalPerson(int, const std::string &) { return false; }
+    virtual bool PatchNaturalPersonSocialInsurance(int, const std::string &) { return false; }
 };
 
 // The session's portal connection (the unavailable one by default).

@@ -2,6 +2,8 @@
 
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PrzyciskZIkona.h"
 
 #include <cctype>
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr int kCodeLength = 2;
 constexpr int kNumberLength = 20; // the tables' NIP columns
+constexpr int kFetchIcon = 34;
+constexpr int kGap = 2;
 
 bool isLetter(char c)
 {
@@ -67,6 +71,32 @@ void PoleNipu::rejestrKontrahentow(EntryAction onEntry, std::vector<Value> sourc
 {
     m_onEntry = std::move(onEntry);
     m_sources = std::move(sources);
+    if (m_lookupButton || !parent())
+        return;
+    const Size size = currentSize();
+    const int side = size.height > 0 ? size.height : 20;
+    m_lookupButton = make<PrzyciskGraficzny>(
+        parent(), Point{currentPos().x + size.width + kGap, currentPos().y}, Size{side, side}, kFetchIcon);
+    m_lookupButton->tabStop = false;
+    m_lookupButton->helpLink = "Pobierz dane z rejestru na podstawie numeru NIP";
+    m_lookupButton->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        if (brakWartosci()) {
+            NIEPOWODZENIE("Wprowadź numer NIP, aby pobrać dane z rejestru.");
+            return;
+        }
+        if (!pobierzZRejestruKontrahentow())
+            POWIADOMIENIE("Nie znaleziono w rejestrze danych dla numeru NIP " + text::trim(m_nip) + ".");
+    };
+    if (isCreated())
+        m_lookupButton->create(m_lookupButton->helpLink);
+}
+
+void PoleNipu::destroy()
+{
+    if (m_lookupButton)
+        m_lookupButton->destroy();
+    m_lookupButton = nullptr;
+    PoleSprawdzane::destroy();
 }
 
 bool PoleNipu::pobierzZRejestruKontrahentow()

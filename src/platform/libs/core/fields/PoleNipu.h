@@ -4,20 +4,25 @@
 // code, or "PL") must pass its check digit; other countries' numbers are
 // taken as they are.
 //
-// Register lookup: rejestrKontrahentow(action, sources) turns it on; the
-// program supplies the lookup itself in PoleNipu::rejestr, which receives
-// the number, its country code and the sources (empty for the default ones)
-// and answers the register entry, or null when nothing was found.
+// Register lookup: rejestrKontrahentow(action, sources) turns it on and puts
+// a small "fetch" button right of the field, with which the user looks the
+// number up; the program supplies the lookup itself in PoleNipu::rejestr,
+// which receives the number, its country code and the sources (empty for
+// the default ones) and answers the register entry, or null when nothing
+// was found.
 #pragma once
 
 #include "platform/libs/core/fields/PoleSprawdzane.h"
 #include "platform/runtime/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zv {
+
+class PrzyciskGraficzny;
 
 class PoleNipu : public PoleSprawdzane {
 public:
@@ -46,6 +51,12 @@ public:
     // Sets the entry action and sources, then looks up at once.
     bool rejestrKontrahentowWybierz(EntryAction onEntry, std::vector<Value> sources = {});
 
+    // Takes the lookup button away with the field.
+    void destroy() override;
+
+    // The button that starts the lookup, once the lookup is on.
+    PrzyciskGraficzny *przyciskRejestru() const { return m_lookupButton; }
+
     // The register lookup the program provides; none means nothing is found.
     static Lookup rejestr;
 
@@ -57,6 +68,7 @@ private:
     std::string m_kod;
     EntryAction m_onEntry;
     std::vector<Value> m_sources;
+    PrzyciskGraficzny *m_lookupButton = nullptr;
 };
 
 } // namespace zv

@@ -22,6 +22,7 @@
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
 #include "support/TempFolder.h"
@@ -393,6 +394,21 @@ TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
     nip->ustawDana("5260250274");
     EXPECT_FALSE(nip->pobierzZRejestruKontrahentow()) << "not found: nothing handed over";
     EXPECT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(recorder->shown.empty()) << "the lookup itself tells nothing";
+
+    // The user's way in: the button beside the field.
+    PrzyciskGraficzny *button = nip->przyciskRejestru();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentPos(), (Point{nip->currentPos().x + 162, nip->currentPos().y}));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0], "Nie znaleziono w rejestrze danych dla numeru NIP 5260250274.");
+    user(nip, std::string("1234563218"));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(recorder->shown.size(), 1u);
 }
 
 TEST_F(FieldsTest, FieldsAreReachedByTheirPublicNames)
