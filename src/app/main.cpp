@@ -2,6 +2,7 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/BackUp.h"
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
@@ -79,6 +80,25 @@ void connectSubsystems(zv::StartHooks &hooks)
         editor = nowyRok.oOkno;
         return created;
     };
+    // A restore on an empty data root: no safety archive to offer, and a
+    // cancel ends the program.
+    hooks.restoreBackup = [] {
+        auto restore = gui().open<BackDown>();
+        if (!restore)
+            return;
+        restore->lPytajCzyPrzedPrzywroceniemUtworzycKopie = false;
+        restore->bAnuluj = [] { APPQUIT(1); };
+        restore->show();
+        EVENTLOOP(*restore);
+    };
+    uslugiPowloki().kopiaBezpieczenstwa = [] {
+        if (auto backup = gui().open<BackUp>())
+            backup->show();
+    };
+    databaseRunHost().createYear = [](int year) {
+        std::shared_ptr<Window> editor;
+        return startHooks().createYear(year, editor);
+    };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     hooks.exitDatabaseRun = [] { Deindeksowanie run; };
     NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
@@ -134,12 +154,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerPeriodClosePublicNames(names);
     registerCoreFieldsPublicNames(names);
     registerYearsPublicNames(names);
-    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
-        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
-        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
-        auto editor = EdycjaFirmy::otworz(title, mode);
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    registerCompanyPublicNames(names);
     registerPartnerEditorPublicNames(names);
     registerPartnersPublicNames(names);
     UslugiWspolnikow::otworzEdytor = [](const std::string &title, int area, long record, Browser *browser,

@@ -2,6 +2,8 @@
 // the exit run and the public names.
 #include "database/Indeksowanie.h"
 
+#include "database/BackUp.h"
+
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
 #include "database/SqlManager.h"
@@ -420,6 +422,7 @@ const ClassInfo &Deindeksowanie::info()
 
 void registerDatabasePublicNames(PublicNames &names)
 {
+    registerBackupPublicNames(names);
     names.addClass(
         "Indeksowanie",
         [](const Args &a) -> ObjectRef {

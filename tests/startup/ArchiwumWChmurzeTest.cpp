@@ -40,6 +40,13 @@ public:
         checkins.push_back(final);
         return id == "id-1" && acceptCheckin;
     }
+    bool restart() override { return false; }
+    bool zaloguj(std::string &) override { return false; }
+    bool AddBackupArchive(const std::string &, const std::string &, const std::string &) override
+    {
+        return false;
+    }
+    void Logout() override {}
 };
 
 class ArchiwumWChmurzeTest : public RemoteModeTest {

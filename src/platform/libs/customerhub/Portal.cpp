@@ -15,6 +15,13 @@ public:
     }
     std::string postBinaryData(const std::string &) override { return {}; }
     bool companyArchiveCheckin(const std::string &, bool) override { return false; }
+    bool restart() override { return false; }
+    bool zaloguj(std::string &) override { return false; }
+    bool AddBackupArchive(const std::string &, const std::string &, const std::string &) override
+    {
+        return false;
+    }
+    void Logout() override {}
 };
 
 struct PortalConnection {

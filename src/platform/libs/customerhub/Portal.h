@@ -27,6 +27,21 @@ public:
     // Checks the uploaded archive in; `final` releases the archive.
     virtual bool companyArchiveCheckin(const std::string &id, bool final) = 0;
 
+    // Registration of a daily automatic archive: a fresh connection, the
+    // sign-in (which fills `session`), the archive with the owner's contact
+    // data for recovering it, and the sign-out.
+    virtual bool restart() { return false; }
+    virtual bool zaloguj(std::string &session)
+    {
+        (void)session;
+        return false;
+    }
+    virtual bool AddBackupArchive(const std::string &, const std::string &, const std::string &)
+    {
+        return false;
+    }
+    virtual void Logout() {}
+
     // The month-end synchronisation; each answers whether the portal
     // accepted. A connection that does not offer them refuses them all.
     virtual bool PatchCompanySetting(int, const std::string &) { return false; }

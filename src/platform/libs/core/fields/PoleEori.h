@@ -10,6 +10,7 @@ class PoleEori : public PoleSprawdzane {
 public:
     PoleEori(Widget *parent, Point pos, Size size = {120, 20});
     std::string_view className() const override { return "POLEEORI"; }
+    std::string_view kindName() const override { return "EORI"; }
     std::string problem() const override;
 };
 

@@ -9,6 +9,7 @@ class PoleIln : public PoleSprawdzane {
 public:
     PoleIln(Widget *parent, Point pos, Size size = {200, 20});
     std::string_view className() const override { return "POLEILN"; }
+    std::string_view kindName() const override { return "ILN/GLN"; }
     std::string problem() const override;
 };
 

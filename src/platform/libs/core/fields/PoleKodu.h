@@ -13,6 +13,7 @@ class PoleKodu : public PoleSprawdzane {
 public:
     PoleKodu(Widget *parent, Point pos, Size size = {60, 20});
     std::string_view className() const override { return "POLEKODU"; }
+    std::string_view kindName() const override { return "Kod pocztowy"; }
     std::string problem() const override;
 
     // Sets the office of this postcode into `office`; an unknown postcode, or

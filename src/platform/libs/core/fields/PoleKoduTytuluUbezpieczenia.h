@@ -10,6 +10,7 @@ class PoleKoduTytuluUbezpieczenia : public PoleSprawdzane {
 public:
     PoleKoduTytuluUbezpieczenia(Widget *parent, Point pos, Size size = {60, 20});
     std::string_view className() const override { return "POLEKODUTYTULUUBEZPIECZENIA"; }
+    std::string_view kindName() const override { return "Kod tytułu ubezpieczenia"; }
     std::string problem() const override;
 };
 

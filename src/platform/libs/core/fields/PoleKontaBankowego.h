@@ -12,6 +12,7 @@ class PoleKontaBankowego : public PoleSprawdzane {
 public:
     PoleKontaBankowego(Widget *parent, Point pos, Size size = {510, 20});
     std::string_view className() const override { return "POLEKONTABANKOWEGO"; }
+    std::string_view kindName() const override { return "Konto"; }
 
     void ustawDana(std::string account);
     std::string problem() const override;

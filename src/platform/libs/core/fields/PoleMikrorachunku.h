@@ -12,6 +12,7 @@ class PoleMikrorachunku : public PoleSprawdzane {
 public:
     PoleMikrorachunku(Widget *parent, Point pos, Size size = {230, 20});
     std::string_view className() const override { return "POLEMIKRORACHUNKU"; }
+    std::string_view kindName() const override { return "Mikrorachunek"; }
 
     void ustawDana(std::string account, std::string_view nip = {});
     std::string problem() const override;

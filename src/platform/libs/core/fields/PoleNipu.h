@@ -32,6 +32,7 @@ public:
 
     PoleNipu(Widget *parent, Point pos, Size size = {160, 20});
     std::string_view className() const override { return "POLENIPU"; }
+    std::string_view kindName() const override { return "NIP"; }
 
     // The number, without its country code.
     const std::string &pobierzDana() const { return m_nip; }
@@ -39,6 +40,7 @@ public:
     const std::string &pobierzKod() const { return m_kod; }
     void ustawDana(std::string nip, std::string kod = {});
     bool brakWartosci() const;
+    bool holdsNothing() const override { return brakWartosci(); }
     Value value() const override { return Value(m_nip); }
     std::string problem() const override;
 

@@ -17,6 +17,7 @@ class PoleNrs : public PoleSprawdzane {
 public:
     PoleNrs(Widget *parent, Point pos, Size size = {230, 20});
     std::string_view className() const override { return "POLENRS"; }
+    std::string_view kindName() const override { return "Numer rachunku składkowego"; }
 
     void ustawDana(std::string account, std::string_view nip = {});
     // The NIP last handed over, against which the number is checked.

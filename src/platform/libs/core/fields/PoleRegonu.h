@@ -9,6 +9,7 @@ class PoleRegonu : public PoleSprawdzane {
 public:
     PoleRegonu(Widget *parent, Point pos, Size size = {130, 20});
     std::string_view className() const override { return "POLEREGONU"; }
+    std::string_view kindName() const override { return "REGON"; }
     std::string problem() const override;
 };
 

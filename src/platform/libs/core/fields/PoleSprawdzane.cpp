@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
 
 namespace zv {
 
@@ -19,9 +20,25 @@ bool PoleSprawdzane::hasOnly(std::string_view text, std::string_view allowed)
     return true;
 }
 
+std::string PoleSprawdzane::fieldName() const
+{
+    if (oNapis && !text::isBlank(oNapis->caption()))
+        return text::trim(oNapis->caption());
+    return std::string(kindName());
+}
+
+bool PoleSprawdzane::holdsNothing() const
+{
+    return text::isBlank(pobierzTekst());
+}
+
 bool PoleSprawdzane::waliduj(bool lKomunikat) const
 {
     std::string fault = problem();
+    if (fault.empty() && isRequired() && holdsNothing()) {
+        std::string name = fieldName();
+        fault = name.empty() ? "Pole nie zostało wypełnione." : "Pole " + name + " nie zostało wypełnione.";
+    }
     if (fault.empty())
         return true;
     if (lKomunikat)

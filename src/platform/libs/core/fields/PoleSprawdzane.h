@@ -19,9 +19,16 @@ public:
     PoleSprawdzane(Widget *parent, Point pos, Size size, int maxLength, std::string allowed = {},
                    bool upperCase = false);
 
-    // True when the value is right or empty; otherwise false, after telling
-    // the user what is wrong when `lKomunikat` is true.
+    // True when the value is right, or empty in a field that is not
+    // required; otherwise false, after telling the user what is wrong when
+    // `lKomunikat` is true.
     bool waliduj(bool lKomunikat = true) const;
+    // What the field holds, as messages name it: its label's text when it has
+    // a label, else the kind of number ("NIP").
+    std::string fieldName() const;
+    virtual std::string_view kindName() const { return {}; }
+    // Whether the field holds nothing (blanks count as nothing).
+    virtual bool holdsNothing() const;
     // What is wrong with the value, "" when nothing (an empty value is not
     // wrong: whether a value is needed is the form's question).
     virtual std::string problem() const { return {}; }

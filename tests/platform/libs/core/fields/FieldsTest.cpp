@@ -22,6 +22,7 @@
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Napis.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
@@ -195,6 +196,24 @@ TEST_F(FieldsTest, WalidujNamesTheFieldAndTheFault)
             EXPECT_EQ(recorder->shown[0].rfind(c.message, 0), 0u) << c.what << ": " << recorder->shown[0];
         }
     }
+}
+
+TEST_F(FieldsTest, ARequiredFieldLeftEmptyIsNamedByItsLabelOrKind)
+{
+    auto *regon = make<PoleRegonu>(area(), Point{});
+    EXPECT_TRUE(regon->waliduj(true)) << "empty and not required";
+    regon->wymagane();
+    auto *nip = make<PoleNipu>(area(), Point{});
+    nip->wymagane();
+    nip->ustawDana("", "PL");
+    auto *document = make<PoleWybiorcze>(area(), Point{}, Size{200, 20}, 9, std::string(kLettersAndDigits));
+    document->oNapis = make<Napis>(area(), Point{}, "Numer dowodu");
+    document->wymagane();
+    for (PoleSprawdzane *field : std::initializer_list<PoleSprawdzane *>{regon, nip, document})
+        EXPECT_FALSE(field->waliduj(true));
+    EXPECT_EQ(recorder->shown, (std::vector<std::string>{"Pole REGON nie zostało wypełnione.",
+                                                         "Pole NIP nie zostało wypełnione.",
+                                                         "Pole Numer dowodu nie zostało wypełnione."}));
 }
 
 TEST_F(FieldsTest, DigitFieldsRefuseOtherCharacters)
