@@ -17,6 +17,8 @@
 #include <cstdio>
 
 namespace zv {
+
+using namespace wspolnicy;
 namespace {
 
 const Value &element(const Value &row, std::size_t i)

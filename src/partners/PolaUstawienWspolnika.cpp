@@ -3,6 +3,8 @@
 #include "partners/Wspolnicy.h"
 
 namespace zv {
+
+using namespace wspolnicy;
 namespace {
 
 Point withRoomPos(Point pos)

@@ -4,7 +4,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 
-namespace zv {
+namespace zv::wspolnicy {
 
 int rokKsiegowy()
 {
@@ -65,4 +65,4 @@ std::string tekstDaty(Date date)
     return date.format(separator);
 }
 
-} // namespace zv
+} // namespace zv::wspolnicy

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace zv {
+namespace zv::wspolnicy {
 
 // `RokKsiegowy`; the calendar year of today when it is not set.
 int rokKsiegowy();
@@ -23,4 +23,4 @@ bool firmaLogiczna(std::string_view member);
 // separator, yyyy ("15.03.2025").
 std::string tekstDaty(Date date);
 
-} // namespace zv
+} // namespace zv::wspolnicy
