@@ -17,8 +17,6 @@
 #include <cstdio>
 
 namespace zv {
-
-using namespace wspolnicy;
 namespace {
 
 const Value &element(const Value &row, std::size_t i)

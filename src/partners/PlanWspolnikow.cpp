@@ -21,8 +21,6 @@
 
 namespace zv {
 
-using namespace wspolnicy;
-
 std::function<void(PrzyciskZIkona &)> UslugiWspolnikow::ksiegujZUS = [](PrzyciskZIkona &) {
     POWIADOMIENIE("Ta funkcja nie jest dostępna w tej wersji programu.");
 };

@@ -3,8 +3,6 @@
 #include "partners/Wspolnicy.h"
 
 namespace zv {
-
-using namespace wspolnicy;
 namespace {
 
 Point withRoomPos(Point pos)

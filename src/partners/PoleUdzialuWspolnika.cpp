@@ -15,8 +15,6 @@
 #include <algorithm>
 
 namespace zv {
-
-using namespace wspolnicy;
 namespace {
 
 // Width of a change text when no table says otherwise.

@@ -8,8 +8,6 @@
 #include "platform/runtime/Text.h"
 
 namespace zv {
-
-using namespace wspolnicy;
 namespace {
 
 const char *const kDopelniacz[] = {"stycznia", "lutego",       "marca",     "kwietnia",

@@ -4,7 +4,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 
-namespace zv::wspolnicy {
+namespace zv {
 
 int rokKsiegowy()
 {
@@ -65,4 +65,4 @@ std::string tekstDaty(Date date)
     return date.format(separator);
 }
 
-} // namespace zv::wspolnicy
+} // namespace zv

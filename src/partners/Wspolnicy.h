@@ -1,4 +1,4 @@
-// What the partner windows read of the session: the accounting year, the
+// What the partner windows (and the month-end close) read of the session: the accounting year, the
 // month names, the current company's members and the program's date form.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace zv::wspolnicy {
+namespace zv {
 
 // `RokKsiegowy`; the calendar year of today when it is not set.
 int rokKsiegowy();
@@ -23,4 +23,4 @@ bool firmaLogiczna(std::string_view member);
 // separator, yyyy ("15.03.2025").
 std::string tekstDaty(Date date);
 
-} // namespace zv::wspolnicy
+} // namespace zv
