@@ -46,6 +46,8 @@ void GlowneOkno::ZamknijOkna()
 
 void GlowneOkno::Kaskaduj()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Cascade))
+        return;
     int offset = 0;
     for (const auto &w : gui().windows()) {
         if (w.get() == this || w->status() != 1)
@@ -57,6 +59,8 @@ void GlowneOkno::Kaskaduj()
 
 void GlowneOkno::ulozObokSiebie()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Tile))
+        return;
     std::vector<Window *> open;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
@@ -73,6 +77,8 @@ void GlowneOkno::ulozObokSiebie()
 
 void GlowneOkno::MinimalizujOkna()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::MinimiseAll))
+        return;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
             w->hide();
