@@ -153,8 +153,11 @@ void EdycjaStawekRyczaltu::WypelnijPola()
         poleRoku()->disable();
         poleRoku()->ustawDana(numberOf(t->get("ROK_KS")));
     } else {
+        // A new record shows the year's built-in layout, fetched once.
         poleRoku()->enable();
         pobierz();
+        aktualizuj();
+        return;
     }
     Typ.clear();
     if (Rekord != 0 && t && !t->eof()) {

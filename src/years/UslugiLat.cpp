@@ -69,7 +69,7 @@ UslugiLat::UslugiLat()
     restart = [] {
         const std::string program = globals().text("KatalogProgramu");
         if (!program.empty())
-            (void)URUCHOM(program + "/zv");
+            startAfterQuit([program] { (void)URUCHOM(program + "/zv"); });
         APPQUIT(0);
     };
 }

@@ -71,7 +71,8 @@ struct UslugiLat {
     std::function<void()> przeliczWspolnikow;
     // STAWKIVAT:Wczytaj(). Default: the basics library's cache.
     std::function<void()> wczytajStawkiVat;
-    // oApp:restart(). Default: starts the program again and ends this run.
+    // oApp:restart(). Default: ends this run (its exit procedure included)
+    // and then starts the program again.
     std::function<void()> restart;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -60,6 +61,7 @@ protected:
         globals().declare("MiesiacKsiegowy", 7);
         globals().declare("gFirma", "");
         globals().declare("oFirma", std::make_shared<Firma>());
+        globals().declare("oUstawieniaFirmy", std::make_shared<UstawieniaFirmy>());
         installDictionary(tablePool());
         useYear(2024);
     }
@@ -140,7 +142,8 @@ protected:
                 {"STATUS_POD", Value(" ")},
                 {"M_KAS", Value("FFFFFFFFFFFF")},
                 {"M_KASR", Value("FFFFFFFFFFFF")},
-                {"FORMAT_FA", Value("    NNNNN/RRRR/CCCCCCCCC")}};
+                {"FORMAT_FA", Value("    NNNNN/RRRR/CCCCCCCCC")},
+                {"MIKRO_R", Value(ident::microAccountFromNip("1234563218"))}};
     }
 
     HeadlessFrontEnd &script(std::string_view text)

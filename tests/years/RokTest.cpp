@@ -1,9 +1,11 @@
 #include "YearsFixture.h"
 #include "years/EdycjaRoku.h"
 #include "years/EdycjaStawekRyczaltu.h"
+#include "years/PublicNamesYears.h"
 
 #include "platform/libs/basics/Ryczalt.h"
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
+#include "platform/runtime/PublicNames.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/Przegladarka.h"
 
@@ -308,6 +310,46 @@ TEST_F(RokTest, MigrationPairsOldRatesWithTheirNewNumbers)
     HeadlessFrontEnd &run = script("");
     EdycjaStawekRyczaltu::migracjaKontKsiegowych(2025, 2025);
     EXPECT_TRUE(run.transcript().empty());
+}
+
+} // namespace zv::test
+
+namespace zv::test {
+
+TEST_F(RokTest, TheNewTaxYearDialogWaitsForItsAccept)
+{
+    addRecords(rok(), "ROK", {});
+    HeadlessFrontEnd &run =
+        script("window \"Nowy rok podatkowy\"\nset \"Kwota wolna\" \"1000\"\npress \"OK\"\n");
+    ASSERT_GT(OTWORZZBIOR("ROK"), 0);
+    EdycjaRoku::otworz(2024);
+    ZAMKNIJZBIOR();
+    EXPECT_TRUE(run.allStepsUsed());
+    auto years = records(rok());
+    ASSERT_EQ(years.size(), 1u);
+    EXPECT_EQ(number(years[0]["ROK_KS"]), Decimal(2024));
+    EXPECT_EQ(number(years[0]["PROG_POD1"]), Decimal(120000));
+    // What the user typed is saved as shown.
+    EXPECT_EQ(number(years[0]["ULGA_POD"]), Decimal(1000));
+    EXPECT_TRUE(gui().windows().empty());
+}
+
+TEST_F(RokTest, PublicNamesReachTheYearFunctions)
+{
+    PublicNames names;
+    registerYearsPublicNames(names);
+    for (const char *name :
+         {"NOWYROK", "USUNROK", "SKALAPODATKOWA", "STAWKIRYCZALTU", "PLANSTAWEKVAT", "EDYCJASTAWEKVAT"})
+        EXPECT_TRUE(names.isClass(name)) << name;
+    script("");
+    names.call("WYMUSROK", {Value(Decimal(2026))});
+    ASSERT_EQ(records(rok()).size(), 1u);
+    EXPECT_EQ(number(records(rok())[0]["ROK_KS"]), Decimal(2026));
+    names.call("ZMIANAROKUKSIEGOWEGO", {Value(Decimal(2026))});
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2026);
+    ObjectRef nowy = names.create("NOWYROK");
+    ASSERT_NE(nowy, nullptr);
+    EXPECT_TRUE(equalExact(nowy->get("Rok"), Value(Decimal(2027))));
 }
 
 } // namespace zv::test
