@@ -2,12 +2,16 @@
 // and runs the start sequence, which ends the process with its exit code.
 #include "startup/Main.h"
 #include "company/EdycjaFirmy.h"
+#include "database/BackUp.h"
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
+#include "shell/OpcjeArchiwum.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
@@ -25,6 +30,7 @@
 #include "startup/StartHooks.h"
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
+#include "years/PublicNamesYears.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -65,13 +71,35 @@ void connectSubsystems(zv::StartHooks &hooks)
     hooks.createYear = [](int year, std::shared_ptr<Window> &editor) {
         NowyRok nowyRok;
         nowyRok.Rok = year;
+        // A company that has the year before carries it over.
+        if (DaneRoczne(globals().text("KatalogKorzenia")).pobierzOstatniRok(year - 1) == year - 1)
+            nowyRok.RokPoprzedni = year - 1;
         const bool created = nowyRok.utworz();
         editor = nowyRok.oOkno;
         return created;
     };
+    // A restore on an empty data root: no safety archive to offer, and a
+    // cancel ends the program.
+    hooks.restoreBackup = [] {
+        auto restore = gui().open<BackDown>();
+        if (!restore)
+            return;
+        restore->lPytajCzyPrzedPrzywroceniemUtworzycKopie = false;
+        restore->bAnuluj = [] { APPQUIT(1); };
+        restore->show();
+        EVENTLOOP(*restore);
+    };
+    uslugiPowloki().kopiaBezpieczenstwa = [] {
+        if (auto backup = gui().open<BackUp>())
+            backup->show();
+    };
+    databaseRunHost().createYear = [](int year) {
+        std::shared_ptr<Window> editor;
+        return startHooks().createYear(year, editor);
+    };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     hooks.exitDatabaseRun = [] { Deindeksowanie run; };
-    NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
+    NowyRok::databaseRun = [](int year) { Indeksowanie run{Value(Decimal(year))}; };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
     };
@@ -96,6 +124,10 @@ void connectSubsystems(zv::StartHooks &hooks)
         auto dialog = gui().open<PierwszyStart>();
         return dialog ? dialog->showDialog() : 3;
     };
+    hooks.cloudFirstStart = [] {
+        auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+        return dialog ? dialog->showDialog() : 3;
+    };
     hooks.startupWindows = [](bool withBackupReminder) {
         otworzOknaStartowe(/*trybBiura=*/!withBackupReminder);
     };
@@ -103,6 +135,7 @@ void connectSubsystems(zv::StartHooks &hooks)
         return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(mp1, mp2, target.id());
     };
     uslugiPowloki().nazwaProgramu = [] { return std::string(kNazwaProgramu); };
+    registerArchiveContactRows();
 
     databaseRunHost().openWindowCount = [] { return EdycjaFirmy::iloscOkien(); };
     databaseRunHost().closeWindows = [] { EdycjaFirmy::zamknijOkna(); };
@@ -116,17 +149,11 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerHelpPublicNames(names);
     registerNotesPublicNames(names);
     registerDatabasePublicNames(names);
-    names.addClass<NowyRok>("NOWYROK");
-    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
-        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
-        int mode = args.size() > 2 && args[2].isNumber() ? int(args[2].asNumber().toInteger()) : -1;
-        auto editor = EdycjaFirmy::otworz(title, mode);
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
-    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
-        auto editor = EdycjaWspolnikow::otworz(!args.empty() && args[0].isText() ? args[0].asText() : "");
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
-    });
+    registerPeriodClosePublicNames(names);
+    registerCoreFieldsPublicNames(names);
+    registerYearsPublicNames(names);
+    registerCompanyPublicNames(names);
+    registerPartnerEditorPublicNames(names);
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,

@@ -1,55 +1,174 @@
+// The company editor's opening, loading, change check, validation and save,
+// and the filling of the form from the public registers.
 #include "company/EdycjaFirmy.h"
 
+#include "company/EdycjaOsobyUprawnionejDoWystawianiaFaktur.h"
+#include "company/PlanOsobUprawnionychDoWystawianiaFaktur.h"
+
+#include "company/PoleStatusuPodatnika.h"
+#include "company/RejestryPubliczne.h"
+#include "company/ZmianaFormyOpodatkowania.h"
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/db/catalog/Dictionary.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/fields/PoleKodu.h"
+#include "platform/libs/core/fields/PoleKontaBankowego.h"
+#include "platform/libs/core/fields/PoleMikrorachunku.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleRegonu.h"
+#include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/libs/settings/Opcje.h"
-#include "platform/os/FileSystem.h"
+#include "platform/runtime/PublicNames.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleDaty.h"
+#include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "startup/WindowObject.h"
+
+#include <algorithm>
 
 namespace zv {
 namespace {
 
 const std::string kOperation = "Otworzenie okna \"Firma\"";
 
-std::string companyTablePath()
+// ---- the current record of the current work area ----
+
+std::string storedText(std::string_view name)
 {
-    Globals &g = globals();
-    return tableBasePath(g.text("KatalogKorzenia"), *findTable("FIRMA"),
-                         static_cast<int>(g.integer("RokKsiegowy")))
-        .string();
+    Table *t = tablePool().table();
+    if (!t || t->fieldIndex(name) < 0)
+        return {};
+    Value v = t->get(name);
+    return v.isText() ? v.asText() : std::string();
+}
+
+bool storedLogical(std::string_view name)
+{
+    Table *t = tablePool().table();
+    if (!t || t->fieldIndex(name) < 0)
+        return false;
+    Value v = t->get(name);
+    return v.isLogical() && v.asLogical();
+}
+
+Date storedDate(std::string_view name)
+{
+    Table *t = tablePool().table();
+    if (!t || t->fieldIndex(name) < 0)
+        return {};
+    Value v = t->get(name);
+    return v.isDate() ? v.asDate() : Date();
+}
+
+long storedNumber(std::string_view name)
+{
+    Table *t = tablePool().table();
+    if (!t || t->fieldIndex(name) < 0)
+        return 0;
+    Value v = t->get(name);
+    return v.isNumber() ? static_cast<long>(v.asNumber().toInteger()) : 0;
+}
+
+std::string codeOf(const Value &v)
+{
+    return v.isText() ? v.asText() : std::string();
+}
+
+// Texts compared with their blanks off both ends, exactly.
+bool sameTrimmed(std::string_view field, std::string_view stored)
+{
+    return text::equalExact(text::trim(field), text::trim(stored));
+}
+
+// Values compared as they are; a stored fixed-width text's padding is no
+// difference.
+bool samePadded(std::string_view field, std::string_view stored)
+{
+    return text::equalExact(text::trimRight(field), text::trimRight(stored));
+}
+
+// "2021-03-15", "15.03.2021", "15-03-2021"; an empty date otherwise.
+Date parseRegisterDate(const std::string &s)
+{
+    int a = 0, b = 0, c = 0;
+    char sep1 = 0, sep2 = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c%d", &a, &sep1, &b, &sep2, &c) != 5)
+        return {};
+    if (a > 31)
+        return Date::fromYmd(a, b, c);
+    return Date::fromYmd(c, b, a);
+}
+
+std::shared_ptr<Opcje> options()
+{
+    return globals().exists("Opcje") ? globals().objectAs<Opcje>("Opcje") : nullptr;
+}
+
+std::shared_ptr<Firma> company()
+{
+    return globals().exists("oFirma") ? globals().objectAs<Firma>("oFirma") : nullptr;
+}
+
+bool hasValue(const std::optional<std::string> &member)
+{
+    return member && !text::isBlank(*member);
 }
 
 } // namespace
 
-// The main window says how many windows are open; without one there are none.
+bool EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = false;
+
 std::function<int()> EdycjaFirmy::iloscOkien = [] { return 0; };
-
 std::function<void()> EdycjaFirmy::zamknijOkna = [] {};
+std::function<void()> EdycjaFirmy::planWlasciciela = [] {
+    // The owner-data entry belongs to a later part of the program: it is
+    // reached by its public name, with an empty first argument and false.
+    PublicNames &names = publicNames();
+    if (names.isClass("PLANWLASCICIELA"))
+        (void)names.create("PLANWLASCICIELA", {Value(), Value(false)});
+};
+std::function<void()> EdycjaFirmy::zachowajInformacjeBiura = [] {};
+std::function<void(const std::string &, const std::string &)> EdycjaFirmy::zmienKontoWKontrahentach =
+    [](const std::string &, const std::string &) {};
 
-EdycjaFirmy::EdycjaFirmy(std::string cTitle, int nMode) : Window(Size{520, 260}, std::move(cTitle))
+namespace {
+
+// The record position the base gets for a mode: -1 for the three modes.
+long recordFor(std::optional<long> mode)
 {
-    if (nMode == 0)
-        lNowaFirma = true;
-    if (nMode == -2)
-        lNowyRok = true;
+    if (!mode || *mode == 0 || *mode == -2)
+        return -1;
+    return *mode;
 }
 
-std::shared_ptr<EdycjaFirmy> EdycjaFirmy::otworz(std::string cTitle, int nMode)
+} // namespace
+
+EdycjaFirmy::EdycjaFirmy(std::string cTitle, int nArea, std::optional<long> nMode, Browser *oBrowser)
+    : OknoEdycji(cTitle.empty() ? std::string(kDefaultTitle) : std::move(cTitle), nArea, recordFor(nMode),
+                 oBrowser),
+      lNowaFirma(nMode && *nMode == 0), lNowyRok(nMode && *nMode == -2)
+{}
+
+std::shared_ptr<EdycjaFirmy> EdycjaFirmy::otworz(std::string cTitle, std::optional<long> nMode)
 {
-    auto editor = gui().open<EdycjaFirmy>(std::move(cTitle), nMode);
-    if (editor)
-        editor->show();
-    return editor;
+    return gui().open<EdycjaFirmy>(std::move(cTitle), 0, nMode);
 }
+
+// ---------------------------------------------------------------- opening
 
 bool EdycjaFirmy::init()
 {
@@ -64,78 +183,566 @@ bool EdycjaFirmy::init()
             return false;
         zamknijOkna();
     }
-    if (auto opcje = globals().objectAs<Opcje>("Opcje"))
+    if (auto opcje = options())
         (void)opcje->wczytaj();
 
-    Widget *area = drawingArea();
-    auto field = [area](int y, const char *label, int width, int length) {
-        make<Napis>(area, Point{10, y}, label);
-        return make<PoleTekstowe>(area, Point{150, y}, Size{width, 22}, length);
-    };
-    m_nazwaSkr = field(200, "Nazwa skrócona", 350, 40);
-    m_nazwaPelna = field(170, "Nazwa pełna", 350, 200);
-    m_nip = field(140, "NIP", 150, 20);
-    m_formaPrawna = field(110, "Forma prawna", 30, 1);
-    make<PrzyciskZIkona>(area, Point{300, 10}, Size{100, 25}, "Zapisz", 1)->activate =
-        [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            if (ZapiszZmiany())
-                destroy();
-        };
-    make<PrzyciskZIkona>(area, Point{410, 10}, Size{100, 25}, "Anuluj", 24)->activate =
-        [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { destroy(); };
-    WypelnijPola();
-    return true;
+    // A company table kept on an SQL server holds one row per year: the
+    // year's row is made when it is missing. The year is a bound value.
+    if (XDLISSQLTABLE("FIRMA")) {
+        const Value year(globals().integer("RokKsiegowy"));
+        if (!XQLEXISTS("FROM FIRMA WHERE ROK={1}", {year}) && XQL("FROM FIRMA")) {
+            if (RECAPPEND(true))
+                RECUNLOCK();
+            XQLCLOSE();
+        }
+    }
+    // A year folder without its company table (the company-editor-only
+    // start runs no database run) gets the table when the base opens it.
+    (void)XDLREGISTERCREATELAZY("FIRMA");
+    return OknoEdycji::init();
 }
+
+// ---------------------------------------------------------------- loading
 
 void EdycjaFirmy::WypelnijPola()
 {
-    m_formaPrawna->ustawDana("F");
-    if (!os::fileExists(companyTablePath() + ".dbf"))
-        return;
-    auto table = Table::open(companyTablePath());
-    if (!table || (*table)->goTop().isOk() == false || (*table)->eof())
-        return;
-    m_nazwaSkr->ustawDana(text::trim((*table)->get("NAZWASKR").asText()));
-    m_nazwaPelna->ustawDana(text::trim((*table)->get("NAZWAPELNA").asText()));
-    m_nip->ustawDana(text::trim((*table)->get("NIP").asText()));
-    m_formaPrawna->ustawDana(text::trim((*table)->get("FORMA_PRAW").asText()));
+    if (!lNowaFirma) {
+        tablePool().select(WorkSpace);
+        Table *t = tablePool().table();
+        // The invoice-number pattern of a record that has none.
+        if (t && !t->eof() && text::isBlank(storedText("FORMAT_FA")) && RECLOCK()) {
+            const char *pattern =
+                storedNumber("TYP_NUMER") == 0 ? "    NNNNN/RRRR/CCCCCCCCC" : " NNNNN/MM/RRRR/CCCCCCCCC";
+            (void)t->set("FORMAT_FA", Value(pattern));
+            RECUNLOCK();
+        }
+        lOdswiezDateRozpoczeciaDzialalnosci = false;
+
+        auto setText = [this](int n, std::string_view field) {
+            ustawTekst(n, text::trimRight(storedText(field)));
+        };
+        auto setBox = [this](int n, std::string_view field) {
+            if (auto *b = pole<PoleZaznaczenia>(n))
+                b->ustawDana(storedLogical(field));
+        };
+        auto setMask = [this](int n, std::string_view field) {
+            if (auto *m = pole<PrzyciskMiesiecy>(n))
+                m->ustawDana(std::string_view(storedText(field)));
+        };
+
+        setText(1, "NAZWASKR");
+        setText(2, "NAZWAPELNA");
+        pole<PoleNipu>(3)->ustawDana(text::trim(storedText("NIP")), text::trim(storedText("NIP_KOD")));
+        const std::string legalForm = storedText("FORMA_PRAW");
+        pole<PoleZwijane>(23)->ustawDana(Value(legalForm));
+        if (legalForm == "P")
+            pole<PoleZwijane>(27)->ustawDana(Value(storedText("RODZ_PODM")));
+        pole<PoleMikrorachunku>(21)->ustawDana(text::trim(storedText("MIKRO_R")), storedText("NIP"));
+        setText(4, "REGON");
+        setText(232, "EORI");
+        setText(5, "URZADSKARB");
+        setBox(6, "WVAT");
+        pole<PoleZaznaczenia>(224)->ustawDana(!text::isBlank(storedText("WVAT12")));
+        setMask(225, "WVAT12");
+        pole<PoleZaznaczenia>(227)->ustawDana(!text::isBlank(storedText("ZAWIESZONA")));
+        showField(228, check(227));
+        setMask(228, "ZAWIESZONA");
+        pole<PoleStatusuPodatnika>(233)->ustawDana(Value(storedText("STATUS_POD")));
+        setBox(218, "REJ_NVAT");
+        setBox(231, "SME");
+        zmianaVAT();
+        setBox(7, "RYCZALT");
+        pole<PoleZaznaczenia>(18)->ustawDana(!storedLogical("RYCZALT") && !storedLogical("BEZ_F_OPD") &&
+                                             !storedLogical("KARTA_POD"));
+        setBox(24, "KARTA_POD");
+        setBox(25, "BEZ_F_OPD");
+        setBox(226, "PNS2022");
+        const std::pair<int, const char *> address[] = {
+            {8, "KRAJ"},    {9, "WOJEWODZTW"}, {10, "POWIAT"},     {11, "GMINA"}, {12, "ULICA"},
+            {13, "NRDOMU"}, {14, "NRLOKALU"},  {15, "MIEJSCOWOS"}, {16, "KOD"},   {17, "POCZTA"}};
+        for (auto [n, field] : address)
+            setText(n, field);
+        auto *account = pole<PoleKontaBankowego>(19);
+        account->ustawDana(text::trim(storedText("KONTO")));
+        // The field keeps the currency its account was stored with.
+        if (!text::isBlank(storedText("WALUTA")))
+            account->cWaluta = text::trim(storedText("WALUTA"));
+        pole<PoleKontaBankowego>(20)->ustawDana(text::trim(storedText("KONTO_VAT")));
+        setText(28, "RODZAJ_DZ");
+        pole<PoleDaty>(29)->ustawDana(storedDate("DATA_R_DZ"));
+        setText(30, "TELEFON");
+        for (int q = 1; q <= 4; ++q)
+            setBox(30 + q, "VAT_KW" + std::to_string(q));
+        if (Pole[132]) {
+            for (int q = 1; q <= 4; ++q)
+                setBox(131 + q, "VAT_UE_KW" + std::to_string(q));
+        }
+        for (int q = 1; q <= 4; ++q)
+            setBox(38 + q, "RYCZ_KW" + std::to_string(q));
+        const std::pair<int, const char *> contact[] = {
+            {43, "EMAIL"},       {223, "EMAIL_US"}, {60, "MIEJSCE_DZ"}, {123, "ODDZIAL"},
+            {125, "BDO"},        {22, "ILN"},       {26, "ENDPOINT"},   {127, "KRS"},
+            {126, "ZEZWOLENIE"}, {139, "VAT7IMIE"}, {140, "VAT7NAZ"},   {141, "VAT7TEL"}};
+        for (auto [n, field] : contact)
+            setText(n, field);
+        pole<PoleZaznaczenia>(154)->ustawDana(storedText("M_KAS").find('T') != std::string::npos);
+        setMask(155, "M_KAS");
+        pole<PoleZaznaczenia>(156)->ustawDana(storedText("M_KASR").find('T') != std::string::npos);
+        setMask(157, "M_KASR");
+        setBox(80, "M_KASS");
+        setText(176, "PODZWO_F");
+        pole<PoleZwijane>(187)->ustawDana(Value(storedNumber("PODZWO_T") + 1));
+        setText(205, "ADRES_KOR");
+        setBox(229, "RYCZALT_N");
+
+        zmianaVAT();
+        zmianaRyczaltu();
+        zmianaPowrotuNaSkale();
+        setBox(230, "KAS_PIT");
+
+        auto firma = company();
+        if (firma && firma->formaPrawna() == "F" && codeOf(pole<PoleZwijane>(23)->pobierzDana()) == "F") {
+            auto *owner =
+                make<PrzyciskZIkona>(drawingArea(), Point{0, 0}, Size{100, 25}, "     Dane właściciela", 79);
+            owner->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+                if (planWlasciciela)
+                    planWlasciciela();
+            };
+            Przycisk.push_back(owner);
+            organizujPrzyciski();
+        }
+    }
 }
+
+void EdycjaFirmy::setInputFocus()
+{
+    if (!lOdswiezDateRozpoczeciaDzialalnosci)
+        return;
+    const int previous = tablePool().current();
+    lOdswiezDateRozpoczeciaDzialalnosci = false;
+    if (OTWORZZBIOR("FIRMA") > 0) {
+        if (auto *date = pole<PoleDaty>(29))
+            date->ustawDana(storedDate("DATA_R_DZ"));
+        ZAMKNIJZBIOR();
+    }
+    tablePool().select(previous);
+}
+
+// ---------------------------------------------------------------- change check
+
+bool EdycjaFirmy::SaZmiany()
+{
+    tablePool().select(WorkSpace);
+    auto textOf = [this](int n) {
+        return n == 23 || n == 27 ? codeOf(pole<PoleZwijane>(n)->pobierzDana()) : tekst(n);
+    };
+    const std::pair<int, const char *> texts[] = {
+        {1, "NAZWASKR"},    {2, "NAZWAPELNA"},   {3, "NIP"},         {4, "REGON"},      {232, "EORI"},
+        {5, "URZADSKARB"},  {23, "FORMA_PRAW"},  {27, "RODZ_PODM"},  {43, "EMAIL"},     {223, "EMAIL_US"},
+        {60, "MIEJSCE_DZ"}, {123, "ODDZIAL"},    {125, "BDO"},       {22, "ILN"},       {26, "ENDPOINT"},
+        {127, "KRS"},       {126, "ZEZWOLENIE"}, {139, "VAT7IMIE"},  {140, "VAT7NAZ"},  {141, "VAT7TEL"},
+        {8, "KRAJ"},        {9, "WOJEWODZTW"},   {10, "POWIAT"},     {11, "GMINA"},     {12, "ULICA"},
+        {13, "NRDOMU"},     {14, "NRLOKALU"},    {15, "MIEJSCOWOS"}, {16, "KOD"},       {17, "POCZTA"},
+        {28, "RODZAJ_DZ"},  {30, "TELEFON"},     {176, "PODZWO_F"},  {205, "ADRES_KOR"}};
+    for (auto [n, field] : texts) {
+        if (Pole[n] && !sameTrimmed(textOf(n), storedText(field)))
+            return true;
+    }
+    if (!sameTrimmed(pole<PoleNipu>(3)->pobierzKod(), storedText("NIP_KOD")))
+        return true;
+
+    std::vector<std::pair<int, std::string>> boxes = {
+        {6, "WVAT"},        {218, "REJ_NVAT"}, {7, "RYCZALT"},   {24, "KARTA_POD"}, {25, "BEZ_F_OPD"},
+        {31, "VAT_KW1"},    {32, "VAT_KW2"},   {33, "VAT_KW3"},  {34, "VAT_KW4"},   {39, "RYCZ_KW1"},
+        {40, "RYCZ_KW2"},   {41, "RYCZ_KW3"},  {42, "RYCZ_KW4"}, {80, "M_KASS"},    {226, "PNS2022"},
+        {229, "RYCZALT_N"}, {230, "KAS_PIT"}};
+    if (Pole[132]) {
+        for (int q = 1; q <= 4; ++q)
+            boxes.emplace_back(131 + q, "VAT_UE_KW" + std::to_string(q));
+    }
+    for (const auto &[n, field] : boxes) {
+        if (Pole[n] && check(n) != storedLogical(field))
+            return true;
+    }
+    if ((Pole[231] ? check(231) : false) != storedLogical("SME"))
+        return true;
+    if (codeOf(pole<PoleStatusuPodatnika>(233)->pobierzDana()) != storedText("STATUS_POD") &&
+        !samePadded(codeOf(pole<PoleStatusuPodatnika>(233)->pobierzDana()), storedText("STATUS_POD")))
+        return true;
+    if (pole<PoleDaty>(29)->pobierzDana() != storedDate("DATA_R_DZ"))
+        return true;
+    if (!samePadded(pole<PoleMikrorachunku>(21)->pobierzDana(), storedText("MIKRO_R")))
+        return true;
+
+    auto mask = [this](int box, int picker) {
+        return check(box) ? pole<PrzyciskMiesiecy>(picker)->PobierzDana("C", "T", "N") : std::string();
+    };
+    if (!samePadded(mask(224, 225), storedText("WVAT12")) ||
+        !samePadded(mask(227, 228), storedText("ZAWIESZONA")))
+        return true;
+    if (!samePadded(pole<PrzyciskMiesiecy>(155)->PobierzDana("C", "T", "F"), storedText("M_KAS")) ||
+        !samePadded(pole<PrzyciskMiesiecy>(157)->PobierzDana("C", "T", "F"), storedText("M_KASR")))
+        return true;
+    const bool book = !storedLogical("RYCZALT") && !storedLogical("BEZ_F_OPD") && !storedLogical("KARTA_POD");
+    if (check(18) != book)
+        return true;
+    if (pole<PoleZwijane>(187)->position() != storedNumber("PODZWO_T") + 1)
+        return true;
+    // An account and its currency; an empty account has no currency.
+    auto *account = pole<PoleKontaBankowego>(19);
+    const std::string currency = text::isBlank(account->cKonto) ? std::string() : account->cWaluta;
+    const std::string storedCurrency =
+        text::isBlank(storedText("KONTO")) ? std::string() : storedText("WALUTA");
+    if (!samePadded(account->cKonto, storedText("KONTO")) || !samePadded(currency, storedCurrency))
+        return true;
+    return !samePadded(pole<PoleKontaBankowego>(20)->cKonto, storedText("KONTO_VAT"));
+}
+
+// ---------------------------------------------------------------- validation
+
+bool EdycjaFirmy::PolaWypelnione()
+{
+    if (pole<PoleTekstowe>(1)->brakWartosci()) {
+        NieprawidlowePole("Pole nazwy skróconej firmy nie zostało wypełnione", 1);
+        return false;
+    }
+    if (pole<PoleTekstowe>(2)->brakWartosci()) {
+        NieprawidlowePole("Pole nazwy pełnej nie zostało wypełnione", 2);
+        return false;
+    }
+    if (pole<PoleNipu>(3)->brakWartosci()) {
+        NieprawidlowePole("Pole NIPu firmy nie zostało wypełnione", 3);
+        return false;
+    }
+    auto refuse = [this](int n) {
+        UstawZakladke("Informacje ogólne");
+        Pole[n]->setFocus();
+        return false;
+    };
+    auto *regon = pole<PoleRegonu>(4);
+    if (regon->brakWartosci()) {
+        if (!PYTANIE("Pole numeru REGON firmy nie zostało wypełnione. Czy chcesz mimo to kontynuować?"))
+            return refuse(4);
+    } else if (!regon->waliduj(true)) {
+        return refuse(4);
+    }
+    if (pole<PoleUrzeduSkarbowego>(5)->brakWartosci() &&
+        !PYTANIE("Pole urzędu skarbowego nie zostało wypełnione. Czy chcesz mimo to kontynuować?"))
+        return refuse(5);
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
 
 bool EdycjaFirmy::ZapiszZmiany()
 {
-    const std::string path = companyTablePath();
-    Status made = createTable(path, *findTable("FIRMA"));
-    auto table = made ? Table::open(path) : Result<std::unique_ptr<Table>>(made);
-    if (!table) {
-        NIEPOWODZENIE("Nie można zapisać danych firmy: " + table.status().message());
+    // The office summary is recorded whatever becomes of the save.
+    struct OfficeSummary {
+        ~OfficeSummary()
+        {
+            if (zachowajInformacjeBiura)
+                zachowajInformacjeBiura();
+        }
+    } officeSummary;
+
+    tablePool().select(WorkSpace);
+    Table *t = tablePool().table();
+    if (!t)
         return false;
+    if (!t->goTop().isOk())
+        return false;
+    if (t->eof() && !RECAPPEND(true))
+        return false;
+
+    const std::string office = text::trim(tekst(5));
+    bool officeChanged = !text::equalExact(office, text::trim(storedText("URZADSKARB")));
+    if (officeChanged) {
+        officeChanged = false;
+        if (OTWORZZBIOR("WSPOLNIK") > 0) {
+            Table *owners = tablePool().table();
+            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
+                if (!text::isBlank(storedText("PESEL")) &&
+                    !text::equalExact(text::trim(storedText("URZADSKARB")), office))
+                    officeChanged = true;
+            }
+            ZAMKNIJZBIOR();
+        }
+        tablePool().select(WorkSpace);
     }
-    Table &t = **table;
-    Status status = t.goTop();
-    if (status && t.eof())
-        status = t.append();
-    else if (status)
-        status = t.lockRecord();
-    const int year = static_cast<int>(globals().integer("RokKsiegowy"));
-    for (auto [field, value] : std::initializer_list<std::pair<const char *, Value>>{
-             {"ROK", year},
-             {"NAZWASKR", m_nazwaSkr->pobierzDana()},
-             {"NAZWAPELNA", m_nazwaPelna->pobierzDana()},
-             {"NIP", m_nip->pobierzDana()},
-             {"FORMA_PRAW", text::upper(m_formaPrawna->pobierzDana())}}) {
+
+    // A record another user holds is not saved: the base tells the user and
+    // keeps the input in the window.
+    if (!RECLOCK())
+        return false;
+
+    auto *accountField = pole<PoleKontaBankowego>(19);
+    const std::string previousAccount = text::trim(storedText("KONTO"));
+    const bool accountChanged = !text::equalExact(previousAccount, text::trim(accountField->cKonto));
+
+    const bool flatRate = check(7);
+    if (lNowaFirma) {
+        (void)t->set("RYCZALT", Value(flatRate));
+    } else if (storedLogical("RYCZALT") != flatRate) {
+        ZmianaFormyOpodatkowania change(flatRate);
+        tablePool().select(WorkSpace);
+    }
+
+    Status status;
+    auto put = [&](std::string_view field, const Value &value) {
         if (status)
-            status = t.set(field, value);
+            status = t->set(field, value);
+    };
+    auto textOf = [this](int n) { return Value(tekst(n)); };
+    auto boxOf = [this](int n) { return Value(check(n)); };
+
+    if (Pole[226])
+        put("PNS2022", boxOf(226));
+    if (Pole[229])
+        put("RYCZALT_N", boxOf(229));
+    put("KARTA_POD", boxOf(24));
+    put("BEZ_F_OPD", boxOf(25));
+    put("NAZWASKR", textOf(1));
+    put("NAZWAPELNA", textOf(2));
+    put("NIP", textOf(3));
+    put("NIP_KOD", Value(pole<PoleNipu>(3)->pobierzKod()));
+    put("REGON", textOf(4));
+    put("EORI", textOf(232));
+    put("FORMA_PRAW", Value(codeOf(pole<PoleZwijane>(23)->pobierzDana())));
+    put("RODZ_PODM", Value(codeOf(pole<PoleZwijane>(27)->pobierzDana())));
+    put("URZADSKARB", textOf(5));
+    put("WVAT", boxOf(6));
+    put("WVAT12",
+        Value(check(224) ? pole<PrzyciskMiesiecy>(225)->PobierzDana("C", "T", "N") : std::string()));
+    put("ZAWIESZONA",
+        Value(check(227) ? pole<PrzyciskMiesiecy>(228)->PobierzDana("C", "T", "N") : std::string()));
+    put("STATUS_POD", Value(codeOf(pole<PoleStatusuPodatnika>(233)->pobierzDana())));
+    put("REJ_NVAT", boxOf(218));
+    put("SME", Value(Pole[231] ? check(231) : false));
+    const std::pair<int, const char *> address[] = {
+        {8, "KRAJ"},    {9, "WOJEWODZTW"}, {10, "POWIAT"},     {11, "GMINA"}, {12, "ULICA"},
+        {13, "NRDOMU"}, {14, "NRLOKALU"},  {15, "MIEJSCOWOS"}, {16, "KOD"},   {17, "POCZTA"}};
+    for (auto [n, field] : address)
+        put(field, textOf(n));
+    put("KONTO", Value(accountField->cKonto));
+    put("WALUTA", Value(accountField->cWaluta));
+    put("KONTO_VAT", Value(pole<PoleKontaBankowego>(20)->cKonto));
+    put("MIKRO_R", textOf(21));
+    put("RODZAJ_DZ", textOf(28));
+    put("DATA_R_DZ", Value(pole<PoleDaty>(29)->pobierzDana()));
+    put("TELEFON", textOf(30));
+    for (int q = 1; q <= 4; ++q)
+        put("VAT_KW" + std::to_string(q), boxOf(30 + q));
+    for (int q = 1; q <= 4; ++q)
+        put("RYCZ_KW" + std::to_string(q), boxOf(38 + q));
+    const std::pair<int, const char *> contact[] = {{43, "EMAIL"},     {223, "EMAIL_US"}, {60, "MIEJSCE_DZ"},
+                                                    {123, "ODDZIAL"},  {125, "BDO"},      {22, "ILN"},
+                                                    {26, "ENDPOINT"},  {127, "KRS"},      {126, "ZEZWOLENIE"},
+                                                    {139, "VAT7IMIE"}, {140, "VAT7NAZ"},  {141, "VAT7TEL"}};
+    for (auto [n, field] : contact)
+        put(field, textOf(n));
+    put("M_KAS", Value(pole<PrzyciskMiesiecy>(155)->PobierzDana("C", "T", "F")));
+    put("M_KASR", Value(pole<PrzyciskMiesiecy>(157)->PobierzDana("C", "T", "F")));
+    put("M_KASS", boxOf(80));
+    put("PODZWO_F", textOf(176));
+    put("PODZWO_T", Value(std::max(0, pole<PoleZwijane>(187)->position() - 1)));
+    put("ADRES_KOR", textOf(205));
+    if (Pole[132]) {
+        for (int q = 1; q <= 4; ++q)
+            put("VAT_UE_KW" + std::to_string(q), boxOf(131 + q));
     }
+    if (Pole[230])
+        put("KAS_PIT", boxOf(230));
     if (status)
-        status = t.unlockRecord();
-    if (Status closed = t.close(); status)
-        status = closed;
-    if (!status) {
-        NIEPOWODZENIE("Nie można zapisać danych firmy: " + status.message());
-        return false;
-    }
+        status = t->flush();
+
+    const std::string newAccount = text::trim(accountField->cKonto);
+    RECUNLOCK();
+    if (!status)
+        throw RuntimeError(status.message());
+
+    if (auto opcje = options())
+        (void)opcje->zapisz();
     WYBIERZTAFIRME();
+
+    if (accountChanged && zmienKontoWKontrahentach) {
+        const int area = tablePool().current();
+        zmienKontoWKontrahentach(previousAccount, newAccount);
+        tablePool().select(area);
+    }
+
+    auto firma = company();
+    if (officeChanged && firma && firma->formaPrawna() == "F" &&
+        PYTANIE(
+            "Zmieniono urząd skarbowy. Czy chcesz zmienić urząd skarbowy również w danych właściciela?")) {
+        const int area = tablePool().current();
+        if (OTWORZZBIOR("WSPOLNIK") > 0) {
+            Table *owners = tablePool().table();
+            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
+                if (RECLOCK()) {
+                    (void)owners->set("URZADSKARB", Value(office));
+                    RECUNLOCK();
+                }
+            }
+            (void)owners->flush();
+            ZAMKNIJZBIOR();
+        }
+        tablePool().select(area);
+        WYBIERZTAFIRME();
+    }
     return true;
+}
+
+// ---------------------------------------------------------------- public registers
+
+void EdycjaFirmy::szybkiStart()
+{
+    auto dialog = gui().open<OknoModalne>(Size{300, 80}, "Tworzenie nowej firmy");
+    if (!dialog)
+        return;
+    Widget *area = dialog->drawingArea();
+    make<Napis>(area, Point{10, 45}, "NIP");
+    auto *nip = make<PoleNipu>(area, Point{90, 45});
+    nip->create(35);
+    nip->rejestrKontrahentow([this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(entry); },
+                             {Value(kRejestrRegon)});
+    const int width = dialog->currentSize().width;
+    const int x = (width - 210) / 2;
+    auto *ok = make<PrzyciskZIkona>(area, Point{x, 10}, Size{100, 25}, "OK", 9);
+    auto *skip = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Pomiń", 78);
+    Window *window = dialog.get();
+    ok->activate = [this, nip, window](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        if (nip->pobierzZRejestruKontrahentow()) {
+            sprawdzWVat(nip->pobierzDana());
+            window->destroy();
+        }
+    };
+    skip->activate = [window](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        window->destroy();
+    };
+    dialog->show();
+    nip->setFocus();
+    EVENTLOOP(*dialog);
+}
+
+void EdycjaFirmy::wypelnijZRejestruKontrahentow(const ObjectRef &entry)
+{
+    if (!entry)
+        return;
+    auto member = [&entry](const char *name) {
+        Value v = entry->get(name);
+        return v.isText() ? v.asText() : std::string();
+    };
+    auto given = [](const std::string &s) { return !text::isBlank(s); };
+    auto *shortName = pole<PoleTekstowe>(1);
+    if (const std::string name = member("nazwa"); given(name)) {
+        if (shortName->brakWartosci())
+            shortName->ustawDana(text::left(member("nazwaSkrocona"), shortName->bufferLength()));
+        ustawTekst(2, name);
+    }
+    if (const std::string number = member("NIP"); given(number)) {
+        auto *nip = pole<PoleNipu>(3);
+        nip->ustawDana(number, nip->pobierzKod());
+        pole<PoleMikrorachunku>(21)->ustawDana(std::string(), nip->pobierzDana());
+    }
+    if (const std::string regon = member("Regon"); given(regon))
+        ustawTekst(4, regon);
+    if (std::string a = member("Adres"); given(a)) {
+        if (text::lower(text::left(a, 3)) == "ul.")
+            a = text::trim(text::substr(a, 4));
+        if (auto slash = a.rfind('/'); slash != std::string::npos) {
+            ustawTekst(14, a.substr(slash + 1));
+            a = a.substr(0, slash);
+        } else {
+            ustawTekst(14, std::string());
+        }
+        auto blank = a.rfind(' ');
+        if (blank != std::string::npos && blank + 1 < a.size() && a[blank + 1] >= '0' &&
+            a[blank + 1] <= '9') {
+            ustawTekst(13, a.substr(blank + 1));
+            a = text::trim(a.substr(0, blank));
+        } else {
+            ustawTekst(13, std::string());
+        }
+        ustawTekst(12, a);
+    }
+    if (const std::string postcode = member("KodPocztowy"); given(postcode)) {
+        ustawTekst(16, postcode);
+        if (auto *office = pole<PoleUrzeduSkarbowego>(5))
+            pole<PoleKodu>(16)->aktualizujUrzadSkarbowy(*office);
+    }
+    if (const std::string place = member("Miejscowosc"); given(place)) {
+        ustawTekst(15, place);
+        ustawTekst(17, place);
+    }
+    const std::pair<int, const char *> region[] = {
+        {8, "Kraj"}, {9, "Wojewodztwo"}, {10, "Powiat"}, {11, "Gmina"}};
+    for (auto [n, name] : region) {
+        if (const std::string value = member(name); given(value))
+            ustawTekst(n, value);
+    }
+    pole<PoleDaty>(29)->ustawDana(Date());
+    if (const std::string start = member("DataRozpoczeciaDzialalnosci"); given(start))
+        pole<PoleDaty>(29)->ustawDana(parseRegisterDate(start));
+    if (const std::string email = member("Email"); given(email) && text::isBlank(tekst(43)))
+        ustawTekst(43, email);
+    if (const std::string phone = member("Telefon"); given(phone) && text::isBlank(tekst(30)))
+        ustawTekst(30, phone);
+    if (const std::string form = member("formaPrawna"); given(form))
+        pole<PoleZwijane>(23)->ustawDana(Value(form));
+}
+
+void EdycjaFirmy::sprawdzWVat(const std::string &cNIP)
+{
+    auto confirms = [](const std::optional<OdpowiedzRejestru> &answer) {
+        return answer && text::isBlank(answer->Blad) && hasValue(answer->VatCzynny);
+    };
+    if (auto national = rejestryPubliczne().statusVat) {
+        national->cicheFaileTechniczne(true);
+        if (confirms(national->pobierz(cNIP))) {
+            setCheck(6, true);
+            zmianaVAT();
+        }
+    }
+    if (auto vies = rejestryPubliczne().vies) {
+        vies->cicheFaileTechniczne(true);
+        if (confirms(vies->pobierz(cNIP, "PL"))) {
+            auto *nip = pole<PoleNipu>(3);
+            if (text::isBlank(nip->pobierzKod())) {
+                nip->ustawDana(nip->pobierzDana(), "PL");
+                pole<PoleMikrorachunku>(21)->ustawDana(std::string(), nip->pobierzDana());
+            }
+            zmianaVAT();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- public names
+
+void registerCompanyPublicNames(PublicNames &names)
+{
+    EdycjaFirmy::initClass();
+    zainstalujWyszukiwanieWRejestrach();
+    names.addClass("EDYCJAFIRMY", [](const Args &args) -> ObjectRef {
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : EdycjaFirmy::kDefaultTitle;
+        std::optional<long> mode;
+        if (args.size() > 2 && args[2].isNumber())
+            mode = static_cast<long>(args[2].asNumber().toInteger());
+        auto editor = EdycjaFirmy::otworz(title, mode);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
+    names.addClass("PLANOSOBUPRAWNIONYCHDOWYSTAWIANIAFAKTUR", [](const Args &) -> ObjectRef {
+        auto list = gui().open<PlanOsobUprawnionychDoWystawianiaFaktur>(nullptr);
+        return list ? std::make_shared<WindowObject>(list) : nullptr;
+    });
+    names.addClass("EDYCJAOSOBYUPRAWNIONEJDOWYSTAWIANIAFAKTUR", [](const Args &args) -> ObjectRef {
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : std::string();
+        int area =
+            args.size() > 1 && args[1].isNumber() ? static_cast<int>(args[1].asNumber().toInteger()) : 0;
+        long record =
+            args.size() > 2 && args[2].isNumber() ? static_cast<long>(args[2].asNumber().toInteger()) : -1;
+        auto editor = gui().open<EdycjaOsobyUprawnionejDoWystawianiaFaktur>(title, area, record);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
 }
 
 } // namespace zv

@@ -1,47 +1,130 @@
-// The company-record editor in its first form: a modeless window over the
-// working year's company record with the fields the start relies on (short
-// and full name, tax number, legal form). It opens as the start asks: a
-// right checked in the network edition, other windows closed first.
+// The company-record editor: record 1 of the working year's FIRMA on two
+// tabs ("Informacje ogólne", "Adres siedziby"), with the rules that keep its
+// fields consistent, its validation and its save. It opens in three modes:
+// ordinary editing, a new company (the last step of creating a first year,
+// with a quick start from the business register) and a new year (the last
+// step of carrying a year over). The two wizard modes have a single accept
+// button and cannot be closed otherwise.
 #pragma once
 
-#include "platform/ui/Window.h"
+#include "platform/ui/OknoEdycji.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace zv {
 
+class GrupaZakladek;
+class Panel;
+class PoleStatusuPodatnika;
 class PoleTekstowe;
+class PoleZaznaczenia;
+class PoleZwijane;
+class PrzyciskMiesiecy;
 
-class EdycjaFirmy : public Window {
+class EdycjaFirmy : public OknoEdycji {
 public:
     static constexpr const char *kDefaultTitle = "Edycja danych firmy";
-    // nMode: -1 ordinary, 0 a new company, -2 a new year.
-    explicit EdycjaFirmy(std::string cTitle = kDefaultTitle, int nMode = -1);
+    static constexpr int kFieldCount = 233;
 
-    // Opens the editor; null when it refused to open.
-    static std::shared_ptr<EdycjaFirmy> otworz(std::string cTitle = kDefaultTitle, int nMode = -1);
+    // nMode: none for ordinary editing, 0 a new company, -2 a new year; any
+    // other value is the record position handed to the base.
+    explicit EdycjaFirmy(std::string cTitle = kDefaultTitle, int nArea = 0,
+                         std::optional<long> nMode = std::nullopt, Browser *oBrowser = nullptr);
+    std::string_view className() const override { return "EDYCJAFIRMY"; }
+
+    // Opens and shows the editor; null when it refused to open (a missing
+    // right, or the user kept the other windows open).
+    static std::shared_ptr<EdycjaFirmy> otworz(std::string cTitle = kDefaultTitle,
+                                               std::optional<long> nMode = std::nullopt);
 
     bool init() override;
 
-    bool lNowaFirma = false;
-    bool lNowyRok = false;
+    // True when another window wrote the business start date into FIRMA
+    // after an open editor loaded it; the editor reads it again when it next
+    // gets the focus.
+    static bool lOdswiezDateRozpoczeciaDzialalnosci;
+    static void initClass() { lOdswiezDateRozpoczeciaDzialalnosci = false; }
 
+    bool nowaFirma() const { return lNowaFirma; }
+    bool nowyRok() const { return lNowyRok; }
+
+    GrupaZakladek *oGrupaZakladek = nullptr;
+    PrzyciskZIkona *oPodstawaZwolnieniaZVAT = nullptr;
+    Panel *panel() const { return m_panel; }
+
+    // ---- Rules between the fields ----
+    void zmianaVAT();
+    void zmianaRyczaltu();
+    void zmianaFormyOpodatkowania(PoleZaznaczenia *box = nullptr);
+    void zmianaPowrotuNaSkale();
+    void zmianaNIPu();
+    void zmianaFormyPrawnej();
+    void podstawaZwolnieniaZVAT();
+    void UstawZakladke(std::string_view caption);
+
+    // ---- Public registers ----
+    // Copies a register entry (an object with the members of WpisRejestru).
+    void wypelnijZRejestruKontrahentow(const ObjectRef &entry);
+    void sprawdzWVat(const std::string &cNIP);
+
+    // The model wordings of the VAT-exemption basis.
+    static const std::vector<std::string> &wzorcePodstawyZwolnienia();
+
+    // ---- Services of other parts of the program ----
     // The windows open besides the main window, and closing them (the main
     // window's IloscOkien and ZamknijOkna).
     static std::function<int()> iloscOkien;
     static std::function<void()> zamknijOkna;
+    // The owner-data entry (PlanWlasciciela with nothing, false). By default
+    // it constructs the class of that public name when one is registered.
+    static std::function<void()> planWlasciciela;
+    // The accounting office's company summary (Biuro::zachowajInformacje).
+    static std::function<void()> zachowajInformacjeBiura;
+    // Carries a changed company bank account into contractors and documents.
+    static std::function<void(const std::string &previous, const std::string &current)>
+        zmienKontoWKontrahentach;
 
-    // Writes the fields into the working year's company record; false
-    // (with the reason shown) when it could not.
-    bool ZapiszZmiany();
+    // The field in slot n as the kind it is; null when the slot is empty.
+    template <class T>
+    T *pole(int n) const
+    {
+        return n >= 1 && n < static_cast<int>(Pole.size()) ? dynamic_cast<T *>(Pole[n]) : nullptr;
+    }
+
+protected:
+    void TworzPola() override;
+    void WypelnijPola() override;
+    bool PolaWypelnione() override;
+    bool ZapiszZmiany() override;
+    bool SaZmiany() override;
+    void setInputFocus() override;
 
 private:
-    void WypelnijPola();
+    void szybkiStart();
+    void buildFirstTab(Widget *panel, int year);
+    void buildSecondTab(Widget *page, int windowHeight);
+    void ustawNowaFirme();
+    bool check(int n) const;
+    // The text a text-like field holds (a NIP field: its number without the
+    // country code; a picker: the text chosen); "" for an empty slot.
+    std::string tekst(int n) const;
+    void ustawTekst(int n, const std::string &value);
+    void setCheck(int n, bool value);
+    void clearField(int n);
+    void enableField(int n, bool enabled);
+    void showField(int n, bool visible);
 
-    PoleTekstowe *m_nazwaSkr = nullptr;
-    PoleTekstowe *m_nazwaPelna = nullptr;
-    PoleTekstowe *m_nip = nullptr;
-    PoleTekstowe *m_formaPrawna = nullptr;
+    bool lNowaFirma = false;
+    bool lNowyRok = false;
+    Panel *m_panel = nullptr;
 };
+
+// Registers EDYCJAFIRMY, PLANOSOBUPRAWNIONYCHDOWYSTAWIANIAFAKTUR,
+// EDYCJAOSOBYUPRAWNIONEJDOWYSTAWIANIAFAKTUR and ZMIANAFORMYOPODATKOWANIA.
+class PublicNames;
+void registerCompanyPublicNames(PublicNames &names);
 
 } // namespace zv

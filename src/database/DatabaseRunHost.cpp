@@ -1,5 +1,9 @@
 #include "database/DatabaseRunHost.h"
 
+#include "database/AutomaticArchive.h"
+#include "database/BackUp.h"
+#include "platform/ui/Gui.h"
+
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
@@ -66,8 +70,13 @@ DatabaseRunHost::DatabaseRunHost()
     };
     openWindowCount = [] { return 0; };
     closeWindows = [] {};
-    automaticArchive = [](bool, int) {};
-    backupWindow = [] {};
+    automaticArchive = [](bool forced, int mode) { automatycznaArchiwizacja(forced, mode); };
+    backupWindow = [] {
+        if (auto window = gui().open<BackUp>()) {
+            window->show();
+            EVENTLOOP(*window);
+        }
+    };
     sqlSettingsWindow = [] {};
     fillPaymentIds = [] {};
     indexSubfolder = [] { return std::string(); };

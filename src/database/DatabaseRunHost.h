@@ -42,10 +42,12 @@ struct DatabaseRunHost {
     // The main window's open windows and closing them. Default: none.
     std::function<int()> openWindowCount;
     std::function<void()> closeWindows;
-    // The automatic archive (forced, mode). Default: nothing.
+    // The automatic archive (forced, mode). Default: the real one.
     std::function<void(bool, int)> automaticArchive;
-    // The backup window, returning once it is closed. Default: nothing.
+    // The backup window, returning once it is closed. Default: BackUp.
     std::function<void()> backupWindow;
+    // Creates an accounting year (the year creation). Default: nothing.
+    std::function<bool(int year)> createYear;
     // The SQL settings window, returning once it is closed. Default: nothing.
     std::function<void()> sqlSettingsWindow;
     // Fills missing payment identifiers (settlements library). Default: nothing.

@@ -2,6 +2,10 @@
 // the exit run and the public names.
 #include "database/Indeksowanie.h"
 
+#include "database/BackUp.h"
+#include "database/Naprawianie.h"
+#include "database/PrzywracanieStanow.h"
+
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
 #include "database/SqlManager.h"
@@ -420,6 +424,9 @@ const ClassInfo &Deindeksowanie::info()
 
 void registerDatabasePublicNames(PublicNames &names)
 {
+    registerBackupPublicNames(names);
+    registerStockRestorationPublicNames(names);
+    registerRepairPublicNames(names);
     names.addClass(
         "Indeksowanie",
         [](const Args &a) -> ObjectRef {

@@ -33,6 +33,13 @@ public:
     virtual void StructureUpdate(const std::string &name, bool lQuiet);
     virtual void generateStructure(const std::string &name);
     virtual void CreateFunctions(bool lQuiet);
+    // Brings the local table files of the server's tables up to date (all of
+    // them); nothing to do without a server.
+    virtual void UpdateDBF(bool lQuiet) { (void)lQuiet; }
+    // Set to false when an automatic archive failed, so that the next run
+    // does not take the server's or the local copy's side blindly.
+    bool forceSQL = false;
+    bool forceDBF = false;
     // Runs one statement on the server and drops its result.
     virtual Status execute(const std::string &statement);
 };

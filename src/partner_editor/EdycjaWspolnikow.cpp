@@ -1,23 +1,34 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 
+#include "partner_editor/PartnerFields.h"
+#include "partner_editor/PartnerSlots.h"
+#include "partner_editor/RecordFields.h"
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/db/catalog/Dictionary.h"
-#include "platform/libs/company/Firma.h"
-#include "platform/os/FileSystem.h"
+#include "platform/db/Xbase.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Napis.h"
-#include "platform/ui/PoleTekstowe.h"
-#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/PoleDaty.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PrzyciskMiesiecy.h"
+#include "startup/WindowObject.h"
 
 namespace zv {
+namespace {
+
+constexpr Size kButtonSize{100, 25};
+constexpr int kKeyF5 = 65652;
+constexpr int kKeyF6 = 65653;
+
+} // namespace
 
 int EdycjaWspolnikow::nLiczbaInstancji = 0;
 
-EdycjaWspolnikow::EdycjaWspolnikow(std::string cTitle, bool allowAdd)
-    : Window(Size{520, 200}, std::move(cTitle)), lAllowAdd(allowAdd)
+EdycjaWspolnikow::EdycjaWspolnikow(std::string cTitle, int workArea, long nRecNo, Browser *browser,
+                                   bool allowAdd)
+    : OknoEdycji(std::move(cTitle), workArea, nRecNo < 0 ? 0 : nRecNo, browser), lAllowAdd(allowAdd)
 {}
 
 EdycjaWspolnikow::~EdycjaWspolnikow()
@@ -26,37 +37,21 @@ EdycjaWspolnikow::~EdycjaWspolnikow()
         --nLiczbaInstancji;
 }
 
-std::shared_ptr<EdycjaWspolnikow> EdycjaWspolnikow::otworz(std::string cTitle)
+std::shared_ptr<EdycjaWspolnikow> EdycjaWspolnikow::otworz(std::string cTitle, int workArea, long nRecNo,
+                                                           Browser *browser, bool lAllowAdd)
 {
-    auto editor = gui().open<EdycjaWspolnikow>(std::move(cTitle));
-    if (editor)
-        editor->show();
-    return editor;
+    return gui().open<EdycjaWspolnikow>(std::move(cTitle), workArea, nRecNo, browser, lAllowAdd);
 }
 
 bool EdycjaWspolnikow::init()
 {
+    // One editor at a time: a second one is refused without a word, and the
+    // open one is left as it is.
     if (nLiczbaInstancji != 0)
         return false;
     ++nLiczbaInstancji;
     m_counted = true;
-
-    Widget *area = drawingArea();
-    auto field = [area](int y, const char *label, int width, int length) {
-        make<Napis>(area, Point{10, y}, label);
-        return make<PoleTekstowe>(area, Point{150, y}, Size{width, 22}, length);
-    };
-    m_nazwisko = field(140, "Nazwisko", 300, 30);
-    m_imie = field(110, "Imię", 300, 30);
-    m_pesel = field(80, "PESEL", 150, 11);
-    make<PrzyciskZIkona>(area, Point{300, 10}, Size{100, 25}, "Zapisz", 1)->activate =
-        [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            if (ZapiszZmiany())
-                destroy();
-        };
-    make<PrzyciskZIkona>(area, Point{410, 10}, Size{100, 25}, "Anuluj", 24)->activate =
-        [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { destroy(); };
-    return true;
+    return OknoEdycji::init();
 }
 
 void EdycjaWspolnikow::destroy()
@@ -65,36 +60,206 @@ void EdycjaWspolnikow::destroy()
         m_counted = false;
         --nLiczbaInstancji;
     }
-    Window::destroy();
+    OknoEdycji::destroy();
 }
 
-bool EdycjaWspolnikow::ZapiszZmiany()
+Table *EdycjaWspolnikow::record() const
 {
-    Globals &g = globals();
-    const TableDef &def = *findTable("WSPOLNIK");
-    const std::string path =
-        tableBasePath(g.text("KatalogKorzenia"), def, static_cast<int>(g.integer("RokKsiegowy"))).string();
-    Status made = createTable(path, def);
-    auto table = made ? Table::open(path) : Result<std::unique_ptr<Table>>(made);
-    Status status = table ? (*table)->append() : table.status();
-    if (status)
-        status = (*table)->set("NAZWISKO", m_nazwisko->pobierzDana());
-    if (status)
-        status = (*table)->set("IMIE", m_imie->pobierzDana());
-    if (status)
-        status = (*table)->set("PESEL", m_pesel->pobierzDana());
-    if (status)
-        status = (*table)->unlockRecord();
-    if (table) {
-        if (Status closed = (*table)->close(); status)
-            status = closed;
+    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
+    return table && !table->eof() ? table : nullptr;
+}
+
+void EdycjaWspolnikow::TworzPola()
+{
+    m_form = CompanyForm::current();
+    const bool singleOwner = m_form.iloscWspolnikow <= 1;
+    const int nH = singleOwner ? 500 : 470;
+    utworzPola(slot::kCount);
+    const int height = nH + 155;
+    Rozmiar = LayoutManager::recommendedSize({995, height}, {795, height});
+    WewnetrznyZbior = "WSPOLNIK";
+
+    auto button = [this](const std::string &caption, int icon, int help) {
+        auto *b = make<PrzyciskZIkona>(drawingArea(), Point{}, kButtonSize, caption, icon);
+        b->create(help);
+        Przycisk.push_back(b);
+        return b;
+    };
+    if (Rekord != 0 && singleOwner) {
+        if (lAllowAdd) {
+            button("Nowy", 6, 33)->activate = [this](const EventParam &, const EventParam &,
+                                                     PrzyciskZIkona &) {
+                // The editor gives way first, so that the next one may open.
+                auto keep = shared_from_this();
+                destroy();
+                otworz("Nowy wspólnik");
+            };
+        }
+        Poruszanie = false;
     }
-    if (!status) {
-        NIEPOWODZENIE("Nie można zapisać danych właściciela: " + status.message());
+    auto *print = button("Drukuj", 4, 342);
+    print->ustawSkrotKlawiszowy(kKeyF5);
+    print->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { Drukuj(); };
+    if (Rekord != 0 && singleOwner && m_form.pkpir) {
+        auto *post = button("   Księguj ZUS", 10, 1648);
+        post->ustawSkrotKlawiszowy(kKeyF6);
+        post->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &pressed) {
+            ZapiszZmiany();
+            if (auto &open = partnerEditorServices().ksiegowanieZUS)
+                open(pressed);
+        };
+    }
+    organizujPrzyciski();
+    KluczPowtarzalny = true;
+
+    oGrupaZakladek = make<GrupaZakladek>(drawingArea(), Point{5, 45}, Point{5, 5});
+    std::string taxCaption = "Karta podatkowa/brak formy opodatkowania";
+    if (m_form.ryczalt && m_form.powrotNaPKPiR)
+        taxCaption = "Podatek ryczałtowy/PIT-5";
+    else if (m_form.pkpir)
+        taxCaption = "PIT-5/PIT-5L";
+    else if (m_form.ryczalt)
+        taxCaption = "Podatek ryczałtowy";
+    for (const std::string &caption :
+         {std::string("Informacje ogólne"), std::string("Udział"),
+          std::string("ZUS i ubezpieczenie zdrowotne"), taxCaption, std::string("Inne działalności"),
+          std::string("Najem"), std::string("ZUS/Płatnik")})
+        oGrupaZakladek->dodaj(caption);
+    auto &pages = oGrupaZakladek->Zakladka;
+    resize = [this] { oGrupaZakladek->dostosuj(); };
+    PierwszePole = slot::kSurname;
+
+    buildPersonalTab(pages[0], nH);
+    buildZusTab(pages[2], nH);
+    buildIncomeTaxTab(pages[3], nH);
+    buildOtherActivitiesTab(pages[4], nH);
+    buildRentalTab(pages[5], nH);
+    buildZusPayerTab(pages[6], nH);
+
+    // Hidden tabs keep their fields, which are loaded and saved as usual.
+    if (!m_form.ryczalt && !m_form.pkpir) {
+        oGrupaZakladek->ukryj(6);
+        oGrupaZakladek->ukryj(4);
+    }
+    if (m_form.iloscOsobFizycznych <= 1 && m_form.formaPrawna != "P") {
+        if (m_form.year >= 2023)
+            oGrupaZakladek->ukryj(6);
+        oGrupaZakladek->ukryj(2);
+    }
+}
+
+void EdycjaWspolnikow::WypelnijPola()
+{
+    lBlokujAutoObliczZUSWspolnika = true;
+    dDataRozpoczeciaDzialalnosci = Date();
+    cDzialalnoscZawieszona.clear();
+    if (jest(slot::kStartDate) || jest(slot::kSuspended)) {
+        if (XQL("FROM FIRMA WHERE ROK={1}", {Value(m_form.year)})) {
+            if (Table *company = tablePool().table(tablePool().current())) {
+                Value start = company->get("DATA_R_DZ");
+                dDataRozpoczeciaDzialalnosci = start.isDate() ? start.asDate() : Date();
+                cDzialalnoscZawieszona = columnText(*company, "ZAWIESZONA");
+            }
+            XQLCLOSE();
+        }
+        if (WorkSpace > 0)
+            tablePool().select(WorkSpace);
+    }
+
+    Table *rec = Rekord != 0 ? record() : nullptr;
+    if (rec) {
+        loadPersonalTab(*rec);
+        loadZusTab(rec);
+        loadIncomeTaxTab(rec);
+        loadOtherActivitiesTab(*rec);
+        loadRentalTab(*rec);
+        loadZusPayerTab(*rec);
+        settleIncomeTaxTab();
+        loadContributionPanel(rec);
+    } else {
+        loadContributionPanel(nullptr);
+        loadZusTab(nullptr);
+        loadIncomeTaxTab(nullptr);
+    }
+    aktualizujPrzyciskOkresyZwolnienia();
+
+    if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode); code && code->brakWartosci()) {
+        code->ustawDana("051000");
+        zmianaKoduTytuluUbezpieczenia();
+    }
+    if (auto *start = pole<PoleDaty>(slot::kStartDate))
+        start->ustawDana(dDataRozpoczeciaDzialalnosci);
+    if (auto *suspended = pole<PoleZaznaczenia>(slot::kSuspended))
+        suspended->ustawDana(!text::isBlank(cDzialalnoscZawieszona));
+    if (auto *months = pole<PrzyciskMiesiecy>(slot::kSuspendedMonths)) {
+        months->ustawDana(std::string_view(cDzialalnoscZawieszona));
+        if (text::isBlank(cDzialalnoscZawieszona))
+            months->hide();
+        else
+            months->show();
+    }
+    if (m_form.iloscOsobFizycznych <= 1 && m_form.formaPrawna != "P") {
+        if (m_udzialy)
+            m_udzialy->ustawDlaJednejOsoby();
+    }
+    if (!rec)
+        presetNewOwner();
+    else
+        computeLoadedTable();
+    lBlokujAutoObliczZUSWspolnika = false;
+}
+
+bool EdycjaWspolnikow::SaZmiany()
+{
+    if (WorkSpace > 0)
+        tablePool().select(WorkSpace);
+    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
+    if (!table)
         return false;
-    }
-    WYBIERZTAFIRME();
-    return true;
+    // A new record compares with the blank row past the end.
+    const Table &rec = *table;
+    return personalTabChanged(rec) || zusTabChanged(rec) || contributionPanelChanged(rec) ||
+           incomeTaxTabChanged(rec) || otherActivitiesFormsChanged(rec) || otherActivitiesChanged(rec) ||
+           rentalTabChanged(rec) || zusPayerTabChanged(rec);
+}
+
+void EdycjaWspolnikow::Drukuj()
+{
+    ZapiszZmiany();
+    if (WorkSpace > 0)
+        tablePool().select(WorkSpace);
+    Table *rec = record();
+    if (!rec)
+        return;
+    ZUSWSPOLNIKA year;
+    year.cNazwisko = columnText(*rec, "NAZWISKO");
+    year.cPESEL = columnText(*rec, "PESEL");
+    year.nPIT5L = static_cast<int>(columnNumber(*rec, "PIT5L").toInteger());
+    year.nRok = m_form.year;
+    ustawFeederyDla(year);
+    year.fromXML(columnText(*rec, "ZUS_WSP"));
+    ArrayRef months = year.oblicz(year.toArray());
+    const bool social = ksiegowanieSkladekZUSDoPKPiR();
+    const bool health = ksiegowanieSkladekZdrowotneDoPKPiR();
+    const bool fund = ksiegowanieFPDoPKPiR();
+    tablePool().select(WorkSpace);
+    if (auto &print = partnerEditorServices().drukujWspolnika)
+        print(*this, months, health, social, fund);
+}
+
+void registerPartnerEditorPublicNames(PublicNames &names)
+{
+    names.addClass("EDYCJAWSPOLNIKOW", [](const Args &args) -> ObjectRef {
+        auto number = [&](std::size_t i) -> long {
+            return args.size() > i && args[i].isNumber() ? static_cast<long>(args[i].asNumber().toInteger())
+                                                         : 0;
+        };
+        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : std::string();
+        const bool allowAdd = args.size() <= 4 || !args[4].isLogical() || args[4].asLogical();
+        auto editor = EdycjaWspolnikow::otworz(std::move(title), static_cast<int>(number(1)), number(2),
+                                               nullptr, allowAdd);
+        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    });
 }
 
 } // namespace zv

@@ -5,36 +5,11 @@
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Napis.h"
-#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PolePrzegladarki.h"
 
 namespace zv {
 
 namespace {
-
-// Fills a drop-down with a catalogue's rows: the shown field as the item's
-// text, the second field as its code.
-void wypelnijZKatalogu(PoleZwijane &pole, const char *katalog, const char *pokazane, const char *drugie,
-                       bool liczba)
-{
-    TablePool &pool = tablePool();
-    const int previous = pool.current();
-    if (OTWORZZBIOR(katalog) < 0) {
-        pool.select(previous);
-        return;
-    }
-    if (Table *table = pool.table()) {
-        const int a = table->fieldIndex(pokazane);
-        const int b = table->fieldIndex(drugie);
-        if (a >= 0 && b >= 0) {
-            for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip(1)) {
-                Value code = liczba ? Value(table->getNumber(b)) : Value(text::trim(table->getText(b)));
-                pole.addItem(text::trim(table->getText(a)), code);
-            }
-        }
-    }
-    ZAMKNIJZBIOR();
-    pool.select(previous);
-}
 
 std::string tekstPola(const Table &table, const char *name)
 {
@@ -48,14 +23,14 @@ EdycjaSkrotu::EdycjaSkrotu(std::string title, int workArea, long record, Browser
     : OknoEdycji(std::move(title), workArea, record, browser)
 {}
 
-PoleZwijane *EdycjaSkrotu::poleKlawisza() const
+PolePrzegladarki *EdycjaSkrotu::poleKlawisza() const
 {
-    return Pole.size() > 1 ? dynamic_cast<PoleZwijane *>(Pole[1]) : nullptr;
+    return Pole.size() > 1 ? dynamic_cast<PolePrzegladarki *>(Pole[1]) : nullptr;
 }
 
-PoleZwijane *EdycjaSkrotu::poleFunkcji() const
+PolePrzegladarki *EdycjaSkrotu::poleFunkcji() const
 {
-    return Pole.size() > 2 ? dynamic_cast<PoleZwijane *>(Pole[2]) : nullptr;
+    return Pole.size() > 2 ? dynamic_cast<PolePrzegladarki *>(Pole[2]) : nullptr;
 }
 
 void EdycjaSkrotu::TworzPola()
@@ -64,16 +39,20 @@ void EdycjaSkrotu::TworzPola()
     utworzPola(2);
     Widget *area = drawingArea();
     auto *napisKlawisza = make<Napis>(area, Point{10, 75}, "Klawisz");
-    auto *klawisz = make<PoleZwijane>(area, Point{100, 75}, Size{130, 20});
-    wypelnijZKatalogu(*klawisz, "KLAWISZE", "KLAWISZ", "KOD", true);
+    auto *klawisz = make<PolePrzegladarki>(area, Point{100, 75}, Size{130, 20}, "KLAWISZE",
+                                           std::vector<std::string>{"KLAWISZ", "KOD"},
+                                           std::vector<std::string>{"Klawisz", ""}, std::vector<int>{10, 0},
+                                           std::vector<Value>{Value(""), Value(0)});
     klawisz->oNapis = napisKlawisza;
     klawisz->create(356);
     klawisz->wymagane();
     Pole[1] = klawisz;
 
     auto *napisFunkcji = make<Napis>(area, Point{10, 45}, "Funkcja");
-    auto *funkcja = make<PoleZwijane>(area, Point{100, 45}, Size{330, 20});
-    wypelnijZKatalogu(*funkcja, "FUNKCJE", "FUNKCJA", "MAKRO", false);
+    auto *funkcja = make<PolePrzegladarki>(area, Point{100, 45}, Size{330, 20}, "FUNKCJE",
+                                           std::vector<std::string>{"FUNKCJA", "MAKRO"},
+                                           std::vector<std::string>{"Funkcja", ""}, std::vector<int>{100, 0},
+                                           std::vector<Value>{Value(""), Value("")});
     funkcja->oNapis = napisFunkcji;
     funkcja->create(357);
     funkcja->wymagane();
@@ -86,8 +65,11 @@ void EdycjaSkrotu::WypelnijPola()
     Table *table = tablePool().table(WorkSpace);
     if (Rekord == 0 || !table || table->eof())
         return;
-    poleKlawisza()->ustawZawartosc(tekstPola(*table, "KLAWISZ"));
-    poleFunkcji()->ustawZawartosc(tekstPola(*table, "FUNKCJA"));
+    const std::string klawisz = tekstPola(*table, "KLAWISZ");
+    const std::string funkcja = tekstPola(*table, "FUNKCJA");
+    poleKlawisza()->UstawDana(klawisz);
+    poleFunkcji()->UstawDana(funkcja);
+    tablePool().select(WorkSpace);
 }
 
 bool EdycjaSkrotu::SaZmiany()
@@ -100,23 +82,24 @@ bool EdycjaSkrotu::SaZmiany()
         funkcja = tekstPola(*table, "FUNKCJA");
     }
     // Keys compare exactly: "F1" typed over a stored "F10" is a change.
-    return klawisz != text::trim(poleKlawisza()->pobierzZawartosc()) ||
-           funkcja != text::trim(poleFunkcji()->pobierzZawartosc());
+    return klawisz != poleKlawisza()->PobierzDana() || funkcja != poleFunkcji()->PobierzDana();
 }
 
 bool EdycjaSkrotu::PolaWypelnione()
 {
-    PoleZwijane *klawisz = poleKlawisza();
-    PoleZwijane *funkcja = poleFunkcji();
-    if (klawisz->position() == 0 || text::trim(klawisz->pobierzZawartosc()).empty()) {
+    PolePrzegladarki *klawisz = poleKlawisza();
+    PolePrzegladarki *funkcja = poleFunkcji();
+    // A shown value that is no catalogue row counts as not filled in.
+    if (!klawisz->wybrany() || klawisz->PobierzDana().empty()) {
         NieprawidlowePole("Pole klawisza nie zostało wypełnione", 1);
         return false;
     }
-    if (funkcja->position() == 0 || text::trim(funkcja->pobierzZawartosc()).empty()) {
+    if (!funkcja->wybrany() || funkcja->PobierzDana().empty()) {
         NieprawidlowePole("Pole funkcji nie zostało wypełnione", 2);
         return false;
     }
-    const long kod = static_cast<long>(klawisz->pobierzDana().asNumber().toInteger());
+    const Value &code = klawisz->Rekord.at(1);
+    const long kod = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
     // The edited binding itself does not count; a new one (Rekord 0) meets
     // every stored record.
     const uint32_t wlasny = Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0;
@@ -146,12 +129,12 @@ bool EdycjaSkrotu::ZapiszZmiany()
     Table *table = tablePool().table(WorkSpace);
     if (!table || !RECLOCK())
         return false; // the base tells the user the binding was not saved
-    PoleZwijane *klawisz = poleKlawisza();
-    PoleZwijane *funkcja = poleFunkcji();
-    bool ok = table->set("KLAWISZ", Value(text::trim(klawisz->pobierzZawartosc()))).isOk();
-    ok = table->set("KOD", klawisz->pobierzDana()).isOk() && ok;
-    ok = table->set("FUNKCJA", Value(text::trim(funkcja->pobierzZawartosc()))).isOk() && ok;
-    ok = table->set("MAKRO", funkcja->pobierzDana()).isOk() && ok;
+    PolePrzegladarki *klawisz = poleKlawisza();
+    PolePrzegladarki *funkcja = poleFunkcji();
+    bool ok = table->set("KLAWISZ", Value(klawisz->PobierzDana())).isOk();
+    ok = table->set("KOD", klawisz->Rekord.at(1)).isOk() && ok;
+    ok = table->set("FUNKCJA", Value(funkcja->PobierzDana())).isOk() && ok;
+    ok = table->set("MAKRO", funkcja->Rekord.at(1)).isOk() && ok;
     ok = table->flush().isOk() && ok;
     RECUNLOCK();
     return ok;

@@ -6,7 +6,7 @@
 
 namespace zv {
 
-class PoleZwijane;
+class PolePrzegladarki;
 
 class EdycjaSkrotu : public OknoEdycji {
 public:
@@ -16,8 +16,10 @@ public:
     static constexpr const char *kKluczZajety =
         "Do tego klawisza przypisana jest już funkcja, usuń najpierw asocjację tego klawisza, lub edytuj ją";
 
-    PoleZwijane *poleKlawisza() const;
-    PoleZwijane *poleFunkcji() const;
+    // The two lookup fields: a key of KLAWISZE (`Rekord` {KLAWISZ, KOD}) and a
+    // function of FUNKCJE (`Rekord` {FUNKCJA, MAKRO}).
+    PolePrzegladarki *poleKlawisza() const;
+    PolePrzegladarki *poleFunkcji() const;
     // Whether the fields differ from the stored binding.
     bool SaZmiany() override;
 

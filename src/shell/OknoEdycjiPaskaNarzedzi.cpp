@@ -12,6 +12,7 @@
 #include "platform/ui/Przegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/WdgCustomMenu.h"
 #include "shell/PierwszyStartUslugi.h"
 
 #include <algorithm>
@@ -302,9 +303,25 @@ bool OknoEdycjiPaskaNarzedzi::zapisz()
     return true;
 }
 
-std::shared_ptr<OknoEdycjiPaskaNarzedzi> OknoEdycjiPaskaNarzedzi::dodajUsun()
+WdgCustomMenu *OknoEdycjiPaskaNarzedzi::dodajUsun(Widget *button)
 {
-    return gui().open<OknoEdycjiPaskaNarzedzi>();
+    if (!button) {
+        gui().open<OknoEdycjiPaskaNarzedzi>();
+        return nullptr;
+    }
+    // One menu at a time: the one of an earlier click goes.
+    std::vector<WdgCustomMenu *> earlier;
+    for (const auto &child : button->children()) {
+        if (auto *old = dynamic_cast<WdgCustomMenu *>(child.get()); old && !old->isDestroyed())
+            earlier.push_back(old);
+    }
+    for (WdgCustomMenu *old : earlier)
+        old->destroy();
+    auto *menu = make<WdgCustomMenu>(button);
+    menu->create();
+    menu->addItem("~Edytuj", [] { gui().open<OknoEdycjiPaskaNarzedzi>(); });
+    menu->popUp(button, {0, 0});
+    return menu;
 }
 
 void OknoEdycjiPaskaNarzedzi::dodajElement(const std::string &name)

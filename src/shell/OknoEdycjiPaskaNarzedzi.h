@@ -14,6 +14,7 @@ namespace zv {
 
 class Przegladarka;
 class SettingsStore;
+class WdgCustomMenu;
 
 class OknoEdycjiPaskaNarzedzi : public OknoModalne {
 public:
@@ -57,8 +58,10 @@ public:
     // The open function picker, if any.
     Window *wybor() const { return m_wybor.get(); }
 
-    // Opens the editor (the edit button's menu has this one choice).
-    static std::shared_ptr<OknoEdycjiPaskaNarzedzi> dodajUsun();
+    // Pops up the edit menu at the toolbar's edit button: one item,
+    // "~Edytuj", which opens the editor. Returns the menu. Without a button
+    // (a call by name) the editor opens at once and nullptr is returned.
+    static WdgCustomMenu *dodajUsun(Widget *button);
     // Stores the name in the first empty slot, saves, rebuilds the toolbar.
     static void dodajElement(const std::string &name);
     // Removes the first slot holding the name; later slots move up one.

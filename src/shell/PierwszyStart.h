@@ -24,4 +24,10 @@ protected:
     void content() override;
 };
 
+// The same choice when the cloud archive holds no company yet.
+class ArchiwumWChmurzePierwszyStart : public PierwszyStart {
+public:
+    std::string_view className() const override { return "ARCHIWUMWCHMURZEPIERWSZYSTART"; }
+};
+
 } // namespace zv

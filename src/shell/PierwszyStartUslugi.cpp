@@ -199,7 +199,7 @@ void registerShell2PublicNames(PublicNames &names)
             return Value(o.shared_from_this());
         });
         side.addMethod("dodajUsun", [](Object &o, const Args &) {
-            OknoEdycjiPaskaNarzedzi::dodajUsun();
+            OknoEdycjiPaskaNarzedzi::dodajUsun(nullptr);
             return Value(o.shared_from_this());
         });
         okno<OknoEdycjiPaskaNarzedzi>(
@@ -238,8 +238,8 @@ void registerShell2PublicNames(PublicNames &names)
                                         liczbaArg(args, 2), nullptr);
     });
     names.addClass<SkrotyObiekt>("SKROTYKLAWISZOWE");
-    {
-        ClassInfo &k = info("PIERWSZYSTART");
+    const auto firstStart = [&names]<class T>(const char *name) {
+        ClassInfo &k = info(name);
         k.addMethod("showDialog", [](Object &o, const Args &) {
             auto *w = oknoZ<PierwszyStart>(o);
             return Value(w ? w->showDialog() : 3);
@@ -248,10 +248,10 @@ void registerShell2PublicNames(PublicNames &names)
             auto *w = oknoZ<PierwszyStart>(const_cast<Object &>(o));
             return Value(w ? w->dialogResult : 3);
         });
-        okno<PierwszyStart>(names, "PIERWSZYSTART", [](const Args &) -> std::shared_ptr<Window> {
-            return gui().open<PierwszyStart>();
-        });
-    }
+        okno<T>(names, name, [](const Args &) -> std::shared_ptr<Window> { return gui().open<T>(); });
+    };
+    firstStart.operator()<PierwszyStart>("PIERWSZYSTART");
+    firstStart.operator()<ArchiwumWChmurzePierwszyStart>("ARCHIWUMWCHMURZEPIERWSZYSTART");
     {
         ClassInfo &side = info("NOWOSCI class");
         side.addMethod("czyPokazac", [](Object &, const Args &) { return Value(Nowosci::czyPokazac()); });

@@ -1,5 +1,6 @@
 #include "shell/PowiadomienieOAktualizacjach.h"
 
+#include "platform/libs/settings/OptionPages.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
@@ -10,12 +11,7 @@ namespace zv {
 
 int interwalDni(const std::string &text)
 {
-    const std::string t = text::trim(text);
-    long n = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || end == t.data() || n == 0)
-        return 30;
-    return static_cast<int>(n);
+    return static_cast<int>(reminderIntervalDays(text));
 }
 
 Date dataUstawien(const std::string &text)

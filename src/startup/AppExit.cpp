@@ -9,6 +9,8 @@
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/TempFiles.h"
+#include "startup/ArchiwumWChmurze.h"
+#include "startup/Biuro.h"
 #include "startup/ExitProcedure.h"
 #include "startup/Main.h"
 #include "startup/StartupState.h"
@@ -47,6 +49,9 @@ public:
             startupState().hooks.exitDatabaseRun();
     }
     void endSecurityLevel() override { PoziomZabezpieczen::deinicjalizacja(); }
+    void officeSummary() override { Biuro::zachowajInformacje(); }
+    void officeCheckIn() override { Biuro::checkIn(); }
+    void cloudCheckIn() override { ArchiwumWChmurze::checkIn(true); }
     void releaseInstanceLock() override { startupState().instanceLock.release(); }
     void endDiagnostics() override { Diagnostyka::instance()->zakoncz(); }
     void waitForTemporaryFiles() override

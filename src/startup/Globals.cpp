@@ -10,6 +10,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
 #include "platform/services/Registry.h"
+#include "startup/Biuro.h"
 #include "startup/StartRules.h"
 
 namespace zv {
@@ -88,9 +89,15 @@ void ODSWIEZSCIEZKI()
     mode.serwer = LOGOWANIE().cSerwer;
     mode.cloud = cloudMode(g);
     mode.gFirma = g.text("gFirma");
-    // Office mode is not part of this program yet: its rule leaves the
-    // folders as they are.
-    Folders f = refreshFolders(foldersFromGlobals(g), mode);
+    // Office mode: the office class sets the office folder and, for a
+    // folder source, the data root.
+    const OfficeFolderRule officeRule = [&g](Folders &folders) {
+        storeFolders(g, folders);
+        Biuro::odswiezSciezki();
+        folders.KatalogBiura = g.text("KatalogBiura");
+        folders.KatalogKorzenia = g.text("KatalogKorzenia");
+    };
+    Folders f = refreshFolders(foldersFromGlobals(g), mode, officeRule);
     storeFolders(g, f);
     // A folder that cannot be made is not reported here: its users fail
     // in their own way.

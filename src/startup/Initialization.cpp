@@ -3,11 +3,14 @@
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
+#include "platform/libs/officelink/FtpsClient.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
+#include "startup/ArchiwumWChmurze.h"
+#include "startup/Biuro.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/StartupState.h"
@@ -38,20 +41,6 @@ bool lockTaken()
 std::string controlTablePath()
 {
     return globals().text("KatalogKorzenia") + kControlTable;
-}
-
-// An office source may carry a user and a password ("ftp://user:secret@host/");
-// trace lines show the address without them.
-std::string withoutCredentials(const std::string &source)
-{
-    const auto scheme = source.find("://");
-    if (scheme == std::string::npos)
-        return source;
-    const auto at = source.find('@', scheme + 3);
-    const auto slash = source.find('/', scheme + 3);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at))
-        return source;
-    return source.substr(0, scheme + 3) + "***@" + source.substr(at + 1);
 }
 
 } // namespace
@@ -105,12 +94,14 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
 
     initialisePortalVariables();
 
-    // Office and cloud modes are not part of this program yet: "-f" only
-    // records its source.
     if (application.Parametr("-f")) {
         if (Diagnostyka::instance()->wlaczona)
             Diagnostyka::instance()->trace("zapamietaj firme parametr: " + withoutCredentials(p2));
         g.set("gFirmaZrodloParametr", p2);
+        const Value *useLocal = g.find("lFirmaMozeBycIstniejacaLokalna");
+        Biuro::checkOut(p2, useLocal && useLocal->isLogical() && useLocal->asLogical());
+    } else if (application.Parametr("-c")) {
+        ArchiwumWChmurze::checkOut();
     }
 
     const bool cloud = application.Parametr("-c");

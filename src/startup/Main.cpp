@@ -19,6 +19,7 @@
 #include "platform/services/Launch.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "startup/Biuro.h"
 #include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartupState.h"
@@ -150,7 +151,8 @@ void startStartupThread(StartupState &state, WidgetId mainWindow)
 [[noreturn]] void afterTheLoop()
 {
     Globals &g = globals();
-    // Office mode is not part of this program yet: no company summary here.
+    if (!g.text("gFirma").empty())
+        Biuro::zachowajInformacje();
     if (auto window = g.objectAs<WindowObject>("GOkno"))
         window->destroy();
     g.set("GOkno", Value());

@@ -2,6 +2,8 @@
 // stored macro texts reach by name. A name joins the table once its class or
 // function works; the later subsystems register theirs the same way.
 #include "platform/runtime/Session.h"
+#include "startup/ArchiwumWChmurze.h"
+#include "startup/Biuro.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 
@@ -47,6 +49,8 @@ void registerPublicNames()
     names.addFunction("APPSYS", noArguments(APPSYS));
     names.addFunction("DBESYS", noArguments(DBESYS));
     names.addFunction("ERRORSYS", noArguments(ERRORSYS));
+    registerBiuroPublicNames(names);
+    registerArchiwumWChmurzePublicNames(names);
 }
 
 } // namespace zv

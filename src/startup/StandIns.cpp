@@ -78,6 +78,8 @@ void completeHooks(StartHooks &hooks)
         hooks.exitDatabaseRun = [] {};
     if (!hooks.firstStart)
         hooks.firstStart = firstStartStandIn;
+    if (!hooks.cloudFirstStart)
+        hooks.cloudFirstStart = hooks.firstStart;
     if (!hooks.restoreBackup)
         hooks.restoreBackup = [] {};
     if (!hooks.createYear)

@@ -29,6 +29,9 @@ struct StartHooks {
     // PierwszyStart():new():showDialog(): 1 new company, 2 restore a backup;
     // closing it ends the program with exit code 1.
     std::function<int()> firstStart;
+    // ArchiwumWChmurzePierwszyStart():new():showDialog(): the same choice
+    // when the cloud archive holds no company yet.
+    std::function<int()> cloudFirstStart;
     // BackDown with no safety backup offered and a cancel that ends the
     // program with exit code 1; returns when its window is gone.
     std::function<void()> restoreBackup;

@@ -1,81 +1,176 @@
 #include "years/NowyRok.h"
 
+#include <cstdlib>
+
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/db/catalog/Dictionary.h"
-#include "platform/libs/company/Firma.h"
-#include "platform/libs/settings/Opcje.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Files.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Kreator.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
-
-#include <filesystem>
+#include "platform/ui/PoleZwijane.h"
+#include "years/EdycjaRoku.h"
+#include "years/EdycjaStawekRyczaltu.h"
+#include "years/UslugiLat.h"
 
 namespace zv {
+
 namespace {
 
-namespace fs = std::filesystem;
+constexpr const char *kDataExt = ".dbf";
+constexpr const char *kMemoExt = ".dbt";
+constexpr const char *kPrintAssets[] = {"Logo.dat", "StopkaFaktury.txt", "StopkaWZ.txt",
+                                        "FakturaStopkaLogo.dat"};
+// Tables the new year takes over whole; the first and the last are what a
+// year cannot do without.
+constexpr const char *kWholeTables[] = {"FIRMA", "EWID", "KONTA", "WSPOLNIK"};
 
-// The data and memo files a table may have.
-constexpr const char *kTableExtensions[] = {".dbf", ".dbt", ".fpt"};
-
-// The year record `year` in ROK, appended when missing.
-Status guaranteeYearRecord(const std::string &root, int year)
+Decimal numberOf(const Value &v)
 {
-    const TableDef &def = *findTable("ROK");
-    const std::string base = tableBasePath(root, def, year).string();
-    if (Status s = createTable(base, def); !s)
-        return s;
-    auto table = Table::open(base);
-    if (!table)
-        return table.status();
-    Table &t = **table;
-    const int field = t.fieldIndex("ROK_KS");
-    for (Status s = t.goTop(); s && !t.eof(); s = t.skip()) {
-        if (t.getNumber(field) == Decimal(year))
-            return t.close();
-    }
-    Status s = t.append();
-    if (s)
-        s = t.setNumber(field, Decimal(year));
-    if (s)
-        s = t.unlockRecord();
-    Status closed = t.close();
-    return s ? closed : s;
+    return v.isNumber() ? v.asNumber() : Decimal();
 }
 
-// Carries the previous year's per-year tables over (when it has data) and
-// creates every per-year table still missing empty. True when it carried.
-// Only the company table is indispensable: a table the table layer cannot
-// create is reported, and the year is made without it.
-Result<bool> makeYearTables(const std::string &root, int year)
+// Leaves the network section on every way out.
+class Sekcja {
+public:
+    Sekcja() : m_held(SEKCJASIECIOWA::wejdz(NowyRok::kSekcja)) {}
+    ~Sekcja()
+    {
+        if (m_held)
+            SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
+    }
+    bool held() const { return m_held; }
+
+private:
+    bool m_held;
+};
+
+// The SQL manager's transfer of one table, when the table is kept on a server.
+void sqlTransfer(const char *message, const std::string &table)
 {
-    const fs::path previous = fs::path(root) / std::to_string(year - 1);
-    const bool carry = os::folderExists(previous.string());
-    std::string notCreated;
-    for (const TableDef &def : catalogTables()) {
-        if (def.isSingleTable() || def.isTemporaryTable())
+    if (!XDLISSQLTABLE(table))
+        return;
+    const Value *manager = globals().find("oSqlManager");
+    if (manager && manager->isObject() && manager->asObject()->respondsTo(message))
+        manager->asObject()->send(message, {Value(true), Value(Array{Value(table)})});
+}
+
+void sqlPrepare(const std::string &newFolder, const std::string &table)
+{
+    if (!XDLISSQLTABLE(table))
+        return;
+    if (const TableDef *def = XDLTABLE(table))
+        (void)XDLCREATELAZY(newFolder + table, *def);
+    sqlTransfer("updateDBF", table);
+}
+
+// Opens a table by its path without extension; 0 when it does not open.
+int openByPath(const std::string &path)
+{
+    auto area = tablePool().open(path);
+    return area ? *area : 0;
+}
+
+// Copies every field the two current records share by name.
+void copyRecord(const Table &from, Table &to)
+{
+    for (const FieldDef &f : from.fields()) {
+        if (to.fieldIndex(f.name) >= 0)
+            (void)to.set(f.name, from.get(f.name));
+    }
+}
+
+std::string twelve(char c)
+{
+    return std::string(12, c);
+}
+
+bool decemberOn(const Table &t, const char *field)
+{
+    const Value v = t.get(field);
+    const std::string mask = v.isText() ? v.asText() : std::string();
+    return mask.size() >= 12 && mask[11] == 'T';
+}
+
+// Carries the vehicles still in use, with the odometer reading the year
+// starts with.
+void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
+{
+    if (!os::fileExists(baseFolder + "PRZEJAZEW" + kDataExt))
+        return;
+    TablePool &pool = tablePool();
+    const int baseArea = openByPath(baseFolder + "PRZEJAZEW");
+    if (!baseArea)
+        return;
+    int newArea = 0;
+    Table *base = pool.table(baseArea);
+    for (Status s = base->goTop(); s.isOk() && !base->eof(); s = base->skip()) {
+        const Value ended = base->get("ZAKONCZ");
+        if (ended.isDate() && !ended.asDate().isEmpty())
             continue;
-        const std::string target = tableBasePath(root, def, year).string();
-        if (carry) {
-            const std::string source = tableBasePath(root, def, year - 1).string();
-            for (const char *ext : kTableExtensions) {
-                if (os::fileExists(source + ext)) {
-                    if (Status s = os::copyFile(source + ext, target + ext); !s)
-                        return s;
-                }
-            }
+        const std::string number = text::trim(base->get("NR_EW").isText() ? base->get("NR_EW").asText() : "");
+        const long kind = static_cast<long>(numberOf(base->get("RODZAJ")).toInteger());
+        Decimal reading = numberOf(base->get("LICZNIK_S"));
+        if (!newArea) {
+            if (const TableDef *def = XDLTABLE("PRZEJAZEW"))
+                (void)XDLCREATELAZY(newFolder + "PRZEJAZEW", *def);
+            newArea = OTWORZZBIOR("PRZEJAZEW");
+            if (newArea <= 0)
+                break;
         }
-        if (Status s = createTable(target, def); !s) {
-            if (def.name == "FIRMA")
-                return s;
-            notCreated += "\r\n" + s.message();
+        if (kind == 1) {
+            if (const int trips = openByPath(baseFolder + "PRZEJAZ")) {
+                Table *t = pool.table(trips);
+                (void)t->setOrder(1);
+                for (Status s2 = t->goTop(); s2.isOk() && !t->eof(); s2 = t->skip()) {
+                    const Value nr = t->get("NR_EW");
+                    if (nr.isText() && text::trim(nr.asText()) == number)
+                        reading = numberOf(t->get("LICZNIK_K"));
+                }
+                (void)pool.close(trips);
+            }
+        } else {
+            reading = Decimal();
+        }
+        pool.select(newArea);
+        if (RECAPPEND(true)) {
+            Table *target = pool.table(newArea);
+            copyRecord(*base, *target);
+            (void)target->set("LICZNIK_S", Value(reading));
+            (void)target->flush();
+        }
+        pool.select(baseArea);
+    }
+    (void)pool.close(baseArea);
+    if (newArea > 0)
+        (void)pool.close(newArea);
+}
+
+// Every per-year table the year folder still lacks, empty; a new stock-taking
+// table gets its opening record 1.
+void createMissingTables(const std::string &folder)
+{
+    for (const TableDef &def : XDLTABLES()) {
+        if (def.isTemporaryTable() || def.isSingleTable())
+            continue;
+        const bool existed = os::fileExists(folder + def.name + kDataExt);
+        (void)XDLCREATE(folder + def.name, def);
+        if (existed || def.name != "INWENT")
+            continue;
+        if (const int area = openByPath(folder + "INWENT")) {
+            if (tablePool().table(area)->recordCount() == 0 && RECAPPEND(true)) {
+                Table *t = tablePool().table(area);
+                (void)t->set("MIESIAC", Value(Decimal(1)));
+                (void)t->set("PIERWSZA", Value(true));
+                (void)t->flush();
+            }
+            (void)tablePool().close(area);
         }
     }
-    if (!notCreated.empty())
-        NIEPOWODZENIE("Nie utworzono tabel roku " + std::to_string(year) + ":" + notCreated);
-    return carry;
 }
 
 } // namespace
@@ -94,6 +189,7 @@ const ClassInfo &NowyRok::info()
     static const ClassInfo k = ClassBuilder<NowyRok>("NowyRok")
                                    .member("Rok", &NowyRok::Rok)
                                    .method("utworz", &NowyRok::utworz)
+                                   .method("Kreator", &NowyRok::Kreator)
                                    .build();
     return k;
 }
@@ -101,39 +197,285 @@ const ClassInfo &NowyRok::info()
 bool NowyRok::utworz()
 {
     Globals &g = globals();
-    const std::string root = g.text("KatalogKorzenia");
     const int year = static_cast<int>(Rok);
-    const std::string folder = root + std::to_string(year) + "/";
+    const bool withBase = RokPoprzedni.has_value();
+    const int baseYear = withBase ? static_cast<int>(*RokPoprzedni) : 0;
+    const std::string root = g.text("KatalogKorzenia");
+    const std::string digits = std::to_string(year);
+    const std::string folder = root + digits + "/";
+    {
+        Sekcja section;
+        if (!section.held()) {
+            // Another user is creating or deleting a year right now.
+            NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");
+            return false;
+        }
+        const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
+        g.set("RokKsiegowy", year);
+        g.set("MiesiacKsiegowy", 1);
+        g.set("KatalogDanych", folder);
 
-    // An existing year is refused before anything changes: the working year
-    // stays where it was.
-    if (os::folderExists(folder)) {
-        NIEPOWODZENIE("Dane dla roku " + std::to_string(year) + " już istnieją");
-        WYBIERZTAFIRME();
-        return false;
+        if (os::folderExists(folder)) {
+            NIEPOWODZENIE("Dane dla roku " + digits + " już istnieją");
+            uslugiLat().wybierzTaFirme();
+            return false;
+        }
+        WYMUSROK(year);
+        if (Status made = os::makeFolders(root + digits); !made) {
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
+            return false;
+        }
+        if (withBase) {
+            if (!utworzZBazy(baseFolder, folder, year, baseYear)) {
+                // A year without its company record or its partners would
+                // look made but is not: the folder made just now goes again,
+                // so that the year can be made once the cause is gone.
+                PULAZBIOROW::zamknijWszystkie();
+                (void)REMOVEDIR(root + digits);
+                return false;
+            }
+        } else {
+            createMissingTables(folder);
+            if (databaseRun)
+                databaseRun(year);
+        }
     }
-    g.set("RokKsiegowy", year);
-    g.set("MiesiacKsiegowy", 1);
-    g.set("KatalogDanych", folder);
-
-    Status made = guaranteeYearRecord(root, year);
-    if (made)
-        made = os::makeFolders(folder);
-    Result<bool> carried = made ? makeYearTables(root, year) : Result<bool>(made);
-    if (!carried) {
-        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " +
-                      carried.status().message());
-        return false;
-    }
-    if (databaseRun)
-        databaseRun(year);
-    if (auto opcje = g.objectAs<Opcje>("Opcje"))
-        (void)opcje->zapisz();
+    uslugiLat().zapiszOpcje();
     if (companyEditor) {
-        oOkno = *carried ? companyEditor("Poprawianie danych firmy", -2)
+        oOkno = withBase ? companyEditor("Poprawianie danych firmy", -2)
                          : companyEditor("Tworzenie nowej firmy", 0);
     }
     return true;
+}
+
+bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newFolder, int year, int baseYear)
+{
+    Globals &g = globals();
+    TablePool &pool = tablePool();
+    for (const char *asset : kPrintAssets) {
+        if (os::fileExists(baseFolder + asset))
+            (void)COPYFILE(baseFolder + asset, newFolder + asset, true);
+    }
+    for (const char *table : kWholeTables) {
+        sqlPrepare(newFolder, table);
+        for (const char *ext : {kDataExt, kMemoExt}) {
+            const std::string source = baseFolder + table + ext;
+            if (os::fileExists(source) && !COPYFILE(source, newFolder + table + ext, true)) {
+                NIEPOWODZENIE("Nie można skopiować danych roku " + std::to_string(baseYear) + " (" + table +
+                              ext + ") do roku " + std::to_string(year) + ".");
+                return false;
+            }
+        }
+        sqlTransfer("updateSQL", table);
+    }
+    sqlPrepare(newFolder, "INWENT");
+    carryVehicles(baseFolder, newFolder);
+
+    // The base year's year-end stock-taking value (record 13).
+    std::optional<Decimal> stock;
+    if (os::fileExists(baseFolder + std::string("INWENT") + kDataExt)) {
+        if (const int area = openByPath(baseFolder + "INWENT")) {
+            Table *t = pool.table(area);
+            if (t->recordCount() >= 13 && t->goTo(13).isOk() && !t->eof()) {
+                const Value podlega = t->get("PODLEGA");
+                if (podlega.isLogical() && podlega.asLogical())
+                    stock = numberOf(t->get("WARTOSC"));
+            }
+            (void)pool.close(area);
+        }
+    }
+    sqlTransfer("updateSQL", "INWENT");
+
+    if (year == baseYear + 1) {
+        // The fixed-asset library builds the balance of the year after the
+        // working one; the working year is the base year for that call only.
+        struct Restore {
+            Globals &g;
+            int year;
+            std::string folder;
+            ~Restore()
+            {
+                g.set("RokKsiegowy", year);
+                g.set("KatalogDanych", folder);
+            }
+        } restore{g, year, newFolder};
+        g.set("RokKsiegowy", baseYear);
+        g.set("KatalogDanych", baseFolder);
+        uslugiLat().bilansOtwarcia();
+    }
+    uslugiLat().placeNowyRok(baseFolder, newFolder, year);
+    createMissingTables(newFolder);
+
+    if (stock) {
+        if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
+            FORCEFILELOCK();
+            Table *t = pool.table(area);
+            if (t->goTo(1).isOk() && !t->eof()) {
+                (void)t->set("WARTOSC", Value(*stock));
+                (void)t->set("PODLEGA", Value(true));
+                (void)t->set("MIESIAC", Value(Decimal(1)));
+                (void)t->set("PIERWSZA", Value(true));
+                (void)t->flush();
+            }
+            FILEUNLOCK();
+            (void)pool.close(area);
+        }
+    }
+
+    // The company record: masks for a new year, read from December of the
+    // base year's record (the copy).
+    Date businessStart;
+    std::string suspension = twelve(' ');
+    {
+        const int area = OTWORZZBIOR("FIRMA");
+        if (area <= 0) {
+            NIEPOWODZENIE("Nie można otworzyć danych firmy roku " + std::to_string(year) + ".");
+            return false;
+        }
+        FORCEFILELOCK();
+        Table *t = pool.table(area);
+        if (t->goTop().isOk() && !t->eof()) {
+            const bool cash = decemberOn(*t, "M_KAS");
+            const bool cashBySettlements = decemberOn(*t, "M_KASR");
+            const bool suspended = decemberOn(*t, "ZAWIESZONA");
+            (void)t->set("WVAT12", Value(std::string()));
+            (void)t->set("M_KAS", Value(twelve(cash ? 'T' : 'N')));
+            (void)t->set("M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N')));
+            suspension = twelve(suspended ? 'T' : ' ');
+            (void)t->set("ZAWIESZONA", Value(suspension));
+            const Value start = t->get("DATA_R_DZ");
+            businessStart = start.isDate() ? start.asDate() : Date();
+            const Value pns = t->get("PNS2022");
+            if (pns.isLogical() && pns.asLogical()) {
+                (void)t->set("RYCZALT", Value(false));
+                (void)t->set("PNS2022", Value(false));
+            }
+            (void)t->flush();
+        }
+        FILEUNLOCK();
+        (void)pool.close(area);
+    }
+
+    przeniesWspolnikow(baseYear, businessStart, suspension);
+    EdycjaStawekRyczaltu::migracjaKontKsiegowych(baseYear, year);
+    if (databaseRun)
+        databaseRun(year);
+
+    // The VAT deduction ratio of a payer with exempt sales, from the base year.
+    if (const int area = OTWORZZBIOR("FIRMA"); area > 0) {
+        Table *t = pool.table(area);
+        auto flag = [&](const char *field) {
+            const Value v = t->get(field);
+            return v.isLogical() && v.asLogical();
+        };
+        auto letter = [&](const char *field) {
+            const Value v = t->get(field);
+            return v.isText() ? text::trim(v.asText()) : std::string();
+        };
+        if (t->goTop().isOk() && !t->eof() && baseYear == year - 1 && flag("WVAT") &&
+            letter("SP_ZWOL") != "N") {
+            const bool taxedShare = flag("RYCZALT") || letter("WSP_SPVPPS") != "N";
+            if (std::optional<Decimal> share = uslugiLat().udzialSprzedazy(baseYear, taxedShare)) {
+                FORCEFILELOCK();
+                if (numberOf(t->get("WSP_SPVATA")) == Decimal(100))
+                    (void)t->set("WSP_SPVAT", Value(*share));
+                else
+                    (void)t->set("WSP_SPVATA", Value(*share));
+                (void)t->set("WSP_SPVPPS", Value(std::string(taxedShare ? "T" : "N")));
+                (void)t->flush();
+                FILEUNLOCK();
+            }
+        }
+        (void)pool.close(area);
+    }
+    return true;
+}
+
+// ---- The wizard ----
+
+bool NowyRok::Kreator()
+{
+    UslugiLat &uslugi = uslugiLat();
+    if (uslugi.iloscOkien() > 0) {
+        if (!PYTANIE(kPytanie))
+            return false;
+        uslugi.zamknijOkna();
+    }
+    auto wizard = gui().open<zv::Kreator>();
+    if (!wizard)
+        return false;
+    m_wizard = wizard;
+    wizard->Init("Kreator tworzenia nowego roku", {545, 430}, 153, "Nowy rok...");
+    wybierzRok();
+    wizard->stopka();
+    EVENTLOOP(*wizard);
+    m_zamkniety.reset();
+    return true;
+}
+
+void NowyRok::wybierzRok()
+{
+    auto wizard = m_wizard.lock();
+    if (!wizard)
+        return;
+    KrokKreatora &krok = wizard->oKrok;
+    krok.ustawID("WybierzRok");
+    krok.ustawObecny([this] { wybierzRok(); });
+    krok.dodajLinie("Wybierz rok, który chcesz utworzyć, a następnie naciśnij przycisk Dalej.");
+    auto *lista = make<PoleZwijane>(wizard->drawingArea(), Point{10, 130}, Size{520, 200});
+    for (int year = 2010; year <= today().year() + 1; ++year)
+        lista->addItem(std::to_string(year));
+    lista->create();
+    lista->ustawZawartosc(std::to_string(globals().integer("RokKsiegowy") + 1));
+    lista->setFocus();
+    krok.dodajElement(lista);
+    krok.dodajPole(lista);
+    krok.utworz();
+    krok.ustawDalej([this] { Koniec(); });
+}
+
+void NowyRok::Koniec()
+{
+    auto wizard = m_wizard.lock();
+    if (!wizard)
+        return;
+    RokPoprzedni.reset();
+    const Value chosen = wizard->dozor("WybierzRok");
+    Rok = chosen.isText() ? std::atol(text::trim(chosen.asText()).c_str()) : 0;
+    for (int year : uslugiLat().dostepneLata()) {
+        if (year < Rok)
+            RokPoprzedni = year;
+        else if (!RokPoprzedni) {
+            RokPoprzedni = year;
+            break;
+        }
+    }
+    KrokKreatora &krok = wizard->oKrok;
+    krok.ustawID("Koniec");
+    krok.ustawObecny([this] { Koniec(); });
+    krok.dodajLinie("Kreator zakończył zbieranie danych i jest gotowy do utworzenia nowego roku " +
+                    std::to_string(Rok));
+    krok.dodajLinie("Nowy rok zostanie utworzony na podstawie roku " +
+                    (RokPoprzedni ? std::to_string(*RokPoprzedni) : std::string()));
+    krok.utworz();
+    krok.ustawDalej([this] {
+        // The wizard stays alive until its loop has returned: its button is
+        // still handling this press.
+        m_zamkniety = m_wizard.lock();
+        if (m_zamkniety)
+            m_zamkniety->destroy();
+        (void)utworz();
+    });
+}
+
+void ZMIANAROKUKSIEGOWEGO(int nYear)
+{
+    UslugiLat &uslugi = uslugiLat();
+    uslugi.zapiszOpcje();
+    uslugi.wczytajOpcje(nYear);
+    uslugi.wybierzTaFirme();
+    uslugi.zapiszOpcje();
+    uslugi.zaladujPasekNarzedzi();
 }
 
 } // namespace zv

@@ -14,9 +14,18 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
     ProgramFolder prog("first-start-new");
     RunResult r = prog.run({}, "window \"Pierwszy start\"\n"
                                "press \"Nowa firma\"\n"
+                               // The quick start is skipped; the form is filled in.
                                "window \"Tworzenie nowej firmy\"\n"
-                               "close\n"
-                               "answer no\n"
+                               "press \"Pomiń\"\n"
+                               "window \"Tworzenie nowej firmy\"\n"
+                               "set \"Nazwa skrócona\" \"Usługi\"\n"
+                               "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
+                               "set \"NIP\" \"1234563218\"\n"
+                               "set \"REGON\" \"123456785\"\n"
+                               "pick \"Urząd skarbowy\" 1\n"
+                               "pick \"Forma prawna\" 2\n"
+                               "press \"OK\"\n"
+                               "answer no\n" // data-recovery contact settings
                                "window \"Zelvora \\\"Vintrel\\\"\"\n"
                                "close\n"
                                "answer no\n"); // the exit run's backup offer

@@ -31,6 +31,20 @@ const std::string kToTheMainWindowAndClose = "answer no\n"
                                              "window \"Zelvora \\\"Vintrel\\\"\"\n"
                                              "close\n";
 
+// The company form filled in enough to be accepted without a question,
+// after the title step of its window; the legal form is chosen after it.
+const std::string kCompanyData = "set \"Nazwa skrócona\" \"Usługi\"\n"
+                                 "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
+                                 "set \"NIP\" \"1234563218\"\n"
+                                 "set \"REGON\" \"123456785\"\n"
+                                 "pick \"Urząd skarbowy\" 1\n";
+// A new company: the quick start is skipped, the form filled in and accepted.
+std::string newCompany(const std::string &legalForm)
+{
+    return "window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\n" +
+           kCompanyData + "pick \"Forma prawna\" \"" + legalForm + "\"\npress \"OK\"\n";
+}
+
 bool startsWith(const std::vector<std::string> &lines, const std::string &prefix)
 {
     for (const std::string &line : lines) {
@@ -87,10 +101,8 @@ TEST(StartE2E, CompanyEditorOnly)
 {
     ProgramFolder prog("e");
     fs::create_directories(prog.dataRoot() / "2026");
-    RunResult r = prog.run({"-e"}, "window \"Edycja danych firmy\"\n"
-                                   "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
-                                   "set \"Forma prawna\" \"P\"\n"
-                                   "press \"Zapisz\"\n" +
+    RunResult r = prog.run({"-e"}, "window \"Edycja danych firmy\"\n" + kCompanyData +
+                                       "pick \"Forma prawna\" \"osoba nie fizyczna\"\npress \"OK\"\n" +
                                        kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
@@ -137,12 +149,13 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 
     // Office-source tokens are traced without their credentials.
-    RunResult f = prog.run({"-f", "ftp://jan:tajne@biuro.example/ABC.zip", "", "-d", "-x"}, "");
-    EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
+    RunResult f = prog.run({"-f", "ftp://jan:tajne@127.0.0.1:1/ABC.zip", "", "-d", "-x"}, "");
+    EXPECT_EQ(f.exitCode, 1) << f.transcriptText();
+    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << f.transcriptText();
     const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
-    EXPECT_NE(officeTrace.find("zapamietaj firme parametr: ftp://***@biuro.example/ABC.zip"),
-              std::string::npos)
-        << officeTrace;
+    for (const char *line : {"zapamietaj firme parametr: ftp://***@127.0.0.1:1/ABC.zip",
+                             "+Biuro():checkOut(\"ftp://***@127.0.0.1:1/ABC.zip\")"})
+        EXPECT_NE(officeTrace.find(line), std::string::npos) << line << "\n" << officeTrace;
     EXPECT_EQ(officeTrace.find("tajne"), std::string::npos);
 }
 
@@ -151,10 +164,7 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     ProgramFolder january("january");
     const std::string firstStartToCompany = "window \"Pierwszy start\"\n"
                                             "press \"Nowa firma\"\n";
-    const std::string company = "window \"Tworzenie nowej firmy\"\n"
-                                "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
-                                "set \"Forma prawna\" \"P\"\n"
-                                "press \"Zapisz\"\n";
+    const std::string company = newCompany("osoba nie fizyczna");
     RunResult r = january.run(
         {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose + kNoBackupAtExit,
         "2026-01-31");
@@ -176,9 +186,8 @@ TEST(StartE2E, StartYearQuestionClosedWithoutAButtonCreatesTheCurrentYear)
 {
     ProgramFolder prog("january-closed");
     RunResult r = prog.run({},
-                           "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n"
-                           "window \"Tworzenie nowej firmy\"\nclose\n" +
-                               kToTheMainWindowAndClose + kNoBackupAtExit,
+                           "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n" +
+                               newCompany("osoba nie fizyczna") + kToTheMainWindowAndClose + kNoBackupAtExit,
                            "2026-01-15");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => zamknięte")) << r.transcriptText();
@@ -190,9 +199,11 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
 {
     ProgramFolder prog("owner");
     RunResult r = prog.run({},
-                           "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
-                           "window \"Tworzenie nowej firmy\"\nset \"Forma prawna\" \"F\"\npress \"Zapisz\"\n"
-                           "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n" +
+                           std::string("window \"Pierwszy start\"\npress \"Nowa firma\"\n") +
+                               newCompany("osoba fizyczna") +
+                               "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n"
+                               // A new owner's form holds its presets: closing asks first.
+                               "answer yes\n" +
                                kToTheMainWindowAndClose + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
@@ -210,7 +221,7 @@ TEST(StartE2E, UnattendedYearCreationReportsAFailure)
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Dane dla roku 2026 już istnieją")) << r.transcriptText();
 
     ProgramFolder fresh("u-new");
-    RunResult ok = fresh.run({"-u"}, "window \"Tworzenie nowej firmy\"\nclose\n" + kNoBackupAtExit);
+    RunResult ok = fresh.run({"-u"}, newCompany("osoba nie fizyczna") + kNoBackupAtExit);
     EXPECT_EQ(ok.exitCode, 0) << ok.transcriptText();
     EXPECT_TRUE(ok.shows("POWIADOMIENIE: Zakończono tworzenie danych.")) << ok.transcriptText();
     EXPECT_TRUE(fs::exists(fresh.dataRoot() / "2026" / "FIRMA.dbf"));

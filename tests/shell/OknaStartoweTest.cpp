@@ -1,6 +1,9 @@
 // First start, change history, what's new and the two reminders.
 #include "ShellFixture.h"
 
+#include "platform/libs/settings/Opcje.h"
+#include "platform/libs/settings/OstatniaKopia.h"
+
 #include "platform/runtime/CodePage.h"
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/PoleOpisu.h"
@@ -226,6 +229,21 @@ TEST_F(OknaStartoweTest, BackupReminderDayCounts)
                   "Kopia bezpieczeństwa danych została ostatnio wykonana 45 dni temu.", 0),
               0u);
     ustaw("Archiwum", "Ostatnie", dzis.addDays(-3).format('.'));
+    EXPECT_EQ(gui().open<PowiadomienieOArchiwum>(), nullptr);
+}
+
+TEST_F(OknaStartoweTest, BackupMadeTodayStopsTheReminder)
+{
+    script("");
+    ustaw("Archiwum", "Ostatnie", "");
+    auto opcje = std::make_shared<Opcje>();
+    globals().declare("Opcje", opcje);
+    EXPECT_TRUE(PowiadomienieOArchiwum().potrzebneArchiwum());
+    ASSERT_TRUE(zapiszDateOstatniejKopii(dzis.addDays(-5)).isOk());
+    PowiadomienieOArchiwum probe;
+    EXPECT_FALSE(probe.potrzebneArchiwum());
+    EXPECT_EQ(probe.iloscDniOdArchiwum(), 5);
+    EXPECT_EQ(opcje->date("ArchiwumOstatnie"), dzis.addDays(-5));
     EXPECT_EQ(gui().open<PowiadomienieOArchiwum>(), nullptr);
 }
 

@@ -2,6 +2,8 @@
 #include "ShellFixture.h"
 
 #include "platform/services/Ustawienia.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WdgCustomMenu.h"
 #include "shell/OknoEdycjiPaskaNarzedzi.h"
 
 namespace zv::test {
@@ -77,7 +79,7 @@ TEST_F(PasekTest, EditorLoadsArrangesAndSaves)
 {
     store({"Separator", "Dane firmy", "Nieznana funkcja", "Separator", "Stawki VAT"});
     HeadlessFrontEnd &run = script("");
-    auto editor = Editor::dodajUsun();
+    auto editor = gui().open<Editor>();
     ASSERT_NE(editor, nullptr);
     // A name the catalogue does not hold is left out.
     EXPECT_EQ(captions(*editor),
@@ -117,7 +119,7 @@ TEST_F(PasekTest, EditorLoadsArrangesAndSaves)
 TEST_F(PasekTest, PickerAppendsTheChosenFunctionAndGivesItsAreaBack)
 {
     script("");
-    auto editor = Editor::dodajUsun();
+    auto editor = gui().open<Editor>();
     ASSERT_NE(editor, nullptr);
     const int areas = tablePool().openCount();
     ASSERT_TRUE(editor->dodaj());
@@ -137,6 +139,46 @@ TEST_F(PasekTest, PickerAppendsTheChosenFunctionAndGivesItsAreaBack)
     EXPECT_EQ(editor->zaznaczony(), 1);
     EXPECT_FALSE(editor->wpisy()[0].caption.empty());
     editor->destroy();
+}
+
+} // namespace
+} // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(PasekTest, EditButtonPopsUpTheOneItemMenuThatOpensTheEditor)
+{
+    HeadlessFrontEnd &run = script(R"(window "Główne"
+press "Dodaj nową funkcję"
+menu "Edytuj"
+window "Edycja paska narzędzi"
+press "Anuluj"
+)");
+    auto main = gui().open<Window>(Size{400, 300}, "Główne");
+    auto *button =
+        make<PrzyciskZIkona>(main->drawingArea(), Point{10, 10}, Size{30, 25}, "Dodaj nową funkcję", 2);
+    WdgCustomMenu *shown = nullptr;
+    button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &b) {
+        shown = Editor::dodajUsun(&b);
+    };
+    main->show();
+    try {
+        EVENTLOOP(*main);
+    } catch (const ScriptError &) {
+    }
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->items().size(), 1u);
+    EXPECT_EQ(shown->items()[0].caption, "~Edytuj");
+    EXPECT_EQ(run.transcript(),
+              (std::vector<std::string>{"OKNO: Główne", "OKNO: Edycja paska narzędzi",
+                                        "SCRIPT ERROR: the script has ended, but the program "
+                                        "waits for the user (open windows: \"Główne\")"}));
+    main->destroy();
+
+    // Called by name, without a button, the editor opens at once.
+    EXPECT_EQ(Editor::dodajUsun(nullptr), nullptr);
+    EXPECT_NE(gui().findWindow("Edycja paska narzędzi"), nullptr);
 }
 
 } // namespace

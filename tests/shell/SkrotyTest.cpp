@@ -3,8 +3,9 @@
 #include "ShellFixture.h"
 
 #include "platform/db/Table.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PolePrzegladarki.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "shell/EdycjaSkrotu.h"
 #include "shell/PlanSkrotow.h"
@@ -81,8 +82,8 @@ TEST_F(SkrotyTest, AKeyAlreadyBoundIsRefused)
     plan->nowy();
     auto editor = std::dynamic_pointer_cast<EdycjaSkrotu>(gui().findWindow("Nowy skrót klawiszowy"));
     ASSERT_NE(editor, nullptr);
-    editor->poleKlawisza()->ustawZawartosc("F4");
-    editor->poleFunkcji()->ustawZawartosc("Stawki VAT");
+    editor->poleKlawisza()->UstawDana("F4");
+    editor->poleFunkcji()->UstawDana("Stawki VAT");
     editor->zatwierdz();
     EXPECT_EQ(run.transcript().back(),
               "NIEPOWODZENIE: Do tego klawisza przypisana jest już funkcja, usuń najpierw asocjację tego "
@@ -90,7 +91,7 @@ TEST_F(SkrotyTest, AKeyAlreadyBoundIsRefused)
     EXPECT_EQ(plan->Przegladarka->rowCount(), 1);
 
     // Another key saves, with the function's macro text copied.
-    editor->poleKlawisza()->ustawZawartosc("F9");
+    editor->poleKlawisza()->UstawDana("F9");
     editor->zatwierdz();
     EXPECT_EQ(editor->status(), 0);
     ASSERT_EQ(plan->Przegladarka->rowCount(), 2);
@@ -108,7 +109,7 @@ TEST_F(SkrotyTest, EditingKeepsItsOwnKeyAndComparesKeysExactly)
     plan->edycja();
     auto editor = std::dynamic_pointer_cast<EdycjaSkrotu>(gui().findWindow("Edycja skrótu klawiszowego"));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->poleKlawisza()->pobierzZawartosc(), "F10");
+    EXPECT_EQ(editor->poleKlawisza()->PobierzDana(), "F10");
 
     struct Case {
         const char *key;
@@ -117,13 +118,13 @@ TEST_F(SkrotyTest, EditingKeepsItsOwnKeyAndComparesKeysExactly)
     };
     for (const Case &c : {Case{"F10", "Dane firmy", false}, Case{"F1", "Dane firmy", true},
                           Case{"F10", "Dane", true}, Case{"F10", "Stawki VAT", true}}) {
-        editor->poleKlawisza()->ustawZawartosc(c.key);
-        editor->poleFunkcji()->ustawZawartosc(c.function);
+        editor->poleKlawisza()->UstawDana(c.key);
+        editor->poleFunkcji()->UstawDana(c.function);
         EXPECT_EQ(editor->SaZmiany(), c.changed) << c.key << " / " << c.function;
     }
     // Keeping the own key passes the duplicate check.
-    editor->poleKlawisza()->ustawZawartosc("F10");
-    editor->poleFunkcji()->ustawZawartosc("Stawki VAT");
+    editor->poleKlawisza()->UstawDana("F10");
+    editor->poleFunkcji()->UstawDana("Stawki VAT");
     editor->zatwierdz();
     EXPECT_EQ(editor->status(), 0);
     EXPECT_EQ(WykonawcaSkrotow::makroKlawisza(keys::kF10), "PlanStawekVAT():new(GOkno)");
@@ -141,6 +142,60 @@ TEST_F(SkrotyTest, EmptyListIgnoresEditDeleteAndTry)
     EXPECT_TRUE(run.transcript().size() <= 1); // the list window itself
     EXPECT_EQ(gui().findWindow("Edycja skrótu klawiszowego"), nullptr);
     plan->destroy();
+}
+
+} // namespace
+} // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(SkrotyTest, KeyAndFunctionAreLookupFieldsTypedOrPickedFromTheirLists)
+{
+    HeadlessFrontEnd &run = script(R"(window "Skróty klawiszowe"
+press F2
+window "Nowy skrót klawiszowy"
+set "Klawisz" "Nie ma takiego"
+set "Funkcja" "Stawki VAT"
+press "OK"
+press "..."
+window "Klawisz"
+pick list 2
+press "OK"
+window "Nowy skrót klawiszowy"
+press "OK"
+window "Skróty klawiszowe"
+close
+)");
+    auto plan = gui().open<PlanSkrotow>(nullptr);
+    ASSERT_NE(plan, nullptr);
+    EVENTLOOP(*plan);
+    EXPECT_TRUE(run.finish()) << run.finish().message();
+    ASSERT_GE(run.transcript().size(), 3u);
+    EXPECT_EQ(run.transcript()[2], "NIEPOWODZENIE: Pole klawisza nie zostało wypełnione")
+        << "a typed key that is no catalogue row";
+
+    // A key of the catalogue with its own code, and the function's macro text.
+    ASSERT_GE(OTWORZZBIOR("SKROTY"), 0);
+    Table *t = tablePool().table();
+    ASSERT_TRUE(t->goTop().isOk());
+    ASSERT_FALSE(t->eof());
+    const std::string key = text::trim(t->get("KLAWISZ").asText());
+    const Decimal code = t->get("KOD").asNumber();
+    EXPECT_EQ(text::trim(t->get("MAKRO").asText()), "PlanStawekVAT():new(GOkno)");
+    ZAMKNIJZBIOR();
+    EXPECT_FALSE(key.empty());
+    ASSERT_GE(OTWORZZBIOR("KLAWISZE"), 0);
+    Table *keys = tablePool().table();
+    bool found = false;
+    for (Status st = keys->goTop(); st.isOk() && !keys->eof(); st = keys->skip(1)) {
+        if (text::trim(keys->get("KLAWISZ").asText()) == key) {
+            found = true;
+            EXPECT_EQ(keys->get("KOD").asNumber(), code) << key;
+        }
+    }
+    EXPECT_TRUE(found) << key;
+    ZAMKNIJZBIOR();
 }
 
 } // namespace

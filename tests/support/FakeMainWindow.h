@@ -14,6 +14,8 @@ public:
         static const ClassInfo k = ClassBuilder<FakeMainWindow>("Okno")
                                        .method("Aktualizuj", &FakeMainWindow::Aktualizuj)
                                        .method("ustawNotatki", &FakeMainWindow::ustawNotatki)
+                                       .method("IloscOkien", &FakeMainWindow::IloscOkien)
+                                       .method("ZamknijOkna", &FakeMainWindow::ZamknijOkna)
                                        .build();
         return k;
     }
@@ -30,6 +32,16 @@ public:
         return {};
     }
 
+    Value IloscOkien() { return Value(otwarteOkna); }
+    Value ZamknijOkna()
+    {
+        otwarteOkna = 0;
+        ++zamkniecia;
+        return {};
+    }
+
+    int otwarteOkna = 0;        // IloscOkien
+    int zamkniecia = 0;         // ZamknijOkna
     int odswiezenia = 0;        // Aktualizuj
     int odswiezeniaNotatek = 0; // ustawNotatki
 };

@@ -253,6 +253,13 @@ NewestFileTime GETNEWESTDATEANDTIMEOFFILEINDIR(std::string_view cFolder)
     return out;
 }
 
+NewestFileTime fileDateAndTime(std::chrono::system_clock::time_point when)
+{
+    NewestFileTime out;
+    out.date = localDate(when, &out.time);
+    return out;
+}
+
 std::string EXTENSION(std::string_view cPath)
 {
     const std::string name = FILENAME(cPath);

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Date.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ struct NewestFileTime {
 };
 // Local date and time of the most recently modified file in the folder's tree.
 NewestFileTime GETNEWESTDATEANDTIMEOFFILEINDIR(std::string_view cFolder);
+// Local date and "HH:MM:SS" of a file time.
+NewestFileTime fileDateAndTime(std::chrono::system_clock::time_point when);
 
 // Path texts; they do not touch the disk.
 std::string EXTENSION(std::string_view cPath); // "a/Kontrola.dbf" -> "dbf"; none -> ""

@@ -27,14 +27,19 @@ std::string_view withoutTrailingBackslashes(std::string_view key)
 
 } // namespace
 
-std::string registryFilePath()
+std::string userConfigFolder()
 {
     auto config = os::environmentVariable("XDG_CONFIG_HOME");
     if (!config || config->empty()) {
         const auto home = os::environmentVariable("HOME");
         config = os::joinPath(home ? *home : std::string("."), ".config");
     }
-    return os::joinPath(os::joinPath(*config, "zv"), "registry.ini");
+    return os::joinPath(*config, "zv");
+}
+
+std::string registryFilePath()
+{
+    return os::joinPath(userConfigFolder(), "registry.ini");
 }
 
 std::string QUERYREGISTRY(uint32_t nRootKey, std::string_view cKey, std::string_view cValueName)

@@ -20,6 +20,9 @@ namespace zv {
 // The root key of the current user's values, as the caller passes it.
 inline constexpr uint32_t HKEY_CURRENT_USER = 0x80000001u;
 
+// The user's configuration folder: $XDG_CONFIG_HOME/zv, or ~/.config/zv.
+std::string userConfigFolder();
+
 // The store's file path.
 std::string registryFilePath();
 

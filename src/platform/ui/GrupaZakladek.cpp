@@ -26,6 +26,7 @@ Widget *GrupaZakladek::dodaj(std::string caption)
     auto *page = make<TabPage>(this, Point{0, 0}, Size{size.width, std::max(0, size.height - kTabBarHeight)});
     page->setCaption(std::move(caption));
     Zakladka.push_back(page);
+    m_hidden.push_back(false);
     if (m_active == 0)
         m_active = 1;
     else
@@ -45,7 +46,7 @@ void GrupaZakladek::UstawAktywna(std::string_view caption)
 
 void GrupaZakladek::setActive(int index)
 {
-    if (index < 1 || index > static_cast<int>(Zakladka.size()))
+    if (index < 1 || index > static_cast<int>(Zakladka.size()) || isHidden(index))
         return;
     m_active = index;
     for (std::size_t i = 0; i < Zakladka.size(); ++i) {
@@ -55,6 +56,30 @@ void GrupaZakladek::setActive(int index)
             Zakladka[i]->hide();
     }
     notify(Aspect::ActiveTab);
+}
+
+void GrupaZakladek::ukryj(int index)
+{
+    if (index < 1 || index > static_cast<int>(Zakladka.size()) || isHidden(index))
+        return;
+    m_hidden[static_cast<std::size_t>(index - 1)] = true;
+    Zakladka[static_cast<std::size_t>(index - 1)]->hide();
+    if (m_active == index) {
+        m_active = 0;
+        for (int i = 1; i <= static_cast<int>(Zakladka.size()); ++i) {
+            if (!isHidden(i)) {
+                setActive(i);
+                break;
+            }
+        }
+    }
+    notify(Aspect::Items);
+}
+
+bool GrupaZakladek::isHidden(int index) const
+{
+    return index >= 1 && index <= static_cast<int>(m_hidden.size()) &&
+           m_hidden[static_cast<std::size_t>(index - 1)];
 }
 
 void GrupaZakladek::dostosuj()
@@ -71,7 +96,8 @@ bool GrupaZakladek::handleEvent(int code, const EventParam &mp1, const EventPara
 {
     if (code == ev::kTabSelect) {
         int index = static_cast<int>(mp1.toNumber());
-        if (isUsable() && index != m_active && index >= 1 && index <= static_cast<int>(Zakladka.size())) {
+        if (isUsable() && index != m_active && index >= 1 && index <= static_cast<int>(Zakladka.size()) &&
+            !isHidden(index)) {
             setActive(index);
             if (tabActivated) {
                 auto callback = tabActivated;

@@ -20,6 +20,10 @@ public:
     std::vector<Widget *> Zakladka;
     void UstawAktywna(std::string_view caption);
     void setActive(int index); // from 1
+    // Takes tab `index` (from 1) out of the group for good: it is never
+    // brought to the front; its page keeps its widgets.
+    void ukryj(int index);
+    bool isHidden(int index) const;
     int active() const { return m_active; }
     void dostosuj();
 
@@ -32,6 +36,7 @@ private:
     Point m_lowerLeft;
     Point m_upperRight;
     int m_active = 0;
+    std::vector<bool> m_hidden;
 };
 
 } // namespace zv

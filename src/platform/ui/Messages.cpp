@@ -1,11 +1,65 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/runtime/Session.h"
+#include "platform/services/Ustawienia.h"
 #include "platform/ui/Gui.h"
+
+#include <cstdio>
 
 namespace zv {
 namespace {
 
 constexpr int kDefaultTimeout = 10;
+
+// Switched-off questions and notices are remembered across runs in the
+// "Ustawienia" store, section "Pytania", one key per text (a hash of it: the
+// texts hold line breaks and '='). Without the core folder (no program
+// folder yet) the choice lasts for the run.
+constexpr const char *kStore = "Ustawienia";
+constexpr const char *kSection = "Pytania";
+
+bool hasCoreFolder()
+{
+    const Value *core = globals().find("KatalogCore");
+    return core && core->isText() && !core->asText().empty();
+}
+
+std::string answerKey(const std::string &text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char key[20];
+    std::snprintf(key, sizeof key, "P%016llx", static_cast<unsigned long long>(hash));
+    return key;
+}
+
+std::optional<int> rememberedAnswer(const std::string &text)
+{
+    if (std::optional<int> remembered = gui().rememberedAnswer(text))
+        return remembered;
+    if (!hasCoreFolder())
+        return std::nullopt;
+    const std::string stored = USTAWIENIA::ini(kStore).get(kSection, answerKey(text));
+    int button = 0;
+    if (stored.empty() || std::sscanf(stored.c_str(), "%d", &button) != 1)
+        return std::nullopt;
+    gui().rememberAnswer(text, button);
+    return button;
+}
+
+void rememberAnswer(const std::string &text, int button)
+{
+    gui().rememberAnswer(text, button);
+    if (!hasCoreFolder())
+        return;
+    SettingsStore store = USTAWIENIA::ini(kStore);
+    store.update(kSection, answerKey(text), std::to_string(button));
+    // A store that cannot be written keeps the choice for this run only.
+    (void)store.save();
+}
 
 Answer ask(MessageKind kind, const std::string &text, int seconds = 0)
 {
@@ -43,21 +97,21 @@ void BLADKRYTYCZNY(const std::string &text)
 
 bool PYTANIEZMOZLIWOSCIAUKRYCIA(const std::string &text)
 {
-    if (std::optional<int> remembered = gui().rememberedAnswer(text))
+    if (std::optional<int> remembered = rememberedAnswer(text))
         return *remembered == 1;
     Answer answer = ask(MessageKind::HideableQuestion, text);
     if (answer.dontAskAgain)
-        gui().rememberAnswer(text, answer.button);
+        rememberAnswer(text, answer.button);
     return answer.button == 1;
 }
 
 void POWIADOMIENIEZMOZLIWOSCIAUKRYCIA(const std::string &text)
 {
-    if (gui().rememberedAnswer(text))
+    if (rememberedAnswer(text))
         return;
     Answer answer = ask(MessageKind::HideableNotice, text);
     if (answer.dontAskAgain)
-        gui().rememberAnswer(text, 1);
+        rememberAnswer(text, 1);
 }
 
 bool PYTANIENACZAS(const std::string &text, int seconds)

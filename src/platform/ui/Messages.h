@@ -14,9 +14,10 @@ bool PYTANIE(const std::string &text);
 // Shows the text and ends the program with exit code 1.
 [[noreturn]] void BLADKRYTYCZNY(const std::string &text);
 // A question the user can switch off; once switched off it answers as the
-// user last did, without showing anything.
+// user last did, without showing anything, in this run and the next ones
+// (the choice is kept in the "Ustawienia" store, section "Pytania").
 bool PYTANIEZMOZLIWOSCIAUKRYCIA(const std::string &text);
-// A notice the user can switch off for the future.
+// A notice the user can switch off for the future (kept as above).
 void POWIADOMIENIEZMOZLIWOSCIAUKRYCIA(const std::string &text);
 // A yes/no question that closes itself after `seconds` (0: the default of 10)
 // with the answer no. True only for yes.

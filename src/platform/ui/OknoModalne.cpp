@@ -1,4 +1,6 @@
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/Panel.h"
 
 #include "platform/ui/Gui.h"
 
@@ -73,6 +75,22 @@ void GlowneOkno::ulozObokSiebie()
         open[i]->setPos({static_cast<int>(i) * width, 0});
         open[i]->setSize({width, drawingAreaCurrentSize().height});
     }
+}
+
+void GlowneOkno::setInputFocus()
+{
+    setFocus();
+}
+
+void GlowneOkno::createSplitBar()
+{
+    if (oPanel)
+        return;
+    const int height = drawingAreaCurrentSize().height;
+    oPanel = make<Panel>(this, Point{0, 0}, Size{DpiScale::Scale(nSzerokoscPanelu), height});
+    oSplitBar = make<Panel>(this, Point{DpiScale::Scale(nSzerokoscPanelu), 0}, Size{kSzerokoscPaska, height});
+    oPanel->hide();
+    oSplitBar->hide();
 }
 
 void GlowneOkno::MinimalizujOkna()

@@ -27,7 +27,9 @@ public:
     Plan();
     std::string_view className() const override { return "PLAN"; }
 
-    // Sets the window up; false when it must not open.
+    // Sets the window up; false when it must not open. In the network edition
+    // the user needs the right `Otworzenie okna "<nazwaOkna()>"`; without it
+    // the failure box says so and the window does not open.
     bool Init(Window *parent, Size size, std::string title, int icon = 0);
     // The list over `table` at {x, y} above the button frame, filling the window.
     ProstaPrzegladarka *utworzPrzegladarke(std::string table, Point pos = {5, 57}, Size size = {});

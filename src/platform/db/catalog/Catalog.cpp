@@ -25,6 +25,7 @@ std::vector<TableDef> buildCatalog()
     catalog_parts::addReferenceTables(tables);
     catalog_parts::addModuleTables(tables);
     catalog_parts::addShellTables(tables);
+    catalog_parts::addDocumentTables(tables);
     return tables;
 }
 

@@ -112,6 +112,28 @@ TableDef osobyf()
     return t;
 }
 
+// Built-in rows of the years: the income-tax scale and the default flat-rate
+// register layout (nine rates, then one column summing all of them). A
+// row names the rate of a number before the sum of the same number.
+std::vector<DataRow> rokRows()
+{
+    static const char *const kRates[] = {"17", "15", "14", "12.5", "12", "10", "8.5", "5.5", "3"};
+    std::vector<DataRow> rows;
+    for (int year = 2022; year <= 2026; ++year) {
+        DataRow row{{"ROK_KS", std::to_string(year)},
+                    {"PROG_POD1", "120000.00"},
+                    {"STAWKA1", "12.00"},
+                    {"STAWKA2", "32.00"},
+                    {"ULGA_POD", "3600.00"},
+                    {"ILOSC_PR", "2"}};
+        for (int k = 1; k <= 9; ++k)
+            row.push_back({"STAWKAR" + std::to_string(k), kRates[k - 1]});
+        row.push_back({"SUMAR9", "9"});
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 TableDef rok()
 {
     TableDef t;
@@ -130,6 +152,7 @@ TableDef rok()
     addNumbered(f, "STAWKAR", 1, 9, N("", 4, 1));
     addNumbered(f, "SUMAR", 1, 9, N("", 2));
     t.indexes = {{"ROK_KS", "STR(ROK_KS,4)"}};
+    t.rows = rokRows();
     return t;
 }
 

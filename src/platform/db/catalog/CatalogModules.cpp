@@ -101,6 +101,18 @@ TableDef fixedAssetTable(const char *name, std::string_view about, FieldList fie
     return t;
 }
 
+TableDef perYear(const char *name, std::string_view about, FieldList fields, std::vector<IndexDef> indexes)
+{
+    TableDef t;
+    t.name = name;
+    t.about = about;
+    t.kind = TableKind::PerYear;
+    t.sql = true;
+    t.fields = std::move(fields);
+    t.indexes = std::move(indexes);
+    return t;
+}
+
 } // namespace
 
 void addModuleTables(std::vector<TableDef> &tables)
@@ -111,6 +123,25 @@ void addModuleTables(std::vector<TableDef> &tables)
     add(journal.fields, {N("UID_SYNC", 1), N("ID", 10), C("WST_UZYTK", 30), D("WST_DATA"), C("ZMI_UZYTK", 30),
                          D("ZMI_DATA")});
     tables.push_back(std::move(journal));
+    // Ledger accounts: KSIEGA names the book or register column an account posts to.
+    tables.push_back(perYear("KONTA", "Ledger accounts of one year.",
+                             {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
+    tables.push_back(perYear("KONTAK2", "Ledger accounts of the second chart of one year.",
+                             {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
+    tables.push_back(perYear("EWID", "Register of equipment of one year.",
+                             {C("NUMER", 20), C("NAZWA", 100), D("DATA"), amount("WARTOSC")},
+                             {{"NUMER", "NUMER"}}));
+    // Stock-taking: record 1 the opening value, record 13 the year-end value.
+    tables.push_back(perYear("INWENT", "Stock-taking values of one year.",
+                             {N("MIESIAC", 2), amount("WARTOSC"), L("PODLEGA"), L("PIERWSZA")}, {}));
+    tables.push_back(
+        perYear("PRZEJAZEW", "Vehicles whose trips are recorded in one year.",
+                {C("NR_EW", 10), N("RODZAJ", 1), C("NR_REJ", 15), D("ZAKONCZ"), N("LICZNIK_S", 10)},
+                {{"NR_EW", "NR_EW"}}));
+    tables.push_back(
+        perYear("PRZEJAZ", "Trips of one year's vehicles.",
+                {C("NR_EW", 10), D("DATA"), C("CEL", 60), N("LICZNIK_P", 10), N("LICZNIK_K", 10)},
+                {{"DATA", "NR_EW+DTOS(DATA)"}}));
     tables.push_back(klient());
     tables.push_back(towar());
     tables.push_back(obrotyd());

@@ -13,5 +13,6 @@ void addCompanyTables(std::vector<TableDef> &tables);   // FIRMA, WSPOLNIK, OSOB
 void addReferenceTables(std::vector<TableDef> &tables); // WSPLAC, WSST, STAWKI
 void addModuleTables(std::vector<TableDef> &tables);    // books, contractors, warehouse, fixed assets
 void addShellTables(std::vector<TableDef> &tables);     // FUNKCJE, KLAWISZE, SKROTY
+void addDocumentTables(std::vector<TableDef> &tables);  // PRACOW, DW, JPK
 
 } // namespace zv::catalog_parts

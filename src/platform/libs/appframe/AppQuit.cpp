@@ -11,6 +11,7 @@ namespace {
 struct QuitState {
     std::function<void(int)> exitProcedure;
     std::function<void(int)> processEnd;
+    std::function<void()> afterExit;
     bool exitProcedureRan = false;
     int exitCode = -1;
 };
@@ -33,8 +34,14 @@ void setProcessEnd(std::function<void(int)> end)
     state().processEnd = std::move(end);
 }
 
+void startAfterQuit(std::function<void()> start)
+{
+    state().afterExit = std::move(start);
+}
+
 void resetQuitState()
 {
+    state().afterExit = nullptr;
     state().exitProcedureRan = false;
     state().exitCode = -1;
 }
@@ -56,6 +63,11 @@ void APPQUIT(int nExitCode)
             s.exitProcedure(nExitCode);
     }
     const int code = s.exitCode;
+    if (s.afterExit) {
+        auto start = std::move(s.afterExit);
+        s.afterExit = nullptr;
+        start();
+    }
     if (s.processEnd) {
         s.processEnd(code);
     } else {

@@ -19,6 +19,10 @@ struct ProcessEnded {
 void setExitProcedure(std::function<void(int exitCode)> procedure);
 // The step that ends the process; std::exit by default.
 void setProcessEnd(std::function<void(int exitCode)> end);
+// Runs `start` once, after the exit procedure of the coming ending and just
+// before the process ends: a restart starts the new run only once this one
+// has let go of its data.
+void startAfterQuit(std::function<void()> start);
 // Back to a state with no ending seen, for the next test.
 void resetQuitState();
 

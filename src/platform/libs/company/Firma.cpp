@@ -64,6 +64,7 @@ const ClassInfo &Firma::info()
             .member("IloscWspolnikow", &Firma::IloscWspolnikow)
             .member("IloscOsobFizycznych", &Firma::IloscOsobFizycznych)
             .property("formaPrawna", [](const Firma &f) { return Value(f.formaPrawna()); })
+            .method("czyWVat", &Firma::czyWVat)
             .build();
     return k;
 }
@@ -71,6 +72,20 @@ const ClassInfo &Firma::info()
 std::string Firma::formaPrawna() const
 {
     return text::trim(text("FORMA_PRAW"));
+}
+
+bool Firma::czyWVat(long miesiac) const
+{
+    const std::string mask = text("WVAT12");
+    if (miesiac >= 1 && miesiac <= 12 && static_cast<long>(text::length(mask)) >= miesiac) {
+        const std::string mark = text::upper(text::substr(mask, miesiac, 1));
+        if (mark == "T")
+            return true;
+        if (mark == "N")
+            return false;
+    }
+    const Value wvat = get("WVAT");
+    return wvat.isLogical() && wvat.asLogical();
 }
 
 const ClassInfo &UstawieniaFirmy::info()

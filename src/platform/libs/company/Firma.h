@@ -21,6 +21,9 @@ public:
     long IloscOsobFizycznych = 0;
     // The stored legal form: "F" a natural person (sole trader), "P" not.
     std::string formaPrawna() const;
+    // A VAT payer in the month: the month's mark in WVAT12 ("T" yes, "N"
+    // no), or WVAT when the month has no mark.
+    bool czyWVat(long miesiac) const;
 };
 
 // Per-company settings. Stored in the data root's "UstawieniaFirmy.ini",

@@ -4,9 +4,12 @@
 // right is granted. Each service is the session's.
 #pragma once
 
+#include "platform/os/Status.h"
+
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace zv {
 
@@ -59,10 +62,36 @@ inline KontrolaUzytkownikow &KONTROLAUZYTKOWNIKOW()
 struct UstawieniaSerwera {
     static void zakoncz() {}
 };
-struct PoziomZabezpieczen {
-    static void inicjalizacja() {}
-    static void deinicjalizacja() {}
+
+// POZIOMZABEZPIECZEN(): the security level of the archives. With `poziom`
+// "ZIP" every archive is made with the password `haslo`. The password is
+// kept in the "Ustawienia" store, section "Archiwum", key "Haslo", only in
+// its protected form (see platform/services/ProtectedSecret.h), and is in
+// clear in memory only between inicjalizacja and deinicjalizacja.
+class PoziomZabezpieczen {
+public:
+    static PoziomZabezpieczen &instance();
+    std::string poziom; // "ZIP" or "" (no password)
+    std::string haslo;  // the password, "" without one
+    // A password is stored but this user's key does not open it (another
+    // user's or another computer's settings): `poziom` is "ZIP" and `haslo`
+    // empty. Archive code must not make an unprotected archive then.
+    bool hasloNieczytelne = false;
+
+    // Reads the level and the password from the store.
+    static void inicjalizacja();
+    // Forgets the password.
+    static void deinicjalizacja();
+    // Stores a new password protected and makes it the level's; "" removes
+    // the password. Nothing changes when it cannot be stored.
+    static Status ustawHaslo(std::string_view haslo);
+    // True when the store holds a password.
+    static bool hasloUstawione();
 };
+inline PoziomZabezpieczen &POZIOMZABEZPIECZEN()
+{
+    return PoziomZabezpieczen::instance();
+}
 
 // Everything above back to its state at program start.
 void resetNetworkServices();

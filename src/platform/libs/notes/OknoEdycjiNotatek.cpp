@@ -49,6 +49,19 @@ Status zapiszNotatki(const std::string &notes)
     return s;
 }
 
+void OknoEdycjiNotatek::przeniesLokalnyPlikNotatek()
+{
+    const Value *program = globals().find("KatalogProgramu");
+    const std::string target = sciezkaNotatek();
+    if (!program || !program->isText() || target.empty())
+        return;
+    const std::string local = program->asText() + "/" + kPlikNotatek;
+    if (!os::fileExists(local) || os::fileExists(target))
+        return;
+    if (os::copyFile(local, target))
+        (void)os::removeFile(local);
+}
+
 OknoEdycjiNotatek::OknoEdycjiNotatek(const Args &)
 {
     std::optional<std::string> notes = wczytajNotatki();

@@ -37,6 +37,12 @@ public:
     bool zapisz();
     void zamknij();
 
+    // Notes written on this computer while no company data root was at
+    // hand stay in the program folder's "Notatki.txt"; an office company
+    // just unpacked takes them over when it has no notes of its own. The
+    // company's notes are never replaced.
+    static void przeniesLokalnyPlikNotatek();
+
     // The window's own state: its buttons keep it, so the window works on
     // after the object that opened it is gone.
     struct Stan {

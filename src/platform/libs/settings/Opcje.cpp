@@ -1,6 +1,7 @@
 #include "platform/libs/settings/Opcje.h"
 
 #include "platform/libs/settings/OptionsFile.h"
+#include "platform/services/ProtectedSecret.h"
 
 #include "platform/runtime/Session.h"
 
@@ -193,6 +194,13 @@ Status Opcje::wczytaj(std::optional<int> nYear)
             if (auto stored = file.get(kSectionOptions, def.name))
                 value = *stored;
         }
+        // A password is kept protected; one that cannot be read back (another
+        // user's or computer's) is asked for again, and one stored in clear
+        // by an older version is taken as it is and protected at the next save.
+        if (def.secret && def.stored && isProtectedSecret(value)) {
+            auto revealed = revealSecret(value);
+            value = revealed ? *revealed : std::string();
+        }
     }
 
     int year = m_currentYear ? m_currentYear : today().year();
@@ -231,13 +239,26 @@ Status Opcje::zapisz()
     Status status = file.load(filePath());
     if (!status && status.kind() != Status::Kind::NotFound)
         return status;
+    Status secretStatus = Status::ok();
     for (const OptionDef &def : optionTable()) {
-        if (def.stored)
-            file.set(kSectionOptions, def.name, m_values[std::string(def.name)]);
+        if (!def.stored)
+            continue;
+        if (def.secret) {
+            // Never in clear: a password that cannot be protected is not stored.
+            auto protectedForm = protectSecret(m_values[std::string(def.name)]);
+            if (protectedForm)
+                file.set(kSectionOptions, def.name, *protectedForm);
+            else
+                secretStatus = protectedForm.status();
+            continue;
+        }
+        file.set(kSectionOptions, def.name, m_values[std::string(def.name)]);
     }
     file.set(kSectionWork, "Rok", std::to_string(m_rok));
     file.set(yearSection(m_rok), "Miesiac", std::to_string(m_miesiac));
-    return file.save(filePath());
+    if (Status saved = file.save(filePath()); !saved)
+        return saved;
+    return secretStatus;
 }
 
 } // namespace zv

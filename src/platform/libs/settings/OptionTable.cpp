@@ -31,6 +31,15 @@ constexpr OptionDef kOptions[] = {
     {"ArchiwumNaKoncu", OptionKind::Logical, ".T."},
     {"ArchiwumAutomatyczne", OptionKind::Logical, ".F."},
     {"ArchiwumOstatnie", OptionKind::Date, ""},
+    // Month-end close: the password of its PDF files, the symbol shown for a
+    // payment ("podatek", "formularz" or "oba"), the save folder and the mail.
+    {"cZakonczOkresKsiegowyHaslo", OptionKind::Text, "", /*stored=*/true, /*secret=*/true},
+    {"cZakonczOkresKsiegowyPokazujKodPodatkuPrzyDoZaplaty", OptionKind::Text, "podatek"},
+    {"lZakonczOkresKsiegowyZapamietajOstatniKatalog", OptionKind::Logical, ".T."},
+    {"cZakonczOkresKsiegowyOstatniKatalog", OptionKind::Text, ""},
+    {"cZakonczOkresKsiegowyMailTemat", OptionKind::Text, "Dokumenty za %miesiac% %rok%"},
+    {"cZakonczOkresKsiegowyMailTresc", OptionKind::Text, "%podsumowanie%"},
+    {"cZakonczOkresKsiegowyMail", OptionKind::Text, ""},
 };
 
 bool sameName(std::string_view a, std::string_view b)

@@ -14,6 +14,7 @@ struct OptionDef {
     OptionKind kind;
     std::string_view defaultValue; // stored form: text, "12", ".T."/".F.", "YYYYMMDD" or ""
     bool stored = true;            // false: lasts for the run only
+    bool secret = false;           // a password: stored only in its protected form
 };
 
 std::span<const OptionDef> optionTable();

@@ -10,6 +10,7 @@
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WdgCustomMenu.h"
 
 #include <cstdlib>
 #include <functional>
@@ -54,6 +55,55 @@ bool sameText(const std::string &a, const std::string &b)
 std::string quoted(const std::string &s)
 {
     return "\"" + headless::escapeText(s) + "\"";
+}
+
+// A menu caption as the user reads it: without the mnemonic mark '~' and
+// without the key name after the tab.
+std::string menuCaption(std::string_view caption)
+{
+    caption = caption.substr(0, caption.find('\t'));
+    std::string out;
+    for (char c : caption) {
+        if (c != '~')
+            out += c;
+    }
+    return text::trim(out);
+}
+
+std::vector<std::string> menuPath(const std::string &path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        parts.push_back(text::trim(path.substr(start, slash - start)));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+// The item at `path` under `menu`: the menu that holds it and its number;
+// {nullptr, 0} when a caption names nothing.
+std::pair<WdgCustomMenu *, int> findMenuItem(WdgCustomMenu *menu, const std::vector<std::string> &path,
+                                             std::size_t from)
+{
+    for (std::size_t i = from; menu && i < path.size(); ++i) {
+        int number = 0;
+        for (std::size_t n = 0; n < menu->items().size(); ++n) {
+            const auto &item = menu->items()[n];
+            if (item.style != WdgCustomMenu::kSeparator && menuCaption(item.caption) == path[i]) {
+                number = static_cast<int>(n) + 1;
+                break;
+            }
+        }
+        if (number == 0)
+            return {nullptr, 0};
+        if (i + 1 == path.size())
+            return {menu, number};
+        menu = menu->item(number)->submenu;
+    }
+    return {nullptr, 0};
 }
 
 } // namespace
@@ -423,6 +473,30 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             }
         }
         fail(lineText + "no tab " + quoted(step.text) + where);
+    case Step::Kind::Menu: {
+        // A menu popped up in the window comes first, then the menu bar.
+        const std::vector<std::string> path = menuPath(step.text);
+        std::pair<WdgCustomMenu *, int> found{nullptr, 0};
+        for (WdgCustomMenu *menu : widgetsOf<WdgCustomMenu>(window)) {
+            if (menu->isPoppedUp() && !found.first)
+                found = findMenuItem(menu, path, 0);
+        }
+        for (WdgMenuBar *bar : widgetsOf<WdgMenuBar>(window)) {
+            for (WdgCustomMenu *menu : bar->menus()) {
+                if (!found.first && path.size() > 1 && menuCaption(menu->caption()) == path[0])
+                    found = findMenuItem(menu, path, 1);
+            }
+        }
+        if (!found.first)
+            fail(lineText + "no menu item " + quoted(step.text) + where);
+        const WdgCustomMenu::Item *item = found.first->item(found.second);
+        if (!item->enabled)
+            fail(lineText + "the menu item " + quoted(step.text) + " is disabled" + where);
+        if (item->submenu)
+            fail(lineText + quoted(step.text) + " opens a sub-menu, not an action" + where);
+        g.post(ev::kItemSelected, found.second, {}, found.first->id());
+        return;
+    }
     case Step::Kind::Close: g.post(ev::kClose, {}, {}, window.id()); return;
     case Step::Kind::Answer: return;
     }

@@ -192,6 +192,13 @@ Result<std::vector<Step>> parseScript(std::string_view text)
             if (Status s = needWindow(); !s)
                 return s;
             step.text = t[1].text;
+        } else if (command == "menu") {
+            step.kind = Step::Kind::Menu;
+            if (argc != 1 || !t[1].quoted || t[1].text.empty())
+                return error("expected: menu \"Menu/Item\"");
+            if (Status s = needWindow(); !s)
+                return s;
+            step.text = t[1].text;
         } else if (command == "close") {
             step.kind = Step::Kind::Close;
             if (argc != 0)

@@ -12,7 +12,7 @@
 namespace zv::headless {
 
 struct Step {
-    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer };
+    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer, Menu };
     enum class AnswerKind { Yes, No, Number, Caption, Closed };
 
     Kind kind = Kind::Window;
@@ -26,7 +26,8 @@ struct Step {
     std::string fieldLabel;
     bool onList = false;
     // Set: the text typed. Pick: the item, by number or text. Press: the
-    // caption (quoted) or the key name (unquoted). Tab: the caption.
+    // caption (quoted) or the key name (unquoted). Tab: the caption. Menu:
+    // the captions from the menu to the item, '/' between them.
     std::string text;
     std::optional<int> number;
     bool isKey = false;

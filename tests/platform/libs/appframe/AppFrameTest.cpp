@@ -56,3 +56,20 @@ TEST(AppQuit, RunsTheExitProcedureOnceThenEndsWithTheFirstCode)
     setProcessEnd({});
     resetQuitState();
 }
+
+TEST(AppQuit, ARestartStartsOnlyAfterTheExitProcedure)
+{
+    std::vector<std::string> order;
+    resetQuitState();
+    setExitProcedure([&](int) { order.push_back("exit"); });
+    setProcessEnd([&](int) { order.push_back("end"); });
+    startAfterQuit([&] { order.push_back("start"); });
+    try {
+        APPQUIT(0);
+    } catch (const ProcessEnded &) {
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"exit", "start", "end"}));
+    setExitProcedure({});
+    setProcessEnd({});
+    resetQuitState();
+}

@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/core/Network.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
@@ -478,4 +479,31 @@ answer tak
     EXPECT_EQ(editor->Rekord, 2);
     EXPECT_EQ(surname(), "Inny"); // declined: the input stayed
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna"}));
+}
+
+TEST_F(OknoEdycjiTest, NetworkEditionAsksTheRightToOpenTheList)
+{
+    struct Case {
+        bool network;
+        bool refused;
+        bool opens;
+    };
+    const Case cases[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case &c : cases) {
+        HeadlessFrontEnd &fe = install("");
+        resetNetworkServices();
+        SIEC().wersjaSieciowa = c.network;
+        if (c.refused)
+            KONTROLAUZYTKOWNIKOW().refused.insert("Otworzenie okna \"Osoby\"");
+        auto list = gui().open<PlanOsob>();
+        EXPECT_EQ(list != nullptr, c.opens) << c.network << c.refused;
+        if (list)
+            list->destroy();
+        const std::vector<std::string> refusal{
+            "NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:\\r"
+            "Otworzenie okna \"Osoby\""};
+        EXPECT_EQ(fe.transcript().size() == 1 && fe.transcript() == refusal, !c.opens);
+        resetNetworkServices();
+        Gui::reset();
+    }
 }

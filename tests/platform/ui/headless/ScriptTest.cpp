@@ -1,5 +1,7 @@
 // The scripted user: script format, transcript, and the errors that end a
 // run instead of letting it hang.
+#include "platform/runtime/Session.h"
+#include "platform/services/Ustawienia.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -87,6 +91,9 @@ TEST(Script, FormatErrorsNameTheLine)
         {"answer maybe", "script line 1: unknown answer 'maybe'"},
         {"answer yes forever", "script line 1: expected dont-ask-again after the answer"},
         {"window \"A\"\nset 1 \"a\\qb\"", "script line 2: unknown escape \\q"},
+        {"menu \"Program/Opcje\"",
+         "script line 1: 'menu' acts in a window: name it first with window \"Title\""},
+        {"window \"A\"\nmenu Program", "script line 2: expected: menu \"Menu/Item\""},
     };
     for (const Case &c : cases) {
         auto steps = headless::parseScript(c.script);
@@ -258,4 +265,102 @@ TEST_F(HeadlessTest, UnusedStepsAreReported)
 {
     HeadlessFrontEnd &fe = install("answer yes\n");
     EXPECT_EQ(fe.finish().message(), "script line 1: 'answer yes' was never used");
+}
+
+namespace {
+
+// A window with a menu bar: "~Program" with a key shown after a tab, a
+// separator, a disabled item and a sub-menu; and a button whose pop-up menu
+// has one item.
+struct MenuWindow {
+    std::shared_ptr<Window> window;
+    std::vector<std::string> chosen;
+
+    MenuWindow()
+    {
+        window = gui().open<Window>(Size{400, 300}, "Główne");
+        auto *bar = make<WdgMenuBar>(window.get());
+        WdgCustomMenu *program = bar->addMenu("~Program");
+        program->addItem("~Opcje\tCTRL+SHIFT+O", [this] { chosen.push_back("Opcje"); });
+        program->addSeparator();
+        program->addItem("~Wyłączone", [this] { chosen.push_back("Wyłączone"); });
+        program->setItemEnabled(3, false);
+        WdgCustomMenu *more = program->addSubmenu("~Więcej");
+        more->addItem("~Notatki", [this] { chosen.push_back("Notatki"); });
+        program->addItem("~Zakończ", [this] { window->destroy(); });
+        auto *button = make<PrzyciskZIkona>(window->drawingArea(), Point{10, 10}, Size{100, 25}, "Edycja", 2);
+        button->activate = [this, button](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            auto *popup = make<WdgCustomMenu>(button);
+            popup->addItem("~Edytuj", [this] { chosen.push_back("Edytuj"); });
+            popup->popUp(button, {0, 0});
+        };
+        window->show();
+    }
+};
+
+} // namespace
+
+TEST_F(HeadlessTest, MenuItemsAreChosenByTheirCaptionPath)
+{
+    HeadlessFrontEnd &fe = install(R"(window "Główne"
+menu "Program/Opcje"
+menu "Program/Więcej/Notatki"
+press "Edycja"
+menu "Edytuj"
+menu "Program/Zakończ"
+)");
+    MenuWindow w;
+    EVENTLOOP(*w.window);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(w.chosen, (std::vector<std::string>{"Opcje", "Notatki", "Edytuj"}));
+    EXPECT_TRUE(w.window->isDestroyed());
+
+    struct Case {
+        const char *step;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"menu \"Program/Brak\"", "no menu item \"Program/Brak\" in window \"Główne\""},
+        {"menu \"Program/Wyłączone\"",
+         "the menu item \"Program/Wyłączone\" is disabled in window \"Główne\""},
+        {"menu \"Program/Więcej\"",
+         "\"Program/Więcej\" opens a sub-menu, not an action in window \"Główne\""},
+        {"menu \"Edytuj\"", "no menu item \"Edytuj\" in window \"Główne\""},
+    };
+    for (const Case &c : cases) {
+        Gui::reset();
+        HeadlessFrontEnd &failing = install(std::string("window \"Główne\"\n") + c.step + "\n");
+        MenuWindow again;
+        EXPECT_THROW(EVENTLOOP(*again.window), ScriptError) << c.step;
+        EXPECT_EQ(failing.failure(), std::string("script line 2: ") + c.error);
+    }
+}
+
+TEST_F(HeadlessTest, SwitchedOffQuestionsStaySwitchedOffInTheNextRun)
+{
+    const std::filesystem::path core =
+        std::filesystem::temp_directory_path() / ("zv-pytania-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(core);
+    globals().declare("KatalogCore", Value(core.string() + "/"));
+
+    HeadlessFrontEnd &first = install("answer no dont-ask-again\nanswer yes dont-ask-again\n");
+    EXPECT_FALSE(PYTANIEZMOZLIWOSCIAUKRYCIA("Otworzyć opcje?\r\nTak = opcje"));
+    EXPECT_TRUE(PYTANIEZMOZLIWOSCIAUKRYCIA("Zapisać kontakt?"));
+    POWIADOMIENIEZMOZLIWOSCIAUKRYCIA("Uwaga!");
+    EXPECT_TRUE(first.finish()) << first.finish().message();
+
+    // The next run: the two switched-off questions answer without asking;
+    // the notice that was not switched off shows again.
+    Gui::reset();
+    HeadlessFrontEnd &second = install("");
+    EXPECT_FALSE(PYTANIEZMOZLIWOSCIAUKRYCIA("Otworzyć opcje?\r\nTak = opcje"));
+    EXPECT_TRUE(PYTANIEZMOZLIWOSCIAUKRYCIA("Zapisać kontakt?"));
+    POWIADOMIENIEZMOZLIWOSCIAUKRYCIA("Uwaga!");
+    EXPECT_EQ(second.transcript(), (std::vector<std::string>{"POWIADOMIENIEZMOZLIWOSCIAUKRYCIA: Uwaga!"}));
+    const std::string stored = USTAWIENIA::ini("Ustawienia").toBytes();
+    EXPECT_NE(stored.find("[Pytania]"), std::string::npos);
+    EXPECT_EQ(stored.find("Zapisać"), std::string::npos) << "keys are not the texts";
+
+    globals().set("KatalogCore", Value());
+    std::filesystem::remove_all(core);
 }

@@ -1,0 +1,140 @@
+#include "database/BackUp.h"
+
+#include "database/DatabaseRunHost.h"
+#include "database/Indeksowanie.h"
+#include "database/SqlManager.h"
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/settings/OstatniaKopia.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
+#include "platform/services/Files.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "startup/WindowObject.h"
+
+namespace zv {
+namespace {
+
+// No window may be open besides the main window (outside its lifetime the
+// condition always holds).
+bool noOtherWindows()
+{
+    const Value *main = globals().find("GOkno");
+    if (!main || !main->isObject())
+        return true;
+    const Value count = main->asObject()->send("IloscOkien");
+    return !count.isNumber() || count.asNumber().toInteger() == 0;
+}
+
+bool officeMode()
+{
+    return globals().exists("gFirma") && !globals().text("gFirma").empty();
+}
+
+} // namespace
+
+bool BackUp::init()
+{
+    Globals &g = globals();
+    bWarunek = noOtherWindows;
+    cBlad = "Należy zamknąć wszystkie okna, aby wykonać kopię bezpieczeństwa.";
+    cKatalogArchiwizacji = g.text("KatalogKorzenia") + "*.*";
+    cOpis = g.text("NazwaProgramu");
+    if (officeMode())
+        lSQL = false;
+    if (const Value *app = g.find("oApp"); app && app->isObject()) {
+        if (auto application = app->objectAs<Aplikacja>(); application && application->Parametr("-c"))
+            lRestoreHash = true;
+    }
+    return AppBackUp::init();
+}
+
+void BackUp::przedRozpoczeciem()
+{
+    const std::string temp = globals().text("KatalogProgramu") + "/Dane/Temp/";
+    auto files = os::listFolder(temp, "*.*", os::ListFilter::Files);
+    if (!files)
+        return;
+    for (const os::DirEntry &file : *files)
+        (void)os::removeFile(temp + file.name);
+}
+
+void BackUp::poZakonczeniu()
+{
+    // `ArchiwumOstatnie` and the start-up reminder's record; the options
+    // reach disk when they are saved at exit.
+    if (Status recorded = zapiszDateOstatniejKopii(today()); !recorded)
+        NIEPOWODZENIE("Nie można zapisać daty ostatniej kopii bezpieczeństwa: " + recorded.message());
+}
+
+bool BackDown::init()
+{
+    Globals &g = globals();
+    bWarunek = noOtherWindows;
+    cBlad = "Należy zamknąć wszystkie okna, aby wykonać przywracanie kopii bezpieczeństwa.";
+    cKatalogArchiwizacji = g.text("KatalogKorzenia");
+    cOpis = "Archiwum programu " + g.text("NazwaProgramu");
+    if (officeMode())
+        lSQL = false;
+    return AppBackDown::init();
+}
+
+void BackDown::przygotowanieDoPrzywroceniaKopiiBezpieczenstwa()
+{
+    std::vector<std::string> kept{"Kontrola.dbf"};
+    if (lPytajCzyPrzedPrzywroceniemUtworzycKopie &&
+        Pytanie("Przed przywróceniem kopii bezpieczeństwa zalecane jest utworzenie automatycznej kopii "
+                "bezpieczeństwa.\r\n\r\nCzy chcesz teraz wykonać kopię bezpieczeństwa?"))
+        Deindeksowanie forced(true);
+    if (oAppBackFile && oAppBackFile->lDzienne)
+        kept.insert(kept.end(), {"*.pdf", "*.jpg", "*.jpeg", "*.bmp"});
+    (void)REMOVEDIR(globals().text("KatalogKorzenia"), kept);
+}
+
+void BackDown::poZakonczeniu()
+{
+    Globals &g = globals();
+    DatabaseRunHost &host = databaseRunHost();
+    host.reloadOptions();
+    const std::string root = g.text("KatalogKorzenia");
+    if (!os::folderExists(g.text("KatalogDanych"))) {
+        bool found = false;
+        for (int year = 2030; year >= 1990 && !found; --year) {
+            g.set("RokKsiegowy", year);
+            g.set("KatalogDanych", root + std::to_string(year) + "/");
+            found = os::folderExists(g.text("KatalogDanych"));
+        }
+        if (!found && host.createYear)
+            host.createYear(today().year());
+    }
+    Indeksowanie run(Value(), false, true);
+    if (g.exists("oSqlManager") && !officeMode()) {
+        if (auto manager = g.objectAs<SqlManager>("oSqlManager"))
+            manager->updateSQL(false, manager->aTable);
+        lSQL = false;
+    }
+    WYBIERZTAFIRME();
+}
+
+void registerBackupPublicNames(PublicNames &names)
+{
+    // The window shows at once; a refused one (other windows open) gives
+    // no object.
+    names.addClass("BACKUP", [](const Args &) -> ObjectRef {
+        auto window = gui().open<BackUp>();
+        if (!window)
+            return nullptr;
+        window->show();
+        return std::make_shared<WindowObject>(window);
+    });
+    names.addClass("BACKDOWN", [](const Args &) -> ObjectRef {
+        auto window = gui().open<BackDown>();
+        if (!window)
+            return nullptr;
+        window->show();
+        return std::make_shared<WindowObject>(window);
+    });
+}
+
+} // namespace zv

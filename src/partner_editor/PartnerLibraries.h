@@ -1,0 +1,85 @@
+// What the partner editor asks of the basics, payroll, ledger and printout
+// libraries, in one place. Each entry is the plainest working form; a
+// library that takes over an entry replaces it here, and the editor's code
+// does not change.
+#pragma once
+
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
+#include "platform/runtime/Value.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Widget;
+class Window;
+
+// One exemption period: reason ("L4" or "Inny"), first and last day, and the
+// illness code (0 for none).
+struct OkresZwolnienia {
+    std::string powod;
+    Date od;
+    Date doDnia;
+    int kodChoroby = 0;
+    friend bool operator==(const OkresZwolnienia &, const OkresZwolnienia &) = default;
+};
+using OkresyZwolnienia = std::vector<OkresZwolnienia>;
+
+// The periods as the contribution computation takes them: rows {reason,
+// first day, last day, illness code}.
+Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods);
+
+// The periods as the partner record's memo OKR_ZWOL stores them, and back
+// (an empty or unreadable memo gives no periods).
+std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods);
+OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml);
+
+// True for the insurance title code of a person collaborating with an owner.
+bool toOsobaWspolpracujaca(std::string_view titleCode);
+// The date from which a flat-rate company keeps the book again; empty when
+// the company names none.
+Date dataPowrotuNaPKPiR();
+// The company's revenue of a year; nothing when it cannot be given.
+std::optional<Decimal> przychodRoku(int year);
+// A text date of the public register ("2020-05-04", "04.05.2020").
+Date parsujDate(std::string_view text);
+// An amount as display text: "1 234,56 zł".
+std::string zloty(const Decimal &amount);
+
+// An entry of the public business register.
+struct WpisRejestru {
+    std::string Nazwisko, Imie, NIP, Adres, KodPocztowy, Miejscowosc, Kraj, Wojewodztwo, Powiat, Gmina;
+    std::string DataRozpoczeciaDzialalnosci;
+};
+// The entry the NIP field's register lookup hands over (an object whose
+// members are named as above); an empty entry for no object.
+WpisRejestru wpisRejestru(const ObjectRef &entry);
+
+// Services of other subsystems and libraries that the editor starts. Each
+// is empty until the program wires it; an empty one does nothing.
+struct PartnerEditorServices {
+    // Opens the exemption-periods window on a copy of the periods; it hands
+    // its periods to `writeBack` whenever it closes.
+    std::function<void(const OkresyZwolnienia &, std::function<void(const OkresyZwolnienia &)> writeBack)>
+        oknoOkresowZwolnienia;
+    // Prints the partner card of the current record with the computed table
+    // and the health, social and Labour Fund posting flags.
+    std::function<void(Window &editor, const ArrayRef &months, bool health, bool social, bool fund)>
+        drukujWspolnika;
+    // Opens the posting of ZUS contributions to the book.
+    std::function<void(Widget &button)> ksiegowanieZUS;
+    // Tells the company editor to reload its business start date.
+    std::function<void()> odswiezDateRozpoczeciaDzialalnosci;
+    // Runs the daily share-sum check of all partners.
+    std::function<void()> sprawdzSumeUdzialow;
+    // The accounting functions behind przychodRoku and dataPowrotuNaPKPiR.
+    std::function<std::optional<Decimal>(int year)> przychodRoku;
+    std::function<Date()> dataPowrotuNaPKPiR;
+};
+PartnerEditorServices &partnerEditorServices();
+
+} // namespace zv

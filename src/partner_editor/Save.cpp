@@ -1,0 +1,167 @@
+// Saving the partner record: every existing field into its column under the
+// record's lock, then the company's start date and suspension, the offer to
+// copy a changed tax office into the company, the company's reload and the
+// share-sum check.
+#include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
+#include "partner_editor/PartnerSlots.h"
+#include "partner_editor/RecordFields.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PoleDaty.h"
+
+namespace zv {
+namespace {
+
+// The tax office counts as changed when the new one does not begin with the
+// stored one: an office given where none was stored is no change.
+bool officeChanged(const std::string &now, const std::string &stored)
+{
+    return !text::equal(text::trim(now), text::trim(stored));
+}
+
+// Runs `step` on the year's company record in a work area of its own and
+// selects `back` again; false when the company table could not be opened or
+// holds no record, so that nothing acts on another work area.
+template <class Step>
+bool onCompanyRecord(int back, Step step)
+{
+    if (OTWORZZBIOR("FIRMA") <= 0) {
+        if (back > 0)
+            tablePool().select(back);
+        return false;
+    }
+    Table *company = tablePool().table(tablePool().current());
+    const bool found = company && !company->eof();
+    try {
+        if (found)
+            step(*company);
+    } catch (...) {
+        ZAMKNIJZBIOR();
+        if (back > 0)
+            tablePool().select(back);
+        throw;
+    }
+    ZAMKNIJZBIOR();
+    if (back > 0)
+        tablePool().select(back);
+    return found;
+}
+
+} // namespace
+
+bool EdycjaWspolnikow::ZapiszZmiany()
+{
+    const int remembered = tablePool().current();
+    auto restore = [remembered] {
+        if (remembered > 0)
+            tablePool().select(remembered);
+    };
+    if (WorkSpace <= 0 || !tablePool().select(WorkSpace)) {
+        restore();
+        return false;
+    }
+    Table *rec = record();
+    if (!rec) {
+        restore();
+        return false;
+    }
+
+    const std::string office = fieldValue(Pole[slot::kTaxOffice]).asText();
+    bool officeDiffers = officeChanged(office, columnText(*rec, "URZADSKARB"));
+    if (officeDiffers) {
+        bool againstCompany = false;
+        onCompanyRecord(WorkSpace, [&](Table &company) {
+            againstCompany = officeChanged(office, columnText(company, "URZADSKARB"));
+        });
+        officeDiffers = againstCompany;
+    }
+
+    if (!RECLOCK()) {
+        restore();
+        return false;
+    }
+    try {
+        savePersonalTab(*rec);
+        saveRentalRegister(*rec);
+        saveOtherActivitiesGrid(*rec);
+        if (m_udzialy && !m_udzialy->zapiszZmiany())
+            throw RuntimeError(rec->lastError().message());
+        saveOtherActivitiesZus(*rec);
+        saveRentalPit5(*rec);
+        saveOtherActivitiesForms(*rec);
+        saveIncomeTaxMonths(*rec);
+        saveZusTab(*rec);
+        saveIncomeTaxSettings(*rec);
+        put(*rec, "ZUS_WSP", Value(contributionXml()));
+        put(*rec, "OKR_ZWOL", Value(okresyZwolnieniaDoXML(okresyZwolnienia())));
+        saveZusHolidayColumns(*rec);
+        saveZusPayerTab(*rec);
+        if (Status flushed = rec->flush(); !flushed)
+            throw RuntimeError(flushed.message());
+    } catch (...) {
+        tablePool().select(WorkSpace);
+        (void)rec->unlockRecord();
+        restore();
+        throw;
+    }
+    const std::string officeToCopy = fieldValue(Pole[slot::kTaxOffice]).asText();
+    RECUNLOCK();
+
+    try {
+        writeCompanyRecord();
+    } catch (...) {
+        restore();
+        throw;
+    }
+
+    if (officeDiffers && CompanyForm::current().formaPrawna == "F" &&
+        PYTANIE("Zmieniono urząd skarbowy. Czy chcesz zmienić urząd skarbowy również w danych firmy?")) {
+        onCompanyRecord(WorkSpace, [&](Table &company) {
+            if (!RECLOCK())
+                return;
+            put(company, "URZADSKARB", Value(officeToCopy));
+            (void)company.flush();
+            RECUNLOCK();
+        });
+    }
+
+    WYBIERZTAFIRME();
+    if (auto &check = partnerEditorServices().sprawdzSumeUdzialow)
+        check();
+    restore();
+    return true;
+}
+
+void EdycjaWspolnikow::writeCompanyRecord()
+{
+    if (!jest(slot::kStartDate) && !jest(slot::kSuspended))
+        return;
+    auto *start = pole<PoleDaty>(slot::kStartDate);
+    const std::string suspension = suspensionToStore();
+    const bool changed =
+        (start && start->pobierzDana() != dDataRozpoczeciaDzialalnosci) ||
+        (jest(slot::kSuspended) && text::trimRight(suspension) != text::trimRight(cDzialalnoscZawieszona));
+    if (!changed)
+        return;
+    const bool written = onCompanyRecord(WorkSpace, [&](Table &company) {
+        FORCERECLOCK();
+        if (start)
+            put(company, "DATA_R_DZ", Value(start->pobierzDana()));
+        if (jest(slot::kSuspended))
+            put(company, "ZAWIESZONA", Value(suspension));
+        (void)company.flush();
+        RECUNLOCK();
+    });
+    if (written) {
+        if (auto &refresh = partnerEditorServices().odswiezDateRozpoczeciaDzialalnosci)
+            refresh();
+    }
+}
+
+} // namespace zv

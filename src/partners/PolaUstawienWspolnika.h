@@ -1,0 +1,89 @@
+// The owner's posting and tax-settlement choices as drop-downs, each turning
+// its selected option into the value the partner record stores.
+//
+// Every drop-down is given a box reaching 180 px below the visible 20-px
+// field (the room of its open list): asked at {x, y} with {w, 20} it stands
+// at {x, y - 180} with {w, 200}. The option lists are fixed when the field
+// is built, from RokKsiegowy and the company.
+#pragma once
+
+#include "platform/runtime/Value.h"
+#include "platform/ui/PoleZwijane.h"
+
+namespace zv {
+
+// A drop-down with the list room added below the asked box.
+class PoleUstawieniaWspolnika : public PoleZwijane {
+public:
+    static constexpr int kListRoom = 180;
+    PoleUstawieniaWspolnika(Widget *parent, Point pos, Size size);
+    // The position the creator asked for (the base's, 180 px higher).
+    Point askedPos() const { return {PoleZwijane::currentPos().x, PoleZwijane::currentPos().y + kListRoom}; }
+};
+
+// Social (ZUS) contributions: posted to the book (true) or deducted from income.
+class KsiegowanieZUSdoPKPiR : public PoleUstawieniaWspolnika {
+public:
+    KsiegowanieZUSdoPKPiR(Widget *parent, Point pos, Size size);
+    std::string_view className() const override { return "KSIEGOWANIEZUSDOPKPIR"; }
+    Point currentPos() const { return askedPos(); }
+    bool pobierzDana() const;
+    // The editor's second argument at load is not used here.
+    void ustawDana(bool value, const Value &unused = {});
+};
+
+// Labour Fund contributions: posted to the book (true) or added to costs in PIT-5.
+class KsiegowanieFPdoPKPiR : public PoleUstawieniaWspolnika {
+public:
+    KsiegowanieFPdoPKPiR(Widget *parent, Point pos, Size size);
+    std::string_view className() const override { return "KSIEGOWANIEFPDOPKPIR"; }
+    bool pobierzDana() const;
+    void ustawDana(bool value);
+};
+
+// Health contributions: 1 posted to the book, 2 deducted from income, 3 added to costs.
+class KsiegowanieZdrowotneDoPKPiR : public PoleUstawieniaWspolnika {
+public:
+    KsiegowanieZdrowotneDoPKPiR(Widget *parent, Point pos, Size size);
+    std::string_view className() const override { return "KSIEGOWANIEZDROWOTNEDOPKPIR"; }
+    Point currentPos() const { return askedPos(); }
+    bool pobierzDana() const { return PKPiR_Z(); }
+    // A logical (true 1, false 2) or a pair {book, costs}; anything else
+    // changes nothing. The second argument is the base's and is not needed.
+    void ustawDana(const Value &value, const Value &unused = {});
+    bool PKPiR_Z() const { return position() == 1; }
+    bool ZDRO_PIT() const { return position() == 3; }
+};
+
+// Paid contributions deducted in the same month (true) or by a day of the next one.
+class SkladkiOdliczaneWDanymMiesiacu : public PoleUstawieniaWspolnika {
+public:
+    SkladkiOdliczaneWDanymMiesiacu(Widget *parent, Point pos, Size size);
+    std::string_view className() const override { return "SKLADKIODLICZANEWDANYMMIESIACU"; }
+    Point currentPos() const { return askedPos(); }
+    bool pobierzDana() const;
+    void ustawDana(bool value);
+};
+
+// The income-tax return: 0 "PIT-5 oraz PIT-5L", 1 "PIT-5", 2 "PIT-5L".
+class PoleRozliczeniePodatkuDochodowego : public PoleUstawieniaWspolnika {
+public:
+    PoleRozliczeniePodatkuDochodowego(Widget *parent, Point pos, Size size);
+    std::string_view className() const override { return "POLEROZLICZENIEPODATKUDOCHODOWEGO"; }
+    // By the shown text; 0 for any other text and for nothing selected.
+    int pobierzDana() const;
+    // 0, 1 or 2 select their option (0 falls back to "PIT-5" when the
+    // joint option is not offered); any other value changes nothing.
+    // Returns its argument.
+    Value ustawDana(const Value &value);
+
+private:
+    // Selects the option showing `text`; false when no option shows it.
+    bool pokaz(const std::string &text);
+};
+
+// Registers the five classes by their upper-case names.
+class PublicNames;
+void registerSettingFieldNames(PublicNames &names);
+
+} // namespace zv

@@ -1,0 +1,218 @@
+#include "period_close/Przebieg.h"
+#include "period_close/Wspolne.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/auditfile/PlikJpk.h"
+#include "platform/libs/basics/Terminy.h"
+#include "platform/libs/print/Druk.h"
+#include "platform/libs/translator/Tlumacz.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+
+namespace zv {
+namespace {
+
+std::string tekst(const Value &v)
+{
+    return v.isText() ? v.asText() : std::string();
+}
+
+Decimal liczba(const Value &v)
+{
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+// Tax numbers compare by their digits and letters alone ("PL 123-456-78-90"
+// is "1234567890" of the same taxpayer).
+bool tenSamNip(const std::string &a, const std::string &b)
+{
+    auto norm = [](const std::string &s) {
+        std::string out;
+        for (char c : s) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (out.size() > 2 && std::isalpha(static_cast<unsigned char>(out[0])) &&
+            std::isalpha(static_cast<unsigned char>(out[1])))
+            out.erase(0, 2);
+        return out;
+    };
+    const std::string x = norm(a), y = norm(b);
+    return !x.empty() && x == y;
+}
+
+std::string kwotaTekst(const Decimal &d)
+{
+    return ZLOTY(d) + " zł";
+}
+
+// The account the VAT is paid to: the company's when the file is the
+// company's, otherwise that of the first owner with the file's tax number.
+std::string rachunek(const std::string &nip)
+{
+    if (tenSamNip(nip, firmaTekst("nip")))
+        return text::trim(firmaTekst("mikrorachunek"));
+    std::string konto;
+    const int obszar = tablePool().current();
+    if (OTWORZZBIOR("WSPOLNIK") >= 0) {
+        Table *t = tablePool().table();
+        if (t && t->goTop().isOk()) {
+            for (; !t->eof(); (void)t->skip()) {
+                if (tenSamNip(nip, tekst(t->get("NIP")))) {
+                    konto = text::trim(tekst(t->get("MIKRO_R")));
+                    break;
+                }
+            }
+        }
+        ZAMKNIJZBIOR();
+    }
+    tablePool().select(obszar);
+    return konto;
+}
+
+} // namespace
+
+void przygotujJpk(ZakonczOkres::Przebieg &p)
+{
+    using Z = ZakonczOkres::Przebieg;
+    bool jpkZnaleziony = false, upoZnalezione = false, deklaracjaWidziana = false;
+    const bool drukujJpk = !ustawienie("ZOKNJV");
+    const Date pierwszy = Date::firstDayOfMonth(p.rok, p.miesiac),
+               ostatni = Date::lastDayOfMonth(p.rok, p.miesiac);
+    Globals &g = globals();
+
+    if (OTWORZZBIOR("JPK") >= 0) {
+        Table *t = tablePool().table();
+        for (bool ok = t && t->goTop().isOk(); ok && !t->eof(); (void)t->skip()) {
+            const Value od = t->get("DATA_OD"), doDnia = t->get("DATA_DO");
+            if (!(od.isDate() && doDnia.isDate() && od.asDate() <= pierwszy && doDnia.asDate() >= ostatni))
+                continue;
+            bool biezacy = true;
+            const std::string kodSys = text::trim(tekst(t->get("KOD_SYS")));
+            const std::string tresc = tekst(t->get("JPK"));
+            if (text::trim(tekst(t->get("KOD"))) == "JPK_VAT") {
+                std::optional<PlikJpk> plik = PlikJpk::wczytaj(tresc);
+                if (plik && !plik->posiadaCzescDeklaracyjna && deklaracjaWidziana) {
+                    biezacy = false;
+                } else if (plik) {
+                    if (plik->wymagaVATUE)
+                        p.vatUeWymagana = true;
+                    if (drukujJpk)
+                        (void)plik->drukuj();
+                    std::string symbol = "JPK_VAT", formularz = "VAT-7";
+                    if (kodSys.rfind("JPK_V7M", 0) == 0) {
+                        symbol = "JPK_V7M";
+                    } else if (kodSys.rfind("JPK_V7K", 0) == 0) {
+                        symbol = "JPK_V7K";
+                        formularz = "VAT-7K";
+                    }
+                    const Decimal kwota = liczba(t->get("KWOTA")), przeniesiona = liczba(t->get("KWOTA_PRZ"));
+                    Decimal naPoczet = Decimal::fromUnits(0, 2);
+                    Value termin, nr;
+                    deklaracjaWidziana = true;
+                    if (kwota.sign() < 0 && przeniesiona != -kwota)
+                        naPoczet = plik->kwotaNaPoczetPrzyszlychZobowiazanPodatkowych();
+                    Decimal zwrot = -kwota - przeniesiona - naPoczet;
+                    if (zwrot.sign() < 0)
+                        zwrot = Decimal::fromUnits(0, 2);
+                    std::string opis = TXTTRANSLATE("Podatek") + " VAT-7";
+                    if (symbol == "JPK_V7K")
+                        opis += " (" + TXTTRANSLATE("kwartalny") + ")";
+                    opis += "\r\n" + TXTTRANSLATE("Symbol formularza") + ": " +
+                            ZakonczOkres::wybierzOznaczenie("VAT", formularz);
+                    opis += "\r\n" + TXTTRANSLATE("Podatnik") + ": " + text::trim(plik->nazwaPelna);
+                    opis += "\r\n" + TXTTRANSLATE("NIP") + ": " + text::trim(plik->nip);
+                    if (symbol == "JPK_V7M" || (symbol == "JPK_V7K" && p.miesiac % 3 == 0)) {
+                        opis += "\r\n";
+                        auto linia = [](const char *label, const Decimal &v) {
+                            return TXTTRANSLATE(label) + ": " + kwotaTekst(v);
+                        };
+                        if (kwota.sign() >= 0) {
+                            opis += linia("Do zapłaty", kwota);
+                        } else if (zwrot == -kwota) {
+                            opis += linia("Do zwrotu", zwrot);
+                        } else if (naPoczet == -kwota) {
+                            opis += linia("Na poczet przyszłych zobowiązań podatkowych", naPoczet);
+                        } else if (przeniesiona == -kwota) {
+                            opis += linia("Do przeniesienia na następny okres rozliczeniowy", przeniesiona);
+                        } else {
+                            opis += linia("Nadwyżka", -kwota) + "\r\n" + TXTTRANSLATE("W tym") + ":";
+                            if (!zwrot.isZero())
+                                opis += "\r\n  " + linia("Do zwrotu", zwrot);
+                            if (!naPoczet.isZero())
+                                opis +=
+                                    "\r\n  " + linia("Na poczet przyszłych zobowiązań podatkowych", naPoczet);
+                            if (!przeniesiona.isZero())
+                                opis += "\r\n  " + linia("Do przeniesienia na następny okres rozliczeniowy",
+                                                         przeniesiona);
+                        }
+                    }
+                    if (kwota.sign() > 0) {
+                        const Date dzien = terminPodatku("VAT-7", p.rok, p.miesiac);
+                        termin = dzien;
+                        opis += "\r\n" + TXTTRANSLATE("Termin zapłaty") + ": " +
+                                dzien.format(opcjaTekst("separatorDaty").empty()
+                                                 ? '.'
+                                                 : opcjaTekst("separatorDaty")[0]);
+                        const std::string konto = rachunek(plik->nip);
+                        if (!konto.empty()) {
+                            nr = konto;
+                            opis += "\r\n" + TXTTRANSLATE("na mikrorachunek") + ": " + konto;
+                        }
+                    }
+                    Platnosc platnosc{Value(kwota), termin, nr, Value(opis), {}};
+                    if (drukujJpk)
+                        p.lista.dodajZalacznik(Z::zaznacz("JV"), "VAT", symbol, std::move(platnosc));
+                    else
+                        p.lista.dodajInfo("Podatek VAT", "VAT", symbol, std::move(platnosc));
+                    jpkZnaleziony = true;
+                    if (drukujJpk && !ustawienie("ZOKNXML")) {
+                        const std::string pdf = g.text("cDrukPDFNazwaPliku");
+                        const std::string xml = pdf.size() >= 4 ? pdf.substr(0, pdf.size() - 4) + ".xml" : "";
+                        if (!xml.empty() && os::replaceFileAtomically(xml, tresc).isOk())
+                            p.lista.dodajPlik(Z::zaznacz("XML"), "VAT", symbol, xml);
+                        else
+                            p.lista.dodajPlik(Z::zaznacz("XML"), "VAT", symbol, "");
+                    }
+                }
+            }
+            const std::string upo = tekst(t->get("WYS_UPO"));
+            if (biezacy && !text::isBlank(upo)) {
+                upoZnalezione = true;
+                if (!ustawienie("ZOKNUPO")) {
+                    const std::string kod = text::trim(tekst(t->get("KOD")));
+                    const std::string kategoria = kod == "JPK_VAT"     ? "VAT"
+                                                  : kod == "JPK_PKPIR" ? "PIT"
+                                                  : kod == "JPK_EWP"   ? "PPE"
+                                                                       : "JPK";
+                    std::string tytul = kodSys + " " + PlikJpk::formatujZakres(od.asDate(), doDnia.asDate());
+                    if (PlikJpk::celZlozeniaKorekta(static_cast<int>(liczba(t->get("CEL")).toInteger())))
+                        tytul += " korekta";
+                    (void)DRUKUJUPO(upo, tytul);
+                    p.lista.dodajZalacznik(Z::zaznacz("UPO"), kategoria, "UPO");
+                    if (!ustawienie("ZOKNXML")) {
+                        const std::string pdf = g.text("cDrukPDFNazwaPliku");
+                        const std::string xml = pdf.size() >= 4 ? pdf.substr(0, pdf.size() - 4) + ".xml" : "";
+                        if (!xml.empty() && os::replaceFileAtomically(xml, upo).isOk())
+                            p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", xml);
+                        else
+                            p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", "");
+                    }
+                }
+            }
+        }
+        ZAMKNIJZBIOR();
+    }
+    if (firmaWVat(p.miesiac)) {
+        if (!jpkZnaleziony)
+            p.lista.dodajBlad("BRAK PLIKU JPK");
+        if (!upoZnalezione)
+            p.lista.dodajBlad("BRAK PLIKU UPO DLA JPK");
+    }
+    if (p.vatUeWymagana && !p.vatUeZnaleziona)
+        p.lista.dodajBlad("BRAK DEKLARACJI VAT-UE");
+}
+
+} // namespace zv

@@ -1,0 +1,248 @@
+#include "platform/libs/customerhub/Portal.h"
+#include "period_close/Wspolne.h"
+#include "period_close/ZakonczOkres.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/OknoPostepu.h"
+
+#include <cstdio>
+#include <map>
+
+namespace zv {
+namespace {
+
+using P = PrzegladarkaZakonczeniaOkresu;
+
+int rokKsiegowy()
+{
+    return static_cast<int>(globals().integer("RokKsiegowy"));
+}
+
+std::string jedenWiersz(std::string value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (value[i] != '\r' && value[i] != '\n') {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+// A field's value as the portal texts write it.
+std::string wartosc(const Table &t, int field)
+{
+    const FieldDef &def = t.fields()[static_cast<std::size_t>(field)];
+    const Value v = t.get(field);
+    std::string out;
+    switch (def.type) {
+    case FieldType::Logical: out = v.isLogical() && v.asLogical() ? "1" : "0"; break;
+    case FieldType::Date:
+    case FieldType::DateTime:
+        if (v.isDate() && !v.asDate().isEmpty()) {
+            char buffer[16];
+            const Date d = v.asDate();
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            out = buffer;
+        }
+        break;
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Binary:
+    case FieldType::Currency:
+        out = text::trim(text::fromNumber(v.isNumber() ? v.asNumber() : Decimal(), def.decimals));
+        break;
+    default: out = v.isText() ? v.asText() : std::string(); break;
+    }
+    return jedenWiersz(std::move(out));
+}
+
+std::string jedynka(const Table &t, const char *field)
+{
+    const Value v = t.get(field);
+    return v.isLogical() && v.asLogical() ? "1" : "0";
+}
+
+std::string tekstPola(const Table &t, const char *field)
+{
+    const Value v = t.get(field);
+    return v.isText() ? text::trim(v.asText()) : std::string();
+}
+
+bool zalogowany()
+{
+    return portalApi().jestZalogowany();
+}
+
+} // namespace
+
+// The journal entry text of the current DZIENNIK record.
+std::string tekstDokumentu(const Table &t, int rok)
+{
+    std::string out = "[DOKUMENT]\r\nROK=" + std::to_string(rok) + "\r\n";
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const std::string &name = t.fields()[static_cast<std::size_t>(i)].name;
+        if (name == "ID" || name == "WST_UZYTK" || name == "WST_DATA" || name == "ZMI_UZYTK" ||
+            name == "ZMI_DATA")
+            continue;
+        out += name + "=" + (name == "UID_SYNC" ? std::string("2") : wartosc(t, i)) + "\r\n";
+    }
+    return out;
+}
+
+bool ZakonczOkres::synchronizujFirma()
+{
+    if (!zalogowany())
+        return false;
+    const int rok = rokKsiegowy();
+    std::string tekst = "[FIRMA@" + std::to_string(rok) + "]\r\n";
+    tekst += "KOD=" + text::trim(firmaTekst("kod")) + "\r\n";
+    tekst += "URZADSKARB=" + text::trim(firmaTekst("urzadSkarbowy")) + "\r\n";
+    const char *pola[] = {"RYCZALT",  "RYCZ_KW1",  "RYCZ_KW2",  "RYCZ_KW3",
+                          "RYCZ_KW4", "RYCZALT_N", "KARTA_POD", "BEZ_F_OPD"};
+    if (OTWORZZBIOR("FIRMA") >= 0) {
+        Table *t = tablePool().table();
+        const bool jest = t && t->goTop().isOk() && !t->eof();
+        for (const char *pole : pola)
+            tekst += std::string(pole) + "=" + (jest ? jedynka(*t, pole) : std::string("0")) + "\r\n";
+        ZAMKNIJZBIOR();
+    } else {
+        for (const char *pole : pola)
+            tekst += std::string(pole) + "=0\r\n";
+    }
+    return portalApi().PatchCompanySetting(rok, tekst);
+}
+
+bool ZakonczOkres::synchronizujKonto()
+{
+    // The chart of accounts is kept by the accounting module; a company
+    // without its table has nothing to reconcile.
+    if (OTWORZZBIOR("KONTA") < 0)
+        return false;
+    ZAMKNIJZBIOR();
+    return zalogowany();
+}
+
+bool ZakonczOkres::synchronizujDaneWlasciciela()
+{
+    if (!zalogowany())
+        return false;
+    bool wynik = true;
+    if (OTWORZZBIOR("WSPOLNIK") < 0)
+        return true;
+    Table *t = tablePool().table();
+    if (t && t->recordCount() == 1 && t->goTop().isOk() && !t->eof()) {
+        const int rok = rokKsiegowy();
+        std::string tekst = "[WSPOLNIK@" + std::to_string(rok) + "]\r\n";
+        for (const char *pole :
+             {"IMIE", "NAZWISKO", "KRAJ", "WOJEWODZTW", "POWIAT", "GMINA", "ULICA", "NRDOMU", "NRLOKALU",
+              "MIEJSCOWOS", "KOD", "POCZTA", "URZADSKARB", "NIP_KOD", "NIP", "PESEL", "BANK", "KONTO"})
+            tekst += std::string(pole) + "=" + tekstPola(*t, pole) + "\r\n";
+        const Value urodzony = t->get("DATAURODZE");
+        const std::string separator = opcjaTekst("separatorDaty");
+        tekst += "DATAURODZE=" +
+                 (urodzony.isDate() && !urodzony.asDate().isEmpty()
+                      ? urodzony.asDate().format(separator.empty() ? '.' : separator[0])
+                      : std::string()) +
+                 "\r\n";
+        if (!portalApi().PatchNaturalPerson(rok, tekst))
+            wynik = false;
+        if (wynik) {
+            const Value zus = t->get("ZUS_WSP");
+            if (!portalApi().PatchNaturalPersonSocialInsurance(rok,
+                                                               zus.isText() ? zus.asText() : std::string()))
+                wynik = false;
+        }
+    }
+    ZAMKNIJZBIOR();
+    return wynik;
+}
+
+void ZakonczOkres::zakoncz()
+{
+    const int obszar = tablePool().current();
+    std::shared_ptr<Window> oczekiwanie = gui().open<OknoOczekiwania>("Trwa zakańczanie okresu");
+    bool sukces = true, dalej = true;
+    // Each step runs only while somebody is logged in; once nobody is, the
+    // steps that remain are skipped.
+    auto krok = [&dalej] {
+        if (dalej && !zalogowany())
+            dalej = false;
+        return dalej;
+    };
+    if (krok() && !synchronizujFirma()) {
+        if (oczekiwanie)
+            oczekiwanie->destroy();
+        return;
+    }
+    if (krok())
+        (void)synchronizujKonto();
+    if (krok() && OTWORZZBIOR("DZIENNIK") >= 0) {
+        Table *t = tablePool().table();
+        const int rok = rokKsiegowy();
+        const int uidSync = t ? t->fieldIndex("UID_SYNC") : -1;
+        for (bool ok = t && uidSync >= 0 && t->goTop().isOk(); ok && !t->eof(); (void)t->skip()) {
+            const long stan = static_cast<long>(t->getNumber(uidSync).toInteger());
+            if (stan != 0 && stan != 1)
+                continue;
+            const std::string tekst = tekstDokumentu(*t, rok);
+            if (!(dalej && zalogowany())) {
+                dalej = false;
+                break;
+            }
+            const Value uid = t->get("UID");
+            if (portalApi().PatchLedgerEntry(uid.isText() ? uid.asText() : std::string(), tekst)) {
+                FORCERECLOCK();
+                (void)t->setNumber(uidSync, Decimal(2));
+                RECUNLOCK();
+            } else {
+                if (auto d = Diagnostyka::instance(); d && d->wlaczona)
+                    d->trace(tekst);
+                NIEPOWODZENIE("Nie można zsynchronizować dokumentu");
+                sukces = false;
+            }
+        }
+        ZAMKNIJZBIOR();
+    }
+    if (krok() && !portalApi().DeleteLedgerResults(nRok(), nMiesiac())) {
+        NIEPOWODZENIE("Nie można usunąć dokumentów");
+        sukces = false;
+    }
+    if (krok() && oPrzegladarka) {
+        for (int row = 1; row <= oPrzegladarka->rowCount(); ++row) {
+            const Value &tick = oPrzegladarka->element(row, P::kolumna("ZALACZ"));
+            if (!oPrzegladarka->czyWierszToWpis(row) || !(tick.isLogical() && tick.asLogical()))
+                continue;
+            if (!(dalej && zalogowany())) {
+                dalej = false;
+                break;
+            }
+            auto tekst = [&](const char *column) {
+                const Value &v = oPrzegladarka->element(row, P::kolumna(column));
+                return v.isText() ? v.asText() : std::string();
+            };
+            if (!portalApi().PostLedgerResult(nRok(), nMiesiac(), tekst("NAZWA"), "",
+                                              text::left(tekst("KOD"), 6), text::left(tekst("PODKOD"), 10),
+                                              oPrzegladarka->element(row, P::kolumna("KWOTA")),
+                                              oPrzegladarka->element(row, P::kolumna("PLIK")))) {
+                NIEPOWODZENIE("Nie można przesłać dokumentu");
+                sukces = false;
+                break;
+            }
+        }
+    }
+    tablePool().select(obszar);
+    poZakonczeniu(sukces, oczekiwanie);
+}
+
+} // namespace zv

@@ -1,0 +1,33 @@
+// The state of one preparation run, shared by the document kinds.
+#pragma once
+
+#include "period_close/ZakonczOkres.h"
+
+#include <string>
+
+namespace zv {
+
+struct ZakonczOkres::Przebieg {
+    ZakonczOkres &okres;
+    PrzegladarkaZakonczeniaOkresu &lista;
+    int rok = 0;
+    int miesiac = 0;
+    // Where every PDF and XML file of the run goes: the temporary folder
+    // and the company's tax number.
+    std::string folder;
+    bool skala = false;   // pays income tax on the scale
+    bool liniowy = false; // pays the linear income tax
+    bool maPracownikow = false;
+    bool vatUeZnaleziona = false; // a VAT-UE declaration of the month exists
+    bool vatUeWymagana = false;   // an audit file of the month requires one
+
+    // Tick of a new row: the kind's not-ticked flag is empty.
+    static bool zaznacz(std::string_view code);
+};
+
+// The document kinds of a run, in the order of the list.
+void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj);
+void przygotujPodatki(ZakonczOkres::Przebieg &p, std::string_view rodzaj);
+void przygotujJpk(ZakonczOkres::Przebieg &p);
+
+} // namespace zv

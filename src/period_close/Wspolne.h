@@ -1,0 +1,37 @@
+// Small readers the month-end close shares: the company object, the company
+// settings, the options and the month names.
+#pragma once
+
+#include "platform/runtime/Value.h"
+
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+class Opcje;
+
+// "Styczeń" .. "Grudzień" (MiesiacE when it exists); defined with the
+// partner windows, which read it alike.
+std::string nazwaMiesiaca(int miesiac);
+
+// A member of the current company (oFirma); NIL when there is none.
+Value firmaWartosc(std::string_view member);
+std::string firmaTekst(std::string_view member);
+// A logical member; a missing one is false (defined with the partner
+// windows).
+bool firmaLogiczna(std::string_view member);
+// The company is a VAT payer in the month.
+bool firmaWVat(int miesiac);
+
+// A company setting (oUstawieniaFirmy) counts as set when it is not empty.
+// Settings read back from their store are texts: ".F." (a stored false)
+// counts as empty, as the false it stands for.
+bool ustawienie(std::string_view name);
+Value ustawienieWartosc(std::string_view name);
+
+// The options object, or null.
+Opcje *opcje();
+std::string opcjaTekst(std::string_view name);
+
+} // namespace zv

@@ -1,0 +1,217 @@
+#include "period_close/Wspolne.h"
+#include "period_close/ZakonczOkres.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/core/Poczta.h"
+#include "platform/libs/print/Druk.h"
+#include "platform/libs/print/WyslijMail.h"
+#include "platform/libs/settings/Opcje.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Files.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
+
+namespace zv {
+namespace {
+
+using P = PrzegladarkaZakonczeniaOkresu;
+
+std::string zamien(std::string text, std::string_view what, const std::string &with)
+{
+    for (std::size_t pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + with.size()))
+        text.replace(pos, what.size(), with);
+    return text;
+}
+
+bool zaznaczony(const P &lista, int row)
+{
+    const Value &tick = lista.element(row, P::kolumna("ZALACZ"));
+    return lista.czyWierszToWpis(row) && tick.isLogical() && tick.asLogical();
+}
+
+} // namespace
+
+std::vector<std::string> ZakonczOkres::pliki() const
+{
+    std::vector<std::string> out;
+    if (!oPrzegladarka)
+        return out;
+    for (int row = 1; row <= oPrzegladarka->rowCount(); ++row) {
+        const Value &plik = oPrzegladarka->element(row, P::kolumna("PLIK"));
+        if (zaznaczony(*oPrzegladarka, row) && plik.isText() && !text::isBlank(plik.asText()))
+            out.push_back(plik.asText());
+    }
+    return out;
+}
+
+void ZakonczOkres::drukuj()
+{
+    if (!oPrzegladarka)
+        return;
+    std::vector<PlikDoDruku> files;
+    for (int row = 1; row <= oPrzegladarka->rowCount(); ++row) {
+        if (!zaznaczony(*oPrzegladarka, row))
+            continue;
+        const Value &plik = oPrzegladarka->element(row, P::kolumna("PLIK"));
+        const Value &orientacja = oPrzegladarka->element(row, P::kolumna("ORIENTATION"));
+        if (plik.isText() && text::lower(EXTENSION(plik.asText())) == "pdf")
+            files.emplace_back(plik.asText(), orientacja.isNumber()
+                                                  ? static_cast<int>(orientacja.asNumber().toInteger())
+                                                  : 0);
+    }
+    if (files.empty())
+        return;
+    if (Status s = DRUKUJPLIKI(files, "Dokumenty okresu"); !s)
+        NIEPOWODZENIE("Nie udało się wydrukować dokumentów okresu.\r\n\r\n" + s.message());
+}
+
+void ZakonczOkres::zapisz()
+{
+    const std::vector<std::string> files = pliki();
+    const std::string opis = oPrzegladarka ? oPrzegladarka->opis() : std::string();
+    if (files.empty() && text::isBlank(opis))
+        return;
+    const std::string prefiks = przetworzPrefiks(cPrefiks());
+    Opcje *o = opcje();
+    const bool pamietaj = o && o->logical("lZakonczOkresKsiegowyZapamietajOstatniKatalog");
+    const std::string ostatni = o ? o->text("cZakonczOkresKsiegowyOstatniKatalog") : std::string();
+    const std::string start = pamietaj && !ostatni.empty() ? ostatni : std::string();
+    auto &uslugi = uslugiZakonczeniaOkresu();
+    const std::string katalog = uslugi.wybierzKatalog ? uslugi.wybierzKatalog(start) : std::string();
+    if (katalog.empty())
+        return;
+    const std::string folder = NORMALIZEDIR(katalog);
+
+    bool wszystkie = true;
+    for (const std::string &path : files) {
+        if (!wszystkie)
+            break;
+        std::string name = FILENAME(path);
+        if (!prefiks.empty())
+            name = text::trim(prefiks) + " " + name;
+        while (name.find("  ") != std::string::npos)
+            name = zamien(name, "  ", " ");
+        // The copy replaces an existing file only once it is whole, so a
+        // failed copy leaves the earlier file as it was.
+        wszystkie = os::copyFile(path, folder + "/" + name).isOk();
+    }
+    const std::string informacja = folder + "/Informacja.txt";
+    if (text::isBlank(opis)) {
+        (void)os::removeFile(informacja);
+    } else if (!os::replaceFileAtomically(informacja, encode(opis, CodePage::Cp1250).bytes).isOk()) {
+        wszystkie = false;
+    }
+    if (pamietaj && o)
+        o->setText("cZakonczOkresKsiegowyOstatniKatalog", katalog);
+    if (!wszystkie)
+        NIEPOWODZENIE("Nie wszystkie pliki mogły być skopiowane");
+    if (uslugi.pokazKatalog)
+        uslugi.pokazKatalog(folder);
+    else
+        gui().frontEnd().openDocument(folder);
+}
+
+void ZakonczOkres::wyslij()
+{
+    const std::vector<std::string> files = pliki();
+    const std::string opis = oPrzegladarka ? oPrzegladarka->opis() : std::string();
+    if (files.empty() && text::isBlank(opis)) {
+        POWIADOMIENIE("Brak zaznaczonych załączników i/lub informacji tekstowej");
+        return;
+    }
+    // The office's mail account, when there is one, for this mail only.
+    struct Przywroc {
+        UstawieniaPoczty zapamietane = ustawieniaPoczty();
+        ~Przywroc() { ustawieniaPoczty() = zapamietane; }
+    } przywroc;
+    if (pocztaBiura()) {
+        if (std::optional<UstawieniaPoczty> biuro = pocztaBiura()())
+            ustawieniaPoczty() = *biuro;
+    }
+    const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
+    auto makro = [&](std::string text) {
+        text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));
+        text = zamien(std::move(text), "%rok%", std::to_string(nRok()));
+        text = zamien(std::move(text), "%podpis%", ustawieniaPoczty().cPodpis);
+        return zamien(std::move(text), "%podsumowanie%", opis);
+    };
+    std::string temat = makro(opcjaTekst("cZakonczOkresKsiegowyMailTemat"));
+    std::string tresc = makro(opcjaTekst("cZakonczOkresKsiegowyMailTresc"));
+    std::string adres = opcjaTekst("cZakonczOkresKsiegowyMail");
+    if (text::isBlank(adres))
+        adres = text::trim(firmaTekst("email"));
+    std::string adresOpis = text::trim(firmaTekst("nazwaPelna"));
+
+    WyslijMail dialog(haslo.empty());
+    dialog.cTemat = temat;
+    dialog.cTresc = tresc;
+    dialog.cAdresDo = adres;
+    dialog.cAdresDoOpis = adresOpis;
+    if (!haslo.empty())
+        dialog.cInfoOZalacznikach = "Załączniki są zaszyfrowane hasłem";
+    dialog.aZalacznik = files;
+    dialog.bOk = [&] {
+        temat = dialog.cTemat;
+        tresc = dialog.cTresc;
+        adres = dialog.cAdresDo;
+        adresOpis = dialog.cAdresDoOpis;
+    };
+    dialog.pokaz();
+    if (!dialog.lWyslij)
+        return;
+    if (text::isBlank(adres)) {
+        if (auto d = Diagnostyka::instance(); d && d->wlaczona)
+            d->trace("Brak email");
+        return;
+    }
+    Mail mail{temat, tresc, adres, adresOpis, files};
+    std::string blad;
+    const RezultatWysylki wynik = wyslijMail(mail, blad);
+    if (!globals().logical("lDrukPDFWyslijInformujOstanieWysylki"))
+        return;
+    switch (wynik) {
+    case RezultatWysylki::Wyslany: POWIADOMIENIE("Wysłano \"" + temat + "\" na adres " + adres); break;
+    case RezultatWysylki::Przerwany: POWIADOMIENIE("Przerwano wysyłanie"); break;
+    case RezultatWysylki::NieskonfigurowaneKontoPocztowe:
+        if (PYTANIE("Konto pocztowe nie zostało skonfigurowane.\r\n\r\nCzy chcesz teraz przejść do opcji "
+                    "poczty?")) {
+            if (auto editor = OknoEdycjiOpcji::Stworz("Poczta e-mail"))
+                EVENTLOOP(*editor);
+        }
+        break;
+    case RezultatWysylki::Blad:
+        NIEPOWODZENIE("Wystąpił problem z wysłaniem \"" + temat + "\" na adres " + adres + "\r\n\r\n" + blad);
+        break;
+    }
+}
+
+void ZakonczOkres::poZakonczeniu(bool sukces, const std::shared_ptr<Window> &oczekiwanie)
+{
+    if (sukces) {
+        if (PYTANIE("Czy chcesz teraz zamknąć okres księgowy?")) {
+            auto ustawienia = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
+            if (ustawienia) {
+                ustawienia->set("ZAMK_DATA", Date::lastDayOfMonth(nRok(), nMiesiac()));
+                const std::string root = globals().text("KatalogKorzenia");
+                if (Status s = ustawienia->zapisz(root); !s)
+                    NIEPOWODZENIE("Nie udało się zapisać daty zamknięcia okresu.\r\n\r\n" + s.message());
+            }
+        }
+        globals().set("MiesiacKsiegowy", std::min(nMiesiac() + 1, 12));
+    }
+    if (oczekiwanie)
+        oczekiwanie->destroy();
+    if (sukces) {
+        if (auto okno = m_okno.lock())
+            okno->destroy();
+        WYBIERZTAFIRME();
+    }
+}
+
+} // namespace zv

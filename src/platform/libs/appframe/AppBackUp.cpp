@@ -1,0 +1,69 @@
+#include "platform/libs/appframe/AppBackUp.h"
+
+#include "platform/libs/appframe/AppBackFile.h"
+#include "platform/libs/appframe/BackupForm.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Archive.h"
+#include "platform/services/Files.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PoleTekstowe.h"
+
+#include <cstdio>
+
+namespace zv {
+
+AppBackUp::AppBackUp() : Window(Size{480, 170}, "Kopia bezpieczeństwa") {}
+
+std::string AppBackUp::proponowanyPlik()
+{
+    const Date d = today();
+    char name[32];
+    std::snprintf(name, sizeof name, "Kopia %04d-%02d-%02d.zip", d.year(), d.month(), d.day());
+    return globals().text("KatalogProgramu") + "/Kopie/" + name;
+}
+
+bool AppBackUp::init()
+{
+    if (bWarunek && !bWarunek()) {
+        NIEPOWODZENIE(cBlad);
+        return false;
+    }
+    BackupForm form = buildBackupForm(
+        *this, cOpis, proponowanyPlik(), "Wykonaj kopię",
+        [this] {
+            if (wykonaj(text::trim(m_file->pobierzDana()), m_password->pobierzDana()))
+                destroy();
+        },
+        [this] { destroy(); });
+    m_file = form.file;
+    m_password = form.password;
+    return true;
+}
+
+bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
+{
+    if (archive.empty()) {
+        NIEPOWODZENIE("Podaj plik kopii bezpieczeństwa.");
+        return false;
+    }
+    przedRozpoczeciem();
+    const std::string folder = PATH(cKatalogArchiwizacji);
+    (void)os::makeFolders(PATH(archive));
+    AppBackFile descriptor;
+    descriptor.cOpis = cOpis;
+    const Status saved = descriptor.save(folder);
+    const int stored = saved ? ZIP(archive, cKatalogArchiwizacji, password, true) : 0;
+    (void)descriptor.Delete();
+    if (stored <= 0) {
+        NIEPOWODZENIE("Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive +
+                      (saved ? std::string() : ": " + saved.message()));
+        return false;
+    }
+    poZakonczeniu();
+    POWIADOMIENIE("Kopia bezpieczeństwa została zapisana w pliku " + archive);
+    return true;
+}
+
+} // namespace zv

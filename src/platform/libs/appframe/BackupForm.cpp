@@ -1,0 +1,59 @@
+#include "platform/libs/appframe/BackupForm.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/Window.h"
+
+namespace zv {
+
+BackupForm buildBackupForm(Window &window, const std::string &description, const std::string &proposedFile,
+                           const std::string &actionCaption, std::function<void()> action,
+                           std::function<void()> cancel)
+{
+    Widget *area = window.drawingArea();
+    make<Napis>(area, Point{10, 130}, description);
+    BackupForm form;
+    auto *fileLabel = make<Napis>(area, Point{10, 100}, "Plik kopii");
+    form.file = make<PoleTekstowe>(area, Point{110, 100}, Size{360, 20}, 250);
+    form.file->oNapis = fileLabel;
+    form.file->ustawDana(proposedFile);
+    auto *passwordLabel = make<Napis>(area, Point{10, 70}, "Hasło");
+    form.password = make<PoleTekstowe>(area, Point{110, 70}, Size{200, 20}, 64);
+    form.password->oNapis = passwordLabel;
+    form.password->unReadable = true;
+
+    auto *run = make<PrzyciskZIkona>(area, Point{250, 10}, Size{110, 25}, actionCaption, 25);
+    run->ustawSkrotKlawiszowy(keys::kF2);
+    run->activate = [action = std::move(action)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        action();
+    };
+    auto *stop = make<PrzyciskZIkona>(area, Point{370, 10}, Size{100, 25}, "Anuluj", 24);
+    stop->activate = [cancel = std::move(cancel)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        cancel();
+    };
+    return form;
+}
+
+bool moveTreeInto(const std::string &from, const std::string &to)
+{
+    auto entries = os::listFolder(from);
+    if (!entries)
+        return false;
+    if (!os::makeFolders(to))
+        return false;
+    bool complete = true;
+    for (const os::DirEntry &entry : *entries) {
+        const std::string source = from + "/" + entry.name;
+        const std::string target = to + "/" + entry.name;
+        if (entry.kind == os::EntryKind::Folder && os::folderExists(target))
+            complete = moveTreeInto(source, target) && complete;
+        else if (!os::exists(target))
+            complete = os::renamePath(source, target).isOk() && complete;
+    }
+    return complete;
+}
+
+} // namespace zv

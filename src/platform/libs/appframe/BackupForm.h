@@ -1,0 +1,26 @@
+// The form the backup and the restore windows share: the description, the
+// archive file, an optional password and the action and cancel buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zv {
+
+class PoleTekstowe;
+class Window;
+
+struct BackupForm {
+    PoleTekstowe *file = nullptr;
+    PoleTekstowe *password = nullptr;
+};
+
+BackupForm buildBackupForm(Window &window, const std::string &description, const std::string &proposedFile,
+                           const std::string &actionCaption, std::function<void()> action,
+                           std::function<void()> cancel);
+
+// Moves every file of `from` into `to`, merging folders; a file already in
+// `to` stays and the incoming one is dropped. True when everything moved.
+bool moveTreeInto(const std::string &from, const std::string &to);
+
+} // namespace zv

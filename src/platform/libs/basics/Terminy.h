@@ -1,0 +1,15 @@
+// Tax due dates: the day by which a tax for a month must be paid.
+#pragma once
+
+#include "platform/runtime/Date.h"
+
+#include <string_view>
+
+namespace zv {
+
+// "VAT-7" and "VAT-7K": the 25th of the next month; every other tax code
+// ("PIT-5", "PIT-4", "PPE", ...): the 20th. A date on a Saturday or a
+// Sunday moves to the Monday after it.
+Date terminPodatku(std::string_view kod, int rok, int miesiac);
+
+} // namespace zv

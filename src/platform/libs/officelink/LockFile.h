@@ -1,0 +1,39 @@
+// The lock file beside an office company's archive: which computer took the
+// company out, with an identifier of that one check-out and when. A lock
+// path may be an FTP address; the file then travels through FtpsClient.
+//
+// The file is a few "key=value" lines (Windows-1250, CR LF):
+//   host=<computer>  uuid=<identifier>  date=<YYYY-MM-DD HH:MM:SS>
+#pragma once
+
+#include "platform/os/Status.h"
+
+#include <memory>
+#include <string>
+
+namespace zv {
+
+class LockFile {
+public:
+    // LOCKFILE():load(cPath): the lock read from the file, or null when
+    // there is no (readable) lock file.
+    static std::shared_ptr<LockFile> load(const std::string &path);
+    // LOCKFILE():new(): a lock of this computer for a new check-out.
+    static std::shared_ptr<LockFile> create();
+
+    // Writes the lock to `path` (replacing what is there).
+    Status save(const std::string &path);
+    // Removes the file this lock was loaded from or saved to.
+    Status remove();
+
+    std::string host;
+    std::string uuid;
+    std::string date;
+
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace zv

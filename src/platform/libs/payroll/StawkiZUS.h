@@ -1,0 +1,56 @@
+// The yearly amounts and rates of an owner's social (ZUS) and health
+// contributions, kept in one table. Every amount of a year that changed in
+// the middle of the year is given from the month it applies.
+#pragma once
+
+#include "platform/runtime/Decimal.h"
+
+#include <optional>
+
+namespace zv::zus {
+
+// Rates in percent.
+struct StawkiSpoleczne {
+    Decimal emerytalna;   // pension
+    Decimal rentowa;      // disability
+    Decimal chorobowa;    // sickness (optional for owners)
+    Decimal wypadkowa;    // accident (the default rate of a small payer)
+    Decimal funduszPracy; // Labour Fund with the Solidarity Fund
+};
+
+// What one month of a year uses.
+struct ParametryMiesiaca {
+    StawkiSpoleczne stawki;
+    Decimal minimalneWynagrodzenie; // minimum wage
+    Decimal podstawaPelna;          // 60 % of the forecast average wage: the usual lowest base
+    Decimal podstawaPreferencyjna;  // 30 % of the minimum wage
+};
+
+// The health contribution's parameters of one month (up to 2021 a fixed
+// base; from 2022 by tax form).
+struct ParametryZdrowotne {
+    Decimal stawka;                  // 9 % (scale, flat rate, tax card; all forms up to 2021)
+    Decimal stawkaLiniowa;           // 4.9 % (linear tax, from 2022)
+    Decimal podstawaStala;           // up to 2021: the fixed base
+    Decimal stawkaOdliczana;         // up to 2021: the part deducted from the tax (7.75 %)
+    Decimal podstawaMinimalna;       // from 2022: the lowest base (scale, linear)
+    Decimal przecietneWynagrodzenie; // from 2022: Q4 average wage, for the flat-rate bases
+    Decimal podstawaKarty;           // from 2022: the tax-card base
+};
+
+// The first and the last year the table knows.
+constexpr int kPierwszyRok = 2015;
+constexpr int kOstatniRok = 2026;
+
+// Parameters of month `month` of `year`; nothing for a year the table does
+// not know.
+std::optional<ParametryMiesiaca> parametry(int year, int month);
+// The health parameters that apply to month `month` of `year`. From 2023 the
+// health contribution year runs from February to January, so January takes
+// the previous year's amounts.
+std::optional<ParametryZdrowotne> parametryZdrowotne(int year, int month);
+
+// A contribution: base times rate in percent, rounded to the grosz (half up).
+Decimal skladka(const Decimal &base, const Decimal &ratePercent);
+
+} // namespace zv::zus

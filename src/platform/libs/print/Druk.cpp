@@ -1,0 +1,114 @@
+#include "platform/libs/print/Druk.h"
+
+#include "platform/libs/print/PdfSecurity.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Process.h"
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Gui.h"
+
+namespace zv {
+
+void declarePrintGlobals()
+{
+    Globals &g = globals();
+    auto declare = [&g](std::string_view name, Value value) {
+        if (!g.exists(name))
+            g.declare(name, std::move(value));
+    };
+    declare("lDrukPDFAutomatyczny", false);
+    declare("cDrukPDFAutomatyczny", "");
+    declare("cDrukPDFHaslo", "");
+    declare("cDrukPDFNazwaPliku", "");
+    declare("WymusWydrukDoPlikuPDF", Value());
+    declare("DrukarkaOrientacja", 0);
+    declare("DrukarkaWszystkie", true);
+    declare("DrukarkaNieparzyste", true);
+    declare("DrukarkaParzyste", true);
+    declare("DrukarkaStrony", "");
+    declare("DrukarkaPDFPrefiks", "");
+    declare("lDrukPDFWyslijInformujOstanieWysylki", true);
+}
+
+std::string PRZYGOTUJNAZWEPLIKU(std::string_view text)
+{
+    std::string name(text);
+    for (char &c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+            c == '|' || static_cast<unsigned char>(c) < 32)
+            c = '_';
+    }
+    return text::trim(name);
+}
+
+std::string ZLOTY(const Decimal &amount)
+{
+    std::string digits = amount.rounded(2).toString(2);
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (negative)
+        digits.erase(0, 1);
+    const std::size_t point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "00" : digits.substr(point + 1);
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += whole[i];
+    }
+    return (negative ? "-" : "") + grouped + "," + fraction;
+}
+
+Result<std::string> drukujDokument(const PrintedList &document, const std::string &name)
+{
+    declarePrintGlobals();
+    Globals &g = globals();
+    if (!g.logical("lDrukPDFAutomatyczny")) {
+        // Printing by hand: the viewer shows the document and prints it.
+        const std::string folder = os::tempFolder() + "/zv-druk-" + std::to_string(os::processId());
+        if (Status made = os::makeFolders(folder); !made)
+            return made;
+        const std::string path = folder + "/" + PRZYGOTUJNAZWEPLIKU(name.empty() ? "Wydruk" : name) + ".pdf";
+        if (Status written = os::replaceFileAtomically(path, listToPdf(document)); !written)
+            return written;
+        gui().frontEnd().openDocument(path);
+        return path;
+    }
+    g.set("cDrukPDFNazwaPliku", "");
+    const Value &forced = g.get("WymusWydrukDoPlikuPDF");
+    std::string fileName = forced.isText() && !text::isBlank(forced.asText()) ? forced.asText() : name;
+    fileName = PRZYGOTUJNAZWEPLIKU(fileName.empty() ? "Wydruk" : fileName);
+    if (!(fileName.size() >= 4 && text::lower(fileName.substr(fileName.size() - 4)) == ".pdf"))
+        fileName += ".pdf";
+    const std::string folder = g.text("cDrukPDFAutomatyczny");
+    if (Status made = os::makeFolders(folder); !made)
+        return made;
+    const std::string path = folder + "/" + fileName;
+    const std::string pdf = encryptPdf(listToPdf(document), g.text("cDrukPDFHaslo"));
+    if (Status written = os::replaceFileAtomically(path, pdf); !written)
+        return written;
+    g.set("cDrukPDFNazwaPliku", path);
+    return path;
+}
+
+DrukowaniePlikow &drukowaniePlikow()
+{
+    static DrukowaniePlikow hook;
+    return hook;
+}
+
+Status DRUKUJPLIKI(const std::vector<PlikDoDruku> &files, const std::string &title)
+{
+    if (drukowaniePlikow())
+        return drukowaniePlikow()(files, title);
+    for (const auto &[path, orientation] : files) {
+        (void)orientation;
+        if (!os::fileExists(path))
+            return Status::notFound(path + ": no such file to print");
+        gui().frontEnd().openDocument(path);
+    }
+    return Status::ok();
+}
+
+} // namespace zv

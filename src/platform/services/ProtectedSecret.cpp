@@ -1,0 +1,244 @@
+#include "platform/services/ProtectedSecret.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/services/Registry.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zv {
+
+namespace {
+
+constexpr std::string_view kPrefix = "zvs1:";
+constexpr size_t kKeySize = 32;
+constexpr size_t kNonceSize = 12;
+constexpr size_t kTagSize = 16;
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(std::string_view bytes)
+{
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += kBase64[(v >> 6) & 63];
+        out += kBase64[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const uint32_t v = uint8_t(bytes[i]) << 16;
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += kBase64[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> fromBase64(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t v = 0;
+        int padding = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            int d;
+            if (c == '=' && i + 4 == text.size() && j >= 2) {
+                d = 0;
+                ++padding;
+            } else if (padding > 0) {
+                return std::nullopt;
+            } else {
+                const char *p = std::strchr(kBase64, c);
+                if (c == '\0' || p == nullptr)
+                    return std::nullopt;
+                d = int(p - kBase64);
+            }
+            v = (v << 6) | uint32_t(d);
+        }
+        out += char((v >> 16) & 0xFF);
+        if (padding < 2)
+            out += char((v >> 8) & 0xFF);
+        if (padding < 1)
+            out += char(v & 0xFF);
+    }
+    return out;
+}
+
+Status errnoStatus(const std::string &what, const std::string &path)
+{
+    return Status::ioError(what + " " + path + ": " + std::strerror(errno));
+}
+
+Result<std::string> readKey(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus("cannot open", path);
+    std::string key(kKeySize + 1, '\0');
+    size_t got = 0;
+    while (got < key.size()) {
+        const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got != kKeySize)
+        return Status::corruption("the key file " + path + " is damaged");
+    key.resize(kKeySize);
+    return key;
+}
+
+// The user's key; made on first use. An existing key is never replaced:
+// every secret stored under it would be lost.
+Result<std::string> userKey()
+{
+    const std::string path = secretKeyFilePath();
+    if (os::fileExists(path))
+        return readKey(path);
+    const std::string folder = os::parentPath(path);
+    if (auto st = os::makeFolders(folder); !st)
+        return st;
+    ::chmod(folder.c_str(), 0700);
+
+    std::string key(kKeySize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(kKeySize)) != 1)
+        return Status::ioError("no random numbers for a new key");
+    const std::string temp = path + ".new";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errnoStatus("cannot create", temp);
+    const bool written = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        ::unlink(temp.c_str());
+        return errnoStatus("cannot write", temp);
+    }
+    // link() fails when another process made the key meanwhile; theirs wins.
+    if (::link(temp.c_str(), path.c_str()) != 0) {
+        const int linkErrno = errno;
+        ::unlink(temp.c_str());
+        if (linkErrno == EEXIST)
+            return readKey(path);
+        errno = linkErrno;
+        return errnoStatus("cannot create", path);
+    }
+    ::unlink(temp.c_str());
+    return key;
+}
+
+} // namespace
+
+std::string secretKeyFilePath()
+{
+    return os::joinPath(userConfigFolder(), "secret.key");
+}
+
+bool isProtectedSecret(std::string_view stored)
+{
+    return stored.empty() || stored.substr(0, kPrefix.size()) == kPrefix;
+}
+
+Result<std::string> protectSecret(std::string_view secret)
+{
+    if (secret.empty())
+        return std::string();
+    auto key = userKey();
+    if (!key)
+        return key.status();
+
+    std::string nonce(kNonceSize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), int(kNonceSize)) != 1)
+        return Status::ioError("no random numbers for a nonce");
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    std::string sealed = nonce;
+    sealed.resize(kNonceSize + secret.size() + kTagSize);
+    auto *out = reinterpret_cast<unsigned char *>(sealed.data()) + kNonceSize;
+    int len = 0, finalLen = 0;
+    const auto *aad = reinterpret_cast<const unsigned char *>(kPrefix.data());
+    const bool ok =
+        ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr,
+                           reinterpret_cast<const unsigned char *>(key.value().data()),
+                           reinterpret_cast<const unsigned char *>(nonce.data())) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), nullptr, &len, aad, int(kPrefix.size())) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), out, &len, reinterpret_cast<const unsigned char *>(secret.data()),
+                          int(secret.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx.get(), out + len, &finalLen) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize), out + secret.size()) == 1;
+    OPENSSL_cleanse(key.value().data(), key.value().size());
+    if (!ok)
+        return Status::ioError("the secret could not be encrypted");
+    return std::string(kPrefix) + toBase64(sealed);
+}
+
+Result<std::string> revealSecret(std::string_view stored)
+{
+    if (stored.empty())
+        return std::string();
+    if (stored.substr(0, kPrefix.size()) != kPrefix)
+        return Status::invalidArgument("not a protected secret");
+    auto sealed = fromBase64(stored.substr(kPrefix.size()));
+    if (!sealed || sealed->size() < kNonceSize + kTagSize)
+        return Status::corruption("the protected secret is damaged");
+    auto key = userKey();
+    if (!key)
+        return key.status();
+
+    const size_t textSize = sealed->size() - kNonceSize - kTagSize;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(sealed->data());
+    std::string secret(textSize, '\0');
+    auto *out = reinterpret_cast<unsigned char *>(secret.data());
+    std::string tag = sealed->substr(kNonceSize + textSize);
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int len = 0, finalLen = 0;
+    const auto *aad = reinterpret_cast<const unsigned char *>(kPrefix.data());
+    const bool ok =
+        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
+                           reinterpret_cast<const unsigned char *>(key.value().data()), bytes) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, aad, int(kPrefix.size())) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), out, &len, bytes + kNonceSize, int(textSize)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(ctx.get(), out + len, &finalLen) == 1;
+    OPENSSL_cleanse(key.value().data(), key.value().size());
+    if (!ok) {
+        OPENSSL_cleanse(secret.data(), secret.size());
+        return Status::corruption("the protected secret does not open with this user's key");
+    }
+    return secret;
+}
+
+} // namespace zv

@@ -1,0 +1,354 @@
+#include "startup/Biuro.h"
+
+#include "platform/libs/core/Network.h"
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/libs/officelink/FirmaWBiurzeInfo.h"
+#include "platform/libs/officelink/FtpsClient.h"
+#include "platform/libs/officelink/LockFile.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Archive.h"
+#include "platform/services/Files.h"
+#include "platform/services/TempFiles.h"
+#include "platform/services/Ustawienia.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/OknoPostepu.h"
+#include "startup/Globals.h"
+#include "startup/Main.h"
+#include "startup/OdnalezionoDaneFirmy.h"
+#include "startup/WorkingCopy.h"
+
+namespace zv {
+namespace {
+
+bool hasSeparator(const std::string &path)
+{
+    return path.find('/') != std::string::npos || path.find('\\') != std::string::npos;
+}
+
+void trace(const std::string &line)
+{
+    if (Diagnostyka::instance()->wlaczona)
+        Diagnostyka::instance()->trace(line);
+}
+
+std::string withoutQuotes(std::string source)
+{
+    std::erase(source, '"');
+    return source;
+}
+
+// The server column of the local-copy dialog: known for a local archive.
+void describeServerArchive(const std::string &archive, DaneLokalneInfo &info)
+{
+    info.serverCount = POLICZPLIKIWZIP(archive);
+    if (auto modified = os::modificationTime(archive)) {
+        const NewestFileTime when = fileDateAndTime(*modified);
+        info.serverDate = when.date.format() + " " + when.time;
+    }
+}
+
+// The lock question of a check-out; false ends the program.
+bool overrideLock(const std::string &company, const LockFile &lock)
+{
+    return PYTANIENACZAS("Dane firmy \"" + company + "\" zostały już otwarte na komputerze \"" + lock.host +
+                         "\".\r\n"
+                         "Dane wprowadzone na innym komputerze, a nie zatwierdzone mogą zostać utracone.\r\n"
+                         "Czy mimo to chcesz otworzyć firmę?");
+}
+
+// Fetches or opens the office archive and unpacks it over the working
+// folder. A copy that did not unpack whole ends the program: working on
+// part of the company and sending it back would overwrite the office's
+// data with less than it had.
+void unpackInto(const std::string &source, bool ftp, const std::string &folder)
+{
+    const bool fresh = !os::folderExists(folder);
+    (void)os::makeFolders(folder);
+    std::string archive = source;
+    if (ftp) {
+        archive = GETTEMPFILENAME() + ".zip";
+        FtpsClient client(PATH(source));
+        if (!client.download(FILENAME(source), archive)) {
+            if (fresh)
+                removeWorkingCopy(folder + "/");
+            BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP");
+        }
+    }
+    const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
+    if (ftp)
+        (void)os::removeFile(archive);
+    if (!unpacked.isComplete()) {
+        // A copy made only now would pass for an earlier run's at the next
+        // start; an earlier copy stays for the user to decide on.
+        if (fresh)
+            removeWorkingCopy(folder + "/");
+        BLADKRYTYCZNY("Nie można rozpakować danych firmy z archiwum " + FILENAME(source) + ": " +
+                      unpacked.status.message());
+    }
+}
+
+// The office archive's lock for the rest of the run: taken exclusively so
+// another instance on this computer cannot take it too.
+void holdLockFile(const std::string &path)
+{
+    Biuro::Stan &stan = Biuro::stan();
+    stan.nLockFileHandle.reset();
+    auto file = os::File::open(path, os::OpenMode::ReadWrite);
+    if (!file)
+        return;
+    (void)file->lock(0, 0, os::LockKind::Exclusive, std::chrono::milliseconds(0));
+    stan.nLockFileHandle = std::move(*file);
+}
+
+std::string checkInQuestion(const LockFile *lock)
+{
+    std::string text = "Wersja danych została zmieniona w między czasie, lub ktoś może edytować dane. Twoje "
+                       "dane mogą zostać "
+                       "utracone, lub możesz nadpisać dane. \r\n";
+    if (!lock)
+        text += "Nie można ustalić, która wersja została otwarta ostatnio na serwerze.\r\n";
+    else
+        text += "Dane na serwerze są teraz otwarte na komputerze " + lock->host +
+                ".\r\nDane zostały pobrane " + lock->date + "\r\n";
+    return text +
+           "\r\nCzy chcesz nadpisać dane na serwerze swoimi danymi?\r\n\r\n"
+           "Tak - dane na serwerze zostaną nadpisane, ale inna osoba pracująca równolegle na tych danych "
+           "może je nadpisać.\r\n"
+           "Nie - dane na serwerze nie zostaną nadpisane, dane zmienione lokalnie zostaną utracone.";
+}
+
+// Packs the data root and sends it; true when the office now holds it.
+bool sendWorkingCopy(const std::string &source, const std::string &root)
+{
+    if (ISFTP(source)) {
+        const std::string archive = GETTEMPFILENAME() + ".zip";
+        bool sent = false;
+        if (ZIP(archive, root + "*.*", "", true) > 0) {
+            FtpsClient client(PATH(source));
+            sent = client.upload(FILENAME(source), archive);
+        }
+        (void)os::removeFile(archive);
+        return sent;
+    }
+    // ZIP writes beside the archive, verifies and only then replaces it.
+    return ZIP(source, root + "*.*", "", true) > 0;
+}
+
+} // namespace
+
+Biuro::Stan &Biuro::stan()
+{
+    return session().component<Stan>();
+}
+
+bool Biuro::isArchive(const std::string &source)
+{
+    return source.size() >= 4 && text::lower(source.substr(source.size() - 4)) == ".zip";
+}
+
+std::string Biuro::lockPath(const std::string &archive)
+{
+    return archive.substr(0, archive.size() - 4) + ".lck";
+}
+
+std::string Biuro::workingFolder(const std::string &archive)
+{
+    const std::string name = FILENAME(archive);
+    return globals().text("KatalogProgramu") + "/BiuroLokalne/" + name.substr(0, name.size() - 4);
+}
+
+void Biuro::checkOut(std::string cSource, bool lUseLocal)
+{
+    Globals &g = globals();
+    // An FTP source's password never reaches the trace.
+    trace("+Biuro():checkOut(\"" + withoutCredentials(cSource) + "\")");
+    std::string source = withoutQuotes(std::move(cSource));
+    const bool ftp = ISFTP(source);
+    if (!ftp) {
+        if (const auto at = source.find('@'); at != std::string::npos) {
+            LOGOWANIE().uzytkownik = source.substr(0, at);
+            trace("Użytkownik " + LOGOWANIE().uzytkownik);
+            source = source.substr(at + 1);
+        }
+    }
+    odswiezSciezki();
+
+    std::string folder;
+    bool unpackedLocalArchive = false;
+    if (isArchive(source)) {
+        const std::string name = FILENAME(source).substr(0, FILENAME(source).size() - 4);
+        folder = workingFolder(source);
+        if (workingCopyInUse(folder))
+            BLADKRYTYCZNY("Program jest już otwarty dla wybranej firmy");
+        if (!hasSeparator(source))
+            source = g.text("KatalogBiura") + "/" + source;
+        const std::string lock = lockPath(source);
+        Stan &s = stan();
+        s.oLockFile = LockFile::load(lock);
+        if (s.oLockFile) {
+            if (!overrideLock(name, *s.oLockFile))
+                BLADKRYTYCZNY("Program zatrzymany");
+            (void)s.oLockFile->remove();
+        }
+        s.oLockFile = LockFile::create();
+        if (Status saved = s.oLockFile->save(lock); !saved)
+            trace("Nie można zapisać blokady " + FILENAME(lock) + ": " + saved.message());
+        if (ftp)
+            s.nLockFileHandle.reset();
+        else
+            holdLockFile(lock);
+        g.set("gFirmaZrodlo", source);
+
+        bool unpack = true;
+        if (os::folderExists(folder)) {
+            if (lUseLocal) {
+                unpack = false;
+            } else {
+                DaneLokalneInfo info = DaneLokalneInfo::ofWorkingCopy(folder);
+                info.company = name;
+                if (!ftp)
+                    describeServerArchive(source, info);
+                const std::string choice = OdnalezionoDaneFirmy::zapytaj(info);
+                if (choice == "L")
+                    unpack = false;
+                else if (choice != "S")
+                    BLADKRYTYCZNY("Program zatrzymany");
+            }
+        }
+        if (unpack) {
+            unpackInto(source, ftp, folder);
+            unpackedLocalArchive = !ftp;
+        }
+    } else if (hasSeparator(source)) {
+        folder = NORMALIZEDIR(source);
+        g.set("gFirmaZrodlo", source);
+    } else {
+        folder = g.text("KatalogBiura") + "/" + source;
+        g.set("gFirmaZrodlo", folder);
+    }
+
+    g.set("KatalogKorzenia", folder + "/");
+    g.set("gFirma", FILENAME(folder));
+    if (unpackedLocalArchive)
+        OknoEdycjiNotatek::przeniesLokalnyPlikNotatek();
+    ODSWIEZSCIEZKI();
+}
+
+void Biuro::checkIn()
+{
+    Globals &g = globals();
+    const std::string source = g.text("gFirmaZrodlo");
+    const Value *skip = g.find("lPominCheckInFirmy");
+    if (source.empty() || (skip && skip->isLogical() && skip->asLogical()) || !isArchive(source))
+        return;
+    auto wait = gui().open<OknoOczekiwania>("Trwa przesyłanie danych na serwer");
+    if (wait)
+        wait->show();
+
+    Stan &s = stan();
+    s.nLockFileHandle.reset();
+    std::shared_ptr<LockFile> lock = LockFile::load(lockPath(source));
+    bool send = true;
+    if (!lock || !s.oLockFile || lock->uuid != s.oLockFile->uuid)
+        send = PYTANIE(checkInQuestion(lock.get()));
+
+    const std::string root = g.text("KatalogKorzenia");
+    const bool remove = send ? sendWorkingCopy(source, root) : true;
+    if (remove) {
+        removeWorkingCopy(root);
+        if (lock)
+            (void)lock->remove();
+    }
+    if (wait)
+        wait->destroy();
+}
+
+void Biuro::zachowajInformacje()
+{
+    Globals &g = globals();
+    if (g.text("gFirma").empty() || ISFTP(g.text("gFirmaZrodlo")))
+        return;
+    FirmaWBiurzeInfo info(g.text("gFirmaZrodlo"));
+    Status status = info.przeczytajZKatalogu();
+    if (status)
+        status = info.zapisz();
+    if (!status)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(info.filePath() + ": " + status.message()));
+}
+
+void Biuro::odswiezSciezki()
+{
+    Globals &g = globals();
+    const std::string program = g.text("KatalogProgramu");
+    const std::string source = g.text("gFirmaZrodlo");
+    if (!isArchive(source)) {
+        g.set("KatalogKorzenia",
+              hasSeparator(source) ? NORMALIZEDIR(source) + "/" : program + "/Biuro/" + source + "/");
+    }
+    const std::string core = g.text("KatalogCore");
+    g.set("KatalogBiura", program + "/Biuro");
+    g.set("KatalogCore", program + "/Core/Biuro/");
+    g.set("BiuroNaLokalnejKopiiDanych", false);
+    if (os::fileExists(USTAWIENIA::plik("Ustawienia", true))) {
+        SettingsStore store = USTAWIENIA::ini("Ustawienia", true);
+        const std::string remote = store.get("Inne", "ZdalnyKatalogDanych");
+        if (store.get("Inne", "UzywajZdalnegoKatalogu") == "tak" && !remote.empty())
+            g.set("KatalogBiura", remote);
+        const std::string local = store.get("Inne", "PracujNaLokalnejKopiiDanych");
+        if (!local.empty())
+            g.set("BiuroNaLokalnejKopiiDanych", local == "tak");
+    }
+    g.set("KatalogCore", core);
+}
+
+// ---- Public names ---------------------------------------------------------
+
+namespace {
+
+class BiuroKlasa : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k =
+            ClassBuilder<BiuroKlasa>("Biuro")
+                .method("checkOut",
+                        [](BiuroKlasa &, const Args &a) -> Value {
+                            Biuro::checkOut(a.size() > 0 && a[0].isText() ? a[0].asText() : std::string(),
+                                            a.size() > 1 && a[1].isLogical() && a[1].asLogical());
+                            return {};
+                        })
+                .method("checkIn",
+                        [](BiuroKlasa &, const Args &) -> Value {
+                            Biuro::checkIn();
+                            return {};
+                        })
+                .method("zachowajInformacje",
+                        [](BiuroKlasa &, const Args &) -> Value {
+                            Biuro::zachowajInformacje();
+                            return {};
+                        })
+                .method("odswiezSciezki",
+                        [](BiuroKlasa &, const Args &) -> Value {
+                            Biuro::odswiezSciezki();
+                            return {};
+                        })
+                .build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+};
+
+} // namespace
+
+void registerBiuroPublicNames(PublicNames &names)
+{
+    auto side = std::make_shared<BiuroKlasa>();
+    names.addClass(
+        "BIURO", [](const Args &) -> ObjectRef { return std::make_shared<BiuroKlasa>(); }, side);
+}
+
+} // namespace zv

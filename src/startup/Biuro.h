@@ -1,0 +1,49 @@
+// Accounting-office mode: one client company per run, taken out of the
+// office store at start and sent back at a clean exit. A source is an
+// archive ("...zip", in an office folder, on a share or on an FTP server),
+// locked against other computers by a lock file beside it and unpacked
+// into a working copy under the program folder; or a folder, worked on in
+// place with no lock and no copy.
+#pragma once
+
+#include "platform/os/File.h"
+#include "platform/runtime/PublicNames.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zv {
+
+class LockFile;
+
+class Biuro {
+public:
+    // The lock of this run and the open handle that holds it.
+    struct Stan {
+        std::shared_ptr<LockFile> oLockFile;
+        std::optional<os::File> nLockFileHandle;
+    };
+    static Stan &stan();
+
+    // Takes the company out of the store (see the file comment); every
+    // refusal ends the program through BLADKRYTYCZNY.
+    static void checkOut(std::string cSource, bool lUseLocal = false);
+    // Sends the working copy back and removes it; at a clean exit only.
+    static void checkIn();
+    // Records the company summary for the office program.
+    static void zachowajInformacje();
+    // Recomputes the office folder, the office settings flag and, for a
+    // folder source, the data root.
+    static void odswiezSciezki();
+
+    static bool isArchive(const std::string &source);
+    // The archive path without ".zip", plus ".lck".
+    static std::string lockPath(const std::string &archive);
+    // KatalogProgramu + "/BiuroLokalne/" + the archive's name without ".zip".
+    static std::string workingFolder(const std::string &archive);
+};
+
+void registerBiuroPublicNames(PublicNames &names);
+
+} // namespace zv

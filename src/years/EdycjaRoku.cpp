@@ -1,0 +1,278 @@
+#include "years/EdycjaRoku.h"
+
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/PoleLiczby.h"
+#include "years/EdycjaStawekRyczaltu.h"
+#include "years/UslugiLat.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char *kZapytanieRoku = "FROM ROK WHERE ROK_KS={1}";
+
+constexpr const char *kPrawo2019 =
+    "Zgodnie z Ustawą z dnia 30 sierpnia 2019 r. o zmianie ustawy o podatku dochodowym od osób fizycznych "
+    "oraz "
+    "ustawy o zmianie ustawy o podatku dochodowym od osób fizycznych oraz niektórych innych ustaw "
+    "wprowadziła "
+    "zmiany w zakresie stawki podatku dla podatników rozliczających się wg skali podatkowej";
+constexpr const char *kPrawo2022 =
+    "Zgodnie z Ustawą z dnia 9 czerwca 2022 r. o zmianie ustawy o podatku dochodowym od osób fizycznych oraz "
+    "niektórych innych ustaw wprowadziła zmiany w zakresie stawki podatku dla podatników rozliczających się "
+    "wg "
+    "skali podatkowej";
+const std::vector<std::string> kUwagi2019 = {
+    "Zgodnie z Ustawą z dnia 30 sierpnia 2019 r. - od października 2019 automatycznie w programie",
+    "zostanie uwzględniona stawka 17% dla płac oraz 17,75% podczas obliczania zaliczek na podatek PIT-5.",
+    "Stawka 17,75% będzie wykorzystywana już do obliczenia zaliczek za wrzesień lub za III kwartał."};
+const std::vector<std::string> kUwagi2022 = {
+    "Zgodnie z Ustawą z dnia 9 czerwca 2022 r. - od lipca 2022 automatycznie w programie",
+    "zostanie uwzględniona stawka 12% podczas obliczania zaliczek na podatek PIT-5.",
+    "Stawka 12% będzie wykorzystywana już do obliczenia zaliczek za czerwiec lub za II kwartał.",
+    "Zmiana uwzględnia również obniżenie kwoty zmniejszającej podatek do 3 600,00 zł."};
+
+Decimal numberOf(const Value &v)
+{
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+} // namespace
+
+EdycjaRoku::EdycjaRoku(std::string title, int workArea, long record, Browser *browser)
+    : OknoEdycji(std::move(title), workArea, record, browser)
+{}
+
+PoleLiczby *EdycjaRoku::poleRoku() const
+{
+    return Pole.size() > 1 ? dynamic_cast<PoleLiczby *>(Pole[1]) : nullptr;
+}
+
+PoleSkaliPodatkowej *EdycjaRoku::poleSkali() const
+{
+    return Pole.size() > 2 ? dynamic_cast<PoleSkaliPodatkowej *>(Pole[2]) : nullptr;
+}
+
+void EdycjaRoku::TworzPola()
+{
+    const long working = globals().integer("RokKsiegowy");
+    const int y = working == 2019 ? 345 : working == 2022 ? 365 : 255;
+    Rozmiar = Size{610, y + 55};
+    Pole.assign(3, nullptr);
+    WewnetrznyZbior = "ROK";
+    Widget *area = drawingArea();
+    auto *napis = make<Napis>(area, Point{10, y}, "Rok księgowy");
+    auto *rok = make<PoleLiczby>(area, Point{150, y}, Size{50, 20});
+    rok->Ustaw(4, 0, false);
+    rok->oNapis = napis;
+    rok->create(67);
+    rok->wymagane();
+    Pole[1] = rok;
+
+    auto *skala = make<PoleSkaliPodatkowej>(area, Point{10, y - 190}, Size{590, 190});
+    skala->bRok = [rok] { return static_cast<long>(rok->pobierzDana().toInteger()); };
+    skala->create();
+    Pole[2] = skala;
+
+    if (working == 2019 || working == 2022) {
+        auto *info = make<PrzyciskZIkona>(area, Point{10, y - 220}, Size{25, 20}, "", 49);
+        const std::string law = working == 2019 ? kPrawo2019 : kPrawo2022;
+        info->create(law);
+        info->activate = [law](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            POWIADOMIENIE(law);
+        };
+        const auto &lines = working == 2019 ? kUwagi2019 : kUwagi2022;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            make<Napis>(area, Point{35, y - 220 - int(i) * 20}, lines[i]);
+    }
+}
+
+void EdycjaRoku::WypelnijPola()
+{
+    if (Przycisk.size() == 3) {
+        Przycisk[1]->setPos({145, 10});
+        Przycisk[2]->setPos({255, 10});
+        auto *pobierz = make<PrzyciskZIkona>(drawingArea(), Point{365, 10}, Size{100, 25}, "Pobierz", 34);
+        pobierz->create(97);
+        PoleSkaliPodatkowej *skala = poleSkali();
+        pobierz->activate = [skala](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            (void)skala->pobierz();
+        };
+        Przycisk.push_back(pobierz);
+    }
+    tablePool().select(WorkSpace);
+    Table *t = tablePool().table(WorkSpace);
+    if (Rekord != 0 && t && !t->eof()) {
+        poleRoku()->disable();
+        poleRoku()->ustawDana(numberOf(t->get("ROK_KS")));
+        poleSkali()->wypelnijPola();
+    }
+}
+
+bool EdycjaRoku::SaZmiany()
+{
+    tablePool().select(WorkSpace);
+    Table *t = tablePool().table(WorkSpace);
+    const Decimal stored = t && !t->eof() ? numberOf(t->get("ROK_KS")) : Decimal();
+    if (!(stored == poleRoku()->pobierzDana()))
+        return true;
+    return poleSkali()->saZmiany();
+}
+
+bool EdycjaRoku::PolaWypelnione()
+{
+    if (poleRoku()->pobierzDana() == Decimal()) {
+        NieprawidlowePole(kRokBledny, 1);
+        return false;
+    }
+    return poleSkali()->polaWypelnione();
+}
+
+bool EdycjaRoku::ZapiszZmiany()
+{
+    tablePool().select(WorkSpace);
+    Table *t = tablePool().table(WorkSpace);
+    if (!t || t->eof() || !RECLOCK())
+        return false; // the base tells the user the year was not saved
+    (void)t->set("ROK_KS", Value(poleRoku()->pobierzDana()));
+    poleSkali()->zapiszZmiany();
+    const Status flushed = t->flush();
+    RECUNLOCK();
+    return flushed.isOk();
+}
+
+std::string EdycjaRoku::IstniejeKluczSQL()
+{
+    return XQLPARSE("ROK_KS={1}", {Value(poleRoku()->pobierzDana())});
+}
+
+void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
+{
+    const int year = nYear.value_or(static_cast<int>(globals().integer("RokKsiegowy")));
+    bool done = lNoWait;
+    if (!RECAPPEND(true))
+        return;
+    TablePool &pool = tablePool();
+    const int area = pool.current();
+    auto okno = gui().open<EdycjaRoku>("Nowy rok podatkowy", area, long(pool.table(area)->recno()));
+    if (!okno)
+        return;
+    okno->wylaczPrzyciskiPoruszania();
+    okno->poleRoku()->disable();
+    okno->poleRoku()->ustawDana(Decimal(year));
+    okno->Przycisk[2]->hide();
+    const int x = (okno->drawingAreaCurrentSize().width - 210) / 2;
+    okno->Przycisk[1]->setPos({x, okno->Przycisk[1]->currentPos().y});
+    okno->Przycisk[3]->setPos({x + 110, okno->Przycisk[3]->currentPos().y});
+    okno->Przycisk[1]->activate = [&done](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        done = true;
+    };
+    // The dialog cannot be cancelled: closing it counts as its accept.
+    okno->close = [&done] { done = true; };
+    (void)okno->poleSkali()->pobierz();
+    Gui &g = gui();
+    LoopGuard guard(g);
+    while (!done && okno->status() == 1) {
+        Event event;
+        if (g.fetch(event, true))
+            g.dispatch(event);
+    }
+    okno->close = nullptr;
+    okno->ZapiszZmiany();
+    okno->destroy();
+}
+
+void WYMUSROK(int nYear)
+{
+    TablePool &pool = tablePool();
+    const int remembered = pool.current();
+    const std::string root = globals().text("KatalogKorzenia");
+    const std::string path = root + "Tabele/ROK";
+    if (!os::fileExists(path + ".dbf")) {
+        (void)os::makeFolders(root + "Tabele");
+        if (const TableDef *def = XDLTABLE("ROK")) {
+            (void)XDLCREATE(path, *def);
+            (void)XDLCREATEINDEXES(path, *def);
+        }
+    }
+    const Value year{Decimal(nYear)};
+    if (XQL(kZapytanieRoku, {year})) {
+        XQLCLOSE();
+        return;
+    }
+    if (OTWORZZBIOR("ROK") > 0) {
+        const int area = pool.current();
+        EdycjaRoku::otworz(nYear, true);
+        (void)pool.close(area);
+    }
+    const Value ryczalt = globals().exists("Ryczalt") ? globals().get("Ryczalt") : Value(false);
+    if (ryczalt.isLogical() && ryczalt.asLogical() && XQL(kZapytanieRoku, {year})) {
+        const int area = pool.current();
+        EdycjaStawekRyczaltu::otworz(nYear);
+        zamknijWynikZapytania(area);
+    }
+    if (pool.table(remembered))
+        pool.select(remembered);
+}
+
+// ---- Launcher ----
+
+const ClassInfo &SkalaPodatkowa::info()
+{
+    static const ClassInfo k = ClassBuilder<SkalaPodatkowa>("SkalaPodatkowa").build();
+    return k;
+}
+
+std::shared_ptr<SkalaPodatkowa> SkalaPodatkowa::utworz()
+{
+    UslugiLat &uslugi = uslugiLat();
+    if (uslugi.iloscOkien() > 1) {
+        if (!PYTANIE(kPytanie))
+            return nullptr;
+        uslugi.zamknijOkna();
+    }
+    PULAZBIOROW::zamknijWszystkie();
+    const Value year(Decimal(globals().integer("RokKsiegowy")));
+    if (!XQL(kZapytanieRoku, {year})) {
+        if (OTWORZZBIOR("ROK") > 0) {
+            if (RECAPPEND(true)) {
+                (void)tablePool().table()->set("ROK_KS", year);
+                (void)tablePool().table()->flush();
+                RECUNLOCK();
+            }
+            ZAMKNIJZBIOR();
+        }
+    } else {
+        XQLCLOSE();
+    }
+    auto launcher = std::make_shared<SkalaPodatkowa>();
+    if (XQL(kZapytanieRoku, {year})) {
+        launcher->m_area = tablePool().current();
+        Table *t = tablePool().table();
+        launcher->oOknoEdycji =
+            gui().open<EdycjaRoku>("Edycja skali podatkowej", launcher->m_area, long(t->recno()));
+        if (launcher->oOknoEdycji)
+            // The editor keeps its launcher until it ends, however it ends.
+            launcher->oOknoEdycji->bNaKoniec = [launcher] { launcher->destroy(); };
+        else
+            launcher->destroy();
+    }
+    return launcher;
+}
+
+void SkalaPodatkowa::destroy()
+{
+    zamknijWynikZapytania(m_area);
+    m_area = 0;
+    oOknoEdycji.reset();
+}
+
+} // namespace zv

@@ -1,0 +1,138 @@
+#include "years/UsunRok.h"
+
+#include "platform/db/Xbase.h"
+#include "platform/libs/basics/DaneRoczne.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
+#include "platform/services/Files.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Kreator.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "years/NowyRok.h"
+#include "years/UslugiLat.h"
+
+#include <filesystem>
+
+namespace zv {
+
+UsunRok::UsunRok() : Rok(globals().integer("RokKsiegowy")) {}
+
+const ClassInfo &UsunRok::info()
+{
+    static const ClassInfo k = ClassBuilder<UsunRok>("UsunRok")
+                                   .member("Rok", &UsunRok::Rok)
+                                   .method("kreator", &UsunRok::kreator)
+                                   .build();
+    return k;
+}
+
+bool UsunRok::kreator()
+{
+    UslugiLat &uslugi = uslugiLat();
+    if (uslugi.iloscOkien() > 0) {
+        if (!PYTANIE(kPytanie))
+            return false;
+        uslugi.zamknijOkna();
+    }
+    auto wizard = gui().open<zv::Kreator>();
+    if (!wizard)
+        return false;
+    m_wizard = wizard;
+    wizard->Init("Kreator usuwania roku", {545, 430}, 153, "Usuń rok...");
+    start();
+    wizard->stopka();
+    EVENTLOOP(*wizard);
+    m_zamkniety.reset();
+    return true;
+}
+
+void UsunRok::start()
+{
+    auto wizard = m_wizard.lock();
+    if (!wizard)
+        return;
+    KrokKreatora &krok = wizard->oKrok;
+    krok.ustawID("Start");
+    krok.ustawObecny([this] { start(); });
+    krok.dodajLinie("Ten kreator umożliwi Ci usunięcie danych roku księgowego.");
+    krok.dodajLinie("Niektóre dane, które nie są przypisane do roku mogą nie zostać usunięte.");
+    krok.dodajLinie("Jeżeli będziesz gotowy, po prostu naciśnij przycisk Dalej.");
+    krok.utworz();
+    krok.ustawDalej([this] { potwierdz(); });
+}
+
+void UsunRok::potwierdz()
+{
+    auto wizard = m_wizard.lock();
+    if (!wizard)
+        return;
+    KrokKreatora &krok = wizard->oKrok;
+    krok.ustawID("Potwierdz");
+    krok.ustawObecny([this] { potwierdz(); });
+    auto *box = make<PoleZaznaczenia>(wizard->drawingArea(), Point{10, 340},
+                                      "Chcę usunąć rok " + std::to_string(Rok));
+    box->create();
+    box->setFocus();
+    krok.dodajElement(box);
+    krok.dodajPole(box);
+    krok.utworz();
+    krok.ustawDalej([this] { koniec(); });
+}
+
+void UsunRok::koniec()
+{
+    auto wizard = m_wizard.lock();
+    if (!wizard)
+        return;
+    const Value ticked = wizard->dozor("Potwierdz");
+    KrokKreatora &krok = wizard->oKrok;
+    krok.ustawID("Koniec");
+    krok.ustawObecny([this] { koniec(); });
+    auto close = [this] {
+        // The wizard stays alive until its loop has returned.
+        m_zamkniety = m_wizard.lock();
+        if (m_zamkniety)
+            m_zamkniety->destroy();
+    };
+    if (!(ticked.isLogical() && ticked.asLogical())) {
+        krok.ustawKoniec();
+        krok.ustawDalej(close);
+        krok.dodajLinie("Dane nie zostaną usunięte.");
+        krok.utworz();
+        return;
+    }
+    krok.dodajLinie("Kreator zakończył zbieranie danych i jest gotowy do usunięcia danych roku " +
+                    std::to_string(Rok));
+    krok.utworz();
+    krok.ustawDalej([this, close] {
+        close();
+        (void)usun();
+    });
+}
+
+bool UsunRok::usun()
+{
+    // Only a year's own folder goes: four digits, directly in the data root.
+    const std::string root = globals().text("KatalogKorzenia");
+    const std::string folder = root + std::to_string(Rok);
+    std::error_code error;
+    const bool link = std::filesystem::is_symlink(folder, error);
+    if (Rok < 1000 || Rok > 9999 || root.empty() || link || !os::folderExists(folder)) {
+        NIEPOWODZENIE("Nie można usunąć danych roku " + std::to_string(Rok) + ".");
+        return false;
+    }
+    if (!SEKCJASIECIOWA::wejdz(NowyRok::kSekcja)) {
+        NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");
+        return false;
+    }
+    PULAZBIOROW::zamknijWszystkie();
+    const bool removed = REMOVEDIR(folder);
+    SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
+    if (!removed)
+        NIEPOWODZENIE("Nie wszystkie dane roku " + std::to_string(Rok) + " zostały usunięte.");
+    uslugiLat().restart();
+    return true;
+}
+
+} // namespace zv

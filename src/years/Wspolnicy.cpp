@@ -1,0 +1,114 @@
+// The partners' opening state in a new year made from a base year.
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/basics/UdzialNaDzien.h"
+#include "platform/runtime/Text.h"
+#include "years/NowyRok.h"
+#include "years/UslugiLat.h"
+
+#include <cstdio>
+
+namespace zv {
+
+namespace {
+
+// The monthly amount families zeroed for every partner.
+constexpr const char *kMonthlyFamilies[] = {"C19",   "C20",   "NAUDZ", "NAPRZ", "NAKOS", "NAUDZ*E",
+                                            "D1UDZ", "D1PRZ", "D1KOS", "D1ZUS", "D1ZD",  "D2UDZ",
+                                            "D2PRZ", "D2KOS", "D2ZUS", "D2ZD"};
+
+std::string monthField(std::string_view family, int month)
+{
+    char mm[3];
+    std::snprintf(mm, sizeof mm, "%02d", month);
+    std::string name(family);
+    if (!name.empty() && name.back() == 'E' && name.find('*') != std::string::npos)
+        return name.substr(0, name.find('*')) + mm + "E";
+    return name + mm;
+}
+
+std::string textOf(const Table &t, const char *field)
+{
+    const Value v = t.get(field);
+    return v.isText() ? text::trim(v.asText()) : std::string();
+}
+
+bool logicalOf(const Table &t, const char *field)
+{
+    const Value v = t.get(field);
+    return v.isLogical() && v.asLogical();
+}
+
+} // namespace
+
+// The contribution variant of the new year: by the insurance-title code,
+// "U" when December of the base year had no full base.
+std::string wariantSkladek(const Decimal &decemberBase, std::string_view titleCode)
+{
+    if (decemberBase == Decimal())
+        return "U";
+    const std::string code = text::trim(std::string(titleCode));
+    if (code.starts_with("0511"))
+        return "W";
+    if (code.starts_with("0510"))
+        return "S";
+    if (code.starts_with("0570"))
+        return "P";
+    return "U";
+}
+
+void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension)
+{
+    TablePool &pool = tablePool();
+    const int area = OTWORZZBIOR("WSPOLNIK");
+    if (area <= 0)
+        return;
+    FORCEFILELOCK();
+    Table *t = pool.table(area);
+    UslugiLat &uslugi = uslugiLat();
+    for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+        for (const char *family : kMonthlyFamilies)
+            for (int month = 1; month <= 12; ++month)
+                if (const std::string f = monthField(family, month); t->fieldIndex(f) >= 0)
+                    (void)t->set(f, Value(Decimal()));
+        (void)t->flush();
+    }
+    for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+        (void)t->set("WAKACJEZUS", Value(std::string(12, ' ')));
+        (void)t->set("WAKACJE_CH", Value(std::string(12, ' ')));
+        (void)t->set("OKR_ZWOL", Value(std::string()));
+        if (logicalOf(*t, "PNS2022")) {
+            (void)t->set("PIT5L", Value(Decimal(1)));
+            (void)t->set("PNS2022", Value(false));
+        }
+        (void)t->set("DRA_NPPZR", Value(false));
+        (void)t->set("DRA_PPR", Value(Decimal()));
+
+        const GrudzienSkladek december = uslugi.grudzienSkladek(*t, baseYear);
+        NowaTabelaSkladek next;
+        const Value born = t->get("DATAURODZE");
+        next.dataUrodzenia = born.isDate() ? born.asDate() : Date();
+        next.pesel = textOf(*t, "PESEL");
+        next.wariant = wariantSkladek(december.podstawaPelna, textOf(*t, "KOD_T_UB"));
+        next.chorobowe = december.podstawaPelna == Decimal() ? false : december.chorobowe;
+        next.rozpoczecieDzialalnosci = businessStart;
+        next.zawieszenie = suspension;
+        (void)t->set("ZUS_WSP", Value(uslugi.nowaTabelaSkladek(next)));
+
+        // One share for the whole year: the one in force on the base year's last day.
+        const Value opening = t->get("UDZIAL12");
+        const Decimal share =
+            udzialNaDzien(Date::fromYmd(baseYear, 12, 31), przeczytajZmianyZDBDoTablicy(*t)[11],
+                          opening.isNumber() ? opening.asNumber() : Decimal());
+        for (int month = 1; month <= 12; ++month) {
+            (void)t->set(monthField("UDZIAL", month), Value(share));
+            (void)t->set(monthField("ZMIANA", month), Value(std::string()));
+        }
+        (void)t->flush();
+    }
+    FILEUNLOCK();
+    (void)pool.close(area);
+    uslugi.przeliczWspolnikow();
+}
+
+} // namespace zv

@@ -1,0 +1,164 @@
+// The month-end window: the close-windows question, the year and month it
+// works on, the file-name prefix and its macros, and its layout.
+#include "PeriodCloseFixture.h"
+
+#include "platform/runtime/PublicNames.h"
+
+using namespace zv;
+
+namespace {
+
+// The main window as the close sees it: how many windows are open, and
+// closing them all.
+class FakeMain : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k = ClassBuilder<FakeMain>("Okno")
+                                       .method("IloscOkien", &FakeMain::IloscOkien)
+                                       .method("ZamknijOkna", &FakeMain::ZamknijOkna)
+                                       .build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+    long IloscOkien() { return open; }
+    void ZamknijOkna()
+    {
+        ++closed;
+        open = 0;
+    }
+    long open = 0;
+    int closed = 0;
+};
+
+class ZakonczOkresTest : public test::PeriodCloseTest {};
+
+TEST_F(ZakonczOkresTest, OpensAtOnceWhenNoOtherWindowIsOpen)
+{
+    auto main = std::make_shared<FakeMain>();
+    globals().declare("GOkno", main);
+    auto okres = open();
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(main->closed, 0);
+    auto okno = okres->okno();
+    ASSERT_TRUE(okno);
+    EXPECT_EQ(okno->title(), "Zakończ okres księgowy");
+    EXPECT_EQ(okres->nRok(), 2026);
+    EXPECT_EQ(okres->nMiesiac(), 3);
+    EXPECT_FALSE(okres->poleRoku()->isEnabled());
+    const auto &b = okres->przyciski();
+    const char *captions[] = {"Portal", "Przygotuj", "Drukuj", "Zapisz", "Wyślij", "Anuluj"};
+    const bool visible[] = {false, true, true, true, true, true};
+    const bool enabled[] = {true, true, false, false, false, true};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(b[i]->caption(), captions[i]);
+        EXPECT_EQ(b[i]->isVisible(), visible[i]) << captions[i];
+        EXPECT_EQ(b[i]->isEnabled(), enabled[i]) << captions[i];
+    }
+    EXPECT_EQ(okres->oPrzegladarka->rowCount(), 1);
+}
+
+TEST_F(ZakonczOkresTest, OtherWindowsAreClosedOnlyWhenTheUserAgrees)
+{
+    auto main = std::make_shared<FakeMain>();
+    main->open = 2;
+    globals().declare("GOkno", main);
+    ui->answers = {false};
+    auto declined = ZakonczOkres::otworz();
+    EXPECT_FALSE(declined->okno());
+    EXPECT_EQ(main->closed, 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0],
+              "PYTANIE: Należy zamknąć wszystkie okna, aby zakończyć okres. Czy chcesz to zrobić teraz?");
+
+    ui->answers = {true};
+    auto agreed = ZakonczOkres::otworz();
+    EXPECT_TRUE(agreed->okno());
+    EXPECT_EQ(main->closed, 1);
+}
+
+TEST_F(ZakonczOkresTest, PrefixMacrosExpandForTheWindowsMonth)
+{
+    struct Case {
+        std::string prefiks;
+        std::string gFirma;
+        int miesiac;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"%nip%_%rokKsiegowy%_%miesiacKsiegowy%", "", 1, "5260001246_2026_01"},
+        {"%identyfikator%-%miesiacKsiegowy%", "", 12, "-12"},
+        {"%identyfikator%-%miesiacKsiegowy%", "  Biuro X ", 7, "Biuro X-07"},
+        {"%identyfikator%", "   ", 7, ""},
+        {"%NIP% %Nip%", "", 3, "%NIP% %Nip%"},
+        {"%nip%%nip%", "", 3, "52600012465260001246"},
+    };
+    for (const Case &c : cases) {
+        globals().set("DrukarkaPDFPrefiks", c.prefiks);
+        globals().set("gFirma", c.gFirma);
+        auto okres = open(c.miesiac);
+        EXPECT_EQ(okres->polePrefiksu()->pobierzDana(), c.expected) << c.prefiks;
+        okres->okno()->destroy();
+    }
+}
+
+TEST_F(ZakonczOkresTest, ChoosingAnotherMonthReplacesTheTypedPrefix)
+{
+    globals().set("DrukarkaPDFPrefiks", "%miesiacKsiegowy%");
+    auto okres = open(2);
+    okres->polePrefiksu()->ustawDana("wpisany");
+    gui().post(ev::kUserValue, 5, {}, okres->poleMiesiaca()->id());
+    STABLEEVENTS();
+    EXPECT_EQ(okres->nMiesiac(), 5);
+    EXPECT_EQ(okres->polePrefiksu()->pobierzDana(), "05");
+    EXPECT_EQ(okres->cPrefiks(), "05");
+}
+
+TEST_F(ZakonczOkresTest, DescriptionWidthFollowsTheDrawingArea)
+{
+    const std::pair<int, int> cases[] = {{1200, 350}, {801, 350}, {800, 350}, {795, 348}, {700, 306}, {1, 0}};
+    for (const auto &[w, d] : cases)
+        EXPECT_EQ(ZakonczOkres::szerokoscOpisu(w), d) << w;
+}
+
+TEST_F(ZakonczOkresTest, CancelClosesTheWindow)
+{
+    auto okres = open();
+    okres->przyciski()[5]->press();
+    EXPECT_FALSE(okres->okno());
+}
+
+TEST_F(ZakonczOkresTest, CreatedByNameWithAMonth)
+{
+    registerPeriodClosePublicNames(session().publicNames());
+    auto cls = session().publicNames().classObject("ZAKONCZOKRES");
+    ASSERT_TRUE(cls);
+    auto object = std::dynamic_pointer_cast<ZakonczOkres>(cls->create({Value(2026), Value(11)}));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->nMiesiac(), 11);
+    EXPECT_EQ(object->send("nMiesiac").asNumber(), Decimal(11));
+}
+
+TEST_F(ZakonczOkresTest, PaymentSymbolFollowsTheOption)
+{
+    struct Case {
+        const char *option;
+        const char *pit5;
+        const char *pit5l;
+        const char *ppe;
+    };
+    const Case cases[] = {{"podatek", "PIT", "PPL", "PPE"},
+                          {"formularz", "PIT-5", "PIT-5L", "PPE"},
+                          {"oba", "PIT/PIT-5", "PPL/PIT-5L", "PPE"},
+                          {"", "PIT", "PPL", "PPE"},
+                          {"Oba", "PIT", "PPL", "PPE"}};
+    for (const Case &c : cases) {
+        opcje->setText("cZakonczOkresKsiegowyPokazujKodPodatkuPrzyDoZaplaty", c.option);
+        EXPECT_EQ(ZakonczOkres::wybierzOznaczenie("PIT", "PIT-5"), c.pit5) << c.option;
+        EXPECT_EQ(ZakonczOkres::wybierzOznaczenie("PPL", "PIT-5L"), c.pit5l) << c.option;
+        EXPECT_EQ(ZakonczOkres::wybierzOznaczenie("PPE", "PPE"), c.ppe) << c.option;
+        EXPECT_EQ(ZakonczOkres::wybierzOznaczenie("VAT", ""), "VAT") << c.option;
+    }
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include "platform/libs/payroll/ZUSWspolnika.h"
+#include "platform/libs/payroll/Choroba.h"
+#include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
+#include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
+#include "platform/libs/payroll/StawkiZUS.h"
+
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Przegladarka.h"
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+namespace k = kolumnaZUS;
+
+Decimal dec(const char *t)
+{
+    return *Decimal::parse(t);
+}
+
+Decimal at(const ArrayRef &months, int month, int column)
+{
+    const Value &v =
+        (*months)[static_cast<std::size_t>(month - 1)].asArray()[static_cast<std::size_t>(column - 1)];
+    return v.isNumber() ? v.asNumber() : Decimal(-1);
+}
+
+class ZUSTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        globals().declare("RokKsiegowy", 2025);
+    }
+    void TearDown() override { resetSession(); }
+
+    // The year filled from January with a variant and computed.
+    ArrayRef policz(ZUSWSPOLNIKA &z, int year, const std::string &variant, bool sickness = true)
+    {
+        z.nRok = year;
+        Value filled = z.wypelnijPodstawePelna(z.toArray(), 1, variant, sickness, true, Date(), Date(),
+                                               std::string(12, ' '), "");
+        EXPECT_TRUE(filled.isArray());
+        return z.oblicz(filled.asArrayRef());
+    }
+};
+
+TEST_F(ZUSTest, SocialContributionsOfTheUsualAndPreferentialBases)
+{
+    struct Case {
+        int year;
+        int month;
+        const char *variant;
+        const char *base, *emerytalna, *rentowa, *chorobowa, *wypadkowa, *fp;
+    };
+    const std::vector<Case> cases = {
+        {2021, 3, "S", "3155.40", "615.93", "252.43", "77.31", "52.70", "77.31"},
+        {2024, 3, "S", "4694.40", "916.35", "375.55", "115.01", "78.40", "115.01"},
+        {2025, 3, "S", "5203.80", "1015.78", "416.30", "127.49", "86.90", "127.49"},
+        {2025, 3, "W", "5203.80", "1015.78", "416.30", "127.49", "86.90", "127.49"},
+        // Preferential bases are below the minimum wage: no Labour Fund.
+        {2025, 3, "P", "1399.80", "273.24", "111.98", "34.30", "23.38", "0.00"},
+        {2023, 1, "P", "1047.00", "204.37", "83.76", "25.65", "17.48", "0.00"},
+        {2023, 7, "P", "1080.00", "210.82", "86.40", "26.46", "18.04", "0.00"},
+        {2024, 3, "M+", "1272.60", "248.41", "101.81", "31.18", "21.25", "0.00"},
+        // The relief at start: no social contributions at all.
+        {2025, 3, "U", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"},
+        {2017, 3, "S", "2557.80", "499.28", "204.62", "62.67", "46.04", "62.67"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + " " + c.variant);
+        ZUSWSPOLNIKA z;
+        const ArrayRef t = policz(z, c.year, c.variant);
+        EXPECT_EQ(at(t, c.month, k::kPodstawaSpoleczna), dec(c.base));
+        EXPECT_EQ(at(t, c.month, k::kEmerytalna), dec(c.emerytalna));
+        EXPECT_EQ(at(t, c.month, k::kRentowa), dec(c.rentowa));
+        EXPECT_EQ(at(t, c.month, k::kChorobowa), dec(c.chorobowa));
+        EXPECT_EQ(at(t, c.month, k::kWypadkowa), dec(c.wypadkowa));
+        EXPECT_EQ(at(t, c.month, k::kFunduszPracy), dec(c.fp));
+        EXPECT_EQ(at(t, c.month, k::kSpoleczne),
+                  dec(c.emerytalna) + dec(c.rentowa) + dec(c.chorobowa) + dec(c.wypadkowa));
+    }
+}
+
+TEST_F(ZUSTest, SicknessIsOptional)
+{
+    ZUSWSPOLNIKA z;
+    const ArrayRef t = policz(z, 2025, "S", false);
+    EXPECT_EQ(at(t, 6, k::kChorobowa), Decimal(0));
+    EXPECT_EQ(at(t, 6, k::kSpoleczne), dec("1518.98"));
+}
+
+TEST_F(ZUSTest, HealthContributionByYearAndTaxForm)
+{
+    struct Case {
+        int year;
+        int month;
+        int variant;
+        const char *income;
+        const char *health;
+        const char *deducted;
+    };
+    const std::vector<Case> cases = {
+        // Up to 2021 one fixed base, of which 7.75 % is deducted from the tax.
+        {2020, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "381.81", "328.78"},
+        {2021, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "381.81", "328.78"},
+        {2019, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "342.32", "294.78"},
+        // Tax scale: 9 % of income, at least 9 % of the lowest base.
+        {2022, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "270.90", "0"},
+        {2023, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "314.10", "0"},
+        {2024, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "10000", "900.00", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "314.96", "0"},
+        // January belongs to the previous year's contribution year.
+        {2025, 1, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "381.78", "0"},
+        {2026, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "324.41", "0"},
+        // Linear tax: 4.9 % of income, at least the scale's minimum.
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneLiniowy, "10000", "490.00", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneLiniowy, "1000", "314.96", "0"},
+        // Flat rate: 60 / 100 / 180 % of the Q4 average wage.
+        {2024, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "419.46", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "461.66", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt2, "0", "769.43", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt3, "0", "1384.97", "0"},
+        {2025, 1, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "419.46", "0"},
+        {2023, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "376.16", "0"},
+        // Tax card: 9 % of the minimum wage.
+        {2024, 5, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "381.78", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "419.94", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneBrak, "0", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " variant " +
+                     std::to_string(c.variant));
+        ZUSWSPOLNIKA z;
+        z.nRok = c.year;
+        ArrayRef t = z.toArray();
+        Array &row = (*t)[static_cast<std::size_t>(c.month - 1)].asArray();
+        row[k::kZdrowotneLicz - 1] = Value(c.variant);
+        row[k::kDochod - 1] = Value(dec(c.income));
+        t = z.oblicz(t);
+        EXPECT_EQ(at(t, c.month, k::kZdrowotna), dec(c.health));
+        EXPECT_EQ(at(t, c.month, k::kZdrowotnaOdliczana), dec(c.deducted));
+    }
+}
+
+TEST_F(ZUSTest, AutomaticHealthFollowsTheTaxSettlement)
+{
+    ZUSWSPOLNIKA z;
+    z.nRok = 2025;
+    ArrayRef t = z.toArray();
+    (*t)[4].asArray()[k::kDochod - 1] = Value(Decimal(10000));
+    z.pit5L = [] { return 2; };
+    EXPECT_EQ(at(z.oblicz(t), 5, k::kZdrowotna), dec("490.00"));
+    z.pit5L = [] { return 1; };
+    EXPECT_EQ(at(z.oblicz(t), 5, k::kZdrowotna), dec("900.00"));
+    // Switched off: the entered amounts stay.
+    (*t)[4].asArray()[k::kZdrowotna - 1] = Value(dec("123.45"));
+    z.nieObliczajZdrowotnego = [] { return true; };
+    EXPECT_EQ(at(z.oblicz(t), 5, k::kZdrowotna), dec("123.45"));
+}
+
+TEST_F(ZUSTest, StartDateHolidayExemptionsAndSuspension)
+{
+    ZUSWSPOLNIKA z;
+    z.nRok = 2025;
+    z.dataRozpoczeciaDzialalnosci = [] { return Date::fromYmd(2025, 3, 16); };
+    z.wakacjeZUS = [] { return std::string("     T      "); };
+    z.okresyZwolnienia = [] {
+        return Array{Value(Array{"L4", Date::fromYmd(2025, 4, 1), Date::fromYmd(2025, 4, 10), 313}),
+                     Value(Array{"Inny", Date::fromYmd(2025, 8, 1), Date::fromYmd(2025, 8, 31), 0})};
+    };
+    std::string suspension(12, 'N');
+    suspension[10] = 'T';
+    Value filled = z.wypelnijPodstawePelna(z.toArray(), 1, "S", true, true, Date(),
+                                           Date::fromYmd(2025, 3, 16), suspension, "");
+    ASSERT_TRUE(filled.isArray());
+    const ArrayRef t = z.oblicz(filled.asArrayRef());
+    // Before the start nothing is due, health included.
+    EXPECT_EQ(at(t, 2, k::kEmerytalna), Decimal(0));
+    EXPECT_EQ(at(t, 2, k::kZdrowotna), Decimal(0));
+    // The start month: 16 days of 30.
+    EXPECT_EQ(at(t, 3, k::kEmerytalna), dec("541.75"));
+    // Ten days of incapacity in April take ten thirtieths off the base.
+    EXPECT_EQ(at(t, 4, k::kEmerytalna), dec("677.19"));
+    EXPECT_EQ(at(t, 4, k::kZdrowotna), dec("314.96"));
+    // The holiday month: no social contributions, health still due.
+    EXPECT_EQ(at(t, 6, k::kSpoleczne), Decimal(0));
+    EXPECT_EQ(at(t, 6, k::kFunduszPracy), Decimal(0));
+    EXPECT_EQ(at(t, 6, k::kZdrowotna), dec("314.96"));
+    // A whole month exempt.
+    EXPECT_EQ(at(t, 8, k::kSpoleczne), Decimal(0));
+    // A suspended month: nothing at all.
+    EXPECT_EQ(at(t, 11, k::kSpoleczne), Decimal(0));
+    EXPECT_EQ(at(t, 11, k::kZdrowotna), Decimal(0));
+    EXPECT_EQ(at(t, 12, k::kEmerytalna), dec("1015.78"));
+}
+
+TEST_F(ZUSTest, LabourFundEndsWithAge)
+{
+    ZUSWSPOLNIKA z;
+    // A man born on 15 March 1965 turns 60 in March 2025.
+    z.cPESEL = "65031512313";
+    const ArrayRef t = policz(z, 2025, "S");
+    EXPECT_EQ(at(t, 3, k::kFunduszPracy), dec("127.49"));
+    EXPECT_EQ(at(t, 4, k::kFunduszPracy), Decimal(0));
+}
+
+TEST_F(ZUSTest, FillStartsAtTheChosenMonthAndRefusesNonsense)
+{
+    ZUSWSPOLNIKA z;
+    z.nRok = 2025;
+    Value filled = z.wypelnijPodstawePelna(z.toArray(), 7, "S", true, true, Date(), Date(), "", "");
+    ASSERT_TRUE(filled.isArray());
+    EXPECT_EQ(at(filled.asArrayRef(), 6, k::kPodstawaSpoleczna), Decimal(0));
+    EXPECT_EQ(at(filled.asArrayRef(), 7, k::kPodstawaSpoleczna), dec("5203.80"));
+    EXPECT_TRUE(z.wypelnijPodstawePelna(z.toArray(), 13, "S", true, true, Date(), Date(), "", "").isNil());
+    z.nRok = 1999; // a year without amounts
+    EXPECT_TRUE(z.wypelnijPodstawePelna(z.toArray(), 1, "S", true, true, Date(), Date(), "", "").isNil());
+}
+
+TEST_F(ZUSTest, XmlRoundTripGivesEqualText)
+{
+    ZUSWSPOLNIKA a;
+    const ArrayRef t = policz(a, 2024, "P");
+    a.fromArray(t);
+    const std::string xml = a.toXML();
+    ZUSWSPOLNIKA b;
+    ASSERT_TRUE(b.fromXML(xml));
+    EXPECT_EQ(b.nRok, 2024);
+    EXPECT_EQ(b.toXML(), xml);
+    for (int m = 1; m <= 12; ++m)
+        for (int c : {k::kPodstawaSpoleczna, k::kEmerytalna, k::kZdrowotna})
+            EXPECT_EQ(at(b.toArray(), m, c), at(a.toArray(), m, c));
+    EXPECT_EQ(b.podstawaUbezpieczeniaSpolecznego(3).asNumber(), dec("1272.60"));
+    EXPECT_TRUE(ZUSWSPOLNIKA().podstawaUbezpieczeniaSpolecznego(3).isNil());
+    // Equal contents, equal text; an empty memo is an empty table.
+    ZUSWSPOLNIKA c, d;
+    ASSERT_TRUE(c.fromXML(""));
+    ASSERT_TRUE(d.fromXML("   "));
+    EXPECT_EQ(c.toXML(), d.toXML());
+    // Not our XML: refused, the table left empty.
+    EXPECT_FALSE(c.fromXML("<Inny/>"));
+    EXPECT_FALSE(c.fromXML("<ZUSWspolnika><Miesiac"));
+}
+
+TEST_F(ZUSTest, HealthMappingAndIllnessCodes)
+{
+    const MapaWartosci &mapa = ZUSWSPOLNIKA::MapaZdrowotneLicz();
+    ASSERT_FALSE(mapa.empty());
+    for (std::size_t i = 0; i < mapa.size(); ++i)
+        EXPECT_EQ(mapa[i].first, static_cast<int>(i)); // numbered from 0
+    EXPECT_EQ(Mapowanie::opis(0, mapa), "Automatycznie");
+    EXPECT_EQ(Mapowanie::opis(99, mapa), "");
+    EXPECT_EQ(ZUSWSPOLNIKA::KolumnaZdrowotneLicz(), k::kZdrowotneLicz);
+    EXPECT_FALSE(CHOROBA::aKodyChorob().empty());
+}
+
+TEST_F(ZUSTest, BrowserAndRatesWindow)
+{
+    Gui::reset();
+    auto rates = PLANWSPOLCZYNNIKOWPLAC::otworz();
+    ASSERT_TRUE(rates);
+    EXPECT_EQ(rates->title(), "Stawki i współczynniki 2025");
+    ASSERT_GT(rates->oPrzegladarka->rowCount(), 5);
+    EXPECT_EQ(rates->oPrzegladarka->rowTexts(1)[0], "Składka emerytalna");
+    auto *browser = make<PRZEGLADARKAZUSWSPOLNIKA>(rates->drawingArea(), Point{0, 0}, Size{500, 300});
+    EXPECT_EQ(browser->rowCount(), 12);
+    ZUSWSPOLNIKA z;
+    browser->aArray = policz(z, 2025, "S");
+    browser->refreshAll();
+    EXPECT_EQ(browser->rowTexts(1)[1], "5203.80");
+    EXPECT_EQ(browser->getArray(), browser->aArray);
+    Gui::reset();
+}
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,359 @@
+#include "years/NowyRok.h"
+#include "YearsFixture.h"
+
+#include "platform/libs/basics/Ryczalt.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/PoleZwijane.h"
+
+namespace zv::test {
+
+namespace {
+
+Value D(int y, int m, int d)
+{
+    return Value(Date::fromYmd(y, m, d));
+}
+Value N(long long n)
+{
+    return Value(Decimal(n));
+}
+Value T(std::string s)
+{
+    return Value(std::move(s));
+}
+
+} // namespace
+
+class NowyRokTest : public YearsTest {
+protected:
+    void SetUp() override
+    {
+        YearsTest::SetUp();
+        NowyRok::databaseRun = [this](int year) { calls.push_back("indeksowanie " + std::to_string(year)); };
+        NowyRok::companyEditor = [this](const std::string &title, int mode) -> std::shared_ptr<Window> {
+            calls.push_back("edytor " + title + " " + std::to_string(mode));
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        NowyRok::databaseRun = nullptr;
+        NowyRok::companyEditor = nullptr;
+        YearsTest::TearDown();
+    }
+
+    // A base year 2025 with a company, partners, accounts, stock-taking and vehicles.
+    void baseYear2025()
+    {
+        const fs::path y = root / "2025";
+        addRecords(y / "FIRMA", "FIRMA",
+                   {{{"NAZWASKR", T("Firma")},
+                     {"M_KAS", T("FFFFFFFFFFFT")},
+                     {"M_KASR", T("TTTTTTTTTTTF")},
+                     {"ZAWIESZONA", T("NNNNNNNNNNNT")},
+                     {"WVAT12", T("TTTTTTTTTTTT")},
+                     {"DATA_R_DZ", D(2020, 5, 4)},
+                     {"PNS2022", Value(true)},
+                     {"RYCZALT", Value(true)},
+                     {"WVAT", Value(true)},
+                     {"SP_ZWOL", T("T")},
+                     {"WSP_SPVPPS", T("N")},
+                     {"WSP_SPVAT", N(40)},
+                     {"WSP_SPVATA", N(100)}}});
+        addRecords(
+            y / "WSPOLNIK", "WSPOLNIK",
+            {{{"NAZWISKO", T("Kowal")},
+              {"PESEL", T("80010112345")},
+              {"KOD_T_UB", T("051000")},
+              {"UDZIAL11", N(50)},
+              {"UDZIAL12", N(50)},
+              {"ZMIANA12", T("10=55;20=60")},
+              {"C1905", N(7)},
+              {"D2ZD12", N(9)},
+              {"NAUDZ03E", N(3)},
+              {"D1NAZWA", T("Druga działalność")},
+              {"WAKACJEZUS", T("TNNNNNNNNNNN")},
+              {"OKR_ZWOL", T("<okresy/>")},
+              {"PNS2022", Value(true)},
+              {"PIT5L", N(3)},
+              {"DRA_NPPZR", Value(true)},
+              {"DRA_PPR", N(12)}},
+             {{"NAZWISKO", T("Nowak")}, {"PESEL", T("90020254321")}, {"UDZIAL12", N(50)}, {"PIT5L", N(2)}}});
+        addRecords(y / "KONTA", "KONTA",
+                   {{{"NUMER", T("700")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(1))}},
+                    {{"NUMER", T("701")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(2))}}});
+        std::vector<Record> stock(13);
+        stock[12] = {{"WARTOSC", N(1234)}, {"PODLEGA", Value(true)}, {"MIESIAC", N(12)}};
+        addRecords(y / "INWENT", "INWENT", stock);
+        addRecords(
+            y / "PRZEJAZEW", "PRZEJAZEW",
+            {{{"NR_EW", T("1")}, {"RODZAJ", N(1)}, {"LICZNIK_S", N(1000)}},
+             {{"NR_EW", T("2")}, {"RODZAJ", N(1)}, {"LICZNIK_S", N(500)}},
+             {{"NR_EW", T("3")}, {"RODZAJ", N(2)}, {"LICZNIK_S", N(700)}},
+             {{"NR_EW", T("4")}, {"RODZAJ", N(1)}, {"LICZNIK_S", N(100)}, {"ZAKONCZ", D(2025, 6, 1)}}});
+        addRecords(y / "PRZEJAZ", "PRZEJAZ",
+                   {{{"NR_EW", T("1")}, {"DATA", D(2025, 3, 1)}, {"LICZNIK_K", N(1500)}},
+                    {{"NR_EW", T("1")}, {"DATA", D(2025, 9, 1)}, {"LICZNIK_K", N(2500)}},
+                    {{"NR_EW", T("11")}, {"DATA", D(2025, 12, 1)}, {"LICZNIK_K", N(9999)}}});
+        std::ofstream(y / "Logo.dat") << "logo";
+    }
+};
+
+TEST_F(NowyRokTest, ProposesTheYearAfterTheWorkingOne)
+{
+    NowyRok nowy;
+    EXPECT_EQ(nowy.Rok, 2026);
+    EXPECT_FALSE(nowy.RokPoprzedni);
+}
+
+TEST_F(NowyRokTest, AnExistingYearIsRefusedAndBecomesTheWorkingYear)
+{
+    HeadlessFrontEnd &run = script("");
+    fs::create_directories(root / "2024");
+    NowyRok nowy;
+    nowy.Rok = 2024;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_EQ(run.transcript().back(), "NIEPOWODZENIE: Dane dla roku 2024 już istnieją");
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2024);
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"firma 2024"}));
+    EXPECT_FALSE(fs::exists(root / "Tabele" / "ROK.dbf"));
+}
+
+TEST_F(NowyRokTest, WithoutABaseYearEveryYearTableStartsEmpty)
+{
+    script("");
+    NowyRok nowy;
+    ASSERT_TRUE(nowy.utworz());
+    for (const TableDef &def : XDLTABLES()) {
+        if (def.isSingleTable() || def.isTemporaryTable())
+            continue;
+        EXPECT_TRUE(fs::exists(root / "2026" / (def.name + ".dbf"))) << def.name;
+    }
+    EXPECT_TRUE(records(root / "2026" / "FIRMA").empty());
+    // The stock-taking table has its opening record.
+    auto stock = records(root / "2026" / "INWENT");
+    ASSERT_EQ(stock.size(), 1u);
+    EXPECT_TRUE(logical(stock[0]["PIERWSZA"]));
+    // The year's record with its scale.
+    auto years = records(root / "Tabele" / "ROK");
+    ASSERT_EQ(years.size(), 1u);
+    EXPECT_EQ(number(years[0]["ROK_KS"]), Decimal(2026));
+    EXPECT_EQ(number(years[0]["PROG_POD1"]), Decimal(120000));
+    EXPECT_EQ(calls, (std::vector<std::string>{"indeksowanie 2026", "zapisz 2026",
+                                               "edytor Tworzenie nowej firmy 0"}));
+    EXPECT_EQ(globals().text("KatalogDanych"), root.string() + "/2026/");
+}
+
+TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
+{
+    script("");
+    baseYear2025();
+    int balanceYear = 0;
+    std::string payroll;
+    uslugiLat().bilansOtwarcia = [&] { balanceYear = int(globals().integer("RokKsiegowy")); };
+    uslugiLat().placeNowyRok = [&](const std::string &from, const std::string &to, int year) {
+        payroll = from + "|" + to + "|" + std::to_string(year);
+    };
+    std::vector<NowaTabelaSkladek> tables;
+    uslugiLat().grudzienSkladek = [](const Table &t, int) {
+        return GrudzienSkladek{t.get("NAZWISKO").asText().starts_with("Kowal") ? Decimal(4000) : Decimal(),
+                               true};
+    };
+    uslugiLat().nowaTabelaSkladek = [&](const NowaTabelaSkladek &n) {
+        tables.push_back(n);
+        return "<zus wariant=\"" + n.wariant + "\"/>";
+    };
+    uslugiLat().udzialSprzedazy = [](int year, bool flag) {
+        return std::optional<Decimal>(year == 2025 && flag ? Decimal(87) : Decimal(1));
+    };
+
+    NowyRok nowy;
+    nowy.RokPoprzedni = 2025;
+    ASSERT_TRUE(nowy.utworz());
+    const fs::path y = root / "2026";
+    EXPECT_TRUE(fs::exists(y / "Logo.dat"));
+    EXPECT_EQ(balanceYear, 2025);
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2026);
+    EXPECT_EQ(payroll, root.string() + "/2025/|" + root.string() + "/2026/|2026");
+
+    // The company record for a new year.
+    auto firma = records(y / "FIRMA");
+    ASSERT_EQ(firma.size(), 1u);
+    EXPECT_EQ(zv::text::trim(text(firma[0]["NAZWASKR"])), "Firma");
+    EXPECT_EQ(text(firma[0]["WVAT12"]), std::string(12, ' '));
+    EXPECT_EQ(text(firma[0]["M_KAS"]), "TTTTTTTTTTTT");
+    EXPECT_EQ(text(firma[0]["M_KASR"]), "NNNNNNNNNNNN");
+    EXPECT_EQ(text(firma[0]["ZAWIESZONA"]), "TTTTTTTTTTTT");
+    EXPECT_FALSE(logical(firma[0]["PNS2022"]));
+    EXPECT_FALSE(logical(firma[0]["RYCZALT"]));
+    // WSP_SPVATA 100: the share goes into WSP_SPVAT; the flag came from WSP_SPVPPS "N".
+    EXPECT_EQ(number(firma[0]["WSP_SPVAT"]), Decimal(1));
+    EXPECT_EQ(number(firma[0]["WSP_SPVATA"]), Decimal(100));
+    EXPECT_EQ(text(firma[0]["WSP_SPVPPS"]), "N");
+
+    // Partners: amounts zeroed, choices cleared, one share for the year.
+    auto partners = records(y / "WSPOLNIK");
+    ASSERT_EQ(partners.size(), 2u);
+    Record &kowal = partners[0];
+    for (const char *f : {"C1905", "D2ZD12", "NAUDZ03E"})
+        EXPECT_EQ(number(kowal[f]), Decimal()) << f;
+    for (int m = 1; m <= 12; ++m) {
+        char u[16], z[16];
+        std::snprintf(u, sizeof u, "UDZIAL%02d", m);
+        std::snprintf(z, sizeof z, "ZMIANA%02d", m);
+        EXPECT_EQ(number(kowal[u]), Decimal(60)) << u;
+        EXPECT_EQ(text(kowal[z]), std::string(100, ' ')) << z;
+        EXPECT_EQ(number(partners[1][u]), Decimal(50)) << u;
+    }
+    EXPECT_EQ(zv::text::trim(text(kowal["D1NAZWA"])), "Druga działalność");
+    EXPECT_EQ(text(kowal["WAKACJEZUS"]), std::string(12, ' '));
+    EXPECT_EQ(text(kowal["OKR_ZWOL"]), "");
+    EXPECT_EQ(number(kowal["PIT5L"]), Decimal(1));
+    EXPECT_FALSE(logical(kowal["PNS2022"]));
+    EXPECT_EQ(number(partners[1]["PIT5L"]), Decimal(2));
+    EXPECT_FALSE(logical(kowal["DRA_NPPZR"]));
+    EXPECT_EQ(number(kowal["DRA_PPR"]), Decimal());
+    EXPECT_EQ(text(kowal["ZUS_WSP"]), "<zus wariant=\"S\"/>");
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_TRUE(tables[0].chorobowe);
+    EXPECT_EQ(tables[0].zawieszenie, "TTTTTTTTTTTT");
+    EXPECT_EQ(tables[0].rozpoczecieDzialalnosci, Date::fromYmd(2020, 5, 4));
+    // No December base: variant "U" without sickness insurance.
+    EXPECT_EQ(tables[1].wariant, "U");
+    EXPECT_FALSE(tables[1].chorobowe);
+
+    // Accounts copied; the layouts of both years are empty, so nothing moves.
+    auto accounts = records(y / "KONTA");
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(number(accounts[0]["KSIEGA"]), Decimal(STAWKARYCZALTUCOMBODOBAZA(1)));
+
+    // Stock-taking: the year-end value opens the year.
+    auto stock = records(y / "INWENT");
+    ASSERT_GE(stock.size(), 1u);
+    EXPECT_EQ(number(stock[0]["WARTOSC"]), Decimal(1234));
+    EXPECT_TRUE(logical(stock[0]["PODLEGA"]));
+    EXPECT_EQ(number(stock[0]["MIESIAC"]), Decimal(1));
+
+    // Vehicles in use, with the reading the year starts with.
+    auto vehicles = records(y / "PRZEJAZEW");
+    ASSERT_EQ(vehicles.size(), 3u);
+    const std::pair<const char *, int> expected[] = {{"1", 2500}, {"2", 500}, {"3", 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(text(vehicles[i]["NR_EW"]).substr(0, 1), expected[i].first);
+        EXPECT_EQ(number(vehicles[i]["LICZNIK_S"]), Decimal(expected[i].second)) << i;
+    }
+    EXPECT_TRUE(records(y / "PRZEJAZ").empty());
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"indeksowanie 2026", "zapisz 2026",
+                                               "edytor Poprawianie danych firmy -2"}));
+}
+
+TEST_F(NowyRokTest, AGapYearSkipsTheBalanceAndTheSalesRatio)
+{
+    script("");
+    baseYear2025();
+    bool balance = false, ratio = false;
+    uslugiLat().bilansOtwarcia = [&] { balance = true; };
+    uslugiLat().udzialSprzedazy = [&](int, bool) {
+        ratio = true;
+        return std::optional<Decimal>(Decimal(5));
+    };
+    NowyRok nowy;
+    nowy.Rok = 2027;
+    nowy.RokPoprzedni = 2025;
+    ASSERT_TRUE(nowy.utworz());
+    EXPECT_FALSE(balance);
+    EXPECT_FALSE(ratio);
+    EXPECT_EQ(records(root / "2027" / "WSPOLNIK").size(), 2u);
+}
+
+TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
+{
+    HeadlessFrontEnd &run = script("");
+    baseYear2025();
+    // The year's record exists, so the first file written is the company's copy, which fails.
+    addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
+    fs::remove(root / "2025" / "Logo.dat");
+    os::failNthOperation(os::FaultPoint::Rename, 1);
+    NowyRok nowy;
+    nowy.RokPoprzedni = 2025;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_FALSE(fs::exists(root / "2026"));
+    EXPECT_TRUE(run.transcript().back().starts_with("NIEPOWODZENIE: Nie można skopiować danych roku 2025"))
+        << run.transcript().back();
+    EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.dbf"));
+    os::clearFaults();
+}
+
+TEST_F(NowyRokTest, TitleCodesChooseTheContributionVariant)
+{
+    const std::tuple<int, const char *, const char *> cases[] = {
+        {4000, "051100", "W"}, {4000, "051000", "S"}, {4000, "057000", "P"}, {4000, "059000", "U"},
+        {4000, "054000", "U"}, {4000, "", "U"},       {0, "051100", "U"},
+    };
+    for (const auto &[base, code, letter] : cases)
+        EXPECT_EQ(wariantSkladek(Decimal(base), code), letter) << code << " " << base;
+}
+
+TEST_F(NowyRokTest, WizardBuildsTheChosenYearFromTheLatestEarlierOne)
+{
+    struct Case {
+        std::vector<int> withData;
+        const char *chosen;
+        std::optional<long> base;
+    };
+    const Case cases[] = {
+        {{2022, 2023, 2024}, "2026", 2024},
+        {{2024, 2025}, "2023", 2024},
+        {{}, "2026", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        script(std::string("window \"Kreator tworzenia nowego roku\"\npick 1 \"") + c.chosen +
+               "\"\npress \"Dalej\"\npress \"Dalej\"\n");
+        uslugiLat().dostepneLata = [&] { return c.withData; };
+        NowyRok nowy;
+        ASSERT_TRUE(nowy.Kreator());
+        EXPECT_EQ(nowy.Rok, std::atol(c.chosen));
+        EXPECT_EQ(nowy.RokPoprzedni, c.base) << c.chosen;
+        EXPECT_TRUE(fs::exists(root / c.chosen)) << c.chosen;
+        fs::remove_all(root / c.chosen);
+        globals().set("RokKsiegowy", 2025);
+    }
+}
+
+TEST_F(NowyRokTest, WizardListsTheYearsAndProposesTheNextOne)
+{
+    HeadlessFrontEnd &run = script("answer yes\nwindow \"Kreator tworzenia nowego roku\"\nclose\n");
+    otwarteOkna = 2;
+    NowyRok nowy;
+    std::shared_ptr<Kreator> wizard;
+    gui().queue();
+    ASSERT_TRUE(nowy.Kreator());
+    EXPECT_EQ(calls.front(), "zamknijOkna");
+    EXPECT_EQ(
+        run.transcript().front(),
+        "PYTANIE: Przed rozpoczęciem tworzenia nowego roku księgowego należy zamknąć wszystkie okna. Czy "
+        "chcesz to zrobić teraz? => tak");
+    EXPECT_FALSE(fs::exists(root / "2026"));
+}
+
+TEST_F(NowyRokTest, DecliningToCloseTheWindowsShowsNoWizard)
+{
+    script("answer no\n");
+    otwarteOkna = 1;
+    NowyRok nowy;
+    EXPECT_FALSE(nowy.Kreator());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(gui().windows().empty());
+}
+
+TEST_F(NowyRokTest, YearSwitchSavesTheOptionsOfBothYears)
+{
+    ZMIANAROKUKSIEGOWEGO(2023);
+    EXPECT_EQ(calls, (std::vector<std::string>{"zapisz 2025", "wczytaj 2023", "firma 2023", "zapisz 2023",
+                                               "pasek"}));
+}
+
+} // namespace zv::test

@@ -1,0 +1,132 @@
+// A fresh session with a data root in a temporary folder, the catalogue
+// behind the table pool, the scripted front-end and the year services
+// replaced by recorders.
+#pragma once
+
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "years/UslugiLat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+namespace zv::test {
+
+namespace fs = std::filesystem;
+
+class YearsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        Gui::reset();
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = fs::temp_directory_path() / ("zv-years-" + std::to_string(::getpid()) + "-" +
+                                            std::string(info->test_suite_name()) + "-" + info->name());
+        fs::remove_all(base);
+        root = base / "Dane";
+        fs::create_directories(root);
+        Globals &g = globals();
+        g.declare("KatalogKorzenia", root.string() + "/");
+        g.declare("RokKsiegowy", 2025);
+        g.declare("MiesiacKsiegowy", 3);
+        g.declare("KatalogDanych", root.string() + "/2025/");
+        g.declare("Ryczalt", false);
+        installDictionary(tablePool());
+        SEKCJASIECIOWA::ustawPlik((base / "sekcje.lck").string());
+        session().setClock([this] { return dzis; });
+        UslugiLat &u = uslugiLat();
+        u.iloscOkien = [this] { return otwarteOkna; };
+        u.zamknijOkna = [this] {
+            calls.push_back("zamknijOkna");
+            otwarteOkna = 0;
+        };
+        u.zaladujPasekNarzedzi = [this] { calls.push_back("pasek"); };
+        u.wybierzTaFirme = [this] {
+            calls.push_back("firma " + std::to_string(globals().integer("RokKsiegowy")));
+        };
+        u.zapiszOpcje = [this] {
+            calls.push_back("zapisz " + std::to_string(globals().integer("RokKsiegowy")));
+        };
+        u.wczytajOpcje = [this](int year) {
+            globals().set("RokKsiegowy", year);
+            calls.push_back("wczytaj " + std::to_string(year));
+        };
+        u.restart = [this] { calls.push_back("restart"); };
+        u.wczytajStawkiVat = [this] { calls.push_back("stawkiVat"); };
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        PULAZBIOROW::zamknijWszystkie();
+        resetSession();
+        fs::remove_all(base);
+    }
+
+    HeadlessFrontEnd &script(std::string_view text)
+    {
+        auto fe = HeadlessFrontEnd::fromScriptText(text);
+        EXPECT_TRUE(fe) << fe.status().message();
+        HeadlessFrontEnd *raw = fe->get();
+        gui().setFrontEnd(std::move(*fe));
+        return *raw;
+    }
+
+    // The table at a path without extension, created from the catalogue when
+    // missing, with these records appended.
+    using Record = std::map<std::string, Value>;
+    void addRecords(const fs::path &path, const std::string &table, const std::vector<Record> &records)
+    {
+        const TableDef *def = XDLTABLE(table);
+        ASSERT_NE(def, nullptr) << table;
+        fs::create_directories(path.parent_path());
+        ASSERT_TRUE(XDLCREATE(path.string(), *def).isOk()) << table;
+        auto t = Table::open(path.string());
+        ASSERT_TRUE(t) << t.status().message();
+        for (const Record &r : records) {
+            ASSERT_TRUE((*t)->append().isOk());
+            for (const auto &[field, value] : r)
+                ASSERT_TRUE((*t)->set(field, value).isOk()) << table << "." << field;
+        }
+        ASSERT_TRUE((*t)->close().isOk());
+    }
+    // Every record of the table at a path without extension.
+    std::vector<Record> records(const fs::path &path)
+    {
+        std::vector<Record> out;
+        auto t = Table::open(path.string());
+        EXPECT_TRUE(t) << path << ": " << t.status().message();
+        if (!t)
+            return out;
+        for (Status s = (*t)->goTop(); s.isOk() && !(*t)->eof(); s = (*t)->skip()) {
+            Record r;
+            for (const FieldDef &f : (*t)->fields())
+                r[f.name] = (*t)->get(f.name);
+            out.push_back(std::move(r));
+        }
+        (void)(*t)->close();
+        return out;
+    }
+    static std::string text(const Value &v) { return v.isText() ? v.asText() : std::string(); }
+    static Decimal number(const Value &v) { return v.isNumber() ? v.asNumber() : Decimal(-999); }
+    static bool logical(const Value &v) { return v.isLogical() && v.asLogical(); }
+
+    fs::path base;
+    fs::path root;
+    int otwarteOkna = 0;
+    std::vector<std::string> calls;
+    Date dzis = Date::fromYmd(2025, 11, 20);
+};
+
+} // namespace zv::test
