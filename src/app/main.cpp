@@ -101,7 +101,7 @@ void connectSubsystems(zv::StartHooks &hooks)
     };
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     hooks.exitDatabaseRun = [] { Deindeksowanie run; };
-    NowyRok::databaseRun = [](int) { startHooks().databaseRun(/*quick=*/false); };
+    NowyRok::databaseRun = [](int year) { Indeksowanie run{Value(Decimal(year))}; };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
     };
