@@ -4,9 +4,9 @@
 // contribution-base dialog.
 #include "partner_editor/ContributionBaseDialog.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -43,8 +43,8 @@ void EdycjaWspolnikow::buildContributionPanel(Widget *page, int, int leftY, int 
     oPrzyciskOkresyZwolnienia->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         OtworzOkresyZwolnienia();
     };
-    oPrzegladarkaZUS = make<ContributionTable>(page, Point{10, 40}, Size{width - 35, y0 - 50});
-    ustawFeederyDla(oPrzegladarkaZUS->feeders);
+    oPrzegladarkaZUS = make<PRZEGLADARKAZUSWSPOLNIKA>(page, Point{10, 40}, Size{width - 35, y0 - 50});
+    ustawFeederyDla(*oPrzegladarkaZUS);
 
     // Bringing the page forward recomputes the table with the form's
     // current identity and settings.
@@ -56,7 +56,7 @@ void EdycjaWspolnikow::buildContributionPanel(Widget *page, int, int leftY, int 
 
 void EdycjaWspolnikow::loadContributionPanel(const Table *rec)
 {
-    auto year = std::make_shared<ContributionYear>();
+    auto year = std::make_shared<ZUSWSPOLNIKA>();
     year->nRok = m_form.year;
     if (rec) {
         year->cNazwisko = columnText(*rec, "NAZWISKO");
@@ -67,7 +67,7 @@ void EdycjaWspolnikow::loadContributionPanel(const Table *rec)
     } else {
         aOkresyZwolnienia.clear();
     }
-    ustawFeederyDla(year->feeders);
+    ustawFeederyDla(*year);
     if (rec)
         year->fromXML(columnText(*rec, "ZUS_WSP"));
     if (jest(slot::kSettlement))
@@ -88,13 +88,13 @@ void EdycjaWspolnikow::computeLoadedTable()
 
 std::string EdycjaWspolnikow::contributionXml() const
 {
-    ContributionYear year;
+    ZUSWSPOLNIKA year;
     year.nRok = m_form.year;
     const bool settled = jest(slot::kSettlement);
     year.pit5L = [this, settled] {
         return settled ? static_cast<int>(fieldValue(Pole[slot::kSettlement]).asNumber().toInteger()) : 0;
     };
-    ustawFeederyDla(year.feeders);
+    ustawFeederyDla(year);
     year.fromArray(oPrzegladarkaZUS ? oPrzegladarkaZUS->getArray() : nullptr);
     return year.toXML();
 }
@@ -108,7 +108,7 @@ bool EdycjaWspolnikow::contributionPanelChanged(const Table &rec) const
 
 std::shared_ptr<Window> EdycjaWspolnikow::MenuWprowadzZUS()
 {
-    auto *code = pole<TitleCodeField>(slot::kTitleCode);
+    auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode);
     std::weak_ptr<Window> self = shared_from_this();
     auto apply = [self](int month, const std::string &variant, bool sickness, bool health) {
         if (auto editor = std::static_pointer_cast<EdycjaWspolnikow>(self.lock());
@@ -123,7 +123,7 @@ void EdycjaWspolnikow::WprowadzZUS(int fromMonth, const std::string &variant, bo
 {
     if (!oPrzegladarkaZUS || !oPrzegladarkaZUS->oZUS)
         return;
-    ContributionYear &year = *oPrzegladarkaZUS->oZUS;
+    ZUSWSPOLNIKA &year = *oPrzegladarkaZUS->oZUS;
     const Date start = jest(slot::kStartDate) ? dataRozpoczeciaDzialalnosci() : Date();
     std::string suspension(12, ' ');
     auto *suspended = pole<PoleZaznaczenia>(slot::kSuspended);
@@ -133,14 +133,14 @@ void EdycjaWspolnikow::WprowadzZUS(int fromMonth, const std::string &variant, bo
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
     year.fromArray(oPrzegladarkaZUS->aArray);
     const Value birth = fieldValue(Pole[slot::kBirthDate]);
-    ArrayRef filled =
+    const Value filled =
         year.wypelnijPodstawePelna(year.toArray(), fromMonth, variant, sickness, health,
                                    birth.isDate() ? birth.asDate() : Date(), start, suspension, pesel);
-    if (!filled)
+    if (!filled.isArray())
         return;
-    oPrzegladarkaZUS->aArray = year.oblicz(filled);
+    oPrzegladarkaZUS->aArray = year.oblicz(filled.asArrayRef());
     oPrzegladarkaZUS->refreshAll();
-    if (auto *code = pole<TitleCodeField>(slot::kTitleCode)) {
+    if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode)) {
         code->ustawDana(ContributionBaseDialog::prefixFor(variant) + text::substr(code->pobierzDana(), 5));
         zmianaKoduTytuluUbezpieczenia();
     }

@@ -1,8 +1,8 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Session.h"
@@ -183,7 +183,7 @@ void EdycjaWspolnikow::WypelnijPola()
     }
     aktualizujPrzyciskOkresyZwolnienia();
 
-    if (auto *code = pole<TitleCodeField>(slot::kTitleCode); code && code->brakWartosci()) {
+    if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode); code && code->brakWartosci()) {
         code->ustawDana("051000");
         zmianaKoduTytuluUbezpieczenia();
     }
@@ -199,8 +199,8 @@ void EdycjaWspolnikow::WypelnijPola()
             months->show();
     }
     if (m_form.iloscOsobFizycznych <= 1 && m_form.formaPrawna != "P") {
-        if (auto *shares = pole<ShareHistoryField>(slot::kShares))
-            shares->ustawDlaJednejOsoby();
+        if (m_udzialy)
+            m_udzialy->ustawDlaJednejOsoby();
     }
     if (!rec)
         presetNewOwner();
@@ -231,12 +231,12 @@ void EdycjaWspolnikow::Drukuj()
     Table *rec = record();
     if (!rec)
         return;
-    ContributionYear year;
+    ZUSWSPOLNIKA year;
     year.cNazwisko = columnText(*rec, "NAZWISKO");
     year.cPESEL = columnText(*rec, "PESEL");
     year.nPIT5L = static_cast<int>(columnNumber(*rec, "PIT5L").toInteger());
     year.nRok = m_form.year;
-    ustawFeederyDla(year.feeders);
+    ustawFeederyDla(year);
     year.fromXML(columnText(*rec, "ZUS_WSP"));
     ArrayRef months = year.oblicz(year.toArray());
     const bool social = ksiegowanieSkladekZUSDoPKPiR();

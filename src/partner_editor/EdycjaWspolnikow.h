@@ -14,8 +14,9 @@
 #pragma once
 
 #include "partner_editor/CompanyForm.h"
-#include "partner_editor/ContributionYear.h"
 #include "partner_editor/PartnerLibraries.h"
+#include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
+#include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/OknoEdycji.h"
 
@@ -25,6 +26,7 @@
 namespace zv {
 
 class GrupaZakladek;
+class PoleUdzialuWspolnika;
 class Table;
 
 class EdycjaWspolnikow : public OknoEdycji {
@@ -46,7 +48,7 @@ public:
     static int nLiczbaInstancji;
 
     GrupaZakladek *oGrupaZakladek = nullptr;
-    ContributionTable *oPrzegladarkaZUS = nullptr;
+    PRZEGLADARKAZUSWSPOLNIKA *oPrzegladarkaZUS = nullptr;
     PrzyciskZIkona *oPrzyciskWprowadzZUS = nullptr;
     PrzyciskZIkona *oPrzyciskOkresyZwolnienia = nullptr;
 
@@ -76,7 +78,7 @@ public:
     void obliczZUSWspolnika();
     void autoObliczZUSWspolnika();
     void odswiezZUS();
-    void ustawFeederyDla(ZusFeeders &feeders) const;
+    void ustawFeederyDla(FeederyZUSWspolnika &feeders) const;
     void aktualizujPrzyciskOkresyZwolnienia();
 
     // ---- Feeders: the form's current settings ----
@@ -89,6 +91,8 @@ public:
     std::string wakacjeZUS() const;
     std::string wakacjeZUSzwolnienieZchorobowego() const;
     const OkresyZwolnienia &okresyZwolnienia() const { return aOkresyZwolnienia; }
+    // The share-history field (tab "Udział").
+    PoleUdzialuWspolnika *poleUdzialu() const { return m_udzialy; }
     Date dataRozpoczeciaDzialalnosci() const;
 
     // ---- Field-change handlers ----
@@ -176,6 +180,7 @@ private:
     CompanyForm m_form;
     bool m_counted = false;
     PrzyciskZIkona *m_revenueButton = nullptr; // the previous-year revenue button, when built
+    PoleUdzialuWspolnika *m_udzialy = nullptr;
 };
 
 // Registers EDYCJAWSPOLNIKOW in the public-name table.

@@ -2,9 +2,10 @@
 // birth date and the PESEL, the accounts derived from the NIP, the owner
 // picker of a collaborating person, and the payer's document number.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
+#include "platform/libs/core/fields/Identifiers.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
@@ -16,10 +17,10 @@ namespace zv {
 void EdycjaWspolnikow::zmianaNIPu()
 {
     const std::string nip = fieldValue(Pole[slot::kNip]).asText();
-    for (int slotNo : {slot::kMicroAccount, slot::kContributionAccount}) {
-        if (auto *account = pole<NipAccountField>(slotNo))
-            account->ustawDana(std::string(), nip);
-    }
+    if (auto *micro = pole<PoleMikrorachunku>(slot::kMicroAccount))
+        micro->ustawDana(std::string(), nip);
+    if (auto *nrs = pole<PoleNrs>(slot::kContributionAccount))
+        nrs->ustawDana(std::string(), nip);
 }
 
 void EdycjaWspolnikow::zmianaPESELu()
@@ -27,7 +28,7 @@ void EdycjaWspolnikow::zmianaPESELu()
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
     if (text::length(pesel) != 11)
         return;
-    const Date decoded = peselBirthDate(pesel);
+    const Date decoded = ident::peselBirthDate(pesel);
     // A number that encodes no date leaves the birth date alone.
     if (decoded.isEmpty())
         return;
@@ -49,18 +50,18 @@ void EdycjaWspolnikow::zmianaPESELu()
 
 void EdycjaWspolnikow::zmianaDatyUrodzenia()
 {
-    auto *pesel = pole<DigitsField>(slot::kPesel);
+    auto *pesel = pole<PoleWybiorcze>(slot::kPesel);
     auto *birth = pole<PoleDaty>(slot::kBirthDate);
     if (!pesel || pesel->brakWartosci() || !birth || birth->brakWartosci())
         return;
-    if (birth->pobierzDana() != peselBirthDate(pesel->pobierzDana()) &&
+    if (birth->pobierzDana() != ident::peselBirthDate(pesel->pobierzDana()) &&
         Pytanie("Wprowadzona data urodzenia różni się od tej wynikającej z PESEL. Czy wyczyścić pole PESEL?"))
         pesel->ustawDana("");
 }
 
 void EdycjaWspolnikow::zmianaKoduTytuluUbezpieczenia()
 {
-    auto *owner = pole<OwnerPicker>(slot::kMainOwner);
+    auto *owner = pole<PrzyciskWspolnika>(slot::kMainOwner);
     if (!owner)
         return;
     if (toOsobaWspolpracujaca(fieldValue(Pole[slot::kTitleCode]).asText())) {

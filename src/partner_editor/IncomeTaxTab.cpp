@@ -4,9 +4,9 @@
 // rental limit. Its fields follow the company's taxation (book, flat rate,
 // return to the book) and the year; a company with neither has none.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/SettingDropDowns.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleLiczby.h"
@@ -107,7 +107,7 @@ void EdycjaWspolnikow::buildIncomeTaxTab(Widget *page, int nH)
         if (returning)
             heading("PIT-5");
         make<Napis>(page, Point{10, y}, "Rozliczenie podatku dochodowego");
-        auto *settlement = makeSettlementField(page, Point{200, y}, Size{150, 20}, year, returning);
+        auto *settlement = make<PoleRozliczeniePodatkuDochodowego>(page, Point{200, y}, Size{150, 20});
         settlement->create();
         settlement->itemSelected = [this] { zmianaRozliczeniaPodatkuDochodowego(); };
         Pole[slot::kSettlement] = settlement;

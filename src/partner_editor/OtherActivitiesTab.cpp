@@ -6,9 +6,9 @@
 // and identities blank and locked; they are then neither compared nor
 // written, so the stored values survive a save of the other tabs.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Napis.h"
@@ -73,12 +73,12 @@ void EdycjaWspolnikow::buildOtherActivitiesTab(Widget *page, int nH)
 
         int y = nH + 20;
         label(y, "NIP");
-        auto *nip = make<NipField>(page, Point{a.identityX, y});
+        auto *nip = make<PoleNipu>(page, Point{a.identityX, y});
         nip->create();
         Pole[static_cast<std::size_t>(nipSlot)] = nip;
         y = nH - 5;
         label(y, "REGON");
-        auto *regon = make<PoleTekstowe>(page, Point{a.identityX, y}, Size{155, 20}, 14);
+        auto *regon = make<PoleRegonu>(page, Point{a.identityX, y}, Size{155, 20});
         regon->create();
         Pole[static_cast<std::size_t>(nipSlot + 1)] = regon;
         y = nH - 30;

@@ -1,5 +1,6 @@
 #include "partner_editor/PartnerLibraries.h"
 
+#include "platform/runtime/Object.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/XmlDocument.h"
 
@@ -9,6 +10,14 @@ PartnerEditorServices &partnerEditorServices()
 {
     static PartnerEditorServices services;
     return services;
+}
+
+Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods)
+{
+    Array rows;
+    for (const OkresZwolnienia &p : periods)
+        rows.push_back(Value(Array{Value(p.powod), Value(p.od), Value(p.doDnia), Value(p.kodChoroby)}));
+    return rows;
 }
 
 std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods)
@@ -48,29 +57,6 @@ OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml)
     return periods;
 }
 
-Date peselBirthDate(std::string_view pesel)
-{
-    if (pesel.size() != 11)
-        return {};
-    for (char c : pesel) {
-        if (c < '0' || c > '9')
-            return {};
-    }
-    auto two = [&](std::size_t at) { return (pesel[at] - '0') * 10 + (pesel[at + 1] - '0'); };
-    int yy = two(0);
-    int mm = two(2);
-    const int dd = two(4);
-    // The month carries the century: +80 the 1800s, +0 the 1900s, +20 the
-    // 2000s, +40 the 2100s, +60 the 2200s.
-    static constexpr int kCenturies[] = {1900, 2000, 2100, 2200, 1800};
-    const int century = kCenturies[(mm / 20) % 5];
-    mm %= 20;
-    const int year = century + yy;
-    if (!Date::isValid(year, mm, dd))
-        return {};
-    return Date::fromYmd(year, mm, dd);
-}
-
 bool toOsobaWspolpracujaca(std::string_view titleCode)
 {
     // The collaborating person's titles: 0511xx.
@@ -89,18 +75,6 @@ std::optional<Decimal> przychodRoku(int year)
     return hook ? hook(year) : std::nullopt;
 }
 
-Decimal skladkiSpoleczneZaliczoneDoPKPiR(std::string_view pesel, int year)
-{
-    auto &hook = partnerEditorServices().skladkiZaliczoneDoPKPiR;
-    return hook ? hook(std::string(pesel), year) : Decimal();
-}
-
-Decimal skladkiSpoleczneOdliczoneWRoku(std::string_view pesel, int year)
-{
-    auto &hook = partnerEditorServices().skladkiOdliczoneWRoku;
-    return hook ? hook(std::string(pesel), year) : Decimal();
-}
-
 Date parsujDate(std::string_view textDate)
 {
     const std::string t = text::trim(textDate);
@@ -114,6 +88,29 @@ Date parsujDate(std::string_view textDate)
             return *d;
     }
     return {};
+}
+
+WpisRejestru wpisRejestru(const ObjectRef &entry)
+{
+    WpisRejestru w;
+    if (!entry)
+        return w;
+    auto member = [&](const char *name) {
+        const Value v = entry->respondsTo(name) ? entry->get(name) : Value();
+        return v.isText() ? v.asText() : std::string();
+    };
+    w.Nazwisko = member("Nazwisko");
+    w.Imie = member("Imie");
+    w.NIP = member("NIP");
+    w.Adres = member("Adres");
+    w.KodPocztowy = member("KodPocztowy");
+    w.Miejscowosc = member("Miejscowosc");
+    w.Kraj = member("Kraj");
+    w.Wojewodztwo = member("Wojewodztwo");
+    w.Powiat = member("Powiat");
+    w.Gmina = member("Gmina");
+    w.DataRozpoczeciaDzialalnosci = member("DataRozpoczeciaDzialalnosci");
+    return w;
 }
 
 std::string zloty(const Decimal &amount)

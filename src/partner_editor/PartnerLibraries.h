@@ -29,13 +29,15 @@ struct OkresZwolnienia {
 };
 using OkresyZwolnienia = std::vector<OkresZwolnienia>;
 
+// The periods as the contribution computation takes them: rows {reason,
+// first day, last day, illness code}.
+Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods);
+
 // The periods as the partner record's memo OKR_ZWOL stores them, and back
 // (an empty or unreadable memo gives no periods).
 std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods);
 OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml);
 
-// The birth date a PESEL encodes; the empty date when it encodes none.
-Date peselBirthDate(std::string_view pesel);
 // True for the insurance title code of a person collaborating with an owner.
 bool toOsobaWspolpracujaca(std::string_view titleCode);
 // The date from which a flat-rate company keeps the book again; empty when
@@ -43,10 +45,6 @@ bool toOsobaWspolpracujaca(std::string_view titleCode);
 Date dataPowrotuNaPKPiR();
 // The company's revenue of a year; nothing when it cannot be given.
 std::optional<Decimal> przychodRoku(int year);
-// A person's social contributions of a year posted to the book, and those
-// deducted from income.
-Decimal skladkiSpoleczneZaliczoneDoPKPiR(std::string_view pesel, int year);
-Decimal skladkiSpoleczneOdliczoneWRoku(std::string_view pesel, int year);
 // A text date of the public register ("2020-05-04", "04.05.2020").
 Date parsujDate(std::string_view text);
 // An amount as display text: "1 234,56 zł".
@@ -57,13 +55,13 @@ struct WpisRejestru {
     std::string Nazwisko, Imie, NIP, Adres, KodPocztowy, Miejscowosc, Kraj, Wojewodztwo, Powiat, Gmina;
     std::string DataRozpoczeciaDzialalnosci;
 };
+// The entry the NIP field's register lookup hands over (an object whose
+// members are named as above); an empty entry for no object.
+WpisRejestru wpisRejestru(const ObjectRef &entry);
 
 // Services of other subsystems and libraries that the editor starts. Each
 // is empty until the program wires it; an empty one does nothing.
 struct PartnerEditorServices {
-    // Looks the NIP up in the register and hands the entry to `onEntry`.
-    std::function<void(const std::string &nip, const std::function<void(const WpisRejestru &)> &onEntry)>
-        rejestrKontrahentowWybierz;
     // Opens the exemption-periods window on a copy of the periods; it hands
     // its periods to `writeBack` whenever it closes.
     std::function<void(const OkresyZwolnienia &, std::function<void(const OkresyZwolnienia &)> writeBack)>
@@ -78,12 +76,9 @@ struct PartnerEditorServices {
     std::function<void()> odswiezDateRozpoczeciaDzialalnosci;
     // Runs the daily share-sum check of all partners.
     std::function<void()> sprawdzSumeUdzialow;
-    // The accounting functions behind przychodRoku, dataPowrotuNaPKPiR and
-    // the payroll library's yearly contribution sums.
+    // The accounting functions behind przychodRoku and dataPowrotuNaPKPiR.
     std::function<std::optional<Decimal>(int year)> przychodRoku;
     std::function<Date()> dataPowrotuNaPKPiR;
-    std::function<Decimal(const std::string &pesel, int year)> skladkiZaliczoneDoPKPiR;
-    std::function<Decimal(const std::string &pesel, int year)> skladkiOdliczoneWRoku;
 };
 PartnerEditorServices &partnerEditorServices();
 

@@ -3,9 +3,16 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
+#include "partners/PoleUdzialuWspolnika.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/core/fields/PoleKodu.h"
+#include "platform/libs/core/fields/PoleKraju.h"
+#include "platform/libs/core/fields/PoleMikrorachunku.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
+#include "platform/libs/core/fields/PoleWojewodztwa.h"
+#include "platform/libs/core/fields/PoleWybiorcze.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Napis.h"
@@ -52,7 +59,9 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
 
     y = rowY(1);
     label(10, y, "Urząd skarbowy");
-    text(slot::kTaxOffice, {100, y}, {width - 145, 20}, 60, 117);
+    auto *office = make<PoleUrzeduSkarbowego>(page, Point{100, y}, Size{width - 145, 20});
+    office->create(117);
+    Pole[slot::kTaxOffice] = office;
 
     y = rowY(2);
     label(10, y + 2, "Data urodzenia");
@@ -63,12 +72,15 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
     birth->dataZmieniona = [this] { zmianaDatyUrodzenia(); };
     Pole[slot::kBirthDate] = birth;
     label(240, y + 2, "NIP");
-    auto *nip = make<NipField>(page, Point{270, y});
+    auto *nip = make<PoleNipu>(page, Point{270, y});
     nip->create(122);
     nip->bZmiana = [this] { zmianaNIPu(); };
+    nip->rejestrKontrahentow(
+        [this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(wpisRejestru(entry)); },
+        {Value("RejestrRegon")});
     Pole[slot::kNip] = nip;
     label(465, y + 2, "PESEL");
-    auto *pesel = make<DigitsField>(page, Point{515, y}, Size{105, 20}, 11);
+    auto *pesel = make<PoleWybiorcze>(page, Point{515, y}, Size{105, 20}, 11, "0123456789");
     pesel->create(377);
     pesel->wymagane();
     pesel->bZmiana = [this] { zmianaPESELu(); };
@@ -76,7 +88,7 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
 
     y = rowY(3);
     label(10, y, "Mikrorachunek");
-    Pole[slot::kMicroAccount] = make<NipAccountField>(page, Point{100, y}, Size{230, 20});
+    Pole[slot::kMicroAccount] = make<PoleMikrorachunku>(page, Point{100, y}, Size{230, 20});
 
     y = rowY(4);
     make<Napis>(page, Point{10, y + 10}, "Numer dowodu");
@@ -105,13 +117,26 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
         {12, 360, "Konto", slot::kAccount, 450, 200, 52, 379},
     };
     for (const AddressRow &r : kAddress) {
+        const Point pos{r.x, rowY(r.row)};
+        const Size size{r.fieldWidth, 20};
         label(r.labelX, rowY(r.row), r.caption);
-        text(r.slotNo, {r.x, rowY(r.row)}, {r.fieldWidth, 20}, r.length, r.help);
+        Field *f = nullptr;
+        if (r.slotNo == slot::kCountry)
+            f = make<PoleKraju>(page, pos, size);
+        else if (r.slotNo == slot::kVoivodeship)
+            f = make<PoleWojewodztwa>(page, pos, size);
+        else if (r.slotNo == slot::kPostcode)
+            f = make<PoleKodu>(page, pos);
+        if (f) {
+            f->create(r.help);
+            Pole[static_cast<std::size_t>(r.slotNo)] = f;
+        } else {
+            text(r.slotNo, pos, size, r.length, r.help);
+        }
     }
 
-    auto *shares = make<ShareHistoryField>(oGrupaZakladek->Zakladka[1], Point{10, 10}, Size{340, nH + 30});
-    shares->create();
-    Pole[slot::kShares] = shares;
+    m_udzialy = make<PoleUdzialuWspolnika>(oGrupaZakladek->Zakladka[1], Point{10, 10}, Size{340, nH + 30});
+    m_udzialy->create();
 }
 
 void EdycjaWspolnikow::loadPersonalTab(const Table &rec)
@@ -123,13 +148,13 @@ void EdycjaWspolnikow::loadPersonalTab(const Table &rec)
     for (const TextColumn &c : kPlainTexts)
         setFieldValue(Pole[static_cast<std::size_t>(c.slot)], column(rec, c.column));
     setFieldValue(Pole[slot::kBirthDate], column(rec, "DATAURODZE"));
-    if (auto *nip = pole<NipField>(slot::kNip))
+    if (auto *nip = pole<PoleNipu>(slot::kNip))
         nip->ustawDana(columnText(rec, "NIP"), columnText(rec, "NIP_KOD"));
-    if (auto *micro = pole<NipAccountField>(slot::kMicroAccount))
+    if (auto *micro = pole<PoleMikrorachunku>(slot::kMicroAccount))
         micro->ustawDana(columnText(rec, "MIKRO_R"), columnText(rec, "NIP"));
     setFieldValue(Pole[slot::kAccount], column(rec, "KONTO"));
-    if (auto *shares = pole<ShareHistoryField>(slot::kShares))
-        shares->wypelnijPola(rec);
+    if (m_udzialy)
+        m_udzialy->wypelnijPola();
 }
 
 bool EdycjaWspolnikow::personalTabChanged(const Table &rec) const
@@ -150,7 +175,7 @@ bool EdycjaWspolnikow::personalTabChanged(const Table &rec) const
     }
     if (differs(fieldValue(Pole[slot::kBirthDate]), column(rec, "DATAURODZE")))
         return true;
-    if (auto *nip = pole<NipField>(slot::kNip)) {
+    if (auto *nip = pole<PoleNipu>(slot::kNip)) {
         if (differs(Value(nip->pobierzDana()), column(rec, "NIP")) ||
             differs(Value(nip->pobierzKod()), column(rec, "NIP_KOD")))
             return true;
@@ -159,7 +184,7 @@ bool EdycjaWspolnikow::personalTabChanged(const Table &rec) const
         return true;
     if (text::trimRight(fieldValue(Pole[slot::kAccount]).asText()) != columnText(rec, "KONTO"))
         return true;
-    if (auto *shares = pole<ShareHistoryField>(slot::kShares); shares && shares->saZmiany(rec))
+    if (m_udzialy && m_udzialy->saZmiany())
         return true;
     return false;
 }
@@ -173,7 +198,7 @@ void EdycjaWspolnikow::savePersonalTab(Table &rec)
     for (const TextColumn &c : kPlainTexts)
         put(rec, c.column, fieldValue(Pole[static_cast<std::size_t>(c.slot)]));
     put(rec, "DATAURODZE", fieldValue(Pole[slot::kBirthDate]));
-    if (auto *nip = pole<NipField>(slot::kNip)) {
+    if (auto *nip = pole<PoleNipu>(slot::kNip)) {
         put(rec, "NIP", Value(nip->pobierzDana()));
         put(rec, "NIP_KOD", Value(nip->pobierzKod()));
     }
@@ -186,9 +211,9 @@ void EdycjaWspolnikow::presetNewOwner()
     const int remembered = tablePool().current();
     if (OTWORZZBIOR("FIRMA") > 0) {
         if (Table *company = tablePool().table(tablePool().current())) {
-            if (auto *office = pole<PoleTekstowe>(slot::kTaxOffice); office && office->brakWartosci())
+            if (auto *office = pole<PoleUrzeduSkarbowego>(slot::kTaxOffice); office && office->brakWartosci())
                 office->ustawDana(columnText(*company, "URZADSKARB"));
-            auto *nip = pole<NipField>(slot::kNip);
+            auto *nip = pole<PoleNipu>(slot::kNip);
             if (m_form.iloscWspolnikow == 0 && nip && nip->brakWartosci()) {
                 nip->ustawDana(columnText(*company, "NIP"), columnText(*company, "NIP_KOD"));
                 zmianaNIPu();
@@ -198,9 +223,10 @@ void EdycjaWspolnikow::presetNewOwner()
     }
     if (remembered > 0)
         tablePool().select(remembered);
-    if (auto *nip = pole<NipField>(slot::kNip); nip && !nip->brakWartosci()) {
-        if (auto &lookup = partnerEditorServices().rejestrKontrahentowWybierz)
-            lookup(nip->pobierzDana(), [this](const WpisRejestru &entry) { poPobieraniuDanych(entry); });
+    if (auto *nip = pole<PoleNipu>(slot::kNip); nip && !nip->brakWartosci()) {
+        nip->rejestrKontrahentowWybierz(
+            [this](const ObjectRef &entry) { poPobieraniuDanych(wpisRejestru(entry)); },
+            {Value("RejestrRegon")});
     }
     if (jest(slot::kFpPosting))
         setFieldValue(Pole[slot::kFpPosting], Value(true));

@@ -1,6 +1,10 @@
 #include "partner_editor/RecordFields.h"
 
+#include "partners/PolaUstawienWspolnika.h"
 #include "platform/db/Table.h"
+#include "platform/libs/core/fields/PoleListy.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PrzyciskWspolnika.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -53,6 +57,23 @@ Value fieldValue(const Field *field)
 {
     if (!field)
         return {};
+    // The fields whose value is not what they show come first.
+    if (auto *n = dynamic_cast<const PoleNipu *>(field))
+        return Value(n->pobierzDana());
+    if (auto *p = dynamic_cast<const PrzyciskWspolnika *>(field))
+        return Value(p->pobierzDana());
+    if (auto *l = dynamic_cast<const PoleListy *>(field))
+        return Value(l->pobierzDana());
+    if (auto *s = dynamic_cast<const KsiegowanieZUSdoPKPiR *>(field))
+        return Value(s->pobierzDana());
+    if (auto *s = dynamic_cast<const KsiegowanieFPdoPKPiR *>(field))
+        return Value(s->pobierzDana());
+    if (auto *s = dynamic_cast<const KsiegowanieZdrowotneDoPKPiR *>(field))
+        return Value(s->pobierzDana());
+    if (auto *s = dynamic_cast<const SkladkiOdliczaneWDanymMiesiacu *>(field))
+        return Value(s->pobierzDana());
+    if (auto *s = dynamic_cast<const PoleRozliczeniePodatkuDochodowego *>(field))
+        return Value(s->pobierzDana());
     if (auto *t = dynamic_cast<const PoleTekstowe *>(field))
         return Value(t->pobierzDana());
     if (auto *d = dynamic_cast<const PoleDaty *>(field))
@@ -72,7 +93,25 @@ void setFieldValue(Field *field, const Value &value)
 {
     if (!field)
         return;
-    if (auto *t = dynamic_cast<PoleTekstowe *>(field)) {
+    const std::string textValue = value.isText() ? text::trimRight(value.asText()) : std::string();
+    const bool logical = value.isLogical() && value.asLogical();
+    if (auto *n = dynamic_cast<PoleNipu *>(field)) {
+        n->ustawDana(textValue);
+    } else if (auto *p = dynamic_cast<PrzyciskWspolnika *>(field)) {
+        p->ustawDana(textValue);
+    } else if (auto *l = dynamic_cast<PoleListy *>(field)) {
+        l->ustawDana(textValue);
+    } else if (auto *s = dynamic_cast<KsiegowanieZUSdoPKPiR *>(field)) {
+        s->ustawDana(logical);
+    } else if (auto *s = dynamic_cast<KsiegowanieFPdoPKPiR *>(field)) {
+        s->ustawDana(logical);
+    } else if (auto *s = dynamic_cast<KsiegowanieZdrowotneDoPKPiR *>(field)) {
+        s->ustawDana(value);
+    } else if (auto *s = dynamic_cast<SkladkiOdliczaneWDanymMiesiacu *>(field)) {
+        s->ustawDana(logical);
+    } else if (auto *s = dynamic_cast<PoleRozliczeniePodatkuDochodowego *>(field)) {
+        s->ustawDana(value);
+    } else if (auto *t = dynamic_cast<PoleTekstowe *>(field)) {
         t->ustawDana(value.isText() ? text::trimRight(value.asText()) : std::string());
     } else if (auto *d = dynamic_cast<PoleDaty *>(field)) {
         d->ustawDana(value.isDate() ? value.asDate() : Date());
@@ -107,7 +146,21 @@ bool trimmedDiffers(std::string_view a, std::string_view b)
 
 void put(Table &rec, std::string_view name, const Value &value)
 {
-    Status status = rec.set(name, value);
+    // A field that holds nothing (a drop-down whose stored code names no
+    // item) stores the column's blank value.
+    Value toStore = value;
+    if (value.isNil()) {
+        const Value current = rec.get(name);
+        if (current.isNumber())
+            toStore = Value(Decimal());
+        else if (current.isLogical())
+            toStore = Value(false);
+        else if (current.isDate())
+            toStore = Value(Date());
+        else
+            toStore = Value(std::string());
+    }
+    Status status = rec.set(name, toStore);
     if (!status)
         throw RuntimeError(std::string(name) + ": " + status.message());
 }

@@ -2,9 +2,9 @@
 // and the company's own address for a first owner the register names no
 // person for.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
@@ -49,7 +49,7 @@ void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis)
     };
     fill(slot::kSurname, oWpis.Nazwisko);
     fill(slot::kFirstName, oWpis.Imie);
-    if (auto *nip = pole<NipField>(slot::kNip); nip && !text::isBlank(oWpis.NIP))
+    if (auto *nip = pole<PoleNipu>(slot::kNip); nip && !text::isBlank(oWpis.NIP))
         nip->PoleTekstowe::ustawDana(oWpis.NIP);
     if (!text::isBlank(oWpis.Adres)) {
         Address address = splitAddress(oWpis.Adres);
@@ -96,7 +96,7 @@ void EdycjaWspolnikow::poPobieraniuDanych(const WpisRejestru &oWpis)
     }
     if (remembered > 0)
         tablePool().select(remembered);
-    if (auto *nip = pole<NipField>(slot::kNip))
+    if (auto *nip = pole<PoleNipu>(slot::kNip))
         nip->ustawDana("", "");
 }
 

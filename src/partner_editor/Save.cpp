@@ -3,9 +3,9 @@
 // copy a changed tax office into the company, the company's reload and the
 // share-sum check.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
@@ -90,8 +90,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         savePersonalTab(*rec);
         saveRentalRegister(*rec);
         saveOtherActivitiesGrid(*rec);
-        if (auto *shares = pole<ShareHistoryField>(slot::kShares))
-            shares->zapiszZmiany();
+        if (m_udzialy && !m_udzialy->zapiszZmiany())
+            throw RuntimeError(rec->lastError().message());
         saveOtherActivitiesZus(*rec);
         saveRentalPit5(*rec);
         saveOtherActivitiesForms(*rec);

@@ -2,9 +2,9 @@
 // first that fails (or a question answered no) stops the save with the
 // focus on its field.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Messages.h"
@@ -36,7 +36,7 @@ void focusOn(GrupaZakladek *tabs, Field *field)
 
 bool EdycjaWspolnikow::PolaWypelnione()
 {
-    if (auto *shares = pole<ShareHistoryField>(slot::kShares); shares && !shares->waliduj())
+    if (m_udzialy && !m_udzialy->waliduj())
         return false;
 
     for (int m = 1; m <= 12; ++m) {
@@ -67,7 +67,7 @@ bool EdycjaWspolnikow::PolaWypelnione()
         return false;
     }
 
-    if (auto *code = pole<TitleCodeField>(slot::kTitleCode)) {
+    if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode)) {
         if (code->brakWartosci()) {
             NieprawidlowePole("Pole kodu tytułu ubezpieczenia nie zostało wypełnione.", slot::kTitleCode);
             return false;
@@ -96,19 +96,19 @@ bool EdycjaWspolnikow::PolaWypelnione()
                                         : kTwelveBlanks;
 
     if (!text::isBlank(suspension) && oPrzegladarkaZUS && oPrzegladarkaZUS->oZUS) {
-        ContributionYear &year = *oPrzegladarkaZUS->oZUS;
+        ZUSWSPOLNIKA &year = *oPrzegladarkaZUS->oZUS;
         year.fromArray(oPrzegladarkaZUS->aArray);
         for (int m = 1; m <= 12; ++m) {
             if (suspension[static_cast<std::size_t>(m - 1)] != 'T')
                 continue;
             const std::string intro = "Działalność jest zawieszona w miesiącu " + text::lower(monthName(m)) +
                                       " " + std::to_string(m_form.year) + " i naliczono podstawę składki ";
-            if (!year.podstawaUbezpieczeniaSpolecznego(m).isZero() &&
+            if (!isEmpty(year.podstawaUbezpieczeniaSpolecznego(m)) &&
                 !Pytanie(intro + "społecznej. Czy mimo to chcesz kontynuować?")) {
                 focusOn(oGrupaZakladek, suspendedMonths);
                 return false;
             }
-            if (!year.podstawaUbezpieczeniaZdrowotnego(m).isZero() &&
+            if (!isEmpty(year.podstawaUbezpieczeniaZdrowotnego(m)) &&
                 !Pytanie(intro + "zdrowotnej. Czy mimo to chcesz kontynuować?")) {
                 focusOn(oGrupaZakladek, suspendedMonths);
                 return false;

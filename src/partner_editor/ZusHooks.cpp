@@ -2,9 +2,9 @@
 // which the computation reads the form's current (unsaved) settings, the
 // recomputations, and the handlers of the holiday and automatic-health boxes.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/SettingDropDowns.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
@@ -48,14 +48,14 @@ bool EdycjaWspolnikow::ksiegowanieFPDoPKPiR() const
 
 bool EdycjaWspolnikow::ksiegowanieSkladekZdrowotneDoPKPiR() const
 {
-    auto *health = pole<PoleZwijane>(slot::kHealthPosting);
-    return health && healthToBook(*health);
+    auto *health = pole<KsiegowanieZdrowotneDoPKPiR>(slot::kHealthPosting);
+    return health && health->PKPiR_Z();
 }
 
 bool EdycjaWspolnikow::dodawanieSkladekZdrowotnychDoKosztow() const
 {
-    auto *health = pole<PoleZwijane>(slot::kHealthPosting);
-    return health && healthToCosts(*health);
+    auto *health = pole<KsiegowanieZdrowotneDoPKPiR>(slot::kHealthPosting);
+    return health && health->ZDRO_PIT();
 }
 
 bool EdycjaWspolnikow::skladkiOdliczaneWDanymMiesiacu() const
@@ -96,7 +96,7 @@ Date EdycjaWspolnikow::dataRozpoczeciaDzialalnosci() const
     return start ? start->pobierzDana() : Date();
 }
 
-void EdycjaWspolnikow::ustawFeederyDla(ZusFeeders &feeders) const
+void EdycjaWspolnikow::ustawFeederyDla(FeederyZUSWspolnika &feeders) const
 {
     feeders.ksiegowanieSkladekZUSDoPKPiR = [this] { return ksiegowanieSkladekZUSDoPKPiR(); };
     feeders.ksiegowanieFPDoPKPiR = [this] { return ksiegowanieFPDoPKPiR(); };
@@ -106,7 +106,7 @@ void EdycjaWspolnikow::ustawFeederyDla(ZusFeeders &feeders) const
     feeders.nieObliczajZdrowotnego = [this] { return nieObliczajZdrowotnego(); };
     feeders.wakacjeZUS = [this] { return wakacjeZUS(); };
     feeders.wakacjeZUSzwolnienieZchorobowego = [this] { return wakacjeZUSzwolnienieZchorobowego(); };
-    feeders.okresyZwolnienia = [this]() -> const OkresyZwolnienia & { return okresyZwolnienia(); };
+    feeders.okresyZwolnienia = [this] { return okresyZwolnieniaJakoTablica(okresyZwolnienia()); };
     feeders.dataRozpoczeciaDzialalnosci = [this] { return dataRozpoczeciaDzialalnosci(); };
 }
 
@@ -116,7 +116,7 @@ void EdycjaWspolnikow::obliczZUSWspolnika()
         tablePool().select(WorkSpace);
     if (!oPrzegladarkaZUS || !oPrzegladarkaZUS->oZUS)
         return;
-    ContributionYear &year = *oPrzegladarkaZUS->oZUS;
+    ZUSWSPOLNIKA &year = *oPrzegladarkaZUS->oZUS;
     year.cNazwisko = fieldValue(Pole[slot::kSurname]).asText();
     year.cPESEL = fieldValue(Pole[slot::kPesel]).asText();
     year.cKodTytuluUbezpieczen = fieldValue(Pole[slot::kTitleCode]).asText();
@@ -135,11 +135,11 @@ void EdycjaWspolnikow::odswiezZUS()
 {
     if (!oPrzegladarkaZUS || !oPrzegladarkaZUS->oZUS)
         return;
-    ContributionYear &year = *oPrzegladarkaZUS->oZUS;
-    auto kept = year.feeders.nieObliczajZdrowotnego;
-    year.feeders.nieObliczajZdrowotnego = [this] { return nieObliczajZdrowotnego(); };
+    ZUSWSPOLNIKA &year = *oPrzegladarkaZUS->oZUS;
+    auto kept = year.nieObliczajZdrowotnego;
+    year.nieObliczajZdrowotnego = [this] { return nieObliczajZdrowotnego(); };
     oPrzegladarkaZUS->aArray = year.oblicz(oPrzegladarkaZUS->aArray);
-    year.feeders.nieObliczajZdrowotnego = kept;
+    year.nieObliczajZdrowotnego = kept;
     oPrzegladarkaZUS->refreshAll();
 }
 

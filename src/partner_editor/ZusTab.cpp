@@ -4,10 +4,9 @@
 // start date and suspension, and the contribution holiday. The contribution
 // table below them is ContributionPanel.cpp's.
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
-#include "partner_editor/SettingDropDowns.h"
-#include "partner_editor/StandInFields.h"
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/LayoutManager.h"
@@ -42,22 +41,20 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
     int right = nH + 20;
     const Size wide{nCol - 160, 20};
     auto label = [page](int x, int y, const char *text) { make<Napis>(page, Point{x, y}, text); };
-    // Drop-downs hold their open list in the 180 pixels below the box.
-    auto dropPos = [](int x, int y) { return Point{x, y - 180}; };
-    const Size dropSize{nCol - 160, 200};
     auto recompute = [this] { odswiezZUS(); };
 
     label(lx, left, "Kod tytułu ubezpieczeń");
-    auto *code = make<TitleCodeField>(page, Point{lx + 160, left});
+    auto *code = make<PoleKoduTytuluUbezpieczenia>(page, Point{lx + 160, left});
     code->create(2020);
     code->bZmiana = [this] { zmianaKoduTytuluUbezpieczenia(); };
     Pole[slot::kTitleCode] = code;
-    auto *owner = make<OwnerPicker>(page, LayoutManager::flowPos(*code));
+    auto *owner = make<PrzyciskWspolnika>(page, LayoutManager::flowPos(*code));
+    owner->nExceptXqlRecNo = 0;
     owner->hide();
     owner->disable();
     Pole[slot::kMainOwner] = owner;
     label(rx, right, "Numer rachunku składkowego");
-    auto *nrs = make<NipAccountField>(page, Point{rx + 160, right}, wide);
+    auto *nrs = make<PoleNrs>(page, Point{rx + 160, right}, wide);
     nrs->create();
     Pole[slot::kContributionAccount] = nrs;
     left -= 30;
@@ -73,21 +70,24 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
     };
     if (m_form.bookBranch) {
         label(lx, left, "Składki ZUS");
-        auto *zus = makeZusPostingField(page, dropPos(lx + 160, left), dropSize);
+        auto *zus = make<KsiegowanieZUSdoPKPiR>(page, Point{lx + 160, left}, wide);
         zus->create(1651);
+        zus->ustawDana(false);
         zus->itemSelected = recompute;
         Pole[slot::kZusPosting] = zus;
         label(rx, right, "Składki FP");
-        auto *fund = makeFundPostingField(page, dropPos(rx + 160, right), dropSize);
+        auto *fund = make<KsiegowanieFPdoPKPiR>(page, Point{rx + 160, right}, wide);
         fund->create();
+        fund->ustawDana(true);
         fund->itemSelected = recompute;
         Pole[slot::kFpPosting] = fund;
         left -= 30;
         right -= 30;
         if (m_form.year >= 2022) {
             label(lx, left, "Składki zdrowotne");
-            auto *health = makeHealthPostingField(page, dropPos(lx + 160, left), dropSize);
+            auto *health = make<KsiegowanieZdrowotneDoPKPiR>(page, Point{lx + 160, left}, wide);
             health->create();
+            health->ustawDana(Value(false));
             health->itemSelected = recompute;
             Pole[slot::kHealthPosting] = health;
             left -= 30;
@@ -137,8 +137,9 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
     }
 
     label(lx, left, "Składki zapłacone i odliczane");
-    auto *deducted = makeDeductedWhenField(page, dropPos(lx + 160, left), dropSize, m_form.year);
+    auto *deducted = make<SkladkiOdliczaneWDanymMiesiacu>(page, Point{lx + 160, left}, wide);
     deducted->create(1650);
+    deducted->ustawDana(false);
     deducted->itemSelected = recompute;
     Pole[slot::kDeductedWhen] = deducted;
     left -= 30;
@@ -201,7 +202,7 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
 
 void EdycjaWspolnikow::loadZusTab(const Table *rec)
 {
-    auto *owner = pole<OwnerPicker>(slot::kMainOwner);
+    auto *owner = pole<PrzyciskWspolnika>(slot::kMainOwner);
     if (!rec) {
         if (owner)
             owner->nExceptXqlRecNo = 0;
@@ -209,12 +210,12 @@ void EdycjaWspolnikow::loadZusTab(const Table *rec)
             setFieldValue(Pole[slot::kFpPosting], Value(true));
         return;
     }
-    if (auto *nrs = pole<NipAccountField>(slot::kContributionAccount))
+    if (auto *nrs = pole<PoleNrs>(slot::kContributionAccount))
         nrs->ustawDana(columnText(*rec, "NRS"), columnText(*rec, "NIP"));
     setFieldValue(Pole[slot::kTitleCode], column(*rec, "KOD_T_UB"));
     zmianaKoduTytuluUbezpieczenia();
     if (owner) {
-        owner->nExceptXqlRecNo = static_cast<unsigned long>(Rekord);
+        owner->nExceptXqlRecNo = Rekord;
         owner->ustawDana(columnText(*rec, "WSP_PESEL"));
     }
     zmianaNIPu();
@@ -222,8 +223,9 @@ void EdycjaWspolnikow::loadZusTab(const Table *rec)
         setFieldValue(Pole[slot::kZusPosting], Value(columnLogical(*rec, "PKPIR")));
     if (jest(slot::kFpPosting))
         setFieldValue(Pole[slot::kFpPosting], Value(!columnLogical(*rec, "FP_PIT")));
-    if (auto *health = pole<PoleZwijane>(slot::kHealthPosting))
-        setHealthPosting(*health, columnLogical(*rec, "PKPIR_Z"), columnLogical(*rec, "ZDRO_PIT"));
+    if (auto *health = pole<KsiegowanieZdrowotneDoPKPiR>(slot::kHealthPosting))
+        health->ustawDana(
+            Value(Array{Value(columnLogical(*rec, "PKPIR_Z")), Value(columnLogical(*rec, "ZDRO_PIT"))}));
     setFieldValue(Pole[slot::kDeductedWhen], Value(columnLogical(*rec, "SKLADKI")));
     if (auto *fromRevenue = pole<PoleZaznaczenia>(slot::kHealthFromRevenue)) {
         fromRevenue->ustawDana(columnLogical(*rec, "DRA_NPPZR"));
@@ -265,9 +267,9 @@ bool EdycjaWspolnikow::zusTabChanged(const Table &rec) const
     if (jest(slot::kFpPosting) &&
         differs(fieldValue(Pole[slot::kFpPosting]), Value(!columnLogical(rec, "FP_PIT"))))
         return true;
-    if (auto *health = pole<PoleZwijane>(slot::kHealthPosting)) {
-        if (healthToBook(*health) != columnLogical(rec, "PKPIR_Z") ||
-            healthToCosts(*health) != columnLogical(rec, "ZDRO_PIT"))
+    if (auto *health = pole<KsiegowanieZdrowotneDoPKPiR>(slot::kHealthPosting)) {
+        if (health->PKPiR_Z() != columnLogical(rec, "PKPIR_Z") ||
+            health->ZDRO_PIT() != columnLogical(rec, "ZDRO_PIT"))
             return true;
     }
     if (auto *start = pole<PoleDaty>(slot::kStartDate);
@@ -302,9 +304,9 @@ void EdycjaWspolnikow::saveZusTab(Table &rec)
     if (jest(slot::kFpPosting))
         put(rec, "FP_PIT", Value(!fieldValue(Pole[slot::kFpPosting]).asLogical()));
     put(rec, "PKPIR", Value(jest(slot::kZusPosting) && fieldValue(Pole[slot::kZusPosting]).asLogical()));
-    auto *health = pole<PoleZwijane>(slot::kHealthPosting);
-    put(rec, "PKPIR_Z", Value(health && healthToBook(*health)));
-    put(rec, "ZDRO_PIT", Value(health && healthToCosts(*health)));
+    auto *health = pole<KsiegowanieZdrowotneDoPKPiR>(slot::kHealthPosting);
+    put(rec, "PKPIR_Z", Value(health && health->PKPiR_Z()));
+    put(rec, "ZDRO_PIT", Value(health && health->ZDRO_PIT()));
     if (jest(slot::kHealthFromRevenue))
         put(rec, "DRA_NPPZR", fieldValue(Pole[slot::kHealthFromRevenue]));
     if (jest(slot::kPreviousRevenue))
@@ -332,9 +334,9 @@ void EdycjaWspolnikow::pobierzPrzychodZPoprzedniegoRoku()
     if (!revenue)
         return;
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
-    Decimal contributions = skladkiSpoleczneZaliczoneDoPKPiR(pesel, m_form.year - 1);
+    Decimal contributions = ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(pesel, m_form.year - 1);
     if (contributions.isZero())
-        contributions = skladkiSpoleczneOdliczoneWRoku(pesel, m_form.year - 1);
+        contributions = ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(pesel, m_form.year - 1);
     Decimal amount = *revenue - contributions;
     if (amount.sign() < 0)
         amount = Decimal();

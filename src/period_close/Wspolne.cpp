@@ -17,21 +17,6 @@ ObjectRef globalnyObiekt(std::string_view name)
 
 } // namespace
 
-std::string nazwaMiesiaca(int miesiac)
-{
-    static const char *kNazwy[12] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
-                                     "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
-                                     "Wrzesień", "Październik", "Listopad", "Grudzień"};
-    if (miesiac < 1 || miesiac > 12)
-        return {};
-    if (const Value *names = globals().find("MiesiacE"); names && names->isArray()) {
-        const Array &a = names->asArray();
-        if (a.size() >= 12 && a[static_cast<std::size_t>(miesiac - 1)].isText())
-            return a[static_cast<std::size_t>(miesiac - 1)].asText();
-    }
-    return kNazwy[miesiac - 1];
-}
-
 Value firmaWartosc(std::string_view member)
 {
     ObjectRef firma = globalnyObiekt("oFirma");
@@ -42,12 +27,6 @@ std::string firmaTekst(std::string_view member)
 {
     const Value v = firmaWartosc(member);
     return v.isText() ? v.asText() : std::string();
-}
-
-bool firmaLogiczna(std::string_view member)
-{
-    const Value v = firmaWartosc(member);
-    return v.isLogical() && v.asLogical();
 }
 
 bool firmaWVat(int miesiac)

@@ -11,13 +11,15 @@ namespace zv {
 
 class Opcje;
 
-// "Styczeń" .. "Grudzień" (MiesiacE when it exists).
+// "Styczeń" .. "Grudzień" (MiesiacE when it exists); defined with the
+// partner windows, which read it alike.
 std::string nazwaMiesiaca(int miesiac);
 
 // A member of the current company (oFirma); NIL when there is none.
 Value firmaWartosc(std::string_view member);
 std::string firmaTekst(std::string_view member);
-// A logical member; a missing one is false.
+// A logical member; a missing one is false (defined with the partner
+// windows).
 bool firmaLogiczna(std::string_view member);
 // The company is a VAT payer in the month.
 bool firmaWVat(int miesiac);

@@ -13,7 +13,9 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/FrontEnd.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,9 @@
 #include <unistd.h>
 
 namespace zv::test {
+
+// Two values the editor would store alike (texts without trailing blanks).
+#define EXPECT_VALUE(a, b) EXPECT_FALSE(differs((a), (b))) << (a).describe() << " is not " << (b).describe()
 
 class Recorder final : public FrontEnd {
 public:
@@ -192,10 +197,16 @@ protected:
         return editor;
     }
     Field *field(int slotNo) const { return editor->fieldByNumber(slotNo); }
-    // The user enters a value into a field (its change callback runs).
+    // The user enters a value into a field (its change callback runs),
+    // bringing its tab to the front first.
     void user(Widget *w, EventParam value)
     {
         ASSERT_NE(w, nullptr);
+        const auto &pages = editor->oGrupaZakladek->Zakladka;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (pages[i]->isAncestorOf(*w))
+                editor->oGrupaZakladek->setActive(static_cast<int>(i) + 1);
+        }
         gui().post(ev::kUserValue, std::move(value), {}, w->id());
         STABLEEVENTS();
     }
