@@ -3,6 +3,8 @@
 #include "database/Indeksowanie.h"
 
 #include "database/BackUp.h"
+#include "database/Naprawianie.h"
+#include "database/PrzywracanieStanow.h"
 
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
@@ -423,6 +425,8 @@ const ClassInfo &Deindeksowanie::info()
 void registerDatabasePublicNames(PublicNames &names)
 {
     registerBackupPublicNames(names);
+    registerStockRestorationPublicNames(names);
+    registerRepairPublicNames(names);
     names.addClass(
         "Indeksowanie",
         [](const Args &a) -> ObjectRef {

@@ -1,0 +1,472 @@
+#include "database/Naprawianie.h"
+
+#include "database/Indeksowanie.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/accounting/Ksiegowe.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/registers/EdycjaKlienta.h"
+#include "platform/libs/warehouse/FunkcjeMagazynu.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/OknoPostepu.h"
+#include "platform/ui/Przegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
+
+#include <cmath>
+#include <optional>
+
+namespace zv {
+namespace {
+
+constexpr const char *kPoprawiono = "Poprawiono";
+constexpr const char *kNiePoprawiono = "Nie poprawiono";
+constexpr const char *kUsunieto = "Usunięto";
+constexpr const char *kNaglowek = "FROM OBROTYD WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
+constexpr const char *kPozycje = "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
+
+Table &current()
+{
+    return *tablePool().table();
+}
+
+Decimal number(const Table &t, std::string_view field)
+{
+    const Value v = t.get(field);
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+std::string textOf(const Table &t, std::string_view field)
+{
+    const Value v = t.get(field);
+    return v.isText() ? v.asText() : std::string();
+}
+
+Date dateOf(const Table &t, std::string_view field)
+{
+    const Value v = t.get(field);
+    return v.isDate() ? v.asDate() : Date();
+}
+
+int globalInteger(const char *name, int fallback)
+{
+    const Value *v = globals().find(name);
+    return v && v->isNumber() ? static_cast<int>(v->asNumber().toInteger()) : fallback;
+}
+
+void setGlobal(const char *name, const Value &value)
+{
+    if (globals().exists(name))
+        globals().set(name, value);
+    else
+        globals().declare(name, value);
+}
+
+// A value with exactly `decimals` digits after the point.
+std::string fixed(const Decimal &value, int decimals)
+{
+    std::string text = ZAOKRAGLIJ(value, decimals).toString();
+    std::size_t point = text.find('.');
+    if (decimals <= 0)
+        return point == std::string::npos ? text : text.substr(0, point);
+    if (point == std::string::npos) {
+        point = text.size();
+        text += '.';
+    }
+    text.resize(point + 1 + static_cast<std::size_t>(decimals), '0');
+    return text;
+}
+
+std::vector<Value> keyValues(const KluczDokumentu &k)
+{
+    return {Value(k.rok), Value(k.symbol), Value(k.miesiac), Value(k.numer)};
+}
+
+// The number of VAT registers: the register field's class member when the
+// register library is there, else the company's VAT registers (`aWVat`).
+// Nothing when neither says; the register check is left out then.
+std::optional<int> liczbaRejestrow()
+{
+    if (auto field = publicNames().classObject("POLEREJESTRU")) {
+        const Value count = field->get("liczbaRejestrow");
+        if (count.isNumber())
+            return static_cast<int>(count.asNumber().toInteger());
+    }
+    if (const Value *registers = globals().find("aWVat");
+        registers && registers->isArray() && !registers->asArray().empty())
+        return static_cast<int>(registers->asArray().size());
+    return std::nullopt;
+}
+
+// The accounting document a warehouse header is posted to, in the working
+// year's book or journal.
+bool dokumentKsiegowyIstnieje(const std::string &faktura)
+{
+    const int year = globalInteger("RokKsiegowy", 0);
+    for (const char *table : {"DZIENNIK", "WPISY"}) {
+        if (XQLEXISTS(std::string("FROM ") + table + " WHERE ROK={1} AND NUMER_DOK={2}",
+                      {Value(year), Value(text::trim(faktura))}))
+            return true;
+    }
+    return false;
+}
+
+class Sprawdzanie {
+public:
+    Sprawdzanie(const std::atomic<bool> *anuluj, const std::function<void()> &krok)
+        : m_anuluj(anuluj), m_krok(krok)
+    {}
+
+    std::vector<Ustalenie> run()
+    {
+        walk("WPISY", [this] { wpis(); });
+        walk("DZIENNIK", [this] { wpis(); });
+        walk("OBROTYD", [this] { naglowek(); });
+        walk("OBROTYT", [this] { pozycja(); });
+        walk("KLIENT", [this] { kontrahent(); });
+        walk("TOWAR", [this] { towar(); });
+        return std::move(m_ustalenia);
+    }
+
+private:
+    void add(const char *stan, std::string opis) { m_ustalenia.push_back({stan, std::move(opis)}); }
+
+    template <class Body>
+    void walk(const char *table, Body body)
+    {
+        ENUMERATORREKORDOW records(table);
+        records.ustawAnuluj(m_anuluj);
+        m_area = 0;
+        if (records.Otworz()) {
+            m_area = records.area();
+            while (records.Nastepny())
+                body();
+            records.Zamknij();
+        }
+        if (m_krok)
+            m_krok();
+    }
+    void back() { tablePool().select(m_area); }
+
+    // Entries and posted documents.
+    void wpis()
+    {
+        Table &t = current();
+        const std::string tail =
+            " w dokumencie " + text::trim(textOf(t, "NUMER_DOK")) + " z dnia " + dateOf(t, "DATA").format();
+        const int month = globalInteger("MiesiacKsiegowy", 1);
+        const Decimal ks = number(t, "MIES_KS");
+        if (ks < Decimal(1) || ks > Decimal(12)) {
+            FORCERECLOCK();
+            (void)t.set("MIES_KS", Value(month));
+            add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail + ". Sprawdź dokument.");
+            RECUNLOCK();
+        }
+        const Decimal vat = number(t, "MIES_VAT");
+        if (vat < Decimal(0) || vat > Decimal(12)) {
+            FORCERECLOCK();
+            (void)t.set("MIES_VAT", Value(month));
+            add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail + ". Sprawdź dokument.");
+            RECUNLOCK();
+        }
+        const Decimal rejestr = number(t, "REJESTR");
+        if (m_rejestry && (rejestr > Decimal(*m_rejestry) || rejestr < Decimal(0)))
+            add(kNiePoprawiono, "Nieprawidłowy rejestr VAT" + tail);
+        if (text::trim(textOf(t, "UID")).empty()) {
+            FORCERECLOCK();
+            (void)t.set("UID", Value(noweUID()));
+            RECUNLOCK();
+        }
+    }
+
+    // Warehouse document headers.
+    void naglowek()
+    {
+        Table &t = current();
+        const KluczDokumentu key = kluczBiezacegoRekordu();
+        const std::string numer = FunkcjeMagazynu::pelenNumer(key);
+        const int year = globalInteger("RokKsiegowy", 0);
+        if (number(t, "STAN") == Decimal(1) && key.rok == year &&
+            !dokumentKsiegowyIstnieje(textOf(t, "FAKTURA")))
+            add(kNiePoprawiono, "Dokument " + numer +
+                                    " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
+                                    text::trim(textOf(t, "FAKTURA")) + " w roku " + std::to_string(year));
+        back();
+        if (key.symbol == "PR ") {
+            produkcja(key, numer);
+            back();
+        }
+        if (key.numer == 0 && key.miesiac == 0 && key.rok == 0) {
+            add(kUsunieto, "Błędny dokument 0/0");
+            USUNREKORD();
+            return;
+        }
+        if (key.symbol == "20 ") {
+            add(kUsunieto, "Błędny dokument " + FunkcjeMagazynu::numerDokumentu());
+            USUNREKORD();
+            return;
+        }
+        const bool positions = XQLEXISTS(kPozycje, keyValues(key));
+        back();
+        if (!positions) {
+            if (Pytanie("Dokument " + numer +
+                        " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
+                add(kUsunieto, "Dokument " + numer + " nie posiadał żadnych pozycji");
+                back();
+                USUNREKORD();
+            } else {
+                add(kNiePoprawiono,
+                    "Dokument " + FunkcjeMagazynu::numerDokumentu() + " nie posiadał żadnych pozycji");
+            }
+            return;
+        }
+        if (key.rok != m_rok)
+            ustawRok(key.rok);
+        Table &header = current();
+        const bool gross = header.get("CENA_BRT").isLogical() && header.get("CENA_BRT").asLogical();
+        if (gross || number(header, "WARTOSC_F").isZero()) {
+            const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
+            back();
+            if (net != number(header, "WARTOSC_D") || brutto != number(header, "WARTOSC_F")) {
+                FORCERECLOCK();
+                (void)header.set("WARTOSC_D", Value(net));
+                (void)header.set("WARTOSC_F", Value(brutto));
+                RECUNLOCK();
+            }
+        }
+    }
+
+    // Price decimals and VAT state of a document year's company record.
+    void ustawRok(int year)
+    {
+        const std::string path = globals().text("KatalogKorzenia") + std::to_string(year) + "/FIRMA";
+        if (OTWORZZBIOR(path) >= 0) {
+            const Table &firma = current();
+            setGlobal("MagazynIMPP", Value(static_cast<int>(number(firma, "CENA_IMPP").toInteger()) + 2));
+            const Value vat = firma.get("WVAT");
+            setGlobal("WVat", Value(vat.isLogical() && vat.asLogical()));
+            ZAMKNIJZBIOR();
+            if (const Value *company = globals().find("oFirma");
+                company && company->isObject() && company->asObject()->respondsTo("UaktualnijWVAT"))
+                (void)company->asObject()->send("UaktualnijWVAT");
+        }
+        back();
+        m_rok = year;
+    }
+
+    // A production document: the value recorded for each product against
+    // the cost of the materials consumed after it.
+    void produkcja(const KluczDokumentu &key, const std::string &numer)
+    {
+        const int decimals = globalInteger("MagazynIMPP", 4);
+        Decimal value, cost;
+        std::string magazyn, index;
+        const auto finding = [&] {
+            add(kNiePoprawiono, "Dokument " + numer + " zawiera błędnie obliczoną wartość produkcji towaru " +
+                                    text::trim(magazyn) + " " + text::trim(index) + " " +
+                                    fixed(value, decimals) + " powinno być " + fixed(cost, decimals));
+        };
+        if (!XQL(kPozycje, keyValues(key))) {
+            XQLCLOSE();
+            return;
+        }
+        do {
+            const Table &p = current();
+            const Decimal ilosc = number(p, "ILOSC_RZ");
+            if (ilosc > Decimal(0)) {
+                if (ZAOKRAGLIJ(value, decimals) != ZAOKRAGLIJ(cost, decimals))
+                    finding();
+                magazyn = textOf(p, "MAGAZYN");
+                index = textOf(p, "INDEX");
+                value = ZAOKRAGLIJ(number(p, "CENA_RZ"), decimals);
+                cost = ZAOKRAGLIJ(Decimal(0), decimals);
+            } else if (ilosc < Decimal(0)) {
+                cost -= ZAOKRAGLIJ(number(p, "CENA_RZ") * ilosc, decimals);
+            }
+        } while (XQLNEXT());
+        XQLCLOSE();
+        const Decimal difference = ZAOKRAGLIJ(value, decimals) - ZAOKRAGLIJ(cost, decimals);
+        if (difference > Decimal::fromUnits(1, 2) || difference < Decimal::fromUnits(-1, 2))
+            finding();
+    }
+
+    // Warehouse document positions.
+    void pozycja()
+    {
+        Table &t = current();
+        const KluczDokumentu key = kluczBiezacegoRekordu();
+        if (key.symbol == "20 ") {
+            USUNREKORD();
+            add(kUsunieto, "Błędna pozycja dokumentu " + FunkcjeMagazynu::pelenNumer(key));
+            return;
+        }
+        if (!dateOf(t, "DATA_DOK").isEmpty())
+            return;
+        Date date;
+        if (XQL(kNaglowek, keyValues(key)))
+            date = dateOf(current(), "DATA_DOK");
+        XQLCLOSE();
+        back();
+        if (!date.isEmpty() && RECLOCK()) {
+            (void)t.set("DATA_DOK", Value(date));
+            RECUNLOCK();
+            add(kPoprawiono,
+                "Brakująca data dokumentu w pozycji dokumentu " + FunkcjeMagazynu::pelenNumer(key));
+        }
+    }
+
+    // Contractors whose short name begins with a blank.
+    void kontrahent()
+    {
+        Table &t = current();
+        const std::string old = textOf(t, "NAZWA_SKR");
+        if (!old.starts_with(" "))
+            return;
+        if (!RECLOCK()) {
+            add(kNiePoprawiono, "Nie poprawiono dane kontrahenta " + text::trim(old));
+            return;
+        }
+        const std::string name = text::trim(old);
+        (void)t.set("NAZWA_SKR", Value(name));
+        RECUNLOCK();
+        (void)EdycjaKlienta::zmianaNazwySkroconejWZaleznychTabelach(name, old);
+        back();
+        EdycjaKlienta::zmianaDanychAdresowych(name, Date::fromYmd(globalInteger("RokKsiegowy", 2000), 1, 1));
+        add(kPoprawiono, "Poprawiono dane kontrahenta " + name);
+    }
+
+    // Stock items whose stock differs from what their documents give.
+    void towar()
+    {
+        const Table &t = current();
+        if (!t.get("TOWAR").isLogical() || !t.get("TOWAR").asLogical())
+            return;
+        const std::string magazyn = textOf(t, "MAGAZYN"), index = textOf(t, "INDEX");
+        const Decimal stored = number(t, "STAN");
+        const Decimal fromDocuments = RaportObrotowSkrocony(magazyn, index).stan();
+        back();
+        if (fromDocuments != stored)
+            add(kNiePoprawiono, "Dla towaru " + text::trim(magazyn) + " " + text::trim(index) +
+                                    " stan magazynowy " + stored.toString() +
+                                    " jest inny niż aktualny stan wynikający z dokumentów " +
+                                    fromDocuments.toString());
+    }
+
+    const std::atomic<bool> *m_anuluj;
+    const std::function<void()> &m_krok;
+    std::optional<int> m_rejestry = liczbaRejestrow();
+    std::vector<Ustalenie> m_ustalenia;
+    int m_area = 0;
+    int m_rok = 0;
+};
+
+bool closeWindowsFirst()
+{
+    const Value *main = globals().find("GOkno");
+    if (!main || !main->isObject())
+        return true;
+    const Value open = main->asObject()->send("IloscOkien");
+    if (!open.isNumber() || open.asNumber().toInteger() <= 0)
+        return true;
+    if (!Pytanie(
+            "Przed rozpoczęciem naprawiania bazy danych należy zamknąć wszystkie okna. Czy chcesz to zrobić "
+            "teraz?"))
+        return false;
+    (void)main->asObject()->send("ZamknijOkna");
+    return true;
+}
+
+void pomocTechniczna()
+{
+    if (publicNames().isClass("POMOCTECHNICZNA"))
+        (void)publicNames().create("POMOCTECHNICZNA");
+}
+
+} // namespace
+
+std::vector<Ustalenie> sprawdzBazeDanych(const std::atomic<bool> *anuluj, const std::function<void()> &krok)
+{
+    return Sprawdzanie(anuluj, krok).run();
+}
+
+void pokazPodsumowanieNaprawiania(const std::vector<Ustalenie> &ustalenia)
+{
+    auto window = gui().open<OknoModalne>(Size{795, 580}, "Podsumowanie naprawiania bazy danych");
+    if (!window)
+        return;
+    Window *w = window.get();
+    w->close = [w] { w->destroy(); };
+    auto *list = make<Przegladarka>(w->drawingArea(), Point{10, 45}, Size{775, 525});
+    for (const Ustalenie &u : ustalenia)
+        list->aArray->push_back(Value(Array{Value(u.stan), Value(u.opis)}));
+    list->addColumn([](const Value &row) { return row.asArray()[0]; }, 15, "Stan");
+    list->addColumn([](const Value &row) { return row.asArray()[1]; }, 80, "Opis błędu");
+    list->refreshAll();
+    list->przeskalujProporcjonalnie();
+
+    const int width = w->drawingAreaCurrentSize().width;
+    const auto x = [](int areaWidth, int k) { return (areaWidth - 320) / 2 + k * 110; };
+    auto *ok = make<PrzyciskZIkona>(w->drawingArea(), Point{x(width, 0), 10}, Size{100, 25}, "OK", 9);
+    ok->helpLink = "Naciśnij, aby zamknąć to okno";
+    ok->activate = [w](const EventParam &, const EventParam &, PrzyciskZIkona &) { w->destroy(); };
+    auto *print = make<PrzyciskZIkona>(w->drawingArea(), Point{x(width, 1), 10}, Size{100, 25}, "Drukuj", 0);
+    print->activate = [list](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        list->drukuj("Podsumowanie naprawiania bazy danych");
+    };
+    auto *support =
+        make<PrzyciskZIkona>(w->drawingArea(), Point{x(width, 2), 10}, Size{200, 25}, "Pomoc techniczna", 7);
+    support->helpLink = "Naciśnij, aby skonsultować się z twórcami oprogramowania";
+    support->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &) { pomocTechniczna(); };
+    w->resize = [w, list, ok, print, support, x] {
+        const Size area = w->drawingAreaCurrentSize();
+        list->setSize(Size{area.width - 20, area.height - 55});
+        ok->setPos(Point{x(area.width, 0), 10});
+        print->setPos(Point{x(area.width, 1), 10});
+        support->setPos(Point{x(area.width, 2), 10});
+    };
+    w->show();
+}
+
+void NAPRAWIANIE()
+{
+    const int area = tablePool().current();
+    if (!closeWindowsFirst())
+        return;
+    {
+        Indeksowanie run;
+    }
+    PULAZBIOROW::zamknijWszystkie();
+    std::atomic<bool> anuluj{false};
+    auto progress = gui().open<OknoPostepu>(6, "Trwa sprawdzanie bazy danych", 153, std::string(), &anuluj);
+    if (progress)
+        progress->show();
+    const std::vector<Ustalenie> ustalenia = sprawdzBazeDanych(&anuluj, [&progress] {
+        if (progress)
+            progress->zrob();
+    });
+    tablePool().select(area);
+    if (progress)
+        progress->destroy();
+    if (!ustalenia.empty()) {
+        {
+            Indeksowanie run;
+        }
+        pokazPodsumowanieNaprawiania(ustalenia);
+    } else {
+        POWIADOMIENIE("Baza danych nie zawiera żadnych błędów.");
+    }
+    WYBIERZTAFIRME();
+}
+
+void registerRepairPublicNames(PublicNames &names)
+{
+    names.addFunction("NAPRAWIANIE", [](const Args &) {
+        NAPRAWIANIE();
+        return Value();
+    });
+}
+
+} // namespace zv

@@ -1,0 +1,22 @@
+// EDYCJAKLIENTA: the contractor register's class operations other code
+// calls after it changed a contractor record itself.
+#pragma once
+
+#include "platform/runtime/Date.h"
+
+#include <string>
+
+namespace zv {
+
+struct EdycjaKlienta {
+    // Carries a changed short name into every table of the catalogue that
+    // names contractors by it (a "KONTRAHENT" field): records holding the
+    // old name get the new one. Returns the number of records changed.
+    static int zmianaNazwySkroconejWZaleznychTabelach(const std::string &nowa, const std::string &stara);
+    // The contractor's address data valid from `od`. The contractor table
+    // is where the address lives; no older address is kept beside it, so
+    // the record's own fields are the data from that day on.
+    static void zmianaDanychAdresowych(const std::string &nazwaSkr, const Date &od);
+};
+
+} // namespace zv

@@ -1,0 +1,134 @@
+#include "platform/libs/warehouse/FunkcjeMagazynu.h"
+
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+
+#include <cstdio>
+
+namespace zv {
+namespace {
+
+constexpr const char *kPozycjeDokumentu =
+    "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
+
+Decimal number(const Table &table, std::string_view field)
+{
+    const Value v = table.get(field);
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+std::string padded(std::string symbol)
+{
+    symbol.resize(3, ' ');
+    return symbol;
+}
+
+int globalInteger(const char *name, int fallback)
+{
+    const Value *v = globals().find(name);
+    return v && v->isNumber() ? static_cast<int>(v->asNumber().toInteger()) : fallback;
+}
+
+bool globalLogical(const char *name, bool fallback)
+{
+    const Value *v = globals().find(name);
+    return v && v->isLogical() ? v->asLogical() : fallback;
+}
+
+std::vector<Value> keyValues(const KluczDokumentu &k)
+{
+    return {Value(k.rok), Value(padded(k.symbol)), Value(k.miesiac), Value(k.numer)};
+}
+
+} // namespace
+
+KluczDokumentu kluczBiezacegoRekordu()
+{
+    KluczDokumentu k;
+    Table *t = tablePool().table();
+    if (!t)
+        return k;
+    k.rok = static_cast<int>(number(*t, "ROK").toInteger());
+    const Value symbol = t->get("SYMBOL");
+    k.symbol = symbol.isText() ? padded(symbol.asText()) : std::string("   ");
+    k.miesiac = static_cast<int>(number(*t, "MIESIAC").toInteger());
+    k.numer = static_cast<int>(number(*t, "NUMER").toInteger());
+    return k;
+}
+
+std::string FunkcjeMagazynu::pelenNumer(const KluczDokumentu &k)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %d/%02d/%04d", text::trimRight(k.symbol).c_str(), k.numer, k.miesiac,
+                  k.rok);
+    return text;
+}
+
+std::string FunkcjeMagazynu::numerDokumentu()
+{
+    return pelenNumer(kluczBiezacegoRekordu());
+}
+
+std::pair<Decimal, Decimal> FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(const KluczDokumentu &klucz,
+                                                                          bool cenaBrutto)
+{
+    const int decimals = globalInteger("MagazynIMPP", 4);
+    const bool vat = globalLogical("WVat", true);
+    const Decimal rate = vat ? Decimal::fromUnits(123, 2) : Decimal(1);
+    Decimal net, gross;
+    if (XQL(kPozycjeDokumentu, keyValues(klucz))) {
+        do {
+            const Table &t = *tablePool().table();
+            const Decimal discount = Decimal(1) - number(t, "RABAT") / Decimal(100);
+            const Decimal value = ZAOKRAGLIJ(number(t, "ILOSC") * number(t, "CENA") * discount, decimals);
+            if (cenaBrutto) {
+                gross += value;
+                net += ZAOKRAGLIJ(value / rate, decimals);
+            } else {
+                net += value;
+                gross += ZAOKRAGLIJ(value * rate, decimals);
+            }
+        } while (XQLNEXT());
+    }
+    XQLCLOSE();
+    return {net, gross};
+}
+
+std::string FunkcjeMagazynu::kluczTowaru(const std::string &magazyn, const std::string &index)
+{
+    std::string key = magazyn;
+    key.resize(10, ' ');
+    std::string item = index;
+    item.resize(20, ' ');
+    return key + item;
+}
+
+RaportObrotowSkrocony::RaportObrotowSkrocony(std::string magazyn, std::string index)
+    : m_magazyn(std::move(magazyn)), m_index(std::move(index))
+{}
+
+Decimal RaportObrotowSkrocony::stan() const
+{
+    Decimal quantity;
+    ENUMERATORREKORDOW positions("OBROTYT", 2);
+    positions.Seek = FunkcjeMagazynu::kluczTowaru(m_magazyn, m_index);
+    if (!positions.Otworz())
+        return quantity;
+    while (positions.Nastepny()) {
+        const Table &t = *tablePool().table();
+        const Value symbolValue = t.get("SYMBOL");
+        const std::string symbol = symbolValue.isText() ? padded(symbolValue.asText()) : std::string();
+        const Decimal amount = number(t, "ILOSC");
+        if (rodzajDokumentu(symbol, kPrzyjecia) || rodzajDokumentu(symbol, kProdukcja) ||
+            rodzajDokumentu(symbol, kKorektaPrzyjecia))
+            quantity += amount;
+        else if (rodzajDokumentu(symbol, kWydania) || rodzajDokumentu(symbol, kKorektaWydania))
+            quantity -= amount;
+    }
+    positions.Zamknij();
+    return quantity;
+}
+
+} // namespace zv

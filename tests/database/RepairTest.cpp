@@ -1,0 +1,240 @@
+#include "database/Naprawianie.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+
+#include "DatabaseTestSupport.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zv::test {
+namespace {
+
+using Row = std::map<std::string, Value>;
+
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(text);
+}
+
+class RepairTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        resetQuitState();
+        setProcessEnd([](int code) { throw Quit{code}; });
+        Gui::reset();
+        auto fe = std::make_unique<Recorder>();
+        ui = fe.get();
+        gui().setFrontEnd(std::move(fe));
+        Globals &g = globals();
+        g.declare("KatalogKorzenia", tmp.path() + "/");
+        g.declare("RokKsiegowy", 2025);
+        g.declare("MiesiacKsiegowy", 3);
+        g.declare("aWVat", Array{Value(true), Value(true)});
+        installDictionary(tablePool());
+        for (const char *name : {"WPISY", "DZIENNIK", "OBROTYD", "OBROTYT", "KLIENT", "TOWAR", "FIRMA"}) {
+            const TableDef *def = XDLTABLE(name);
+            ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2025).string(), *def).isOk()) << name;
+        }
+        add("FIRMA", {{"ROK", Value(2025)}, {"CENA_IMPP", Value(1)}, {"WVAT", Value(true)}});
+    }
+    void TearDown() override
+    {
+        PULAZBIOROW::zamknijWszystkie();
+        Gui::reset();
+        resetSession();
+        resetQuitState();
+    }
+    void add(const char *table, const Row &row)
+    {
+        ASSERT_GE(OTWORZZBIOR(table), 0) << table;
+        Table *t = tablePool().table();
+        ASSERT_TRUE(t->append().isOk());
+        for (const auto &[field, value] : row)
+            ASSERT_TRUE(t->set(field, value).isOk()) << field;
+        ASSERT_TRUE(t->flush().isOk());
+        (void)t->unlockAll();
+        ZAMKNIJZBIOR();
+    }
+    Row key(const char *symbol, int numer, int rok = 2025, int miesiac = 3)
+    {
+        return {{"ROK", Value(rok)},
+                {"SYMBOL", Value(symbol)},
+                {"MIESIAC", Value(miesiac)},
+                {"NUMER", Value(numer)}};
+    }
+    void header(const char *symbol, int numer, Row extra = {})
+    {
+        Row row = key(symbol, numer);
+        row["DATA_DOK"] = Value(Date::fromYmd(2025, 3, 5));
+        for (auto &[field, value] : extra)
+            row[field] = value;
+        add("OBROTYD", row);
+    }
+    void position(const char *symbol, int numer, Row extra = {})
+    {
+        Row row = key(symbol, numer);
+        row["DATA_DOK"] = Value(Date::fromYmd(2025, 3, 5));
+        for (auto &[field, value] : extra)
+            row[field] = value;
+        add("OBROTYT", row);
+    }
+    std::vector<Value> column(const char *table, const char *field)
+    {
+        std::vector<Value> out;
+        EXPECT_GE(OTWORZZBIOR(table), 0);
+        Table *t = tablePool().table();
+        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip())
+            out.push_back(t->get(field));
+        ZAMKNIJZBIOR();
+        return out;
+    }
+    static std::vector<std::string> texts(const std::vector<Ustalenie> &found)
+    {
+        std::vector<std::string> out;
+        for (const Ustalenie &u : found)
+            out.push_back(u.stan + ": " + u.opis);
+        return out;
+    }
+
+    zv::testing::TempFolder tmp{"repair"};
+    Recorder *ui = nullptr;
+};
+
+TEST_F(RepairTest, BookEntriesGetValidMonthsAndIdentifiers)
+{
+    const Row entry{{"NUMER_DOK", Value("FV/1  ")}, {"DATA", Value(Date::fromYmd(2025, 3, 4))}};
+    Row bad = entry;
+    bad["MIES_KS"] = Value(0);
+    bad["MIES_VAT"] = Value(13);
+    bad["REJESTR"] = Value(3);
+    add("WPISY", bad);
+    Row fine = entry;
+    fine["MIES_KS"] = Value(2);
+    fine["MIES_VAT"] = Value(0);
+    fine["REJESTR"] = Value(2); // as many registers as there are: valid
+    add("DZIENNIK", fine);
+
+    const auto found = sprawdzBazeDanych();
+    EXPECT_EQ(texts(found),
+              (std::vector<std::string>{
+                  "Poprawiono: Nieprawidłowy miesiąc księgowania w dokumencie FV/1 z dnia 04.03.2025. "
+                  "Sprawdź dokument.",
+                  "Poprawiono: Nieprawidłowy miesiąc zaliczenia do VAT w dokumencie FV/1 z dnia 04.03.2025. "
+                  "Sprawdź "
+                  "dokument.",
+                  "Nie poprawiono: Nieprawidłowy rejestr VAT w dokumencie FV/1 z dnia 04.03.2025"}));
+    EXPECT_EQ(column("WPISY", "MIES_KS")[0].asNumber(), Decimal(3));
+    EXPECT_EQ(column("WPISY", "MIES_VAT")[0].asNumber(), Decimal(3));
+    // Identifiers are filled without a finding.
+    EXPECT_EQ(text::trim(column("DZIENNIK", "UID")[0].asText()).size(), 36u);
+}
+
+TEST_F(RepairTest, WarehouseHeadersBrokenBeyondRepairAreDeleted)
+{
+    header("PZ ", 0, {{"ROK", Value(0)}, {"MIESIAC", Value(0)}});
+    header("20 ", 7);
+    header("WZ ", 8); // no positions: the user decides
+    header("WZ ", 9);
+    ui->answers = {1, 2};
+    const auto found = sprawdzBazeDanych();
+    EXPECT_EQ(texts(found), (std::vector<std::string>{
+                                "Usunięto: Błędny dokument 0/0", "Usunięto: Błędny dokument 20 7/03/2025",
+                                "Usunięto: Dokument WZ 8/03/2025 nie posiadał żadnych pozycji",
+                                "Nie poprawiono: Dokument WZ 9/03/2025 nie posiadał żadnych pozycji"}));
+    ASSERT_EQ(ui->texts(MessageKind::Question).size(), 2u);
+    EXPECT_EQ(ui->texts(MessageKind::Question)[0],
+              "Dokument WZ 8/03/2025 jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?");
+    EXPECT_EQ(column("OBROTYD", "NUMER").size(), 1u);
+}
+
+TEST_F(RepairTest, GrossDocumentValuesAreCorrectedSilently)
+{
+    header("WZ ", 1,
+           {{"CENA_BRT", Value(true)}, {"WARTOSC_D", Value(dec("1"))}, {"WARTOSC_F", Value(dec("1"))}});
+    position("WZ ", 1,
+             {{"MAGAZYN", Value("M1")},
+              {"INDEX", Value("A")},
+              {"ILOSC", Value(dec("2"))},
+              {"CENA", Value(dec("61.5"))}});
+    // Posted, with its accounting document in the journal.
+    header("PZ ", 2, {{"STAN", Value(1)}, {"FAKTURA", Value("FZ/2")}, {"WARTOSC_F", Value(dec("5"))}});
+    position("PZ ", 2, {{"MAGAZYN", Value("M1")}, {"INDEX", Value("A")}, {"ILOSC", Value(dec("1"))}});
+    add("DZIENNIK", {{"NUMER_DOK", Value("FZ/2")}, {"MIES_KS", Value(3)}, {"UID", Value("x")}});
+    EXPECT_TRUE(sprawdzBazeDanych().empty());
+    EXPECT_EQ(column("OBROTYD", "WARTOSC_F")[0].asNumber(), dec("123"));
+    EXPECT_EQ(column("OBROTYD", "WARTOSC_D")[0].asNumber(), dec("100"));
+}
+
+TEST_F(RepairTest, ProductionValueIsCheckedAgainstItsMaterials)
+{
+    // Three price decimals: the last product may differ by 0.01, others not.
+    globals().declare("MagazynIMPP", 3);
+    header("PR ", 1);
+    for (const auto &[ilosc, cena] : std::vector<std::pair<const char *, const char *>>{
+             {"1", "100"}, {"-1", "100.005"}, {"1", "50"}, {"-1", "50.005"}})
+        position("PR ", 1,
+                 {{"MAGAZYN", Value("M1")},
+                  {"INDEX", Value("P")},
+                  {"ILOSC_RZ", Value(dec(ilosc))},
+                  {"CENA_RZ", Value(dec(cena))}});
+    const auto found = texts(sprawdzBazeDanych());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0],
+              "Nie poprawiono: Dokument PR 1/03/2025 zawiera błędnie obliczoną wartość produkcji towaru M1 P "
+              "100.000 powinno być 100.005");
+}
+
+TEST_F(RepairTest, PositionsContractorsAndStock)
+{
+    header("PZ ", 1, {{"DATA_DOK", Value(Date::fromYmd(2025, 3, 9))}});
+    position("PZ ", 1,
+             {{"DATA_DOK", Value(Date())},
+              {"MAGAZYN", Value("M1")},
+              {"INDEX", Value("A")},
+              {"ILOSC", Value(dec("5"))}});
+    position("20 ", 4);
+    add("KLIENT", {{"NAZWA_SKR", Value(" ABC")}});
+    add("KLIENT", {{"NAZWA_SKR", Value("XYZ  ")}});
+    add("TOWAR",
+        {{"MAGAZYN", Value("M1")}, {"INDEX", Value("A")}, {"TOWAR", Value(true)}, {"STAN", Value(dec("4"))}});
+    add("TOWAR", {{"MAGAZYN", Value("M1")},
+                  {"INDEX", Value("U")},
+                  {"TOWAR", Value(false)},
+                  {"STAN", Value(dec("9"))}});
+    const auto found = texts(sprawdzBazeDanych());
+    EXPECT_EQ(
+        found,
+        (std::vector<std::string>{
+            "Poprawiono: Brakująca data dokumentu w pozycji dokumentu PZ 1/03/2025",
+            "Usunięto: Błędna pozycja dokumentu 20 4/03/2025", "Poprawiono: Poprawiono dane kontrahenta ABC",
+            "Nie poprawiono: Dla towaru M1 A stan magazynowy 4.0000 jest inny niż aktualny stan wynikający "
+            "z dokumentów 5.0000"}));
+    EXPECT_EQ(column("OBROTYT", "DATA_DOK")[0].asDate(), Date::fromYmd(2025, 3, 9));
+    EXPECT_EQ(column("KLIENT", "NAZWA_SKR")[0].asText().substr(0, 4), "ABC ");
+}
+
+TEST_F(RepairTest, SummaryWindowListsTheFindings)
+{
+    pokazPodsumowanieNaprawiania({{"Poprawiono", "a"}, {"Usunięto", "b"}});
+    auto window = gui().findWindow("Podsumowanie naprawiania bazy danych");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->currentSize().width, 795);
+    std::vector<std::string> captions;
+    for (const auto &child : window->drawingArea()->children())
+        if (child->className() == "PRZYCISKZIKONA")
+            captions.push_back(child->caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"OK", "Drukuj", "Pomoc techniczna"}));
+}
+
+} // namespace
+} // namespace zv::test

@@ -1,0 +1,165 @@
+#include "database/PrzywracanieStanow.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/runtime/Session.h"
+
+#include "DatabaseTestSupport.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zv::test {
+namespace {
+
+using Row = std::map<std::string, Value>;
+
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(text);
+}
+
+class StockRestorationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        resetQuitState();
+        setProcessEnd([](int code) { throw Quit{code}; });
+        Gui::reset();
+        auto fe = std::make_unique<Recorder>();
+        ui = fe.get();
+        ui->answers = {1};
+        gui().setFrontEnd(std::move(fe));
+        globals().declare("KatalogKorzenia", tmp.path() + "/");
+        globals().declare("RokKsiegowy", 2025);
+        installDictionary(tablePool());
+        for (const char *name : {"TOWAR", "OBROTYT", "OBROTYD"}) {
+            const TableDef *def = XDLTABLE(name);
+            ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2025).string(), *def).isOk());
+        }
+    }
+    void TearDown() override
+    {
+        PULAZBIOROW::zamknijWszystkie();
+        Gui::reset();
+        resetSession();
+        resetQuitState();
+    }
+    void add(const char *table, const Row &row)
+    {
+        ASSERT_GE(OTWORZZBIOR(table), 0);
+        Table *t = tablePool().table();
+        ASSERT_TRUE(t->append().isOk());
+        for (const auto &[field, value] : row)
+            ASSERT_TRUE(t->set(field, value).isOk()) << field;
+        ASSERT_TRUE(t->flush().isOk());
+        (void)t->unlockAll();
+        ZAMKNIJZBIOR();
+    }
+    void item(const char *index, bool stock = true)
+    {
+        add("TOWAR", {{"MAGAZYN", Value("M1")},
+                      {"INDEX", Value(index)},
+                      {"TOWAR", Value(stock)},
+                      {"STAN", Value(dec("99"))},
+                      {"CENA_WAZ", Value(dec("9.9"))}});
+    }
+    void position(const char *symbol, int numer, const char *index, int day, const char *ilosc,
+                  const char *cena, const char *rabat = "0", Row extra = {})
+    {
+        Row row{{"ROK", Value(2025)},
+                {"SYMBOL", Value(symbol)},
+                {"MIESIAC", Value(3)},
+                {"NUMER", Value(numer)},
+                {"MAGAZYN", Value("M1")},
+                {"INDEX", Value(index)},
+                {"DATA_DOK", Value(Date::fromYmd(2025, 3, day))},
+                {"ILOSC", Value(dec(ilosc))},
+                {"CENA", Value(dec(cena))},
+                {"RABAT", Value(dec(rabat))}};
+        row.insert(extra.begin(), extra.end());
+        add("OBROTYT", row);
+    }
+    // Field values of the records of a table, in record order.
+    std::vector<Decimal> column(const char *table, const char *field)
+    {
+        std::vector<Decimal> out;
+        EXPECT_GE(OTWORZZBIOR(table), 0);
+        Table *t = tablePool().table();
+        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip())
+            out.push_back(t->get(field).asNumber());
+        ZAMKNIJZBIOR();
+        return out;
+    }
+
+    zv::testing::TempFolder tmp{"stock"};
+    Recorder *ui = nullptr;
+};
+
+TEST_F(StockRestorationTest, ReceiptThenIssueGivesTheWeightedPrice)
+{
+    item("A");
+    position("PZ ", 1, "A", 1, "10", "5", "10");
+    position("WZ ", 1, "A", 2, "4", "7");
+    position("FW ", 2, "A", 3, "1", "7", "0", {{"CENA_WAZ", Value(dec("3"))}});
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("6")});
+    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("4.5")});
+    EXPECT_EQ(column("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("4.5"), dec("0")}));
+    EXPECT_EQ(ui->texts(MessageKind::Notice).size(), 1u);
+}
+
+TEST_F(StockRestorationTest, ServicesAndItemsWithoutPositions)
+{
+    item("USLUGA", false);
+    item("PUSTY");
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(column("TOWAR", "STAN"), (std::vector<Decimal>{dec("99"), dec("0")}));
+    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("9.9"), dec("0")}));
+}
+
+TEST_F(StockRestorationTest, CorrectionsAndTheZeroRule)
+{
+    item("A");
+    position("PZ ", 1, "A", 1, "10", "2");
+    // A price-only receipt correction: value up by (3 - 2) x 10.
+    position("KPZ", 2, "A", 2, "0", "2", "0", {{"CENA_RZ", Value(dec("3"))}, {"ILOSC_RZ", Value(dec("10"))}});
+    position("WZ ", 3, "A", 3, "10", "0");
+    // Back to zero: the next receipt starts a fresh average.
+    position("PZ ", 4, "A", 4, "2", "8");
+    // An issue correction of WZ 3: one unit back at WZ 3's price.
+    add("OBROTYD", {{"ROK", Value(2025)},
+                    {"SYMBOL", Value("KWZ")},
+                    {"MIESIAC", Value(3)},
+                    {"NUMER", Value(5)},
+                    {"KROK", Value(2025)},
+                    {"KSYMBOL", Value("WZ ")},
+                    {"KMIESIAC", Value(3)},
+                    {"KNUMER", Value(3)}});
+    position("KWZ", 5, "A", 5, "-1", "0");
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    const auto prices = column("OBROTYT", "CENA_WAZ");
+    ASSERT_EQ(prices.size(), 5u);
+    EXPECT_EQ(prices[2], dec("3")); // (20 + 10) / 10
+    EXPECT_EQ(prices[4], dec("3")); // the corrected issue's price
+    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("3")});
+    // 2 x 8 + 1 x 3 = 19 over 3 units.
+    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("6.3333")});
+}
+
+TEST_F(StockRestorationTest, DeclinedOrWithoutTheRightChangesNothing)
+{
+    item("A");
+    position("PZ ", 1, "A", 1, "10", "5");
+    ui->answers = {2};
+    EXPECT_FALSE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("99")});
+}
+
+} // namespace
+} // namespace zv::test
