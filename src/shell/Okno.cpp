@@ -8,7 +8,11 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/LayoutManager.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Plan.h"
+#include "platform/ui/ProstaPrzegladarka.h"
 #include "shell/Opcje.h"
 #include "shell/PasekNarzedzi.h"
 #include "startup/WindowObject.h"
@@ -304,8 +308,49 @@ bool Okno::init()
 void Okno::Create()
 {
     create();
+    createSplitBar();
     if (!m_menuBar)
         StworzMenu();
+}
+
+void Okno::ShowMenu()
+{
+    if (!oPanel || oPanel->isVisible())
+        return;
+    oPanel->show();
+    oSplitBar->show();
+    const int x = DpiScale::Scale(nSzerokoscPanelu) + kSzerokoscPaska;
+    drawingArea()->setPos({x, 0});
+    drawingArea()->setSize({currentSize().width - x - nFrameSize, drawingArea()->currentSize().height});
+}
+
+void Okno::HideMenu()
+{
+    if (!oPanel)
+        return;
+    nSzerokoscPanelu = DpiScale::DeScale(oPanel->currentSize().width);
+    oPanel->hide();
+    oSplitBar->hide();
+    drawingArea()->setPos({0, 0});
+    drawingArea()->setSize({currentSize().width - nFrameSize, drawingArea()->currentSize().height});
+}
+
+void Okno::setInputFocus()
+{
+    Value interfejs = opcja("interfejs");
+    if (interfejs.isText() && text::equalExact(text::trim(interfejs.asText()), "TDI")) {
+        for (const auto &w : gui().windows()) {
+            // A minimised tab is a hidden one.
+            if (w.get() == this || w->status() != 1 || !w->isVisible())
+                continue;
+            if (auto *plan = dynamic_cast<Plan *>(w.get()); plan && plan->Przegladarka)
+                plan->Przegladarka->setFocus();
+            else
+                w->setFocus();
+            return;
+        }
+    }
+    GlowneOkno::setInputFocus();
 }
 
 Okno &Okno::Show()
@@ -486,7 +531,7 @@ void Okno::zaladujPasekNarzedzi()
     std::string size = wielkosc.isNumber() ? wielkosc.asNumber().toString() : std::string();
     const bool large = size == "2" || size == "1.5" || size == "2.0" || size == "1.50";
     const bool extraLook = size == "1.5" || size == "1.50";
-    (void)large; // the large icon set is the front-end's to load
+    oToolbar->largeIcons = large;
 
     int count = 0;
     int area0 = OTWORZZBIOR("FUNKCJE");

@@ -42,6 +42,14 @@ public:
     // The toolbar follows a change of the button size.
     void drawingAreaResize();
     void barcode(const std::string &cKod);
+    // The side panel: shown, the drawing area moves right of it; hidden,
+    // the drawing area takes the frame's width again.
+    void ShowMenu();
+    void HideMenu();
+    // In the tabbed interface the front tab gets the focus: its window's
+    // list (Przegladarka) when it has one, else the window; otherwise, or
+    // without an open tab, the base's rule.
+    void setInputFocus() override;
 
     void zaladujPasekNarzedzi();
     static void uruchomZPaskaNarzedzi(std::string_view encoded);

@@ -5,6 +5,9 @@
 #include "platform/libs/core/Network.h"
 #include "platform/runtime/macro/Macro.h"
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Plan.h"
+#include "platform/ui/ProstaPrzegladarka.h"
 #include "shell/OknoKreatora.h"
 
 using namespace zv;
@@ -168,4 +171,64 @@ TEST_F(OknoTest, PublicNamesReachTheMainWindow)
     });
     evalMacro(session(), "Okno():uruchomZPaskaNarzedzi('ZAPISZ(@apo@x@apo@)')");
     EXPECT_EQ(seen, "x");
+}
+
+TEST_F(OknoTest, SidePanelShowsAndHidesMovingTheDrawingArea)
+{
+    auto w = mainWindow();
+    ASSERT_NE(w->oPanel, nullptr);
+    EXPECT_FALSE(w->oPanel->isVisible());
+    const int width = w->currentSize().width;
+    w->ShowMenu();
+    EXPECT_TRUE(w->oPanel->isVisible());
+    EXPECT_TRUE(w->oSplitBar->isVisible());
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 200 + 8);
+    EXPECT_EQ(w->drawingArea()->currentSize().width, width - 208 - w->nFrameSize);
+
+    // The user narrowed the panel; hiding remembers its width.
+    w->oPanel->setSize({150, w->oPanel->currentSize().height});
+    w->HideMenu();
+    EXPECT_FALSE(w->oPanel->isVisible());
+    EXPECT_EQ(w->nSzerokoscPanelu, 150);
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 0);
+    EXPECT_EQ(w->drawingArea()->currentSize().width, width - w->nFrameSize);
+
+    w->ShowMenu();
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 158);
+    // Shown again while visible: nothing moves.
+    w->drawingArea()->setPos({5, 0});
+    w->ShowMenu();
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 5);
+}
+
+TEST_F(OknoTest, TabbedInterfaceGivesTheFocusToTheFrontTabsList)
+{
+    auto w = mainWindow();
+    auto hidden = gui().open<Named<kNowosci>>();
+    hidden->hide(); // a minimised tab
+    auto plain = gui().open<Named<kFaktury>>();
+
+    opcje->members["interfejs"] = "MDI";
+    w->setInputFocus();
+    EXPECT_EQ(gui().focus(), w.get()) << "outside the tabbed interface the frame keeps it";
+
+    opcje->members["interfejs"] = "TDI";
+    w->setInputFocus();
+    EXPECT_EQ(gui().focus(), plain.get());
+
+    plain->destroy();
+    class Lista : public Plan {
+    public:
+        bool init() override
+        {
+            Init(nullptr, {300, 200}, "Lista");
+            Przegladarka = make<ProstaPrzegladarka>(drawingArea(), Point{5, 57}, Size{200, 100}, "");
+            show();
+            return true;
+        }
+    };
+    auto withList = gui().open<Lista>();
+    ASSERT_NE(withList, nullptr);
+    w->setInputFocus();
+    EXPECT_EQ(gui().focus(), withList->Przegladarka);
 }

@@ -1,4 +1,6 @@
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/Panel.h"
 
 #include "platform/ui/Gui.h"
 
@@ -46,6 +48,8 @@ void GlowneOkno::ZamknijOkna()
 
 void GlowneOkno::Kaskaduj()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Cascade))
+        return;
     int offset = 0;
     for (const auto &w : gui().windows()) {
         if (w.get() == this || w->status() != 1)
@@ -57,6 +61,8 @@ void GlowneOkno::Kaskaduj()
 
 void GlowneOkno::ulozObokSiebie()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Tile))
+        return;
     std::vector<Window *> open;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
@@ -71,8 +77,26 @@ void GlowneOkno::ulozObokSiebie()
     }
 }
 
+void GlowneOkno::setInputFocus()
+{
+    setFocus();
+}
+
+void GlowneOkno::createSplitBar()
+{
+    if (oPanel)
+        return;
+    const int height = drawingAreaCurrentSize().height;
+    oPanel = make<Panel>(this, Point{0, 0}, Size{DpiScale::Scale(nSzerokoscPanelu), height});
+    oSplitBar = make<Panel>(this, Point{DpiScale::Scale(nSzerokoscPanelu), 0}, Size{kSzerokoscPaska, height});
+    oPanel->hide();
+    oSplitBar->hide();
+}
+
 void GlowneOkno::MinimalizujOkna()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::MinimiseAll))
+        return;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
             w->hide();

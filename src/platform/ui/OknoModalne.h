@@ -6,6 +6,8 @@
 
 namespace zv {
 
+class Panel;
+
 class OknoModalne : public Window {
 public:
     OknoModalne(Size size, std::string title);
@@ -37,8 +39,17 @@ public:
     void Kaskaduj();
     void ulozObokSiebie();
     void MinimalizujOkna();
+    // Gives the focus to the frame's content: the frame itself here.
+    virtual void setInputFocus();
+    // Makes the side (navigation) panel and its split bar at the left of
+    // the drawing area, both hidden until the panel is shown.
+    void createSplitBar();
+    Panel *oPanel = nullptr;
+    Panel *oSplitBar = nullptr;
+    // The panel's width, unscaled, remembered while it is hidden.
     int nSzerokoscPanelu = 200;
     int nFrameSize = 4;
+    static constexpr int kSzerokoscPaska = 8;
 };
 
 } // namespace zv
