@@ -537,7 +537,7 @@ void Okno::zaladujPasekNarzedzi()
     std::string size = wielkosc.isNumber() ? wielkosc.asNumber().toString() : std::string();
     const bool large = size == "2" || size == "1.5" || size == "2.0" || size == "1.50";
     const bool extraLook = size == "1.5" || size == "1.50";
-    (void)large; // the large icon set is the front-end's to load
+    oToolbar->largeIcons = large;
 
     int count = 0;
     int area0 = OTWORZZBIOR("FUNKCJE");

@@ -24,6 +24,7 @@ constexpr int kDragEnter = 1048583;
 constexpr int kDragMotion = 1048586;
 constexpr int kDrop = 1048598;
 constexpr int kClose = 1048588;      // the user asks to close the target window
+constexpr int kMove = 1048590;       // mp1: list {x, y} of the window's new lower-left corner
 constexpr int kResize = 1048591;     // mp1: list {width, height} of the new size
 constexpr int kUserValue = 1048700;  // the user entered mp1 into the target (text, tick, item number)
 constexpr int kItemMarked = 1048701; // a list row highlighted; mp1: row number from 1

@@ -40,6 +40,9 @@ struct Message {
     int timeoutSeconds = 0;            // timed kinds; 0 for the front-end's default
 };
 
+// How the main window arranges the windows it holds (its window menu).
+enum class WindowArrangement { Cascade, Tile, MinimiseAll };
+
 struct Answer {
     // Questions: 1 yes, 2 no; custom questions: the button from 1; 0 when
     // the box was closed without a choice. Notices: ignored.
@@ -68,6 +71,15 @@ public:
     virtual void repaint(Window &) {}
     // Opens a document (a printed list's PDF) in the desktop's viewer.
     virtual void openDocument(const std::string &path);
+    // Arranges the windows that `main` holds on screen; the new places come
+    // back as the user's moves and resizes. False: the front-end has no such
+    // arrangement, and the main window places its windows itself.
+    virtual bool arrangeWindows(Window &main, WindowArrangement how)
+    {
+        (void)main;
+        (void)how;
+        return false;
+    }
 };
 
 } // namespace zv

@@ -48,6 +48,8 @@ void GlowneOkno::ZamknijOkna()
 
 void GlowneOkno::Kaskaduj()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Cascade))
+        return;
     int offset = 0;
     for (const auto &w : gui().windows()) {
         if (w.get() == this || w->status() != 1)
@@ -59,6 +61,8 @@ void GlowneOkno::Kaskaduj()
 
 void GlowneOkno::ulozObokSiebie()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::Tile))
+        return;
     std::vector<Window *> open;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
@@ -91,6 +95,8 @@ void GlowneOkno::createSplitBar()
 
 void GlowneOkno::MinimalizujOkna()
 {
+    if (gui().frontEnd().arrangeWindows(*this, WindowArrangement::MinimiseAll))
+        return;
     for (const auto &w : gui().windows()) {
         if (w.get() != this && w->status() == 1)
             w->hide();

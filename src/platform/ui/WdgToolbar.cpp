@@ -4,15 +4,7 @@ namespace zv {
 namespace {
 
 constexpr int kGroupGap = 8;
-
-bool skipped(Widget *w)
-{
-    if (auto *b = dynamic_cast<WdgToolbarPushButton *>(w))
-        return b->cargo.isLogical() && b->cargo.asLogical();
-    if (auto *s = dynamic_cast<WdgToolbarStatic *>(w))
-        return s->cargo.isLogical() && s->cargo.asLogical();
-    return false;
-}
+constexpr int kSeparatorWidth = 6;
 
 } // namespace
 
@@ -62,12 +54,30 @@ WdgToolbarStatic *WdgToolbar::createStatic(std::string caption, int width, int g
     return s;
 }
 
+WdgToolbarStatic *WdgToolbar::createSeparator(int group)
+{
+    auto *s = make<WdgToolbarStatic>(this, WdgToolbarStatic::kSeparator);
+    s->setSize({kSeparatorWidth, buttonSize.height});
+    m_items.emplace_back(s, group);
+    rearrange();
+    return s;
+}
+
+bool WdgToolbar::leftOut(const Widget &item)
+{
+    if (auto *b = dynamic_cast<const WdgToolbarPushButton *>(&item))
+        return b->cargo.isLogical() && b->cargo.asLogical();
+    if (auto *s = dynamic_cast<const WdgToolbarStatic *>(&item))
+        return s->cargo.isLogical() && s->cargo.asLogical();
+    return false;
+}
+
 void WdgToolbar::rearrange()
 {
     int x = 0;
     int lastGroup = -1;
     for (auto &[item, group] : m_items) {
-        if (item->isDestroyed() || skipped(item))
+        if (item->isDestroyed() || leftOut(*item))
             continue;
         if (lastGroup >= 0 && group != lastGroup)
             x += kGroupGap;

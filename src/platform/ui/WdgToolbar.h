@@ -1,6 +1,7 @@
 // The toolbar: a row of picture buttons (with a hint text in helpLink) and
 // statics (indicators, separators), laid out left to right; items whose
-// cargo is set stay out of the layout.
+// cargo is set stay out of the layout. A static of type kSeparator is a
+// separator line, any other type a label.
 #pragma once
 
 #include "platform/runtime/Value.h"
@@ -22,8 +23,12 @@ public:
 
 class WdgToolbarStatic : public Widget {
 public:
-    explicit WdgToolbarStatic(Widget *parent, int type = 1);
+    static constexpr int kSeparator = 0;
+    static constexpr int kLabel = 1;
+
+    explicit WdgToolbarStatic(Widget *parent, int type = kLabel);
     std::string_view className() const override { return "WDGTOOLBARSTATIC"; }
+    bool isSeparator() const { return type == kSeparator; }
     int type;
     int options = 0;
     bool autoSize = false;
@@ -41,12 +46,18 @@ public:
     std::string_view className() const override { return "WDGTOOLBAR"; }
 
     Size buttonSize{32, 32};
+    // The buttons' pictures come from the large icon set, else the small one.
+    bool largeIcons = false;
     // A button with the icon in `group` (groups are separated by a gap).
     WdgToolbarPushButton *createButton(int icon, int group = 0, std::string hint = {});
     WdgToolbarStatic *createStatic(std::string caption, int width, int group = 0);
+    // A separator line, 6 wide, in `group`.
+    WdgToolbarStatic *createSeparator(int group = 0);
     // Lays the items out again (after a resize or a change of items).
     void rearrange();
     void clearItems();
+    // An item whose cargo is true: hidden by its owner and left out of the layout.
+    static bool leftOut(const Widget &item);
 
 private:
     std::vector<std::pair<Widget *, int>> m_items; // item and its group

@@ -105,6 +105,12 @@ bool Window::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
             resize();
         return true;
     }
+    case ev::kMove: {
+        std::vector<std::int64_t> pos = mp1.toList();
+        if (pos.size() == 2)
+            setPos({static_cast<int>(pos[0]), static_cast<int>(pos[1])});
+        return true;
+    }
     case ev::kKeyboard: return offerShortcut(*this, static_cast<int>(mp1.toNumber()));
     default: return Widget::handleEvent(code, mp1, mp2);
     }

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QStandardPaths>
 
-#include <array>
 #include <utility>
 
 namespace zv::qt {
@@ -14,28 +13,59 @@ namespace {
 // The theme whose pictures the program shows.
 constexpr const char *kTheme = "icons/Adwaita";
 
-// Number -> picture, by what the buttons and windows with that number do.
-constexpr std::array<std::pair<int, const char *>, 19> kPictures{{
-    {1, "mimetypes/x-office-spreadsheet.png"},                     // the program's windows
-    {2, "places/user-desktop.png"},                                // the desktop picture
-    {4, "devices/printer.png"},                                    // Drukuj
-    {6, "actions/document-new-symbolic.symbolic.png"},             // Dodaj, Nowy, a file
-    {8, "actions/document-edit-symbolic.symbolic.png"},            // Edytuj
-    {9, "emblems/emblem-ok-symbolic.symbolic.png"},                // OK
-    {10, "legacy/accessories-dictionary-symbolic.symbolic.png"},   // Księguj
-    {12, "actions/edit-delete-symbolic.symbolic.png"},             // Usuń
-    {20, "legacy/accessories-calculator-symbolic.symbolic.png"},   // compute
-    {24, "actions/process-stop-symbolic.symbolic.png"},            // Anuluj, Przerwij
-    {34, "places/folder-download-symbolic.symbolic.png"},          // Pobierz, Wprowadź
-    {49, "status/dialog-information-symbolic.symbolic.png"},       // information
-    {78, "actions/media-skip-forward-symbolic.symbolic.png"},      // Pomiń
-    {79, "status/avatar-default-symbolic.symbolic.png"},           // the owner's data
-    {80, "actions/mail-send-symbolic.symbolic.png"},               // Portal, Wyślij
-    {117, "actions/insert-text-symbolic.symbolic.png"},            // Przykład, Wypełnij
-    {122, "mimetypes/x-office-spreadsheet-symbolic.symbolic.png"}, // rate tables
-    {153, "devices/drive-harddisk-symbolic.symbolic.png"},         // database work
-    {157, "categories/preferences-system-symbolic.symbolic.png"},  // more options
-}};
+// Number -> picture, by what the buttons, windows and toolbar functions with
+// that number do. A picture is named without its ending: the theme's
+// one-colour (symbolic) file is taken when there is one, for one look
+// across the bar, else its full-colour one.
+constexpr std::pair<int, const char *> kPictures[] = {
+    {1, "mimetypes/x-office-spreadsheet"},                  // the program's windows
+    {2, "actions/list-add"},                                // the toolbar's "add a function" button
+    {4, "devices/printer"},                                 // Drukuj
+    {6, "actions/document-new"},                            // Dodaj, Nowy, Nowa firma
+    {8, "actions/document-edit"},                           // Edytuj; documents not posted yet
+    {9, "emblems/emblem-ok"},                               // OK, Zapisz; posted documents
+    {10, "actions/process-stop"},                           // Anuluj, Przerwij
+    {12, "actions/edit-delete"},                            // Usuń
+    {20, "legacy/accessories-calculator"},                  // compute
+    {24, "ui/window-close"},                                // Anuluj, Zamknij
+    {25, "devices/media-floppy"},                           // Wykonaj kopię
+    {30, "mimetypes/x-office-address-book"},                // Dane firmy
+    {31, "status/avatar-default"},                          // Dane właściciela
+    {32, "legacy/system-users"},                            // Właściciele i wspólnicy
+    {33, "actions/view-sort-ascending"},                    // Skala podatkowa
+    {34, "places/folder-download"},                         // Uaktualnij, Pobierz; Stawki ryczałtu
+    {35, "status/changes-prevent"},                         // Zakończenie okresu
+    {36, "actions/appointment-new"},                        // Nowy rok księgowy
+    {37, "places/user-trash"},                              // Usunięcie roku księgowego
+    {38, "legacy/preferences-desktop-appearance"},          // Edycja paska narzędzi
+    {39, "categories/applications-engineering"},            // Naprawa bazy danych
+    {40, "actions/view-refresh"},                           // Przywracanie stanów magazynowych
+    {41, "devices/media-floppy"},                           // Kopia bezpieczeństwa
+    {42, "actions/document-revert"},                        // Odtworzenie kopii bezpieczeństwa
+    {43, "actions/document-open-recent"},                   // Historia zmian
+    {44, "actions/star-new"},                               // Nowości w programie
+    {48, "actions/document-open"},                          // Mam archiwum
+    {49, "status/dialog-information"},                      // Instrukcja, information
+    {54, "actions/go-previous"},                            // Wstecz
+    {55, "actions/go-next"},                                // Dalej
+    {69, "actions/media-playback-start"},                   // Uruchom
+    {78, "actions/media-skip-forward"},                     // Odłóż, Pomiń
+    {79, "status/avatar-default"},                          // the owner's data
+    {80, "actions/mail-send"},                              // Portal, Wyślij
+    {92, "actions/go-up"},                                  // W górę
+    {93, "actions/go-down"},                                // W dół
+    {94, "actions/view-more-horizontal"},                   // Separator
+    {117, "actions/insert-text"},                           // Przykład, Wypełnij
+    {122, "mimetypes/x-office-spreadsheet"},                // Stawki VAT, rate tables
+    {153, "devices/drive-harddisk"},                        // Indeksowanie bazy danych
+    {157, "categories/preferences-system"},                 // Ustawienia, Więcej opcji
+    {158, "legacy/user-info"},                              // persons who may issue invoices
+    {185, "mimetypes/x-office-calendar"},                   // the accounting period
+    {195, "legacy/preferences-desktop-keyboard-shortcuts"}, // Skróty klawiszowe
+    {197, "actions/view-list"},                             // the VAT register on show
+    {198, "mimetypes/package-x-generic"},                   // the default warehouse
+    {287, "legacy/accessories-text-editor"},                // the company notes
+};
 
 QString sizeFolder(IconSize size)
 {
@@ -77,9 +107,11 @@ QString IconSet::find(int number, IconSize size) const
     if (file.isEmpty())
         return {};
     for (const QString &root : m_roots) {
-        QString path = QDir(root).filePath(sizeFolder(size) + "/" + file);
-        if (QFileInfo::exists(path))
-            return path;
+        QString base = QDir(root).filePath(sizeFolder(size) + "/" + file);
+        for (const QString &path : {base + "-symbolic.symbolic.png", base + ".png"}) {
+            if (QFileInfo::exists(path))
+                return path;
+        }
     }
     return {};
 }

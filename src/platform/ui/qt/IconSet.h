@@ -31,7 +31,8 @@ public:
 
     // The numbers that have a picture of their own.
     static std::vector<int> mappedNumbers();
-    // The theme file of a number, relative to a size folder; "" for none.
+    // The theme picture of a number, relative to a size folder and without
+    // its ending; "" for none.
     static QString themeFile(int number);
 
 private:

@@ -17,6 +17,8 @@
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgToolbar.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractEventDispatcher>
@@ -25,6 +27,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,9 +37,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +52,9 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -54,8 +66,18 @@ namespace {
 
 // The property that ties a peer to its object.
 constexpr const char *kIdProperty = "zvWidgetId";
+// The property that ties a window's frame (its sub-window, or the frame
+// holding its menu bar) to the window.
+constexpr const char *kFrameProperty = "zvFrameOf";
 // Height of the tab captions above a tab group's pages.
 constexpr int kTabBarHeight = 25;
+// How far each window of a cascade stands from the one before it.
+constexpr int kCascadeStep = 25;
+// Room left and right of a toolbar label's text.
+constexpr int kLabelMargin = 4;
+// The background colour code of toolbar buttons in the larger toolbar look:
+// a raised face. Other negative codes (-255) leave the button flat on the bar.
+constexpr int kRaisedFace = -34;
 
 QString qs(const std::string &text)
 {
@@ -154,6 +176,92 @@ void post(int code, EventParam mp1, WidgetId target)
     gui().post(code, std::move(mp1), {}, target);
 }
 
+// Menu captions mark their shortcut letter with "~", Qt with "&".
+QString menuText(const std::string &caption)
+{
+    QString s = qs(caption);
+    s.replace('&', "&&");
+    s.replace('~', '&');
+    return s;
+}
+
+// A colour number: 0 to 15 the basic palette (3 magenta, 4 green), a larger
+// one red + 256 * green + 65536 * blue. Negative numbers are the desktop's
+// own colours: none of ours.
+std::optional<QColor> colourOf(int code)
+{
+    static const QColor kPalette[16] = {
+        QColor(255, 255, 255), QColor(0, 0, 255),   QColor(255, 0, 0),   QColor(255, 0, 255),
+        QColor(0, 160, 0),     QColor(0, 255, 255), QColor(255, 255, 0), QColor(192, 192, 192),
+        QColor(128, 128, 128), QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(128, 0, 128),
+        QColor(0, 128, 0),     QColor(0, 128, 128), QColor(128, 128, 0), QColor(0, 0, 0),
+    };
+    if (code < 0)
+        return std::nullopt;
+    if (code < 16)
+        return kPalette[code];
+    return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF);
+}
+
+// The modifier keys held, as the key scheme adds them to a key's code.
+std::int64_t modifierKeys(Qt::KeyboardModifiers mods)
+{
+    std::int64_t code = 0;
+    if (mods & Qt::ShiftModifier)
+        code += keys::kShift;
+    if (mods & Qt::ControlModifier)
+        code += keys::kCtrl;
+    if (mods & Qt::AltModifier)
+        code += keys::kAlt;
+    return code;
+}
+
+// A point of a peer in the objects' terms: from its lower-left corner, y upwards.
+std::vector<std::int64_t> upward(const QWidget &peer, QPoint local)
+{
+    return {local.x(), peer.height() - local.y()};
+}
+
+// The peer of an object under `pos` of `top` (a window's peer or its frame):
+// the deepest widget there that belongs to an object.
+QWidget *objectPeerAt(QWidget &top, QPoint pos)
+{
+    QWidget *w = top.childAt(pos);
+    for (w = w ? w : &top; w; w = w->parentWidget()) {
+        if (w->property(kIdProperty).isValid())
+            return w;
+        if (w == &top)
+            break;
+    }
+    return nullptr;
+}
+
+// What is dragged: the paths of dropped files, one a line, else the text.
+std::string draggedText(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    QStringList paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (!paths.isEmpty())
+        return paths.join("\r\n").toStdString();
+    return data->text().toStdString();
+}
+
+// A window's toolbars run along its top edge: the height they take there.
+int bandHeight(const Window &window)
+{
+    int height = 0;
+    for (const auto &child : window.children()) {
+        if (dynamic_cast<const WdgToolbar *>(child.get()) && !child->isDestroyed())
+            height = std::max(height, child->currentSize().height);
+    }
+    return height;
+}
+
 WidgetId idOf(const QObject *object)
 {
     for (; object; object = object->parent()) {
@@ -168,9 +276,15 @@ WidgetId idOf(const QObject *object)
 // of the window; the window's object decides what happens.
 class WindowPeer final : public QWidget {
 public:
-    explicit WindowPeer(WidgetId id) : m_id(id) {}
+    // `syncing` counts the changes made from code, which are no input of the user's.
+    WindowPeer(WidgetId id, const int &syncing) : m_id(id), m_syncing(syncing) { setAcceptDrops(true); }
 
 protected:
+    // Whatever is dragged over the window is offered to the object under
+    // the pointer; the objects decide what a drop does.
+    void dragEnterEvent(QDragEnterEvent *event) override { offer(ev::kDragEnter, *event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { offer(ev::kDragMotion, *event); }
+    void dropEvent(QDropEvent *event) override { offer(ev::kDrop, *event); }
     void closeEvent(QCloseEvent *event) override
     {
         event->ignore();
@@ -179,10 +293,44 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
+        if (m_syncing)
+            return;
         Widget *window = gui().find(m_id);
         Size now{width(), height()};
+        // A peer folded away to nothing (its frame minimised) keeps its size.
+        if (now.width <= 0 || now.height <= 0)
+            return;
         if (window && window->currentSize() != now)
             post(ev::kResize, std::vector<std::int64_t>{now.width, now.height}, m_id);
+    }
+
+private:
+    void offer(int code, QDropEvent &event)
+    {
+        event.acceptProposedAction();
+        QPoint pos = event.position().toPoint();
+        QWidget *target = objectPeerAt(*this, pos);
+        if (!target)
+            return;
+        gui().post(code, draggedText(event.mimeData()), upward(*target, target->mapFrom(this, pos)),
+                   idOf(target));
+    }
+
+    WidgetId m_id;
+    const int &m_syncing;
+};
+
+// The frame of a top-level window with a menu bar: the bar above the
+// window's own peer. Closing it is the window's decision, as for any window.
+class FramePeer final : public QMainWindow {
+public:
+    explicit FramePeer(WidgetId id) : m_id(id) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        post(ev::kClose, {}, m_id);
     }
 
 private:
@@ -277,15 +425,7 @@ int keyCode(const QKeyEvent &event)
         default: return 0;
         }
     }
-    int code = keys::fromVirtualKey(vk);
-    Qt::KeyboardModifiers mods = event.modifiers();
-    if (mods & Qt::ShiftModifier)
-        code += keys::kShift;
-    if (mods & Qt::ControlModifier)
-        code += keys::kCtrl;
-    if (mods & Qt::AltModifier)
-        code += keys::kAlt;
-    return code;
+    return keys::fromVirtualKey(vk) + static_cast<int>(modifierKeys(event.modifiers()));
 }
 
 void bringToFront(QWidget &frame)
@@ -339,12 +479,24 @@ bool isProgramKey(const QKeyEvent &event, QObject *receiver)
 
 } // namespace
 
-// Watches the whole application for the program's keys and for the focus
-// moving between peers.
+// Watches the whole application for the program's keys, the focus moving
+// between peers, the wheel and windows moved by the user.
 class QtFrontEnd::KeyFilter final : public QObject {
 public:
+    explicit KeyFilter(QtFrontEnd &frontEnd) : m_frontEnd(frontEnd) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+            wheel(*static_cast<QWidget *>(watched), *static_cast<QWheelEvent *>(event));
+            return false;
+        }
+        // A frame resized at its top-left corner moves its lower-left one.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && syncing == 0 &&
+            watched->isWidgetType()) {
+            moved(*static_cast<QWidget *>(watched));
+            return false;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             WidgetId id = idOf(watched);
@@ -356,7 +508,8 @@ public:
             post(ev::kKeyboard, code, id);
             return true;
         }
-        if (event->type() == QEvent::FocusIn && syncing == 0 && watched->isWidgetType()) {
+        if (event->type() == QEvent::FocusIn && syncing == 0 && watched->isWidgetType() &&
+            !qobject_cast<QMenu *>(watched) && !qobject_cast<QMenuBar *>(watched)) {
             WidgetId id = idOf(watched);
             if (id != kNoTarget && id != lastFocus) {
                 lastFocus = id;
@@ -369,6 +522,39 @@ public:
     // Changes made from code: the peers' signals are not the user's input.
     int syncing = 0;
     WidgetId lastFocus = kNoTarget;
+
+private:
+    // Qt hands a wheel turn that a widget leaves on to its parents: it counts
+    // once, for the widget under the pointer.
+    static void wheel(QWidget &widget, const QWheelEvent &event)
+    {
+        QWidget *top = widget.window();
+        QPoint global = event.globalPosition().toPoint();
+        QPoint inTop = top->mapFromGlobal(global);
+        QWidget *under = top->childAt(inTop);
+        if ((under ? under : top) != &widget)
+            return;
+        QWidget *target = objectPeerAt(*top, inTop);
+        if (!target)
+            return;
+        gui().post(ev::kWheel, upward(*target, target->mapFromGlobal(global)),
+                   std::vector<std::int64_t>{modifierKeys(event.modifiers()), event.angleDelta().y()},
+                   idOf(target));
+    }
+
+    void moved(QWidget &frame)
+    {
+        QVariant of = frame.property(kFrameProperty);
+        if (!of.isValid())
+            return;
+        WidgetId id = of.toULongLong();
+        Widget *window = gui().find(id);
+        std::optional<Point> where = m_frontEnd.framePosition(&frame);
+        if (window && where && *where != window->currentPos())
+            gui().post(ev::kMove, std::vector<std::int64_t>{where->x, where->y}, {}, id);
+    }
+
+    QtFrontEnd &m_frontEnd;
 };
 
 namespace {
@@ -388,7 +574,7 @@ private:
 } // namespace
 
 QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
-    : m_keyFilter(std::make_unique<KeyFilter>()), m_application(std::move(application))
+    : m_keyFilter(std::make_unique<KeyFilter>(*this)), m_application(std::move(application))
 {
     if (!QApplication::instance())
         throw std::logic_error("the desktop front-end needs a QApplication");
@@ -476,7 +662,7 @@ QWidget *QtFrontEnd::ensurePeer(Widget &widget)
 
 QWidget *QtFrontEnd::makeWindowPeer(Window &window)
 {
-    auto *peer = new WindowPeer(window.id());
+    auto *peer = new WindowPeer(window.id(), m_keyFilter->syncing);
     peer->setAttribute(Qt::WA_DeleteOnClose, false);
     Peer &p = m_peers[window.id()];
     p.widget = peer;
@@ -490,7 +676,38 @@ QWidget *QtFrontEnd::makeWindowPeer(Window &window)
     } else if (window.modal) {
         peer->setWindowModality(Qt::ApplicationModal);
     }
+    p.frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window.id()));
     return peer;
+}
+
+QWidget *QtFrontEnd::makeMenuBar(Widget &bar, QWidget *parentPeer)
+{
+    Window *window = bar.window();
+    Peer *host = window && bar.parent() == window ? find(*window) : nullptr;
+    if (!host || host->frame != host->widget || !host->widget->isWindow()) {
+        // No frame of its own to hold it: a strip along the top of the window.
+        return new QMenuBar(parentPeer);
+    }
+    // The window's peer moves into a frame that holds the bar above it.
+    auto *frame = new FramePeer(window->id());
+    QWidget *own = host->widget;
+    bool shown = own->isVisible();
+    frame->setWindowTitle(own->windowTitle());
+    frame->setWindowIcon(own->windowIcon());
+    frame->setWindowModality(own->windowModality());
+    own->setProperty(kFrameProperty, QVariant());
+    auto *menuBar = new QMenuBar(frame);
+    frame->setMenuBar(menuBar);
+    // Sized to hold the window's area as it is, so that taking it in is no resize.
+    frame->resize(own->width(), own->height() + menuBar->sizeHint().height());
+    Syncing guard(m_keyFilter->syncing);
+    frame->setCentralWidget(own);
+    own->show();
+    frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window->id()));
+    host->frame = frame;
+    if (shown)
+        frame->show();
+    return menuBar;
 }
 
 QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
@@ -502,6 +719,39 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         auto *area = new QMdiArea(parentPeer);
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         return area;
+    }
+    if (dynamic_cast<WdgMenuBar *>(&widget))
+        return makeMenuBar(widget, parentPeer);
+    if (dynamic_cast<WdgCustomMenu *>(&widget)) {
+        // A menu of a menu bar, a sub-menu, or a pop-up menu of its owner.
+        auto *menu = new QMenu(parentPeer);
+        if (auto *bar = qobject_cast<QMenuBar *>(parentPeer))
+            bar->addMenu(menu);
+        return menu;
+    }
+    if (dynamic_cast<WdgToolbar *>(&widget)) {
+        auto *bar = new QFrame(parentPeer);
+        bar->setObjectName("toolbar");
+        bar->setFrameShape(QFrame::NoFrame);
+        bar->setAutoFillBackground(true);
+        return bar;
+    }
+    if (dynamic_cast<WdgToolbarPushButton *>(&widget)) {
+        auto *button = new QToolButton(parentPeer);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QToolButton::clicked, button, [id, &syncing] {
+            if (!syncing)
+                post(ev::kActivate, {}, id);
+        });
+        return button;
+    }
+    if (dynamic_cast<WdgToolbarStatic *>(&widget)) {
+        // A label, or a separator line: its look follows its type.
+        auto *label = new QLabel(parentPeer);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
     }
     if (dynamic_cast<Napis *>(&widget)) {
         auto *label = new QLabel(parentPeer);
@@ -720,6 +970,13 @@ void QtFrontEnd::updated(Widget &widget, Aspect aspect)
     case Aspect::ActiveTab: syncTabs(widget); break;
     case Aspect::Focus:
         if (!widget.parent()) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(p->frame.data())) {
+                // A minimised window comes back to the front as it was.
+                if (sub->isMinimized())
+                    sub->showNormal();
+                if (sub->mdiArea())
+                    sub->mdiArea()->setActiveSubWindow(sub);
+            }
             p->frame->activateWindow();
             bringToFront(*p->frame);
         } else {
@@ -754,8 +1011,29 @@ void QtFrontEnd::place(Widget &widget)
         } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
             spaceHeight = screen->availableGeometry().height();
             frameHeight = p->widget->height();
+            if (auto *main = qobject_cast<QMainWindow *>(frame)) {
+                // The menu bar stands above the window's own area.
+                int barHeight = main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
+                main->resize(p->widget->width(), p->widget->height() + barHeight);
+                frameHeight = main->height();
+            }
         }
         frame->move(pos.x, std::max(0, spaceHeight - pos.y - frameHeight));
+        return;
+    }
+    if (qobject_cast<QMenu *>(p->widget.data()))
+        return;
+    if (auto *bar = qobject_cast<QMenuBar *>(p->widget.data())) {
+        if (QWidget *holder = bar->parentWidget(); holder && !qobject_cast<QMainWindow *>(holder))
+            bar->setGeometry(0, 0, holder->width(), bar->sizeHint().height());
+        return;
+    }
+    if (dynamic_cast<WdgToolbar *>(&widget)) {
+        layoutToolbar(widget);
+        return;
+    }
+    if (dynamic_cast<WdgToolbar *>(widget.parent())) {
+        layoutToolbar(*widget.parent());
         return;
     }
     int parentHeight = flipHeight(*widget.parent());
@@ -766,7 +1044,14 @@ void QtFrontEnd::place(Widget &widget)
         qtSize =
             QSize(size.width > 0 ? size.width : hint.width(), size.height > 0 ? size.height : hint.height());
     }
-    p->widget->setGeometry(pos.x, parentHeight - pos.y - qtSize.height(), qtSize.width(), qtSize.height());
+    QRect geometry(pos.x, parentHeight - pos.y - qtSize.height(), qtSize.width(), qtSize.height());
+    if (Window *top = widget.window(); top && top->drawingArea() == &widget && !widget.parent()->parent()) {
+        // The drawing area keeps below the window's toolbar band.
+        int band = bandHeight(*top);
+        if (geometry.top() < band)
+            geometry.setTop(band);
+    }
+    p->widget->setGeometry(geometry);
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
             tabs->setGeometry(0, 0, qtSize.width(), kTabBarHeight);
@@ -791,9 +1076,22 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
 {
     const QString caption = qs(widget.caption());
     if (auto *window = dynamic_cast<Window *>(&widget); window && !widget.parent()) {
-        peer->setWindowTitle(caption);
-        if (window->icon > 0)
-            peer->setWindowIcon(m_icons.icon(window->icon));
+        Peer *p = find(widget);
+        for (QWidget *w : {peer, p ? p->frame.data() : nullptr}) {
+            if (!w)
+                continue;
+            w->setWindowTitle(caption);
+            if (window->icon > 0)
+                w->setWindowIcon(m_icons.icon(window->icon));
+        }
+        return;
+    }
+    if (dynamic_cast<WdgToolbarPushButton *>(&widget) || dynamic_cast<WdgToolbarStatic *>(&widget)) {
+        syncToolbarItem(widget, peer);
+        return;
+    }
+    if (auto *menu = qobject_cast<QMenu *>(peer)) {
+        menu->setTitle(menuText(widget.caption()));
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(peer)) {
@@ -861,6 +1159,10 @@ void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
 
 void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
 {
+    if (qobject_cast<QMenu *>(peer)) {
+        syncMenu(widget, peer);
+        return;
+    }
     if (auto *combo = qobject_cast<QComboBox *>(peer)) {
         auto &dropDown = static_cast<PoleZwijane &>(widget);
         combo->clear();
@@ -906,6 +1208,16 @@ void QtFrontEnd::syncTabs(Widget &group)
 
 void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
 {
+    if (auto *menu = qobject_cast<QMenu *>(peer.widget.data())) {
+        if (dynamic_cast<WdgMenuBar *>(widget.parent()))
+            menu->menuAction()->setVisible(widget.isVisible());
+        else if (!widget.isVisible())
+            menu->hide();
+        else if (auto *popUpMenu = dynamic_cast<WdgCustomMenu *>(&widget);
+                 popUpMenu && popUpMenu->isPoppedUp())
+            popUp(widget, menu);
+        return;
+    }
     if (widget.parent()) {
         peer.widget->setVisible(widget.isVisible());
         return;
@@ -997,6 +1309,189 @@ void QtFrontEnd::repaint(Window &window)
 {
     if (Peer *p = find(window))
         p->frame->repaint();
+}
+
+void QtFrontEnd::layoutToolbar(Widget &toolbar)
+{
+    Peer *bar = find(toolbar);
+    Widget *holder = toolbar.parent();
+    if (!bar || !holder)
+        return;
+    Size size = toolbar.currentSize();
+    if (!holder->parent()) {
+        // A window's toolbar: the band along its top edge, as wide as the window.
+        QWidget *windowPeer = peer(*holder);
+        bar->widget->setGeometry(0, 0, windowPeer ? windowPeer->width() : size.width, size.height);
+    } else {
+        Point pos = toolbar.currentPos();
+        bar->widget->setGeometry(pos.x, flipHeight(*holder) - pos.y - size.height, size.width, size.height);
+    }
+    // The items stand where the toolbar laid them out, but a label takes the
+    // room its text needs: all of it when it sizes itself to its text, never
+    // more than that otherwise ("!" beside a button is not ten buttons wide).
+    // The items after a label move by the difference.
+    int shift = 0;
+    for (const auto &child : toolbar.children()) {
+        Peer *item = child->isDestroyed() ? nullptr : find(*child);
+        if (!item)
+            continue;
+        // Hints and kinds are plain members, set after the items were made.
+        if (auto *button = dynamic_cast<WdgToolbarPushButton *>(child.get()))
+            item->widget->setToolTip(qs(button->helpLink));
+        else
+            syncToolbarItem(*child, item->widget, /*relayout=*/false);
+        Point pos = child->currentPos();
+        Size own = child->currentSize();
+        int width = own.width;
+        int height = own.height > 0 ? own.height : size.height;
+        auto *label = dynamic_cast<WdgToolbarStatic *>(child.get());
+        if (auto *text = qobject_cast<QLabel *>(item->widget.data());
+            text && label && !label->isSeparator()) {
+            int needed = text->fontMetrics().horizontalAdvance(text->text()) + 2 * kLabelMargin;
+            width = label->autoSize ? needed : std::min(width, needed);
+        }
+        item->widget->setGeometry(pos.x + shift, size.height - pos.y - height, width, height);
+        if (!WdgToolbar::leftOut(*child))
+            shift += width - own.width;
+    }
+}
+
+void QtFrontEnd::syncToolbarItem(Widget &item, QWidget *peer, bool relayout)
+{
+    if (auto *button = dynamic_cast<WdgToolbarPushButton *>(&item)) {
+        auto *tool = qobject_cast<QToolButton *>(peer);
+        if (!tool)
+            return;
+        auto *bar = dynamic_cast<WdgToolbar *>(item.parent());
+        qt::IconSize size = bar && bar->largeIcons ? qt::IconSize::Large : qt::IconSize::Small;
+        tool->setIcon(QIcon(m_icons.picture(button->icon(), size)));
+        tool->setIconSize(QSize(static_cast<int>(size), static_cast<int>(size)));
+        tool->setToolTip(qs(button->helpLink));
+        // Flat on the bar, or a raised face for the larger look.
+        tool->setAutoRaise(button->colorBG != kRaisedFace);
+        QPalette palette = tool->palette();
+        if (std::optional<QColor> colour = colourOf(button->colorBG))
+            palette.setColor(QPalette::Button, *colour);
+        else
+            palette.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
+        tool->setPalette(palette);
+        return;
+    }
+    auto *label = qobject_cast<QLabel *>(peer);
+    auto &model = static_cast<WdgToolbarStatic &>(item);
+    if (!label)
+        return;
+    if (model.isSeparator()) {
+        label->clear();
+        label->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    } else {
+        label->setFrameStyle(QFrame::NoFrame);
+        label->setText(lines(model.caption()));
+        label->setContentsMargins(kLabelMargin, 0, kLabelMargin, 0);
+        QFont font = QApplication::font();
+        // A font size counts a text line's whole height; Qt's pixel size
+        // is the letters' em, about three quarters of it.
+        if (model.fontSize > 0)
+            font.setPixelSize(std::max(1, model.fontSize * 3 / 4));
+        font.setBold(model.fontBold);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(
+            QPalette::WindowText,
+            colourOf(model.colorFG).value_or(QApplication::palette().color(QPalette::WindowText)));
+        label->setPalette(palette);
+    }
+    if (relayout && item.parent())
+        layoutToolbar(*item.parent());
+}
+
+void QtFrontEnd::syncMenu(Widget &widget, QWidget *peer)
+{
+    auto *menu = qobject_cast<QMenu *>(peer);
+    auto *model = dynamic_cast<WdgCustomMenu *>(&widget);
+    if (!menu || !model)
+        return;
+    menu->clear();
+    const WidgetId id = widget.id();
+    int number = 0;
+    for (const WdgCustomMenu::Item &item : model->items()) {
+        ++number;
+        if (item.style == WdgCustomMenu::kSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = nullptr;
+        if (item.submenu && !item.submenu->isDestroyed()) {
+            auto *sub = qobject_cast<QMenu *>(ensurePeer(*item.submenu));
+            if (!sub)
+                continue;
+            sub->setTitle(menuText(item.caption));
+            action = menu->addMenu(sub);
+        } else {
+            // The choice goes to the menu object, which runs the item's action.
+            action = menu->addAction(menuText(item.caption));
+            QObject::connect(action, &QAction::triggered, menu,
+                             [id, number] { post(ev::kItemSelected, number, id); });
+        }
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+}
+
+void QtFrontEnd::popUp(Widget &menu, QWidget *peer)
+{
+    auto *qmenu = qobject_cast<QMenu *>(peer);
+    if (!qmenu)
+        return;
+    // At the menu's place in its owner: lower-left corner, y upwards.
+    Point pos = menu.currentPos();
+    QWidget *owner = menu.parent() ? this->peer(*menu.parent()) : nullptr;
+    QPoint global = owner ? owner->mapToGlobal(QPoint(pos.x, owner->height() - pos.y)) : QCursor::pos();
+    qmenu->popup(global);
+}
+
+bool QtFrontEnd::arrangeWindows(Window &main, WindowArrangement how)
+{
+    QMdiArea *area = windowArea(main);
+    if (!area || area->viewMode() != QMdiArea::SubWindowView)
+        return false;
+    // The sub-windows' new places come back as moves and resizes.
+    switch (how) {
+    case WindowArrangement::Cascade: {
+        // Each a step further down and right, as large as it is, the last on top.
+        int step = 0;
+        for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
+            if (!sub->isVisible() || sub->isMinimized())
+                continue;
+            sub->move(step * kCascadeStep, step * kCascadeStep);
+            sub->raise();
+            ++step;
+        }
+        break;
+    }
+    case WindowArrangement::Tile: area->tileSubWindows(); break;
+    case WindowArrangement::MinimiseAll:
+        for (QMdiSubWindow *sub : area->subWindowList())
+            sub->showMinimized();
+        break;
+    }
+    return true;
+}
+
+std::optional<Point> QtFrontEnd::framePosition(QWidget *frame) const
+{
+    if (!frame || frame->isMinimized())
+        return std::nullopt;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
+        if (!sub->mdiArea())
+            return std::nullopt;
+        return Point{sub->x(), sub->mdiArea()->viewport()->height() - sub->y() - sub->height()};
+    }
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!frame->isWindow() || !screen)
+        return std::nullopt;
+    return Point{frame->x(), screen->availableGeometry().height() - frame->y() - frame->height()};
 }
 
 // ---------------------------------------------------------------------------

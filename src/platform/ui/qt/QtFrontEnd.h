@@ -4,6 +4,16 @@
 // loop, EVENTLOOP, STABLEEVENTS) hands them to the objects. Positions are the
 // objects' own: lower-left corner, y upwards, flipped onto Qt's top-left
 // corner from the parent's current height.
+//
+// The user's input becomes these events: a button press kActivate, a typed
+// value kUserValue, a key kKeyboard, a menu choice kItemSelected (mp1 the
+// item's number) aimed at the menu, the wheel kWheel (mp1 {x, y} of the
+// pointer in the target, y upwards; mp2 {modifier keys, distance}, 120 a
+// notch, positive away from the user), dragging and dropping kDragEnter,
+// kDragMotion and kDrop (mp1 the dragged text, or the dropped files' paths
+// one a line; mp2 {x, y} in the target), and a window moved or resized by the
+// user kMove and kResize. A window's toolbar runs along its top edge, above
+// its drawing area; its menu bar above both.
 #pragma once
 
 #include "platform/ui/FrontEnd.h"
@@ -15,6 +25,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -43,6 +54,9 @@ public:
     // is open and no other thread may post: nothing could ever come.
     void waitForInput(EventQueue &queue) override;
     void repaint(Window &window) override;
+    // Cascade, tile and minimise of the sub-windows of a main window that
+    // holds its windows as sub-windows.
+    bool arrangeWindows(Window &main, WindowArrangement how) override;
 
     // The native peer of a created widget; nullptr before create() and after destroy().
     QWidget *peer(const Widget &widget) const;
@@ -52,6 +66,10 @@ public:
 
 private:
     class KeyFilter;
+    friend class KeyFilter;
+    // Where the user put a window's frame, in the window's own terms;
+    // nothing while the frame is minimised or not a window's.
+    std::optional<Point> framePosition(QWidget *frame) const;
     struct Peer {
         QPointer<QWidget> widget;
         // What is placed and deleted: the widget, or the sub-window holding a window.
@@ -65,6 +83,11 @@ private:
     QWidget *ensurePeer(Widget &widget);
     QWidget *makePeer(Widget &widget, QWidget *parentPeer);
     QWidget *makeWindowPeer(Window &window);
+    QWidget *makeMenuBar(Widget &bar, QWidget *parentPeer);
+    void layoutToolbar(Widget &toolbar);
+    void syncToolbarItem(Widget &item, QWidget *peer, bool relayout = true);
+    void syncMenu(Widget &menu, QWidget *peer);
+    void popUp(Widget &menu, QWidget *peer);
     void place(Widget &widget);
     void placeTree(Widget &widget);
     void syncAll(Widget &widget);

@@ -1,0 +1,358 @@
+// The main window on the desktop: its menu bar, its toolbar band with the
+// configured buttons, separators and indicators, and the window menu's
+// arrangements of the sub-windows it holds.
+#include "../../../shell/OknoFixture.h"
+#include "QtTestSupport.h"
+
+#include "platform/runtime/Decimal.h"
+#include "shell/Okno.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace zv::testing {
+namespace {
+
+// What the toolbar shows, left to right: a button's hint, "|" for a
+// separator line, a label's text.
+std::vector<std::string> shownItems(QWidget &toolbar)
+{
+    std::vector<QWidget *> items;
+    for (QWidget *w : toolbar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && w->width() > 0)
+            items.push_back(w);
+    }
+    std::sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    std::vector<std::string> shown;
+    for (QWidget *w : items) {
+        if (auto *button = qobject_cast<QToolButton *>(w))
+            shown.push_back(button->toolTip().toStdString());
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            shown.push_back(label->frameShape() == QFrame::VLine ? "|" : label->text().toStdString());
+    }
+    return shown;
+}
+
+std::vector<QWidget *> byX(QWidget &toolbar)
+{
+    std::vector<QWidget *> items;
+    for (QWidget *w : toolbar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && w->width() > 0)
+            items.push_back(w);
+    }
+    std::sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    return items;
+}
+
+QStringList actionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (QAction *a : menu.actions())
+        texts << (a->isSeparator() ? QString("-") : a->text());
+    return texts;
+}
+
+QAction *actionOf(const QMenu &menu, const QString &text)
+{
+    for (QAction *a : menu.actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+QMenu *menuOf(QMainWindow &frame, const QString &title)
+{
+    for (QAction *a : frame.menuBar()->actions()) {
+        if (a->text() == title)
+            return a->menu();
+    }
+    return nullptr;
+}
+
+QImage argb(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A window the main window holds, of a class of its own.
+class Formularz final : public Window {
+public:
+    Formularz() : Window(Size{300, 200}, "Formularz") {}
+    std::string_view className() const override { return "FORMULARZ"; }
+};
+
+class QtMainWindowTest : public oknotest::OknoFixture {
+protected:
+    void SetUp() override
+    {
+        OknoFixture::SetUp();
+        auto frontEnd = std::make_unique<QtFrontEnd>();
+        qt = frontEnd.get();
+        gui().setFrontEnd(std::move(frontEnd));
+        publicNames().addFunction("ZAPISZ", [this](const Args &a) {
+            runs.push_back(a.empty() ? std::string() : a[0].asText());
+            return Value(true);
+        });
+        opcje->members["interfejs"] = "MDI";
+        opcje->members["wielkoscPaskaNarzedzi"] = 1;
+        opcje->members["uwzgledniajNiezaksiegowaneDokumenty"] = true;
+        catalogue({{"Moja firma", "ZAPISZ('firma')", "30", ""}, {"Moje stawki", "ZAPISZ('vat')", "122", ""}});
+        store({"Moja firma", "Separator", "Moje stawki"});
+        QFile notes(QString::fromStdString((dir / "dane/Notatki.txt").string()));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("Spotkanie z księgową w piątek");
+    }
+
+    // The main window as the start shows it, its toolbar built by the first refresh.
+    std::shared_ptr<Okno> shownMainWindow()
+    {
+        auto w = mainWindow();
+        w->Aktualizuj();
+        QApplication::processEvents();
+        STABLEEVENTS();
+        return w;
+    }
+    QMainWindow *frameOf(Okno &w) { return qobject_cast<QMainWindow *>(qt->peer(w)->window()); }
+    QWidget *toolbarOf(Okno &w) { return qt->peer(*w.oToolbar); }
+    std::shared_ptr<Formularz> openHeld(Point pos)
+    {
+        auto form = gui().open<Formularz>();
+        form->setPos(pos);
+        form->show();
+        return form;
+    }
+    QMdiSubWindow *subWindowOf(Window &w)
+    {
+        return qobject_cast<QMdiSubWindow *>(qt->peer(w)->parentWidget());
+    }
+    // The menu item chosen as the user chooses it, and its event handled.
+    void choose(QMainWindow &frame, const QString &menu, const QString &item)
+    {
+        QMenu *m = menuOf(frame, menu);
+        ASSERT_NE(m, nullptr) << menu.toStdString();
+        QAction *a = actionOf(*m, item);
+        ASSERT_NE(a, nullptr) << item.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+        a->trigger();
+        QApplication::processEvents();
+        STABLEEVENTS();
+    }
+
+    QtFrontEnd *qt = nullptr;
+    std::vector<std::string> runs;
+};
+
+TEST_F(QtMainWindowTest, TheMainWindowShowsItsMenusToolbarAndIndicators)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    ASSERT_NE(frame, nullptr) << "the menu bar needs a frame that holds it";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Vintrel  dla firmy Firma Testowa");
+
+    // The menu bar: the three menus, their items, disabled items disabled.
+    QStringList titles;
+    for (QAction *a : frame->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&Program", "&Okna", "Pomo&c"}));
+    EXPECT_EQ(actionTexts(*menuOf(*frame, "&Program")),
+              QStringList({"&Opcje\tCTRL+SHIFT+O", "&Notatki\tCTRL+N", "-", "&Zakończ"}));
+    QMenu *windows = menuOf(*frame, "&Okna");
+    EXPECT_EQ(actionTexts(*windows),
+              QStringList({"&Kaskaduj", "&Ułóż obok siebie", "&Minimalizuj wszystkie okna",
+                           "&Zamknij wszystkie okna", "-"}));
+    for (QAction *a : windows->actions())
+        EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->text().toStdString();
+    QMenu *help = menuOf(*frame, "Pomo&c");
+    EXPECT_EQ(actionTexts(*help).size(), 12);
+    EXPECT_EQ(actionTexts(*help)[6], "&Zelvora \"Vintrel\" w Internecie");
+    EXPECT_TRUE(actionOf(*help, "Internetowa &aktualizacja aplikacji")->isEnabled());
+    w->MenuOkno->setItemEnabled(1, true);
+    EXPECT_TRUE(actionOf(*windows, "&Kaskaduj")->isEnabled()) << "the item's state follows its object";
+
+    // The toolbar: the band along the top, the drawing area below it.
+    QWidget *toolbar = toolbarOf(*w);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->geometry(), QRect(0, 0, 1024, 32));
+    QMdiArea *area = qt->windowArea(*w);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->geometry().top(), 32);
+    EXPECT_EQ(area->geometry().bottom(), qt->peer(*w)->height() - 1);
+
+    const std::string periodHint = "Naciśnij jeśli chcesz zmienić okres księgowy";
+    const std::string toggleHint = "Naciśnij jeśli chcesz zmienić, które dokumenty są uwzględniane";
+    EXPECT_EQ(shownItems(*toolbar),
+              (std::vector<std::string>{
+                  "Moja firma", "|", "Moje stawki", "|", "Dodaj nową funkcję", periodHint, "Paź '24", "|",
+                  "Naciśnij jeśli chcesz zmienić domyślny magazyn", "|",
+                  "Naciśnij jeśli chcesz zmienić ewidencję", "|", toggleHint, "+", toggleHint, "!", "|",
+                  "Naciśnij jeśli chcesz edytować notatki firmy", "Spotkanie z ksi..."}));
+    // Side by side, nothing overlapping, all on the band; labels as wide as their text.
+    std::vector<QWidget *> items = byX(*toolbar);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        EXPECT_LE(items[i - 1]->geometry().right(), items[i]->x()) << i;
+    EXPECT_LE(items.back()->geometry().right(), toolbar->width());
+    auto *period = qobject_cast<QLabel *>(items[6]);
+    ASSERT_NE(period, nullptr);
+    EXPECT_LT(period->width(), 120) << "a label sizes itself to its text";
+    EXPECT_GE(period->width(), period->fontMetrics().horizontalAdvance(period->text()));
+    auto *mark = qobject_cast<QLabel *>(items[15]);
+    EXPECT_TRUE(mark->font().bold());
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+
+    // Pictures from the small set by the functions' numbers.
+    qt::IconSet icons;
+    auto *first = qobject_cast<QToolButton *>(items[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->iconSize(), QSize(16, 16));
+    EXPECT_EQ(argb(first->icon().pixmap(16)), argb(icons.picture(30, qt::IconSize::Small)));
+    auto *edit = qobject_cast<QToolButton *>(items[4]);
+    EXPECT_EQ(edit->width(), 16) << "the edit button is half a button wide";
+
+    // Pressing a configured button runs its function.
+    first->click();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(runs, std::vector<std::string>{"firma"});
+
+    // Switching the unposted documents off takes their marks off the band.
+    w->zmienUwzglednienieDokumentow();
+    QApplication::processEvents();
+    std::vector<std::string> after = shownItems(*toolbar);
+    EXPECT_EQ(std::count(after.begin(), after.end(), toggleHint), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "+"), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "!"), 0);
+
+    // The picture a person would see, with the marks back (after the notice
+    // that switching them on shows).
+    whenModalShows([](QWidget &box) { static_cast<QDialog &>(box).accept(); });
+    w->zmienUwzglednienieDokumentow();
+    QApplication::processEvents();
+    QImage image = frame->grab().toImage();
+    EXPECT_EQ(image.width(), 1024);
+    EXPECT_GT(image.height(), 768) << "the menu bar stands above the window's area";
+    QString path = QDir(ZV_BINARY_DIR).filePath("qt-main-window.png");
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+TEST_F(QtMainWindowTest, TheToolbarSizeChoosesTheIconSetAndLook)
+{
+    struct Case {
+        const char *size;
+        int pixels;
+        bool flat;
+    };
+    for (const Case &c : {Case{"1", 16, true}, Case{"1.5", 32, false}, Case{"2", 32, true}}) {
+        SCOPED_TRACE(c.size);
+        opcje->members["wielkoscPaskaNarzedzi"] = Value(*Decimal::parse(c.size));
+        auto w = shownMainWindow();
+        QWidget *toolbar = toolbarOf(*w);
+        ASSERT_NE(toolbar, nullptr);
+        auto *first = qobject_cast<QToolButton *>(byX(*toolbar).front());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->toolTip(), "Moja firma");
+        EXPECT_EQ(first->iconSize(), QSize(c.pixels, c.pixels));
+        EXPECT_EQ(argb(first->icon().pixmap(c.pixels)),
+                  argb(qt->icons().picture(30, c.pixels == 16 ? qt::IconSize::Small : qt::IconSize::Large)));
+        EXPECT_EQ(first->autoRaise(), c.flat);
+        w->Destroy();
+    }
+}
+
+TEST_F(QtMainWindowTest, MenuItemsPostTheirChoiceToTheMenu)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    ASSERT_NE(frame, nullptr);
+    QAction *quit = actionOf(*menuOf(*frame, "&Program"), "&Zakończ");
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QApplication::processEvents();
+
+    Event e;
+    ASSERT_TRUE(gui().fetch(e, false));
+    EXPECT_EQ(e.code, ev::kItemSelected);
+    EXPECT_EQ(e.target, w->menuBar()->menu("~Program")->id());
+    EXPECT_EQ(e.mp1.toNumber(), 4);
+    gui().dispatch(e);
+    ASSERT_TRUE(gui().fetch(e, false)) << "ending the program is the main window's own event";
+    EXPECT_EQ(e.code, ev::kUserQuit);
+    EXPECT_EQ(e.target, w->id());
+
+    // Closing the frame is the main window's decision too.
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_TRUE(gui().fetch(e, false));
+    EXPECT_EQ(e.code, ev::kClose);
+    EXPECT_EQ(e.target, w->id());
+}
+
+TEST_F(QtMainWindowTest, TheWindowMenuArrangesTheSubWindows)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    for (int n = 1; n <= 3; ++n)
+        w->MenuOkno->setItemEnabled(n, true);
+    auto a = openHeld({0, 0});
+    auto b = openHeld({0, 0});
+    QMdiSubWindow *subA = subWindowOf(*a);
+    QMdiSubWindow *subB = subWindowOf(*b);
+    ASSERT_NE(subA, nullptr);
+    ASSERT_NE(subB, nullptr);
+    QMdiArea *area = qt->windowArea(*w);
+    const int space = area->viewport()->height();
+    auto shownAt = [&](QMdiSubWindow *sub) { return Point{sub->x(), space - sub->y() - sub->height()}; };
+
+    choose(*frame, "&Okna", "&Kaskaduj");
+    EXPECT_EQ(subA->pos(), QPoint(0, 0));
+    EXPECT_EQ(subB->pos(), QPoint(25, 25));
+    EXPECT_EQ(subB->size(), subA->size()) << "a cascade keeps the windows' sizes";
+    EXPECT_EQ(a->currentPos(), shownAt(subA)) << "the windows learn where they went";
+    EXPECT_EQ(b->currentPos(), shownAt(subB));
+
+    choose(*frame, "&Okna", "&Ułóż obok siebie");
+    EXPECT_FALSE(subA->geometry().intersects(subB->geometry()));
+    EXPECT_EQ(a->currentPos(), shownAt(subA));
+    EXPECT_EQ(b->currentPos(), shownAt(subB));
+    QWidget *peerA = qt->peer(*a);
+    EXPECT_EQ(a->currentSize(), (Size{peerA->width(), peerA->height()})) << "and their new sizes";
+
+    choose(*frame, "&Okna", "&Minimalizuj wszystkie okna");
+    EXPECT_TRUE(subA->isMinimized());
+    EXPECT_TRUE(subB->isMinimized());
+    // Switching to a minimised window brings it back.
+    EXPECT_FALSE(w->Przelacz("FORMULARZ"));
+    EXPECT_FALSE(subA->isMinimized());
+    EXPECT_EQ(area->activeSubWindow(), subA);
+}
+
+TEST_F(QtMainWindowTest, WindowsMovedOrResizedByTheUserKeepTheirNewPlace)
+{
+    auto w = shownMainWindow();
+    auto form = openHeld({10, 10});
+    QMdiSubWindow *sub = subWindowOf(*form);
+    ASSERT_NE(sub, nullptr);
+    const int space = qt->windowArea(*w)->viewport()->height();
+
+    sub->move(120, 40);
+    sub->resize(sub->width() + 50, sub->height() + 30);
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(form->currentPos(), (Point{120, space - 40 - sub->height()}));
+    EXPECT_EQ(form->currentSize(), (Size{350, 230}));
+    EXPECT_EQ(form->drawingAreaCurrentSize(), (Size{350, 230}));
+}
+
+} // namespace
+} // namespace zv::testing
