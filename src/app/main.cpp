@@ -6,6 +6,7 @@
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "partners/PlanWspolnikow.h"
 #include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/appframe/AppQuit.h"
@@ -18,6 +19,7 @@
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
@@ -154,6 +156,16 @@ void connectSubsystems(zv::StartHooks &hooks)
     registerYearsPublicNames(names);
     registerCompanyPublicNames(names);
     registerPartnerEditorPublicNames(names);
+    registerPartnersPublicNames(names);
+    UslugiWspolnikow::otworzEdytor = [](const std::string &title, int area, long record, Browser *browser,
+                                        std::optional<bool> allowAdd) {
+        return std::shared_ptr<Window>(
+            EdycjaWspolnikow::otworz(title, area, record, browser, allowAdd.value_or(true)));
+    };
+    UslugiWspolnikow::pokazZakladke = [](Window &editor, int tab) {
+        if (auto *e = dynamic_cast<EdycjaWspolnikow *>(&editor); e && e->oGrupaZakladek)
+            e->oGrupaZakladek->setActive(tab);
+    };
 }
 
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,

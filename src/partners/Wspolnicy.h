@@ -1,4 +1,4 @@
-// What the partner windows read of the session: the accounting year, the
+// What the partner windows (and the month-end close) read of the session: the accounting year, the
 // month names, the current company's members and the program's date form.
 #pragma once
 

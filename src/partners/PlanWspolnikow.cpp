@@ -1,0 +1,281 @@
+#include "partners/PlanWspolnikow.h"
+
+#include "partners/Wspolnicy.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
+#include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
+#include "platform/libs/payroll/ZUSWspolnika.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/ListPrint.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgStaticScalable.h"
+
+namespace zv {
+
+std::function<void(PrzyciskZIkona &)> UslugiWspolnikow::ksiegujZUS = [](PrzyciskZIkona &) {
+    POWIADOMIENIE("Ta funkcja nie jest dostępna w tej wersji programu.");
+};
+std::function<void()> UslugiWspolnikow::wybierzTaFirme = [] { WYBIERZTAFIRME(); };
+
+namespace {
+
+std::shared_ptr<Window> otworzEdytor(const std::string &title, int area, long record, Browser *browser,
+                                     std::optional<bool> allowAdd = std::nullopt)
+{
+    if (!UslugiWspolnikow::otworzEdytor)
+        return nullptr;
+    return UslugiWspolnikow::otworzEdytor(title, area, record, browser, allowAdd);
+}
+
+} // namespace
+
+PlanWspolnikow::PlanWspolnikow(Window *parent) : m_parent(parent) {}
+
+std::shared_ptr<PlanWspolnikow> PlanWspolnikow::otworz(Window *parent)
+{
+    return gui().open<PlanWspolnikow>(parent);
+}
+
+bool PlanWspolnikow::init()
+{
+    if (!Init(m_parent, {795, 400}, "Wspólnicy"))
+        return false;
+    Widget *area = drawingArea();
+
+    // The share warning strip: hidden until a check finds an error.
+    auto *strip = make<WdgStaticScalable>(area);
+    auto *label = make<Napis>(strip, Point{0, 0}, kOstrzezenie);
+    int labelWidth = label->currentSize().width;
+    if (labelWidth <= 0)
+        labelWidth = static_cast<int>(text::length(kOstrzezenie)) * 7;
+    auto *info = make<PrzyciskGraficzny>(strip, Point{labelWidth + 5, 0}, Size{20, 20}, 1);
+    info->helpLink = "Popraw udziały wspólników";
+    info->tabStop = false;
+    info->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        POWIADOMIENIE(cUdzialyWspolnikowNieSumujaSie);
+    };
+    strip->setSize({labelWidth + 25, 20});
+    strip->disable();
+    strip->hide();
+    aInfo = {strip};
+
+    utworzPrzegladarke("WSPOLNIK", {5, 57});
+    if (Przegladarka) {
+        Przegladarka->addColumn(BLOKPOLA("NAZWISKO"), 20, "Nazwisko");
+        Przegladarka->addColumn(BLOKPOLA("IMIE"), 20, "Imię");
+        Przegladarka->addColumn(BLOKPOLA("NIP"), 12, "NIP");
+        Przegladarka->addColumn(BLOKPOLA("PESEL"), 12, "PESEL");
+        Przegladarka->addColumn(BLOKPOLA("KOD_T_UB"), 10, "Kod tytułu\rubezpieczeń");
+        Przegladarka->addColumn([this] { return Value(Udzial()); }, 40, "Udział");
+        Przegladarka->itemSelected = [this] { edytujBiezacy(); };
+    }
+    oOknoEdycji = [](const std::string &title, int workArea, long record, ProstaPrzegladarka *browser) {
+        otworzEdytor(title, workArea, record, browser);
+    };
+
+    Ramka->dodaj("Nowy", 6, 33, [this] {
+        // The editor appends into the list's own table, whichever area was
+        // selected last.
+        tablePool().select(WorkSpace);
+        otworzEdytor("Nowy wspólnik", WorkSpace, 0, Przegladarka);
+    });
+    Ramka->skrotKlawiszowy(keys::kF2);
+    Ramka->dodaj("Edytuj", 8, 34, [this] { edytujBiezacy(); });
+    Ramka->skrotKlawiszowy(keys::kF4);
+    Ramka->dodaj("Drukuj", 4, 342, [this] { Drukuj(); });
+    Ramka->skrotKlawiszowy(keys::kF5);
+    if (firmaLogiczna("pkpir")) {
+        PrzyciskZIkona *posting = Ramka->dodaj("   Księguj ZUS", 10, 1648, {});
+        posting->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &button) {
+            if (UslugiWspolnikow::ksiegujZUS)
+                UslugiWspolnikow::ksiegujZUS(button);
+        };
+        Ramka->skrotKlawiszowy(keys::kF6);
+    }
+    Ramka->dodaj("Stawki", 118, 2208, [this] { stawkiIWspolczynniki(); });
+    Ramka->dodaj("Usuń", 12, 1636, [this] { usun(); });
+    Ramka->skrotKlawiszowy(keys::kF8);
+    Ramka->rozmiesc();
+
+    SprawdzSumeUdzialow();
+    if (WorkSpace)
+        tablePool().select(WorkSpace);
+    show();
+    return true;
+}
+
+void PlanWspolnikow::edytujBiezacy()
+{
+    if (WorkSpace == 0)
+        return;
+    tablePool().select(WorkSpace);
+    const Table *table = tablePool().table(WorkSpace);
+    const long record = table && !table->eof() ? static_cast<long>(table->recno()) : 0;
+    otworzEdytor("Edycja danych o wspólnikach", WorkSpace, record, Przegladarka);
+}
+
+bool PlanWspolnikow::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
+{
+    if (code == ev::kSetFocus && !isDestroyed()) {
+        Plan::handleEvent(code, mp1, mp2);
+        showInfo(1, lUdzialyWspolnikowNieSumujaSie);
+        return true;
+    }
+    if (code == ev::kResize && !isDestroyed()) {
+        const bool handled = Plan::handleEvent(code, mp1, mp2);
+        drawingAreaResize();
+        return handled;
+    }
+    return Plan::handleEvent(code, mp1, mp2);
+}
+
+void PlanWspolnikow::drawingAreaResize()
+{
+    const Size area = drawingAreaCurrentSize();
+    int offset = 0;
+    for (WdgStaticScalable *strip : aInfo) {
+        if (!strip->isEnabled())
+            continue;
+        offset += 30;
+        strip->setPos({area.width / 2 - strip->currentSize().width / 2, area.height - offset});
+        strip->invalidateRect();
+    }
+}
+
+void PlanWspolnikow::showInfo(int number, bool visible)
+{
+    if (number < 1 || static_cast<std::size_t>(number) > aInfo.size())
+        return;
+    WdgStaticScalable *strip = aInfo[static_cast<std::size_t>(number - 1)];
+    if (visible && !strip->isEnabled()) {
+        strip->enable();
+        strip->show();
+        Odleglosc += 30;
+        drawingAreaResize();
+    } else if (!visible && strip->isEnabled()) {
+        strip->disable();
+        strip->hide();
+        Odleglosc -= 30;
+        drawingAreaResize();
+    }
+}
+
+void PlanWspolnikow::Drukuj(std::optional<int> what)
+{
+    if (!what) {
+        if (!Ramka || Ramka->Przycisk.size() < 3)
+            return;
+        PrzyciskZIkona *button = Ramka->Przycisk[2];
+        if (!m_menuDruku) {
+            m_menuDruku = make<WdgCustomMenu>(this);
+            m_menuDruku->addItem("Drukuj zestawienie");
+            m_menuDruku->addItem("Drukuj dane wspólnika");
+            m_menuDruku->itemSelected = [this](int item) { Drukuj(item); };
+        }
+        m_menuDruku->popUp(button->parent(), button->currentPos());
+        return;
+    }
+    if (*what == 1) {
+        tablePool().select(WorkSpace);
+        drukuj();
+    } else if (*what == 2) {
+        tablePool().select(WorkSpace);
+        DRUKUJWSPOLNIKA();
+    }
+}
+
+void PlanWspolnikow::DRUKUJWSPOLNIKA()
+{
+    if (WorkSpace == 0)
+        return;
+    tablePool().select(WorkSpace);
+    Table *table = tablePool().table(WorkSpace);
+    if (!table || table->eof())
+        return;
+    ZUSWSPOLNIKA zus;
+    zus.fromDB();
+    const ArrayRef months = zus.oblicz(zus.toArray());
+    tablePool().select(WorkSpace);
+    // The partner's card: the computed contribution table under the person's name.
+    auto *card = make<PRZEGLADARKAZUSWSPOLNIKA>(drawingArea(), Point{0, 0}, Size{1, 1});
+    card->hide();
+    card->aArray = months;
+    card->refreshAll();
+    const std::string name =
+        text::trim(zus.cNazwisko + " " +
+                   text::trim(table->get("IMIE").isText() ? table->get("IMIE").asText() : std::string()));
+    Result<std::string> printed = printList(*card, "Dane wspólnika " + name);
+    card->destroy();
+    if (!printed)
+        NIEPOWODZENIE("Nie udało się wydrukować danych wspólnika.\r\n" + printed.status().message());
+}
+
+void PlanWspolnikow::stawkiIWspolczynniki()
+{
+    PLANWSPOLCZYNNIKOWPLAC::otworz();
+}
+
+void PlanWspolnikow::usun()
+{
+    if (WorkSpace == 0)
+        return;
+    tablePool().select(WorkSpace);
+    Table *table = tablePool().table(WorkSpace);
+    if (!table || table->eof())
+        return;
+    if (PYTANIE(kPytanieUsun)) {
+        // Deleting takes the record's lock; a refused one is reported.
+        if (!RECLOCK()) {
+            NIEPOWODZENIE("Nie można usunąć wspólnika: rekord jest zablokowany przez innego użytkownika.");
+        } else {
+            USUNREKORD();
+            RECUNLOCK();
+            if (UslugiWspolnikow::wybierzTaFirme)
+                UslugiWspolnikow::wybierzTaFirme();
+        }
+    }
+    tablePool().select(WorkSpace);
+    if (Table *t = tablePool().table(WorkSpace))
+        (void)t->goTop();
+    if (Przegladarka) {
+        Przegladarka->refreshAll();
+        Przegladarka->idzDo(1);
+    }
+}
+
+PlanWlasciciela::PlanWlasciciela(std::optional<bool> allowAdd, int tab)
+{
+    std::vector<uint32_t> records;
+    TablePool &pool = tablePool();
+    const int previous = pool.current();
+    if (OTWORZZBIOR("WSPOLNIK") > 0) {
+        if (Table *table = pool.table(); table && table->goTop().isOk()) {
+            for (; !table->eof(); (void)table->skip())
+                records.push_back(table->recno());
+        }
+        ZAMKNIJZBIOR();
+    }
+    pool.select(previous);
+    if (records.size() >= 2) {
+        oLista = PlanWspolnikow::otworz();
+        return;
+    }
+    if (records.empty())
+        oEdytor = otworzEdytor("Nowe dane właściciela", 0, 0, nullptr, allowAdd);
+    else
+        oEdytor = otworzEdytor("Edycja danych właściciela", 0, static_cast<long>(records.front()), nullptr,
+                               allowAdd);
+    if (tab != 0 && oEdytor && UslugiWspolnikow::pokazZakladke)
+        UslugiWspolnikow::pokazZakladke(*oEdytor, tab);
+}
+
+} // namespace zv

@@ -1,0 +1,230 @@
+#include "partners/PlanWspolnikow.h"
+#include "PartnersFixture.h"
+
+#include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgStaticScalable.h"
+
+namespace zv::partnerstest {
+namespace {
+
+struct Otwarcie {
+    std::string title;
+    int area;
+    long record;
+    Browser *browser;
+    std::optional<bool> allowAdd;
+};
+
+class PlanWspolnikowTest : public PartnersFixture {
+protected:
+    void SetUp() override
+    {
+        PartnersFixture::SetUp();
+        PlanWspolnikow::initClass();
+        UslugiWspolnikow::otworzEdytor = [this](const std::string &title, int area, long record,
+                                                Browser *browser,
+                                                std::optional<bool> allowAdd) -> std::shared_ptr<Window> {
+            opened.push_back({title, area, record, browser, allowAdd});
+            if (refuse)
+                return nullptr;
+            return gui().open<OknoModalne>(Size{100, 100}, title);
+        };
+        UslugiWspolnikow::pokazZakladke = [this](Window &, int tab) { tabs.push_back(tab); };
+        UslugiWspolnikow::wybierzTaFirme = [this] { ++reloads; };
+    }
+    void TearDown() override
+    {
+        UslugiWspolnikow::otworzEdytor = nullptr;
+        UslugiWspolnikow::pokazZakladke = nullptr;
+        PartnersFixture::TearDown();
+    }
+    std::vector<std::string> captions(PlanWspolnikow &plan)
+    {
+        std::vector<std::string> r;
+        for (auto *b : plan.Ramka->Przycisk)
+            r.push_back(b->caption());
+        return r;
+    }
+
+    std::vector<Otwarcie> opened;
+    std::vector<int> tabs;
+    int reloads = 0;
+    bool refuse = false;
+};
+
+TEST_F(PlanWspolnikowTest, OwnerEntryByNumberOfRecords)
+{
+    // No owner yet: a new record, with the tab asked for in front.
+    {
+        PlanWlasciciela entry(false, 3);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].title, "Nowe dane właściciela");
+        EXPECT_EQ(opened[0].record, 0);
+        EXPECT_EQ(opened[0].browser, nullptr);
+        EXPECT_EQ(opened[0].allowAdd, std::optional<bool>(false));
+        EXPECT_EQ(tabs, std::vector<int>{3});
+        EXPECT_FALSE(entry.oLista);
+    }
+    // One record: that record, the editor's own default permission.
+    dodajWspolnika({{"NAZWISKO", Value("Kowalski")}});
+    opened.clear();
+    tabs.clear();
+    {
+        PlanWlasciciela entry(std::nullopt, 2);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].title, "Edycja danych właściciela");
+        EXPECT_EQ(opened[0].record, 1);
+        EXPECT_EQ(opened[0].allowAdd, std::nullopt);
+        EXPECT_EQ(tabs, std::vector<int>{2});
+    }
+    // A refused editor: no tab is brought forward.
+    refuse = true;
+    tabs.clear();
+    PlanWlasciciela refused(std::nullopt, 2);
+    EXPECT_TRUE(tabs.empty());
+    refuse = false;
+    // Two records: the list; the tab number has no effect.
+    dodajWspolnika({{"NAZWISKO", Value("Nowak")}});
+    opened.clear();
+    tabs.clear();
+    PlanWlasciciela entry(std::nullopt, 3);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(tabs.empty());
+    ASSERT_TRUE(entry.oLista);
+    EXPECT_EQ(entry.oLista->title(), "Wspólnicy");
+}
+
+TEST_F(PlanWspolnikowTest, ListColumnsButtonsAndEditorCalls)
+{
+    dodajWspolnika(udzialy({50}));
+    auto f = udzialy({50, 50, 50, 60, 60, 60, 60, 60, 60, 60, 60, 60}, {{3, "15=60"}});
+    f["NAZWISKO"] = Value("Nowak");
+    f["KOD_T_UB"] = Value("051000");
+    dodajWspolnika(f);
+    firma->set("pkpir", Value(true));
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->currentSize(), (Size{795, 400}));
+    EXPECT_EQ(captions(*plan),
+              (std::vector<std::string>{"Nowy", "Edytuj", "Drukuj", "   Księguj ZUS", "Stawki", "Usuń"}));
+    const std::vector<int> keys = {keys::kF2, keys::kF4, keys::kF5, keys::kF6, 0, keys::kF8};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(plan->Ramka->Przycisk[i]->shortcut(), keys[i]) << i;
+    EXPECT_EQ(
+        plan->Przegladarka->headings(),
+        (std::vector<std::string>{"Nazwisko", "Imię", "NIP", "PESEL", "Kod tytułu\rubezpieczeń", "Udział"}));
+    ASSERT_EQ(plan->Przegladarka->rowCount(), 2);
+    EXPECT_EQ(plan->Przegladarka->rowTexts(1)[5], "50%");
+    EXPECT_EQ(plan->Przegladarka->rowTexts(2)[5], "50% od stycznia do 14 marca, 60% od 15 marca do grudnia");
+    EXPECT_EQ(plan->Przegladarka->rowTexts(2)[4], "051000");
+
+    plan->Przegladarka->idzDo(2);
+    plan->Ramka->Przycisk[1]->press();
+    plan->Ramka->Przycisk[0]->press();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].title, "Edycja danych o wspólnikach");
+    EXPECT_EQ(opened[0].record, 2);
+    EXPECT_EQ(opened[0].area, plan->WorkSpace);
+    EXPECT_EQ(opened[0].browser, plan->Przegladarka);
+    EXPECT_EQ(opened[1].title, "Nowy wspólnik");
+    EXPECT_EQ(opened[1].record, 0);
+    EXPECT_EQ(opened[1].area, plan->WorkSpace);
+
+    // The rates window opens by itself.
+    plan->Ramka->Przycisk[4]->press();
+    EXPECT_TRUE(gui().findWindow("Stawki i współczynniki 2025"));
+}
+
+TEST_F(PlanWspolnikowTest, WithoutTheBookThereIsNoPostingButton)
+{
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(captions(*plan), (std::vector<std::string>{"Nowy", "Edytuj", "Drukuj", "Stawki", "Usuń"}));
+    // The print menu still comes from the third button.
+    plan->Drukuj();
+    ASSERT_TRUE(plan->menuDruku());
+    EXPECT_TRUE(plan->menuDruku()->isPoppedUp());
+    ASSERT_EQ(plan->menuDruku()->items().size(), 2u);
+    EXPECT_EQ(plan->menuDruku()->items()[0].caption, "Drukuj zestawienie");
+    EXPECT_EQ(plan->menuDruku()->items()[1].caption, "Drukuj dane wspólnika");
+    // The partner card of an empty list prints nothing and says nothing.
+    plan->Drukuj(2);
+    EXPECT_TRUE(recorder->shown.empty());
+    // Edit and delete on an empty list do nothing.
+    plan->usun();
+    EXPECT_TRUE(recorder->shown.empty());
+}
+
+TEST_F(PlanWspolnikowTest, WarningStripFollowsTheLastCheck)
+{
+    dodajWspolnika(udzialy({50}));
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie);
+    WdgStaticScalable *strip = plan->aInfo.at(0);
+    EXPECT_FALSE(strip->isVisible());
+    const int before = plan->Odleglosc;
+    gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
+    gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(plan->Odleglosc, before + 30); // counted once
+    const Size area = plan->drawingAreaCurrentSize();
+    EXPECT_EQ(strip->currentPos().y, area.height - 30);
+    EXPECT_EQ(strip->currentPos().x, area.width / 2 - strip->currentSize().width / 2);
+    // The info button shows the first error.
+    for (const auto &child : strip->children())
+        if (auto *b = dynamic_cast<PrzyciskZIkona *>(child.get()))
+            b->press();
+    EXPECT_EQ(recorder->shown.back(), "Błąd udziałów w dniu 01.01.2025. Suma 50.00%");
+    // The shares are corrected elsewhere and checked again.
+    dodajWspolnika(udzialy({50}));
+    PlanWspolnikow::SprawdzSumeUdzialow();
+    gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(plan->Odleglosc, before);
+}
+
+TEST_F(PlanWspolnikowTest, DeleteAsksThenReloadsTheCompany)
+{
+    dodajWspolnika({{"NAZWISKO", Value("A")}});
+    dodajWspolnika({{"NAZWISKO", Value("B")}});
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    plan->Przegladarka->idzDo(2);
+    recorder->answers = {false};
+    plan->usun();
+    EXPECT_EQ(recorder->shown.back(), PlanWspolnikow::kPytanieUsun);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(plan->Przegladarka->rowCount(), 2);
+    EXPECT_EQ(tablePool().table(plan->WorkSpace)->recno(), 1u);
+    plan->Przegladarka->idzDo(2);
+    plan->usun();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(plan->Przegladarka->rowCount(), 1);
+    EXPECT_EQ(plan->Przegladarka->rowTexts(1)[0], "A");
+}
+
+TEST_F(PlanWspolnikowTest, PublicNames)
+{
+    registerPartnersPublicNames(publicNames());
+    for (const char *name :
+         {"PLANWSPOLNIKOW", "PLANWLASCICIELA", "OKNOOKRESOWZWOLNIENIAWSPOLNIKA", "PLANWSPOLCZYNNIKOWPLAC"})
+        EXPECT_TRUE(publicNames().isClass(name)) << name;
+    auto klasa = publicNames().classObject("PLANWSPOLNIKOW");
+    const Value errors = klasa->send("SprawdzSumeUdzialow");
+    ASSERT_TRUE(errors.isArray());
+    EXPECT_EQ(errors.asArray().size(), 365u);
+    EXPECT_TRUE(klasa->get("lUdzialyWspolnikowNieSumujaSie").asLogical());
+    publicNames().create("PLANWLASCICIELA", {Value(), Value(false)});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].allowAdd, std::optional<bool>(false));
+}
+
+} // namespace
+} // namespace zv::partnerstest
