@@ -1,0 +1,336 @@
+// The output actions on the ticked items (print, save to a folder, mail)
+// and the portal action that ends in the month advance.
+#include "PeriodCloseFixture.h"
+
+#include "platform/libs/core/Poczta.h"
+#include "platform/libs/print/WyslijMail.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Text.h"
+
+using namespace zv;
+using P = PrzegladarkaZakonczeniaOkresu;
+
+namespace {
+
+class WyjscieTest : public test::PeriodCloseTest {
+protected:
+    void SetUp() override
+    {
+        PeriodCloseTest::SetUp();
+        files = root / "pliki";
+        std::filesystem::create_directories(files);
+        for (const char *name : {"a.pdf", "b  c.xml", "d.pdf"})
+            ASSERT_TRUE(os::replaceFileAtomically((files / name).string(), name).isOk());
+        okres = open();
+        auto &lista = *okres->oPrzegladarka;
+        lista.aArray = std::make_shared<Array>();
+        const std::pair<const char *, const char *> rows[] = {
+            {"a.pdf", "PIT"}, {"b  c.xml", "VAT"}, {"d.pdf", "DW"}};
+        for (const auto &[name, kod] : rows) {
+            globals().set("cDrukPDFNazwaPliku", (files / name).string());
+            lista.dodajZalacznik(true, kod, "",
+                                 {Value(Decimal(10)), {}, {}, Value(std::string("Opis ") + name), {}});
+        }
+        lista.aArray->push_back(lista.wierszWszystkich());
+        lista.uaktualnijWierszWszystkich();
+        target = root / "cel";
+        std::filesystem::create_directories(target);
+        uslugiZakonczeniaOkresu().wybierzKatalog = [this](const std::string &start) {
+            starts.push_back(start);
+            return chosen;
+        };
+        uslugiZakonczeniaOkresu().pokazKatalog = [this](const std::string &folder) {
+            shown.push_back(folder);
+        };
+    }
+    void untick(int row) { okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = false; }
+    void noDescription(int row)
+    {
+        okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kDoOpisu - 1] = false;
+    }
+    std::vector<std::string> targetFiles()
+    {
+        std::vector<std::string> out;
+        for (const auto &e : std::filesystem::directory_iterator(target))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::filesystem::path files, target;
+    std::shared_ptr<ZakonczOkres> okres;
+    std::string chosen;
+    std::vector<std::string> starts, shown;
+};
+
+TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesOnly)
+{
+    std::vector<PlikDoDruku> printed;
+    std::string title;
+    drukowaniePlikow() = [&](const std::vector<PlikDoDruku> &f, const std::string &t) {
+        printed = f;
+        title = t;
+        return Status::ok();
+    };
+    untick(3);
+    okres->drukuj();
+    drukowaniePlikow() = nullptr;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].first, (files / "a.pdf").string());
+    EXPECT_EQ(title, "Dokumenty okresu");
+}
+
+TEST_F(WyjscieTest, PrintWithoutAPrinterHandsTheFilesToTheViewer)
+{
+    okres->drukuj();
+    EXPECT_EQ(ui->documents,
+              (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
+    std::filesystem::remove(files / "d.pdf");
+    ui->documents.clear();
+    okres->drukuj();
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_EQ(ui->messages.back().rfind("NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.", 0), 0u);
+}
+
+TEST_F(WyjscieTest, SaveCopiesTheTickedFilesUnderThePrefixWithTheDescription)
+{
+    globals().set("DrukarkaPDFPrefiks", "%rokKsiegowy%  %miesiacKsiegowy%");
+    okres->zmianaMiesiacaKsiegowego();
+    opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", true);
+    opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
+    chosen = target.string();
+    noDescription(2);
+    okres->zapisz();
+    EXPECT_EQ(starts, std::vector<std::string>{"/poprzedni"});
+    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"2026 03 a.pdf", "2026 03 b c.xml", "2026 03 d.pdf",
+                                                       "Informacja.txt"}));
+    auto info = os::readWholeFile((target / "Informacja.txt").string());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, encode("Opis a.pdf\r\n\r\nOpis d.pdf", CodePage::Cp1250).bytes);
+    EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), target.string());
+    EXPECT_EQ(shown, std::vector<std::string>{target.string()});
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
+{
+    chosen = target.string();
+    opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", false);
+    opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
+    ASSERT_TRUE(os::replaceFileAtomically((target / "Informacja.txt").string(), "stare").isOk());
+    for (int row : {1, 2, 3})
+        noDescription(row);
+    untick(2);
+    okres->zapisz();
+    EXPECT_EQ(starts, std::vector<std::string>{""});
+    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"a.pdf", "d.pdf"}));
+    EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), "/poprzedni");
+}
+
+TEST_F(WyjscieTest, AFailedCopyStopsTheCopiesAndIsReported)
+{
+    chosen = target.string();
+    std::filesystem::remove(files / "b  c.xml");
+    okres->zapisz();
+    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"Informacja.txt", "a.pdf"}));
+    EXPECT_EQ(ui->messages,
+              std::vector<std::string>{"NIEPOWODZENIE: Nie wszystkie pliki mogły być skopiowane"});
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(WyjscieTest, NothingTickedOrCancelledSavesNothing)
+{
+    okres->zapisz(); // the folder dialog cancelled
+    EXPECT_TRUE(shown.empty());
+    for (int row : {1, 2, 3}) {
+        untick(row);
+        noDescription(row);
+    }
+    chosen = target.string();
+    okres->zapisz();
+    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(targetFiles().empty());
+    okres->wyslij();
+    EXPECT_EQ(ui->messages, std::vector<std::string>{
+                                "POWIADOMIENIE: Brak zaznaczonych załączników i/lub informacji tekstowej"});
+}
+
+TEST_F(WyjscieTest, MailTakesTheTemplatesAndTheTickedFiles)
+{
+    opcje->setText("cZakonczOkresKsiegowyMailTemat", "Dokumenty %miesiac% %rok%");
+    opcje->setText("cZakonczOkresKsiegowyMailTresc", "%podsumowanie%|%podpis%");
+    opcje->setText("cZakonczOkresKsiegowyMail", "");
+    opcje->setText("cZakonczOkresKsiegowyHaslo", "h");
+    firma->set("email", "firma@example.com ");
+    firma->set("nazwaPelna", "Firma Sp. J.");
+    pocztaBiura() = [] { return UstawieniaPoczty{"Biuro Rachunkowe"}; };
+    ustawieniaPoczty().cPodpis = "własny";
+    Mail sent;
+    nadawcaPoczty() = [&](const Mail &m, std::string &) {
+        sent = m;
+        return RezultatWysylki::Wyslany;
+    };
+    untick(2);
+    ui->onWait = [](EventQueue &) {
+        auto w = gui().findWindow(WyslijMail::kTytul);
+        ASSERT_TRUE(w);
+        for (const auto &child : w->drawingArea()->children()) {
+            if (child->caption() == "Wyślij")
+                gui().post(ev::kActivate, {}, {}, child->id());
+        }
+    };
+    okres->wyslij();
+    pocztaBiura() = nullptr;
+    nadawcaPoczty() = nullptr;
+    EXPECT_EQ(sent.cTemat, "Dokumenty Marzec 2026");
+    EXPECT_EQ(sent.cTresc, "Opis a.pdf\r\n\r\nOpis b  c.xml\r\n\r\nOpis d.pdf|Biuro Rachunkowe");
+    EXPECT_EQ(sent.cAdresDo, "firma@example.com");
+    EXPECT_EQ(sent.cAdresDoOpis, "Firma Sp. J.");
+    EXPECT_EQ(sent.zalaczniki,
+              (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
+    EXPECT_EQ(ustawieniaPoczty().cPodpis, "własny");
+    EXPECT_EQ(ui->messages,
+              std::vector<std::string>{
+                  "POWIADOMIENIE: Wysłano \"Dokumenty Marzec 2026\" na adres firma@example.com"});
+}
+
+TEST_F(WyjscieTest, MailWithoutAMailServiceIsNotReportedAsSent)
+{
+    opcje->setText("cZakonczOkresKsiegowyMail", "biuro@example.com");
+    ui->onWait = [](EventQueue &) {
+        auto w = gui().findWindow(WyslijMail::kTytul);
+        ASSERT_TRUE(w);
+        for (const auto &child : w->drawingArea()->children()) {
+            if (child->caption() == "Wyślij")
+                gui().post(ev::kActivate, {}, {}, child->id());
+        }
+    };
+    ui->answers = {false};
+    okres->wyslij();
+    EXPECT_EQ(ui->messages, std::vector<std::string>{
+                                "PYTANIE: Konto pocztowe nie zostało skonfigurowane.\r\n\r\nCzy chcesz teraz "
+                                "przejść do opcji poczty?"});
+}
+
+// A portal that accepts everything and records the calls.
+class RecordingPortal : public PortalApi {
+public:
+    bool jestZalogowany() override { return loggedIn; }
+    bool companyArchiveCheckout(const std::string &, std::string &) override { return false; }
+    std::string postBinaryData(const std::string &) override { return {}; }
+    bool companyArchiveCheckin(const std::string &, bool) override { return false; }
+    bool PatchCompanySetting(int, const std::string &text) override
+    {
+        calls.push_back("firma");
+        company = text;
+        return true;
+    }
+    bool PatchLedgerEntry(const std::string &stored, const std::string &text) override
+    {
+        const std::string uid = text::trim(stored);
+        calls.push_back("wpis " + uid);
+        entries.push_back(text);
+        return uid != refuse;
+    }
+    bool DeleteLedgerResults(int rok, int miesiac) override
+    {
+        calls.push_back("usun " + std::to_string(rok) + "/" + std::to_string(miesiac));
+        return true;
+    }
+    bool PostLedgerResult(int, int, const std::string &name, const std::string &, const std::string &kod,
+                          const std::string &, const Value &, const Value &) override
+    {
+        calls.push_back("wynik " + kod + " " + name);
+        return true;
+    }
+    bool loggedIn = true;
+    std::string refuse;
+    std::string company;
+    std::vector<std::string> calls, entries;
+};
+
+TEST_F(WyjscieTest, WithNobodyLoggedInTheMonthClosesWithoutSending)
+{
+    globals().set("MiesiacKsiegowy", 1);
+    ui->answers = {true};
+    okres->zakoncz();
+    EXPECT_EQ(ui->messages, std::vector<std::string>{"PYTANIE: Czy chcesz teraz zamknąć okres księgowy?"});
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 4);
+    EXPECT_FALSE(okres->okno());
+    // The closing date is stored with the company's settings.
+    UstawieniaFirmy reread;
+    ASSERT_TRUE(reread.wczytaj(globals().text("KatalogKorzenia")).isOk());
+    EXPECT_FALSE(reread.text("ZAMK_DATA").empty());
+    auto ustawieniaTeraz = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
+    EXPECT_FALSE(isEmpty(ustawieniaTeraz->get("ZAMK_DATA")));
+}
+
+TEST_F(WyjscieTest, DecemberStaysDecemberAndNoKeepsTheClosingDate)
+{
+    auto grudzien = open(12);
+    ui->answers = {false};
+    grudzien->zakoncz();
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 12);
+    EXPECT_TRUE(isEmpty(globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy")->get("ZAMK_DATA")));
+    EXPECT_FALSE(grudzien->okno());
+}
+
+TEST_F(WyjscieTest, PortalGetsTheUnsentEntriesAndTheTickedResults)
+{
+    auto portal = std::make_shared<RecordingPortal>();
+    setPortalApi(portal);
+    table("DZIENNIK", {{{"NUMER_DOK", Value("PK 1")},
+                        {"UID", Value("u1")},
+                        {"UID_SYNC", Value(0)},
+                        {"DATA", Date::fromYmd(2026, 3, 5)},
+                        {"MIES_KS", Value(3)}},
+                       {{"NUMER_DOK", Value("PK 2")}, {"UID", Value("u2")}, {"UID_SYNC", Value(2)}},
+                       {{"NUMER_DOK", Value("PK 3")}, {"UID", Value("u3")}, {"UID_SYNC", Value(1)}}});
+    untick(2);
+    ui->answers = {true};
+    okres->zakoncz();
+    EXPECT_EQ(portal->calls, (std::vector<std::string>{"firma", "wpis u1", "wpis u3", "usun 2026/3",
+                                                       "wynik PIT a.pdf", "wynik DW d.pdf"}));
+    EXPECT_EQ(portal->company.rfind("[FIRMA@2026]\r\nKOD=\r\nURZADSKARB=\r\nRYCZALT=0\r\n", 0), 0u);
+    ASSERT_EQ(portal->entries.size(), 2u);
+    const std::string &entry = portal->entries[0];
+    EXPECT_EQ(entry.rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0), 0u);
+    EXPECT_NE(entry.find("\r\nDATA=2026-03-05\r\n"), std::string::npos);
+    EXPECT_NE(entry.find("\r\nMIES_KS=3\r\n"), std::string::npos);
+    EXPECT_NE(entry.find("\r\nUID_SYNC=2\r\n"), std::string::npos);
+    EXPECT_EQ(entry.find("WST_DATA"), std::string::npos);
+    EXPECT_EQ(entry.find("\r\nID="), std::string::npos);
+    // Sent entries are marked sent.
+    ASSERT_GE(OTWORZZBIOR("DZIENNIK"), 0);
+    Table *t = tablePool().table();
+    ASSERT_TRUE(t->goTop().isOk());
+    for (int expected : {2, 2, 2}) {
+        EXPECT_EQ(t->get("UID_SYNC").asNumber(), Decimal(expected));
+        (void)t->skip();
+    }
+    ZAMKNIJZBIOR();
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 4);
+}
+
+TEST_F(WyjscieTest, ARefusedEntryKeepsTheMonthOpen)
+{
+    auto portal = std::make_shared<RecordingPortal>();
+    portal->refuse = "u1";
+    setPortalApi(portal);
+    table("DZIENNIK",
+          {{{"UID", Value("u1")}, {"UID_SYNC", Value(0)}}, {{"UID", Value("u3")}, {"UID_SYNC", Value(1)}}});
+    okres->zakoncz();
+    EXPECT_EQ(ui->messages, std::vector<std::string>{"NIEPOWODZENIE: Nie można zsynchronizować dokumentu"});
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 3);
+    EXPECT_TRUE(okres->okno());
+    ASSERT_GE(OTWORZZBIOR("DZIENNIK"), 0);
+    Table *t = tablePool().table();
+    ASSERT_TRUE(t->goTop().isOk());
+    EXPECT_EQ(t->get("UID_SYNC").asNumber(), Decimal(0));
+    (void)t->skip();
+    EXPECT_EQ(t->get("UID_SYNC").asNumber(), Decimal(2));
+    ZAMKNIJZBIOR();
+}
+
+} // namespace
