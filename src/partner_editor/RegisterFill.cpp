@@ -43,9 +43,16 @@ Address splitAddress(std::string a)
 
 void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis)
 {
-    auto fill = [this](int slotNo, const std::string &value) {
-        if (!text::isBlank(value))
+    // The entry's texts go in as they are, blanks and all.
+    auto put = [this](int slotNo, const std::string &value) {
+        if (auto *f = pole<PoleTekstowe>(slotNo))
+            f->ustawDana(value);
+        else
             setFieldValue(Pole[static_cast<std::size_t>(slotNo)], Value(value));
+    };
+    auto fill = [&](int slotNo, const std::string &value) {
+        if (!text::isBlank(value))
+            put(slotNo, value);
     };
     fill(slot::kSurname, oWpis.Nazwisko);
     fill(slot::kFirstName, oWpis.Imie);
@@ -54,10 +61,10 @@ void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis)
     if (!text::isBlank(oWpis.Adres)) {
         Address address = splitAddress(oWpis.Adres);
         if (address.flat)
-            setFieldValue(Pole[slot::kFlat], Value(*address.flat));
+            put(slot::kFlat, *address.flat);
         if (address.house)
-            setFieldValue(Pole[slot::kHouse], Value(*address.house));
-        setFieldValue(Pole[slot::kStreet], Value(address.street));
+            put(slot::kHouse, *address.house);
+        put(slot::kStreet, address.street);
     }
     fill(slot::kPostcode, oWpis.KodPocztowy);
     fill(slot::kTown, oWpis.Miejscowosc);

@@ -139,7 +139,9 @@ protected:
     }
     void setCompanyObject(const CompanyCase &c)
     {
-        auto firma = std::make_shared<Firma>();
+        globals().set("oFirma", Value());
+        WYBIERZTAFIRME();
+        auto firma = globals().objectAs<Firma>("oFirma");
         firma->set("pkpir", Value(c.pkpir));
         firma->set("ryczalt", Value(c.ryczalt));
         firma->set("powrotNaPKPiR", Value(c.powrot));
