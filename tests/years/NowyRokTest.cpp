@@ -357,3 +357,22 @@ TEST_F(NowyRokTest, YearSwitchSavesTheOptionsOfBothYears)
 }
 
 } // namespace zv::test
+
+namespace zv::test {
+
+TEST_F(NowyRokTest, GoingBackShowsThePresetAgain)
+{
+    HeadlessFrontEnd &run =
+        script("window \"Kreator tworzenia nowego roku\"\npick 1 \"2020\"\npress \"Dalej\"\n"
+               "press \"Wstecz\"\npress \"Dalej\"\npress \"Dalej\"\n");
+    uslugiLat().dostepneLata = [] { return std::vector<int>{2025}; };
+    NowyRok nowy;
+    ASSERT_TRUE(nowy.Kreator());
+    EXPECT_TRUE(run.allStepsUsed());
+    EXPECT_EQ(nowy.Rok, 2026);
+    EXPECT_EQ(nowy.RokPoprzedni, 2025);
+    EXPECT_FALSE(fs::exists(root / "2020"));
+    EXPECT_TRUE(fs::exists(root / "2026"));
+}
+
+} // namespace zv::test

@@ -353,3 +353,30 @@ TEST_F(RokTest, PublicNamesReachTheYearFunctions)
 }
 
 } // namespace zv::test
+
+namespace zv::test {
+
+TEST_F(RokTest, ALayoutLockedElsewhereIsNotSavedAndTheEditorStays)
+{
+    addRecords(rok(), "ROK", {{{"ROK_KS", N("2025")}, {"STAWKAR1", N("17")}}});
+    addRecords(root / "2025" / "KONTA", "KONTA",
+               {{{"KSIEGA", Value(Decimal(STAWKARYCZALTUCOMBODOBAZA(1)))}}});
+    HeadlessFrontEnd &run = script("");
+    auto launcher = StawkiRyczaltu::utworz();
+    EdycjaStawekRyczaltu &okno = *launcher->oOknoEdycji;
+    // Another user holds the year's record.
+    auto other = Table::open(rok().string());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->lockRecord(1).isOk());
+    okno.Typ = {{false, 1, Decimal(10)}, {false, 2, Decimal(17)}};
+    okno.zatwierdz();
+    EXPECT_TRUE(run.transcript().back().starts_with("NIEPOWODZENIE: ")) << run.transcript().back();
+    EXPECT_EQ(okno.status(), 1);
+    (void)(*other)->close();
+    EXPECT_EQ(number(records(rok())[0]["STAWKAR1"]), Decimal(17));
+    EXPECT_EQ(number(records(root / "2025" / "KONTA")[0]["KSIEGA"]), Decimal(STAWKARYCZALTUCOMBODOBAZA(1)));
+    okno.destroy();
+    EXPECT_EQ(tablePool().openCount(), 0);
+}
+
+} // namespace zv::test
