@@ -398,6 +398,12 @@ Okno &Okno::StworzMenu()
     WdgCustomMenu *pomoc = m_menuBar->addMenu("Pomo~c");
     pomoc->addItem("~Instrukcja programu\tF1", [] {
         bezpiecznie([] {
+            // The help library opens the program folder's manual when it is
+            // there; a manual object of a module library otherwise.
+            if (publicNames().isFunction("OTWORZINSTRUKCJE")) {
+                publicNames().call("OTWORZINSTRUKCJE");
+                return;
+            }
             Value manual = zmienna("oInstrukcja");
             if (manual.isObject() && manual.asObject())
                 manual.asObject()->send("open");

@@ -1,7 +1,15 @@
 #include "platform/libs/help/Pomoc.h"
 
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PrzyciskZIkona.h"
 
 namespace zv {
 namespace {
@@ -20,6 +28,39 @@ public:
     }
     const ClassInfo &classInfo() const override { return info(); }
 };
+
+// The support contact window; `new` opens it.
+class PomocTechniczna : public Object {
+public:
+    explicit PomocTechniczna(const Args &)
+    {
+        auto okno = gui().open<OknoModalne>(Size{480, 260}, "Kontakt z autorami");
+        if (!okno)
+            return;
+        okno->create();
+        auto *tekst = make<PoleOpisu>(okno->drawingArea(), Point{10, 45}, Size{460, 205});
+        tekst->ustawDana(tekstPomocyTechnicznej());
+        std::weak_ptr<OknoModalne> slabe = okno;
+        auto *ok = make<PrzyciskZIkona>(okno->drawingArea(), Point{370, 10}, Size{100, 25}, "OK", 9);
+        ok->activate = [slabe](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            if (auto w = slabe.lock())
+                w->destroy();
+        };
+        okno->show();
+    }
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k = ClassBuilder<PomocTechniczna>("PomocTechniczna").build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+};
+
+std::string tekstZmiennej(std::string_view name)
+{
+    const Value *v = globals().find(name);
+    return v && v->isText() ? v->asText() : std::string();
+}
 
 std::string wersjaProgramu()
 {
@@ -50,19 +91,61 @@ void OPROGRAMIE()
     POWIADOMIENIE(tekstOProgramie());
 }
 
+std::string tekstPomocyTechnicznej()
+{
+    std::string wersja = wersjaProgramu();
+    return "Program: Zelvora \"Vintrel\"\r\nWersja: " + (wersja.empty() ? std::string("-") : wersja) +
+           "\r\nFolder programu: " + tekstZmiennej("KatalogProgramu") +
+           "\r\nFolder danych: " + tekstZmiennej("KatalogKorzenia") +
+           "\r\n\r\nStrona producenta: " + kAdresStrony;
+}
+
+bool OPENWEB(const std::string &address)
+{
+    const std::string lower = text::lower(text::trim(address));
+    if (lower.rfind("https://", 0) != 0 && lower.rfind("http://", 0) != 0)
+        return false;
+    gui().frontEnd().openDocument(text::trim(address));
+    return true;
+}
+
+void OTWORZINSTRUKCJE()
+{
+    const std::string plik = os::joinPath(tekstZmiennej("KatalogProgramu"), kPlikInstrukcji);
+    if (os::fileExists(plik))
+        gui().frontEnd().openDocument(plik);
+    else
+        OPENWEB(kAdresStrony);
+}
+
+void SPRAWDZWERSJE()
+{
+    OPENWEB(kAdresStrony);
+}
+
 void registerHelpPublicNames(PublicNames &names)
 {
     names.addFunction("OProgramie", [](const Args &) -> Value {
         OPROGRAMIE();
         return {};
     });
-    for (const char *name : {"PomocZdalna", "SprawdzWersje"}) {
-        names.addFunction(name, [](const Args &) -> Value {
-            POWIADOMIENIE(kNiedostepna);
-            return {};
-        });
-    }
-    for (const char *name : {"PomocTechniczna", "LicencjeOpenSource", "PolitykaPrywatnosci"})
+    names.addFunction("OtworzInstrukcje", [](const Args &) -> Value {
+        OTWORZINSTRUKCJE();
+        return {};
+    });
+    names.addFunction("SprawdzWersje", [](const Args &) -> Value {
+        SPRAWDZWERSJE();
+        return {};
+    });
+    names.addFunction("OpenWeb", [](const Args &args) -> Value {
+        return Value(!args.empty() && args[0].isText() && OPENWEB(args[0].asText()));
+    });
+    names.addFunction("PomocZdalna", [](const Args &) -> Value {
+        POWIADOMIENIE(kNiedostepna);
+        return {};
+    });
+    names.addClass<PomocTechniczna>("PomocTechniczna");
+    for (const char *name : {"LicencjeOpenSource", "PolitykaPrywatnosci"})
         names.addClass<OknoNiedostepne>(name);
 }
 

@@ -1,7 +1,16 @@
-// The Help menu's windows of the application frame. The about box names the
-// program and its version (oApp's cNumerWersji); remote help, the online
-// update, the support contact, the licence and the privacy-policy windows
-// are not part of this build and say so in a notice instead of failing.
+// The Help menu's windows of the application frame:
+//  - the program manual (OTWORZINSTRUKCJE): the program folder's help file
+//    "Pomoc/Instrukcja.pdf" in the desktop's viewer, or the maker's web site
+//    when the file is not there;
+//  - the online update (SPRAWDZWERSJE): the maker's web site, where the
+//    installers of new versions are, in the desktop's browser; nothing is
+//    downloaded or run by the program itself;
+//  - the support contact window (PomocTechniczna): the program, its version,
+//    the program folder and the data root, to give the maker's support;
+//  - OPENWEB(address): a web address in the desktop's browser;
+//  - the about box names the program and its version (oApp's cNumerWersji).
+// Remote help, the licence and the privacy-policy windows are not part of
+// this build and say so in a notice instead of failing.
 #pragma once
 
 #include "platform/runtime/PublicNames.h"
@@ -10,9 +19,20 @@
 
 namespace zv {
 
+// The maker's web site.
+inline constexpr const char *kAdresStrony = "https://www.zelvora.pl";
+// The manual's file, relative to the program folder.
+inline constexpr const char *kPlikInstrukcji = "Pomoc/Instrukcja.pdf";
+
 // The about box's text.
 std::string tekstOProgramie();
 void OPROGRAMIE();
+// The support window's text.
+std::string tekstPomocyTechnicznej();
+void OTWORZINSTRUKCJE();
+void SPRAWDZWERSJE();
+// Opens an http or https address; false (nothing opened) for anything else.
+bool OPENWEB(const std::string &address);
 
 void registerHelpPublicNames(PublicNames &names);
 

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 using namespace zv;
 
 namespace {
@@ -43,17 +48,50 @@ TEST_F(PomocTest, AboutBoxNamesTheVersionWhenKnown)
 
 TEST_F(PomocTest, UnavailableWindowsSaySoInsteadOfFailing)
 {
-    for (const char *fn : {"POMOCZDALNA", "SPRAWDZWERSJE"}) {
-        SCOPED_TRACE(fn);
-        EXPECT_NO_THROW(publicNames().call(fn));
-        EXPECT_EQ(frontEnd->transcript().back(),
-                  "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
-    }
-    for (const char *cls : {"POMOCTECHNICZNA", "LICENCJEOPENSOURCE", "POLITYKAPRYWATNOSCI"}) {
+    EXPECT_NO_THROW(publicNames().call("POMOCZDALNA"));
+    EXPECT_EQ(frontEnd->transcript().back(),
+              "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
+    for (const char *cls : {"LICENCJEOPENSOURCE", "POLITYKAPRYWATNOSCI"}) {
         SCOPED_TRACE(cls);
         EXPECT_TRUE(publicNames().create(cls));
         EXPECT_EQ(frontEnd->transcript().back(),
                   "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
     }
     EXPECT_TRUE(frontEnd->finish().isOk()) << frontEnd->failure();
+}
+
+TEST_F(PomocTest, ManualUpdateAndWebOpenWithTheDesktopsOpener)
+{
+    const std::filesystem::path program =
+        std::filesystem::temp_directory_path() / ("zv-pomoc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(program / "Pomoc");
+    globals().declare("KatalogProgramu", Value(program.string()));
+
+    publicNames().call("OTWORZINSTRUKCJE"); // no manual file: the web site
+    publicNames().call("SPRAWDZWERSJE");
+    std::ofstream(program / "Pomoc" / "Instrukcja.pdf") << "%PDF-1.4";
+    publicNames().call("OTWORZINSTRUKCJE");
+    EXPECT_TRUE(publicNames().call("OPENWEB", {Value("https://www.zelvora.pl/pomoc")}).asLogical());
+    // Only web addresses: a path or a command is not handed to the opener.
+    for (const char *refused : {"/etc/passwd", "file:///etc/passwd", "javascript:alert(1)", "-h", ""})
+        EXPECT_FALSE(publicNames().call("OPENWEB", {Value(refused)}).asLogical()) << refused;
+    EXPECT_EQ(frontEnd->documents(), (std::vector<std::string>{kAdresStrony, kAdresStrony,
+                                                               (program / "Pomoc/Instrukcja.pdf").string(),
+                                                               "https://www.zelvora.pl/pomoc"}));
+    std::filesystem::remove_all(program);
+}
+
+TEST_F(PomocTest, SupportWindowShowsProgramVersionAndFolders)
+{
+    globals().declare("oApp", Value(ObjectRef(std::make_shared<Aplikacja>("2026.5.4.5199"))));
+    globals().declare("KatalogProgramu", Value("/opt/zv"));
+    globals().declare("KatalogKorzenia", Value("/srv/dane/"));
+    EXPECT_TRUE(publicNames().create("POMOCTECHNICZNA"));
+    auto window = gui().findWindow("Kontakt z autorami");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(tekstPomocyTechnicznej(), "Program: Zelvora \"Vintrel\"\r\nWersja: 2026.5.4.5199\r\n"
+                                        "Folder programu: /opt/zv\r\nFolder danych: /srv/dane/\r\n\r\n"
+                                        "Strona producenta: https://www.zelvora.pl");
+    EXPECT_EQ(frontEnd->transcript().back(), "OKNO: Kontakt z autorami");
+    window->destroy();
 }
