@@ -3,8 +3,10 @@
 #include "QtTestSupport.h"
 
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WdgCustomMenu.h"
 
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QTableView>
@@ -133,6 +135,44 @@ TEST_F(QtTest, AWindowMovedByTheUserKeepsItsNewPlace)
     QApplication::processEvents();
     EXPECT_TRUE(waiting().empty());
     EXPECT_EQ(peer->pos(), QPoint(5, screen - 5 - peer->height()));
+}
+
+TEST_F(QtTest, APopUpMenuShowsAtItsOwnerAndItsChoiceRunsTheItem)
+{
+    auto form = shownForm();
+    form->setPos({20, 250}); // room below it for the menu
+    std::vector<std::string> chosen;
+    auto *menu = make<WdgCustomMenu>(form->button, "Menu");
+    menu->addItem("~Edytuj", [&] { chosen.push_back("edytuj"); });
+    menu->addSeparator();
+    WdgCustomMenu *more = menu->addSubmenu("~Więcej");
+    more->addItem("A && B", [&] { chosen.push_back("ab"); });
+    menu->addItem("Wyłączone", [&] { chosen.push_back("wyłączone"); });
+    menu->setItemEnabled(4, false);
+    auto *qmenu = qobject_cast<QMenu *>(qt->peer(*menu));
+    ASSERT_NE(qmenu, nullptr);
+    EXPECT_FALSE(qmenu->isVisible()) << "made, not shown";
+
+    menu->popUp(form->button, Point{0, 0});
+    EXPECT_TRUE(qmenu->isVisible());
+    QWidget *button = qt->peer(*form->button);
+    EXPECT_EQ(qmenu->pos(), button->mapToGlobal(QPoint(0, button->height())))
+        << "at the owner's lower-left corner";
+    QList<QAction *> actions = qmenu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), "&Edytuj");
+    EXPECT_TRUE(actions[1]->isSeparator());
+    ASSERT_NE(actions[2]->menu(), nullptr);
+    EXPECT_EQ(actions[2]->text(), "&Więcej");
+    EXPECT_EQ(actions[2]->menu()->actions().front()->text(), "A &&&& B") << "a plain & stays a character";
+    EXPECT_FALSE(actions[3]->isEnabled());
+
+    actions[0]->trigger();
+    actions[2]->menu()->actions().front()->trigger();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"edytuj", "ab"}));
+    qmenu->hide();
 }
 
 } // namespace
