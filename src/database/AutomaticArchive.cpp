@@ -49,12 +49,12 @@ std::string isoDate(const Date &d)
     return text;
 }
 
+// "HH-MM-SS" of now, for a daily archive's name.
 std::string timeStamp()
 {
-    const os::LocalTime now = os::processClock().localNow();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", now.hour, now.minute, now.second);
-    return text;
+    std::string time = os::timestampText(os::processClock().localNow()).substr(11);
+    std::replace(time.begin(), time.end(), ':', '-');
+    return time;
 }
 
 std::string programName()

@@ -3,6 +3,7 @@
 // the validation refusals, and the save with its follow-ups.
 #include "CompanyFixture.h"
 
+#include "platform/libs/core/Network.h"
 #include "platform/libs/core/fields/PoleKontaBankowego.h"
 #include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -383,6 +384,83 @@ TEST_F(EdycjaFirmyRecordTest, StartDateWrittenElsewhereIsReadAgainOnFocus)
     EXPECT_EQ(editor->pole<PoleDaty>(29)->pobierzDana(), Date::fromYmd(2021, 3, 15));
     EXPECT_FALSE(ticked(*editor, 227));
     EXPECT_EQ(tablePool().current(), areaBefore);
+}
+
+} // namespace
+} // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+class EdycjaFirmyOpeningTest : public CompanyTest {};
+
+TEST_F(EdycjaFirmyOpeningTest, RightsAndOtherWindowsAreCheckedFirst)
+{
+    append("FIRMA", validCompany());
+    const std::string right = "Otworzenie okna \"Firma\"";
+    // The network edition asks for the right, before any question.
+    SIEC().wersjaSieciowa = true;
+    KONTROLAUZYTKOWNIKOW().refused.insert(right);
+    EdycjaFirmy::iloscOkien = [] { return 2; };
+    HeadlessFrontEnd &refused = script("");
+    EXPECT_EQ(EdycjaFirmy::otworz(), nullptr);
+    EXPECT_EQ(
+        refused.transcript(),
+        (std::vector<std::string>{"NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z "
+                                  "opcji:\\r" +
+                                  right}));
+    resetNetworkServices();
+
+    // Other windows open: no keeps them and opens nothing; yes closes them.
+    int closed = 0;
+    EdycjaFirmy::zamknijOkna = [&closed] { ++closed; };
+    const std::string question =
+        "PYTANIE: Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. "
+        "Czy chcesz to zrobić teraz?";
+    HeadlessFrontEnd &no = script("answer nie\n");
+    EXPECT_EQ(EdycjaFirmy::otworz(), nullptr);
+    EXPECT_EQ(no.transcript(), (std::vector<std::string>{question + " => nie"}));
+    EXPECT_EQ(closed, 0);
+    script("answer tak\n");
+    EXPECT_NE(EdycjaFirmy::otworz(), nullptr);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(EdycjaFirmyOpeningTest, OwnerDataButtonForANaturalPerson)
+{
+    struct Case {
+        const char *what;
+        const char *stored; // FORMA_PRAW of the record
+        std::optional<long> mode;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"normal editing", "F", std::nullopt, {"OK", "Anuluj", "   Więcej opcji", "     Dane właściciela"}},
+        {"new year", "F", -2, {"OK", "     Dane właściciela"}},
+        {"legal person", "P", std::nullopt, {"OK", "Anuluj", "   Więcej opcji"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root / "Dane" / "2024");
+        useYear(2024);
+        Row row = validCompany();
+        row["FORMA_PRAW"] = Value(c.stored);
+        append("FIRMA", row);
+        WYBIERZTAFIRME();
+        script("");
+        auto editor = EdycjaFirmy::otworz("Dane", c.mode);
+        ASSERT_NE(editor, nullptr);
+        std::vector<std::string> captions;
+        for (std::size_t i = 1; i < editor->Przycisk.size(); ++i)
+            captions.push_back(editor->Przycisk[i]->caption());
+        EXPECT_EQ(captions, c.buttons);
+        if (captions.back() == "     Dane właściciela") {
+            editor->Przycisk.back()->handleEvent(ev::kActivate, {}, {});
+            EXPECT_EQ(ownerEntries, 1);
+            ownerEntries = 0;
+        }
+        editor->destroy();
+        Gui::reset();
+    }
 }
 
 } // namespace

@@ -1,69 +1,19 @@
 #include "database/Naprawianie.h"
-#include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/db/catalog/Xdl.h"
-#include "platform/libs/appframe/AppQuit.h"
-#include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
-#include "DatabaseTestSupport.h"
-#include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
+#include "TableFixture.h"
 
 namespace zv::test {
 namespace {
 
-using Row = std::map<std::string, Value>;
-
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(text);
-}
-
-class RepairTest : public ::testing::Test {
+class RepairTest : public TableTest {
 protected:
     void SetUp() override
     {
-        resetSession();
-        resetQuitState();
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
-        gui().setFrontEnd(std::move(fe));
-        Globals &g = globals();
-        g.declare("KatalogKorzenia", tmp.path() + "/");
-        g.declare("RokKsiegowy", 2025);
-        g.declare("MiesiacKsiegowy", 3);
-        g.declare("aWVat", Array{Value(true), Value(true)});
-        installDictionary(tablePool());
-        for (const char *name : {"WPISY", "DZIENNIK", "OBROTYD", "OBROTYT", "KLIENT", "TOWAR", "FIRMA"}) {
-            const TableDef *def = XDLTABLE(name);
-            ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2025).string(), *def).isOk()) << name;
-        }
+        makeTables({"WPISY", "DZIENNIK", "OBROTYD", "OBROTYT", "KLIENT", "TOWAR", "FIRMA"});
+        globals().declare("MiesiacKsiegowy", 3);
+        globals().declare("aWVat", Array{Value(true), Value(true)});
         add("FIRMA", {{"ROK", Value(2025)}, {"CENA_IMPP", Value(1)}, {"WVAT", Value(true)}});
-    }
-    void TearDown() override
-    {
-        PULAZBIOROW::zamknijWszystkie();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
-    }
-    void add(const char *table, const Row &row)
-    {
-        ASSERT_GE(OTWORZZBIOR(table), 0) << table;
-        Table *t = tablePool().table();
-        ASSERT_TRUE(t->append().isOk());
-        for (const auto &[field, value] : row)
-            ASSERT_TRUE(t->set(field, value).isOk()) << field;
-        ASSERT_TRUE(t->flush().isOk());
-        (void)t->unlockAll();
-        ZAMKNIJZBIOR();
     }
     Row key(const char *symbol, int numer, int rok = 2025, int miesiac = 3)
     {
@@ -88,16 +38,6 @@ protected:
             row[field] = value;
         add("OBROTYT", row);
     }
-    std::vector<Value> column(const char *table, const char *field)
-    {
-        std::vector<Value> out;
-        EXPECT_GE(OTWORZZBIOR(table), 0);
-        Table *t = tablePool().table();
-        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip())
-            out.push_back(t->get(field));
-        ZAMKNIJZBIOR();
-        return out;
-    }
     static std::vector<std::string> texts(const std::vector<Ustalenie> &found)
     {
         std::vector<std::string> out;
@@ -105,9 +45,6 @@ protected:
             out.push_back(u.stan + ": " + u.opis);
         return out;
     }
-
-    zv::testing::TempFolder tmp{"repair"};
-    Recorder *ui = nullptr;
 };
 
 TEST_F(RepairTest, BookEntriesGetValidMonthsAndIdentifiers)

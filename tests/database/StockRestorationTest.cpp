@@ -1,65 +1,16 @@
 #include "database/PrzywracanieStanow.h"
-#include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/db/catalog/Xdl.h"
-#include "platform/libs/appframe/AppQuit.h"
-#include "platform/runtime/Session.h"
 
-#include "DatabaseTestSupport.h"
-#include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
+#include "TableFixture.h"
 
 namespace zv::test {
 namespace {
 
-using Row = std::map<std::string, Value>;
-
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(text);
-}
-
-class StockRestorationTest : public ::testing::Test {
+class StockRestorationTest : public TableTest {
 protected:
     void SetUp() override
     {
-        resetSession();
-        resetQuitState();
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
+        makeTables({"TOWAR", "OBROTYT", "OBROTYD"});
         ui->answers = {1};
-        gui().setFrontEnd(std::move(fe));
-        globals().declare("KatalogKorzenia", tmp.path() + "/");
-        globals().declare("RokKsiegowy", 2025);
-        installDictionary(tablePool());
-        for (const char *name : {"TOWAR", "OBROTYT", "OBROTYD"}) {
-            const TableDef *def = XDLTABLE(name);
-            ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2025).string(), *def).isOk());
-        }
-    }
-    void TearDown() override
-    {
-        PULAZBIOROW::zamknijWszystkie();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
-    }
-    void add(const char *table, const Row &row)
-    {
-        ASSERT_GE(OTWORZZBIOR(table), 0);
-        Table *t = tablePool().table();
-        ASSERT_TRUE(t->append().isOk());
-        for (const auto &[field, value] : row)
-            ASSERT_TRUE(t->set(field, value).isOk()) << field;
-        ASSERT_TRUE(t->flush().isOk());
-        (void)t->unlockAll();
-        ZAMKNIJZBIOR();
     }
     void item(const char *index, bool stock = true)
     {
@@ -85,20 +36,6 @@ protected:
         row.insert(extra.begin(), extra.end());
         add("OBROTYT", row);
     }
-    // Field values of the records of a table, in record order.
-    std::vector<Decimal> column(const char *table, const char *field)
-    {
-        std::vector<Decimal> out;
-        EXPECT_GE(OTWORZZBIOR(table), 0);
-        Table *t = tablePool().table();
-        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip())
-            out.push_back(t->get(field).asNumber());
-        ZAMKNIJZBIOR();
-        return out;
-    }
-
-    zv::testing::TempFolder tmp{"stock"};
-    Recorder *ui = nullptr;
 };
 
 TEST_F(StockRestorationTest, ReceiptThenIssueGivesTheWeightedPrice)
@@ -108,9 +45,9 @@ TEST_F(StockRestorationTest, ReceiptThenIssueGivesTheWeightedPrice)
     position("WZ ", 1, "A", 2, "4", "7");
     position("FW ", 2, "A", 3, "1", "7", "0", {{"CENA_WAZ", Value(dec("3"))}});
     EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
-    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("6")});
-    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("4.5")});
-    EXPECT_EQ(column("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("4.5"), dec("0")}));
+    EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("6")});
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("4.5")});
+    EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("4.5"), dec("0")}));
     EXPECT_EQ(ui->texts(MessageKind::Notice).size(), 1u);
 }
 
@@ -119,8 +56,8 @@ TEST_F(StockRestorationTest, ServicesAndItemsWithoutPositions)
     item("USLUGA", false);
     item("PUSTY");
     EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
-    EXPECT_EQ(column("TOWAR", "STAN"), (std::vector<Decimal>{dec("99"), dec("0")}));
-    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("9.9"), dec("0")}));
+    EXPECT_EQ(numbers("TOWAR", "STAN"), (std::vector<Decimal>{dec("99"), dec("0")}));
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("9.9"), dec("0")}));
 }
 
 TEST_F(StockRestorationTest, CorrectionsAndTheZeroRule)
@@ -143,13 +80,13 @@ TEST_F(StockRestorationTest, CorrectionsAndTheZeroRule)
                     {"KNUMER", Value(3)}});
     position("KWZ", 5, "A", 5, "-1", "0");
     EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
-    const auto prices = column("OBROTYT", "CENA_WAZ");
+    const auto prices = numbers("OBROTYT", "CENA_WAZ");
     ASSERT_EQ(prices.size(), 5u);
     EXPECT_EQ(prices[2], dec("3")); // (20 + 10) / 10
     EXPECT_EQ(prices[4], dec("3")); // the corrected issue's price
-    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("3")});
+    EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("3")});
     // 2 x 8 + 1 x 3 = 19 over 3 units.
-    EXPECT_EQ(column("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("6.3333")});
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("6.3333")});
 }
 
 TEST_F(StockRestorationTest, DeclinedOrWithoutTheRightChangesNothing)
@@ -158,7 +95,7 @@ TEST_F(StockRestorationTest, DeclinedOrWithoutTheRightChangesNothing)
     position("PZ ", 1, "A", 1, "10", "5");
     ui->answers = {2};
     EXPECT_FALSE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
-    EXPECT_EQ(column("TOWAR", "STAN"), std::vector<Decimal>{dec("99")});
+    EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("99")});
 }
 
 } // namespace

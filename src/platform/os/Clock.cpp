@@ -1,5 +1,6 @@
 #include "platform/os/Clock.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -112,6 +113,15 @@ std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text)
     if (!date.ok())
         return std::nullopt;
     return date;
+}
+
+std::string timestampText(const LocalTime &time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(time.date.year()),
+                  static_cast<unsigned>(time.date.month()), static_cast<unsigned>(time.date.day()), time.hour,
+                  time.minute, time.second);
+    return text;
 }
 
 } // namespace zv::os

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zv::os {
@@ -47,6 +48,9 @@ private:
 Clock &processClock();
 // The outcome of applying ZV_TODAY to the process clock, for start-up to report.
 const Status &processClockEnvironmentStatus();
+
+// "2024-02-29 13:05:09": a local time as written into files and records.
+std::string timestampText(const LocalTime &time);
 
 // "2024-02-29" -> the date; nullopt for anything else, impossible dates too.
 std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text);

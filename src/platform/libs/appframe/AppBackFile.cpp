@@ -1,11 +1,10 @@
 #include "platform/libs/appframe/AppBackFile.h"
 
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/os/Clock.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/XmlDocument.h"
-
-#include <ctime>
 
 namespace zv {
 namespace {
@@ -15,21 +14,11 @@ std::string pathIn(const std::string &folder)
     return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + AppBackFile::kFileName;
 }
 
-std::string nowText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
-}
-
 } // namespace
 
 Status AppBackFile::save(const std::string &folder)
 {
-    cData = nowText();
+    cData = os::timestampText(os::processClock().localNow());
     if (const Value *app = globals().find("oApp"); app && app->isObject()) {
         if (auto aplikacja = app->objectAs<Aplikacja>())
             cWersja = aplikacja->cNumerWersji;

@@ -1,6 +1,7 @@
 #include "platform/libs/officelink/LockFile.h"
 
 #include "platform/libs/officelink/FtpsClient.h"
+#include "platform/os/Clock.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/CodePage.h"
@@ -9,7 +10,6 @@
 #include "platform/services/TempFiles.h"
 
 #include <cstdio>
-#include <ctime>
 #include <random>
 
 namespace zv {
@@ -22,16 +22,6 @@ std::string newIdentifier()
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%08x-%04x-%04x-%04x-%04x%08x", word(), word() & 0xffff,
                   (word() & 0x0fff) | 0x4000, (word() & 0x3fff) | 0x8000, word() & 0xffff, word());
-    return buffer;
-}
-
-std::string nowText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
     return buffer;
 }
 
@@ -100,7 +90,7 @@ std::shared_ptr<LockFile> LockFile::create()
     auto host = os::hostName();
     lock->host = host ? *host : std::string("?");
     lock->uuid = newIdentifier();
-    lock->date = nowText();
+    lock->date = os::timestampText(os::processClock().localNow());
     return lock;
 }
 
