@@ -36,6 +36,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "startup/Biuro.h"
 #include "startup/WindowObject.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ std::function<void()> EdycjaFirmy::planWlasciciela = [] {
     if (names.isClass("PLANWLASCICIELA"))
         (void)names.create("PLANWLASCICIELA", {Value(), Value(false)});
 };
-std::function<void()> EdycjaFirmy::zachowajInformacjeBiura = [] {};
+std::function<void()> EdycjaFirmy::zachowajInformacjeBiura = [] { Biuro::zachowajInformacje(); };
 std::function<void(const std::string &, const std::string &)> EdycjaFirmy::zmienKontoWKontrahentach =
     [](const std::string &, const std::string &) {};
 

@@ -7,6 +7,7 @@
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
+#include "partners/OknoOkresowZwolnieniaWspolnika.h"
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -148,15 +149,13 @@ void EdycjaWspolnikow::WprowadzZUS(int fromMonth, const std::string &variant, bo
 
 void EdycjaWspolnikow::OtworzOkresyZwolnienia()
 {
-    auto &open = partnerEditorServices().oknoOkresowZwolnienia;
-    if (!open)
-        return;
     std::weak_ptr<Window> self = shared_from_this();
-    open(aOkresyZwolnienia, [self](const OkresyZwolnienia &periods) {
-        if (auto editor = std::static_pointer_cast<EdycjaWspolnikow>(self.lock());
-            editor && !editor->isDestroyed())
-            editor->WprowadzOkresyZwolnienia(periods);
-    });
+    OknoOkresowZwolnieniaWspolnika::otworz(
+        okresyZwolnieniaJakoTablica(aOkresyZwolnienia), [self](const ArrayRef &rows) {
+            if (auto editor = std::static_pointer_cast<EdycjaWspolnikow>(self.lock());
+                editor && !editor->isDestroyed())
+                editor->WprowadzOkresyZwolnienia(rows ? okresyZwolnieniaZTablicy(*rows) : OkresyZwolnienia());
+        });
 }
 
 void EdycjaWspolnikow::WprowadzOkresyZwolnienia(const OkresyZwolnienia &periods)

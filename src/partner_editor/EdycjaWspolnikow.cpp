@@ -1,5 +1,7 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 
+#include "partners/PlanWspolnikow.h"
+
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
@@ -105,8 +107,8 @@ void EdycjaWspolnikow::TworzPola()
         post->ustawSkrotKlawiszowy(kKeyF6);
         post->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &pressed) {
             ZapiszZmiany();
-            if (auto &open = partnerEditorServices().ksiegowanieZUS)
-                open(pressed);
+            if (UslugiWspolnikow::ksiegujZUS)
+                UslugiWspolnikow::ksiegujZUS(pressed);
         };
     }
     organizujPrzyciski();

@@ -20,6 +20,23 @@ Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods)
     return rows;
 }
 
+OkresyZwolnienia okresyZwolnieniaZTablicy(const Array &rows)
+{
+    OkresyZwolnienia periods;
+    for (const Value &row : rows) {
+        if (!row.isArray() || row.asArray().size() < 3)
+            continue;
+        const Array &r = row.asArray();
+        OkresZwolnienia p;
+        p.powod = r[0].isText() ? r[0].asText() : std::string();
+        p.od = r[1].isDate() ? r[1].asDate() : Date();
+        p.doDnia = r[2].isDate() ? r[2].asDate() : Date();
+        p.kodChoroby = r.size() > 3 && r[3].isNumber() ? static_cast<int>(r[3].asNumber().toInteger()) : 0;
+        periods.push_back(std::move(p));
+    }
+    return periods;
+}
+
 std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods)
 {
     XmlDocument doc;

@@ -29,9 +29,11 @@ struct OkresZwolnienia {
 };
 using OkresyZwolnienia = std::vector<OkresZwolnienia>;
 
-// The periods as the contribution computation takes them: rows {reason,
-// first day, last day, illness code}.
+// The periods as the contribution computation and the exemption-periods
+// window take them: rows {reason, first day, last day, illness code}; and
+// back (rows of another form are left out).
 Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods);
+OkresyZwolnienia okresyZwolnieniaZTablicy(const Array &rows);
 
 // The periods as the partner record's memo OKR_ZWOL stores them, and back
 // (an empty or unreadable memo gives no periods).
@@ -62,20 +64,10 @@ WpisRejestru wpisRejestru(const ObjectRef &entry);
 // Services of other subsystems and libraries that the editor starts. Each
 // is empty until the program wires it; an empty one does nothing.
 struct PartnerEditorServices {
-    // Opens the exemption-periods window on a copy of the periods; it hands
-    // its periods to `writeBack` whenever it closes.
-    std::function<void(const OkresyZwolnienia &, std::function<void(const OkresyZwolnienia &)> writeBack)>
-        oknoOkresowZwolnienia;
     // Prints the partner card of the current record with the computed table
     // and the health, social and Labour Fund posting flags.
     std::function<void(Window &editor, const ArrayRef &months, bool health, bool social, bool fund)>
         drukujWspolnika;
-    // Opens the posting of ZUS contributions to the book.
-    std::function<void(Widget &button)> ksiegowanieZUS;
-    // Tells the company editor to reload its business start date.
-    std::function<void()> odswiezDateRozpoczeciaDzialalnosci;
-    // Runs the daily share-sum check of all partners.
-    std::function<void()> sprawdzSumeUdzialow;
     // The accounting functions behind przychodRoku and dataPowrotuNaPKPiR.
     std::function<std::optional<Decimal>(int year)> przychodRoku;
     std::function<Date()> dataPowrotuNaPKPiR;

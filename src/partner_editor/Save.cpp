@@ -3,9 +3,12 @@
 // copy a changed tax office into the company, the company's reload and the
 // share-sum check.
 #include "partner_editor/EdycjaWspolnikow.h"
+
+#include "company/EdycjaFirmy.h"
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
+#include "partners/PlanWspolnikow.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
@@ -132,8 +135,7 @@ bool EdycjaWspolnikow::ZapiszZmiany()
     }
 
     WYBIERZTAFIRME();
-    if (auto &check = partnerEditorServices().sprawdzSumeUdzialow)
-        check();
+    PlanWspolnikow::SprawdzSumeUdzialow();
     restore();
     return true;
 }
@@ -158,10 +160,10 @@ void EdycjaWspolnikow::writeCompanyRecord()
         (void)company.flush();
         RECUNLOCK();
     });
-    if (written) {
-        if (auto &refresh = partnerEditorServices().odswiezDateRozpoczeciaDzialalnosci)
-            refresh();
-    }
+    // An open company editor shows the new start date when it next gets
+    // the focus.
+    if (written)
+        EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = true;
 }
 
 } // namespace zv

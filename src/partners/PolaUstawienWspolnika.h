@@ -82,8 +82,4 @@ private:
     bool pokaz(const std::string &text);
 };
 
-// Registers the five classes by their upper-case names.
-class PublicNames;
-void registerSettingFieldNames(PublicNames &names);
-
 } // namespace zv

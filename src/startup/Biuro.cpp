@@ -270,7 +270,7 @@ void Biuro::checkIn()
 void Biuro::zachowajInformacje()
 {
     Globals &g = globals();
-    if (g.text("gFirma").empty() || ISFTP(g.text("gFirmaZrodlo")))
+    if (!g.exists("gFirma") || g.text("gFirma").empty() || ISFTP(g.text("gFirmaZrodlo")))
         return;
     FirmaWBiurzeInfo info(g.text("gFirmaZrodlo"));
     Status status = info.przeczytajZKatalogu();

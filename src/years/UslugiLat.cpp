@@ -4,10 +4,10 @@
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/basics/StawkiVat.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Launch.h"
-#include "platform/services/XmlDocument.h"
 #include "shell/Okno.h"
 
 namespace zv {
@@ -17,11 +17,6 @@ namespace {
 std::shared_ptr<Opcje> opcje()
 {
     return globals().objectAs<Opcje>("Opcje");
-}
-
-std::string tak(bool on)
-{
-    return on ? "T" : "F";
 }
 
 } // namespace
@@ -53,16 +48,31 @@ UslugiLat::UslugiLat()
     bilansOtwarcia = [] {};
     placeNowyRok = [](const std::string &, const std::string &, int) {};
     udzialSprzedazy = [](int, bool) { return std::optional<Decimal>(); };
-    grudzienSkladek = [](const Table &, int) { return GrudzienSkladek{}; };
+    grudzienSkladek = [](const Table &, int baseYear) {
+        // The payroll library reads the current record of the current work area.
+        ZUSWSPOLNIKA december;
+        (void)december.fromDB();
+        december.nRok = baseYear;
+        GrudzienSkladek out;
+        const Value base = december.podstawaUbezpieczeniaSpolecznego(12);
+        out.podstawaPelna = base.isNumber() ? base.asNumber() : Decimal();
+        const ArrayRef months = december.toArray();
+        if (months && months->size() >= 12 && (*months)[11].isArray()) {
+            const Array &row = (*months)[11].asArray();
+            const auto column = std::size_t(kolumnaZUS::kUbezpieczenieChorobowe - 1);
+            out.chorobowe = row.size() > column && row[column].isLogical() && row[column].asLogical();
+        }
+        return out;
+    };
     nowaTabelaSkladek = [](const NowaTabelaSkladek &n) {
-        XmlDocument doc;
-        XmlElement root = doc.addElement("ZUSWSPOLNIKA");
-        root.setAttribute("rok", std::to_string(globals().integer("RokKsiegowy")));
-        root.setAttribute("pesel", n.pesel);
-        root.setAttribute("wariant", n.wariant);
-        root.setAttribute("chorobowe", tak(n.chorobowe));
-        root.setAttribute("zawieszenie", n.zawieszenie);
-        return doc.toText();
+        ZUSWSPOLNIKA next;
+        next.cPESEL = n.pesel;
+        const Value filled =
+            next.wypelnijPodstawePelna(next.toArray(), 1, n.wariant, n.chorobowe, true, n.dataUrodzenia,
+                                       n.rozpoczecieDzialalnosci, n.zawieszenie, n.pesel);
+        if (filled.isArray())
+            next.fromArray(next.oblicz(filled.asArrayRef()));
+        return next.toXML();
     };
     przeliczWspolnikow = [] {};
     wczytajStawkiVat = [] { STAWKIVAT::Wczytaj(); };

@@ -61,11 +61,11 @@ struct UslugiLat {
     // of taxed sales in all sales, in percent. Default: no answer, and the
     // copied ratios stay as they are.
     std::function<std::optional<Decimal>(int baseYear, bool flag)> udzialSprzedazy;
-    // ZUSWSPOLNIKA: December of the base year from the current partner record.
-    // Default: read from the record's contribution memo ("grudzien" element's
-    // attributes "podstawa" and "chorobowe"), zero when there is none.
+    // ZUSWSPOLNIKA: December of the base year from the current partner record
+    // (the current work area's). Default: the payroll library's.
     std::function<GrudzienSkladek(const Table &record, int baseYear)> grudzienSkladek;
-    // ZUSWSPOLNIKA: the new year's contribution table as XML.
+    // ZUSWSPOLNIKA: the new year's contribution table as XML, filled with the
+    // full base from January and computed. Default: the payroll library's.
     std::function<std::string(const NowaTabelaSkladek &)> nowaTabelaSkladek;
     // ZUSWSPOLNIKA:przeliczWszystko(). Default: nothing.
     std::function<void()> przeliczWspolnikow;

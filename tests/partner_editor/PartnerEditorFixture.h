@@ -3,6 +3,7 @@
 // who answers questions from a list and records every message.
 #pragma once
 
+#include "company/EdycjaFirmy.h"
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
@@ -104,7 +105,7 @@ protected:
         installDictionary(tablePool());
         EdycjaWspolnikow::nLiczbaInstancji = 0;
         partnerEditorServices() = {};
-        partnerEditorServices().odswiezDateRozpoczeciaDzialalnosci = [this] { ++companyEditorFlagged; };
+        EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = false;
     }
     void TearDown() override
     {
@@ -216,7 +217,6 @@ protected:
     Recorder *ui = nullptr;
     std::filesystem::path root;
     std::shared_ptr<EdycjaWspolnikow> editor;
-    int companyEditorFlagged = 0;
 };
 
 } // namespace zv::test

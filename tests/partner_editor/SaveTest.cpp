@@ -5,6 +5,8 @@
 #include "PartnerEditorFixture.h"
 
 #include "partner_editor/PartnerFields.h"
+#include "partners/OknoOkresowZwolnieniaWspolnika.h"
+#include "partners/PlanWspolnikow.h"
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/PoleZaznaczenia.h"
@@ -214,7 +216,7 @@ TEST_F(SaveTest, StartDateAndSuspensionGoToTheCompany)
     const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
     ASSERT_TRUE(open(recno));
     ASSERT_TRUE(editor->ZapiszZmiany());
-    EXPECT_EQ(companyEditorFlagged, 0);
+    EXPECT_FALSE(EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci);
 
     // April is the working month: ticking marks April to December.
     user(field(slot::kSuspended), true);
@@ -222,19 +224,20 @@ TEST_F(SaveTest, StartDateAndSuspensionGoToTheCompany)
     dynamic_cast<PoleDaty *>(field(slot::kStartDate))->ustawDana(Date::fromYmd(2020, 5, 4));
     EXPECT_TRUE(editor->SaZmiany());
     ASSERT_TRUE(editor->ZapiszZmiany());
-    EXPECT_EQ(companyEditorFlagged, 1);
+    EXPECT_TRUE(EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci);
     EXPECT_VALUE(stored("FIRMA", 1, "ZAWIESZONA"), Value("NNNTTTTTTTTT"));
     EXPECT_VALUE(stored("FIRMA", 1, "DATA_R_DZ"), Value(Date::fromYmd(2020, 5, 4)));
     editor->destroy();
 
     // Unticking a stored suspension clears it.
+    EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = false;
     setCompanyObject({.year = 2024, .pkpir = true});
     ASSERT_TRUE(open(recno));
     EXPECT_TRUE(fieldValue(field(slot::kSuspended)).asLogical());
     user(field(slot::kSuspended), false);
     ASSERT_TRUE(editor->ZapiszZmiany());
     EXPECT_VALUE(stored("FIRMA", 1, "ZAWIESZONA"), Value(""));
-    EXPECT_EQ(companyEditorFlagged, 2);
+    EXPECT_TRUE(EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci);
 }
 
 TEST_F(SaveTest, ChangedTaxOfficeIsOfferedToTheCompanyOfASoleTrader)
@@ -287,9 +290,52 @@ TEST_F(SaveTest, RefusedRecordLockWritesNothing)
     (void)other->close();
     EXPECT_VALUE(stored("WSPOLNIK", recno, "NAZWISKO"), Value("Nowak"));
     EXPECT_VALUE(stored("FIRMA", 1, "ZAWIESZONA"), Value(""));
-    EXPECT_EQ(companyEditorFlagged, 0);
+    EXPECT_FALSE(EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci);
     // The editor keeps what the user typed.
     EXPECT_VALUE(fieldValue(field(slot::kSurname)), Value("Zmieniony"));
+}
+
+} // namespace
+} // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(SaveTest, ExemptionPeriodsComeBackFromTheirWindowAndAreStored)
+{
+    company({.year = 2024, .pkpir = true});
+    const OkresZwolnienia l4{"L4", Date::fromYmd(2024, 2, 1), Date::fromYmd(2024, 2, 10), 0};
+    const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
+                                   {"PESEL", Value("80010112345")},
+                                   {"OKR_ZWOL", Value(okresyZwolnieniaDoXML({l4}))}});
+    ASSERT_TRUE(open(recno));
+    EXPECT_EQ(editor->oPrzyciskOkresyZwolnienia->caption(), "Okresy zwolnienia [1]");
+    editor->OtworzOkresyZwolnienia();
+    auto window = std::dynamic_pointer_cast<OknoOkresowZwolnieniaWspolnika>(gui().windows().back());
+    ASSERT_TRUE(window);
+    window->aOkresyZwolnien->push_back(Value(
+        Array{Value("Inny"), Value(Date::fromYmd(2024, 6, 1)), Value(Date::fromYmd(2024, 6, 30)), Value(0)}));
+    window->zamknij();
+    ASSERT_EQ(editor->aOkresyZwolnienia.size(), 2u);
+    EXPECT_EQ(editor->aOkresyZwolnienia[1].powod, "Inny");
+    EXPECT_EQ(editor->oPrzyciskOkresyZwolnienia->caption(), "Okresy zwolnienia [2]");
+    EXPECT_TRUE(editor->SaZmiany());
+    ASSERT_TRUE(editor->ZapiszZmiany());
+    EXPECT_EQ(okresyZwolnieniaZXML(stored("WSPOLNIK", recno, "OKR_ZWOL").asText()),
+              editor->aOkresyZwolnienia);
+}
+
+TEST_F(SaveTest, EverySaveRunsTheShareCheck)
+{
+    company({.year = 2024, .pkpir = true, .partners = 2, .persons = 2, .forma = "P"});
+    const long recno = addPartner(
+        {{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}, {"UDZIAL01", Value(Decimal(100))}});
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
+    ASSERT_TRUE(open(recno));
+    editor->poleUdzialu()->ustawWiersze({{Date::fromYmd(2024, 1, 1), Decimal(60)}});
+    ASSERT_TRUE(editor->ZapiszZmiany());
+    EXPECT_TRUE(PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie);
+    EXPECT_VALUE(stored("WSPOLNIK", recno, "UDZIAL06"), Value(Decimal(60)));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgStaticScalable.h"
+#include "startup/WindowObject.h"
 
 namespace zv::partnerstest {
 namespace {
@@ -224,6 +225,19 @@ TEST_F(PlanWspolnikowTest, PublicNames)
     publicNames().create("PLANWLASCICIELA", {Value(), Value(false)});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].allowAdd, std::optional<bool>(false));
+
+    // Fields and the health browser made by name in another library's window.
+    auto host = std::make_shared<WindowObject>(gui().open<OknoModalne>(Size{400, 400}, "Obca"));
+    ObjectRef field = publicNames().create("POLEROZLICZENIEPODATKUDOCHODOWEGO",
+                                           {Value(host), Value(Array{10, 300}), Value(Array{200, 20})});
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->send("pobierzDana").asNumber(), Decimal(0));
+    auto rows = std::make_shared<Array>(Array{Value(Array{"01", 0})});
+    ObjectRef browser =
+        publicNames().create("PRZEGLADARKAUSTAWIENUBEZPIECZENIAZDROWOTNEGOWSPOLNIKA",
+                             {Value(host), Value(Array{0, 0}), Value(Array{300, 200}), Value(rows)});
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->get("aArray").asArrayRef(), rows);
 }
 
 } // namespace

@@ -266,7 +266,11 @@ TEST_F(NowyRokTest, AGapYearSkipsTheBalanceAndTheSalesRatio)
     ASSERT_TRUE(nowy.utworz());
     EXPECT_FALSE(balance);
     EXPECT_FALSE(ratio);
-    EXPECT_EQ(records(root / "2027" / "WSPOLNIK").size(), 2u);
+    auto partners = records(root / "2027" / "WSPOLNIK");
+    ASSERT_EQ(partners.size(), 2u);
+    // The payroll library rebuilt each contribution table.
+    for (Record &p : partners)
+        EXPECT_FALSE(text(p["ZUS_WSP"]).empty());
 }
 
 TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)

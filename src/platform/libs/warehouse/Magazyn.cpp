@@ -1,5 +1,8 @@
 #include "platform/libs/warehouse/Magazyn.h"
 
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -7,7 +10,11 @@
 #include "platform/ui/Napis.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
+
+#include <functional>
+#include <set>
 
 namespace zv {
 namespace {
@@ -30,6 +37,30 @@ bool ustawDomyslnyMagazyn(const std::string &code)
     return true;
 }
 
+std::vector<std::string> listaMagazynow()
+{
+    std::set<std::string> codes;
+    TablePool &pool = tablePool();
+    const int previous = pool.current();
+    if (OTWORZZBIOR("TOWAR") >= 0) {
+        if (Table *table = pool.table()) {
+            for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip(1)) {
+                Value code = table->get("MAGAZYN");
+                if (code.isText() && !text::trim(code.asText()).empty())
+                    codes.insert(text::upper(text::trim(code.asText())));
+            }
+        }
+        ZAMKNIJZBIOR();
+    }
+    pool.select(previous);
+    if (!codes.empty()) {
+        const Value *obecny = globals().find("cDomyslnyMagazyn");
+        if (obecny && obecny->isText() && !text::trim(obecny->asText()).empty())
+            codes.insert(text::upper(text::trim(obecny->asText())));
+    }
+    return {codes.begin(), codes.end()};
+}
+
 void ZMIENMAGAZYN()
 {
     auto okno = gui().open<OknoModalne>(Size{300, 110}, "Domyślny magazyn");
@@ -37,17 +68,34 @@ void ZMIENMAGAZYN()
         return;
     okno->create();
     make<Napis>(okno->drawingArea(), Point{10, 50}, "Magazyn:", Size{70, 20});
-    auto *pole = make<PoleTekstowe>(okno->drawingArea(), Point{85, 50}, Size{120, 20}, int(kDlugoscKodu));
     const Value *obecny = globals().find("cDomyslnyMagazyn");
-    if (obecny && obecny->isText())
-        pole->ustawDana(text::trim(obecny->asText()));
+    const std::string biezacy = obecny && obecny->isText() ? text::trim(obecny->asText()) : std::string();
+    // The warehouses the goods name are chosen from a list; without any the
+    // code is typed.
+    const std::vector<std::string> magazyny = listaMagazynow();
+    Field *pole = nullptr;
+    std::function<std::string()> wybrany;
+    if (magazyny.empty()) {
+        auto *tekst =
+            make<PoleTekstowe>(okno->drawingArea(), Point{85, 50}, Size{120, 20}, int(kDlugoscKodu));
+        tekst->ustawDana(biezacy);
+        wybrany = [tekst] { return tekst->pobierzDana(); };
+        pole = tekst;
+    } else {
+        auto *lista = make<PoleZwijane>(okno->drawingArea(), Point{85, -30}, Size{120, 100});
+        for (const std::string &kod : magazyny)
+            lista->addItem(kod);
+        lista->ustawZawartosc(text::upper(biezacy));
+        wybrany = [lista] { return lista->pobierzZawartosc(); };
+        pole = lista;
+    }
     std::weak_ptr<OknoModalne> slabe = okno;
     auto *ok = make<PrzyciskZIkona>(okno->drawingArea(), Point{45, 10}, Size{100, 25}, "OK", 9);
-    ok->activate = [slabe, pole](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+    ok->activate = [slabe, wybrany](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         auto w = slabe.lock();
         if (!w)
             return;
-        if (ustawDomyslnyMagazyn(pole->pobierzDana()))
+        if (ustawDomyslnyMagazyn(wybrany()))
             w->destroy();
     };
     auto *cancel = make<PrzyciskZIkona>(okno->drawingArea(), Point{155, 10}, Size{100, 25}, "Anuluj", 24);

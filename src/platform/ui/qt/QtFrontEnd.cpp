@@ -203,6 +203,20 @@ std::optional<QColor> colourOf(int code)
     return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF);
 }
 
+// The colours of a menu (and its bar) in the dark scheme.
+QPalette darkPalette()
+{
+    QPalette palette = QApplication::palette();
+    const QColor dark(45, 45, 45);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, dark);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    return palette;
+}
+
 // The modifier keys held, as the key scheme adds them to a key's code.
 std::int64_t modifierKeys(Qt::KeyboardModifiers mods)
 {
@@ -1411,6 +1425,13 @@ void QtFrontEnd::syncMenu(Widget &widget, QWidget *peer)
     auto *model = dynamic_cast<WdgCustomMenu *>(&widget);
     if (!menu || !model)
         return;
+    if (model->UseImmersiveDarkMode) {
+        menu->setPalette(darkPalette());
+        if (auto *bar = qobject_cast<QMenuBar *>(menu->parentWidget())) {
+            bar->setPalette(darkPalette());
+            bar->setAutoFillBackground(true);
+        }
+    }
     menu->clear();
     const WidgetId id = widget.id();
     int number = 0;

@@ -1,4 +1,9 @@
 #include "platform/libs/warehouse/Magazyn.h"
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
@@ -6,6 +11,10 @@
 #include "support/FakeMainWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 using namespace zv;
 
@@ -66,6 +75,46 @@ TEST_F(MagazynTest, TheEnteredCodeBecomesTheDefaultWarehouse)
         EXPECT_EQ(magazyn(), c.code);
         EXPECT_EQ(okno->odswiezenia, c.refreshes);
     }
+}
+
+TEST_F(MagazynTest, WarehousesTheGoodsNameAreChosenFromAList)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zv-magazyny-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    globals().declare("KatalogKorzenia", Value(root.string() + "/"));
+    globals().declare("RokKsiegowy", Value(2025));
+    installDictionary(tablePool());
+    EXPECT_TRUE(listaMagazynow().empty()) << "no goods table yet";
+
+    const TableDef *def = XDLTABLE("TOWAR");
+    ASSERT_NE(def, nullptr);
+    ASSERT_TRUE(XDLCREATE(tableBasePath(root, *def, 2025).string(), *def).isOk());
+    ASSERT_GE(OTWORZZBIOR("TOWAR"), 0) << tablePool().lastError().message();
+    Table *t = tablePool().table();
+    for (const char *code : {"hurt", "DETAL", "HURT ", ""}) {
+        ASSERT_TRUE(t->append().isOk());
+        ASSERT_TRUE(t->set("MAGAZYN", Value(code)).isOk());
+        ASSERT_TRUE(t->flush().isOk());
+    }
+    (void)t->unlockAll();
+    ZAMKNIJZBIOR();
+    EXPECT_EQ(listaMagazynow(), (std::vector<std::string>{"DETAL", "HURT", "MAG"}));
+
+    auto fe = HeadlessFrontEnd::fromScriptText(
+        "window \"Domyślny magazyn\"\npick \"Magazyn:\" \"HURT\"\npress \"OK\"\n");
+    ASSERT_TRUE(fe);
+    HeadlessFrontEnd *raw = fe->get();
+    gui().setFrontEnd(std::move(*fe));
+    publicNames().call("ZMIENMAGAZYN");
+    auto w = gui().findWindow("Domyślny magazyn");
+    ASSERT_TRUE(w);
+    EVENTLOOP(*w);
+    EXPECT_TRUE(raw->finish().isOk()) << raw->failure();
+    EXPECT_EQ(magazyn(), "HURT");
+    EXPECT_EQ(tablePool().openCount(), 0);
+    PULAZBIOROW::zamknijWszystkie();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(MagazynTest, CodesLongerThanTheFieldAreRefused)

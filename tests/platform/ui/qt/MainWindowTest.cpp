@@ -270,6 +270,21 @@ TEST_F(QtMainWindowTest, TheToolbarSizeChoosesTheIconSetAndLook)
     }
 }
 
+TEST_F(QtMainWindowTest, TheDarkSchemeDarkensTheMenusAndWhitensTheIndicators)
+{
+    opcje->members["darkMode"] = true;
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->menuBar()->palette().color(QPalette::Window), QColor(45, 45, 45));
+    EXPECT_EQ(menuOf(*frame, "&Program")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    std::vector<QWidget *> items = byX(*toolbarOf(*w));
+    auto *period = qobject_cast<QLabel *>(items[6]);
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(period->text(), "Paź '24");
+    EXPECT_EQ(period->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
 TEST_F(QtMainWindowTest, MenuItemsPostTheirChoiceToTheMenu)
 {
     auto w = shownMainWindow();
