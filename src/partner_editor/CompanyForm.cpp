@@ -36,10 +36,18 @@ CompanyForm CompanyForm::current()
     if (f.month < 1 || f.month > 12)
         f.month = 1;
     const ObjectRef firma = g.exists("oFirma") ? g.object("oFirma") : nullptr;
-    f.pkpir = flag(firma, "pkpir");
     f.ryczalt = flag(firma, "ryczalt");
     f.powrotNaPKPiR = flag(firma, "powrotNaPKPiR");
-    f.kartaPodatkowa = flag(firma, "kartaPodatkowa");
+    // A company object that does not name its taxation by these members is
+    // read from its company-record columns: the tax card is KARTA_POD, and a
+    // company with a record that is taxed neither at the flat rate, by the
+    // tax card nor without a form keeps the book.
+    const Value karta = member(firma, "kartaPodatkowa");
+    f.kartaPodatkowa = karta.isLogical() ? karta.asLogical() : flag(firma, "KARTA_POD");
+    const Value book = member(firma, "pkpir");
+    f.pkpir = book.isLogical() ? book.asLogical()
+                               : !member(firma, "ROK").isNil() && !f.ryczalt && !f.kartaPodatkowa &&
+                                     !flag(firma, "BEZ_F_OPD");
     f.ewidencjaNajmu = flag(firma, "ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego");
     f.iloscWspolnikow = count(firma, "IloscWspolnikow");
     f.iloscOsobFizycznych = count(firma, "IloscOsobFizycznych");

@@ -125,12 +125,10 @@ bool ZakonczOkres::synchronizujFirma()
 
 bool ZakonczOkres::synchronizujKonto()
 {
-    // The chart of accounts is kept by the accounting module; a company
-    // without its table has nothing to reconcile.
-    if (OTWORZZBIOR("KONTA") < 0)
-        return false;
-    ZAMKNIJZBIOR();
-    return zalogowany();
+    // The chart of accounts belongs to the accounting module, whose table
+    // this program does not have: nothing is reconciled, and the answer
+    // says so.
+    return false;
 }
 
 bool ZakonczOkres::synchronizujDaneWlasciciela()

@@ -11,13 +11,12 @@
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleLiczby.h"
 #include "years/EdycjaStawekRyczaltu.h"
+#include "years/OknaRoku.h"
 #include "years/UslugiLat.h"
 
 namespace zv {
 
 namespace {
-
-constexpr const char *kZapytanieRoku = "FROM ROK WHERE ROK_KS={1}";
 
 constexpr const char *kPrawo2019 =
     "Zgodnie z Ustawą z dnia 30 sierpnia 2019 r. o zmianie ustawy o podatku dochodowym od osób fizycznych "
@@ -39,11 +38,6 @@ const std::vector<std::string> kUwagi2022 = {
     "zostanie uwzględniona stawka 12% podczas obliczania zaliczek na podatek PIT-5.",
     "Stawka 12% będzie wykorzystywana już do obliczenia zaliczek za czerwiec lub za II kwartał.",
     "Zmiana uwzględnia również obniżenie kwoty zmniejszającej podatek do 3 600,00 zł."};
-
-Decimal numberOf(const Value &v)
-{
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
 
 } // namespace
 
@@ -97,22 +91,13 @@ void EdycjaRoku::TworzPola()
 
 void EdycjaRoku::WypelnijPola()
 {
-    if (Przycisk.size() == 3) {
-        Przycisk[1]->setPos({145, 10});
-        Przycisk[2]->setPos({255, 10});
-        auto *pobierz = make<PrzyciskZIkona>(drawingArea(), Point{365, 10}, Size{100, 25}, "Pobierz", 34);
-        pobierz->create(97);
-        PoleSkaliPodatkowej *skala = poleSkali();
-        pobierz->activate = [skala](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            (void)skala->pobierz();
-        };
-        Przycisk.push_back(pobierz);
-    }
+    PoleSkaliPodatkowej *skala = poleSkali();
+    dodajPrzyciskPobierz(*this, [skala] { (void)skala->pobierz(); });
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
     if (Rekord != 0 && t && !t->eof()) {
         poleRoku()->disable();
-        poleRoku()->ustawDana(numberOf(t->get("ROK_KS")));
+        poleRoku()->ustawDana(liczbaPola(t->get("ROK_KS")));
         poleSkali()->wypelnijPola();
     }
 }
@@ -121,7 +106,7 @@ bool EdycjaRoku::SaZmiany()
 {
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
-    const Decimal stored = t && !t->eof() ? numberOf(t->get("ROK_KS")) : Decimal();
+    const Decimal stored = t && !t->eof() ? liczbaPola(t->get("ROK_KS")) : Decimal();
     if (!(stored == poleRoku()->pobierzDana()))
         return true;
     return poleSkali()->saZmiany();
@@ -157,7 +142,6 @@ std::string EdycjaRoku::IstniejeKluczSQL()
 void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
 {
     const int year = nYear.value_or(static_cast<int>(globals().integer("RokKsiegowy")));
-    bool done = lNoWait;
     if (!RECAPPEND(true))
         return;
     TablePool &pool = tablePool();
@@ -165,29 +149,9 @@ void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
     auto okno = gui().open<EdycjaRoku>("Nowy rok podatkowy", area, long(pool.table(area)->recno()));
     if (!okno)
         return;
-    okno->wylaczPrzyciskiPoruszania();
-    okno->poleRoku()->disable();
-    okno->poleRoku()->ustawDana(Decimal(year));
-    okno->Przycisk[2]->hide();
-    const int x = (okno->drawingAreaCurrentSize().width - 210) / 2;
-    okno->Przycisk[1]->setPos({x, okno->Przycisk[1]->currentPos().y});
-    okno->Przycisk[3]->setPos({x + 110, okno->Przycisk[3]->currentPos().y});
-    okno->Przycisk[1]->activate = [&done](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        done = true;
-    };
-    // The dialog cannot be cancelled: closing it counts as its accept.
-    okno->close = [&done] { done = true; };
-    (void)okno->poleSkali()->pobierz();
-    Gui &g = gui();
-    LoopGuard guard(g);
-    while (!done && okno->status() == 1) {
-        Event event;
-        if (g.fetch(event, true))
-            g.dispatch(event);
-    }
-    okno->close = nullptr;
-    okno->ZapiszZmiany();
-    okno->destroy();
+    prowadzOknoRoku(
+        *okno, *okno->poleRoku(), year, lNoWait, [&okno] { (void)okno->poleSkali()->pobierz(); },
+        [&okno] { okno->ZapiszZmiany(); });
 }
 
 void WYMUSROK(int nYear)
@@ -233,29 +197,12 @@ const ClassInfo &SkalaPodatkowa::info()
 
 std::shared_ptr<SkalaPodatkowa> SkalaPodatkowa::utworz()
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > 1) {
-        if (!PYTANIE(kPytanie))
-            return nullptr;
-        uslugi.zamknijOkna();
-    }
-    PULAZBIOROW::zamknijWszystkie();
-    const Value year(Decimal(globals().integer("RokKsiegowy")));
-    if (!XQL(kZapytanieRoku, {year})) {
-        if (OTWORZZBIOR("ROK") > 0) {
-            if (RECAPPEND(true)) {
-                (void)tablePool().table()->set("ROK_KS", year);
-                (void)tablePool().table()->flush();
-                RECUNLOCK();
-            }
-            ZAMKNIJZBIOR();
-        }
-    } else {
-        XQLCLOSE();
-    }
+    const std::optional<int> area = rekordRokuKsiegowego(kPytanie);
+    if (!area)
+        return nullptr;
     auto launcher = std::make_shared<SkalaPodatkowa>();
-    if (XQL(kZapytanieRoku, {year})) {
-        launcher->m_area = tablePool().current();
+    if (*area > 0) {
+        launcher->m_area = *area;
         Table *t = tablePool().table();
         launcher->oOknoEdycji =
             gui().open<EdycjaRoku>("Edycja skali podatkowej", launcher->m_area, long(t->recno()));

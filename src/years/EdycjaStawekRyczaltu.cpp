@@ -13,6 +13,7 @@
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/Przegladarka.h"
+#include "years/OknaRoku.h"
 #include "years/UslugiLat.h"
 
 #include <algorithm>
@@ -21,20 +22,14 @@ namespace zv {
 
 namespace {
 
-constexpr const char *kZapytanieRoku = "FROM ROK WHERE ROK_KS={1}";
 constexpr const char *kMigracja = "Zmieniono zapisy kont księgowych, aby dopasować je do nowych stawek "
                                   "ryczałtu. Proszę sprawdzić ustawienia konta księgowych.";
-
-Decimal numberOf(const Value &v)
-{
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
 
 StawkiRyczaltuRoku stawkiRekordu(const Table &t)
 {
     StawkiRyczaltuRoku rates{};
     for (int k = 1; k <= 9; ++k)
-        rates[std::size_t(k - 1)] = numberOf(t.get("STAWKAR" + std::to_string(k)));
+        rates[std::size_t(k - 1)] = liczbaPola(t.get("STAWKAR" + std::to_string(k)));
     return rates;
 }
 
@@ -137,21 +132,12 @@ void EdycjaStawekRyczaltu::TworzPola()
 
 void EdycjaStawekRyczaltu::WypelnijPola()
 {
-    if (Przycisk.size() == 3) {
-        Przycisk[1]->setPos({145, 10});
-        Przycisk[2]->setPos({255, 10});
-        auto *pobierzBtn = make<PrzyciskZIkona>(drawingArea(), Point{365, 10}, Size{100, 25}, "Pobierz", 34);
-        pobierzBtn->create(97);
-        pobierzBtn->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-            pobierz();
-        };
-        Przycisk.push_back(pobierzBtn);
-    }
+    dodajPrzyciskPobierz(*this, [this] { pobierz(); });
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
     if (Rekord != 0 && t && !t->eof()) {
         poleRoku()->disable();
-        poleRoku()->ustawDana(numberOf(t->get("ROK_KS")));
+        poleRoku()->ustawDana(liczbaPola(t->get("ROK_KS")));
     } else {
         // A new record shows the year's built-in layout, fetched once.
         poleRoku()->enable();
@@ -162,10 +148,10 @@ void EdycjaStawekRyczaltu::WypelnijPola()
     Typ.clear();
     if (Rekord != 0 && t && !t->eof()) {
         for (int k = 1; k <= 9; ++k) {
-            const Decimal rate = numberOf(t->get("STAWKAR" + std::to_string(k)));
+            const Decimal rate = liczbaPola(t->get("STAWKAR" + std::to_string(k)));
             if (!(rate == Decimal()))
                 Typ.push_back({false, k, rate});
-            const Decimal sum = numberOf(t->get("SUMAR" + std::to_string(k)));
+            const Decimal sum = liczbaPola(t->get("SUMAR" + std::to_string(k)));
             if (!(sum == Decimal()))
                 Typ.push_back({true, k, sum});
         }
@@ -204,9 +190,9 @@ bool EdycjaStawekRyczaltu::pobierz()
             if (value.isNil() || (value.isNumber() && value.asNumber() == Decimal()))
                 continue;
             if (upper == "STAWKAR" + std::to_string(k))
-                Typ.push_back({false, k, numberOf(value)});
+                Typ.push_back({false, k, liczbaPola(value)});
             else if (upper == "SUMAR" + std::to_string(k))
-                Typ.push_back({true, k, numberOf(value)});
+                Typ.push_back({true, k, liczbaPola(value)});
         }
     }
     aktualizuj();
@@ -397,10 +383,10 @@ bool EdycjaStawekRyczaltu::SaZmiany()
     Table *t = tablePool().table(WorkSpace);
     if (!t || t->eof())
         return true;
-    if (!(numberOf(t->get("ROK_KS")) == poleRoku()->pobierzDana()))
+    if (!(liczbaPola(t->get("ROK_KS")) == poleRoku()->pobierzDana()))
         return true;
     for (const auto &[field, value] : pelnaTabelaRyczaltu())
-        if (!(numberOf(t->get(field)) == value))
+        if (!(liczbaPola(t->get(field)) == value))
             return true;
     return false;
 }
@@ -449,31 +435,12 @@ void EdycjaStawekRyczaltu::otworz(std::optional<int> nYear, bool lNoWait)
     auto okno = gui().open<EdycjaStawekRyczaltu>(kTytul, area, record);
     if (!okno)
         return;
-    okno->wylaczPrzyciskiPoruszania();
-    okno->poleRoku()->disable();
-    okno->poleRoku()->ustawDana(Decimal(year));
-    okno->Przycisk[2]->hide();
-    const int x = (okno->drawingAreaCurrentSize().width - 210) / 2;
-    okno->Przycisk[1]->setPos({x, okno->Przycisk[1]->currentPos().y});
-    okno->Przycisk[3]->setPos({x + 110, okno->Przycisk[3]->currentPos().y});
-    bool done = lNoWait;
-    okno->Przycisk[1]->activate = [&done](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        done = true;
-    };
-    // The dialog cannot be cancelled: closing it counts as its accept.
-    okno->close = [&done] { done = true; };
-    okno->pobierz();
-    Gui &g = gui();
-    LoopGuard guard(g);
-    while (!done && okno->status() == 1) {
-        Event event;
-        if (g.fetch(event, true))
-            g.dispatch(event);
-    }
-    okno->bNaKoniec = nullptr;
-    okno->close = nullptr;
-    okno->ZapiszZmiany();
-    okno->destroy();
+    prowadzOknoRoku(
+        *okno, *okno->poleRoku(), year, lNoWait, [&okno] { okno->pobierz(); },
+        [&okno] {
+            okno->bNaKoniec = nullptr;
+            okno->ZapiszZmiany();
+        });
 }
 
 void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, const StawkiLubRok &newArg)
@@ -489,7 +456,7 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     if (rokArea > 0) {
         Table *t = pool.table(rokArea);
         for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
-            const Decimal year = numberOf(t->get("ROK_KS"));
+            const Decimal year = liczbaPola(t->get("ROK_KS"));
             if (auto *y = std::get_if<int>(&oldArg); y && !oldRates && year == Decimal(*y))
                 oldRates = stawkiRekordu(*t);
             else if (auto *y2 = std::get_if<int>(&newArg); y2 && !newRates && year == Decimal(*y2))
@@ -525,7 +492,7 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     if (area > 0) {
         Table *t = pool.table(area);
         for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
-            const long code = static_cast<long>(numberOf(t->get("KSIEGA")).toInteger());
+            const long code = static_cast<long>(liczbaPola(t->get("KSIEGA")).toInteger());
             for (const auto &[from, to] : pairs) {
                 if (code != STAWKARYCZALTUCOMBODOBAZA(from))
                     continue;
@@ -555,29 +522,12 @@ const ClassInfo &StawkiRyczaltu::info()
 
 std::shared_ptr<StawkiRyczaltu> StawkiRyczaltu::utworz()
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > 1) {
-        if (!PYTANIE(kPytanie))
-            return nullptr;
-        uslugi.zamknijOkna();
-    }
-    PULAZBIOROW::zamknijWszystkie();
-    const Value year(Decimal(globals().integer("RokKsiegowy")));
-    if (!XQL(kZapytanieRoku, {year})) {
-        if (OTWORZZBIOR("ROK") > 0) {
-            if (RECAPPEND(true)) {
-                (void)tablePool().table()->set("ROK_KS", year);
-                (void)tablePool().table()->flush();
-                RECUNLOCK();
-            }
-            ZAMKNIJZBIOR();
-        }
-    } else {
-        XQLCLOSE();
-    }
+    const std::optional<int> area = rekordRokuKsiegowego(kPytanie);
+    if (!area)
+        return nullptr;
     auto launcher = std::make_shared<StawkiRyczaltu>();
-    if (XQL(kZapytanieRoku, {year})) {
-        launcher->m_area = tablePool().current();
+    if (*area > 0) {
+        launcher->m_area = *area;
         Table *t = tablePool().table();
         launcher->oOknoEdycji = gui().open<EdycjaStawekRyczaltu>(EdycjaStawekRyczaltu::kTytul,
                                                                  launcher->m_area, long(t->recno()));

@@ -15,6 +15,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "years/EdycjaRoku.h"
 #include "years/EdycjaStawekRyczaltu.h"
+#include "years/OknaRoku.h"
 #include "years/UslugiLat.h"
 
 namespace zv {
@@ -28,11 +29,6 @@ constexpr const char *kPrintAssets[] = {"Logo.dat", "StopkaFaktury.txt", "Stopka
 // Tables the new year takes over whole; the first and the last are what a
 // year cannot do without.
 constexpr const char *kWholeTables[] = {"FIRMA", "EWID", "KONTA", "WSPOLNIK"};
-
-Decimal numberOf(const Value &v)
-{
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
 
 // Leaves the network section on every way out.
 class Sekcja {
@@ -113,8 +109,8 @@ void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
         if (ended.isDate() && !ended.asDate().isEmpty())
             continue;
         const std::string number = text::trim(base->get("NR_EW").isText() ? base->get("NR_EW").asText() : "");
-        const long kind = static_cast<long>(numberOf(base->get("RODZAJ")).toInteger());
-        Decimal reading = numberOf(base->get("LICZNIK_S"));
+        const long kind = static_cast<long>(liczbaPola(base->get("RODZAJ")).toInteger());
+        Decimal reading = liczbaPola(base->get("LICZNIK_S"));
         if (!newArea) {
             if (const TableDef *def = XDLTABLE("PRZEJAZEW"))
                 (void)XDLCREATELAZY(newFolder + "PRZEJAZEW", *def);
@@ -129,7 +125,7 @@ void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
                 for (Status s2 = t->goTop(); s2.isOk() && !t->eof(); s2 = t->skip()) {
                     const Value nr = t->get("NR_EW");
                     if (nr.isText() && text::trim(nr.asText()) == number)
-                        reading = numberOf(t->get("LICZNIK_K"));
+                        reading = liczbaPola(t->get("LICZNIK_K"));
                 }
                 (void)pool.close(trips);
             }
@@ -279,7 +275,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
             if (t->recordCount() >= 13 && t->goTo(13).isOk() && !t->eof()) {
                 const Value podlega = t->get("PODLEGA");
                 if (podlega.isLogical() && podlega.asLogical())
-                    stock = numberOf(t->get("WARTOSC"));
+                    stock = liczbaPola(t->get("WARTOSC"));
             }
             (void)pool.close(area);
         }
@@ -377,7 +373,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
             const bool taxedShare = flag("RYCZALT") || letter("WSP_SPVPPS") != "N";
             if (std::optional<Decimal> share = uslugiLat().udzialSprzedazy(baseYear, taxedShare)) {
                 FORCEFILELOCK();
-                if (numberOf(t->get("WSP_SPVATA")) == Decimal(100))
+                if (liczbaPola(t->get("WSP_SPVATA")) == Decimal(100))
                     (void)t->set("WSP_SPVAT", Value(*share));
                 else
                     (void)t->set("WSP_SPVATA", Value(*share));
@@ -395,22 +391,8 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
 
 bool NowyRok::Kreator()
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > 0) {
-        if (!PYTANIE(kPytanie))
-            return false;
-        uslugi.zamknijOkna();
-    }
-    auto wizard = gui().open<zv::Kreator>();
-    if (!wizard)
-        return false;
-    m_wizard = wizard;
-    wizard->Init("Kreator tworzenia nowego roku", {545, 430}, 153, "Nowy rok...");
-    wybierzRok();
-    wizard->stopka();
-    EVENTLOOP(*wizard);
-    m_zamkniety.reset();
-    return true;
+    return prowadzKreator(m_wizard, m_zamkniety, kPytanie, "Kreator tworzenia nowego roku", "Nowy rok...",
+                          [this] { wybierzRok(); });
 }
 
 void NowyRok::wybierzRok()

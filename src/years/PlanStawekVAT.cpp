@@ -13,6 +13,7 @@
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/RamkaPrzyciskow.h"
+#include "years/OknaRoku.h"
 #include "years/UslugiLat.h"
 
 namespace zv {
@@ -189,12 +190,8 @@ bool EdycjaStawekVAT::ZapiszZmiany()
 
 bool PlanStawekVAT::init()
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > 0) {
-        if (!PYTANIE(kPytanie))
-            return false;
-        uslugi.zamknijOkna();
-    }
+    if (!zamknijOknaZaZgoda(kPytanie))
+        return false;
     PULAZBIOROW::zamknijWszystkie();
     if (!Init(m_parent, {720, 350}, "Stawki VAT", 122))
         return false;

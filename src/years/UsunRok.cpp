@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "years/NowyRok.h"
+#include "years/OknaRoku.h"
 #include "years/UslugiLat.h"
 
 #include <filesystem>
@@ -29,22 +30,8 @@ const ClassInfo &UsunRok::info()
 
 bool UsunRok::kreator()
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > 0) {
-        if (!PYTANIE(kPytanie))
-            return false;
-        uslugi.zamknijOkna();
-    }
-    auto wizard = gui().open<zv::Kreator>();
-    if (!wizard)
-        return false;
-    m_wizard = wizard;
-    wizard->Init("Kreator usuwania roku", {545, 430}, 153, "Usuń rok...");
-    start();
-    wizard->stopka();
-    EVENTLOOP(*wizard);
-    m_zamkniety.reset();
-    return true;
+    return prowadzKreator(m_wizard, m_zamkniety, kPytanie, "Kreator usuwania roku", "Usuń rok...",
+                          [this] { start(); });
 }
 
 void UsunRok::start()

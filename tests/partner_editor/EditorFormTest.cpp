@@ -185,3 +185,43 @@ TEST_F(FormTest, NewButtonOpensAFreshEditorInItsPlace)
 
 } // namespace
 } // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(PartnerEditorTest, TaxationFromTheCompanyRecordWhenTheCompanyObjectNamesNone)
+{
+    struct Case {
+        const char *name;
+        const char *column; // set true in FIRMA, or none
+        int present;
+        int absent;
+    };
+    const Case cases[] = {
+        {"the book", nullptr, slot::kZusPosting, slot::kHealthFromRevenue},
+        {"the flat rate", "RYCZALT", slot::kHealthFromRevenue, slot::kZusPosting},
+        {"the tax card", "KARTA_POD", slot::kHoliday, slot::kZusPosting},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        company({.year = 2024});
+        if (c.column) {
+            auto firma = openTable("FIRMA", 2024);
+            ASSERT_TRUE(firma->goTop());
+            ASSERT_TRUE(firma->lockRecord());
+            const Status set = firma->set(c.column, Value(true));
+            ASSERT_TRUE(set) << set.message();
+            ASSERT_TRUE(firma->close());
+        }
+        globals().set("oFirma", Value());
+        WYBIERZTAFIRME();
+        ASSERT_TRUE(open());
+        EXPECT_NE(field(c.present), nullptr);
+        EXPECT_EQ(field(c.absent), nullptr);
+    }
+}
+
+} // namespace
+} // namespace zv::test

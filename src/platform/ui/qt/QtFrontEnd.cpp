@@ -1211,9 +1211,14 @@ void QtFrontEnd::syncTabs(Widget &group)
     Syncing guard(m_keyFilter->syncing);
     while (tabs->count() > 0)
         tabs->removeTab(tabs->count() - 1);
-    for (Widget *page : tabsGroup->Zakladka) {
-        if (!page->isDestroyed())
-            tabs->addTab(qs(page->caption()));
+    // A tab taken out of the group keeps its place, hidden, so that the
+    // bar's positions stay the group's numbers.
+    for (std::size_t n = 0; n < tabsGroup->Zakladka.size(); ++n) {
+        const Widget *page = tabsGroup->Zakladka[n];
+        if (page->isDestroyed())
+            continue;
+        const int index = tabs->addTab(qs(page->caption()));
+        tabs->setTabVisible(index, !tabsGroup->isHidden(static_cast<int>(n) + 1));
     }
     if (tabsGroup->active() >= 1)
         tabs->setCurrentIndex(tabsGroup->active() - 1);
