@@ -74,7 +74,8 @@ protected:
     {
         ZUSWSPOLNIKA z;
         EXPECT_TRUE(z.fromXML(xml));
-        const Value &v = (*z.toArray())[static_cast<std::size_t>(month - 1)].asArray()[k::kEmerytalna - 1];
+        const ArrayRef months = z.toArray();
+        const Value &v = (*months)[static_cast<std::size_t>(month - 1)].asArray()[k::kEmerytalna - 1];
         return v.asNumber();
     }
 
