@@ -13,14 +13,17 @@
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/fields/FieldsPublicNames.h"
+#include "platform/libs/fixedassets/BilansOtwarcia.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/os/Clock.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
 #include "shell/OpcjeArchiwum.h"
@@ -33,6 +36,7 @@
 #include "startup/WindowObject.h"
 #include "years/NowyRok.h"
 #include "years/PublicNamesYears.h"
+#include "years/UslugiLat.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -102,6 +106,22 @@ void connectSubsystems(zv::StartHooks &hooks)
     hooks.databaseRun = [](bool quick) { Indeksowanie run(Value(), true, false, quick); };
     hooks.exitDatabaseRun = [] { Deindeksowanie run; };
     NowyRok::databaseRun = [](int year) { Indeksowanie run{Value(Decimal(year))}; };
+    // The libraries that carry their data into a new year.
+    uslugiLat().bilansOtwarcia = [] {
+        const Status s = BILANSOTWARCIASRODKOWTRWALYCH(false);
+        if (s.kind() == Status::Kind::Busy)
+            POWIADOMIENIE("Rejestr środków trwałych nowego roku zawiera już środki - bilans otwarcia nie "
+                          "został utworzony.");
+        else if (!s)
+            POWIADOMIENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
+    };
+    uslugiLat().przeliczWspolnikow = [] {
+        const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
+        if (!done.zablokowane.empty())
+            POWIADOMIENIE(
+                "Składki " + std::to_string(done.zablokowane.size()) +
+                " wspólników nie zostały przeliczone: dane są zablokowane przez innego użytkownika.");
+    };
     NowyRok::companyEditor = [](const std::string &title, int mode) {
         return std::shared_ptr<Window>(EdycjaFirmy::otworz(title, mode));
     };

@@ -30,7 +30,6 @@ constexpr int kAtrybutWylaczony = 16384;
 constexpr int kRgbBialy = 0xFFFFFF;
 constexpr int kKolorMagenta = 3;
 constexpr int kTypEtykiety = 1;
-constexpr int kTypSeparatora = 0;
 constexpr const char *kKlasaDokumentuMagazynu = "WPROWADZANIEDOKUMENTOWMAGAZYNU";
 const char *const kPodpowiedzUwzglednienia = "Naciśnij jeśli chcesz zmienić, które dokumenty są uwzględniane";
 
@@ -307,6 +306,7 @@ bool Okno::init()
 
 void Okno::Create()
 {
+    resize = [this] { drawingAreaResize(); };
     create();
     createSplitBar();
     if (!m_menuBar)
@@ -474,10 +474,31 @@ int Okno::IloscOkien() const
 
 void Okno::drawingAreaResize()
 {
-    if (!oToolbar)
+    const Size frame = currentSize();
+    // A frame squeezed to a strip is left as it is.
+    if (frame.height <= 60)
         return;
-    if (std::abs(oToolbar->buttonSize.height - oToolbar->currentSize().height) > 5)
-        zaladujPasekNarzedzi();
+    int toolbarHeight = 0;
+    if (oToolbar) {
+        if (std::abs(oToolbar->buttonSize.height - oToolbar->currentSize().height) > 5)
+            zaladujPasekNarzedzi();
+        toolbarHeight = oToolbar->currentSize().height;
+    }
+    const bool panel = oPanel && oSplitBar;
+    const int offset = panel && oPanel->isVisible() ? oPanel->currentSize().width + kSzerokoscPaska : 0;
+    // The drawing area takes what the side panel and the toolbar leave; the
+    // toolbar runs along the top of the frame, the panel beside the area.
+    const Size area{frame.width - offset - nFrameSize, frame.height - toolbarHeight};
+    drawingArea()->setPos({offset, 0});
+    drawingArea()->setSize(area);
+    if (panel) {
+        oPanel->setSize({oPanel->currentSize().width, area.height});
+        oSplitBar->setSize({oSplitBar->currentSize().width, area.height});
+    }
+    if (oToolbar) {
+        oToolbar->setPos({0, area.height});
+        oToolbar->setSize({area.width + offset, toolbarHeight});
+    }
 }
 
 void Okno::barcode(const std::string &cKod)
@@ -548,8 +569,7 @@ void Okno::zaladujPasekNarzedzi()
         if (text::equalExact(entry, kSeparator)) {
             if (count > 0) {
                 m_lewa.push_back(nullptr);
-                WdgToolbarStatic *sep = oToolbar->createStatic({}, 6, 1);
-                sep->type = kTypSeparatora;
+                oToolbar->createSeparator(1);
                 count = 0;
             }
             continue;
@@ -586,7 +606,7 @@ void Okno::zaladujPasekNarzedzi()
     pool.select(previousArea);
     if (count > 0) {
         m_lewa.push_back(nullptr);
-        oToolbar->createStatic({}, 6, 1)->type = kTypSeparatora;
+        oToolbar->createSeparator(1);
     }
 
     oToolbarEditButton = oToolbar->createButton(2, 1, "Dodaj nową funkcję");
@@ -603,12 +623,12 @@ void Okno::zaladujPasekNarzedzi()
     oToolbar->createButton(185, 3, "Naciśnij jeśli chcesz zmienić okres księgowy")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { otworzKlase("ZMIENMIESIAC"); };
     oOkres = etykieta(tekstOkresuBiezacego(), 62 * b, font, true);
-    oToolbar->createStatic({}, 6, 3)->type = kTypSeparatora;
+    oToolbar->createSeparator(3);
     oToolbar->createButton(198, 3, "Naciśnij jeśli chcesz zmienić domyślny magazyn")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { wywolaj("ZMIENMAGAZYN"); };
     std::string magazyn = tekstMagazynu();
     oMagazyn = etykieta(magazyn, magazyn.empty() ? 0 : 30 * b, font, !magazyn.empty());
-    oToolbar->createStatic({}, 6, 3)->type = kTypSeparatora;
+    oToolbar->createSeparator(3);
     oToolbar->createButton(197, 3, "Naciśnij jeśli chcesz zmienić ewidencję")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
             bezpiecznie([] {
@@ -620,7 +640,7 @@ void Okno::zaladujPasekNarzedzi()
         };
     std::string ewidencja = tekstEwidencji();
     oEwidencja = etykieta(ewidencja, ewidencja.empty() ? 0 : 30 * b, font, !ewidencja.empty());
-    oToolbar->createStatic({}, 6, 3)->type = kTypSeparatora;
+    oToolbar->createSeparator(3);
     auto toggle = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         zmienUwzglednienieDokumentow();
     };
@@ -632,7 +652,7 @@ void Okno::zaladujPasekNarzedzi()
     oUwzgledniajDokumentyWykrzyknik = etykieta("!", 10 * b, 0, false);
     oUwzgledniajDokumentyWykrzyknik->setFont(font, true);
     oUwzgledniajDokumentyWykrzyknik->setColorFG(kKolorMagenta);
-    oToolbar->createStatic({}, 6, 3)->type = kTypSeparatora;
+    oToolbar->createSeparator(3);
     oToolbar->createButton(287, 3, "Naciśnij jeśli chcesz edytować notatki firmy")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { otworzKlase("OKNOEDYCJINOTATEK"); };
     oNotatki = etykieta(std::string(20, ' '), 30 * b, font, true);

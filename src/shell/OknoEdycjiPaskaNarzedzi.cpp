@@ -9,10 +9,10 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProstaPrzegladarka.h"
-#include "platform/ui/Przegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgTreeViewScalable.h"
 #include "shell/PierwszyStartUslugi.h"
 
 #include <algorithm>
@@ -22,21 +22,9 @@ namespace zv {
 
 namespace {
 
-Value wiersz(const OknoEdycjiPaskaNarzedzi::Wpis &w)
+OknoEdycjiPaskaNarzedzi::Wpis wpisZElementu(const WdgTreeViewScalable::TreeItem &item)
 {
-    return Value(Array{Value(w.caption), Value(w.cargo), Value(w.icon)});
-}
-
-OknoEdycjiPaskaNarzedzi::Wpis wpisZWiersza(const Value &row)
-{
-    OknoEdycjiPaskaNarzedzi::Wpis w;
-    if (!row.isArray() || row.asArray().size() < 3)
-        return w;
-    const Array &a = row.asArray();
-    w.caption = a[0].asText();
-    w.cargo = a[1].asText();
-    w.icon = static_cast<int>(a[2].asNumber().toInteger());
-    return w;
+    return {item.caption, item.cargo.isText() ? item.cargo.asText() : std::string(), item.icon};
 }
 
 void przebuduj()
@@ -66,36 +54,61 @@ int OknoEdycjiPaskaNarzedzi::maxIlosc() const
 
 int OknoEdycjiPaskaNarzedzi::ilosc() const
 {
-    return m_lista ? m_lista->rowCount() : 0;
+    return m_drzewo ? static_cast<int>(wpisy().size()) : 0;
 }
 
+// The entries are the tree's top-level items, in toolbar order.
 std::vector<OknoEdycjiPaskaNarzedzi::Wpis> OknoEdycjiPaskaNarzedzi::wpisy() const
 {
     std::vector<Wpis> out;
-    if (m_lista)
-        for (const Value &row : *m_lista->aArray)
-            out.push_back(wpisZWiersza(row));
+    if (m_drzewo)
+        for (const WdgTreeViewScalable::TreeItem *item : m_drzewo->items())
+            if (!item->parent)
+                out.push_back(wpisZElementu(*item));
     return out;
 }
 
 int OknoEdycjiPaskaNarzedzi::zaznaczony() const
 {
-    return m_lista ? m_lista->nPos() : 0;
+    if (!m_drzewo || !m_drzewo->marked())
+        return 0;
+    int n = 0;
+    for (const WdgTreeViewScalable::TreeItem *item : m_drzewo->items()) {
+        if (item->parent)
+            continue;
+        ++n;
+        if (item == m_drzewo->marked())
+            return n;
+    }
+    return 0;
 }
 
 void OknoEdycjiPaskaNarzedzi::zaznacz(int position)
 {
-    if (m_lista)
-        m_lista->idzDo(position);
+    if (!m_drzewo)
+        return;
+    int n = 0;
+    for (WdgTreeViewScalable::TreeItem *item : m_drzewo->items())
+        if (!item->parent && ++n == position) {
+            m_drzewo->mark(item);
+            return;
+        }
+}
+
+void OknoEdycjiPaskaNarzedzi::pokaz(const std::vector<Wpis> &lista, int position)
+{
+    m_drzewo->clear();
+    for (const Wpis &w : lista)
+        m_drzewo->addItem(nullptr, w.caption, Value(w.cargo))->icon = w.icon;
+    zaznacz(position);
 }
 
 bool OknoEdycjiPaskaNarzedzi::init()
 {
     create();
     const Size area = drawingAreaCurrentSize();
-    m_lista =
-        make<Przegladarka>(drawingArea(), Point{10, 102}, Size{area.width - 20, area.height - 102 - 10});
-    m_lista->addColumn([](const Value &row) { return Value(wpisZWiersza(row).caption); }, 50, "Funkcja");
+    m_drzewo = make<WdgTreeViewScalable>(drawingArea(), Point{10, 102},
+                                         Size{area.width - 20, area.height - 102 - 10});
     wczytaj();
 
     auto *ramka = make<RamkaPrzyciskow>(drawingArea());
@@ -234,12 +247,10 @@ bool OknoEdycjiPaskaNarzedzi::wstaw(const std::string &caption, const std::strin
             NIEPOWODZENIE(kPelnaLista);
         return false;
     }
-    if (!m_lista)
+    if (!m_drzewo)
         return false;
-    Wpis w{text::trim(caption), macro, std::max(1, icon)};
-    m_lista->aArray->push_back(wiersz(w));
-    m_lista->refreshAll();
-    m_lista->idzDo(m_lista->rowCount());
+    m_drzewo->mark(m_drzewo->addItem(nullptr, text::trim(caption), Value(macro)));
+    m_drzewo->marked()->icon = std::max(1, icon);
     return true;
 }
 
@@ -249,10 +260,9 @@ bool OknoEdycjiPaskaNarzedzi::przesunWGore()
     if (p == 0)
         return false;
     if (p > 1) {
-        Array &rows = *m_lista->aArray;
-        std::swap(rows[static_cast<size_t>(p - 1)], rows[static_cast<size_t>(p - 2)]);
-        m_lista->refreshAll();
-        m_lista->idzDo(p - 1);
+        std::vector<Wpis> lista = wpisy();
+        std::swap(lista[static_cast<size_t>(p - 1)], lista[static_cast<size_t>(p - 2)]);
+        pokaz(lista, p - 1);
     }
     return true;
 }
@@ -263,10 +273,9 @@ bool OknoEdycjiPaskaNarzedzi::przesunWDol()
     if (p == 0)
         return false;
     if (p + 1 <= ilosc()) {
-        Array &rows = *m_lista->aArray;
-        std::swap(rows[static_cast<size_t>(p - 1)], rows[static_cast<size_t>(p)]);
-        m_lista->refreshAll();
-        m_lista->idzDo(p + 1);
+        std::vector<Wpis> lista = wpisy();
+        std::swap(lista[static_cast<size_t>(p - 1)], lista[static_cast<size_t>(p)]);
+        pokaz(lista, p + 1);
     }
     return true;
 }
@@ -276,10 +285,9 @@ bool OknoEdycjiPaskaNarzedzi::usun()
     const int p = zaznaczony();
     if (p == 0)
         return false;
-    Array &rows = *m_lista->aArray;
-    rows.erase(rows.begin() + (p - 1));
-    m_lista->refreshAll();
-    m_lista->idzDo(std::min(p, ilosc()));
+    std::vector<Wpis> lista = wpisy();
+    lista.erase(lista.begin() + (p - 1));
+    pokaz(lista, std::min(p, static_cast<int>(lista.size())));
     return true;
 }
 

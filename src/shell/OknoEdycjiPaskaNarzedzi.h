@@ -12,9 +12,9 @@
 
 namespace zv {
 
-class Przegladarka;
 class SettingsStore;
 class WdgCustomMenu;
+class WdgTreeViewScalable;
 
 class OknoEdycjiPaskaNarzedzi : public OknoModalne {
 public:
@@ -54,7 +54,7 @@ public:
     // The selected entry from 1, 0 for none.
     int zaznaczony() const;
     void zaznacz(int position);
-    Przegladarka *lista() const { return m_lista; }
+    WdgTreeViewScalable *drzewo() const { return m_drzewo; }
     // The open function picker, if any.
     Window *wybor() const { return m_wybor.get(); }
 
@@ -70,8 +70,10 @@ public:
 private:
     void wczytaj();
     void zamknijWybor(bool accept);
+    // Shows `lista` as the entries and selects the one at `position`.
+    void pokaz(const std::vector<Wpis> &lista, int position);
 
-    Przegladarka *m_lista = nullptr;
+    WdgTreeViewScalable *m_drzewo = nullptr;
     std::shared_ptr<Window> m_wybor;
     std::shared_ptr<Window> m_zamknietyWybor;
     int m_obszarWyboru = 0;

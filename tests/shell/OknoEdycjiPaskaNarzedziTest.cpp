@@ -4,6 +4,7 @@
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgTreeViewScalable.h"
 #include "shell/OknoEdycjiPaskaNarzedzi.h"
 
 namespace zv::test {
@@ -114,6 +115,29 @@ TEST_F(PasekTest, EditorLoadsArrangesAndSaves)
                                                   "Separator", "Separator", "Separator"}));
     EXPECT_EQ(rebuilds, 1);
     editor->destroy();
+}
+
+TEST_F(PasekTest, TheUserPicksEntriesInTheTreeAndArrangesThem)
+{
+    store({"Separator", "Dane firmy", "Stawki VAT"});
+    HeadlessFrontEnd &run = script(R"(window "Edycja paska narzędzi"
+pick tree "Stawki VAT"
+press "W górę"
+pick tree "Separator"
+press "Usuń"
+press "OK"
+)");
+    auto editor = gui().open<Editor>();
+    ASSERT_NE(editor, nullptr);
+    // The entries are the tree's top-level items, each with its macro and icon.
+    const auto items = editor->drzewo()->items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1]->caption, "Dane firmy");
+    EXPECT_EQ(items[1]->cargo.asText(), "EdycjaFirmy():new()");
+    EXPECT_EQ(items[0]->icon, 1);
+    EVENTLOOP(*editor);
+    EXPECT_TRUE(run.finish()) << run.finish().message();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Stawki VAT", "Dane firmy", "", "", "", "", ""}));
 }
 
 TEST_F(PasekTest, PickerAppendsTheChosenFunctionAndGivesItsAreaBack)

@@ -201,6 +201,28 @@ TEST_F(OknoTest, SidePanelShowsAndHidesMovingTheDrawingArea)
     EXPECT_EQ(w->drawingArea()->currentPos().x, 5);
 }
 
+TEST_F(OknoTest, AResizeKeepsTheToolbarAlongTheTopAndTheSidePanelBeside)
+{
+    auto w = mainWindow();
+    w->zaladujPasekNarzedzi();
+    ASSERT_NE(w->oToolbar, nullptr);
+    const int bar = w->oToolbar->currentSize().height;
+    ASSERT_GT(bar, 0);
+    w->handleEvent(ev::kResize, EventParam(std::vector<std::int64_t>{1000, 700}), {});
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 0);
+    EXPECT_EQ(w->drawingArea()->currentSize().height, 700 - bar);
+    EXPECT_EQ(w->drawingArea()->currentSize().width, 1000 - w->nFrameSize);
+    EXPECT_EQ(w->oToolbar->currentPos().y, 700 - bar);
+    EXPECT_EQ(w->oToolbar->currentSize().height, bar);
+
+    w->ShowMenu();
+    w->handleEvent(ev::kResize, EventParam(std::vector<std::int64_t>{900, 600}), {});
+    const int offset = w->oPanel->currentSize().width + 8;
+    EXPECT_EQ(w->drawingArea()->currentPos().x, offset);
+    EXPECT_EQ(w->drawingArea()->currentSize().width, 900 - offset - w->nFrameSize);
+    EXPECT_EQ(w->oPanel->currentSize().height, 600 - bar);
+}
+
 TEST_F(OknoTest, TabbedInterfaceGivesTheFocusToTheFrontTabsList)
 {
     auto w = mainWindow();

@@ -16,6 +16,8 @@ public:
     struct TreeItem {
         std::string caption;
         Value cargo;
+        // The picture's number in the toolbar icon set, 0 for none.
+        int icon = 0;
         bool expanded = false;
         TreeItem *parent = nullptr;
         std::vector<std::unique_ptr<TreeItem>> children;

@@ -146,8 +146,10 @@ void addModuleTables(std::vector<TableDef> &tables)
     tables.push_back(towar());
     tables.push_back(obrotyd());
     tables.push_back(obrotyt());
-    tables.push_back(fixedAssetTable("SRODKI", "Fixed assets of one year.",
-                                     {C("NR_INW", 20), C("NAZWA", 100), D("DATA_PRZ"), amount("WARTOSC")}));
+    tables.push_back(fixedAssetTable(
+        "SRODKI", "Fixed assets of one year.",
+        // UMORZENIE: the depreciation written off before the year began.
+        {C("NR_INW", 20), C("NAZWA", 100), D("DATA_PRZ"), amount("WARTOSC"), amount("UMORZENIE")}));
     tables.push_back(fixedAssetTable("AMORTYZ", "Monthly depreciation of the fixed assets of one year.",
                                      {C("NR_INW", 20), N("MIESIAC", 2), amount("KWOTA")}));
     tables.push_back(fixedAssetTable("DOKUMENT", "Documents of the fixed assets of one year.",

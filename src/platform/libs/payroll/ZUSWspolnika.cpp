@@ -532,4 +532,47 @@ Decimal ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, i
     return skladkiRoku(pesel, year, false);
 }
 
+PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
+{
+    PrzeliczenieWspolnikow result;
+    TablePool &pool = tablePool();
+    const int previous = pool.current();
+    const int area = OTWORZZBIOR("WSPOLNIK");
+    if (area <= 0)
+        return result;
+    result.otwarto = true;
+    Table *table = pool.table(area);
+    const int memo = table->fieldIndex("ZUS_WSP");
+    auto mask = [table](const char *field) {
+        const int f = table->fieldIndex(field);
+        std::string m = f >= 0 ? table->getText(f) : std::string();
+        m.resize(12, ' ');
+        return m;
+    };
+    for (uint32_t recno = 1; memo >= 0 && recno <= table->recordCount(); ++recno) {
+        if (!table->goTo(recno).isOk() || table->eof() || table->isDeleted())
+            continue;
+        // The lock rereads the record, so the table is worked out from what
+        // is stored now; nothing is written without it.
+        if (!table->lockRecord(recno, Table::forceWait()).isOk()) {
+            result.zablokowane.push_back(recno);
+            continue;
+        }
+        ZUSWSPOLNIKA zus;
+        if (zus.fromDB()) {
+            const std::string holiday = mask("WAKACJEZUS");
+            const std::string holidaySickness = mask("WAKACJE_CH");
+            zus.wakacjeZUS = [holiday] { return holiday; };
+            zus.wakacjeZUSzwolnienieZchorobowego = [holidaySickness] { return holidaySickness; };
+            zus.fromArray(zus.oblicz(zus.toArray()));
+            if (table->setMemo(memo, zus.toXML()).isOk() && table->flush().isOk())
+                ++result.przeliczone;
+        }
+        (void)table->unlockRecord(recno);
+    }
+    (void)pool.close(area);
+    pool.select(previous);
+    return result;
+}
+
 } // namespace zv

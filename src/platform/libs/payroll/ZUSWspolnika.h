@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -62,6 +63,14 @@ struct FeederyZUSWspolnika {
     std::function<Date()> dataRozpoczeciaDzialalnosci;
 };
 
+// What a recomputation of all partners did: the records rewritten and the
+// ones left as they were because another user held their lock.
+struct PrzeliczenieWspolnikow {
+    bool otwarto = false; // the working year's partner table opened
+    int przeliczone = 0;
+    std::vector<uint32_t> zablokowane; // record numbers
+};
+
 class ZUSWSPOLNIKA : public FeederyZUSWspolnika {
 public:
     ZUSWSPOLNIKA();
@@ -104,6 +113,11 @@ public:
     // record with this PESEL) posted to the book, respectively deducted from income.
     static Decimal skladkiSpoleczneZaliczoneDoPKPiR(const std::string &pesel, int year);
     static Decimal skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, int year);
+    // Recomputes the stored contribution table of every partner record of
+    // the working year (holiday months from the record) and writes it back
+    // under the record's lock. A record whose lock stays refused is left as
+    // it was, and the rest go on.
+    static PrzeliczenieWspolnikow przeliczWszystko();
     // Health variants and the row element that holds the variant.
     static const MapaWartosci &MapaZdrowotneLicz();
     static int KolumnaZdrowotneLicz() { return kolumnaZUS::kZdrowotneLicz; }

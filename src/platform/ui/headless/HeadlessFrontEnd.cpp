@@ -11,7 +11,9 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgTreeViewScalable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -104,6 +106,28 @@ std::pair<WdgCustomMenu *, int> findMenuItem(WdgCustomMenu *menu, const std::vec
         menu = menu->item(number)->submenu;
     }
     return {nullptr, 0};
+}
+
+// The tree item named by its captions from the top level down, '/'
+// between them; nullptr when a caption names nothing.
+WdgTreeViewScalable::TreeItem *treeItemAt(const WdgTreeViewScalable &tree, const std::string &path)
+{
+    const std::vector<std::string> parts = menuPath(path);
+    const WdgTreeViewScalable::TreeItem *parent = nullptr;
+    WdgTreeViewScalable::TreeItem *found = nullptr;
+    for (const std::string &part : parts) {
+        found = nullptr;
+        for (WdgTreeViewScalable::TreeItem *item : tree.items()) {
+            if (item->parent == parent && sameText(item->caption, part)) {
+                found = item;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        parent = found;
+    }
+    return found;
 }
 
 } // namespace
@@ -421,6 +445,21 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
                 return;
             }
             fail(lineText + "no list" + where);
+        }
+        if (step.onTree) {
+            for (WdgTreeViewScalable *tree : widgetsOf<WdgTreeViewScalable>(window)) {
+                if (!tree->isUsable())
+                    continue;
+                WdgTreeViewScalable::TreeItem *found = treeItemAt(*tree, step.text);
+                if (!found)
+                    fail(lineText + "the tree has no item " + quoted(step.text) + where);
+                const auto all = tree->items();
+                const auto at = std::find(all.begin(), all.end(), found);
+                g.post(ev::kSetFocus, {}, {}, tree->id());
+                g.post(ev::kItemMarked, static_cast<int>(at - all.begin()) + 1, {}, tree->id());
+                return;
+            }
+            fail(lineText + "no tree" + where);
         }
         Field *field = resolveField(step, window);
         // An item the field does not have ends the run, as a typo should.

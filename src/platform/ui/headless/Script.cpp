@@ -132,6 +132,8 @@ Result<std::vector<Step>> parseScript(std::string_view text)
                 step.fieldLabel = token.text;
             } else if (allowList && lowered(token.text) == "list") {
                 step.onList = true;
+            } else if (allowList && lowered(token.text) == "tree") {
+                step.onTree = true;
             } else {
                 return error("expected a field number or a quoted label, found '" + token.text + "'");
             }
@@ -164,7 +166,7 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         } else if (command == "pick") {
             step.kind = Step::Kind::Pick;
             if (argc != 2)
-                return error("expected: pick <number, \"label\" or list> <item number or \"item\">");
+                return error("expected: pick <number, \"label\", list or tree> <item number or \"item\">");
             if (Status s = needWindow(); !s)
                 return s;
             if (Status s = readTarget(t[1], true); !s)
@@ -177,6 +179,8 @@ Result<std::vector<Step>> parseScript(std::string_view text)
                 return error("expected an item number or a quoted item text");
             if (step.onList && !step.number)
                 return error("a list row is picked by its number");
+            if (step.onTree && (step.number || step.text.empty()))
+                return error("a tree item is picked by its captions, \"Group/Item\"");
         } else if (command == "press") {
             step.kind = Step::Kind::Press;
             if (argc != 1)

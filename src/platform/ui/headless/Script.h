@@ -21,10 +21,12 @@ struct Step {
     std::string window; // the window the step acts in (Window: the one awaited)
 
     // Set, Tick, Untick, Pick: the field, by number or by label / caption;
-    // Pick also takes `list`, the window's list browser.
+    // Pick also takes `list`, the window's list browser, and `tree`, its
+    // tree view (the item named by its captions, '/' between them).
     std::optional<int> fieldNumber;
     std::string fieldLabel;
     bool onList = false;
+    bool onTree = false;
     // Set: the text typed. Pick: the item, by number or text. Press: the
     // caption (quoted) or the key name (unquoted). Tab: the caption. Menu:
     // the captions from the menu to the item, '/' between them.

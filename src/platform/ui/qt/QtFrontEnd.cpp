@@ -19,6 +19,7 @@
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgToolbar.h"
+#include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractEventDispatcher>
@@ -53,6 +54,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -910,6 +913,26 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         });
         return view;
     }
+    if (dynamic_cast<WdgTreeViewScalable *>(&widget)) {
+        auto *tree = new QTreeWidget(parentPeer);
+        tree->setHeaderHidden(true);
+        tree->setColumnCount(1);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Each Qt item carries its item's number in display order, from 1.
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                         [id, &syncing](QTreeWidgetItem *current, QTreeWidgetItem *) {
+                             if (!syncing && current)
+                                 post(ev::kItemMarked, current->data(0, Qt::UserRole).toInt(), id);
+                         });
+        QObject::connect(tree, &QTreeWidget::itemActivated, tree, [id, &syncing](QTreeWidgetItem *item, int) {
+            if (syncing || !item)
+                return;
+            post(ev::kItemMarked, item->data(0, Qt::UserRole).toInt(), id);
+            post(ev::kItemSelected, {}, id);
+        });
+        return tree;
+    }
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         auto *group = new QWidget(parentPeer);
         auto *tabs = new QTabBar(group);
@@ -1185,6 +1208,11 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         combo->setCurrentIndex(dropDown.position() - 1);
         return;
     }
+    if (auto *tree = qobject_cast<QTreeWidget *>(peer)) {
+        if (auto *model = dynamic_cast<WdgTreeViewScalable *>(&widget))
+            syncTree(*model, *tree);
+        return;
+    }
     auto *view = qobject_cast<QTableView *>(peer);
     auto *browser = dynamic_cast<Browser *>(&widget);
     if (!view || !browser)
@@ -1199,6 +1227,54 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
     }
 }
 
+void QtFrontEnd::syncTree(WdgTreeViewScalable &model, QTreeWidget &tree)
+{
+    const std::vector<WdgTreeViewScalable::TreeItem *> items = model.items();
+    // The items are built again only when they changed, so that marking an
+    // item keeps what the user opened and where the view is scrolled.
+    QStringList shape;
+    for (const WdgTreeViewScalable::TreeItem *item : items) {
+        int depth = 0;
+        for (const auto *up = item->parent; up; up = up->parent)
+            ++depth;
+        shape << QString::number(depth) + ":" + QString::number(item->icon) + ":" + qs(item->caption);
+    }
+    const char *kShape = "zvTreeShape";
+    std::vector<QTreeWidgetItem *> peers;
+    if (tree.property(kShape).toStringList() != shape || tree.topLevelItemCount() == 0) {
+        tree.clear();
+        std::map<const WdgTreeViewScalable::TreeItem *, QTreeWidgetItem *> made;
+        int number = 0;
+        for (const WdgTreeViewScalable::TreeItem *item : items) {
+            auto *entry = item->parent && made.count(item->parent) ? new QTreeWidgetItem(made[item->parent])
+                                                                   : new QTreeWidgetItem(&tree);
+            entry->setText(0, qs(item->caption));
+            entry->setData(0, Qt::UserRole, ++number);
+            if (item->icon > 0)
+                entry->setIcon(0, QIcon(m_icons.picture(item->icon, qt::IconSize::Small)));
+            made[item] = entry;
+            peers.push_back(entry);
+        }
+        for (std::size_t i = 0; i < items.size(); ++i)
+            peers[i]->setExpanded(items[i]->expanded);
+        tree.setProperty(kShape, shape);
+    } else {
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            peers.push_back(*it);
+    }
+    const auto found = std::find(items.begin(), items.end(), model.marked());
+    if (found == items.end() || peers.size() != items.size()) {
+        tree.setCurrentItem(nullptr);
+        tree.clearSelection();
+        return;
+    }
+    QTreeWidgetItem *current = peers[static_cast<std::size_t>(found - items.begin())];
+    for (QTreeWidgetItem *up = current->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree.setCurrentItem(current);
+    tree.scrollToItem(current);
+}
+
 void QtFrontEnd::syncTabs(Widget &group)
 {
     auto *tabsGroup = dynamic_cast<GrupaZakladek *>(&group);
@@ -1211,9 +1287,14 @@ void QtFrontEnd::syncTabs(Widget &group)
     Syncing guard(m_keyFilter->syncing);
     while (tabs->count() > 0)
         tabs->removeTab(tabs->count() - 1);
-    for (Widget *page : tabsGroup->Zakladka) {
-        if (!page->isDestroyed())
-            tabs->addTab(qs(page->caption()));
+    // A tab taken out of the group keeps its place, hidden, so that the
+    // bar's positions stay the group's numbers.
+    for (std::size_t n = 0; n < tabsGroup->Zakladka.size(); ++n) {
+        const Widget *page = tabsGroup->Zakladka[n];
+        if (page->isDestroyed())
+            continue;
+        const int index = tabs->addTab(qs(page->caption()));
+        tabs->setTabVisible(index, !tabsGroup->isHidden(static_cast<int>(n) + 1));
     }
     if (tabsGroup->active() >= 1)
         tabs->setCurrentIndex(tabsGroup->active() - 1);

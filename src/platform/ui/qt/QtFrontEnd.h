@@ -33,10 +33,12 @@ class QApplication;
 class QMdiArea;
 class QObject;
 class QEvent;
+class QTreeWidget;
 
 namespace zv {
 
 class Window;
+class WdgTreeViewScalable;
 
 class QtFrontEnd final : public FrontEnd {
 public:
@@ -95,6 +97,7 @@ private:
     void syncValue(Widget &widget, Peer &peer);
     void syncRows(Widget &widget, QWidget *peer);
     void syncTabs(Widget &group);
+    void syncTree(WdgTreeViewScalable &model, QTreeWidget &tree);
     void syncVisible(Widget &widget, Peer &peer);
     void forget(Widget &widget);
     Window *hostWindow() const;

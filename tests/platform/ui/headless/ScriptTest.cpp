@@ -11,6 +11,7 @@
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ TEST(Script, FormatErrorsNameTheLine)
         {"window \"A\"\nset Nazwa \"x\"",
          "script line 2: expected a field number or a quoted label, found 'Nazwa'"},
         {"window \"A\"\npick list \"x\"", "script line 2: a list row is picked by its number"},
+        {"window \"A\"\npick tree 2", "script line 2: a tree item is picked by its captions, \"Group/Item\""},
         {"answer maybe", "script line 1: unknown answer 'maybe'"},
         {"answer yes forever", "script line 1: expected dont-ask-again after the answer"},
         {"window \"A\"\nset 1 \"a\\qb\"", "script line 2: unknown escape \\q"},
@@ -333,6 +335,51 @@ menu "Program/Zakończ"
         MenuWindow again;
         EXPECT_THROW(EVENTLOOP(*again.window), ScriptError) << c.step;
         EXPECT_EQ(failing.failure(), std::string("script line 2: ") + c.error);
+    }
+}
+
+TEST_F(HeadlessTest, TreeItemsArePickedByTheirCaptionPath)
+{
+    struct TreeWindow {
+        std::shared_ptr<Window> window;
+        WdgTreeViewScalable *tree = nullptr;
+        std::vector<std::string> marked;
+        TreeWindow()
+        {
+            window = gui().open<Window>(Size{400, 300}, "Funkcje");
+            tree = make<WdgTreeViewScalable>(window->drawingArea(), Point{10, 10}, Size{300, 250});
+            WdgTreeViewScalable::TreeItem *books = tree->addItem(nullptr, "Księgowość");
+            tree->addItem(books, "Zestawienie");
+            tree->addItem(books, "Nowy dokument");
+            WdgTreeViewScalable::TreeItem *staff = tree->addItem(nullptr, "Kadry");
+            // The same caption in another group is another item.
+            tree->addItem(staff, "Nowy dokument");
+            tree->itemMarked = [this](WdgTreeViewScalable::TreeItem &item) {
+                marked.push_back((item.parent ? item.parent->caption + "/" : "") + item.caption);
+            };
+            window->show();
+        }
+    };
+    HeadlessFrontEnd &fe = install(R"(window "Funkcje"
+pick tree "Kadry/Nowy dokument"
+pick tree "Księgowość/Nowy dokument"
+pick tree "Kadry"
+close
+)");
+    TreeWindow w;
+    EVENTLOOP(*w.window);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(w.marked,
+              (std::vector<std::string>{"Kadry/Nowy dokument", "Księgowość/Nowy dokument", "Kadry"}));
+
+    for (const char *path : {"Księgowość/Brak", "Nowy dokument", "Kadry/Nowy dokument/Dalej"}) {
+        Gui::reset();
+        HeadlessFrontEnd &failing = install(std::string("window \"Funkcje\"\npick tree \"") + path + "\"\n");
+        TreeWindow again;
+        EXPECT_THROW(EVENTLOOP(*again.window), ScriptError) << path;
+        EXPECT_EQ(failing.failure(),
+                  std::string("script line 2: the tree has no item \"") + path + "\" in window \"Funkcje\"");
+        EXPECT_TRUE(again.marked.empty());
     }
 }
 

@@ -77,6 +77,18 @@ TEST_F(QtTest, EveryWidgetKindGetsItsPeerWhenTheWindowShows)
     EXPECT_EQ(qt->peer(*form->text), nullptr);
 }
 
+TEST_F(QtTest, AHiddenTabKeepsItsPlaceButIsNotShown)
+{
+    auto form = openForm();
+    auto *tabs = qt->peer(*form->tabs)->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    form->tabs->ukryj(1);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the next tab comes to the front";
+}
+
 TEST_F(QtTest, WidgetsSitWhereTheirLowerLeftCornerPutsThem)
 {
     auto form = openForm();
