@@ -33,24 +33,6 @@ Table &current()
     return *tablePool().table();
 }
 
-Decimal number(const Table &t, std::string_view field)
-{
-    const Value v = t.get(field);
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
-
-std::string textOf(const Table &t, std::string_view field)
-{
-    const Value v = t.get(field);
-    return v.isText() ? v.asText() : std::string();
-}
-
-Date dateOf(const Table &t, std::string_view field)
-{
-    const Value v = t.get(field);
-    return v.isDate() ? v.asDate() : Date();
-}
-
 int globalInteger(const char *name, int fallback)
 {
     const Value *v = globals().find(name);
@@ -155,27 +137,27 @@ private:
     void wpis()
     {
         Table &t = current();
-        const std::string tail =
-            " w dokumencie " + text::trim(textOf(t, "NUMER_DOK")) + " z dnia " + dateOf(t, "DATA").format();
+        const std::string tail = " w dokumencie " + text::trim(textField(t, "NUMER_DOK")) + " z dnia " +
+                                 dateField(t, "DATA").format();
         const int month = globalInteger("MiesiacKsiegowy", 1);
-        const Decimal ks = number(t, "MIES_KS");
+        const Decimal ks = numberField(t, "MIES_KS");
         if (ks < Decimal(1) || ks > Decimal(12)) {
             FORCERECLOCK();
             (void)t.set("MIES_KS", Value(month));
             add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail + ". Sprawdź dokument.");
             RECUNLOCK();
         }
-        const Decimal vat = number(t, "MIES_VAT");
+        const Decimal vat = numberField(t, "MIES_VAT");
         if (vat < Decimal(0) || vat > Decimal(12)) {
             FORCERECLOCK();
             (void)t.set("MIES_VAT", Value(month));
             add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail + ". Sprawdź dokument.");
             RECUNLOCK();
         }
-        const Decimal rejestr = number(t, "REJESTR");
+        const Decimal rejestr = numberField(t, "REJESTR");
         if (m_rejestry && (rejestr > Decimal(*m_rejestry) || rejestr < Decimal(0)))
             add(kNiePoprawiono, "Nieprawidłowy rejestr VAT" + tail);
-        if (text::trim(textOf(t, "UID")).empty()) {
+        if (text::trim(textField(t, "UID")).empty()) {
             FORCERECLOCK();
             (void)t.set("UID", Value(noweUID()));
             RECUNLOCK();
@@ -189,11 +171,11 @@ private:
         const KluczDokumentu key = kluczBiezacegoRekordu();
         const std::string numer = FunkcjeMagazynu::pelenNumer(key);
         const int year = globalInteger("RokKsiegowy", 0);
-        if (number(t, "STAN") == Decimal(1) && key.rok == year &&
-            !dokumentKsiegowyIstnieje(textOf(t, "FAKTURA")))
+        if (numberField(t, "STAN") == Decimal(1) && key.rok == year &&
+            !dokumentKsiegowyIstnieje(textField(t, "FAKTURA")))
             add(kNiePoprawiono, "Dokument " + numer +
                                     " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
-                                    text::trim(textOf(t, "FAKTURA")) + " w roku " + std::to_string(year));
+                                    text::trim(textField(t, "FAKTURA")) + " w roku " + std::to_string(year));
         back();
         if (key.symbol == "PR ") {
             produkcja(key, numer);
@@ -227,10 +209,10 @@ private:
             ustawRok(key.rok);
         Table &header = current();
         const bool gross = header.get("CENA_BRT").isLogical() && header.get("CENA_BRT").asLogical();
-        if (gross || number(header, "WARTOSC_F").isZero()) {
+        if (gross || numberField(header, "WARTOSC_F").isZero()) {
             const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
             back();
-            if (net != number(header, "WARTOSC_D") || brutto != number(header, "WARTOSC_F")) {
+            if (net != numberField(header, "WARTOSC_D") || brutto != numberField(header, "WARTOSC_F")) {
                 FORCERECLOCK();
                 (void)header.set("WARTOSC_D", Value(net));
                 (void)header.set("WARTOSC_F", Value(brutto));
@@ -245,7 +227,8 @@ private:
         const std::string path = globals().text("KatalogKorzenia") + std::to_string(year) + "/FIRMA";
         if (OTWORZZBIOR(path) >= 0) {
             const Table &firma = current();
-            setGlobal("MagazynIMPP", Value(static_cast<int>(number(firma, "CENA_IMPP").toInteger()) + 2));
+            setGlobal("MagazynIMPP",
+                      Value(static_cast<int>(numberField(firma, "CENA_IMPP").toInteger()) + 2));
             const Value vat = firma.get("WVAT");
             setGlobal("WVat", Value(vat.isLogical() && vat.asLogical()));
             ZAMKNIJZBIOR();
@@ -275,16 +258,16 @@ private:
         }
         do {
             const Table &p = current();
-            const Decimal ilosc = number(p, "ILOSC_RZ");
+            const Decimal ilosc = numberField(p, "ILOSC_RZ");
             if (ilosc > Decimal(0)) {
                 if (ZAOKRAGLIJ(value, decimals) != ZAOKRAGLIJ(cost, decimals))
                     finding();
-                magazyn = textOf(p, "MAGAZYN");
-                index = textOf(p, "INDEX");
-                value = ZAOKRAGLIJ(number(p, "CENA_RZ"), decimals);
+                magazyn = textField(p, "MAGAZYN");
+                index = textField(p, "INDEX");
+                value = ZAOKRAGLIJ(numberField(p, "CENA_RZ"), decimals);
                 cost = ZAOKRAGLIJ(Decimal(0), decimals);
             } else if (ilosc < Decimal(0)) {
-                cost -= ZAOKRAGLIJ(number(p, "CENA_RZ") * ilosc, decimals);
+                cost -= ZAOKRAGLIJ(numberField(p, "CENA_RZ") * ilosc, decimals);
             }
         } while (XQLNEXT());
         XQLCLOSE();
@@ -303,11 +286,11 @@ private:
             add(kUsunieto, "Błędna pozycja dokumentu " + FunkcjeMagazynu::pelenNumer(key));
             return;
         }
-        if (!dateOf(t, "DATA_DOK").isEmpty())
+        if (!dateField(t, "DATA_DOK").isEmpty())
             return;
         Date date;
         if (XQL(kNaglowek, keyValues(key)))
-            date = dateOf(current(), "DATA_DOK");
+            date = dateField(current(), "DATA_DOK");
         XQLCLOSE();
         back();
         if (!date.isEmpty() && RECLOCK()) {
@@ -322,7 +305,7 @@ private:
     void kontrahent()
     {
         Table &t = current();
-        const std::string old = textOf(t, "NAZWA_SKR");
+        const std::string old = textField(t, "NAZWA_SKR");
         if (!old.starts_with(" "))
             return;
         if (!RECLOCK()) {
@@ -344,8 +327,8 @@ private:
         const Table &t = current();
         if (!t.get("TOWAR").isLogical() || !t.get("TOWAR").asLogical())
             return;
-        const std::string magazyn = textOf(t, "MAGAZYN"), index = textOf(t, "INDEX");
-        const Decimal stored = number(t, "STAN");
+        const std::string magazyn = textField(t, "MAGAZYN"), index = textField(t, "INDEX");
+        const Decimal stored = numberField(t, "STAN");
         const Decimal fromDocuments = RaportObrotowSkrocony(magazyn, index).stan();
         back();
         if (fromDocuments != stored)

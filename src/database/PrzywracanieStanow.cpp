@@ -19,18 +19,6 @@ constexpr const char *kOption = "Przywracanie stanów magazynowych na podstawie 
 constexpr const char *kDokument = "FROM OBROTYD WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
 constexpr const char *kPozycje = "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
 
-Decimal number(const Table &t, std::string_view field)
-{
-    const Value v = t.get(field);
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
-
-std::string textOf(const Table &t, std::string_view field)
-{
-    const Value v = t.get(field);
-    return v.isText() ? v.asText() : std::string();
-}
-
 Table &current()
 {
     return *tablePool().table();
@@ -65,9 +53,10 @@ std::optional<Decimal> correctedPrice(ENUMERATORREKORDOW &positions, uint32_t fi
     const int area = tablePool().current();
     if (XQL(kDokument, keyValues(key))) {
         const Table &header = current();
-        key = KluczDokumentu{static_cast<int>(number(header, "KROK").toInteger()), textOf(header, "KSYMBOL"),
-                             static_cast<int>(number(header, "KMIESIAC").toInteger()),
-                             static_cast<int>(number(header, "KNUMER").toInteger())};
+        key = KluczDokumentu{static_cast<int>(numberField(header, "KROK").toInteger()),
+                             textField(header, "KSYMBOL"),
+                             static_cast<int>(numberField(header, "KMIESIAC").toInteger()),
+                             static_cast<int>(numberField(header, "KNUMER").toInteger())};
         key.symbol.resize(3, ' ');
     }
     XQLCLOSE();
@@ -77,7 +66,7 @@ std::optional<Decimal> correctedPrice(ENUMERATORREKORDOW &positions, uint32_t fi
         for (int i = 1; i < ordinal && present; ++i)
             present = XQLNEXT();
         if (present && sameKey(kluczBiezacegoRekordu(), key))
-            price = number(current(), "CENA_WAZ");
+            price = numberField(current(), "CENA_WAZ");
     }
     XQLCLOSE();
     tablePool().select(area);
@@ -102,11 +91,11 @@ void replay(const std::string &magazyn, const std::string &index, Running &r)
         Table &t = current();
         if (firstRecord == 0)
             firstRecord = t.recno();
-        std::string symbol = textOf(t, "SYMBOL");
+        std::string symbol = textField(t, "SYMBOL");
         symbol.resize(3, ' ');
-        const Decimal ilosc = number(t, "ILOSC"), cena = number(t, "CENA");
+        const Decimal ilosc = numberField(t, "ILOSC"), cena = numberField(t, "CENA");
         if (rodzajDokumentu(symbol, kPrzyjecia)) {
-            r.v += ilosc * cena * (one - number(t, "RABAT") / hundred);
+            r.v += ilosc * cena * (one - numberField(t, "RABAT") / hundred);
             r.q += ilosc;
         } else if (rodzajDokumentu(symbol, kProdukcja)) {
             r.v += ilosc * cena;
@@ -114,22 +103,22 @@ void replay(const std::string &magazyn, const std::string &index, Running &r)
         } else if (rodzajDokumentu(symbol, kWydania)) {
             PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index,
                                                   r.q.isZero() ? r.v : ZAOKRAGLIJ(r.v / r.q, 4));
-            r.v -= ilosc * number(current(), "CENA_WAZ");
+            r.v -= ilosc * numberField(current(), "CENA_WAZ");
             r.q -= ilosc;
         } else if (rodzajDokumentu(symbol, kKorektaWydania)) {
             if (std::optional<Decimal> price = correctedPrice(positions, firstRecord))
                 PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, *price);
             if (!ilosc.isZero()) {
-                r.v -= ilosc * number(current(), "CENA_WAZ");
+                r.v -= ilosc * numberField(current(), "CENA_WAZ");
                 r.q -= ilosc;
             }
         } else if (rodzajDokumentu(symbol, kKorektaPrzyjecia)) {
-            const Decimal rabat = one - number(t, "RABAT_RZ") / hundred;
+            const Decimal rabat = one - numberField(t, "RABAT_RZ") / hundred;
             if (!ilosc.isZero()) {
                 r.v += ilosc * cena * rabat;
                 r.q += ilosc;
             } else {
-                r.v += (number(t, "CENA_RZ") - cena) * rabat * number(t, "ILOSC_RZ");
+                r.v += (numberField(t, "CENA_RZ") - cena) * rabat * numberField(t, "ILOSC_RZ");
             }
         } else if (rodzajDokumentu(symbol, kFaktury)) {
             PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, Decimal());
@@ -199,7 +188,7 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
         tablePool().select(goods);
         Running running;
         if (const Value stock = towary.get("TOWAR"); stock.isLogical() && stock.asLogical()) {
-            const std::string magazyn = textOf(towary, "MAGAZYN"), index = textOf(towary, "INDEX");
+            const std::string magazyn = textField(towary, "MAGAZYN"), index = textField(towary, "INDEX");
             replay(magazyn, index, running);
             tablePool().select(goods);
             PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, running.v, running.q);

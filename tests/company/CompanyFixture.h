@@ -24,6 +24,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -146,14 +147,7 @@ protected:
                 {"MIKRO_R", Value(ident::microAccountFromNip("1234563218"))}};
     }
 
-    HeadlessFrontEnd &script(std::string_view text)
-    {
-        auto fe = HeadlessFrontEnd::fromScriptText(text);
-        EXPECT_TRUE(fe) << fe.status().message();
-        HeadlessFrontEnd *raw = fe->get();
-        gui().setFrontEnd(std::move(*fe));
-        return *raw;
-    }
+    HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
     // Runs the event loop on the window until it closes or the script ends;
     // the script error, "" when none.
     std::string run(Window &window)

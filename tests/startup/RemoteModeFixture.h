@@ -12,6 +12,7 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "startup/Globals.h"
 
+#include "support/ScriptedFrontEnd.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +57,7 @@ protected:
         resetQuitState();
     }
 
-    HeadlessFrontEnd &script(std::string_view text)
-    {
-        auto fe = HeadlessFrontEnd::fromScriptText(text);
-        EXPECT_TRUE(fe) << fe.status().message();
-        HeadlessFrontEnd *raw = fe->get();
-        gui().setFrontEnd(std::move(*fe));
-        return *raw;
-    }
+    HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
 
     // The transcript, one line after another.
     static std::string shown(const HeadlessFrontEnd &run)

@@ -11,6 +11,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/ScriptedFrontEnd.h"
 #include "years/UslugiLat.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +75,7 @@ protected:
         fs::remove_all(base);
     }
 
-    HeadlessFrontEnd &script(std::string_view text)
-    {
-        auto fe = HeadlessFrontEnd::fromScriptText(text);
-        EXPECT_TRUE(fe) << fe.status().message();
-        HeadlessFrontEnd *raw = fe->get();
-        gui().setFrontEnd(std::move(*fe));
-        return *raw;
-    }
+    HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
 
     // The table at a path without extension, created from the catalogue when
     // missing, with these records appended.

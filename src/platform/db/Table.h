@@ -233,4 +233,10 @@ private:
     mutable Status m_lastError;
 };
 
+// A field of the current record by name, as get(name) reads it; the type's
+// empty value when it holds something else. Text keeps its trailing blanks.
+Decimal numberField(const Table &t, std::string_view name);
+std::string textField(const Table &t, std::string_view name);
+Date dateField(const Table &t, std::string_view name);
+
 } // namespace zv

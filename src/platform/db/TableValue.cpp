@@ -89,4 +89,22 @@ Result<bool> Table::seekValue(const Value &key, SeekMode mode)
     return Status::invalidArgument(alias() + ": cannot seek " + key.describe());
 }
 
+Decimal numberField(const Table &t, std::string_view name)
+{
+    const Value v = t.get(name);
+    return v.isNumber() ? v.asNumber() : Decimal();
+}
+
+std::string textField(const Table &t, std::string_view name)
+{
+    const Value v = t.get(name);
+    return v.isText() ? v.asText() : std::string();
+}
+
+Date dateField(const Table &t, std::string_view name)
+{
+    const Value v = t.get(name);
+    return v.isDate() ? v.asDate() : Date();
+}
+
 } // namespace zv

@@ -13,12 +13,6 @@ namespace {
 constexpr const char *kPozycjeDokumentu =
     "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
 
-Decimal number(const Table &table, std::string_view field)
-{
-    const Value v = table.get(field);
-    return v.isNumber() ? v.asNumber() : Decimal();
-}
-
 std::string padded(std::string symbol)
 {
     symbol.resize(3, ' ');
@@ -50,11 +44,11 @@ KluczDokumentu kluczBiezacegoRekordu()
     Table *t = tablePool().table();
     if (!t)
         return k;
-    k.rok = static_cast<int>(number(*t, "ROK").toInteger());
+    k.rok = static_cast<int>(numberField(*t, "ROK").toInteger());
     const Value symbol = t->get("SYMBOL");
     k.symbol = symbol.isText() ? padded(symbol.asText()) : std::string("   ");
-    k.miesiac = static_cast<int>(number(*t, "MIESIAC").toInteger());
-    k.numer = static_cast<int>(number(*t, "NUMER").toInteger());
+    k.miesiac = static_cast<int>(numberField(*t, "MIESIAC").toInteger());
+    k.numer = static_cast<int>(numberField(*t, "NUMER").toInteger());
     return k;
 }
 
@@ -81,8 +75,9 @@ std::pair<Decimal, Decimal> FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(const 
     if (XQL(kPozycjeDokumentu, keyValues(klucz))) {
         do {
             const Table &t = *tablePool().table();
-            const Decimal discount = Decimal(1) - number(t, "RABAT") / Decimal(100);
-            const Decimal value = ZAOKRAGLIJ(number(t, "ILOSC") * number(t, "CENA") * discount, decimals);
+            const Decimal discount = Decimal(1) - numberField(t, "RABAT") / Decimal(100);
+            const Decimal value =
+                ZAOKRAGLIJ(numberField(t, "ILOSC") * numberField(t, "CENA") * discount, decimals);
             if (cenaBrutto) {
                 gross += value;
                 net += ZAOKRAGLIJ(value / rate, decimals);
@@ -120,7 +115,7 @@ Decimal RaportObrotowSkrocony::stan() const
         const Table &t = *tablePool().table();
         const Value symbolValue = t.get("SYMBOL");
         const std::string symbol = symbolValue.isText() ? padded(symbolValue.asText()) : std::string();
-        const Decimal amount = number(t, "ILOSC");
+        const Decimal amount = numberField(t, "ILOSC");
         if (rodzajDokumentu(symbol, kPrzyjecia) || rodzajDokumentu(symbol, kProdukcja) ||
             rodzajDokumentu(symbol, kKorektaPrzyjecia))
             quantity += amount;

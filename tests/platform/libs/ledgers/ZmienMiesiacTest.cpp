@@ -4,6 +4,7 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
 #include "support/FakeMainWindow.h"
+#include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,7 @@ protected:
         Gui::reset();
         resetSession();
     }
-    HeadlessFrontEnd &script(std::string_view text)
-    {
-        auto fe = HeadlessFrontEnd::fromScriptText(text);
-        EXPECT_TRUE(fe) << fe.status().message();
-        HeadlessFrontEnd *raw = fe->get();
-        gui().setFrontEnd(std::move(*fe));
-        return *raw;
-    }
+    HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
     long miesiac() const
     {
         return static_cast<long>(globals().get("MiesiacKsiegowy").asNumber().toInteger());

@@ -5,6 +5,7 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
 #include "support/FakeMainWindow.h"
+#include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,7 @@ protected:
         resetSession();
         std::filesystem::remove_all(root);
     }
-    HeadlessFrontEnd &script(std::string_view text)
-    {
-        auto fe = HeadlessFrontEnd::fromScriptText(text);
-        EXPECT_TRUE(fe) << fe.status().message();
-        HeadlessFrontEnd *raw = fe->get();
-        gui().setFrontEnd(std::move(*fe));
-        return *raw;
-    }
+    HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
     void pisz(const std::string &text) const
     {
         std::ofstream(root / "Notatki.txt", std::ios::binary) << text;
