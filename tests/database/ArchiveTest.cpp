@@ -44,6 +44,7 @@ protected:
         g.declare("KatalogKorzenia", root.string() + "/");
         g.declare("KatalogDanych", root.string() + "/2025/");
         g.declare("KatalogProgramu", program.string());
+        g.declare("KatalogCore", program.string() + "/Core/ZV/");
         g.declare("NazwaProgramu", "Zelvora");
         g.declare("RokKsiegowy", 2025);
         g.declare("oFirma", std::make_shared<Firma>());
