@@ -217,22 +217,18 @@ void OknoOkresowZwolnieniaWspolnika::edytuj()
     code->ustawDana(illness.isNumber() ? illness : Value(0));
     powodZmieniony(*reason, *code);
 
-    const int x = (okno->drawingAreaCurrentSize().width - 210) / 2;
-    m_dialog.ok = make<PrzyciskZIkona>(area, Point{x, 10}, Size{100, 25}, "OK", 9);
-    m_dialog.ok->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        const Value reasonCode = m_dialog.powod->pobierzDana();
-        const Value illnessCode = m_dialog.kod->pobierzDana();
-        const int illness = illnessCode.isNumber() ? static_cast<int>(illnessCode.asNumber().toInteger()) : 0;
-        if (edytujZapisz(reasonCode.isText() ? reasonCode.asText() : std::string(),
-                         m_dialog.od->pobierzDana(), m_dialog.do_->pobierzDana(), illness))
-            zamknijDialog();
-    };
-    m_dialog.anuluj = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Anuluj", 24);
-    m_dialog.anuluj->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        if (PYTANIE("Czy chcesz porzucić zmiany?"))
-            zamknijDialog();
-    };
-    okno->close = [this] { zamknijDialog(); };
+    przyciskiDialogu(
+        *okno, area, m_dialog.ok, m_dialog.anuluj,
+        [this] {
+            const Value reasonCode = m_dialog.powod->pobierzDana();
+            const Value illnessCode = m_dialog.kod->pobierzDana();
+            const int illness =
+                illnessCode.isNumber() ? static_cast<int>(illnessCode.asNumber().toInteger()) : 0;
+            if (edytujZapisz(reasonCode.isText() ? reasonCode.asText() : std::string(),
+                             m_dialog.od->pobierzDana(), m_dialog.do_->pobierzDana(), illness))
+                zamknijDialog();
+        },
+        [this] { zamknijDialog(); });
     okno->show();
     reason->setFocus();
 }

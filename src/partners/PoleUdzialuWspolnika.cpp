@@ -216,20 +216,15 @@ void PoleUdzialuWspolnika::otworzDialog(const std::string &title, bool edycja)
         if (row.od == Date::fromYmd(rok(), 1, 1))
             m_dialog.data->disable();
     }
-    const int x = (okno->drawingAreaCurrentSize().width - 210) / 2;
-    m_dialog.ok = make<PrzyciskZIkona>(area, Point{x, 10}, Size{100, 25}, "OK", 9);
-    m_dialog.ok->activate = [this, edycja](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        const Date date = m_dialog.data->pobierzDana();
-        const Decimal share = m_dialog.udzial->pobierzDana();
-        if (edycja ? edytujZapisz(date, share) : dodajNowy(date, share))
-            zamknijDialog();
-    };
-    m_dialog.anuluj = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Anuluj", 24);
-    m_dialog.anuluj->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        if (PYTANIE("Czy chcesz porzucić zmiany?"))
-            zamknijDialog();
-    };
-    okno->close = [this] { zamknijDialog(); };
+    przyciskiDialogu(
+        *okno, area, m_dialog.ok, m_dialog.anuluj,
+        [this, edycja] {
+            const Date date = m_dialog.data->pobierzDana();
+            const Decimal share = m_dialog.udzial->pobierzDana();
+            if (edycja ? edytujZapisz(date, share) : dodajNowy(date, share))
+                zamknijDialog();
+        },
+        [this] { zamknijDialog(); });
     okno->show();
     m_dialog.data->setFocus();
 }

@@ -4,6 +4,9 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/Window.h"
 
 namespace zv {
 
@@ -56,6 +59,21 @@ std::string tekstDaty(Date date)
             separator = s.asText()[0];
     }
     return date.format(separator);
+}
+
+void przyciskiDialogu(Window &okno, Widget *area, PrzyciskZIkona *&ok, PrzyciskZIkona *&anuluj,
+                      std::function<void()> potwierdz, std::function<void()> zamknij)
+{
+    const int x = (okno.drawingAreaCurrentSize().width - 210) / 2;
+    ok = make<PrzyciskZIkona>(area, Point{x, 10}, Size{100, 25}, "OK", 9);
+    ok->activate = [potwierdz = std::move(potwierdz)](const EventParam &, const EventParam &,
+                                                      PrzyciskZIkona &) { potwierdz(); };
+    anuluj = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Anuluj", 24);
+    anuluj->activate = [zamknij](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        if (PYTANIE("Czy chcesz porzucić zmiany?"))
+            zamknij();
+    };
+    okno.close = std::move(zamknij);
 }
 
 } // namespace zv

@@ -5,9 +5,14 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Value.h"
 
+#include <functional>
 #include <string>
 
 namespace zv {
+
+class PrzyciskZIkona;
+class Widget;
+class Window;
 
 // `RokKsiegowy`; the calendar year of today when it is not set.
 int rokKsiegowy();
@@ -22,5 +27,11 @@ bool firmaLogiczna(std::string_view member);
 // A date in the program's form: dd, the options' date separator, mm, the
 // separator, yyyy ("15.03.2025").
 std::string tekstDaty(Date date);
+
+// "OK" and "Anuluj" centred in `area` of the small dialog `okno`: "OK" runs
+// `potwierdz`; "Anuluj" asks before dropping the changes and then, like
+// closing the window, runs `zamknij`.
+void przyciskiDialogu(Window &okno, Widget *area, PrzyciskZIkona *&ok, PrzyciskZIkona *&anuluj,
+                      std::function<void()> potwierdz, std::function<void()> zamknij);
 
 } // namespace zv
