@@ -27,14 +27,7 @@ class ArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSession();
-        resetQuitState();
-        setExitProcedure([](int) {});
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
-        gui().setFrontEnd(std::move(fe));
+        ui = startRecordedSession();
         root = tmp.fsPath() / "Dane";
         program = tmp.fsPath() / "Program";
         touch(root / "2025" / "WPISY.dbf", "wpisy");
@@ -56,9 +49,7 @@ protected:
     void TearDown() override
     {
         os::processClock().reset();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
+        endRecordedSession();
     }
     void setNow(int y, int m, int d, int hh, int mm, int ss)
     {

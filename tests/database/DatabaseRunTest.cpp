@@ -35,14 +35,7 @@ class DatabaseRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSession();
-        resetQuitState();
-        setExitProcedure([](int) {});
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
-        gui().setFrontEnd(std::move(fe));
+        ui = test::startRecordedSession();
         gui().quit = [](int code) { throw Quit{code}; };
         base = fs::temp_directory_path() /
                ("zv-dbrun-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -60,10 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        PULAZBIOROW::zamknijWszystkie();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
+        test::endRecordedSession();
         fs::remove_all(base);
     }
     void touch(const fs::path &p, const std::string &content = "x")

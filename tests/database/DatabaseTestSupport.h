@@ -5,8 +5,12 @@
 
 #include "database/Indeksowanie.h"
 #include "database/SqlManager.h"
+#include "platform/db/Xbase.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,30 @@ public:
         return out;
     }
 };
+
+// A fresh session whose boxes a Recorder takes and whose endings throw
+// Quit; returns the recorder.
+inline Recorder *startRecordedSession()
+{
+    resetSession();
+    resetQuitState();
+    setExitProcedure([](int) {});
+    setProcessEnd([](int code) { throw Quit{code}; });
+    Gui::reset();
+    auto fe = std::make_unique<Recorder>();
+    Recorder *recorder = fe.get();
+    gui().setFrontEnd(std::move(fe));
+    return recorder;
+}
+
+// Closes every table and leaves no session state behind.
+inline void endRecordedSession()
+{
+    PULAZBIOROW::zamknijWszystkie();
+    Gui::reset();
+    resetSession();
+    resetQuitState();
+}
 
 // Runs single steps without the whole run.
 struct Steps : Indeksowanie {

@@ -40,14 +40,7 @@ class ReferenceDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSession();
-        resetQuitState();
-        setExitProcedure([](int) {});
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
-        gui().setFrontEnd(std::move(fe));
+        ui = test::startRecordedSession();
         root = fs::temp_directory_path() /
                ("zv-refdata-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
@@ -58,10 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        PULAZBIOROW::zamknijWszystkie();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
+        test::endRecordedSession();
         fs::remove_all(root);
     }
     // The table with these records, closed again.

@@ -34,13 +34,7 @@ protected:
     // Makes these tables of the year 2025 in a fresh data root.
     void makeTables(std::initializer_list<const char *> names)
     {
-        resetSession();
-        resetQuitState();
-        setProcessEnd([](int code) { throw Quit{code}; });
-        Gui::reset();
-        auto fe = std::make_unique<Recorder>();
-        ui = fe.get();
-        gui().setFrontEnd(std::move(fe));
+        ui = startRecordedSession();
         globals().declare("KatalogKorzenia", tmp.path() + "/");
         globals().declare("RokKsiegowy", 2025);
         installDictionary(tablePool());
@@ -49,13 +43,7 @@ protected:
             ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2025).string(), *def).isOk()) << name;
         }
     }
-    void TearDown() override
-    {
-        PULAZBIOROW::zamknijWszystkie();
-        Gui::reset();
-        resetSession();
-        resetQuitState();
-    }
+    void TearDown() override { endRecordedSession(); }
     void add(const char *table, const Row &row)
     {
         ASSERT_GE(OTWORZZBIOR(table), 0) << table;
