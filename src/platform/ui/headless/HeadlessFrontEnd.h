@@ -65,6 +65,13 @@ public:
     void openDocument(const std::string &path) override;
     // The documents opened, full paths, oldest first.
     const std::vector<std::string> &documents() const { return m_documents; }
+    // The next step must be `file`: its path, made absolute, or nothing for
+    // `file closed`.
+    std::optional<std::string> choosePath(const PathRequest &request) override;
+    // Nothing reaches a printer; the transcript notes the job.
+    Result<PrintOutcome> print(const PrintRequest &request) override;
+    // The files printed, full paths, oldest first.
+    const std::vector<std::string> &printed() const { return m_printed; }
 
 private:
     [[noreturn]] void fail(const std::string &why);
@@ -82,6 +89,7 @@ private:
     std::set<std::uint64_t> m_shownWindows;
     std::string m_failure;
     std::vector<std::string> m_documents;
+    std::vector<std::string> m_printed;
     std::chrono::milliseconds m_posterWaitLimit{30000};
 };
 
