@@ -241,11 +241,7 @@ std::optional<std::string> HeadlessFrontEnd::choosePath(const PathRequest &reque
                              headless::escapeText(request.title);
     if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::File) {
         write(line);
-        std::string next = m_next < m_steps.size()
-                               ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
-                                     describe(m_steps[m_next])
-                               : "the script has ended";
-        fail("a chooser has no scripted file step: " + quoted(request.title) + " (" + next + ")");
+        fail("a chooser has no scripted file step: " + quoted(request.title) + " (" + nextStep() + ")");
     }
     const Step &step = m_steps[m_next++];
     if (step.answer == Step::AnswerKind::Closed) {
@@ -283,12 +279,8 @@ Answer HeadlessFrontEnd::show(const Message &message)
     }
     if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::Answer) {
         write(line);
-        std::string next = m_next < m_steps.size()
-                               ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
-                                     describe(m_steps[m_next])
-                               : "the script has ended";
         fail("a question has no scripted answer: " + std::string(messageKindName(message.kind)) + " " +
-             quoted(message.text) + " (" + next + ")");
+             quoted(message.text) + " (" + nextStep() + ")");
     }
     const Step &step = m_steps[m_next++];
     Answer answer;
@@ -393,6 +385,13 @@ std::string HeadlessFrontEnd::openWindowList() const
         list += quoted(w->title());
     }
     return list.empty() ? " (no window is open)" : list + ")";
+}
+
+std::string HeadlessFrontEnd::nextStep() const
+{
+    return m_next < m_steps.size() ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
+                                         describe(m_steps[m_next])
+                                   : "the script has ended";
 }
 
 std::string HeadlessFrontEnd::describe(const Step &step) const

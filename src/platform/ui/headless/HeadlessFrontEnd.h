@@ -80,6 +80,8 @@ private:
     void perform(const headless::Step &step, Window &window);
     Field *resolveField(const headless::Step &step, Window &window);
     std::string describe(const headless::Step &step) const;
+    // "the next step, line 4, is 'press "OK"'", or that the script has ended.
+    std::string nextStep() const;
     std::string openWindowList() const;
 
     std::vector<headless::Step> m_steps;
