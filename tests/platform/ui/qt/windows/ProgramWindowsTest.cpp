@@ -263,10 +263,12 @@ protected:
             checkIcons(*w);
             if (alsoCheck)
                 alsoCheck(*w);
+            // Destroying may drop the last reference to the window.
             const bool waited = w->modal;
+            const auto id = w->id();
             w->destroy();
             if (waited)
-                gui().post(ev::kClose, {}, {}, w->id());
+                gui().post(ev::kClose, {}, {}, id);
         };
         QTimer poll;
         poll.setInterval(20);
