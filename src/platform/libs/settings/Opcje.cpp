@@ -1,5 +1,7 @@
 #include "platform/libs/settings/Opcje.h"
 
+#include "platform/db/sql/SqlManager.h"
+
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/services/ProtectedSecret.h"
 
@@ -259,6 +261,11 @@ Status Opcje::zapisz()
     if (Status saved = file.save(filePath()); !saved)
         return saved;
     return secretStatus;
+}
+
+void Opcje::Sql::wczytaj()
+{
+    loadSqlConfiguration();
 }
 
 } // namespace zv

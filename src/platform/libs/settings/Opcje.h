@@ -74,10 +74,11 @@ public:
     std::string compoundDBE() const { return text("compoundDBE"); }
     std::string interfejs() const { return text("interfejs"); }
 
-    // SQL settings: no SQL server back-end exists, so there is nothing to
-    // load and the manager reports "not configured".
+    // SQL settings: the program server's settings file in the program
+    // folder (platform/db/sql/SqlSettings.h).
     struct Sql {
-        void wczytaj() {}
+        // Loads them into the session's SQL server.
+        void wczytaj();
     } sql;
 
 private:
