@@ -350,6 +350,25 @@ std::string extensionOf(const std::string &fileName)
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
 }
 
+// The renames that put the "-new" files in the place of the old ones, which
+// go aside as "-old" and are removed after the renames.
+void planSwap(FileSwap &swap, const std::string &stem, const std::string &dataName,
+              const std::string &oldMemoName, const std::string &newMemoName, bool hadOld)
+{
+    if (hadOld) {
+        swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
+        if (!oldMemoName.empty())
+            swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
+    }
+    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
+    if (!newMemoName.empty())
+        swap.renames.emplace_back(newMemoName,
+                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
+    for (const auto &rename : swap.renames)
+        if (rename.second.find(kOldSuffix) != std::string::npos)
+            swap.removals.push_back(rename.second);
+}
+
 } // namespace
 
 Status createTable(std::string_view basePath, const TableDef &table, Flavor flavor)
@@ -452,16 +471,7 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
         return s;
     }
 
-    swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
-    if (!oldMemoName.empty())
-        swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
-    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
-    if (!newMemoName.empty())
-        swap.renames.emplace_back(newMemoName,
-                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
-    for (const auto &rename : swap.renames)
-        if (rename.second.find(kOldSuffix) != std::string::npos)
-            swap.removals.push_back(rename.second);
+    planSwap(swap, stem, dataName, oldMemoName, newMemoName, true);
     swap.stopAfterSteps(options.stopSwapAfterSteps);
     if (Status s = swap.commit(); !s)
         return withContext(dataName + ": ", s);
@@ -520,18 +530,7 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
         return filled ? closed : filled;
     }
 
-    if (hadOld) {
-        swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
-        if (!oldMemoName.empty())
-            swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
-    }
-    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
-    if (!newMemoName.empty())
-        swap.renames.emplace_back(newMemoName,
-                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
-    for (const auto &rename : swap.renames)
-        if (rename.second.find(kOldSuffix) != std::string::npos)
-            swap.removals.push_back(rename.second);
+    planSwap(swap, stem, dataName, oldMemoName, newMemoName, hadOld);
     if (Status s = swap.commit(); !s)
         return withContext(dataName + ": ", s);
     return Status::ok();

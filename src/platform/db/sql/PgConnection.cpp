@@ -95,6 +95,10 @@ Status PgConnection::open(const PgParams &params, int timeoutSeconds)
         close();
         return failed;
     }
+    // The server's notices ("already exists, skipping") are not errors and
+    // are not shown anywhere.
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
     return Status::ok();
 }
 

@@ -22,6 +22,17 @@ Result<std::string> recordAt(Table &t, uint32_t recno)
     return std::string(reinterpret_cast<const char *>(*bytes), t.header().recordLength);
 }
 
+// Releases the current record once `written` was done to it, and gives its
+// stored bytes.
+Result<std::string> release(Table &t, const Status &written)
+{
+    const uint32_t r = t.recno();
+    Status released = t.unlockRecord();
+    if (!written || !released)
+        return written ? released : written;
+    return recordAt(t, r);
+}
+
 bool isDeleted(const std::string &bytes)
 {
     return !bytes.empty() && bytes[0] == '*';
@@ -133,11 +144,7 @@ Status ServerTable::refresh()
                 continue;
             if (!t.goTo(r) || !t.lockRecord())
                 continue; // an area is writing it; the next refresh catches up
-            Status s = write(t, *rows, i);
-            Status released = t.unlockRecord();
-            if (!s || !released)
-                return s ? released : s;
-            auto now = recordAt(t, r);
+            auto now = release(t, write(t, *rows, i));
             if (!now)
                 return now.status();
             was = {id, *now, fingerprint};
@@ -146,11 +153,7 @@ Status ServerTable::refresh()
         if (Status s = t.append(); !s)
             return s;
         const uint32_t r = t.recno();
-        Status s = write(t, *rows, i);
-        Status released = t.unlockRecord();
-        if (!s || !released)
-            return s ? released : s;
-        auto now = recordAt(t, r);
+        auto now = release(t, write(t, *rows, i));
         if (!now)
             return now.status();
         m_rows.resize(r - 1); // records appended here and not sent yet keep empty rows
@@ -168,11 +171,7 @@ Status ServerTable::refresh()
             return current.status();
         if (*current != was.bytes || !t.goTo(r) || !t.lockRecord())
             continue;
-        Status s = t.setDeleted(true);
-        Status released = t.unlockRecord();
-        if (!s || !released)
-            return s ? released : s;
-        auto now = recordAt(t, r);
+        auto now = release(t, t.setDeleted(true));
         if (!now)
             return now.status();
         was = {-1, *now, std::string()};
@@ -274,55 +273,64 @@ Status ServerTable::save()
     Table &reader = **opened;
     reader.setShowDeleted(true);
     const uint32_t count = reader.recordCount();
+    if (m_rows.size() < count)
+        m_rows.resize(count);
 
-    bool began = false;
-    std::vector<std::pair<uint32_t, Row>> done;
-    std::vector<uint32_t> inserted;
+    // What changed since the copy was last in step with the server.
+    std::vector<std::pair<uint32_t, std::string>> changed;
     for (uint32_t r = 1; r <= count; ++r) {
         auto current = recordAt(reader, r);
         if (!current)
             return current.status();
-        const Row was = row(r) ? *row(r) : Row{};
+        Row &was = m_rows[r - 1];
         if (*current == was.bytes)
             continue;
-        Row now{was.id, *current, was.fingerprint};
         // Gone from the server, or never there and deleted here: nothing to send.
-        if (was.id < 0 || (was.id == 0 && isDeleted(*current))) {
-            done.emplace_back(r, now);
-            continue;
-        }
-        if (!began) {
-            if (Status s = m_server->begin(); !s)
-                return s;
-            began = true;
-        }
-        auto sent = send(reader, r, was, now);
+        if (was.id < 0 || (was.id == 0 && isDeleted(*current)))
+            was.bytes = *current;
+        else
+            changed.emplace_back(r, std::move(*current));
+    }
+    if (changed.empty())
+        return reader.close();
+
+    std::vector<std::pair<uint32_t, Row>> done;
+    std::vector<uint32_t> inserted;
+    Status s = m_server->begin();
+    for (size_t i = 0; s && i < changed.size(); ++i) {
+        const auto &[r, bytes] = changed[i];
+        Row now{0, bytes, std::string()};
+        auto sent = send(reader, r, m_rows[r - 1], now);
         if (!sent) {
-            m_server->rollback();
-            if (sent.status().kind() == Status::Kind::Busy && row(r)) {
-                // The server's row wins: the copy takes it at the refresh.
-                row(r)->bytes = *current;
-                row(r)->fingerprint.clear();
-                (void)reader.close();
-                (void)refresh();
-            }
-            return sent.status();
+            s = sent.status();
+            break;
         }
         if (*sent == Sent::Inserted)
             inserted.push_back(r);
         done.emplace_back(r, now);
     }
-    if (began)
-        if (Status s = m_server->commit(); !s) {
-            m_server->rollback();
-            return s;
+    if (s)
+        s = m_server->commit();
+    if (!s) {
+        // Nothing was saved: the changes are dropped from the copy too, which
+        // takes the server's rows (at once when the server answers, else at
+        // the next refresh); a new row is never sent.
+        m_server->rollback();
+        for (const auto &[r, bytes] : changed) {
+            m_rows[r - 1].bytes = bytes;
+            m_rows[r - 1].fingerprint.clear();
         }
-    if (m_rows.size() < count)
-        m_rows.resize(count);
+        (void)reader.close();
+        (void)refresh();
+        if (s.kind() == Status::Kind::Busy)
+            return s;
+        return Status::ioError("Zmiany w tabeli " + m_schema.table().name +
+                               " nie zostały zapisane na serwerze SQL: " + s.message());
+    }
     for (auto &[r, now] : done)
         m_rows[r - 1] = now;
-    if (Status s = reader.close(); !s)
-        return s;
+    if (Status closed = reader.close(); !closed)
+        return closed;
     return writeBack(inserted);
 }
 
@@ -347,10 +355,7 @@ Status ServerTable::writeBack(const std::vector<uint32_t> &inserted)
             idField >= 0 ? t.setNumber(idField, Decimal(static_cast<long long>(was.id))) : Status::ok();
         if (s && yearField >= 0)
             s = t.setNumber(yearField, Decimal(static_cast<long long>(m_scope.year)));
-        Status released = t.unlockRecord();
-        if (!s || !released)
-            return s ? released : s;
-        auto now = recordAt(t, r);
+        auto now = release(t, s);
         if (!now)
             return now.status();
         was.bytes = *now;

@@ -8,8 +8,10 @@
 // for save(). save() sends every row changed, appended or deleted in the
 // copy since it was last in step with the server, in one transaction: all
 // of them or none. A row is only changed on the server when it still is as
-// this copy last saw it; otherwise the whole save is refused as a conflict
-// and the copy takes the server's row.
+// this copy last saw it; otherwise the whole save is refused as a conflict.
+// A save that fails for any reason (a conflict, a lost connection) leaves
+// the server as it was and drops its changes from the copy, which takes the
+// server's rows again: nothing counts as saved that the server does not hold.
 #pragma once
 
 #include "platform/db/TablePool.h"

@@ -351,7 +351,7 @@ private:
         case Token::Kind::Text: m_params.push_back(t.text); break;
         case Token::Kind::Placeholder: {
             const size_t n = size_t(t.text[0] - '0');
-            m_params.push_back(n <= m_values.size() ? parameter(m_values[n - 1]) : std::nullopt);
+            m_params.push_back(n <= m_values.size() ? toServer(m_values[n - 1]) : std::nullopt);
             break;
         }
         case Token::Kind::Word:
@@ -364,22 +364,6 @@ private:
         }
         next();
         return "$" + std::to_string(m_params.size());
-    }
-
-    static SqlValue parameter(const Value &v)
-    {
-        switch (v.kind()) {
-        case ValueKind::Text: return v.asText();
-        case ValueKind::Number: return v.asNumber().toString();
-        case ValueKind::Logical: return std::string(v.asLogical() ? "t" : "f");
-        case ValueKind::Date: {
-            if (v.asDate().isEmpty())
-                return std::nullopt;
-            const std::string d = v.asDate().toStored();
-            return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
-        }
-        default: return std::nullopt;
-        }
     }
 
     std::string_view m_text;

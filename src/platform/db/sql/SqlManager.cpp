@@ -114,12 +114,28 @@ void SqlManager::disconnect()
     m_server->disconnect();
 }
 
+bool SqlManager::reachable(const std::string &lead)
+{
+    const std::string why = m_server->connect();
+    if (why.empty()) {
+        m_server->unreachableReported = false;
+        return true;
+    }
+    // Said once; the connection test of the database run says it again.
+    if (!m_server->unreachableReported)
+        NIEPOWODZENIE(lead + kTwoBreaks + why);
+    m_server->unreachableReported = true;
+    return false;
+}
+
 void SqlManager::updateSQL(bool, const std::vector<std::string> &tables)
 {
     if (!isSqlConfigured() || tables.empty())
         return;
-    Status s = sendTables(*m_server, tables, sqlDataRoot());
-    if (s)
+    const std::string lead = "Nie udało się przesłać danych na serwer SQL.";
+    const bool connected = reachable(lead);
+    Status s = connected ? sendTables(*m_server, tables, sqlDataRoot()) : Status::ok();
+    if (connected && s)
         return;
     // A table that did not reach the server is not kept there.
     const std::vector<std::string> &kept = m_server->settings().tables;
@@ -127,16 +143,19 @@ void SqlManager::updateSQL(bool, const std::vector<std::string> &tables)
         return std::find(tables.begin(), tables.end(), t) != tables.end() &&
                std::find(kept.begin(), kept.end(), t) == kept.end();
     });
-    NIEPOWODZENIE(std::string("Nie udało się przesłać danych na serwer SQL.") + kTwoBreaks + s.message());
+    if (connected)
+        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
 }
 
 void SqlManager::updateDBF(bool, const std::vector<std::string> &tables)
 {
     if (!isSqlConfigured() || tables.empty())
         return;
+    const std::string lead = "Nie udało się pobrać danych z serwera SQL do plików tabel.";
+    if (!reachable(lead))
+        return;
     if (Status s = fetchTables(*m_server, tables, sqlDataRoot()); !s)
-        NIEPOWODZENIE(std::string("Nie udało się pobrać danych z serwera SQL do plików tabel.") + kTwoBreaks +
-                      s.message());
+        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
 }
 
 void SqlManager::save()
@@ -155,9 +174,11 @@ void SqlManager::StructureUpdate(const std::string &name, bool)
 {
     if (!isSqlConfigured())
         return;
+    const std::string lead = "Nie udało się uaktualnić struktury tabeli " + name + " na serwerze SQL.";
+    if (!reachable(lead))
+        return;
     if (Status s = m_server->updateStructure(name); !s)
-        NIEPOWODZENIE("Nie udało się uaktualnić struktury tabeli " + name + " na serwerze SQL." + kTwoBreaks +
-                      s.message());
+        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
 }
 
 void SqlManager::generateStructure(const std::string &name)
@@ -220,6 +241,25 @@ void loadSqlConfiguration()
     const std::string path = sqlSettingsPath(programFolder());
     auto settings = loadSqlSettings(path);
     sqlServer()->configure(settings ? std::move(*settings) : SqlSettings{}, path);
+}
+
+Status changeSqlSettings(SqlSettings settings)
+{
+    std::shared_ptr<SqlServer> server = sqlServer();
+    const SqlSettings &old = server->settings();
+    const bool samePlace = settings.enabled && settings.host == old.host && settings.port == old.port &&
+                           settings.database == old.database && settings.company == old.company;
+    settings.tables = old.tables;
+    if (server->configured() && !samePlace && !old.tables.empty()) {
+        if (Status s = fetchTables(*server, old.tables, sqlDataRoot()); !s)
+            return s;
+        settings.tables.clear();
+    }
+    const std::string path = sqlSettingsPath(programFolder());
+    if (Status s = saveSqlSettings(path, settings); !s)
+        return s;
+    server->configure(std::move(settings), path);
+    return Status::ok();
 }
 
 } // namespace zv

@@ -3,8 +3,9 @@
 // connection test, the tables kept there, their structure, and moving a
 // table's data between its local files and the server.
 //
-// A failed transfer is always reported with a failure box; `lQuiet` only
-// leaves out the progress window.
+// A failed transfer is always reported with a failure box (a server that
+// cannot be reached once, until it answers again); `lQuiet` only leaves out
+// the progress window.
 #pragma once
 
 #include "platform/db/sql/SqlServer.h"
@@ -68,6 +69,10 @@ public:
     virtual Status execute(const std::string &statement);
 
 private:
+    // Connects; a server that cannot be reached is reported once (with
+    // `lead`) until it answers again.
+    bool reachable(const std::string &lead);
+
     std::shared_ptr<SqlServer> m_server;
 };
 
@@ -87,5 +92,13 @@ bool XDLISSQLTABLE(std::string_view name);
 // The SQL settings of the program server's file in the program folder,
 // loaded into the session's server (Opcje:sql:wczytaj).
 void loadSqlConfiguration();
+
+// Writes new settings to that file and works with them from now on. When
+// the tables kept on the server would be left behind (the server switched
+// off, or another server, database or company), their files in the data
+// root first take the server's rows and the list of kept tables is
+// emptied, so the next database run moves them to the new place; when that
+// fails nothing changes.
+Status changeSqlSettings(SqlSettings settings);
 
 } // namespace zv

@@ -107,10 +107,10 @@ std::string ServerSchema::scopeIndexStatement() const
            sqlName("firma_id") + (perYear() ? ", " + sqlName("rok") : std::string()) + ")";
 }
 
-SqlValue toServer(const FieldDef &field, const Value &value)
+SqlValue toServer(const Value &value)
 {
     switch (value.kind()) {
-    case ValueKind::Text: return field.type == FieldType::Memo ? value.asText() : trimRight(value.asText());
+    case ValueKind::Text: return value.asText();
     case ValueKind::Number: return value.asNumber().toString();
     case ValueKind::Logical: return std::string(value.asLogical() ? "t" : "f");
     case ValueKind::Date: {
@@ -121,6 +121,14 @@ SqlValue toServer(const FieldDef &field, const Value &value)
     }
     default: return std::nullopt;
     }
+}
+
+SqlValue toServer(const FieldDef &field, const Value &value)
+{
+    // A fixed-width text goes without the blanks that pad it.
+    if (value.isText() && field.type != FieldType::Memo)
+        return trimRight(value.asText());
+    return toServer(value);
 }
 
 Result<Value> fromServer(const FieldDef &field, const SqlValue &text)

@@ -57,6 +57,9 @@ private:
     int m_yearField = -1;
 };
 
+// A value as the server takes it: text as it is, a number in digits, a date
+// as YYYY-MM-DD (the empty date NULL), a logical as t or f, NIL as NULL.
+SqlValue toServer(const Value &value);
 // A field's value as the server takes it, and back.
 SqlValue toServer(const FieldDef &field, const Value &value);
 // NULL gives the field's empty value.

@@ -44,6 +44,8 @@ public:
     // Connects when not connected; the reason when that fails, else "".
     std::string connect();
     void disconnect();
+    // The manager said the server cannot be reached (SqlManager.h).
+    bool unreachableReported = false;
     // A statement with bound values; connects first when needed, except
     // inside a transaction, which a lost connection ends as a failure.
     Result<PgRows> exec(std::string_view sql, const std::vector<SqlValue> &params = {});

@@ -157,69 +157,85 @@ Status withTable(const std::string &name, const Status &s)
     return Status::ioError(name + ": " + s.message());
 }
 
+Result<const ServerSchema *> schemaOf(SqlServer &server, const std::string &name)
+{
+    const ServerSchema *schema = server.schema(name);
+    if (!schema)
+        return Status::notFound(name + ": no such table in the catalogue");
+    return schema;
+}
+
+Status sendTable(SqlServer &server, const std::string &name, const std::string &dataRoot)
+{
+    auto schema = schemaOf(server, name);
+    if (!schema)
+        return schema.status();
+    if (Status s = server.prepareTable(name); !s)
+        return withTable(name, s);
+    for (const TableFile &file : tableFiles(**schema, dataRoot)) {
+        if (!fileExists(file.basePath))
+            continue;
+        auto rows = readFile(**schema, file.basePath);
+        Status s = rows ? replaceRows(server, **schema, file, *rows) : rows.status();
+        if (!s)
+            return withTable(name, s);
+    }
+    return Status::ok();
+}
+
+struct Fetched {
+    const ServerSchema *schema;
+    TableFile file;
+    PgRows rows;
+};
+
+Status fetchTable(SqlServer &server, const std::string &name, const std::string &dataRoot,
+                  std::vector<Fetched> &fetched)
+{
+    auto schema = schemaOf(server, name);
+    if (!schema)
+        return schema.status();
+    std::string columns;
+    for (size_t i = 0; i < (*schema)->table().fields.size(); ++i)
+        columns += (i ? ", t." : "t.") + sqlName((*schema)->column(int(i)));
+    for (const TableFile &file : tableFiles(**schema, dataRoot)) {
+        auto rows = server.exec("SELECT " + (columns.empty() ? std::string("1") : columns) + " FROM " +
+                                    (*schema)->name() + " AS t WHERE " + scopeCondition(**schema) +
+                                    " ORDER BY t.\"id\"",
+                                scopeParams(**schema, server.company(), file.year));
+        if (!rows)
+            return withTable(name, rows.status());
+        if (rows->rows() == 0 && !fileExists(file.basePath))
+            continue;
+        fetched.push_back({*schema, file, std::move(*rows)});
+    }
+    return Status::ok();
+}
+
 } // namespace
 
 Status sendTables(SqlServer &server, const std::vector<std::string> &names, const std::string &dataRoot)
 {
     if (Status s = server.begin(); !s)
         return s;
-    for (const std::string &name : names) {
-        const ServerSchema *schema = server.schema(name);
-        if (!schema) {
+    for (const std::string &name : names)
+        if (Status s = sendTable(server, name, dataRoot); !s) {
             server.rollback();
-            return Status::notFound(name + ": no such table in the catalogue");
+            return s;
         }
-        if (Status s = server.prepareTable(name); !s) {
-            server.rollback();
-            return withTable(name, s);
-        }
-        for (const TableFile &file : tableFiles(*schema, dataRoot)) {
-            if (!fileExists(file.basePath))
-                continue;
-            auto rows = readFile(*schema, file.basePath);
-            Status s = rows ? replaceRows(server, *schema, file, *rows) : rows.status();
-            if (!s) {
-                server.rollback();
-                return withTable(name, s);
-            }
-        }
-    }
     return server.commit();
 }
 
 Status fetchTables(SqlServer &server, const std::vector<std::string> &names, const std::string &dataRoot)
 {
-    struct Fetched {
-        const ServerSchema *schema;
-        TableFile file;
-        PgRows rows;
-    };
     std::vector<Fetched> fetched;
     if (Status s = server.begin(true); !s)
         return s;
-    for (const std::string &name : names) {
-        const ServerSchema *schema = server.schema(name);
-        if (!schema) {
+    for (const std::string &name : names)
+        if (Status s = fetchTable(server, name, dataRoot, fetched); !s) {
             server.rollback();
-            return Status::notFound(name + ": no such table in the catalogue");
+            return s;
         }
-        std::string columns;
-        for (size_t i = 0; i < schema->table().fields.size(); ++i)
-            columns += (i ? ", t." : "t.") + sqlName(schema->column(int(i)));
-        for (const TableFile &file : tableFiles(*schema, dataRoot)) {
-            auto rows = server.exec("SELECT " + (columns.empty() ? std::string("1") : columns) + " FROM " +
-                                        schema->name() + " AS t WHERE " + scopeCondition(*schema) +
-                                        " ORDER BY t.\"id\"",
-                                    scopeParams(*schema, server.company(), file.year));
-            if (!rows) {
-                server.rollback();
-                return withTable(name, rows.status());
-            }
-            if (rows->rows() == 0 && !fileExists(file.basePath))
-                continue;
-            fetched.push_back({schema, file, std::move(*rows)});
-        }
-    }
     if (Status s = server.commit(); !s)
         return s;
 

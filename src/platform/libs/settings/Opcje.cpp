@@ -1,6 +1,7 @@
 #include "platform/libs/settings/Opcje.h"
 
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/settings/OknoUstawienSQL.h"
 
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/services/ProtectedSecret.h"
@@ -266,6 +267,11 @@ Status Opcje::zapisz()
 void Opcje::Sql::wczytaj()
 {
     loadSqlConfiguration();
+}
+
+std::shared_ptr<Window> Opcje::Sql::edytuj()
+{
+    return OknoUstawienSQL::otworz();
 }
 
 } // namespace zv

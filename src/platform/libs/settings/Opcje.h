@@ -21,10 +21,13 @@
 #include "platform/runtime/Status.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace zv {
+
+class Window;
 
 class Opcje : public Object {
 public:
@@ -79,6 +82,8 @@ public:
     struct Sql {
         // Loads them into the session's SQL server.
         void wczytaj();
+        // Opens the SQL settings window (OknoUstawienSQL.h).
+        std::shared_ptr<Window> edytuj();
     } sql;
 
 private:

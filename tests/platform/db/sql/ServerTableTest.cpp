@@ -119,19 +119,23 @@ TEST_F(ServerTableTest, ConnectionLostDuringASaveWritesNothing)
     ASSERT_TRUE(t.goTop());
     ASSERT_TRUE(t.lockRecord());
     ASSERT_TRUE(t.set("STAWKA1", Value(17)));
+    ASSERT_TRUE(t.unlockRecord());
     ASSERT_TRUE(t.append());
     ASSERT_TRUE(t.set("ROK_KS", Value(2027)));
-    ASSERT_TRUE(t.flush());
     EXPECT_THROW(RECUNLOCK(), RuntimeError);
     PgRows rows = run("SELECT rok_ks, stawka1 FROM rok");
     ASSERT_EQ(rows.rows(), 1);
     EXPECT_EQ(rows.text(0, 1), "12.00"); // the update before the lost insert went too
 
-    // Once the server takes rows again the copy's changes go in one piece.
+    // Nothing was saved, so the copy shows the server's row again, and the
+    // change is made anew once the server takes it.
     run("DROP TRIGGER lost ON rok");
+    ASSERT_TRUE(t.goTop());
+    EXPECT_EQ(numberField(t, "STAWKA1"), Decimal(12LL));
+    ASSERT_TRUE(RECLOCK());
+    ASSERT_TRUE(t.set("STAWKA1", Value(17)));
     RECUNLOCK();
-    EXPECT_EQ(run("SELECT count(*), max(stawka1) FROM rok").text(0, 1), "17.00");
-    EXPECT_EQ(run("SELECT count(*) FROM rok").text(0, 0), "2");
+    EXPECT_EQ(run("SELECT stawka1 FROM rok").text(0, 0), "17.00");
 }
 
 TEST_F(ServerTableTest, RawStatementsRunOnTheCompanysRows)

@@ -110,3 +110,41 @@ TEST_F(SqlManagerTest, StructureUpdateAddsTheColumnsTheServerLacks)
 
 } // namespace
 } // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(SqlManagerTest, SwitchingTheServerOffFirstBringsTheFilesUpToDate)
+{
+    SqlSettings on = db.settings();
+    on.tables = {"STVAT"};
+    ASSERT_TRUE(saveSqlSettings(settingsPath(), on));
+    loadSqlConfiguration();
+    ASSERT_TRUE(sqlServer()->updateStructure("STVAT"));
+    run("INSERT INTO stvat (firma_id, data, ptu_a) VALUES (0, '2026-01-01', 23)");
+
+    // A server that cannot be reached: nothing changes.
+    SqlSettings off = on;
+    off.enabled = false;
+    SqlSettings away = on;
+    away.port = "1";
+    sqlServer()->configure(away, settingsPath());
+    EXPECT_FALSE(changeSqlSettings(off));
+    EXPECT_TRUE(XDLISSQLTABLE("STVAT"));
+    EXPECT_TRUE(loadSqlSettings(settingsPath())->enabled);
+
+    loadSqlConfiguration();
+    ASSERT_TRUE(changeSqlSettings(off));
+    EXPECT_FALSE(XDLISSQLTABLE("STVAT"));
+    auto stored = loadSqlSettings(settingsPath());
+    EXPECT_FALSE(stored->enabled);
+    EXPECT_TRUE(stored->tables.empty());
+    // The program goes on with the table file, which holds the server's row.
+    ASSERT_TRUE(XQL("FROM STVAT WHERE PTU_A={1}", {Value(23)}));
+    EXPECT_EQ(tablePool().source(), nullptr);
+    EXPECT_EQ(dateField(*tablePool().table(), "DATA"), Date::fromYmd(2026, 1, 1));
+    XQLCLOSE();
+}
+
+} // namespace
+} // namespace zv::test
