@@ -47,7 +47,7 @@ public:
     Panel *oPanel = nullptr;
     Panel *oSplitBar = nullptr;
     // The panel's width, unscaled, remembered while it is hidden.
-    int nSzerokoscPanelu = 200;
+    int nSzerokoscPanelu = 300;
     int nFrameSize = 4;
     static constexpr int kSzerokoscPaska = 8;
 };
