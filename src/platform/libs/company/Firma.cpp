@@ -1,10 +1,9 @@
 #include "platform/libs/company/Firma.h"
 
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/YearTable.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
-#include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
@@ -19,21 +18,6 @@ std::string settingsPath(const std::string &dataRoot)
     if (!path.empty() && path.back() != '/')
         path += '/';
     return path + UstawieniaFirmy::kFileName;
-}
-
-// The table of the working year, or null when it has no file yet.
-std::unique_ptr<Table> openYearTable(std::string_view name, const std::string &dataRoot, int year)
-{
-    const TableDef *def = findTable(name);
-    if (!def || dataRoot.empty())
-        return nullptr;
-    const std::string base = tableBasePath(dataRoot, *def, year).string();
-    if (!os::fileExists(base + ".dbf"))
-        return nullptr;
-    OpenOptions options;
-    options.readOnly = true;
-    auto table = Table::open(base, options);
-    return table ? std::move(*table) : nullptr;
 }
 
 bool logicalOf(const Value &v)

@@ -4,6 +4,7 @@
 #include "SqlFixture.h"
 
 #include "platform/db/Table.h"
+#include "platform/libs/company/Firma.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace zv::test {
@@ -33,6 +34,25 @@ TEST_F(ServerTableTest, OpeningGivesTheCompanysRowsOfTheYear)
     ASSERT_TRUE(XQL("FROM FIRMA WHERE ROK={1}", {Value(2025)}));
     EXPECT_EQ(text("NAZWASKR").substr(0, 5), "Stara");
     XQLCLOSE();
+}
+
+TEST_F(ServerTableTest, CompanyObjectReadsTheServersRowsOfTheYear)
+{
+    configure({"FIRMA", "WSPOLNIK"});
+    run("INSERT INTO firma (firma_id, rok, nazwaskr) VALUES (0, 2025, 'Stara'), (0, 2026, 'Nowa'), "
+        "(1, 2026, 'Obca')");
+    run("INSERT INTO wspolnik (firma_id, rok, pesel) VALUES (0, 2026, '44051401359'), (1, 2026, "
+        "'02070803628')");
+
+    // The data root holds no table files: the rows come from the server.
+    Firma firma;
+    firma.wczytaj(dataRoot(), 2026);
+    EXPECT_EQ(firma.text("NAZWASKR").substr(0, 4), "Nowa");
+    EXPECT_EQ(firma.IloscWspolnikow, 1);
+    EXPECT_EQ(firma.IloscOsobFizycznych, 1);
+    firma.wczytaj(dataRoot(), 2025);
+    EXPECT_EQ(firma.text("NAZWASKR").substr(0, 5), "Stara");
+    EXPECT_EQ(firma.IloscWspolnikow, 0);
 }
 
 TEST_F(ServerTableTest, ReleasedRecordsReachTheServer)

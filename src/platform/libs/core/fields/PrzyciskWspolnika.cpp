@@ -1,8 +1,7 @@
 #include "platform/libs/core/fields/PrzyciskWspolnika.h"
 
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
-#include "platform/os/FileSystem.h"
+#include "platform/db/catalog/YearTable.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -16,30 +15,24 @@ PrzyciskWspolnika::PrzyciskWspolnika(Widget *parent, Point pos, Size size) : Pol
 std::vector<PrzyciskWspolnika::Osoba> PrzyciskWspolnika::wspolnicyRoku()
 {
     std::vector<Osoba> out;
-    const TableDef *def = findTable("WSPOLNIK");
     const std::string root = globals().text("KatalogKorzenia");
     const int year = static_cast<int>(globals().integer("RokKsiegowy"));
-    if (!def || root.empty() || year <= 0)
+    if (year <= 0)
         return out;
-    const std::string base = tableBasePath(root, *def, year).string();
-    if (!os::fileExists(base + ".dbf"))
+    auto table = openYearTable("WSPOLNIK", root, year);
+    if (!table || !table->goTop().isOk())
         return out;
-    OpenOptions options;
-    options.readOnly = true;
-    auto table = Table::open(base, options);
-    if (!table || !(*table)->goTop().isOk())
-        return out;
-    const int pesel = (*table)->fieldIndex("PESEL");
-    const int surname = (*table)->fieldIndex("NAZWISKO");
-    const int name = (*table)->fieldIndex("IMIE");
-    for (; !(*table)->eof(); (void)(*table)->skip()) {
-        if ((*table)->isDeleted() || pesel < 0)
+    const int pesel = table->fieldIndex("PESEL");
+    const int surname = table->fieldIndex("NAZWISKO");
+    const int name = table->fieldIndex("IMIE");
+    for (; !table->eof(); (void)table->skip()) {
+        if (table->isDeleted() || pesel < 0)
             continue;
         Osoba o;
-        o.recNo = static_cast<long>((*table)->recno());
-        o.pesel = text::trim((*table)->getText(pesel));
-        o.nazwa = text::trim((surname >= 0 ? text::trim((*table)->getText(surname)) : std::string()) + " " +
-                             (name >= 0 ? text::trim((*table)->getText(name)) : std::string()));
+        o.recNo = static_cast<long>(table->recno());
+        o.pesel = text::trim(table->getText(pesel));
+        o.nazwa = text::trim((surname >= 0 ? text::trim(table->getText(surname)) : std::string()) + " " +
+                             (name >= 0 ? text::trim(table->getText(name)) : std::string()));
         out.push_back(std::move(o));
     }
     return out;
