@@ -2,13 +2,14 @@
 // settings by month, the tax scale by year, fixed-asset contribution values
 // and mileage rates; then the payment identifiers and, on an SQL server, the
 // repair of empty company identifiers.
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
 #include "database/SqlManager.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -108,10 +109,10 @@ void correctContributions(Table &t)
     }
 }
 
-void completeContributionMonths(Table &t)
+void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
-    for (const DataValueRow &row : databaseRunHost().builtInRows("WSPLAC")) {
+    for (const DataValueRow &row : builtIn) {
         const int year = static_cast<int>(number(pairValue(row, "ROK")).toInteger());
         if (year < workingYear - 1)
             continue;
@@ -200,9 +201,9 @@ void completeContributionMonths(Table &t)
     }
 }
 
-void completeByKey(Table &t, const std::string &table, const std::string &key)
+void completeByKey(Table &t, const std::vector<DataValueRow> &builtIn, const std::string &key)
 {
-    for (const DataValueRow &row : databaseRunHost().builtInRows(table)) {
+    for (const DataValueRow &row : builtIn) {
         const Value &wanted = pairValue(row, key);
         bool present = false;
         for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
@@ -218,9 +219,9 @@ void completeByKey(Table &t, const std::string &table, const std::string &key)
     }
 }
 
-void completeTaxScale(Table &t)
+void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn)
 {
-    for (const DataValueRow &row : databaseRunHost().builtInRows("ROK")) {
+    for (const DataValueRow &row : builtIn) {
         const Value &year = pairValue(row, "ROK_KS");
         for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
             if (!equalExact(t.get("ROK_KS"), year))
@@ -259,37 +260,41 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
     tablePool().select(area);
 }
 
-void Indeksowanie::UzupelnianieSkladekZUS()
+void Indeksowanie::UzupelnianieSkladekZUS(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
-              [](Table &t) {
+              [&builtIn](Table &t) {
                   correctContributions(t);
-                  completeContributionMonths(t);
+                  completeContributionMonths(t, builtIn);
               });
 }
 
-void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych()
+void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [](Table &t) { completeByKey(t, "WSST", "ROK"); });
+              [&builtIn](Table &t) { completeByKey(t, builtIn, "ROK"); });
 }
 
-void Indeksowanie::UzupelnianieStawekZa1Km()
+void Indeksowanie::UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [](Table &t) { completeByKey(t, "STAWKI", "DATA"); });
+              [&builtIn](Table &t) { completeByKey(t, builtIn, "DATA"); });
 }
 
-void Indeksowanie::UzupelnianieSkaliPodatkowej()
+void Indeksowanie::UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn)
 {
-    tableStep("ROK", "Uzupełnianie skali podatkowej", completeTaxScale);
+    tableStep("ROK", "Uzupełnianie skali podatkowej", [&builtIn](Table &t) { completeTaxScale(t, builtIn); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()
 {
     UstawOpis("Uzupełnianie identyfikatorów zapłat");
-    databaseRunHost().fillPaymentIds();
+    // The settlements library fills the missing identifiers itself, when the
+    // program has it.
+    if (auto payments = publicNames().classObject("ZAPLATA");
+        payments && payments->respondsTo("uzupelnijUID"))
+        (void)payments->send("uzupelnijUID");
 }
 
 void Indeksowanie::UzupelnienieDanych()

@@ -16,8 +16,9 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoPostepu.h"
+#include "shell/PierwszyStart.h"
+#include "startup/Main.h"
 #include "startup/OdnalezionoDaneFirmy.h"
-#include "startup/StartHooks.h"
 #include "startup/WorkingCopy.h"
 
 namespace zv {
@@ -55,13 +56,12 @@ std::string statusMessage(const std::string &status)
 // The first-start choice when the portal holds no archive for the company.
 void firstStart()
 {
-    StartHooks &hooks = startHooks();
-    const int result = hooks.cloudFirstStart ? hooks.cloudFirstStart() : 3;
+    auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+    const int result = dialog ? dialog->showDialog() : 3;
     if (result == 1) {
         ArchiwumWChmurze::lCheckedOut() = true;
     } else if (result == 2) {
-        if (hooks.restoreBackup)
-            hooks.restoreBackup();
+        restoreOnEmptyDataRoot();
         ArchiwumWChmurze::lCheckedOut() = true;
     } else if (result == 3) {
         APPQUIT(1);

@@ -8,7 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoEdycji.h"
 #include "platform/ui/PoleLiczby.h"
-#include "years/UslugiLat.h"
+#include "shell/Okno.h"
 
 namespace zv {
 
@@ -19,11 +19,11 @@ Decimal liczbaPola(const Value &v)
 
 bool zamknijOknaZaZgoda(const char *pytanie, int dozwolone)
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > dozwolone) {
+    auto okno = Okno::glowne();
+    if (okno && okno->IloscOkien() > dozwolone) {
         if (!PYTANIE(pytanie))
             return false;
-        uslugi.zamknijOkna();
+        okno->ZamknijOkna();
     }
     return true;
 }

@@ -38,6 +38,9 @@ public:
         return a;
     }
     void waitForInput(EventQueue &) override {}
+    // Documents and web pages the program opened.
+    std::vector<std::string> documents;
+    void openDocument(const std::string &path) override { documents.push_back(path); }
     std::vector<std::string> texts(MessageKind kind) const
     {
         std::vector<std::string> out;

@@ -1,5 +1,4 @@
 // Completion of the reference tables, with the notices it shows.
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "database/SqlManager.h"
 #include "platform/db/Table.h"
@@ -13,6 +12,8 @@
 #include "DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <filesystem>
 #include <fstream>
@@ -83,13 +84,11 @@ protected:
         ZAMKNIJZBIOR();
         return out;
     }
-    void rows(std::string table, std::vector<DataValueRow> r)
-    {
-        auto previous = databaseRunHost().builtInRows;
-        databaseRunHost().builtInRows = [table, r, previous](std::string_view name) {
-            return name == table ? r : previous(name);
-        };
-    }
+    // The built-in rows a step is given in place of the catalogue's.
+    void rows(std::string table, std::vector<DataValueRow> r) { builtIn[table] = std::move(r); }
+    const std::vector<DataValueRow> &rowsOf(const std::string &table) { return builtIn[table]; }
+
+    std::map<std::string, std::vector<DataValueRow>> builtIn;
 
     Recorder *ui = nullptr;
     fs::path root;
@@ -114,7 +113,7 @@ TEST_F(ReferenceDataTest, ContributionCorrections)
     fill("WSPLAC", recs);
     rows("WSPLAC", {});
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     ASSERT_NE(OTWORZZBIOR("WSPLAC"), -1);
     Table &t = *tablePool().table();
     ASSERT_TRUE(t.goTop().isOk());
@@ -145,7 +144,7 @@ TEST_F(ReferenceDataTest, ContributionFillsOfAnExistingMonth)
              {{"ROK", Value(2023)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("10200.00")}},
          });
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     auto recs = records("WSPLAC", {"PODSTAWA_Z", "SWP", "MAX_ODL_Z"});
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0][0].asNumber(), *Decimal::parse("7000"));
@@ -174,7 +173,7 @@ TEST_F(ReferenceDataTest, OldMaximumOf2023IsReplacedWhileThatYearIsCompleted)
     rows("WSPLAC", {{{"ROK", Value(2023)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("10200.00")}},
                     {{"ROK", Value(2024)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("11600.00")}}});
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     auto recs = records("WSPLAC", {"MAX_ODL_Z"});
     EXPECT_EQ(recs[0][0].asNumber(), *Decimal::parse("10200"));
     EXPECT_EQ(recs[1][0].asNumber(), *Decimal::parse("8700"));
@@ -210,7 +209,7 @@ TEST_F(ReferenceDataTest, AppendedMonthCarriesTheCompanyRate)
                          {"WYPADKOWEW", num("1.67")},
                          {"NIEMA", num("1")}}});
         Steps run;
-        run.UzupelnianieSkladekZUS();
+        run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
         auto recs = records("WSPLAC", {"MIESIAC", "WYPADKOWE"});
         ASSERT_EQ(recs.size(), 2u);
         EXPECT_EQ(recs[1][1].asNumber(), *Decimal::parse(c.written));
@@ -230,7 +229,7 @@ TEST_F(ReferenceDataTest, TaxScaleFillsOnlyAnEmptyScaleOfAnExistingYear)
                  {{"ROK_KS", Value(2025)}, {"PROG_POD1", num("120000")}},
                  {{"ROK_KS", Value(2026)}, {"PROG_POD1", num("120000")}}});
     Steps run;
-    run.UzupelnianieSkaliPodatkowej();
+    run.UzupelnianieSkaliPodatkowej(rowsOf("ROK"));
     auto recs = records("ROK", {"ROK_KS", "PROG_POD1", "STAWKA1"});
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0][1].asNumber(), *Decimal::parse("120000"));
@@ -247,8 +246,8 @@ TEST_F(ReferenceDataTest, AssetContributionsAndMileageRatesAreOnlyAdded)
     rows("STAWKI",
          {{{"DATA", Value(Date::fromYmd(2023, 1, 17))}}, {{"DATA", Value(Date::fromYmd(2025, 1, 1))}}});
     Steps run;
-    run.UzupelnianieSkladekSrodkowTrwalych();
-    run.UzupelnianieStawekZa1Km();
+    run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
+    run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
     auto wsst = records("WSST", {"ROK"});
     ASSERT_EQ(wsst.size(), 2u);
     EXPECT_EQ(wsst[1][0].asNumber(), Decimal(2025LL));
@@ -264,7 +263,7 @@ TEST_F(ReferenceDataTest, BrokenRowEndsOnlyItsStep)
     rows("WSST", {{{"NIEMA", Value(1)}}, {{"ROK", Value(2025)}}});
     Steps run;
     const int area = tablePool().current();
-    run.UzupelnianieSkladekSrodkowTrwalych();
+    run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
     EXPECT_EQ(tablePool().current(), area);
     EXPECT_TRUE(records("WSST", {"ROK"}).empty());
     EXPECT_EQ(Diagnostyka::instance()->errorCount(), 1u);
@@ -303,8 +302,6 @@ TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)
     sql->aTable = {"FIRMA"};
     sql->failOn = "FIRMA";
     globals().declare("oSqlManager", Value(ObjectRef(sql)));
-    bool settings = false;
-    databaseRunHost().sqlSettingsWindow = [&] { settings = true; };
     Steps run;
     try {
         run.TestowaniePolaczenia();
@@ -315,7 +312,6 @@ TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)
         EXPECT_EQ(q.code, 1);
     }
     EXPECT_EQ(sql->sent, std::vector<std::string>{"SELECT * FROM FIRMA WITH (INDEX(0)) WHERE ID = 0"});
-    EXPECT_TRUE(settings);
     EXPECT_EQ(
         ui->texts(MessageKind::Failure),
         std::vector<std::string>{

@@ -19,6 +19,22 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
+std::string mainWindowTitle(const std::string &company)
+{
+    return "Zelvora \"Vintrel\" dla firmy " + company;
+}
+
+std::string quoted(const std::string &text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string RunResult::transcriptText() const
 {
     std::string text;

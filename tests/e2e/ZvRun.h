@@ -39,4 +39,9 @@ private:
 
 std::string readFile(const std::filesystem::path &path);
 
+// The main window's title once the company with this full name is open, and
+// a script step's text for it (quotes escaped).
+std::string mainWindowTitle(const std::string &company);
+std::string quoted(const std::string &text);
+
 } // namespace zv::e2e
