@@ -3,6 +3,8 @@
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "startup/StartHooks.h"
 
@@ -92,14 +94,17 @@ void completeHooks(StartHooks &hooks)
 
 double systemScale()
 {
-    return 1.0;
+    return DpiScale::SystemScale();
 }
 
 double programScalePercent()
 {
-    return 100.0;
+    return DpiScale::Scale(100);
 }
 
-void openOptionsEditor(const std::string &) {}
+void openOptionsEditor(const std::string &page)
+{
+    OknoEdycjiOpcji::Stworz(page);
+}
 
 } // namespace zv

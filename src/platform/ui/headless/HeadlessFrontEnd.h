@@ -12,14 +12,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zv {
 
+class Browser;
 class Field;
 
 // The scripted run cannot go on: a question without an answer, a window
@@ -72,6 +73,8 @@ private:
     // Posts the events of one step in its window.
     void perform(const headless::Step &step, Window &window);
     Field *resolveField(const headless::Step &step, Window &window);
+    Browser &resolveList(const headless::Step &step, Window &window);
+    void pressButton(const headless::Step &step, Window &window);
     std::string describe(const headless::Step &step) const;
     std::string openWindowList() const;
 
@@ -79,7 +82,8 @@ private:
     std::size_t m_next = 0;
     std::vector<std::string> m_transcript;
     std::ofstream m_file;
-    std::set<std::uint64_t> m_shownWindows;
+    // The windows shown so far, with the title last written for each.
+    std::map<std::uint64_t, std::string> m_shownWindows;
     std::string m_failure;
     std::vector<std::string> m_documents;
     std::chrono::milliseconds m_posterWaitLimit{30000};
