@@ -27,7 +27,8 @@ struct Step {
         Show,
         Choose,
         Focus,
-        Event
+        Event,
+        File
     };
     enum class AnswerKind { Yes, No, Number, Caption, Closed };
 
@@ -56,9 +57,14 @@ struct Step {
     EventParam mp1;
     EventParam mp2;
 
+    // Answer: the answer; File: Caption with the path in `text`, or Closed.
     AnswerKind answer = AnswerKind::Yes;
     bool dontAskAgain = false;
 };
+
+// Answer and File steps answer a box or a chooser the program shows; the
+// other steps act in a window.
+bool answersDialog(const Step &step);
 
 Result<std::vector<Step>> parseScript(std::string_view text);
 
