@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
-const std::string kContactQuestion = "answer no\n";
-const std::string kNoBackupAtExit = "answer no\n";
-
 void writeFile(const fs::path &path, const std::string &text)
 {
     fs::create_directories(path.parent_path());
@@ -95,8 +91,9 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
     // No archive on the portal yet: the first start makes a new company,
     // which the exit sends to the portal.
     settings("Zalogowany=tak\n");
-    RunResult first = run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() +
-                          kContactQuestion + kMainWindow + "close\n" + kNoBackupAtExit);
+    RunResult first =
+        run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() + script::noContactSettings +
+            script::mainWindow + "close\n" + script::noBackupAtExit);
     ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
     EXPECT_EQ(received(portal),
               (std::vector<std::string>{"0001-postBinaryData.zip", "0002-companyArchiveCheckin.txt"}));
@@ -106,7 +103,8 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
     EXPECT_FALSE(fs::exists(prog.path() / "DaneLokalne"));
 
     // The next start takes the company out of the portal's archive.
-    RunResult second = run(kContactQuestion + kMainWindow + "close\n" + kNoBackupAtExit);
+    RunResult second =
+        run(script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
     ASSERT_EQ(second.exitCode, 0) << second.transcriptText();
     EXPECT_FALSE(second.shows("OKNO: Pierwszy start")) << second.transcriptText();
     EXPECT_EQ(received(portal).size(), 4u);
@@ -115,8 +113,8 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
 TEST_F(CloudModeE2E, RefusedCheckInKeepsTheDataOnTheComputer)
 {
     settings("Zalogowany=tak\nOdmowa=companyArchiveCheckin\n");
-    RunResult r = run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() + kContactQuestion +
-                      kMainWindow + "close\n" + kNoBackupAtExit);
+    RunResult r = run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() +
+                      script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie można przesłać danych do chmury. Dane pozostaną na komputerze."))
         << r.transcriptText();
@@ -144,14 +142,15 @@ TEST(RegistersE2E, QuickStartFillsTheNewCompanyFromTheRegisters)
                          "ViesCzynny=TAK\n");
     const std::map<std::string, std::string> env{{"ZV_REJESTRY", registers.string()}};
     // A number the register does not know leaves the quick start open.
-    RunResult r = prog.run({},
-                           "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
-                           "window \"Tworzenie nowej firmy\"\nset \"NIP\" \"5260250274\"\npress \"OK\"\n"
-                           "set \"NIP\" \"1234563218\"\npress \"OK\"\n"
-                           "window \"Tworzenie nowej firmy\"\nshow\n"
-                           "pick \"Urząd skarbowy\" 1\npress \"OK\"\n" +
-                               kContactQuestion + kMainWindow + "close\n" + kNoBackupAtExit,
-                           "2026-06-15", env);
+    RunResult r =
+        prog.run({},
+                 "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
+                 "window \"Tworzenie nowej firmy\"\nset \"NIP\" \"5260250274\"\npress \"OK\"\n"
+                 "set \"NIP\" \"1234563218\"\npress \"OK\"\n"
+                 "window \"Tworzenie nowej firmy\"\nshow\n"
+                 "pick \"Urząd skarbowy\" 1\npress \"OK\"\n" +
+                     script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit,
+                 "2026-06-15", env);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie znaleziono w rejestrze firmy o numerze NIP 5260250274."))
         << r.transcriptText();
@@ -208,10 +207,11 @@ TEST(ScalingE2E, TheScalingQuestionComesWhenTheSystemScalesMore)
     const fs::path scaling = prog.path() / "skalowanie.ini";
     writeFile(scaling, "[Skalowanie]\nSystem=125\nProgram=100\n");
     // Yes opens the options at their page "Wygląd".
-    RunResult r = prog.run({},
-                           "answer yes\n" + kContactQuestion + "window \"Opcje programu\"\nshow\nclose\n" +
-                               kMainWindow + "close\n" + kNoBackupAtExit,
-                           "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
+    RunResult r =
+        prog.run({},
+                 "answer yes\n" + script::noContactSettings + "window \"Opcje programu\"\nshow\nclose\n" +
+                     script::mainWindow + "close\n" + script::noBackupAtExit,
+                 "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(question)) << r.transcriptText();
     bool appearance = false;
@@ -221,8 +221,9 @@ TEST(ScalingE2E, TheScalingQuestionComesWhenTheSystemScalesMore)
 
     // The program scaling more than the system asks nothing.
     writeFile(scaling, "[Skalowanie]\nSystem=100\nProgram=125\n");
-    RunResult larger = prog.run({}, kContactQuestion + kMainWindow + "close\n" + kNoBackupAtExit,
-                                "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
+    RunResult larger =
+        prog.run({}, script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit,
+                 "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
     EXPECT_EQ(larger.exitCode, 0) << larger.transcriptText();
     for (const std::string &line : larger.transcript)
         EXPECT_EQ(line.find("skalowanie"), std::string::npos) << line;

@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
-// The data-recovery contact question after the start, and the exit run's
-// backup offer: no archive has been made yet.
-const std::string kContactQuestion = "answer no\n";
-const std::string kNoBackupAtExit = "answer no\n";
-
 // A company made by a first start, with these functions on the toolbar.
 void makeCompany(ProgramFolder &prog, const std::vector<std::string> &toolbar)
 {
@@ -29,7 +23,7 @@ void makeCompany(ProgramFolder &prog, const std::vector<std::string> &toolbar)
                      "set \"Nazwa skrócona\" \"Usługi\"\nset \"Nazwa pełna\" \"Usługi Testowe\"\n"
                      "set \"NIP\" \"1234563218\"\nset \"REGON\" \"123456785\"\npick \"Urząd skarbowy\" 1\n"
                      "pick \"Forma prawna\" \"osoba nie fizyczna\"\npress \"OK\"\n" +
-                         kContactQuestion + kMainWindow + "close\n" + kNoBackupAtExit);
+                         script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     // The toolbar store, UTF-8 with its byte-order mark.
     std::ofstream store(prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini", std::ios::binary);
@@ -53,13 +47,13 @@ TEST(ScriptStepsE2E, MainWindowIsReadAndItsToolbarPressedByHint)
     makeCompany(prog, {});
     // The period button asks for the month; the main window then refreshes
     // its title and its period indicator.
-    RunResult r = prog.run({}, kContactQuestion + kMainWindow +
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
                                    "show\n"
                                    "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n"
                                    "answer \"Marzec\"\n"
                                    "window \"Zelvora \\\"Vintrel\\\" dla firmy Usługi Testowe\"\n"
                                    "show\nclose\n" +
-                                   kNoBackupAtExit);
+                                   script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     for (const char *line : {
              "WIDOK: Zelvora \"Vintrel\" ",
@@ -83,7 +77,7 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
     ProgramFolder prog("steps-list");
     makeCompany(prog, {"Osoby uprawnione do wystawiania faktur"});
     const std::string list = "window \"Osoby uprawnione do wystawiania faktur\"\n";
-    RunResult r = prog.run({}, kContactQuestion + kMainWindow +
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
                                    "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + list +
                                    "press \"Nowy\"\n"
                                    "window \"Nowa osoba uprawniona do wystawiania faktur\"\n"
@@ -92,7 +86,8 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
                                    "show list\n"
                                    // Choosing a row makes the person the default one.
                                    "choose list 1\n" +
-                                   list + "show list\nclose\n" + kMainWindow + "close\n" + kNoBackupAtExit);
+                                   list + "show list\nclose\n" + script::mainWindow + "close\n" +
+                                   script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     for (const char *line : {
              "ELEMENT: NAPIS - \"Nazwisko\" = \"\" enabled visible {10, 75}",
@@ -116,10 +111,10 @@ TEST(ScriptStepsE2E, FocusBringsThePartnerListsShareWarning)
     ProgramFolder prog("steps-focus");
     makeCompany(prog, {"Właściciele i wspólnicy"});
     const std::string strip = "ELEMENT:   NAPIS - \"Udział wspólników nie sumuje się do 100%\" = \"\" ";
-    RunResult r = prog.run({}, kContactQuestion + kMainWindow +
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
                                    "press hint \"Właściciele i wspólnicy\"\n"
                                    "window \"Wspólnicy\"\nshow\nfocus\nshow\nclose\n" +
-                                   kMainWindow + "close\n" + kNoBackupAtExit);
+                                   script::mainWindow + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     std::vector<std::string> states;
     for (const std::string &line : r.transcript) {
@@ -134,8 +129,8 @@ TEST(ScriptStepsE2E, EventsAreHandedToTheMainLoop)
     ProgramFolder prog("steps-event");
     makeCompany(prog, {});
     // The quit event ends the main loop as closing the main window would.
-    RunResult r =
-        prog.run({}, kContactQuestion + kMainWindow + "event 134217732 nil nil\n" + kNoBackupAtExit);
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow + "event 134217732 nil nil\n" +
+                                   script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Zamykanie bazy danych")) << r.transcriptText();
 }
