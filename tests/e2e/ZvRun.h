@@ -44,4 +44,14 @@ std::string readFile(const std::filesystem::path &path);
 std::string mainWindowTitle(const std::string &company);
 std::string quoted(const std::string &text);
 
+// Script lines most runs need.
+namespace script {
+// The main window, by its title before the company is named in it.
+inline const std::string mainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+// No to the data-recovery contact question after a start, and to the exit
+// run's backup offer (no archive has been made yet).
+inline const std::string noContactSettings = "answer no\n";
+inline const std::string noBackupAtExit = "answer no\n";
+} // namespace script
+
 } // namespace zv::e2e
