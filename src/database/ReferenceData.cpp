@@ -6,6 +6,7 @@
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
 #include "database/SqlManager.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Diagnostyka.h"
@@ -108,7 +109,7 @@ void correctContributions(Table &t)
     }
 }
 
-void completeContributionMonths(Table &t)
+void completeContributionMonths(Table &t, std::vector<std::string> &notices)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
     for (const DataValueRow &row : databaseRunHost().builtInRows("WSPLAC")) {
@@ -160,7 +161,7 @@ void completeContributionMonths(Table &t)
                         (void)t.set(fill.field, value);
                         RECUNLOCK();
                         if (fill.always || !notified)
-                            Powiadomienie(amountNotice(fill.lead, month, year, number(value)));
+                            notices.push_back(amountNotice(fill.lead, month, year, number(value)));
                         notified = true;
                     }
                 }
@@ -189,7 +190,7 @@ void completeContributionMonths(Table &t)
         }
         const Decimal rate = fieldNumber(t, "WYPADKOWE");
         RECUNLOCK();
-        Powiadomienie(
+        notices.push_back(
             std::string("Uzupełniono automatycznie składki na ubezpieczenie społeczne, zdrowotne i fundusze "
                         "pozaubezpieczeniowe, koszty uzyskania przychodu i inne dla miesiąca ") +
             kTwoBreaks + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks +
@@ -240,7 +241,7 @@ void completeTaxScale(Table &t)
 } // namespace
 
 void Indeksowanie::tableStep(const std::string &table, const std::string &description,
-                             const std::function<void(Table &)> &body)
+                             const std::function<void(Table &, std::vector<std::string> &)> &body)
 {
     const int area = tablePool().current();
     UstawOpis(description);
@@ -248,42 +249,54 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         tablePool().select(area);
         return;
     }
-    try {
-        if (Table *t = tablePool().table())
-            body(*t);
-    } catch (const std::exception &e) {
-        Diagnostyka::instance()->raportujBlad(e);
+    std::vector<std::string> notices;
+    if (Table *t = tablePool().table()) {
+        Sekcja section(sekcjaTabeli(t->path()));
+        try {
+            if (!section.held())
+                throw RuntimeError(table + ": another workstation keeps completing this table");
+            // What other workstations wrote before we held the section.
+            if (Status s = t->refresh(); !s)
+                throw RuntimeError(s.message());
+            body(*t, notices);
+        } catch (const std::exception &e) {
+            Diagnostyka::instance()->raportujBlad(e);
+        }
+        RECUNLOCK();
+        (void)t->flush();
     }
-    RECUNLOCK();
     ZAMKNIJZBIOR();
     tablePool().select(area);
+    for (const std::string &notice : notices)
+        Powiadomienie(notice);
 }
 
 void Indeksowanie::UzupelnianieSkladekZUS()
 {
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
-              [](Table &t) {
+              [](Table &t, std::vector<std::string> &notices) {
                   correctContributions(t);
-                  completeContributionMonths(t);
+                  completeContributionMonths(t, notices);
               });
 }
 
 void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych()
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [](Table &t) { completeByKey(t, "WSST", "ROK"); });
+              [](Table &t, std::vector<std::string> &) { completeByKey(t, "WSST", "ROK"); });
 }
 
 void Indeksowanie::UzupelnianieStawekZa1Km()
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [](Table &t) { completeByKey(t, "STAWKI", "DATA"); });
+              [](Table &t, std::vector<std::string> &) { completeByKey(t, "STAWKI", "DATA"); });
 }
 
 void Indeksowanie::UzupelnianieSkaliPodatkowej()
 {
-    tableStep("ROK", "Uzupełnianie skali podatkowej", completeTaxScale);
+    tableStep("ROK", "Uzupełnianie skali podatkowej",
+              [](Table &t, std::vector<std::string> &) { completeTaxScale(t); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()

@@ -1,6 +1,7 @@
 #include "startup/Biuro.h"
 
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/libs/officelink/FirmaWBiurzeInfo.h"
 #include "platform/libs/officelink/FtpsClient.h"

@@ -400,7 +400,7 @@ TEST_F(EdycjaFirmyOpeningTest, RightsAndOtherWindowsAreCheckedFirst)
     const std::string right = "Otworzenie okna \"Firma\"";
     // The network edition asks for the right, before any question.
     SIEC().wersjaSieciowa = true;
-    KONTROLAUZYTKOWNIKOW().refused.insert(right);
+    KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {right}});
     EdycjaFirmy::iloscOkien = [] { return 2; };
     HeadlessFrontEnd &refused = script("");
     EXPECT_EQ(EdycjaFirmy::otworz(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/db/InstanceLock.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/officelink/LockFile.h"
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Napis.h"

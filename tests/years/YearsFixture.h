@@ -45,7 +45,6 @@ protected:
         g.declare("KatalogDanych", root.string() + "/2025/");
         g.declare("Ryczalt", false);
         installDictionary(tablePool());
-        SEKCJASIECIOWA::ustawPlik((base / "sekcje.lck").string());
         session().setClock([this] { return dzis; });
         UslugiLat &u = uslugiLat();
         u.iloscOkien = [this] { return otwarteOkna; };
