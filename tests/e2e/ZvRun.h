@@ -3,6 +3,7 @@
 // exit code come back.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,14 +28,15 @@ public:
     std::filesystem::path dataRoot() const { return m_path / "Dane"; }
 
     // Runs zv with these tokens and this script; `today` fixes the date
-    // ("2026-01-31"), empty for the system date.
+    // ("2026-01-31"), empty for the system date. Several threads may run zv
+    // in one program folder at once, as workstations sharing it would.
     RunResult run(const std::vector<std::string> &tokens, const std::string &script,
                   const std::string &today = "2026-06-15",
                   const std::map<std::string, std::string> &env = {});
 
 private:
     std::filesystem::path m_path;
-    int m_runs = 0;
+    std::atomic<int> m_runs{0}; // runs may go on at the same time
 };
 
 std::string readFile(const std::filesystem::path &path);
