@@ -668,6 +668,66 @@ bool formatNumeric(Number value, uint8_t *slot, int length, int decimals)
     return true;
 }
 
+namespace {
+
+// The slow path of readNumeric: the point moved by the exponent, the digits
+// handed to the decimal as plain text.
+NumericValue readLongNumeric(const uint8_t *s, int from, int to)
+{
+    NumericValue out;
+    std::string digits;
+    bool negative = false;
+    int pointAt = -1;
+    long exponent = 0;
+    int i = from;
+    if (s[i] == '-' || s[i] == '+')
+        negative = s[i++] == '-';
+    for (; i < to && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'); ++i) {
+        if (s[i] == '.')
+            pointAt = int(digits.size());
+        else if (!(digits.empty() && s[i] == '0' && pointAt < 0))
+            digits += char(s[i]);
+    }
+    if (pointAt < 0)
+        pointAt = int(digits.size());
+    if (i < to) { // the exponent, checked by the caller
+        bool negativeExponent = s[++i] == '-';
+        if (s[i] == '-' || s[i] == '+')
+            ++i;
+        for (; i < to; ++i)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (s[i] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    long point = long(pointAt) + exponent;
+    if (point > 36) {
+        out.state = NumericValue::State::TooLarge;
+        return out;
+    }
+    std::string text = negative ? "-" : "";
+    if (point <= 0) {
+        text += "0.";
+        text.append(size_t(std::min<long>(-point, 40)), '0');
+        text += digits;
+    } else if (size_t(point) >= digits.size()) {
+        text += digits;
+        text.append(size_t(point) - digits.size(), '0');
+    } else {
+        text += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    }
+    std::optional<Decimal> parsed = Decimal::parse(text);
+    if (!parsed) {
+        out.state = NumericValue::State::TooLarge;
+        return out;
+    }
+    out.state = NumericValue::State::Value;
+    out.value = *parsed;
+    return out;
+}
+
+} // namespace
+
 NumericValue readNumeric(const uint8_t *s, int length, int decimals)
 {
     NumericValue out;
@@ -680,100 +740,63 @@ NumericValue readNumeric(const uint8_t *s, int length, int decimals)
         out.value = Decimal::fromUnits(0, decimals);
         return out;
     }
-    bool stars = true;
-    for (int i = from; i < to; ++i)
-        stars = stars && s[i] == '*';
-    if (stars) {
-        out.state = NumericValue::State::Overflow;
-        return out;
-    }
     // sign, digits, an optional point and digits, an optional exponent
     int i = from;
     bool negative = false;
     if (s[i] == '-' || s[i] == '+')
         negative = s[i++] == '-';
-    std::string digits; // every digit, without leading zeros
-    int pointAt = -1;   // digits before the point
-    int seen = 0;
+    int digits = 0;    // without leading zeros
+    int seen = 0;      // with them
+    int fraction = -1; // digits after the point, -1 before it
     int64_t fast = 0;
     for (; i < to; ++i) {
         uint8_t c = s[i];
         if (c >= '0' && c <= '9') {
             ++seen;
-            if (digits.empty() && c == '0' && pointAt < 0)
+            if (fraction >= 0)
+                ++fraction;
+            if (digits == 0 && c == '0')
                 continue;
-            if (digits.size() < 18)
+            if (++digits <= 18)
                 fast = fast * 10 + (c - '0');
-            digits += char(c);
-        } else if (c == '.' && pointAt < 0) {
-            pointAt = int(digits.size());
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
         } else {
             break;
         }
     }
-    if (seen == 0) {
-        out.state = NumericValue::State::Junk;
-        return out;
-    }
-    if (pointAt < 0)
-        pointAt = int(digits.size());
-    long exponent = 0;
-    if (i < to && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < to && (s[i] == '-' || s[i] == '+'))
-            negativeExponent = s[i++] == '-';
+    bool exponent = false;
+    if (seen > 0 && i < to && (s[i] == 'E' || s[i] == 'e')) {
+        int j = i + 1;
+        if (j < to && (s[j] == '-' || s[j] == '+'))
+            ++j;
         int exponentDigits = 0;
-        for (; i < to && s[i] >= '0' && s[i] <= '9'; ++i, ++exponentDigits)
-            if (exponent < 100000)
-                exponent = exponent * 10 + (s[i] - '0');
-        if (exponentDigits == 0) {
-            out.state = NumericValue::State::Junk;
-            return out;
-        }
-        if (negativeExponent)
-            exponent = -exponent;
+        while (j < to && s[j] >= '0' && s[j] <= '9')
+            ++j, ++exponentDigits;
+        exponent = exponentDigits > 0;
+        if (exponent)
+            i = j;
     }
-    if (i != to) {
-        out.state = NumericValue::State::Junk;
+    if (seen == 0 || i != to) {
+        bool stars = true;
+        for (int k = from; k < to; ++k)
+            stars = stars && s[k] == '*';
+        out.state = stars ? NumericValue::State::Overflow : NumericValue::State::Junk;
         return out;
     }
-    const int fraction = int(digits.size()) - pointAt;
-    Decimal value;
-    if (exponent == 0 && digits.size() <= 18) {
-        value = Decimal::fromUnits(negative ? -fast : fast, std::max(fraction, 0));
+    if (exponent || digits > 18) {
+        out = readLongNumeric(s, from, to);
+        if (out.state != NumericValue::State::Value)
+            return out;
     } else {
-        // Move the point by the exponent and let the decimal parse the text.
-        long point = long(pointAt) + exponent;
-        if (point > 36) {
-            out.state = NumericValue::State::TooLarge;
-            return out;
-        }
-        std::string text = negative ? "-" : "";
-        if (point <= 0) {
-            text += "0.";
-            text.append(size_t(std::min<long>(-point, 40)), '0');
-            text += digits;
-        } else if (size_t(point) >= digits.size()) {
-            text += digits;
-            text.append(size_t(point) - digits.size(), '0');
-        } else {
-            text += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
-        }
-        std::optional<Decimal> parsed = Decimal::parse(text);
-        if (!parsed) {
-            out.state = NumericValue::State::TooLarge;
-            return out;
-        }
-        value = *parsed;
+        out.state = NumericValue::State::Value;
+        out.value = Decimal::fromUnits(negative ? -fast : fast, std::max(fraction, 0));
     }
     // At least the field's decimals; more only where the writer left them.
-    if (value.scale() > decimals)
-        value = value.normalized();
-    if (value.scale() < decimals)
-        value = value.rounded(decimals);
-    out.state = NumericValue::State::Value;
-    out.value = value;
+    if (out.value.scale() > decimals)
+        out.value = out.value.normalized();
+    if (out.value.scale() < decimals)
+        out.value = out.value.rounded(decimals);
     return out;
 }
 

@@ -713,6 +713,7 @@ Status Table::flushAppends()
             return fail(s);
         if (Status c = writeCount(m_header.recordCount + im.pendingCount); !c)
             return c;
+        m_tail = {};
         im.pendingCount = 0;
         im.pending.clear();
         wrote = false;
@@ -1089,11 +1090,6 @@ std::string withoutSoftBreaks(std::string bytes)
     return out;
 }
 
-std::string slotText(std::string_view raw)
-{
-    return dbf::printable(raw);
-}
-
 } // namespace
 
 void Table::warn(std::string text) const
@@ -1162,7 +1158,7 @@ std::optional<Decimal> Table::number(int field) const
         return std::nullopt;
     auto noValue = [&](const char *why) -> std::optional<Decimal> {
         warn(fileName() + ": record " + std::to_string(m_recno) + " field " + f.name + ": '" +
-             slotText(raw(field)) + "' " + why + "; read as no value");
+             decode(raw(field), m_header.codePage) + "' " + why + "; read as no value");
         return std::nullopt;
     };
     switch (f.type) {
