@@ -670,11 +670,36 @@ bool formatNumeric(Number value, uint8_t *slot, int length, int decimals)
 
 namespace {
 
+// [sign] digits [. digits] [E [sign] digits], with at least one digit.
+bool validNumberText(const uint8_t *s, int n)
+{
+    int i = 0, digits = 0;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    bool point = false;
+    for (; i < n && ((s[i] >= '0' && s[i] <= '9') || (s[i] == '.' && !point)); ++i) {
+        point = point || s[i] == '.';
+        digits += s[i] != '.';
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        int exponentDigits = 0;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+            ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
 // The slow path of readNumeric: the point moved by the exponent, the digits
 // handed to the decimal as plain text.
-NumericValue readLongNumeric(const uint8_t *s, int from, int to)
+NumericState readLongNumeric(const uint8_t *s, int from, int to, Decimal &value)
 {
-    NumericValue out;
     std::string digits;
     bool negative = false;
     int pointAt = -1;
@@ -701,10 +726,8 @@ NumericValue readLongNumeric(const uint8_t *s, int from, int to)
             exponent = -exponent;
     }
     long point = long(pointAt) + exponent;
-    if (point > 36) {
-        out.state = NumericValue::State::TooLarge;
-        return out;
-    }
+    if (point > 36)
+        return NumericState::TooLarge;
     std::string text = negative ? "-" : "";
     if (point <= 0) {
         text += "0.";
@@ -717,87 +740,75 @@ NumericValue readLongNumeric(const uint8_t *s, int from, int to)
         text += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
     }
     std::optional<Decimal> parsed = Decimal::parse(text);
-    if (!parsed) {
-        out.state = NumericValue::State::TooLarge;
-        return out;
-    }
-    out.state = NumericValue::State::Value;
-    out.value = *parsed;
-    return out;
+    if (!parsed)
+        return NumericState::TooLarge;
+    value = *parsed;
+    return NumericState::Value;
 }
 
 } // namespace
 
-NumericValue readNumeric(const uint8_t *s, int length, int decimals)
+NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &value)
 {
-    NumericValue out;
-    int from = 0, to = length;
-    while (from < to && (s[from] == ' ' || s[from] == 0))
-        ++from;
-    while (to > from && (s[to - 1] == ' ' || s[to - 1] == 0))
-        --to;
-    if (from == to) {
-        out.value = Decimal::fromUnits(0, decimals);
-        return out;
+    int i = 0;
+    while (i < length && s[i] == ' ')
+        ++i;
+    // Some writers pad with NULs instead of blanks.
+    while (i < length && s[i] == 0)
+        ++i;
+    if (i == length) {
+        value = Decimal::fromUnits(0, decimals);
+        return NumericState::Blank;
     }
-    // sign, digits, an optional point and digits, an optional exponent
-    int i = from;
+    // One pass over sign, digits and point; exponents and long mantissas
+    // take the slow path.
+    const int from = i;
     bool negative = false;
     if (s[i] == '-' || s[i] == '+')
         negative = s[i++] == '-';
-    int digits = 0;    // without leading zeros
-    int seen = 0;      // with them
-    int fraction = -1; // digits after the point, -1 before it
+    int digits = 0;
+    int beforePoint = -1; // digits before the point, -1 while there is none
     int64_t fast = 0;
-    for (; i < to; ++i) {
-        uint8_t c = s[i];
-        if (c >= '0' && c <= '9') {
-            ++seen;
-            if (fraction >= 0)
-                ++fraction;
-            if (digits == 0 && c == '0')
-                continue;
-            if (++digits <= 18)
-                fast = fast * 10 + (c - '0');
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
+    for (; i < length; ++i) {
+        unsigned d = unsigned(s[i]) - '0';
+        if (d <= 9) {
+            if (digits == 18) {
+                digits = 19; // too long for the fast path
+                break;
+            }
+            fast = fast * 10 + int64_t(d);
+            ++digits;
+        } else if (s[i] == '.' && beforePoint < 0) {
+            beforePoint = digits;
         } else {
             break;
         }
     }
-    bool exponent = false;
-    if (seen > 0 && i < to && (s[i] == 'E' || s[i] == 'e')) {
-        int j = i + 1;
-        if (j < to && (s[j] == '-' || s[j] == '+'))
-            ++j;
-        int exponentDigits = 0;
-        while (j < to && s[j] >= '0' && s[j] <= '9')
-            ++j, ++exponentDigits;
-        exponent = exponentDigits > 0;
-        if (exponent)
-            i = j;
-    }
-    if (seen == 0 || i != to) {
+    int to = length;
+    if (i < length) // left-aligned or junk: what follows must be blanks
+        while (to > from && (s[to - 1] == ' ' || s[to - 1] == 0))
+            --to;
+    if (digits > 18 || (digits > 0 && i < length && (s[i] == 'E' || s[i] == 'e'))) {
+        for (i = from; i < to && s[i] != ' '; ++i)
+            ;
+        if (!validNumberText(s + from, i - from) || i != to)
+            return NumericState::Junk;
+        if (NumericState state = readLongNumeric(s, from, to, value); state != NumericState::Value)
+            return state;
+    } else if (digits == 0 || i != to) {
         bool stars = true;
         for (int k = from; k < to; ++k)
             stars = stars && s[k] == '*';
-        out.state = stars ? NumericValue::State::Overflow : NumericValue::State::Junk;
-        return out;
-    }
-    if (exponent || digits > 18) {
-        out = readLongNumeric(s, from, to);
-        if (out.state != NumericValue::State::Value)
-            return out;
+        return stars ? NumericState::Overflow : NumericState::Junk;
     } else {
-        out.state = NumericValue::State::Value;
-        out.value = Decimal::fromUnits(negative ? -fast : fast, std::max(fraction, 0));
+        value = Decimal::fromUnits(negative ? -fast : fast, beforePoint < 0 ? 0 : digits - beforePoint);
     }
     // At least the field's decimals; more only where the writer left them.
-    if (out.value.scale() > decimals)
-        out.value = out.value.normalized();
-    if (out.value.scale() < decimals)
-        out.value = out.value.rounded(decimals);
-    return out;
+    if (value.scale() > decimals)
+        value = value.normalized();
+    if (value.scale() < decimals)
+        value = value.rounded(decimals);
+    return NumericState::Value;
 }
 
 Date3 parseDate(const uint8_t *s)

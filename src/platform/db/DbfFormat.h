@@ -253,22 +253,22 @@ Number parseNumeric(const uint8_t *slot, int length, int decimals, bool *ok = nu
 // half away from zero). False when it does not fit: the slot is unchanged.
 bool formatNumeric(Number value, uint8_t *slot, int length, int decimals);
 
-// The value of an N/F slot as xBase writers leave it: plain, signed, with
+// What an N/F slot holds, as xBase writers leave it: plain, signed, with
 // more or fewer decimals than declared, left-aligned, with an exponent, or
-// with a long mantissa. The value keeps at least the field's decimals.
-struct NumericValue {
-    enum class State {
-        Blank,    // blanks: zero, as the old engines read it
-        Value,    // a number
-        Overflow, // asterisks: the writer's value did not fit
-        Junk,     // no number at all
-        TooLarge, // a number beyond what a decimal holds
-    };
-    State state = State::Blank;
-    Decimal value;
-    bool hasValue() const { return state == State::Blank || state == State::Value; }
+// with a long mantissa.
+enum class NumericState {
+    Blank,    // blanks: zero, as the old engines read it
+    Value,    // a number
+    Overflow, // asterisks: the writer's value did not fit
+    Junk,     // no number at all
+    TooLarge, // a number beyond what a decimal holds
 };
-NumericValue readNumeric(const uint8_t *slot, int length, int decimals);
+// Sets `value` (with at least the field's decimals) for Blank and Value.
+NumericState readNumeric(const uint8_t *slot, int length, int decimals, Decimal &value);
+constexpr bool hasValue(NumericState state)
+{
+    return state == NumericState::Blank || state == NumericState::Value;
+}
 
 Date3 parseDate(const uint8_t *slot);
 void formatDate(Date3 date, uint8_t *slot);

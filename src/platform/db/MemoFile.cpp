@@ -221,6 +221,30 @@ Result<uint64_t> MemoFile::extent(uint32_t block) const
     return data->size() + 1;
 }
 
+// A dBASE memo without its end mark reads to the end of the file; before new
+// blocks follow it gets the mark, or it would run on into them. `target`
+// moves on a block when the mark needs its place.
+Status MemoFile::closeLastMemo(uint32_t &target)
+{
+    auto size = m_file.size();
+    if (!size)
+        return size.status();
+    std::vector<uint8_t> tail(size_t(std::min<uint64_t>(*size, m_blockSize)));
+    auto got = m_file.readAt(*size - tail.size(), tail.data(), tail.size());
+    if (!got)
+        return got.status();
+    size_t last = *got;
+    while (last > 0 && tail[last - 1] == 0)
+        --last;
+    if (last == 0 || tail[last - 1] == dbf::kEndOfFile)
+        return Status::ok();
+    const uint64_t mark = *size - *got + last;
+    if (mark >= uint64_t(target) * m_blockSize)
+        target = uint32_t(mark / m_blockSize + 1);
+    const uint8_t end = dbf::kEndOfFile;
+    return m_file.writeAt(mark, &end, 1);
+}
+
 Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
 {
     std::vector<uint8_t> image;
@@ -271,6 +295,8 @@ Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
         return s;
     Status s = readNextFree();
     target = m_nextFree;
+    if (s && m_kind != dbf::MemoKind::Fox)
+        s = closeLastMemo(target);
     if (s)
         s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size());
     if (s) {

@@ -45,6 +45,7 @@ private:
     // marks included; 0 when that cannot be told.
     Result<uint64_t> extent(uint32_t block) const;
     uint64_t firstBlock() const;
+    Status closeLastMemo(uint32_t &target);
     std::string name() const;
 
     os::File m_file;

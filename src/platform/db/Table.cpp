@@ -1125,6 +1125,8 @@ std::string_view Table::raw(int field) const
 
 bool Table::isNull(int field) const
 {
+    if (m_header.nullFlagsLength == 0)
+        return false;
     int bit = m_header.extra[size_t(field)].nullBit;
     if (bit < 0 || m_eof)
         return false;
@@ -1164,12 +1166,12 @@ std::optional<Decimal> Table::number(int field) const
     switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
-        dbf::NumericValue n = dbf::readNumeric(slot, f.length, f.decimals);
-        switch (n.state) {
-        case dbf::NumericValue::State::Overflow: return noValue("holds a number that did not fit the field");
-        case dbf::NumericValue::State::Junk: return noValue("is no number");
-        case dbf::NumericValue::State::TooLarge: return noValue("is too large a number");
-        default: return n.value;
+        Decimal value;
+        switch (dbf::readNumeric(slot, f.length, f.decimals, value)) {
+        case dbf::NumericState::Overflow: return noValue("holds a number that did not fit the field");
+        case dbf::NumericState::Junk: return noValue("is no number");
+        case dbf::NumericState::TooLarge: return noValue("is too large a number");
+        default: return value;
         }
     }
     case FieldType::Integer: return Decimal(dbf::getInt32(slot));
@@ -1190,6 +1192,18 @@ std::optional<Decimal> Table::number(int field) const
 }
 
 Decimal Table::getNumber(int field) const
+{
+    // The common case straight, the rest (and the warnings) through number().
+    const FieldDef &f = m_header.fields[size_t(field)];
+    Decimal value;
+    if (!(f.type == FieldType::Numeric || f.type == FieldType::Float) || m_header.nullFlagsLength != 0 ||
+        !dbf::hasValue(
+            dbf::readNumeric(m_record.data() + m_header.offsets[size_t(field)], f.length, f.decimals, value)))
+        value = numberOrZero(field);
+    return value;
+}
+
+Decimal Table::numberOrZero(int field) const
 {
     return number(field).value_or(Decimal());
 }

@@ -272,6 +272,7 @@ private:
     void warn(std::string text) const;
     Status readOnlyError() const;
     Status beginWholeFileWrite(const char *what);
+    Decimal numberOrZero(int field) const;
     Status checkWritable(int field);
     Status fail(Status s);
     Status readHeaderFromDisk(bool *changed);
