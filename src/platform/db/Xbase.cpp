@@ -561,7 +561,7 @@ bool ENUMERATORREKORDOW::Nastepny()
     if (t->eof())
         return false;
     if (!Seek.empty() && t->order() > 0) {
-        Encoded prefix = encode(Seek, CodePage::Cp852);
+        Encoded prefix = encode(Seek, t->codePage());
         if (t->currentKey().compare(0, prefix.bytes.size(), prefix.bytes) != 0)
             return false;
     }
