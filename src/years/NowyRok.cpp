@@ -5,7 +5,10 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -147,14 +150,16 @@ void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
 }
 
 // Every per-year table the year folder still lacks, empty; a new stock-taking
-// table gets its opening record 1.
-void createMissingTables(const std::string &folder)
+// table gets its opening record 1. The first table that cannot be made
+// stops the creation.
+Status createMissingTables(const std::string &folder)
 {
     for (const TableDef &def : XDLTABLES()) {
         if (def.isTemporaryTable() || def.isSingleTable())
             continue;
         const bool existed = os::fileExists(folder + def.name + kDataExt);
-        (void)XDLCREATE(folder + def.name, def);
+        if (Status made = XDLCREATE(folder + def.name, def); !made)
+            return made;
         if (existed || def.name != "INWENT")
             continue;
         if (const int area = openByPath(folder + "INWENT")) {
@@ -164,9 +169,41 @@ void createMissingTables(const std::string &folder)
                 (void)t->set("PIERWSZA", Value(true));
                 (void)t->flush();
             }
-            (void)tablePool().close(area);
+            if (Status closed = tablePool().close(area); !closed)
+                return closed;
         }
     }
+    return Status::ok();
+}
+
+// The working year as the globals hold it, to put back after a failure.
+struct WorkingYear {
+    Value year, month, folder;
+    static WorkingYear of(const Globals &g)
+    {
+        auto value = [&](const char *name) { return g.exists(name) ? g.get(name) : Value(); };
+        return {value("RokKsiegowy"), value("MiesiacKsiegowy"), value("KatalogDanych")};
+    }
+    void restore(Globals &g) const
+    {
+        g.set("RokKsiegowy", year);
+        g.set("MiesiacKsiegowy", month);
+        g.set("KatalogDanych", folder);
+    }
+};
+
+// A year is whole when every per-year table of the catalogue is there and
+// opens: what a failed write left half-made shows here.
+Status checkYearTables(const std::string &folder)
+{
+    for (const TableDef &def : XDLTABLES()) {
+        if (def.isTemporaryTable() || def.isSingleTable())
+            continue;
+        auto table = Table::open(folder + def.name, OpenOptions{.readOnly = true});
+        if (!table)
+            return table.status();
+    }
+    return Status::ok();
 }
 
 } // namespace
@@ -207,6 +244,7 @@ bool NowyRok::utworz()
             return false;
         }
         const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
+        const WorkingYear previous = WorkingYear::of(g);
         g.set("RokKsiegowy", year);
         g.set("MiesiacKsiegowy", 1);
         g.set("KatalogDanych", folder);
@@ -221,22 +259,49 @@ bool NowyRok::utworz()
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
             return false;
         }
+        // From here until the year is whole its folder carries a mark; a
+        // start after a crash removes a folder that still has it.
+        // A failed creation removes the year again and leaves the working
+        // year as it was.
+        auto failed = [&](const std::string &why) {
+            (void)tablePool().closeAll();
+            if (Status removed = removeHalfMadeYear(folder); !removed)
+                Diagnostyka::instance()->raportujBlad(RuntimeError(removed.message()));
+            previous.restore(g);
+            if (!why.empty())
+                NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + why);
+            return false;
+        };
+        if (Status marked = markYearInCreation(folder); !marked) {
+            (void)REMOVEDIR(root + digits);
+            previous.restore(g);
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message());
+            return false;
+        }
         if (withBase) {
-            if (!utworzZBazy(baseFolder, folder, year, baseYear)) {
-                // A year without its company record or its partners would
-                // look made but is not: the folder made just now goes again,
-                // so that the year can be made once the cause is gone.
-                PULAZBIOROW::zamknijWszystkie();
-                (void)REMOVEDIR(root + digits);
-                return false;
-            }
+            // A year without its company record or its partners would
+            // look made but is not: the folder made just now goes again,
+            // so that the year can be made once the cause is gone.
+            if (!utworzZBazy(baseFolder, folder, year, baseYear))
+                return failed({});
         } else {
-            createMissingTables(folder);
+            if (Status made = createMissingTables(folder); !made)
+                return failed(made.message());
             if (databaseRun)
                 databaseRun(year);
         }
+        if (Status whole = checkYearTables(folder); !whole)
+            return failed(whole.message());
+        if (Status done = unmarkYearInCreation(folder); !done)
+            return failed(done.message());
     }
-    uslugiLat().zapiszOpcje();
+    // The options carry the new working year; without them the rest of the
+    // run (the company form above all) would work on the previous year.
+    if (Status saved = uslugiLat().zapiszOpcje(); !saved) {
+        NIEPOWODZENIE("Rok " + digits +
+                      " został utworzony, ale nie można zapisać opcji programu: " + saved.message());
+        return false;
+    }
     if (companyEditor) {
         oOkno = withBase ? companyEditor("Poprawianie danych firmy", -2)
                          : companyEditor("Tworzenie nowej firmy", 0);
@@ -300,7 +365,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         uslugiLat().bilansOtwarcia();
     }
     uslugiLat().placeNowyRok(baseFolder, newFolder, year);
-    createMissingTables(newFolder);
+    if (Status made = createMissingTables(newFolder); !made) {
+        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " + made.message());
+        return false;
+    }
 
     if (stock) {
         if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
@@ -453,10 +521,14 @@ void NowyRok::Koniec()
 void ZMIANAROKUKSIEGOWEGO(int nYear)
 {
     UslugiLat &uslugi = uslugiLat();
-    uslugi.zapiszOpcje();
+    auto save = [&] {
+        if (Status saved = uslugi.zapiszOpcje(); !saved)
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+    };
+    save();
     uslugi.wczytajOpcje(nYear);
     uslugi.wybierzTaFirme();
-    uslugi.zapiszOpcje();
+    save();
     uslugi.zaladujPasekNarzedzi();
 }
 

@@ -36,11 +36,14 @@ bool RunResult::shows(const std::string &line) const
     return false;
 }
 
-ProgramFolder::ProgramFolder(const std::string &name)
+ProgramFolder::ProgramFolder(const std::string &name) : ProgramFolder(name, fs::path(ZV_BINARY_DIR) / "prog")
+{}
+
+ProgramFolder::ProgramFolder(const std::string &name, const fs::path &from)
 {
     m_path = fs::path(testing::TempDir()) / ("zv-e2e-" + name + "-" + std::to_string(os::processId()));
     fs::remove_all(m_path);
-    fs::copy(fs::path(ZV_BINARY_DIR) / "prog", m_path, fs::copy_options::recursive);
+    fs::copy(from, m_path, fs::copy_options::recursive);
     fs::create_directories(m_path / "config");
 }
 

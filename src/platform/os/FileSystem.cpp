@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zv::os {
@@ -56,6 +57,11 @@ Status renameResolved(const std::string &from, const std::string &to)
 {
     if (shouldFail(FaultPoint::Rename))
         return errnoStatus(from, "rename", EIO);
+    // A rename is not torn: the process dies before it.
+    if (const WriteFault fault = injectedWriteFault(to); fault == WriteFault::Torn)
+        dieAfterTornWrite();
+    else if (fault != WriteFault::None)
+        return errnoStatus(from, "rename", errnoOf(fault));
     if (::rename(from.c_str(), to.c_str()) != 0)
         return errnoStatus(from + " -> " + to, "rename", errno);
     return Status::ok();
@@ -125,6 +131,18 @@ Result<uint64_t> fileSize(std::string_view path)
     return static_cast<uint64_t>(st->st_size);
 }
 
+Result<uint64_t> freeSpace(std::string_view path)
+{
+    std::string folder = resolvePath(path.empty() ? std::string_view(".") : path);
+    struct statvfs fs {};
+    while (::statvfs(folder.c_str(), &fs) != 0) {
+        if (errno != ENOENT || folder == "/" || folder == ".")
+            return errnoStatus(folder, "free space", errno);
+        folder = parentPath(folder);
+    }
+    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+}
+
 Result<TimePoint> modificationTime(std::string_view path)
 {
     auto st = statFollow(path);
@@ -163,9 +181,11 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
         DirEntry entry;
         entry.name = std::string(name);
         struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 &&
-            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // vanished meanwhile
+        entry.link = S_ISLNK(st.st_mode);
+        if (entry.link)
+            (void)::fstatat(::dirfd(dir), e->d_name, &st, 0);
         entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
                      : S_ISREG(st.st_mode) ? EntryKind::File
                                            : EntryKind::Other;
@@ -257,6 +277,19 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents)
     struct stat st;
     const bool hadTarget = ::stat(target.c_str(), &st) == 0;
     return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr);
+}
+
+bool isTemporaryNameBeside(std::string_view name)
+{
+    const size_t mark = name.rfind(".tmp-");
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0)
+        return false;
+    const std::string_view tail = name.substr(mark + 5); // "<pid>-<n>"
+    const size_t dash = tail.find('-');
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
 Result<std::string> readWholeFile(std::string_view path)

@@ -49,16 +49,13 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         return false;
     }
     przedRozpoczeciem();
-    const std::string folder = PATH(cKatalogArchiwizacji);
     (void)os::makeFolders(PATH(archive));
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
-    const Status saved = descriptor.save(folder);
-    const int stored = saved ? ZIP(archive, cKatalogArchiwizacji, password, true) : 0;
-    (void)descriptor.Delete();
-    if (stored <= 0) {
+    Status why;
+    if (descriptor.pack(archive, cKatalogArchiwizacji, password, why) <= 0) {
         NIEPOWODZENIE("Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive +
-                      (saved ? std::string() : ": " + saved.message()));
+                      (why ? std::string() : ": " + why.message()));
         return false;
     }
     poZakonczeniu();
