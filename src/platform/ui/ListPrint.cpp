@@ -129,6 +129,39 @@ std::string listToPdf(const PrintedList &list)
     return pdf;
 }
 
+Result<std::string> printDocument(const PrintedList &document, const std::string &name)
+{
+    static std::atomic<int> counter{0};
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(os::tempFolder()) /
+                      ("zv-druk-" + std::to_string(os::processId()) + "-" + std::to_string(++counter));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        return Status::ioError(folder.string() + ": " + error.message());
+    // The name names the file; characters a file name cannot hold become '_'.
+    std::string fileName = name.empty() ? "Lista" : name;
+    for (char &c : fileName) {
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+            c == '|')
+            c = '_';
+    }
+    fs::path file = folder / (fileName + ".pdf");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << listToPdf(document);
+        out.flush();
+        if (!out)
+            return Status::ioError(file.string() + ": the list could not be written");
+    }
+    PrintRequest request;
+    request.title = document.title.empty() ? fileName : document.title;
+    request.files.push_back({file.string(), false});
+    if (Result<PrintOutcome> printed = gui().frontEnd().print(request); !printed)
+        return printed.status();
+    return file.string();
+}
+
 Result<std::string> printList(Browser &browser, const std::string &title)
 {
     PrintedList list;
@@ -140,32 +173,7 @@ Result<std::string> printList(Browser &browser, const std::string &title)
         list.rows.push_back(browser.rowTexts(row));
     for (std::size_t c = 0; c < list.widths.size() && c < browser.columnWidths().size(); ++c)
         list.widths[c] = std::max(browser.columnWidths()[c], 1);
-
-    static std::atomic<int> counter{0};
-    namespace fs = std::filesystem;
-    fs::path folder = fs::path(os::tempFolder()) /
-                      ("zv-druk-" + std::to_string(os::processId()) + "-" + std::to_string(++counter));
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        return Status::ioError(folder.string() + ": " + error.message());
-    // The title names the file; characters a file name cannot hold become '_'.
-    std::string name = title.empty() ? "Lista" : title;
-    for (char &c : name) {
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|')
-            c = '_';
-    }
-    fs::path file = folder / (name + ".pdf");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << listToPdf(list);
-        out.flush();
-        if (!out)
-            return Status::ioError(file.string() + ": the list could not be written");
-    }
-    gui().frontEnd().openDocument(file.string());
-    return file.string();
+    return printDocument(list, title);
 }
 
 } // namespace zv

@@ -1,5 +1,5 @@
 // Printing a list: its rows go to a PDF file (A4, the list's headings on
-// every page) that the front-end opens in the desktop's viewer.
+// every page) that the front-end sends to the printer the user picks.
 #pragma once
 
 #include "platform/runtime/Status.h"
@@ -21,8 +21,11 @@ struct PrintedList {
 // The PDF document of a list (PDF 1.4, Helvetica with the Polish letters of
 // code page 1250).
 std::string listToPdf(const PrintedList &list);
-// Writes the browser's rows to "<title>.pdf" in a folder of its own under the
-// temporary folder and asks the front-end to open it; the path, or why not.
+// Writes the document to "<name>.pdf" in a folder of its own under the
+// temporary folder and asks the front-end to print it: the PDF's path (also
+// when the user cancelled the print dialog), or why it could not be printed.
+Result<std::string> printDocument(const PrintedList &document, const std::string &name);
+// Prints the browser's rows under `title` as above.
 Result<std::string> printList(Browser &browser, const std::string &title);
 
 } // namespace zv

@@ -382,15 +382,15 @@ close
                                    "OKNO: Nowa osoba",
                                    "OKNO: Edycja osoby",
                                    "PYTANIE: Czy na pewno chcesz usunąć zaznaczoną pozycję? => tak",
-                                   "DOKUMENT: Osoby.pdf",
+                                   "DRUK: Osoby: Osoby.pdf",
                                }));
-    ASSERT_EQ(fe.documents().size(), 1u);
-    std::ifstream pdf(fe.documents()[0], std::ios::binary);
+    ASSERT_EQ(fe.printed().size(), 1u);
+    std::ifstream pdf(fe.printed()[0], std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(pdf)), {});
     EXPECT_EQ(content.rfind("%PDF-1.4", 0), 0u);
     EXPECT_NE(content.find("(Adamska)"), std::string::npos);
     EXPECT_NE(content.find("%%EOF"), std::string::npos);
-    std::filesystem::remove_all(std::filesystem::path(fe.documents()[0]).parent_path());
+    std::filesystem::remove_all(std::filesystem::path(fe.printed()[0]).parent_path());
 }
 
 TEST_F(OknoEdycjiTest, EditAndDeleteOnAnEmptyListDoNothing)
