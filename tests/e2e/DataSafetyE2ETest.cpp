@@ -63,6 +63,25 @@ TEST(DataSafetyE2E, DamagedOptionsAreReportedAndNeverOverwritten)
     EXPECT_EQ(readFile(prog.dataRoot() / "Opcje.ini"), junk);
 }
 
+TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
+{
+    ProgramFolder prog("damaged-table");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const std::string junk(700, '\x7f');
+    writeFile(prog.dataRoot() / "2025" / "EWID.dbf", junk);
+    RunResult r = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    bool named = false;
+    for (const std::string &line : r.transcript)
+        named = named ||
+                (line.starts_with("NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
+                 line.find("uszkodzona tabela: ") != std::string::npos &&
+                 line.find("EWID.dbf") != std::string::npos);
+    EXPECT_TRUE(named) << r.transcriptText();
+    // What could not be read is left as it was.
+    EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
+}
+
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
 {
     ProgramFolder prog("half-made-year");
