@@ -113,7 +113,7 @@ void connectSubsystems(zv::StartHooks &hooks)
             POWIADOMIENIE("Rejestr środków trwałych nowego roku zawiera już środki - bilans otwarcia nie "
                           "został utworzony.");
         else if (!s)
-            POWIADOMIENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
+            NIEPOWODZENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
     };
     uslugiLat().przeliczWspolnikow = [] {
         const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();

@@ -217,8 +217,10 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             (void)s.oLockFile->remove();
         }
         s.oLockFile = LockFile::create();
+        // Without its lock other computers would take the company out unwarned.
         if (Status saved = s.oLockFile->save(lock); !saved)
-            trace("Nie można zapisać blokady " + FILENAME(lock) + ": " + saved.message());
+            NIEPOWODZENIE("Nie można zapisać blokady danych firmy " + FILENAME(lock) + ": " +
+                          saved.message() + ". Inne komputery nie zostaną ostrzeżone, że dane są otwarte.");
         if (ftp)
             s.nLockFileHandle.reset();
         else

@@ -77,15 +77,29 @@ void removeLeftovers(const std::string &dataRoot)
     }
 }
 
-// Archives whose packing died, in the program's own archive folders (other
-// instances may be packing there: only dead processes' parts go).
-void removeUnfinishedArchivesOfTheProgram()
+// Temporary files and unfinished archives of dead processes in the
+// program's own folders (other instances may be writing there: only dead
+// processes' files go).
+void removeLeftoversOfTheProgram()
 {
-    const std::string program = globals().text("KatalogProgramu");
-    if (!program.empty())
-        removeUnfinishedArchives(program + "/Kopie");
-    for (const char *kind : {"Dzienne", "Miesięczne"})
-        removeUnfinishedArchives(KatalogiProgramu::archiwum(kind));
+    const Globals &g = globals();
+    const std::string program = g.text("KatalogProgramu");
+    if (program.empty())
+        return;
+    std::vector<std::string> folders = {program + "/Core/ZV/Ustawienia",
+                                        program + "/Core/Biuro/Ustawienia",
+                                        program + "/BiuroLokalne",
+                                        program + "/Kopie",
+                                        KatalogiProgramu::archiwum("Dzienne"),
+                                        KatalogiProgramu::archiwum("Miesięczne")};
+    // A remote office folder is shared with other computers, whose writers
+    // this computer cannot see: only the local one is swept.
+    if (g.exists("KatalogBiura") && g.text("KatalogBiura") == program + "/Biuro")
+        folders.push_back(g.text("KatalogBiura"));
+    for (const std::string &folder : folders) {
+        os::removeStaleTemporaryFiles(folder);
+        removeUnfinishedArchives(folder);
+    }
 }
 
 } // namespace
@@ -97,7 +111,7 @@ void finishInterruptedWork(const std::string &dataRoot)
     finishRestore(dataRoot);
     removeHalfMadeYearsOf(dataRoot);
     removeLeftovers(dataRoot);
-    removeUnfinishedArchivesOfTheProgram();
+    removeLeftoversOfTheProgram();
 }
 
 } // namespace zv

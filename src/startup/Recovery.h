@@ -3,10 +3,9 @@
 // table, and the user is told what was found:
 //   - a restore of a backup is finished or undone, as its journal says;
 //   - a year whose creation was cut short is removed (it can be made again);
-//   - temporary files of replaces and archives, and a backup descriptor
-//     left in the data root by an older version, are removed; so are the
-//     unfinished archives of dead processes in the program's archive
-//     folders.
+//   - temporary files of replaces and archives, and a backup descriptor,
+//     left in the data root are removed; so are those of dead processes in
+//     the program's own folders (settings, office, backups, archives).
 // A restore that can be neither finished nor undone stops the program: the
 // data root would hold old and new files mixed.
 #pragma once

@@ -96,16 +96,17 @@ bool decemberOn(const Table &t, const char *field)
 }
 
 // Carries the vehicles still in use, with the odometer reading the year
-// starts with.
-void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
+// starts with; the first write that fails stops it.
+Status carryVehicles(const std::string &baseFolder, const std::string &newFolder)
 {
     if (!os::fileExists(baseFolder + "PRZEJAZEW" + kDataExt))
-        return;
+        return Status::ok();
     TablePool &pool = tablePool();
     const int baseArea = openByPath(baseFolder + "PRZEJAZEW");
     if (!baseArea)
-        return;
+        return Status::ok();
     int newArea = 0;
+    Status written;
     Table *base = pool.table(baseArea);
     for (Status s = base->goTop(); s.isOk() && !base->eof(); s = base->skip()) {
         const Value ended = base->get("ZAKONCZ");
@@ -136,17 +137,23 @@ void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
             reading = Decimal();
         }
         pool.select(newArea);
-        if (RECAPPEND(true)) {
-            Table *target = pool.table(newArea);
-            copyRecord(*base, *target);
-            (void)target->set("LICZNIK_S", Value(reading));
-            (void)target->flush();
+        if (!RECAPPEND(true)) {
+            written = pool.lastError();
+            break;
         }
+        Table *target = pool.table(newArea);
+        copyRecord(*base, *target);
+        (void)target->set("LICZNIK_S", Value(reading));
+        if (written = target->flush(); !written)
+            break;
         pool.select(baseArea);
     }
     (void)pool.close(baseArea);
-    if (newArea > 0)
-        (void)pool.close(newArea);
+    if (newArea > 0) {
+        if (Status closed = pool.close(newArea); written)
+            written = closed;
+    }
+    return written;
 }
 
 // Every per-year table the year folder still lacks, empty; a new stock-taking
@@ -163,14 +170,17 @@ Status createMissingTables(const std::string &folder)
         if (existed || def.name != "INWENT")
             continue;
         if (const int area = openByPath(folder + "INWENT")) {
+            Status written;
             if (tablePool().table(area)->recordCount() == 0 && RECAPPEND(true)) {
                 Table *t = tablePool().table(area);
                 (void)t->set("MIESIAC", Value(Decimal(1)));
                 (void)t->set("PIERWSZA", Value(true));
-                (void)t->flush();
+                written = t->flush();
             }
-            if (Status closed = tablePool().close(area); !closed)
-                return closed;
+            if (Status closed = tablePool().close(area); written)
+                written = closed;
+            if (!written)
+                return written;
         }
     }
     return Status::ok();
@@ -329,8 +339,14 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         }
         sqlTransfer("updateSQL", table);
     }
+    // A write that fails leaves the year half-made: it stops the creation.
+    auto failed = [year](const Status &why) {
+        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " + why.message());
+        return false;
+    };
     sqlPrepare(newFolder, "INWENT");
-    carryVehicles(baseFolder, newFolder);
+    if (Status carried = carryVehicles(baseFolder, newFolder); !carried)
+        return failed(carried);
 
     // The base year's year-end stock-taking value (record 13).
     std::optional<Decimal> stock;
@@ -365,24 +381,31 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         uslugiLat().bilansOtwarcia();
     }
     uslugiLat().placeNowyRok(baseFolder, newFolder, year);
-    if (Status made = createMissingTables(newFolder); !made) {
-        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " + made.message());
-        return false;
-    }
+    if (Status made = createMissingTables(newFolder); !made)
+        return failed(made);
 
+    // Lets the area's file lock go and closes it; the first failure of the
+    // record's write and the close.
+    auto written = [&pool](int area, Status status) {
+        FILEUNLOCK();
+        if (Status closed = pool.close(area); status)
+            status = closed;
+        return status;
+    };
     if (stock) {
         if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
             FORCEFILELOCK();
             Table *t = pool.table(area);
+            Status stored;
             if (t->goTo(1).isOk() && !t->eof()) {
                 (void)t->set("WARTOSC", Value(*stock));
                 (void)t->set("PODLEGA", Value(true));
                 (void)t->set("MIESIAC", Value(Decimal(1)));
                 (void)t->set("PIERWSZA", Value(true));
-                (void)t->flush();
+                stored = t->flush();
             }
-            FILEUNLOCK();
-            (void)pool.close(area);
+            if (Status s = written(area, stored); !s)
+                return failed(s);
         }
     }
 
@@ -398,6 +421,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         }
         FORCEFILELOCK();
         Table *t = pool.table(area);
+        Status stored;
         if (t->goTop().isOk() && !t->eof()) {
             const bool cash = decemberOn(*t, "M_KAS");
             const bool cashBySettlements = decemberOn(*t, "M_KASR");
@@ -414,10 +438,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
                 (void)t->set("RYCZALT", Value(false));
                 (void)t->set("PNS2022", Value(false));
             }
-            (void)t->flush();
+            stored = t->flush();
         }
-        FILEUNLOCK();
-        (void)pool.close(area);
+        if (Status s = written(area, stored); !s)
+            return failed(s);
     }
 
     przeniesWspolnikow(baseYear, businessStart, suspension);
@@ -446,11 +470,15 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
                 else
                     (void)t->set("WSP_SPVATA", Value(*share));
                 (void)t->set("WSP_SPVPPS", Value(std::string(taxedShare ? "T" : "N")));
-                (void)t->flush();
+                if (Status stored = t->flush(); !stored) {
+                    (void)written(area, stored);
+                    return failed(stored);
+                }
                 FILEUNLOCK();
             }
         }
-        (void)pool.close(area);
+        if (Status closed = pool.close(area); !closed)
+            return failed(closed);
     }
     return true;
 }

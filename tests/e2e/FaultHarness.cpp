@@ -249,9 +249,10 @@ void makeCompany(ProgramFolder &prog)
 
 std::string Figures::summary(const std::string &name) const
 {
-    return "[fault harness] " + name + ": faults injected " + std::to_string(faults) + ", tables checked " +
-           std::to_string(tables) + ", records compared " + std::to_string(records) + ", records lost " +
-           std::to_string(lost) + ", aborts " + std::to_string(aborts);
+    return "[fault harness] " + name + ": writes " + std::to_string(writes) + ", faults injected " +
+           std::to_string(faults) + ", tables checked " + std::to_string(tables) + ", records compared " +
+           std::to_string(records) + ", records lost " + std::to_string(lost) + ", aborts " +
+           std::to_string(aborts);
 }
 
 } // namespace zv::e2e::faults

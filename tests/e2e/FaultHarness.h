@@ -79,6 +79,7 @@ void makeCompany(ProgramFolder &prog);
 
 // Totals of one harness test, printed at its end.
 struct Figures {
+    long writes = 0;  // writes of the operation run without a fault
     long faults = 0;  // trials whose chosen write was reached
     long tables = 0;  // tables opened and read after the next start
     long records = 0; // counted records compared

@@ -4,10 +4,12 @@
 #include "platform/os/FaultInjection.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/Process.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -72,6 +74,7 @@ Status renameResolved(const std::string &from, const std::string &to)
 Status writeBesideAndRename(const std::string &target, std::string_view contents, mode_t mode, bool keepMode,
                             const struct timespec *mtime)
 {
+    removeStaleTemporaryFiles(parentPath(target), baseName(target));
     const std::string temp = temporaryNameBeside(target);
     auto opened = File::open(temp, OpenMode::CreateNew);
     if (!opened)
@@ -279,17 +282,42 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents)
     return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr);
 }
 
-bool isTemporaryNameBeside(std::string_view name)
+namespace {
+
+// The writer of a temporary file (1); 0 when the name is not one.
+int temporaryFileWriter(std::string_view name)
 {
     const size_t mark = name.rfind(".tmp-");
     if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0)
-        return false;
+        return 0;
     const std::string_view tail = name.substr(mark + 5); // "<pid>-<n>"
     const size_t dash = tail.find('-');
     auto digits = [](std::string_view s) {
-        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+        return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+    if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1)))
+        return 0;
+    return std::atoi(std::string(tail.substr(0, dash)).c_str());
+}
+
+} // namespace
+
+bool isTemporaryNameBeside(std::string_view name)
+{
+    return temporaryFileWriter(name) > 0;
+}
+
+void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)
+{
+    const std::string mask = target.empty() ? std::string(".*.tmp-*") : "." + std::string(target) + ".tmp-*";
+    auto files = listFolder(folder, mask, ListFilter::Files);
+    if (!files)
+        return;
+    for (const DirEntry &file : *files) {
+        const int writer = temporaryFileWriter(file.name);
+        if (writer > 0 && !processIsRunning(writer))
+            (void)removeFile(joinPath(folder, file.name));
+    }
 }
 
 Result<std::string> readWholeFile(std::string_view path)

@@ -66,6 +66,10 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents);
 // The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
 // a file outlives its writer only when the writer died; then it is garbage.
 bool isTemporaryNameBeside(std::string_view name);
+// Removes from `folder` (not its sub-folders) the temporary files (1) of
+// processes that no longer run on this computer; with `target`, only those
+// of that file. Every replace does it for its own file first.
+void removeStaleTemporaryFiles(std::string_view folder, std::string_view target = {});
 // Reads a whole file.
 Result<std::string> readWholeFile(std::string_view path);
 
