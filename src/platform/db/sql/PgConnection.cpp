@@ -9,9 +9,21 @@ namespace zv {
 
 namespace {
 
+// The server's message as one text for a message box: without the trailing
+// line break, and an indented continuation line (a line break followed by a
+// tab) joined to the line before it.
 std::string trimmed(const char *text)
 {
-    std::string s = text ? text : "";
+    std::string s;
+    for (const char *c = text ? text : ""; *c; ++c) {
+        if (*c == '\n' && c[1] == '\t') {
+            while (c[1] == '\t')
+                ++c;
+            s += ' ';
+        } else {
+            s += *c;
+        }
+    }
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
         s.pop_back();
     return s;

@@ -49,13 +49,24 @@ TEST_F(SqlManagerTest, SettingsFileOfTheProgramFolderSwitchesTheServerOn)
     EXPECT_TRUE(boxes->failures.empty());
 }
 
-TEST_F(SqlManagerTest, WrongPasswordGivesTheServersReason)
+TEST_F(SqlManagerTest, ConnectionRefusedGivesTheServersReasonAsOneText)
 {
-    SqlSettings s = db.settings();
-    s.password = "nie to";
-    sqlServer()->configure(s, settingsPath());
-    const std::string why = SqlManager().Connect(true);
-    EXPECT_NE(why.find("password authentication failed"), std::string::npos) << why;
+    const struct {
+        std::string password;
+        std::string port;
+        const char *reason;
+    } cases[] = {{"nie to", db.server().port, "password authentication failed"},
+                 {db.server().password, zv::testing::pg_detail::freePort(), "Connection refused"}};
+    for (const auto &c : cases) {
+        SqlSettings s = db.settings();
+        s.password = c.password;
+        s.port = c.port;
+        sqlServer()->configure(s, settingsPath());
+        const std::string why = SqlManager().Connect(true);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        // The server's indented continuation lines join the line before.
+        EXPECT_EQ(why.find('\t'), std::string::npos) << why;
+    }
 }
 
 TEST_F(SqlManagerTest, TableThatCouldNotBeSentStaysOnTheFilesAndIsReported)
