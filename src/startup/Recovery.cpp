@@ -1,6 +1,7 @@
 #include "startup/Recovery.h"
 
 #include "platform/libs/appframe/AppBackFile.h"
+#include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/core/KatalogiProgramu.h"
@@ -100,6 +101,7 @@ void removeLeftoversOfTheProgram()
         os::removeStaleTemporaryFiles(folder);
         removeUnfinishedArchives(folder);
     }
+    removeLeftoversOfBackupInProgress();
 }
 
 } // namespace

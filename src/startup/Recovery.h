@@ -5,7 +5,8 @@
 //   - a year whose creation was cut short is removed (it can be made again);
 //   - temporary files of replaces and archives, and a backup descriptor,
 //     left in the data root are removed; so are those of dead processes in
-//     the program's own folders (settings, office, backups, archives).
+//     the program's own folders (settings, office, backups, archives) and
+//     in the folder of a backup that was being written.
 // A restore that can be neither finished nor undone stops the program: the
 // data root would hold old and new files mixed.
 #pragma once

@@ -115,6 +115,13 @@ const fs::path &companyTemplate()
     return company.path();
 }
 
+// The options ask nothing at exit once they exist.
+void noBackupQuestionAtExit(const ProgramFolder &prog)
+{
+    if (fs::exists(prog.dataRoot() / "Opcje.ini"))
+        setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".F.");
+}
+
 // Records of `expected` missing from `actual`, and with `exact` also the
 // records `actual` has beyond it.
 long differences(const Snapshot &expected, const Snapshot &actual, bool exact, std::string &first)
@@ -218,7 +225,39 @@ void runScenario(const Scenario &s)
 
 // ---- The operations -----------------------------------------------------
 
-// ---- Archives ------------------------------------------------------------
+// ---- Backups and archives ------------------------------------------------
+
+// The main window's data-recovery question answered, the window closed and
+// the backup offered at exit made into "Kopia.zip" of the program folder.
+const std::string kBackupAtExit = std::string("answer no\n") + kMainWindow +
+                                  "close\n"
+                                  "answer yes\n"
+                                  "window \"Kopia bezpieczeństwa\"\n"
+                                  "press \"Wybierz...\"\n"
+                                  "file \"Kopia.zip\"\n"
+                                  "press \"Wykonaj kopię\"\n";
+
+Step startWithoutQuestions(const ProgramFolder &prog)
+{
+    noBackupQuestionAtExit(prog);
+    return Step{{"-x"}, ""};
+}
+
+TEST(FaultHarnessE2E, Backup)
+{
+    Scenario s;
+    s.name = "backup";
+    s.prepare = [](ProgramFolder &prog) { setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); };
+    s.operation = {{}, kBackupAtExit};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        // A backup that is there is whole.
+        if (fs::exists(prog.path() / "Kopia.zip"))
+            (void)archivedTables(prog.path() / "Kopia.zip", why);
+        return guardedTables(prog, why);
+    };
+    s.nextStart = startWithoutQuestions;
+    runScenario(s);
+}
 
 TEST(FaultHarnessE2E, AutomaticArchive)
 {
@@ -233,6 +272,41 @@ TEST(FaultHarnessE2E, AutomaticArchive)
         checkArchivesUnder(prog.path() / "Archiwum", why);
         return guardedTables(prog, why);
     };
+    runScenario(s);
+}
+
+TEST(FaultHarnessE2E, Restore)
+{
+    Scenario s;
+    s.name = "restore";
+    // "Kopia.zip" holds the company with more records than the data root.
+    s.prepare = [](ProgramFolder &prog) {
+        const fs::path root = prog.dataRoot(), kept = prog.path() / "Dane.zachowane";
+        fs::copy(root, kept, fs::copy_options::recursive);
+        addRecords(root / "2025" / "EWID.dbf", 4, "Kopia ");
+        addRecords(root / "Tabele" / "KLIENT.dbf", 3, "Kopia ");
+        setOption(root, "ArchiwumNaKoncu", ".T.");
+        const RunResult backup = prog.run({}, kBackupAtExit);
+        ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+        fs::remove_all(root);
+        fs::rename(kept, root);
+    };
+    s.operation = {{},
+                   std::string("answer no\n") + kMainWindow +
+                       "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                       "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                       "press \"Wybierz...\"\n"
+                       "file \"Kopia.zip\"\n"
+                       "press \"Przywróć\"\n"
+                       "answer no\n" // no automatic archive first
+                       "window \"O nowościach\"\n"
+                       "close\n"
+                       "window \"Historia zmian\"\n"
+                       "close\n" +
+                       kMainWindow + "close\nanswer no\n"};
+    s.records = guardedTables;
+    s.wholeOrNothing = true;
+    s.nextStart = startWithoutQuestions;
     runScenario(s);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupForm.h"
+#include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -52,10 +53,17 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     (void)os::makeFolders(PATH(archive));
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
+    const std::string failure = "Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive;
+    if (Status noted = noteBackupInProgress(archive); !noted) {
+        NIEPOWODZENIE(failure + ": " + noted.message());
+        return false;
+    }
     Status why;
-    if (descriptor.pack(archive, cKatalogArchiwizacji, password, why) <= 0) {
-        NIEPOWODZENIE("Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive +
-                      (why ? std::string() : ": " + why.message()));
+    const bool packed = descriptor.pack(archive, cKatalogArchiwizacji, password, why) > 0;
+    if (Status forgotten = forgetBackupInProgress(); !forgotten)
+        NIEPOWODZENIE("Nie można zapisać ustawień programu: " + forgotten.message());
+    if (!packed) {
+        NIEPOWODZENIE(failure + (why ? std::string() : ": " + why.message()));
         return false;
     }
     poZakonczeniu();
