@@ -5,11 +5,13 @@
 
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/services/Archive.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -141,6 +143,57 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
     EXPECT_FALSE(fs::exists(journal.staging()));
     EXPECT_FALSE(fs::exists(journal.previous()));
     EXPECT_FALSE(journal.stage());
+}
+
+// A backup that would put two files in one place, or fill the disk from a
+// small archive, is refused before anything is unpacked.
+TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
+{
+    const std::vector<std::pair<std::string, std::function<void(const fs::path &)>>> cases = {
+        {"duplicate",
+         [](const fs::path &archive) {
+             fs::copy_file(fs::path(ZV_SOURCE_DIR) /
+                               "tests/platform/services/fuzz/archive-corpus/duplicate.zip",
+                           archive);
+         }},
+        {"bomb",
+         [](const fs::path &archive) {
+             // 160 MB of zeros pack to well over 200 times less.
+             const fs::path zeros = archive.parent_path() / "zera" / "zera.bin";
+             fs::create_directories(zeros.parent_path());
+             std::ofstream(zeros).close();
+             fs::resize_file(zeros, 160u << 20);
+             ASSERT_GT(ZIP(archive.string(), zeros.parent_path().string() + "/*.*"), 0);
+             fs::remove_all(zeros.parent_path());
+         }},
+    };
+    for (const auto &[name, make] : cases) {
+        ProgramFolder prog("hostile-" + name);
+        ASSERT_NO_FATAL_FAILURE(make(prog.path() / "Kopia.zip"));
+        RunResult r = prog.run({}, "window \"Pierwszy start\"\n"
+                                   "press \"   Mam archiwum\"\n"
+                                   "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                   "press \"Wybierz...\"\n"
+                                   "file \"Kopia.zip\"\n"
+                                   "press \"Przywróć\"\n"
+                                   "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                   "close\n"
+                                   "answer no\n"); // the exit run's backup offer
+        // The first start closed without a company ends with exit code 1.
+        EXPECT_EQ(r.exitCode, 1) << name << "\n" << r.transcriptText();
+        bool refused = false;
+        for (const std::string &line : r.transcript)
+            refused =
+                refused || (line.starts_with("NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa ") &&
+                            line.ends_with("Dane nie zostały zmienione."));
+        EXPECT_TRUE(refused) << name << "\n" << r.transcriptText();
+        // Nothing of it was unpacked, beside the data root or into it.
+        EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << name;
+        std::vector<std::string> names;
+        for (const fs::directory_entry &e : fs::directory_iterator(prog.dataRoot()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Kontrola.dbf"}) << name;
+    }
 }
 
 } // namespace
