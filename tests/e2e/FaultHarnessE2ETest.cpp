@@ -47,6 +47,8 @@ struct Scenario {
     // Brings a copy of the company to the state the operation starts from.
     std::function<void(ProgramFolder &)> prepare = [](ProgramFolder &) {};
     Step operation;
+    // The line that shows the operation done; without it, exit code 0 does.
+    std::string doneLine;
     // What the user does next, seeing what the disk holds.
     std::function<Step(const ProgramFolder &)> nextStart = [](const ProgramFolder &) {
         return Step{{"-x"}, ""};
@@ -169,7 +171,8 @@ void runScenario(const Scenario &s)
         ProgramFolder clean(s.name + "-clean", start.path());
         const Trial trial =
             runWithFault(clean, s.operation.tokens, s.operation.script, s.operation.today, 0, Fault::Kill);
-        ASSERT_EQ(trial.run.exitCode, 0) << trial.run.transcriptText();
+        ASSERT_TRUE(s.doneLine.empty() ? trial.run.exitCode == 0 : trial.run.shows(s.doneLine))
+            << trial.run.transcriptText();
         figures.writes = long(trial.writes.size());
         after = s.records(clean, why);
         ASSERT_TRUE(why.empty()) << why;
@@ -298,12 +301,10 @@ TEST(FaultHarnessE2E, Restore)
                        "press \"Wybierz...\"\n"
                        "file \"Kopia.zip\"\n"
                        "press \"Przywróć\"\n"
-                       "answer no\n" // no automatic archive first
-                       "window \"O nowościach\"\n"
-                       "close\n"
-                       "window \"Historia zmian\"\n"
-                       "close\n" +
-                       kMainWindow + "close\nanswer no\n"};
+                       "answer no\n"}; // no automatic archive first
+    // The restored company's notices that follow differ from run to run:
+    // the script ends with the restore.
+    s.doneLine = "POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.";
     s.records = guardedTables;
     s.wholeOrNothing = true;
     s.nextStart = startWithoutQuestions;
