@@ -295,16 +295,17 @@ Status checkBeforeUnpacking(const fs::path &archive, const std::vector<EntryInfo
             return Status::invalidArgument(archive.string() + ": refused: \"" + folder +
                                            "\" is both a file and a folder");
     }
-    Result<std::uint64_t> free = os::freeSpace(target.string());
-    if (free && total > *free / static_cast<std::uint64_t>(copies))
-        return Status::ioError(archive.string() + ": refused: unpacked it needs " + megabytes(total) +
-                               (copies > 1 ? " twice" : "") + ", the disk has " + megabytes(*free) + " free");
+    // The archive is judged on its own first, then against the disk.
     std::error_code ec;
     const std::uint64_t packed = std::max<std::uint64_t>(1, fs::file_size(archive, ec));
     if (total > kRatioFloor && total / packed > kMaxUnpackRatio)
         return Status::invalidArgument(archive.string() + ": refused: " + megabytes(packed) +
                                        " would unpack to " + megabytes(total) +
                                        ", more than real data ever compress");
+    Result<std::uint64_t> free = os::freeSpace(target.string());
+    if (free && total > *free / static_cast<std::uint64_t>(copies))
+        return Status::ioError(archive.string() + ": refused: unpacked it needs " + megabytes(total) +
+                               (copies > 1 ? " twice" : "") + ", the disk has " + megabytes(*free) + " free");
     return Status::ok();
 }
 

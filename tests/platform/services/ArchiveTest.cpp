@@ -485,6 +485,8 @@ TEST(Archive, UnpackingNeedsTheRoomItsDataTake)
     ASSERT_TRUE(free.isOk());
     const std::vector<zv::archive::EntryInfo> fits = {{"a.dbf", false, 1000}};
     EXPECT_TRUE(zv::archive::checkBeforeUnpacking(dir / "a.zip", fits, dir / "cel").isOk());
+    // An archive large enough (sparse) that its sizes are no bomb's.
+    fs::resize_file(dir / "a.zip", *free / 100 + 1);
     const std::vector<zv::archive::EntryInfo> tooLarge = {{"a.dbf", false, *free / 2 + 1},
                                                           {"b.dbf", false, *free / 2 + 1}};
     const zv::Status refused = zv::archive::checkBeforeUnpacking(dir / "a.zip", tooLarge, dir / "cel");
