@@ -172,11 +172,15 @@ Status createMissingTables(const std::string &folder)
             continue;
         if (const int area = openByPath(folder + "INWENT")) {
             Status written;
-            if (tablePool().table(area)->recordCount() == 0 && RECAPPEND(true)) {
-                Table *t = tablePool().table(area);
-                (void)t->set("MIESIAC", Value(Decimal(1)));
-                (void)t->set("PIERWSZA", Value(true));
-                written = t->flush();
+            if (tablePool().table(area)->recordCount() == 0) {
+                if (RECAPPEND(true)) {
+                    Table *t = tablePool().table(area);
+                    (void)t->set("MIESIAC", Value(Decimal(1)));
+                    (void)t->set("PIERWSZA", Value(true));
+                    written = t->flush();
+                } else {
+                    written = tablePool().lastError();
+                }
             }
             if (Status closed = tablePool().close(area); written)
                 written = closed;

@@ -118,10 +118,15 @@ const fs::path &companyTemplate()
 }
 
 // The options ask nothing at exit once they exist.
-void noBackupQuestionAtExit(const ProgramFolder &prog)
+// A start that only runs the database run and ends. Options that exist are
+// told not to offer a backup at exit; without them (their save failed)
+// the defaults offer it, and the user declines.
+Step startWithoutQuestions(const ProgramFolder &prog)
 {
-    if (fs::exists(prog.dataRoot() / "Opcje.ini"))
-        setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".F.");
+    if (!fs::exists(prog.dataRoot() / "Opcje.ini"))
+        return Step{{"-x"}, "answer no\n"};
+    setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".F.");
+    return Step{{"-x"}, ""};
 }
 
 // Records of `expected` missing from `actual`, and with `exact` also the
@@ -239,12 +244,6 @@ const std::string kBackupAtExit = std::string("answer no\n") + kMainWindow +
                                   "press \"Wybierz...\"\n"
                                   "file \"Kopia.zip\"\n"
                                   "press \"Wykonaj kopię\"\n";
-
-Step startWithoutQuestions(const ProgramFolder &prog)
-{
-    noBackupQuestionAtExit(prog);
-    return Step{{"-x"}, ""};
-}
 
 TEST(FaultHarnessE2E, Backup)
 {

@@ -42,10 +42,10 @@ Status syncFolder(const std::string &folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errnoStatus(folder, "open folder", errno);
-    const bool failed = shouldFail(FaultPoint::Sync) || ::fsync(fd) != 0;
-    const int err = errno;
+    // An injected failure is an I/O error, whatever errno holds.
+    const int err = shouldFail(FaultPoint::Sync) ? EIO : ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return failed ? errnoStatus(folder, "sync folder", err ? err : EIO) : Status::ok();
+    return err ? errnoStatus(folder, "sync folder", err) : Status::ok();
 }
 
 std::string temporaryNameBeside(const std::string &target)
@@ -318,6 +318,30 @@ void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)
         if (writer > 0 && !processIsRunning(writer))
             (void)removeFile(joinPath(folder, file.name));
     }
+}
+
+Status syncTree(std::string_view folder)
+{
+    const std::string root(folder);
+    auto entries = listFolder(root);
+    if (!entries)
+        return entries.status();
+    for (const DirEntry &entry : *entries) {
+        if (entry.link)
+            continue;
+        const std::string path = joinPath(root, entry.name);
+        if (entry.kind == EntryKind::Folder) {
+            if (Status s = syncTree(path); !s)
+                return s;
+            continue;
+        }
+        auto file = File::open(path, OpenMode::Read);
+        if (!file)
+            return file.status();
+        if (Status s = file->sync(); !s)
+            return s;
+    }
+    return syncFolder(root);
 }
 
 Result<std::string> readWholeFile(std::string_view path)

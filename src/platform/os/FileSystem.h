@@ -70,6 +70,9 @@ bool isTemporaryNameBeside(std::string_view name);
 // processes that no longer run on this computer; with `target`, only those
 // of that file. Every replace does it for its own file first.
 void removeStaleTemporaryFiles(std::string_view folder, std::string_view target = {});
+// Puts every file and folder under `folder` on disk (links are not
+// followed): what was written or renamed there survives a power loss.
+Status syncTree(std::string_view folder);
 // Reads a whole file.
 Result<std::string> readWholeFile(std::string_view path);
 

@@ -93,6 +93,11 @@ Status RestoreJournal::record(Stage stage)
 
 Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
 {
+    // The unpacked files are on disk before anything of the root moves.
+    if (os::exists(staging())) {
+        if (Status s = os::syncTree(staging()); !s)
+            return s;
+    }
     if (Status s = record(Stage::MovingOldAside); !s)
         return s;
     std::vector<std::string> staying = kept;
@@ -102,6 +107,15 @@ Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
 
 Status RestoreJournal::moveNewIn()
 {
+    // The old files are aside for good before the journal says the new
+    // ones move in: a start finishing the restore must not find one of
+    // them back in the root and keep it.
+    if (os::exists(previous())) {
+        if (Status s = os::syncTree(previous()); !s)
+            return s;
+    }
+    if (Status s = os::syncTree(m_root); !s)
+        return s;
     if (Status s = record(Stage::MovingNewIn); !s)
         return s;
     return moveTree(staging(), m_root, {kFileName});
@@ -109,6 +123,9 @@ Status RestoreJournal::moveNewIn()
 
 Status RestoreJournal::clear()
 {
+    // The new files are in the root for good before the old ones go.
+    if (Status s = os::syncTree(m_root); !s)
+        return s;
     if (Status s = record(Stage::Clearing); !s)
         return s;
     if (Status s = removeTree(previous()); !s)

@@ -104,6 +104,42 @@ TEST_F(RestoreJournalTest, AFileThatCannotMoveUndoesTheRestore)
     }
 }
 
+TEST_F(RestoreJournalTest, AFailedSyncNeverLetsTheJournalMoveOn)
+{
+    // What a stage wrote or renamed is on disk before the journal names the
+    // next one: a sync that fails stops the restore there, and the start's
+    // finish or undo leaves the root whole.
+    int nth = 1;
+    for (;; ++nth) {
+        TearDown();
+        fs::remove_all(root);
+        fs::remove_all(journal.previous());
+        fs::remove_all(journal.staging());
+        SetUp();
+        os::failNthOperation(os::FaultPoint::Sync, nth);
+        int failedStep = 0;
+        if (!journal.moveOldAside(kept))
+            failedStep = 1;
+        else if (!journal.moveNewIn())
+            failedStep = 2;
+        else if (!journal.clear())
+            failedStep = 3;
+        os::clearFaults();
+        if (failedStep == 0)
+            break;
+        ASSERT_TRUE(journal.finishOrUndo().isOk()) << nth;
+        const auto files = filesOf(root);
+        if (failedStep == 1)
+            EXPECT_EQ(files, oldFiles) << nth;
+        else
+            EXPECT_TRUE(files == oldFiles || files == newFiles()) << nth;
+        EXPECT_FALSE(fs::exists(journal.staging())) << nth;
+        EXPECT_FALSE(fs::exists(journal.previous())) << nth;
+    }
+    // The unpacked files, both moves and the journal's own writes were synced.
+    EXPECT_GT(nth, 10);
+}
+
 TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
 {
     struct Case {
