@@ -37,17 +37,6 @@ Result<struct stat> statFollow(std::string_view path)
     return st;
 }
 
-Status syncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoStatus(folder, "open folder", errno);
-    // An injected failure is an I/O error, whatever errno holds.
-    const int err = shouldFail(FaultPoint::Sync) ? EIO : ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return err ? errnoStatus(folder, "sync folder", err) : Status::ok();
-}
-
 std::string temporaryNameBeside(const std::string &target)
 {
     static std::atomic<unsigned> counter{0};
@@ -106,6 +95,18 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
 }
 
 } // namespace
+
+Status syncFolder(std::string_view folderIn)
+{
+    const std::string folder = resolvePath(folderIn);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus(folder, "open folder", errno);
+    // An injected failure is an I/O error, whatever errno holds.
+    const int err = shouldFail(FaultPoint::Sync) ? EIO : ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err ? errnoStatus(folder, "sync folder", err) : Status::ok();
+}
 
 bool exists(std::string_view path)
 {
