@@ -4,6 +4,8 @@
 #include "app/Program.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/os/Clock.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
@@ -89,5 +91,14 @@ int main(int argc, char **argv)
     } catch (const ScriptError &error) {
         std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";
         return kFrontEndFailure;
+    } catch (const std::exception &error) {
+        // A run-time error that no guarded section caught (a failed write
+        // at start-up, say): the global error handler shows it and the run
+        // ends as a failed one instead of aborting.
+        if (const ErrorHandler handler = session().errorHandler()) {
+            const auto *runtime = dynamic_cast<const RuntimeError *>(&error);
+            handler(runtime ? *runtime : RuntimeError(error.what()));
+        }
+        APPQUIT(1);
     }
 }

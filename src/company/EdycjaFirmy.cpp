@@ -546,8 +546,10 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (!status)
         throw RuntimeError(status.message());
 
-    if (auto opcje = options())
-        (void)opcje->zapisz();
+    if (auto opcje = options()) {
+        if (Status saved = opcje->zapisz(); !saved)
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+    }
     WYBIERZTAFIRME();
 
     // The settlements library carries the account into contractors and

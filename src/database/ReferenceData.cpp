@@ -252,6 +252,7 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         return;
     }
     std::vector<std::string> notices;
+    Status written;
     if (Table *t = tablePool().table()) {
         Sekcja section(sekcjaTabeli(t->path()));
         try {
@@ -265,9 +266,15 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             Diagnostyka::instance()->raportujBlad(e);
         }
         RECUNLOCK();
-        (void)t->flush();
+        written = t->flush();
     }
-    ZAMKNIJZBIOR();
+    // A write that failed inside the step (a full disk, an I/O error) shows
+    // here at the latest; the user must learn that the table was not
+    // completed, the step's other errors stay in the diagnostics record.
+    if (Status closed = tablePool().closeLast(); written.isOk())
+        written = closed;
+    if (written.kind() == Status::Kind::IOError)
+        NIEPOWODZENIE("Nie można zapisać danych w tabeli " + table + ": " + written.message());
     tablePool().select(area);
     for (const std::string &notice : notices)
         Powiadomienie(notice);

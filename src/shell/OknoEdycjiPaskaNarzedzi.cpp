@@ -344,7 +344,8 @@ void OknoEdycjiPaskaNarzedzi::dodajElement(const std::string &name)
             break;
         }
     }
-    (void)store.save();
+    if (Status saved = store.save(); !saved)
+        NIEPOWODZENIE("Nie można zapisać paska narzędzi: " + saved.message());
     przebuduj();
 }
 
@@ -369,7 +370,8 @@ void OknoEdycjiPaskaNarzedzi::usunElement(const std::string &name)
         store.update(kSekcja, kluczSlotu(last), "");
         break;
     }
-    (void)store.save();
+    if (Status saved = store.save(); !saved)
+        NIEPOWODZENIE("Nie można zapisać paska narzędzi: " + saved.message());
     przebuduj();
 }
 

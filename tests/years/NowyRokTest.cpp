@@ -281,10 +281,11 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
 {
     HeadlessFrontEnd &run = script("");
     baseYear2025();
-    // The year's record exists, so the first file written is the company's copy, which fails.
+    // The year's record exists, so the first file written after the new
+    // year's mark is the company's copy, which fails.
     addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
     fs::remove(root / "2025" / "Logo.dat");
-    os::failNthOperation(os::FaultPoint::Rename, 1);
+    os::failNthOperation(os::FaultPoint::Rename, 2);
     NowyRok nowy;
     nowy.RokPoprzedni = 2025;
     EXPECT_FALSE(nowy.utworz());
@@ -293,6 +294,42 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
         << run.transcript().back();
     EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.dbf"));
     os::clearFaults();
+}
+
+TEST_F(NowyRokTest, AFailedSaveOfTheOptionsStopsBeforeTheCompanyForm)
+{
+    // Without the new working year on disk the company form would be
+    // written into the previous year's company record.
+    HeadlessFrontEnd &run = script("");
+    baseYear2025();
+    fs::create_directories(root / "Opcje.ini"); // cannot be read or replaced
+    NowyRok nowy;
+    nowy.RokPoprzedni = 2025;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_TRUE(run.transcript().back().starts_with(
+        "NIEPOWODZENIE: Rok 2026 został utworzony, ale nie można zapisać opcji programu: "))
+        << run.transcript().back();
+    EXPECT_EQ(nowy.oOkno, nullptr);
+    for (const std::string &line : run.transcript())
+        EXPECT_FALSE(line.starts_with("OKNO: Poprawianie danych firmy")) << line;
+}
+
+TEST_F(NowyRokTest, AYearWhoseTablesCannotBeWrittenIsRemovedAndTheWorkingYearKept)
+{
+    HeadlessFrontEnd &run = script("");
+    globals().set("RokKsiegowy", 2025);
+    // The first, a middle and a late write of the new year's tables fail.
+    for (const int nth : {1, 5, 12}) {
+        os::failNthOperation(os::FaultPoint::Write, nth);
+        NowyRok nowy;
+        nowy.Rok = 2026;
+        EXPECT_FALSE(nowy.utworz()) << nth;
+        os::clearFaults();
+        EXPECT_FALSE(fs::exists(root / "2026")) << nth;
+        EXPECT_EQ(globals().integer("RokKsiegowy"), 2025) << nth;
+        EXPECT_TRUE(run.transcript().back().starts_with("NIEPOWODZENIE: "))
+            << nth << ": " << run.transcript().back();
+    }
 }
 
 TEST_F(NowyRokTest, TitleCodesChooseTheContributionVariant)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zv::os {
 namespace {
@@ -132,6 +133,23 @@ TEST(FileSystemTest, FailedReplaceLeavesOldContentsAndNoTemporaryFile)
         EXPECT_EQ(*readWholeFile(tmp / "Wersja.xml"), "old contents");
         EXPECT_EQ(names(listFolder(tmp.path())), std::vector<std::string>{"Wersja.xml"});
     }
+}
+
+TEST(FileSystemTest, SyncTreeReachesEveryFolderAndStopsAtAFailure)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(makeFolders(tmp / "a/b").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "a/b/c.dbf", "c").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "d.ini", "d").isOk());
+    ASSERT_EQ(::symlink("/nonexistent", (tmp / "link").c_str()), 0); // not followed
+    EXPECT_TRUE(syncTree(tmp.path()).isOk());
+    // Three folders are synced: the failure of any of them is the tree's.
+    for (int nth = 1; nth <= 3; ++nth) {
+        failNthOperation(FaultPoint::Sync, nth);
+        EXPECT_EQ(syncTree(tmp.path()).kind(), Status::Kind::IOError) << nth;
+        clearFaults();
+    }
+    EXPECT_FALSE(syncTree(tmp / "missing").isOk());
 }
 
 TEST(FileSystemTest, FailedCopyLeavesTargetAlone)
