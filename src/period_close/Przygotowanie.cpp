@@ -10,6 +10,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
+#include "platform/services/TempFiles.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/OknoPostepu.h"
 
@@ -52,6 +53,7 @@ public:
         g.set("lDrukPDFAutomatyczny", true);
         g.set("cDrukPDFAutomatyczny", folder);
         g.set("cDrukPDFHaslo", opcjaTekst("cZakonczOkresKsiegowyHaslo"));
+        zacznijSerieDrukowPDF();
         for (std::size_t i = 0; i < kStrony.size(); ++i)
             m_strony[i] = g.get(kStrony[i]);
         g.set("DrukarkaWszystkie", true);
@@ -194,7 +196,9 @@ void ZakonczOkres::przygotujDokumenty()
     Przebieg p{*this, *oPrzegladarka};
     p.miesiac = nMiesiac();
     p.rok = nRok();
-    p.folder = GETTEMPFOLDER() + "/" + text::trim(firmaTekst("nip"));
+    // Inside the program's private temporary folder (only this user can
+    // read the printouts; they go at exit).
+    p.folder = privateTempFolder(PRZYGOTUJNAZWEPLIKU(text::trim(firmaTekst("nip"))));
     const int obszar = tablePool().current();
     p.skala = ((firmaLogiczna("pkpir") && firmaLogiczna("PIT5")) || firmaLogiczna("powrotNaPKPiR")) &&
               !firmaLogiczna("powrotNaSkale");

@@ -128,12 +128,9 @@ void ZakonczOkres::wyslij()
     // The office's mail account, when there is one, for this mail only.
     struct Przywroc {
         UstawieniaPoczty zapamietane = ustawieniaPoczty();
-        ~Przywroc() { ustawieniaPoczty() = zapamietane; }
+        ~Przywroc() { ustawUstawieniaPoczty(zapamietane); }
     } przywroc;
-    if (pocztaBiura()) {
-        if (std::optional<UstawieniaPoczty> biuro = pocztaBiura()())
-            ustawieniaPoczty() = *biuro;
-    }
+    ustawUstawieniaPoczty(pocztaBiura().value_or(przywroc.zapamietane));
     const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
     auto makro = [&](std::string text) {
         text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));

@@ -4,6 +4,8 @@
 // from a list.
 #pragma once
 
+#include "platform/services/TempFiles.h"
+
 #include "period_close/ZakonczOkres.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
@@ -125,7 +127,11 @@ protected:
     }
 
     // The folder the close writes its files into.
-    std::filesystem::path outputFolder() const { return tmp / "5260001246"; }
+    // The run's output folder: inside the program's private temporary folder.
+    std::filesystem::path outputFolder() const
+    {
+        return std::filesystem::path(KONTROLERPLIKOWTYMCZASOWYCH().folder()) / "5260001246";
+    }
 
     std::shared_ptr<ZakonczOkres> open(std::optional<int> month = std::nullopt)
     {

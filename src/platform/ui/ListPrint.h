@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/runtime/Status.h"
+#include "platform/services/PdfDocument.h"
 
 #include <string>
 #include <vector>
@@ -11,18 +12,10 @@ namespace zv {
 
 class Browser;
 
-struct PrintedList {
-    std::string title;
-    std::vector<std::string> headings;
-    std::vector<int> widths; // in characters, one per column
-    std::vector<std::vector<std::string>> rows;
-};
-
-// The PDF document of a list (PDF 1.4, Helvetica with the Polish letters of
-// code page 1250).
-std::string listToPdf(const PrintedList &list);
-// Writes the browser's rows to "<title>.pdf" in a folder of its own under the
-// temporary folder and asks the front-end to open it; the path, or why not.
-Result<std::string> printList(Browser &browser, const std::string &title);
+// Writes the browser's rows, under the title and the label/value lines, to
+// "<title>.pdf" in a folder of its own inside the program's private temporary
+// folder and asks the front-end to open it; the path, or why not.
+Result<std::string> printList(Browser &browser, const std::string &title,
+                              std::vector<std::pair<std::string, std::string>> details = {});
 
 } // namespace zv

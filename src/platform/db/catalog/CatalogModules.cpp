@@ -123,9 +123,10 @@ void addModuleTables(std::vector<TableDef> &tables)
     add(journal.fields, {N("UID_SYNC", 1), N("ID", 10), C("WST_UZYTK", 30), D("WST_DATA"), C("ZMI_UZYTK", 30),
                          D("ZMI_DATA")});
     tables.push_back(std::move(journal));
-    // Ledger accounts: KSIEGA names the book or register column an account posts to.
+    // Ledger accounts: KONTO the account's number (the key by which the client
+    // portal matches accounts), KSIEGA the book or register column it posts to.
     tables.push_back(perYear("KONTA", "Ledger accounts of one year.",
-                             {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
+                             {C("KONTO", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"KONTO", "KONTO"}}));
     tables.push_back(perYear("KONTAK2", "Ledger accounts of the second chart of one year.",
                              {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
     tables.push_back(perYear("EWID", "Register of equipment of one year.",
