@@ -85,8 +85,8 @@ TEST_F(FormTest, TaxTabCaptionAndHiddenTabs)
     const Case cases[] = {
         {{.year = 2022, .pkpir = true}, "PIT-5/PIT-5L", {2}},
         {{.year = 2023, .pkpir = true}, "PIT-5/PIT-5L", {2, 6}},
-        {{.year = 2024,
-          .pkpir = true,
+        {{.year = 2022,
+          .pkpir = false,
           .ryczalt = true,
           .powrot = true,
           .partners = 2,

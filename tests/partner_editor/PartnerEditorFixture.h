@@ -138,20 +138,29 @@ protected:
         ASSERT_TRUE(table->close());
         setCompanyObject(c);
     }
+    // Writes the case's taxation into the company record and reopens the
+    // company; the counts of partners stand for the partner records.
     void setCompanyObject(const CompanyCase &c)
     {
+        ASSERT_FALSE(c.pkpir && (c.ryczalt || c.karta)) << "the book excludes the flat rate and the tax card";
+        ASSERT_FALSE(c.powrot && !c.ryczalt) << "only a flat-rate company returns to the book";
+        auto table = openTable("FIRMA", c.year);
+        ASSERT_TRUE(table->goTop());
+        ASSERT_TRUE(table->lockRecord());
+        const std::pair<const char *, bool> columns[] = {{"RYCZALT", c.ryczalt},
+                                                         {"PNS2022", c.powrot},
+                                                         {"KARTA_POD", c.karta},
+                                                         {"RYCZALT_N", c.ewidencja},
+                                                         {"BEZ_F_OPD", !c.pkpir && !c.ryczalt && !c.karta}};
+        for (const auto &[column, on] : columns)
+            ASSERT_TRUE(table->set(column, Value(on))) << column;
+        ASSERT_TRUE(table->set("FORMA_PRAW", Value(c.forma)));
+        ASSERT_TRUE(table->close());
         globals().set("oFirma", Value());
         WYBIERZTAFIRME();
         auto firma = globals().objectAs<Firma>("oFirma");
-        firma->set("pkpir", Value(c.pkpir));
-        firma->set("ryczalt", Value(c.ryczalt));
-        firma->set("powrotNaPKPiR", Value(c.powrot));
-        firma->set("kartaPodatkowa", Value(c.karta));
-        firma->set("ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego", Value(c.ewidencja));
-        firma->set("FORMA_PRAW", Value(c.forma));
         firma->IloscWspolnikow = c.partners;
         firma->IloscOsobFizycznych = c.persons;
-        globals().set("oFirma", Value(ObjectRef(firma)));
         auto settings = std::make_shared<UstawieniaFirmy>();
         if (c.pit5p)
             settings->set("PIT5P", Value("T"));

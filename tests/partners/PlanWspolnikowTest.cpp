@@ -108,7 +108,7 @@ TEST_F(PlanWspolnikowTest, ListColumnsButtonsAndEditorCalls)
     f["NAZWISKO"] = Value("Nowak");
     f["KOD_T_UB"] = Value("051000");
     dodajWspolnika(f);
-    firma->set("pkpir", Value(true));
+    firma->set("ROK", Value(year)); // a company record with no other form: the book
     auto plan = PlanWspolnikow::otworz();
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->currentSize(), (Size{795, 400}));

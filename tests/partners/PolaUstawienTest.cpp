@@ -112,7 +112,9 @@ TEST_F(PolaUstawienTest, TaxSettlementByYearAndCompany)
     };
     for (const Case &c : cases) {
         globals().set("RokKsiegowy", c.year);
-        firma->set("powrotNaPKPiR", Value(c.powrot));
+        // A flat-rate company that returns to the book.
+        firma->set("RYCZALT", Value(c.powrot));
+        firma->set("PNS2022", Value(c.powrot));
         auto *p = make<PoleRozliczeniePodatkuDochodowego>(strona(), Point{0, 300}, Size{200, 20});
         EXPECT_EQ(items(*p), c.items);
         EXPECT_EQ(p->pobierzDana(), 0); // nothing selected

@@ -41,8 +41,7 @@ protected:
                                  "ZOKNEVS", "ZOKNEVZ", "ZOKNEUPV", "ZOKNPKPR", "ZOKNPKPRS", "ZOKNEP"})
             ustawienia->set(flag, true);
         firma->set("WVAT", true);
-        firma->set("MIKRO_R", "PL61109010140000071219812874");
-        firma->set("mikrorachunek", " 61109010140000071219812874 ");
+        firma->set("MIKRO_R", " 61109010140000071219812874 ");
     }
     using Row = std::map<std::string, Value>;
     Row file(const char *kodSys, Date od, Date doDnia, long long kwotaGrosze,

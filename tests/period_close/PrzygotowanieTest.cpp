@@ -72,17 +72,19 @@ TEST_F(PrzygotowanieTest, EachKindOfCompanyGetsItsBooksAndRegisters)
 {
     struct Case {
         const char *name;
-        std::vector<const char *> company; // logical members set true
+        std::vector<const char *> company; // company columns and members set true
         std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
-        {"book, scale, VAT payer", {"pkpir", "PIT5", "WVAT"}, {"PIT/PKPiR", "PIT", "VAT", "VAT", "*"}},
-        {"book, linear, no VAT", {"pkpir", "PIT5L"}, {"PPL/PKPiR", "PPL", "VAT", "*"}},
-        {"flat rate, VAT payer", {"ryczalt", "WVAT"}, {"PPE/EP", "VAT", "VAT", "*"}},
-        {"private rental register", {"ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego"}, {"PPE/EP", "VAT", "*"}},
+        {"book, scale, VAT payer", {"PIT5", "WVAT"}, {"PIT/PKPiR", "PIT", "VAT", "VAT", "*"}},
+        {"book, linear, no VAT", {"PIT5L"}, {"PPL/PKPiR", "PPL", "VAT", "*"}},
+        {"flat rate, VAT payer", {"RYCZALT", "WVAT"}, {"PPE/EP", "VAT", "VAT", "*"}},
+        {"private rental register", {"BEZ_F_OPD", "RYCZALT_N"}, {"PPE/EP", "VAT", "*"}},
     };
     for (const Case &c : cases) {
         firma->clearFields();
+        firma->PIT5 = firma->PIT5L = false;
+        firma->set("ROK", 2026); // a company record with no other form keeps the book
         firma->set("NIP", "5260001246");
         for (const char *member : c.company)
             firma->set(member, true);
@@ -105,7 +107,7 @@ TEST_F(PrzygotowanieTest, EachKindOfCompanyGetsItsBooksAndRegisters)
 
 TEST_F(PrzygotowanieTest, RegistersListTheMonthsEntriesFromTheTable)
 {
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     firma->set("WVAT", true);
     auto okres = open();
     okres->przygotujDokumenty();
@@ -128,7 +130,7 @@ TEST_F(PrzygotowanieTest, RegistersListTheMonthsEntriesFromTheTable)
 TEST_F(PrzygotowanieTest, WithoutAPasswordTheFilesAreNotProtected)
 {
     opcje->setText("cZakonczOkresKsiegowyHaslo", "");
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     auto okres = open();
     okres->przygotujDokumenty();
     auto raw = os::readWholeFile(file(*okres->oPrzegladarka, 1));
@@ -140,7 +142,7 @@ TEST_F(PrzygotowanieTest, WithoutAPasswordTheFilesAreNotProtected)
 
 TEST_F(PrzygotowanieTest, FlagsSwitchKindsOffOrLeaveTheirRowsUnticked)
 {
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     firma->set("WVAT", true);
     ustawienia->set("ZOKNPKPRS", true);  // no sums
     ustawienia->set("ZOKNDEVZ", "T");    // purchases unticked
@@ -159,7 +161,7 @@ TEST_F(PrzygotowanieTest, FlagsSwitchKindsOffOrLeaveTheirRowsUnticked)
 
 TEST_F(PrzygotowanieTest, CompactSumsReplaceTheNormalOnes)
 {
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     ustawienia->set("ZOKPKPRSS", true);
     auto okres = open();
     okres->przygotujDokumenty();
@@ -202,7 +204,7 @@ TEST_F(PrzygotowanieTest, InternalVouchersOfTheMonthShareOnePrintout)
 
 TEST_F(PrzygotowanieTest, AfterTheRunTheWindowIsPreparedAndThePrinterIsBack)
 {
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     globals().set("DrukarkaPDFPrefiks", "%miesiacKsiegowy%");
     globals().set("DrukarkaStrony", "1-2");
     globals().set("DrukarkaParzyste", false);
@@ -233,7 +235,7 @@ TEST_F(PrzygotowanieTest, KindsWithoutTheirModuleSaySoInTheList)
     ustawienia->set("ZOKNEUPV", true);
     ustawienia->set("ZOKNEDEK", false);
     ustawienia->set("ZOKNPIT5", false);
-    firma->set("pkpir", true);
+    firma->set("ROK", 2026); // keeps the book
     firma->set("PIT5", true);
     ustawienia->set("ZOKNPKPR", true);
     ustawienia->set("ZOKNPKPRS", true);

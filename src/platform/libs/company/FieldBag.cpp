@@ -29,7 +29,12 @@ Value FieldBag::get(std::string_view member) const
 {
     if (classInfo().findMember(member))
         return Object::get(member);
-    auto it = m_fields.find(key(member));
+    return field(member);
+}
+
+Value FieldBag::field(std::string_view name) const
+{
+    auto it = m_fields.find(key(name));
     return it == m_fields.end() ? Value() : it->second;
 }
 

@@ -19,6 +19,9 @@ public:
 
     // A member as text: "" when never set or not a text.
     std::string text(std::string_view member) const;
+    // The value stored under a name, past any member the class declares
+    // under the same name; NIL when never set.
+    Value field(std::string_view name) const;
     void clearFields() { m_fields.clear(); }
     // Every member set, by upper-case name.
     const std::map<std::string, Value> &fields() const { return m_fields; }

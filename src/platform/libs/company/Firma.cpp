@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
@@ -35,24 +36,24 @@ std::unique_ptr<Table> openYearTable(std::string_view name, const std::string &d
     return table ? std::move(*table) : nullptr;
 }
 
-void fillCompany(Firma &firma, const std::string &dataRoot, int year)
+bool logicalOf(const Value &v)
 {
-    firma.clearFields();
-    firma.IloscWspolnikow = 0;
-    firma.IloscOsobFizycznych = 0;
-    if (auto table = openYearTable("FIRMA", dataRoot, year);
-        table && table->goTop().isOk() && !table->eof()) {
-        for (int i = 0; i < table->fieldCount(); ++i)
-            firma.set(table->fields()[static_cast<std::size_t>(i)].name, table->get(i));
-    }
-    if (auto table = openYearTable("WSPOLNIK", dataRoot, year); table && table->goTop().isOk()) {
-        const int pesel = table->fieldIndex("PESEL");
-        for (; !table->eof(); (void)table->skip()) {
-            ++firma.IloscWspolnikow;
-            if (pesel >= 0 && !text::isBlank(table->getText(pesel)))
-                ++firma.IloscOsobFizycznych;
-        }
-    }
+    return v.isLogical() && v.asLogical();
+}
+
+// Sets a mirror variable the start-up declared for the modules.
+void mirror(Globals &g, std::string_view name, const Value &value)
+{
+    if (g.exists(name))
+        g.set(name, value);
+}
+
+Array quarterFlags(const Firma &firma, const std::string &prefix)
+{
+    Array flags;
+    for (int q = 1; q <= 4; ++q)
+        flags.push_back(Value(logicalOf(firma.field(prefix + std::to_string(q)))));
+    return flags;
 }
 
 } // namespace
@@ -65,6 +66,22 @@ const ClassInfo &Firma::info()
             .member("IloscOsobFizycznych", &Firma::IloscOsobFizycznych)
             .property("formaPrawna", [](const Firma &f) { return Value(f.formaPrawna()); })
             .method("czyWVat", &Firma::czyWVat)
+            .method("UaktualnijWVAT", &Firma::UaktualnijWVAT)
+            .property("pkpir", [](const Firma &f) { return Value(f.pkpir()); })
+            .property("ryczalt", [](const Firma &f) { return Value(f.ryczalt()); })
+            .property("kartaPodatkowa", [](const Firma &f) { return Value(f.kartaPodatkowa()); })
+            .property("ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego",
+                      [](const Firma &f) { return Value(f.ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego()); })
+            .property("powrotNaPKPiR", [](const Firma &f) { return Value(f.powrotNaPKPiR()); })
+            .member("PIT5", &Firma::PIT5)
+            .member("PIT5L", &Firma::PIT5L)
+            .member("powrotNaSkale", &Firma::powrotNaSkale)
+            .property("nazwaSkrocona", [](const Firma &f) { return Value(f.nazwaSkrocona()); })
+            .property("urzadSkarbowy", [](const Firma &f) { return Value(f.urzadSkarbowy()); })
+            .property("mikrorachunek", [](const Firma &f) { return Value(f.mikrorachunek()); })
+            .property("MetodaKasowa", [](const Firma &f) { return Value(f.text("M_KAS")); })
+            .property("MetodaKasowaNaPodstawieRozrachunkow",
+                      [](const Firma &f) { return Value(f.text("M_KASR")); })
             .build();
     return k;
 }
@@ -86,6 +103,70 @@ bool Firma::czyWVat(long miesiac) const
     }
     const Value wvat = get("WVAT");
     return wvat.isLogical() && wvat.asLogical();
+}
+
+bool Firma::logical(std::string_view column) const
+{
+    return logicalOf(field(column));
+}
+
+void Firma::UaktualnijWVAT()
+{
+    if (globals().exists("WVat"))
+        set("WVAT", Value(logicalOf(globals().get("WVat"))));
+}
+
+bool Firma::pkpir() const
+{
+    return !field("ROK").isNil() && !ryczalt() && !kartaPodatkowa() && !logical("BEZ_F_OPD");
+}
+
+std::string Firma::nazwaSkrocona() const
+{
+    return text("NAZWASKR");
+}
+
+std::string Firma::urzadSkarbowy() const
+{
+    return text("URZADSKARB");
+}
+
+std::string Firma::mikrorachunek() const
+{
+    const std::string stored = text::trim(text("MIKRO_R"));
+    return stored.empty() ? ident::microAccountFromNip(text::trim(text("NIP"))) : stored;
+}
+
+void Firma::wczytaj(const std::string &dataRoot, int year)
+{
+    clearFields();
+    IloscWspolnikow = 0;
+    IloscOsobFizycznych = 0;
+    PIT5 = PIT5L = powrotNaSkale = false;
+    if (auto table = openYearTable("FIRMA", dataRoot, year);
+        table && table->goTop().isOk() && !table->eof()) {
+        for (int i = 0; i < table->fieldCount(); ++i)
+            set(table->fields()[static_cast<std::size_t>(i)].name, table->get(i));
+    }
+    if (auto table = openYearTable("WSPOLNIK", dataRoot, year); table && table->goTop().isOk()) {
+        const int pesel = table->fieldIndex("PESEL");
+        const int form = table->fieldIndex("PIT5L");
+        const int backToScale = table->fieldIndex("PNS2022");
+        for (; !table->eof(); (void)table->skip()) {
+            ++IloscWspolnikow;
+            if (pesel >= 0 && !text::isBlank(table->getText(pesel)))
+                ++IloscOsobFizycznych;
+            const Value code = form >= 0 ? table->get(form) : Value();
+            const long settlement = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
+            PIT5 = PIT5 || settlement != 2;
+            PIT5L = PIT5L || settlement != 1;
+            if (backToScale >= 0 && logicalOf(table->get(backToScale)) && settlement != 1)
+                powrotNaSkale = true;
+        }
+    }
+    if (IloscWspolnikow == 0)
+        PIT5 = true;
+    powrotNaSkale = powrotNaSkale && year == 2022 && pkpir();
 }
 
 const ClassInfo &UstawieniaFirmy::info()
@@ -131,7 +212,7 @@ void WYBIERZTAFIRME()
         firma = std::make_shared<Firma>();
         g.set("oFirma", firma);
     }
-    fillCompany(*firma, root, year);
+    firma->wczytaj(root, year);
     auto settings = g.objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     if (!settings) {
         settings = std::make_shared<UstawieniaFirmy>();
@@ -140,12 +221,21 @@ void WYBIERZTAFIRME()
     (void)settings->wczytaj(root);
 
     // The mirrors of the company for the module libraries.
-    if (g.exists("Firma"))
-        g.set("Firma", text::trim(firma->text("NAZWASKR")));
-    if (g.exists("FirmaPelna"))
-        g.set("FirmaPelna", text::trim(firma->text("NAZWAPELNA")));
-    if (g.exists("RodzajDzialalnosci"))
-        g.set("RodzajDzialalnosci", text::trim(firma->text("RODZAJ_DZ")));
+    mirror(g, "Firma", text::trim(firma->text("NAZWASKR")));
+    mirror(g, "FirmaPelna", text::trim(firma->text("NAZWAPELNA")));
+    mirror(g, "RodzajDzialalnosci", text::trim(firma->text("RODZAJ_DZ")));
+    mirror(g, "Ryczalt", firma->ryczalt());
+    // A year without a company record keeps the defaults: a VAT payer.
+    const Value wvat = firma->field("WVAT");
+    mirror(g, "WVat", wvat.isLogical() ? wvat.asLogical() : true);
+    Array months;
+    for (long m = 1; m <= 12; ++m)
+        months.push_back(Value(firma->czyWVat(m)));
+    mirror(g, "aWVat", firma->field("ROK").isNil() ? Array{} : months);
+    mirror(g, "RejestryNVat", logicalOf(firma->field("REJ_NVAT")));
+    mirror(g, "Vat_Kw", quarterFlags(*firma, "VAT_KW"));
+    mirror(g, "Vat_UE_Kw", quarterFlags(*firma, "VAT_UE_KW"));
+    mirror(g, "Ryczalt_KW", quarterFlags(*firma, "RYCZ_KW"));
 }
 
 } // namespace zv
