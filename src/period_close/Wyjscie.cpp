@@ -127,10 +127,9 @@ void ZakonczOkres::wyslij()
     }
     // The office's mail account, when there is one, for this mail only.
     struct Przywroc {
-        UstawieniaPoczty zapamietane = ustawieniaPoczty();
-        ~Przywroc() { ustawUstawieniaPoczty(zapamietane); }
-    } przywroc;
-    ustawUstawieniaPoczty(pocztaBiura().value_or(przywroc.zapamietane));
+        std::optional<UstawieniaPoczty> poprzednie;
+        ~Przywroc() { ustawUstawieniaPoczty(std::move(poprzednie)); }
+    } przywroc{ustawUstawieniaPoczty(pocztaBiura().value_or(ustawieniaPoczty()))};
     const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
     auto makro = [&](std::string text) {
         text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));

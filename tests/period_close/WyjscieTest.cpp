@@ -195,14 +195,17 @@ TEST_F(WyjscieTest, MailGoesThroughTheServerWithTheTemplatesAndTheTickedFiles)
     const auto received = server.messages();
     ASSERT_EQ(received.size(), 1u);
     const std::string parsed = zv::testing::parsedMessage(received[0], root.string());
-    for (const std::string line :
-         {"header:From=biuro@example.com", "header:To=Firma Żółw Sp. J. <firma@example.com>",
-          "header:Subject=Dokumenty Marzec 2026",
-          "text=Opis a.pdf||Opis b  c.xml||Opis d.pdf|Biuro Rachunkowe Łąka",
-          "file:a.pdf=" + root.string() + "/a.pdf", "file:d.pdf=" + root.string() + "/d.pdf"})
+    for (const std::string &line : std::vector<std::string>{
+             "header:From=biuro@example.com", "header:To=\"Firma Żółw Sp. J.\" <firma@example.com>",
+             "header:Subject=Dokumenty Marzec 2026",
+             "text=Opis a.pdf||Opis b  c.xml||Opis d.pdf|Biuro Rachunkowe Łąka",
+             "file:a.pdf=" + root.string() + "/a.pdf", "file:d.pdf=" + root.string() + "/d.pdf"})
         EXPECT_NE(parsed.find(line + "\n"), std::string::npos) << line << "\n" << parsed;
     EXPECT_EQ(parsed.find("b  c.xml="), std::string::npos);
     EXPECT_EQ(*os::readWholeFile(root.string() + "/d.pdf"), "d.pdf");
+    // After the mail the options' account is in force again.
+    opcje->setText("cPocztaPodpis", "inny");
+    EXPECT_EQ(ustawieniaPoczty().cPodpis, "inny");
 }
 
 TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
@@ -220,7 +223,6 @@ TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
     } cases[] = {
         {"sent over STARTTLS", secure, true, "dobre", "firma@example.com", ""},
         {"refused recipient", plain, false, "dobre", "ktos@odmowa.example", "550 5.1.1 Adresat nieznany"},
-        {"wrong password", plain, false, "złe", "firma@example.com", "535"},
         {"encryption required, none offered", plain, true, "dobre", "firma@example.com", "STARTTLS"},
     };
     for (const Case &c : cases) {

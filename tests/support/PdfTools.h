@@ -63,13 +63,20 @@ inline bool qpdfChecksEncrypted(const std::string &file, const std::string &pass
 }
 
 // The text of the file opened with the user password; none when it does
-// not open.
+// not open. pdftotext reads at most 32 characters of a password: a longer
+// one opens the file through qpdf, which then hands it on decrypted.
 inline std::optional<std::string> pdfText(const std::string &file, const std::string &password = "")
 {
+    std::string source = file;
     std::vector<std::string> argv = {"pdftotext", "-layout"};
-    if (!password.empty())
+    if (password.size() > 32) {
+        source = file + ".odszyfrowany.pdf";
+        if (runTool({"qpdf", "--password=" + password, "--decrypt", file, source}).exitCode != 0)
+            return std::nullopt;
+    } else if (!password.empty()) {
         argv.insert(argv.end(), {"-upw", password});
-    argv.insert(argv.end(), {file, "-"});
+    }
+    argv.insert(argv.end(), {source, "-"});
     ToolRun run = runTool(argv);
     if (run.exitCode != 0)
         return std::nullopt;

@@ -92,15 +92,15 @@ std::string contentType(const std::string &path)
     return "application/octet-stream";
 }
 
-// The server's answers, the last one kept for the failure message.
+// The server's last refusal (an answer with code 4xx or 5xx), kept for the
+// failure message.
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *closure)
 {
-    if (type == CURLINFO_HEADER_IN) {
+    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5')) {
         std::string line(data, size);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        if (!line.empty())
-            *static_cast<std::string *>(closure) = line;
+        *static_cast<std::string *>(closure) = line;
     }
     return 0;
 }
@@ -140,6 +140,7 @@ Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message)
     if (!account.user.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+        curl_easy_setopt(c, CURLOPT_SASL_IR, 1L); // the login in the AUTH command itself
     }
     const std::string from = "<" + account.from + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());

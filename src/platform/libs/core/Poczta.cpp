@@ -57,9 +57,10 @@ UstawieniaPoczty ustawieniaPoczty()
     return wMocy() ? *wMocy() : ustawieniaPocztyZOpcji();
 }
 
-void ustawUstawieniaPoczty(std::optional<UstawieniaPoczty> ustawienia)
+std::optional<UstawieniaPoczty> ustawUstawieniaPoczty(std::optional<UstawieniaPoczty> ustawienia)
 {
-    wMocy() = std::move(ustawienia);
+    std::swap(wMocy(), ustawienia);
+    return ustawienia;
 }
 
 std::optional<UstawieniaPoczty> pocztaBiura()

@@ -39,8 +39,9 @@ UstawieniaPoczty ustawieniaPocztyZOpcji();
 // The settings in force (SENDMAIL's oUstawienia): those put in force for
 // the present action, otherwise the options' account.
 UstawieniaPoczty ustawieniaPoczty();
-// Puts settings in force; none goes back to the options' account.
-void ustawUstawieniaPoczty(std::optional<UstawieniaPoczty> ustawienia);
+// Puts settings in force (none: the options' account again); what was put
+// in force before, to be put back.
+std::optional<UstawieniaPoczty> ustawUstawieniaPoczty(std::optional<UstawieniaPoczty> ustawienia);
 // The accounting office's own mail account (SENDMAILUSTAWIENIA's
 // wczytajZBiura). The office keeps no account of its own apart from the
 // options: none.

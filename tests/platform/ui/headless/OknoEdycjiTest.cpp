@@ -19,6 +19,7 @@
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/PdfTools.h"
 
 #include <gtest/gtest.h>
 
@@ -385,12 +386,9 @@ close
                                    "DOKUMENT: Osoby.pdf",
                                }));
     ASSERT_EQ(fe.documents().size(), 1u);
-    std::ifstream pdf(fe.documents()[0], std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(pdf)), {});
-    EXPECT_EQ(content.rfind("%PDF-1.4", 0), 0u);
-    EXPECT_NE(content.find("(Adamska)"), std::string::npos);
-    EXPECT_NE(content.find("%%EOF"), std::string::npos);
-    std::filesystem::remove_all(std::filesystem::path(fe.documents()[0]).parent_path());
+    auto text = zv::testing::pdfText(fe.documents()[0]);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Adamska"), std::string::npos);
 }
 
 TEST_F(OknoEdycjiTest, EditAndDeleteOnAnEmptyListDoNothing)
