@@ -21,7 +21,8 @@ namespace {
 bool noOtherWindows()
 {
     const Value *main = globals().find("GOkno");
-    if (!main || !main->isObject())
+    // Before the main window is made, GOkno may hold a window that counts nothing.
+    if (!main || !main->isObject() || !main->asObject()->respondsTo("IloscOkien"))
         return true;
     const Value count = main->asObject()->send("IloscOkien");
     return !count.isNumber() || count.asNumber().toInteger() == 0;

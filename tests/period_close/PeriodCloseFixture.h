@@ -54,9 +54,15 @@ public:
         act(queue);
     }
     void openDocument(const std::string &path) override { documents.push_back(path); }
+    Result<PrintOutcome> print(const PrintRequest &request) override
+    {
+        printJobs.push_back(request);
+        return PrintOutcome::Sent;
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> documents;
+    std::vector<PrintRequest> printJobs;
     std::deque<bool> answers;
     // Acts once when the program waits for the user (a dialog's loop).
     std::function<void(EventQueue &)> onWait;

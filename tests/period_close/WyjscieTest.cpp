@@ -66,31 +66,28 @@ protected:
     std::vector<std::string> starts, shown;
 };
 
-TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesOnly)
+TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesToThePrinterAsOneJob)
 {
-    std::vector<PlikDoDruku> printed;
-    std::string title;
-    drukowaniePlikow() = [&](const std::vector<PlikDoDruku> &f, const std::string &t) {
-        printed = f;
-        title = t;
-        return Status::ok();
-    };
     untick(3);
     okres->drukuj();
-    drukowaniePlikow() = nullptr;
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].first, (files / "a.pdf").string());
-    EXPECT_EQ(title, "Dokumenty okresu");
+    ASSERT_EQ(ui->printJobs.size(), 1u);
+    EXPECT_EQ(ui->printJobs[0].title, "Dokumenty okresu");
+    ASSERT_EQ(ui->printJobs[0].files.size(), 1u);
+    EXPECT_EQ(ui->printJobs[0].files[0].path, (files / "a.pdf").string());
 }
 
-TEST_F(WyjscieTest, PrintWithoutAPrinterHandsTheFilesToTheViewer)
+TEST_F(WyjscieTest, PrintOfAMissingFileIsReported)
 {
     okres->drukuj();
-    EXPECT_EQ(ui->documents,
-              (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
+    ASSERT_EQ(ui->printJobs.size(), 1u);
+    std::vector<std::string> paths;
+    for (const PrintRequest::File &file : ui->printJobs[0].files)
+        paths.push_back(file.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
     std::filesystem::remove(files / "d.pdf");
-    ui->documents.clear();
+    ui->printJobs.clear();
     okres->drukuj();
+    EXPECT_TRUE(ui->printJobs.empty());
     ASSERT_FALSE(ui->messages.empty());
     EXPECT_EQ(ui->messages.back().rfind("NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.", 0), 0u);
 }

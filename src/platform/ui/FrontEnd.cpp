@@ -26,6 +26,16 @@ void FrontEnd::openDocument(const std::string &path)
     (void)os::launchProgram("xdg-open", {path}, os::LaunchWait::DontWait);
 }
 
+std::optional<std::string> FrontEnd::choosePath(const PathRequest &)
+{
+    return std::nullopt;
+}
+
+Result<PrintOutcome> FrontEnd::print(const PrintRequest &)
+{
+    return Status::notSupported("no print service");
+}
+
 bool isQuestion(MessageKind kind)
 {
     return kind == MessageKind::Question || kind == MessageKind::HideableQuestion ||

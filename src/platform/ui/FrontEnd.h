@@ -4,7 +4,11 @@
 // a front-end only mirrors it.
 #pragma once
 
+#include "platform/runtime/Status.h"
+
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -51,6 +55,35 @@ struct Answer {
     bool dontAskAgain = false;
 };
 
+// A file or a folder the program asks the user for.
+struct PathRequest {
+    enum class Kind {
+        OpenFile, // an existing file, to read
+        SaveFile, // a file to write; it may exist already
+        Folder,   // an existing folder
+    };
+    Kind kind = Kind::OpenFile;
+    std::string title;
+    // Where the chooser starts: a proposed file (its folder opens, its name
+    // is offered) or a folder; empty for the current folder.
+    std::string proposed;
+    // The kinds of file offered, each "Description (*.zip *.7z)"; empty
+    // offers every file.
+    std::vector<std::string> filters;
+};
+
+// PDF files the user prints as one job, each with its page orientation.
+struct PrintRequest {
+    std::string title; // the job's name in the print queue
+    struct File {
+        std::string path;
+        bool landscape = false;
+    };
+    std::vector<File> files;
+};
+
+enum class PrintOutcome { Sent, Cancelled };
+
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
@@ -69,8 +102,15 @@ public:
     virtual void waitForInput(EventQueue &queue) = 0;
     // Draws a window again during long work on the GUI thread.
     virtual void repaint(Window &) {}
-    // Opens a document (a printed list's PDF) in the desktop's viewer.
+    // Opens a document or a folder in the desktop's viewer.
     virtual void openDocument(const std::string &path);
+    // Asks the user for a file or a folder: the absolute path chosen, or
+    // nothing when the user cancelled. Without anyone to ask: nothing.
+    virtual std::optional<std::string> choosePath(const PathRequest &request);
+    // Lets the user pick a printer and sends the files to it as one job:
+    // Sent once the print service took the job, Cancelled when the user
+    // closed the print dialog; why not when the service refused it.
+    virtual Result<PrintOutcome> print(const PrintRequest &request);
     // Arranges the windows that `main` holds on screen; the new places come
     // back as the user's moves and resizes. False: the front-end has no such
     // arrangement, and the main window places its windows itself.

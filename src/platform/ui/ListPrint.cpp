@@ -11,6 +11,24 @@
 
 namespace zv {
 
+Result<std::string> printDocument(const PrintedList &document, const std::string &name)
+{
+    static std::atomic<int> counter{0};
+    const std::string folder = privateTempFolder("druk-" + std::to_string(++counter));
+    if (folder.empty())
+        return Status::ioError("the temporary folder could not be made");
+    const std::string fileName = safeFileName(name.empty() ? "Lista" : name);
+    const std::string file = folder + "/" + fileName + ".pdf";
+    if (Status written = os::replaceFileAtomically(file, listToPdf(document)); !written)
+        return written;
+    PrintRequest request;
+    request.title = document.title.empty() ? fileName : document.title;
+    request.files.push_back({file, false});
+    if (Result<PrintOutcome> printed = gui().frontEnd().print(request); !printed)
+        return printed.status();
+    return file;
+}
+
 Result<std::string> printList(Browser &browser, const std::string &title,
                               std::vector<std::pair<std::string, std::string>> details)
 {
@@ -24,17 +42,7 @@ Result<std::string> printList(Browser &browser, const std::string &title,
         list.rows.push_back(browser.rowTexts(row));
     for (std::size_t c = 0; c < list.widths.size() && c < browser.columnWidths().size(); ++c)
         list.widths[c] = std::max(browser.columnWidths()[c], 1);
-
-    static std::atomic<int> counter{0};
-    const std::string folder = privateTempFolder("druk-" + std::to_string(++counter));
-    if (folder.empty())
-        return Status::ioError("the temporary folder could not be made");
-    std::string name = safeFileName(title.empty() ? "Lista" : title);
-    const std::string file = folder + "/" + name + ".pdf";
-    if (Status written = os::replaceFileAtomically(file, listToPdf(list)); !written)
-        return written;
-    gui().frontEnd().openDocument(file);
-    return file;
+    return printDocument(list, title);
 }
 
 } // namespace zv

@@ -1,20 +1,24 @@
 // Printing a list: its rows go to a PDF file (A4, the list's headings on
-// every page) that the front-end opens in the desktop's viewer.
+// every page) that the front-end sends to the printer the user picks.
 #pragma once
 
 #include "platform/runtime/Status.h"
 #include "platform/services/PdfDocument.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zv {
 
 class Browser;
 
-// Writes the browser's rows, under the title and the label/value lines, to
-// "<title>.pdf" in a folder of its own inside the program's private temporary
-// folder and asks the front-end to open it; the path, or why not.
+// Writes the document to "<name>.pdf" in a folder of its own inside the
+// program's private temporary folder and asks the front-end to print it: the
+// PDF's path (also when the user cancelled the print dialog), or why it could
+// not be printed.
+Result<std::string> printDocument(const PrintedList &document, const std::string &name);
+// Prints the browser's rows under `title` and the label/value lines as above.
 Result<std::string> printList(Browser &browser, const std::string &title,
                               std::vector<std::pair<std::string, std::string>> details = {});
 

@@ -1,6 +1,9 @@
 #include "platform/ui/Window.h"
 
+#include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PrzyciskZIkona.h"
 
 #include <functional>
 
@@ -25,6 +28,30 @@ bool offerShortcut(Widget &widget, int key)
             return true;
     }
     return false;
+}
+
+// The button Enter presses in a dialog: the one that accepts it, on F2 or
+// captioned "OK"; none when the dialog has no such button.
+PrzyciskZIkona *defaultButton(Widget &root)
+{
+    PrzyciskZIkona *byCaption = nullptr;
+    std::function<PrzyciskZIkona *(Widget &)> walk = [&](Widget &w) -> PrzyciskZIkona * {
+        if (!w.isUsable())
+            return nullptr;
+        if (auto *button = dynamic_cast<PrzyciskZIkona *>(&w)) {
+            if (button->shortcut() == keys::kF2)
+                return button;
+            if (!byCaption && text::trim(button->caption()) == "OK")
+                byCaption = button;
+        }
+        for (const auto &child : w.children()) {
+            if (PrzyciskZIkona *found = walk(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    PrzyciskZIkona *found = walk(root);
+    return found ? found : byCaption;
 }
 
 } // namespace
@@ -111,7 +138,22 @@ bool Window::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
             setPos({static_cast<int>(pos[0]), static_cast<int>(pos[1])});
         return true;
     }
-    case ev::kKeyboard: return offerShortcut(*this, static_cast<int>(mp1.toNumber()));
+    case ev::kKeyboard: {
+        const int key = static_cast<int>(mp1.toNumber());
+        if (offerShortcut(*this, key))
+            return true;
+        // A dialog closes on Esc as its close box would, and Enter presses
+        // its accepting button.
+        if (modal && key == keys::kEscape)
+            return handleEvent(ev::kClose, {}, {});
+        if (modal && key == keys::kEnter) {
+            if (PrzyciskZIkona *button = defaultButton(*this)) {
+                button->press();
+                return true;
+            }
+        }
+        return false;
+    }
     default: return Widget::handleEvent(code, mp1, mp2);
     }
 }

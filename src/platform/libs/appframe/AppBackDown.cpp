@@ -31,7 +31,7 @@ bool AppBackDown::init()
         return false;
     }
     BackupForm form = buildBackupForm(
-        *this, cOpis, {}, "Przywróć",
+        *this, cOpis, {}, false, "Przywróć",
         [this] {
             if (przywroc(text::trim(m_file->pobierzDana()), m_password->pobierzDana()))
                 destroy();

@@ -31,7 +31,7 @@ bool AppBackUp::init()
         return false;
     }
     BackupForm form = buildBackupForm(
-        *this, cOpis, proponowanyPlik(), "Wykonaj kopię",
+        *this, cOpis, proponowanyPlik(), true, "Wykonaj kopię",
         [this] {
             if (wykonaj(text::trim(m_file->pobierzDana()), m_password->pobierzDana()))
                 destroy();

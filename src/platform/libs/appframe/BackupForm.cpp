@@ -1,6 +1,8 @@
 #include "platform/libs/appframe/BackupForm.h"
 
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleTekstowe.h"
@@ -10,16 +12,28 @@
 namespace zv {
 
 BackupForm buildBackupForm(Window &window, const std::string &description, const std::string &proposedFile,
-                           const std::string &actionCaption, std::function<void()> action,
+                           bool forSaving, const std::string &actionCaption, std::function<void()> action,
                            std::function<void()> cancel)
 {
     Widget *area = window.drawingArea();
     make<Napis>(area, Point{10, 130}, description);
     BackupForm form;
     auto *fileLabel = make<Napis>(area, Point{10, 100}, "Plik kopii");
-    form.file = make<PoleTekstowe>(area, Point{110, 100}, Size{360, 20}, 250);
+    form.file = make<PoleTekstowe>(area, Point{110, 100}, Size{270, 20}, 250);
     form.file->oNapis = fileLabel;
     form.file->ustawDana(proposedFile);
+    auto *choose = make<PrzyciskZIkona>(area, Point{390, 98}, Size{80, 25}, "Wybierz...", 0);
+    choose->activate = [field = form.file, forSaving](const EventParam &, const EventParam &,
+                                                      PrzyciskZIkona &) {
+        PathRequest request;
+        request.kind = forSaving ? PathRequest::Kind::SaveFile : PathRequest::Kind::OpenFile;
+        request.title = forSaving ? "Zapisz kopię bezpieczeństwa" : "Wybierz kopię bezpieczeństwa";
+        request.proposed = text::trim(field->pobierzDana());
+        request.filters = {forSaving ? "Kopie bezpieczeństwa (*.zip)" : "Kopie bezpieczeństwa (*.zip *.7z)",
+                           "Wszystkie pliki (*)"};
+        if (std::optional<std::string> chosen = gui().frontEnd().choosePath(request))
+            field->ustawDana(*chosen);
+    };
     auto *passwordLabel = make<Napis>(area, Point{10, 70}, "Hasło");
     form.password = make<PoleTekstowe>(area, Point{110, 70}, Size{200, 20}, 64);
     form.password->oNapis = passwordLabel;

@@ -15,8 +15,10 @@ struct BackupForm {
     PoleTekstowe *password = nullptr;
 };
 
+// "Wybierz..." beside the file field opens a chooser: one to save a new
+// archive (`forSaving`) or one to open an existing archive.
 BackupForm buildBackupForm(Window &window, const std::string &description, const std::string &proposedFile,
-                           const std::string &actionCaption, std::function<void()> action,
+                           bool forSaving, const std::string &actionCaption, std::function<void()> action,
                            std::function<void()> cancel);
 
 // Moves every file of `from` into `to`, merging folders; a file already in

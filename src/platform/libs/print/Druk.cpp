@@ -91,15 +91,8 @@ Result<std::string> drukujDokument(const PrintedList &document, const std::strin
     declarePrintGlobals();
     Globals &g = globals();
     if (!g.logical("lDrukPDFAutomatyczny")) {
-        // Printing by hand: the viewer shows the document and prints it.
-        const std::string folder = privateTempFolder("druk");
-        if (folder.empty())
-            return Status::ioError("the temporary folder could not be made");
-        const std::string path = folder + "/" + PRZYGOTUJNAZWEPLIKU(name.empty() ? "Wydruk" : name) + ".pdf";
-        if (Status written = os::replaceFileAtomically(path, listToPdf(document)); !written)
-            return written;
-        gui().frontEnd().openDocument(path);
-        return path;
+        // Printing by hand: the user picks the printer.
+        return printDocument(document, PRZYGOTUJNAZWEPLIKU(name.empty() ? "Wydruk" : name));
     }
     g.set("cDrukPDFNazwaPliku", "");
     const Value &forced = g.get("WymusWydrukDoPlikuPDF");
@@ -120,23 +113,19 @@ Result<std::string> drukujDokument(const PrintedList &document, const std::strin
     return path;
 }
 
-DrukowaniePlikow &drukowaniePlikow()
-{
-    static DrukowaniePlikow hook;
-    return hook;
-}
-
 Status DRUKUJPLIKI(const std::vector<PlikDoDruku> &files, const std::string &title)
 {
-    if (drukowaniePlikow())
-        return drukowaniePlikow()(files, title);
+    PrintRequest request;
+    request.title = title;
     for (const auto &[path, orientation] : files) {
-        (void)orientation;
         if (!os::fileExists(path))
             return Status::notFound(path + ": no such file to print");
-        gui().frontEnd().openDocument(path);
+        request.files.push_back({path, orientation != 0});
     }
-    return Status::ok();
+    if (request.files.empty())
+        return Status::ok();
+    Result<PrintOutcome> printed = gui().frontEnd().print(request);
+    return printed ? Status::ok() : printed.status();
 }
 
 } // namespace zv

@@ -20,7 +20,6 @@
 #include "platform/runtime/Status.h"
 #include "platform/ui/ListPrint.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +44,8 @@ std::string ZLOTY(const Decimal &amount);
 // or WymusWydrukDoPlikuPDF when that is set), replacing the file as a whole;
 // cDrukPDFNazwaPliku then holds its full name, or "" when nothing could be
 // written. Outside automatic mode the PDF goes to the program's private
-// temporary folder and the desktop's viewer opens it. The path, or why not.
+// temporary folder and the user prints it on a printer of the print dialog.
+// The path, or why not.
 Result<std::string> drukujDokument(const PrintedList &document, const std::string &name);
 
 // Starts a series of automatic printouts (a month-end preparation): within
@@ -55,10 +55,8 @@ void zacznijSerieDrukowPDF();
 
 // One file to print and its page orientation.
 using PlikDoDruku = std::pair<std::string, int>;
-// Prints files as one job. Nothing drives a printer here: each file is
-// handed to the desktop's viewer, which prints it. Replaceable (tests).
-using DrukowaniePlikow = std::function<Status(const std::vector<PlikDoDruku> &, const std::string &title)>;
-DrukowaniePlikow &drukowaniePlikow();
+// Prints PDF files as one job on the printer the user picks (orientation 0
+// portrait, else landscape); a user who cancels the print dialog is no failure.
 Status DRUKUJPLIKI(const std::vector<PlikDoDruku> &files, const std::string &title);
 
 } // namespace zv

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -130,6 +131,13 @@ WdgTreeViewScalable::TreeItem *treeItemAt(const WdgTreeViewScalable &tree, const
     return found;
 }
 
+// The last component of a path, as the transcript names documents.
+std::string fileName(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<Step> steps) : m_steps(std::move(steps)) {}
@@ -222,8 +230,41 @@ void HeadlessFrontEnd::destroyed(Widget &widget)
 void HeadlessFrontEnd::openDocument(const std::string &path)
 {
     m_documents.push_back(path);
-    std::size_t slash = path.find_last_of("/\\");
-    write("DOKUMENT: " + headless::escapeText(slash == std::string::npos ? path : path.substr(slash + 1)));
+    write("DOKUMENT: " + headless::escapeText(fileName(path)));
+}
+
+std::optional<std::string> HeadlessFrontEnd::choosePath(const PathRequest &request)
+{
+    if (!m_failure.empty())
+        throw ScriptError(m_failure);
+    const std::string line = std::string(request.kind == PathRequest::Kind::Folder ? "KATALOG: " : "PLIK: ") +
+                             headless::escapeText(request.title);
+    if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::File) {
+        write(line);
+        fail("a chooser has no scripted file step: " + quoted(request.title) + " (" + nextStep() + ")");
+    }
+    const Step &step = m_steps[m_next++];
+    if (step.answer == Step::AnswerKind::Closed) {
+        write(line + " => zamknięte");
+        return std::nullopt;
+    }
+    // A chooser answers with a full path, as a real one does.
+    std::error_code error;
+    std::filesystem::path chosen = std::filesystem::absolute(step.text, error);
+    const std::string path = error ? step.text : chosen.lexically_normal().string();
+    write(line + " => " + headless::escapeText(path));
+    return path;
+}
+
+Result<PrintOutcome> HeadlessFrontEnd::print(const PrintRequest &request)
+{
+    std::string names;
+    for (const PrintRequest::File &file : request.files) {
+        m_printed.push_back(file.path);
+        names += (names.empty() ? "" : ", ") + fileName(file.path);
+    }
+    write("DRUK: " + headless::escapeText(request.title) + ": " + headless::escapeText(names));
+    return PrintOutcome::Sent;
 }
 
 Answer HeadlessFrontEnd::show(const Message &message)
@@ -238,12 +279,8 @@ Answer HeadlessFrontEnd::show(const Message &message)
     }
     if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::Answer) {
         write(line);
-        std::string next = m_next < m_steps.size()
-                               ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
-                                     describe(m_steps[m_next])
-                               : "the script has ended";
         fail("a question has no scripted answer: " + std::string(messageKindName(message.kind)) + " " +
-             quoted(message.text) + " (" + next + ")");
+             quoted(message.text) + " (" + nextStep() + ")");
     }
     const Step &step = m_steps[m_next++];
     Answer answer;
@@ -306,7 +343,7 @@ void HeadlessFrontEnd::waitForInput(EventQueue &queue)
     for (;;) {
         if (!queue.isEmpty())
             return;
-        if (m_next < m_steps.size() && m_steps[m_next].kind != Step::Kind::Answer) {
+        if (m_next < m_steps.size() && !headless::answersDialog(m_steps[m_next])) {
             const Step &step = m_steps[m_next];
             std::shared_ptr<Window> window = gui().findWindow(step.window);
             if (window && window->status() == 1 && window->isVisible()) {
@@ -330,7 +367,7 @@ void HeadlessFrontEnd::waitForInput(EventQueue &queue)
         if (m_next >= m_steps.size())
             fail("the script has ended, but the program waits for the user" + openWindowList());
         const Step &step = m_steps[m_next];
-        if (step.kind == Step::Kind::Answer)
+        if (headless::answersDialog(step))
             fail("script line " + std::to_string(step.line) + ": " + describe(step) +
                  " waits for a question, but the program waits for the user" + openWindowList());
         fail("script line " + std::to_string(step.line) + ": window " + quoted(step.window) +
@@ -348,6 +385,13 @@ std::string HeadlessFrontEnd::openWindowList() const
         list += quoted(w->title());
     }
     return list.empty() ? " (no window is open)" : list + ")";
+}
+
+std::string HeadlessFrontEnd::nextStep() const
+{
+    return m_next < m_steps.size() ? "the next step, line " + std::to_string(m_steps[m_next].line) + ", is " +
+                                         describe(m_steps[m_next])
+                                   : "the script has ended";
 }
 
 std::string HeadlessFrontEnd::describe(const Step &step) const
@@ -537,7 +581,8 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
         return;
     }
     case Step::Kind::Close: g.post(ev::kClose, {}, {}, window.id()); return;
-    case Step::Kind::Answer: return;
+    case Step::Kind::Answer:
+    case Step::Kind::File: return;
     }
 }
 

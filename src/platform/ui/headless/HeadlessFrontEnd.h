@@ -65,6 +65,13 @@ public:
     void openDocument(const std::string &path) override;
     // The documents opened, full paths, oldest first.
     const std::vector<std::string> &documents() const { return m_documents; }
+    // The next step must be `file`: its path, made absolute, or nothing for
+    // `file closed`.
+    std::optional<std::string> choosePath(const PathRequest &request) override;
+    // Nothing reaches a printer; the transcript notes the job.
+    Result<PrintOutcome> print(const PrintRequest &request) override;
+    // The files printed, full paths, oldest first.
+    const std::vector<std::string> &printed() const { return m_printed; }
 
 private:
     [[noreturn]] void fail(const std::string &why);
@@ -73,6 +80,8 @@ private:
     void perform(const headless::Step &step, Window &window);
     Field *resolveField(const headless::Step &step, Window &window);
     std::string describe(const headless::Step &step) const;
+    // "the next step, line 4, is 'press "OK"'", or that the script has ended.
+    std::string nextStep() const;
     std::string openWindowList() const;
 
     std::vector<headless::Step> m_steps;
@@ -82,6 +91,7 @@ private:
     std::set<std::uint64_t> m_shownWindows;
     std::string m_failure;
     std::vector<std::string> m_documents;
+    std::vector<std::string> m_printed;
     std::chrono::milliseconds m_posterWaitLimit{30000};
 };
 

@@ -84,6 +84,11 @@ std::string lowered(std::string s)
 
 } // namespace
 
+bool answersDialog(const Step &step)
+{
+    return step.kind == Step::Kind::Answer || step.kind == Step::Kind::File;
+}
+
 Result<std::vector<Step>> parseScript(std::string_view text)
 {
     std::vector<Step> steps;
@@ -209,6 +214,13 @@ Result<std::vector<Step>> parseScript(std::string_view text)
                 return error("expected: close");
             if (Status s = needWindow(); !s)
                 return s;
+        } else if (command == "file") {
+            step.kind = Step::Kind::File;
+            if (argc != 1 || (!t[1].quoted && lowered(t[1].text) != "closed") ||
+                (t[1].quoted && t[1].text.empty()))
+                return error("expected: file \"path\" or file closed");
+            step.answer = t[1].quoted ? Step::AnswerKind::Caption : Step::AnswerKind::Closed;
+            step.text = t[1].quoted ? t[1].text : std::string();
         } else if (command == "answer") {
             step.kind = Step::Kind::Answer;
             if (argc < 1 || argc > 2)

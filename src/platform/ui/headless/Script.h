@@ -12,7 +12,7 @@
 namespace zv::headless {
 
 struct Step {
-    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer, Menu };
+    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer, Menu, File };
     enum class AnswerKind { Yes, No, Number, Caption, Closed };
 
     Kind kind = Kind::Window;
@@ -34,9 +34,14 @@ struct Step {
     std::optional<int> number;
     bool isKey = false;
 
+    // Answer: the answer; File: Caption with the path in `text`, or Closed.
     AnswerKind answer = AnswerKind::Yes;
     bool dontAskAgain = false;
 };
+
+// Answer and File steps answer a box or a chooser the program shows; the
+// other steps act in a window.
+bool answersDialog(const Step &step);
 
 Result<std::vector<Step>> parseScript(std::string_view text);
 

@@ -21,6 +21,8 @@
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/qt/PathDialog.h"
+#include "platform/ui/qt/PrintDialog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
@@ -289,6 +291,20 @@ WidgetId idOf(const QObject *object)
     return kNoTarget;
 }
 
+// Whose key a key press is: the object of the focused peer, or the window
+// whose frame (a main window's, say) has the focus itself.
+WidgetId keyTarget(const QObject *object)
+{
+    if (WidgetId id = idOf(object); id != kNoTarget)
+        return id;
+    for (; object; object = object->parent()) {
+        QVariant of = object->property(kFrameProperty);
+        if (of.isValid())
+            return of.toULongLong();
+    }
+    return kNoTarget;
+}
+
 // A top-level window's peer: closing and resizing by the user become events
 // of the window; the window's object decides what happens.
 class WindowPeer final : public QWidget {
@@ -515,8 +531,11 @@ public:
             return false;
         }
         if (event->type() == QEvent::KeyPress) {
+            // An open menu or drop-down list keeps its keys (Esc, Enter, arrows).
+            if (QApplication::activePopupWidget())
+                return false;
             auto *key = static_cast<QKeyEvent *>(event);
-            WidgetId id = idOf(watched);
+            WidgetId id = keyTarget(watched);
             if (id == kNoTarget || !isProgramKey(*key, watched))
                 return false;
             int code = keyCode(*key);
@@ -1400,6 +1419,29 @@ void QtFrontEnd::waitForInput(EventQueue &queue)
     }
 }
 
+QWidget *QtFrontEnd::dialogOwner() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    Window *host = hostWindow();
+    const Peer *p = host ? find(*host) : nullptr;
+    return p ? p->frame.data() : nullptr;
+}
+
+std::optional<std::string> QtFrontEnd::choosePath(const PathRequest &request)
+{
+    Syncing guard(m_keyFilter->syncing);
+    return qt::choosePath(request, dialogOwner());
+}
+
+Result<PrintOutcome> QtFrontEnd::print(const PrintRequest &request)
+{
+    Syncing guard(m_keyFilter->syncing);
+    return qt::printWithDialog(request, dialogOwner());
+}
+
 void QtFrontEnd::repaint(Window &window)
 {
     if (Peer *p = find(window))
@@ -1532,6 +1574,12 @@ void QtFrontEnd::syncMenu(Widget &widget, QWidget *peer)
         } else {
             // The choice goes to the menu object, which runs the item's action.
             action = menu->addAction(menuText(item.caption));
+            // The key shown after the tab works as the item's shortcut.
+            if (const qsizetype tab = action->text().indexOf('\t'); tab >= 0) {
+                action->setShortcut(QKeySequence::fromString(action->text().mid(tab + 1).trimmed(),
+                                                             QKeySequence::PortableText));
+                action->setText(action->text().left(tab));
+            }
             QObject::connect(action, &QAction::triggered, menu,
                              [id, number] { post(ev::kItemSelected, number, id); });
         }

@@ -56,6 +56,9 @@ public:
     // is open and no other thread may post: nothing could ever come.
     void waitForInput(EventQueue &queue) override;
     void repaint(Window &window) override;
+    // Qt's file dialog and print dialog, over the window the user works in.
+    std::optional<std::string> choosePath(const PathRequest &request) override;
+    Result<PrintOutcome> print(const PrintRequest &request) override;
     // Cascade, tile and minimise of the sub-windows of a main window that
     // holds its windows as sub-windows.
     bool arrangeWindows(Window &main, WindowArrangement how) override;
@@ -101,6 +104,8 @@ private:
     void syncVisible(Widget &widget, Peer &peer);
     void forget(Widget &widget);
     Window *hostWindow() const;
+    // The window a dialog belongs to: the open modal one, else the active one.
+    QWidget *dialogOwner() const;
     void watchQueue(EventQueue &queue);
     bool anyWindowOpen() const;
 

@@ -383,10 +383,10 @@ close
                                    "OKNO: Nowa osoba",
                                    "OKNO: Edycja osoby",
                                    "PYTANIE: Czy na pewno chcesz usunąć zaznaczoną pozycję? => tak",
-                                   "DOKUMENT: Osoby.pdf",
+                                   "DRUK: Osoby: Osoby.pdf",
                                }));
-    ASSERT_EQ(fe.documents().size(), 1u);
-    auto text = zv::testing::pdfText(fe.documents()[0]);
+    ASSERT_EQ(fe.printed().size(), 1u);
+    auto text = zv::testing::pdfText(fe.printed()[0]);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("Adamska"), std::string::npos);
 }

@@ -96,6 +96,9 @@ TEST(Script, FormatErrorsNameTheLine)
         {"menu \"Program/Opcje\"",
          "script line 1: 'menu' acts in a window: name it first with window \"Title\""},
         {"window \"A\"\nmenu Program", "script line 2: expected: menu \"Menu/Item\""},
+        {"file", "script line 1: expected: file \"path\" or file closed"},
+        {"file kopia.zip", "script line 1: expected: file \"path\" or file closed"},
+        {"file \"\"", "script line 1: expected: file \"path\" or file closed"},
     };
     for (const Case &c : cases) {
         auto steps = headless::parseScript(c.script);
@@ -109,6 +112,60 @@ TEST(Script, FormatErrorsNameTheLine)
     EXPECT_EQ((*ok)[1].text, "Kowalski \"i syn\"");
     EXPECT_EQ((*ok)[1].fieldLabel, "Nazwa");
     EXPECT_EQ((*ok)[1].window, "A");
+}
+
+TEST_F(HeadlessTest, ChoosersTakeTheFileStepsAndPrintJobsAreRecorded)
+{
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    HeadlessFrontEnd &fe = install("file \"" + folder +
+                                   "/kopie/../Kopia 1.zip\"\n"
+                                   "file closed\n"
+                                   "file \"wydruki\"\n");
+    PathRequest save;
+    save.kind = PathRequest::Kind::SaveFile;
+    save.title = "Zapisz kopię";
+    PathRequest folderRequest;
+    folderRequest.kind = PathRequest::Kind::Folder;
+    folderRequest.title = "Wybierz katalog";
+    EXPECT_EQ(gui().frontEnd().choosePath(save), folder + "/Kopia 1.zip");
+    EXPECT_EQ(gui().frontEnd().choosePath(save), std::nullopt);
+    // A chooser answers with a full path, whatever the script wrote.
+    EXPECT_EQ(gui().frontEnd().choosePath(folderRequest),
+              (std::filesystem::current_path() / "wydruki").string());
+
+    PrintRequest job;
+    job.title = "Dokumenty okresu";
+    job.files = {{folder + "/a.pdf", false}, {folder + "/b.pdf", true}};
+    Result<PrintOutcome> printed = gui().frontEnd().print(job);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(*printed, PrintOutcome::Sent);
+    EXPECT_EQ(fe.printed(), (std::vector<std::string>{folder + "/a.pdf", folder + "/b.pdf"}));
+    EXPECT_TRUE(fe.finish());
+    EXPECT_EQ(fe.transcript(),
+              (std::vector<std::string>{
+                  "PLIK: Zapisz kopię => " + folder + "/Kopia 1.zip",
+                  "PLIK: Zapisz kopię => zamknięte",
+                  "KATALOG: Wybierz katalog => " + (std::filesystem::current_path() / "wydruki").string(),
+                  "DRUK: Dokumenty okresu: a.pdf, b.pdf",
+              }));
+}
+
+TEST_F(HeadlessTest, AChooserWithoutAFileStepEndsTheRun)
+{
+    HeadlessFrontEnd &fe = install("answer yes\n");
+    PathRequest open;
+    open.title = "Wybierz kopię";
+    EXPECT_THROW(gui().frontEnd().choosePath(open), ScriptError);
+    EXPECT_EQ(fe.transcript(),
+              (std::vector<std::string>{
+                  "PLIK: Wybierz kopię",
+                  "SCRIPT ERROR: a chooser has no scripted file step: \"Wybierz kopię\" (the "
+                  "next step, line 1, is 'answer yes')",
+              }));
+    // And a question does not take a file step.
+    HeadlessFrontEnd &second = install("file \"/tmp/a.zip\"\n");
+    EXPECT_THROW(PYTANIE("Czy?"), ScriptError);
+    EXPECT_FALSE(second.finish());
 }
 
 TEST_F(HeadlessTest, ScriptActsInTheWindowAndTheTranscriptRecordsIt)

@@ -166,8 +166,11 @@ TEST_F(QtMainWindowTest, TheMainWindowShowsItsMenusToolbarAndIndicators)
     for (QAction *a : frame->menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&Program", "&Okna", "Pomo&c"}));
-    EXPECT_EQ(actionTexts(*menuOf(*frame, "&Program")),
-              QStringList({"&Opcje\tCTRL+SHIFT+O", "&Notatki\tCTRL+N", "-", "&Zakończ"}));
+    // The keys shown after a tab are the items' shortcuts.
+    QMenu *program = menuOf(*frame, "&Program");
+    EXPECT_EQ(actionTexts(*program), QStringList({"&Opcje", "&Notatki", "-", "&Zakończ"}));
+    EXPECT_EQ(actionOf(*program, "&Opcje")->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(actionOf(*program, "&Notatki")->shortcut(), QKeySequence("Ctrl+N"));
     QMenu *windows = menuOf(*frame, "&Okna");
     EXPECT_EQ(actionTexts(*windows),
               QStringList({"&Kaskaduj", "&Ułóż obok siebie", "&Minimalizuj wszystkie okna",

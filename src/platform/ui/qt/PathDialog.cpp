@@ -1,0 +1,78 @@
+#include "platform/ui/qt/PathDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zv::qt {
+namespace {
+
+QString qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// "Kopie (*.zip)" -> "zip": the extension a typed name without one gets.
+QString defaultSuffix(const std::vector<std::string> &filters)
+{
+    if (filters.empty())
+        return {};
+    static const QRegularExpression kOnePattern(R"(\(\*\.(\w+)\)\s*$)");
+    QRegularExpressionMatch match = kOnePattern.match(qs(filters.front()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner)
+{
+    QFileDialog dialog(owner, qs(request.title));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    const QString proposed = qs(request.proposed);
+    switch (request.kind) {
+    case PathRequest::Kind::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setLabelText(QFileDialog::Accept, "Otwórz");
+        break;
+    case PathRequest::Kind::SaveFile:
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::Accept, "Zapisz");
+        dialog.setDefaultSuffix(defaultSuffix(request.filters));
+        break;
+    case PathRequest::Kind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, "Wybierz");
+        break;
+    }
+    dialog.setLabelText(QFileDialog::Reject, "Anuluj");
+    dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
+    dialog.setLabelText(QFileDialog::FileName,
+                        request.kind == PathRequest::Kind::Folder ? "Katalog:" : "Nazwa pliku:");
+    dialog.setLabelText(QFileDialog::FileType, "Pliki typu:");
+    if (!request.filters.empty()) {
+        QStringList filters;
+        for (const std::string &filter : request.filters)
+            filters << qs(filter);
+        dialog.setNameFilters(filters);
+    }
+    if (!proposed.isEmpty()) {
+        // A proposed folder opens as it is; a proposed file opens its folder
+        // with its name filled in.
+        QFileInfo info(proposed);
+        if (request.kind == PathRequest::Kind::Folder || info.isDir()) {
+            dialog.setDirectory(proposed);
+        } else {
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath()).toStdString();
+}
+
+} // namespace zv::qt

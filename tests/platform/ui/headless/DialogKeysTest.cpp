@@ -1,0 +1,84 @@
+// Keys of a dialog: Esc closes it as its close box would, Enter presses the
+// button that accepts it; a modeless window leaves both keys alone.
+#include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "support/ScriptedFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+namespace zv::testing {
+namespace {
+
+struct Dialog {
+    std::shared_ptr<Window> window;
+    std::string pressed;
+    bool closedByBox = false;
+
+    Dialog(bool modal, int okKey, const std::string &okCaption)
+    {
+        window = modal ? std::static_pointer_cast<Window>(gui().open<OknoModalne>(Size{300, 100}, "Dialog"))
+                       : gui().open<Window>(Size{300, 100}, "Dialog");
+        Widget *area = window->drawingArea();
+        make<Napis>(area, Point{10, 60}, "Nazwa");
+        make<PoleTekstowe>(area, Point{100, 60}, Size{150, 20}, 20);
+        auto *cancel = make<PrzyciskZIkona>(area, Point{80, 10}, Size{100, 25}, "Anuluj", 24);
+        cancel->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            pressed = "Anuluj";
+            window->destroy();
+        };
+        auto *ok = make<PrzyciskZIkona>(area, Point{190, 10}, Size{100, 25}, okCaption, 2);
+        ok->ustawSkrotKlawiszowy(okKey);
+        ok->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            pressed = "OK";
+            window->destroy();
+        };
+        window->close = [this] {
+            closedByBox = true;
+            window->destroy();
+        };
+        window->show();
+    }
+};
+
+TEST(DialogKeys, EscClosesADialogAndEnterPressesItsAcceptingButton)
+{
+    struct Case {
+        bool modal;
+        int okKey;
+        const char *okCaption;
+        const char *key;
+        const char *pressed;
+        bool closedByBox;
+    };
+    const Case cases[] = {
+        {true, keys::kF2, "Zapisz", "Enter", "OK", false}, // the button on F2 accepts
+        {true, 0, "OK", "Enter", "OK", false},             // else the one captioned "OK"
+        {true, keys::kF2, "Zapisz", "Esc", "", true},
+        {false, keys::kF2, "Zapisz", "Esc", "", false}, // a modeless window stays
+        {false, keys::kF2, "Zapisz", "Enter", "", false},
+    };
+    for (const Case &c : cases) {
+        Gui::reset();
+        HeadlessFrontEnd &fe =
+            useScript(std::string("window \"Dialog\"\nset \"Nazwa\" \"x\"\npress ") + c.key + "\n");
+        (void)fe;
+        Dialog dialog(c.modal, c.okKey, c.okCaption);
+        STABLEEVENTS();
+        try {
+            EVENTLOOP(*dialog.window);
+        } catch (const ScriptError &) {
+            // A window that stays open ends the run once the script is used up.
+        }
+        EXPECT_EQ(dialog.pressed, c.pressed) << c.key << (c.modal ? " modal" : " modeless");
+        EXPECT_EQ(dialog.closedByBox, c.closedByBox) << c.key;
+        EXPECT_EQ(dialog.window->isDestroyed(), c.modal) << c.key;
+    }
+    Gui::reset();
+}
+
+} // namespace
+} // namespace zv::testing
