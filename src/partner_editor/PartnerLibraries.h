@@ -4,6 +4,7 @@
 // does not change.
 #pragma once
 
+#include "platform/libs/basics/Wspolnik.h" // toOsobaWspolpracujaca
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
@@ -40,8 +41,6 @@ OkresyZwolnienia okresyZwolnieniaZTablicy(const Array &rows);
 std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods);
 OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml);
 
-// True for the insurance title code of a person collaborating with an owner.
-bool toOsobaWspolpracujaca(std::string_view titleCode);
 // The date from which a flat-rate company keeps the book again; empty when
 // the company names none.
 Date dataPowrotuNaPKPiR();

@@ -140,6 +140,15 @@ bool ZakonczOkres::Przebieg::zaznacz(std::string_view code)
     return pusta("ZOKND" + std::string(code));
 }
 
+std::string ZakonczOkres::Przebieg::xmlObokPdf(std::string_view tresc) const
+{
+    const std::string pdf = globals().text("cDrukPDFNazwaPliku");
+    if (pdf.size() < 4)
+        return {};
+    const std::string xml = pdf.substr(0, pdf.size() - 4) + ".xml";
+    return os::replaceFileAtomically(xml, tresc).isOk() ? xml : std::string();
+}
+
 void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
 {
     const std::string kodKsiazki = p.liniowy ? "PPL" : "PIT";
@@ -238,7 +247,7 @@ void ZakonczOkres::przygotujDokumenty()
                     przygotujKsiegi(p, rodzaj);
             } else if (rodzaj == "E-DEKLARACJE") {
                 if (pusta("ZOKNEDEK") || ustawienie("ZOKKPIT") || ustawienie("ZOKKVAT"))
-                    brakModulu(p, rodzaj);
+                    przygotujEdeklaracje(p);
             } else if (rodzaj == "JPK") {
                 if (pusta("ZOKNJV") || ustawienie("ZOKKVAT"))
                     przygotujJpk(p);
@@ -256,7 +265,7 @@ void ZakonczOkres::przygotujDokumenty()
                     przygotujKsiegi(p, rodzaj);
             } else if (rodzaj == "DRA") {
                 if (pusta("ZOKNDRA") || ustawienie("ZOKKZUS"))
-                    brakModulu(p, rodzaj);
+                    przygotujZus(p);
             } else if (rodzaj == "RR") {
                 if (ustawienie("ZOKRR"))
                     brakModulu(p, rodzaj);

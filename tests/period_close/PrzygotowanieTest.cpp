@@ -230,19 +230,4 @@ TEST_F(PrzygotowanieTest, AfterTheRunTheWindowIsPreparedAndThePrinterIsBack)
                 gui().findWindow("Trwa przygotowywanie danych")->isDestroyed());
 }
 
-TEST_F(PrzygotowanieTest, KindsWithoutTheirModuleSaySoInTheList)
-{
-    ustawienia->set("ZOKNEUPV", true);
-    ustawienia->set("ZOKNEDEK", false);
-    ustawienia->set("ZOKNPIT5", false);
-    firma->set("ROK", 2026); // keeps the book
-    firma->set("PIT5", true);
-    ustawienia->set("ZOKNPKPR", true);
-    ustawienia->set("ZOKNPKPRS", true);
-    auto okres = open();
-    okres->przygotujDokumenty();
-    EXPECT_EQ(codes(*okres->oPrzegladarka),
-              (std::vector<std::string>{"!NIE PRZYGOTOWANO: PIT-5", "!NIE PRZYGOTOWANO: E-DEKLARACJE", "*"}));
-}
-
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/services/Smtp.h"
 
+#include "platform/runtime/Base64.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -22,28 +24,6 @@ struct ListDeleter {
 struct MimeDeleter {
     void operator()(curl_mime *m) const { curl_mime_free(m); }
 };
-
-std::string base64(const std::string &in)
-{
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
-                           (static_cast<unsigned char>(in[i + 1]) << 8) |
-                           static_cast<unsigned char>(in[i + 2]);
-        out += {kDigits[(v >> 18) & 63], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
-    }
-    if (i + 1 == in.size()) {
-        const unsigned v = static_cast<unsigned char>(in[i]) << 16;
-        out += {kDigits[(v >> 18) & 63], kDigits[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == in.size()) {
-        const unsigned v =
-            (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8);
-        out += {kDigits[(v >> 18) & 63], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
-    }
-    return out;
-}
 
 // An address with its name: "Name <a@b>".
 std::string mailbox(const std::string &name, const std::string &address)
@@ -111,7 +91,7 @@ std::string encodedHeaderText(const std::string &text)
 {
     for (unsigned char c : text) {
         if (c >= 0x80 || c < 0x20)
-            return "=?UTF-8?B?" + base64(oneLine(text)) + "?=";
+            return "=?UTF-8?B?" + toBase64(oneLine(text)) + "?=";
     }
     return text;
 }
