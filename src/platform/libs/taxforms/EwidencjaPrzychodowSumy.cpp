@@ -6,6 +6,23 @@
 #include <cstdio>
 
 namespace zv {
+namespace {
+
+// "8,5%", "17%".
+std::string tekstStawki(const Decimal &stawka)
+{
+    std::string s = stawka.toString();
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s + "%";
+}
+
+} // namespace
 
 EwidencjaPrzychodowSumy::EwidencjaPrzychodowSumy(int rok, int miesiac, bool kwartalnie)
     : m_rok(rok), m_miesiac(miesiac), m_kwartalnie(kwartalnie), m_wspolnicy(zv::wspolnicy())
@@ -72,7 +89,7 @@ PrintedList EwidencjaPrzychodowSumy::wydruk() const
         zdrowotna += m_rok <= 2021 ? m.zdrowotnaOdliczana : m.zdrowotna;
     }
     for (const auto &[stawka, przychod] : wgStawek)
-        list.rows.push_back({stawka.toString() + "%", ZLOTY(przychod)});
+        list.rows.push_back({tekstStawki(stawka), ZLOTY(przychod)});
     list.rows.push_back({"Składki społeczne odliczone", ZLOTY(spoleczne)});
     list.rows.push_back(
         {m_rok <= 2021 ? "Składka zdrowotna odliczana od podatku" : "Składki zdrowotne zapłacone",
