@@ -10,10 +10,12 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/LayoutManager.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OknoEdycji.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "shell/Opcje.h"
+#include "shell/PanelFunkcji.h"
 #include "shell/PasekNarzedzi.h"
 #include "startup/WindowObject.h"
 
@@ -366,8 +368,31 @@ void Okno::Destroy()
     destroy();
 }
 
+namespace {
+
+// Every open editor answers first, as if the user closed it: one with
+// unsaved changes asks its question, and an editor the user keeps open
+// keeps the program running.
+bool edytoryZamkniete(const Window &main)
+{
+    const auto windows = gui().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto *editor = dynamic_cast<OknoEdycji *>(it->get());
+        if (!editor || editor == &main || editor->status() != 1)
+            continue;
+        editor->handleEvent(ev::kClose, {}, {});
+        if (editor->status() == 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Okno::closeRequested()
 {
+    if (!edytoryZamkniete(*this))
+        return;
     gui().post(ev::kUserQuit, {}, {}, id());
 }
 
@@ -492,8 +517,12 @@ void Okno::drawingAreaResize()
     drawingArea()->setPos({offset, 0});
     drawingArea()->setSize(area);
     if (panel) {
+        const bool taller = oPanel->currentSize().height != area.height;
         oPanel->setSize({oPanel->currentSize().width, area.height});
         oSplitBar->setSize({oSplitBar->currentSize().width, area.height});
+        // Its functions keep to the top of the panel.
+        if (taller && oPanel->isVisible())
+            wypelnijPanelFunkcji(*oPanel);
     }
     if (oToolbar) {
         oToolbar->setPos({0, area.height});
@@ -604,6 +633,9 @@ void Okno::zaladujPasekNarzedzi()
     if (area0 > 0)
         ZAMKNIJZBIOR();
     pool.select(previousArea);
+    // The side panel offers the same functions, every one of them.
+    if (oPanel && wypelnijPanelFunkcji(*oPanel) > 0)
+        ShowMenu();
     if (count > 0) {
         m_lewa.push_back(nullptr);
         oToolbar->createSeparator(1);

@@ -62,7 +62,6 @@ public:
     int colorBG = -1;
     std::string bitmapaTla;
     WdgMenuBar *menuBar() const { return m_menuBar; }
-    WdgCustomMenu *MenuOkno = nullptr;
 
     WdgToolbar *oToolbar = nullptr;
     WdgToolbarPushButton *oToolbarEditButton = nullptr;

@@ -182,8 +182,8 @@ TEST_F(OknoTest, SidePanelShowsAndHidesMovingTheDrawingArea)
     w->ShowMenu();
     EXPECT_TRUE(w->oPanel->isVisible());
     EXPECT_TRUE(w->oSplitBar->isVisible());
-    EXPECT_EQ(w->drawingArea()->currentPos().x, 200 + 8);
-    EXPECT_EQ(w->drawingArea()->currentSize().width, width - 208 - w->nFrameSize);
+    EXPECT_EQ(w->drawingArea()->currentPos().x, 300 + 8);
+    EXPECT_EQ(w->drawingArea()->currentSize().width, width - 308 - w->nFrameSize);
 
     // The user narrowed the panel; hiding remembers its width.
     w->oPanel->setSize({150, w->oPanel->currentSize().height});

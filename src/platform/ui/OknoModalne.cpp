@@ -1,6 +1,7 @@
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/LayoutManager.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/WdgCustomMenu.h"
 
 #include "platform/ui/Gui.h"
 
@@ -91,6 +92,35 @@ void GlowneOkno::createSplitBar()
     oSplitBar = make<Panel>(this, Point{DpiScale::Scale(nSzerokoscPanelu), 0}, Size{kSzerokoscPaska, height});
     oPanel->hide();
     oSplitBar->hide();
+}
+
+void GlowneOkno::OdswiezMenu()
+{
+    constexpr std::size_t kArrangements = 4;
+    if (!MenuOkno || MenuOkno->isDestroyed() || MenuOkno->items().size() < kArrangements + 1)
+        return;
+    std::vector<Window *> open;
+    for (const auto &w : gui().windows()) {
+        if (w.get() != this && w->status() == 1 && w->isVisible())
+            open.push_back(w.get());
+    }
+    const std::vector<WdgCustomMenu::Item> kept(MenuOkno->items().begin(),
+                                                MenuOkno->items().begin() + kArrangements + 1);
+    MenuOkno->clear();
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        MenuOkno->addItem(kept[n].caption, kept[n].action, kept[n].style);
+        if (n < kArrangements)
+            MenuOkno->setItemEnabled(static_cast<int>(n) + 1, !open.empty());
+    }
+    int number = 0;
+    for (Window *w : open) {
+        ++number;
+        const std::string key = number < 10 ? "~" + std::to_string(number) + " " : std::string();
+        MenuOkno->addItem(key + w->title(), [id = w->id()] {
+            if (Widget *window = gui().find(id))
+                window->setFocus();
+        });
+    }
 }
 
 void GlowneOkno::MinimalizujOkna()

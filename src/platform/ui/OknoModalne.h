@@ -7,6 +7,7 @@
 namespace zv {
 
 class Panel;
+class WdgCustomMenu;
 
 class OknoModalne : public Window {
 public:
@@ -44,10 +45,16 @@ public:
     // Makes the side (navigation) panel and its split bar at the left of
     // the drawing area, both hidden until the panel is shown.
     void createSplitBar();
+    // The window menu ("~Okna"): its four arrangement items, a separator,
+    // then one item for each open window, which brings it to the front.
+    WdgCustomMenu *MenuOkno = nullptr;
+    // The window menu follows the open windows: its items are enabled while
+    // another window is open, and the list names them.
+    void OdswiezMenu();
     Panel *oPanel = nullptr;
     Panel *oSplitBar = nullptr;
     // The panel's width, unscaled, remembered while it is hidden.
-    int nSzerokoscPanelu = 200;
+    int nSzerokoscPanelu = 300;
     int nFrameSize = 4;
     static constexpr int kSzerokoscPaska = 8;
 };

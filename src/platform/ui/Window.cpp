@@ -3,6 +3,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/OknoModalne.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
 #include <functional>
@@ -54,6 +55,17 @@ PrzyciskZIkona *defaultButton(Widget &root)
     return found ? found : byCaption;
 }
 
+// The main windows' window menus list the windows open now.
+void refreshWindowMenus(const Window &changed)
+{
+    if (dynamic_cast<const GlowneOkno *>(&changed))
+        return;
+    for (const auto &w : gui().windows()) {
+        if (auto *main = dynamic_cast<GlowneOkno *>(w.get()); main && main->status() == 1)
+            main->OdswiezMenu();
+    }
+}
+
 } // namespace
 
 Window::Window(Size size, std::string title) : Widget(nullptr, {}, size)
@@ -80,6 +92,7 @@ void Window::show()
         return;
     createTree();
     Widget::show();
+    refreshWindowMenus(*this);
 }
 
 void Window::destroy()
@@ -93,8 +106,10 @@ void Window::destroy()
     };
     release(*this);
     Widget::destroy();
-    if (m_core->gui)
+    if (m_core->gui) {
         m_core->gui->windowDestroyed(*this);
+        refreshWindowMenus(*this);
+    }
 }
 
 void Window::centruj(Size space)

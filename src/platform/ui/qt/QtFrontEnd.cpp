@@ -18,11 +18,13 @@
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgStaticScalable.h"
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/qt/PathDialog.h"
 #include "platform/ui/qt/PrintDialog.h"
+#include "platform/ui/qt/WindowPlacement.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
@@ -615,6 +617,8 @@ QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
     if (!QApplication::instance())
         throw std::logic_error("the desktop front-end needs a QApplication");
     QApplication::instance()->installEventFilter(m_keyFilter.get());
+    // The program's own picture on every window and in the desktop's lists.
+    QApplication::setWindowIcon(m_icons.icon(1));
 }
 
 QtFrontEnd::~QtFrontEnd()
@@ -963,6 +967,24 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         });
         return group;
     }
+    if (auto *still = dynamic_cast<WdgStaticScalable *>(&widget)) {
+        if (still->type == WdgStaticScalable::kLine) {
+            auto *line = new QFrame(parentPeer);
+            line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            return line;
+        }
+        if (still->type == WdgStaticScalable::kText) {
+            auto *label = new QLabel(parentPeer);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
+        // A picture panel: its pictures are its children.
+    }
+    if (dynamic_cast<Rysunek *>(&widget)) {
+        auto *picture = new QLabel(parentPeer);
+        picture->setAlignment(Qt::AlignCenter);
+        return picture;
+    }
     // Drawing areas, tab pages, panels: a plain container.
     return new QWidget(parentPeer);
 }
@@ -994,6 +1016,16 @@ void QtFrontEnd::syncAll(Widget &widget)
                                                                        : QMdiArea::SubWindowView);
         area->setTabsClosable(true);
     }
+    if (auto *still = dynamic_cast<WdgStaticScalable *>(&widget); still && still->fontSize() > 0) {
+        QFont font = QApplication::font();
+        // As for toolbar labels: a font size counts a line's whole height.
+        font.setPixelSize(std::max(1, still->fontSize() * 3 / 4));
+        font.setBold(still->fontBold());
+        p->widget->setFont(font);
+    }
+    if (auto *picture = dynamic_cast<Rysunek *>(&widget))
+        static_cast<QLabel *>(p->widget.data())
+            ->setPixmap(m_icons.picture(picture->icon(), qt::IconSize::Large));
     place(widget);
     syncCaption(widget, p->widget);
     syncValue(widget, *p);
@@ -1052,29 +1084,7 @@ void QtFrontEnd::place(Widget &widget)
     Point pos = widget.currentPos();
     Size size = widget.currentSize();
     if (!widget.parent()) {
-        // A window: its size is that of its drawing area.
-        if (size.width > 0 && size.height > 0)
-            p->widget->resize(size.width, size.height);
-        QWidget *frame = p->frame;
-        int frameHeight = frame->height();
-        int spaceHeight = 0;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
-            QMargins m = sub->contentsMargins();
-            sub->resize(p->widget->width() + m.left() + m.right(),
-                        p->widget->height() + m.top() + m.bottom());
-            frameHeight = sub->height();
-            spaceHeight = sub->mdiArea() ? sub->mdiArea()->viewport()->height() : 0;
-        } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            spaceHeight = screen->availableGeometry().height();
-            frameHeight = p->widget->height();
-            if (auto *main = qobject_cast<QMainWindow *>(frame)) {
-                // The menu bar stands above the window's own area.
-                int barHeight = main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
-                main->resize(p->widget->width(), p->widget->height() + barHeight);
-                frameHeight = main->height();
-            }
-        }
-        frame->move(pos.x, std::max(0, spaceHeight - pos.y - frameHeight));
+        placeWindow(static_cast<Window &>(widget), *p);
         return;
     }
     if (qobject_cast<QMenu *>(p->widget.data()))
@@ -1107,6 +1117,10 @@ void QtFrontEnd::place(Widget &widget)
         if (geometry.top() < band)
             geometry.setTop(band);
     }
+    // A drop-down's height counts its open list; the closed box keeps its
+    // own height at the top of that room.
+    if (auto *combo = qobject_cast<QComboBox *>(p->widget.data()))
+        geometry.setHeight(std::min(geometry.height(), combo->sizeHint().height()));
     p->widget->setGeometry(geometry);
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
@@ -1117,6 +1131,61 @@ void QtFrontEnd::place(Widget &widget)
         if (QWidget *page = containerOf(p->widget); page != p->widget.data())
             page->resize(std::max(qtSize.width(), panel->contentSize().width), flipHeight(*panel));
     }
+}
+
+void QtFrontEnd::placeWindow(Window &window, Peer &p)
+{
+    // The window's size is that of its drawing area; its frame adds the
+    // sub-window's border or the menu bar above it.
+    Size size = window.currentSize();
+    if (size.width > 0 && size.height > 0)
+        p.widget->resize(size.width, size.height);
+    QWidget *frame = p.frame;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
+        QMargins m = sub->contentsMargins();
+        sub->resize(p.widget->width() + m.left() + m.right(), p.widget->height() + m.top() + m.bottom());
+    } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
+        int barHeight = main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
+        main->resize(p.widget->width(), p.widget->height() + barHeight);
+    }
+    const QRect space = qt::frameSpace(*frame);
+    if (space.isEmpty())
+        return;
+    const QSize outer = qt::outerSize(*frame);
+    const Point pos = window.currentPos();
+    // Where the frame stands on screen was already settled for this place:
+    // by us, or by the user who moved it there.
+    if (p.placedAt && *p.placedAt == pos) {
+        frame->move(qt::keptInside(frame->pos(), outer, space));
+        return;
+    }
+    const bool centre = !p.placedAt && pos == Point{};
+    QPoint at = qt::topLeftFor(pos, outer, space);
+    if (centre)
+        at = qt::centredOver(window.modal ? ownerArea(window) : space, outer);
+    frame->move(qt::keptInside(at, outer, space));
+    // The place counts once the frame is on screen, where its size is final.
+    if (!frame->isVisible())
+        return;
+    p.placedAt = qt::lowerLeftOf(frame->pos(), outer, space);
+    if (*p.placedAt != pos)
+        gui().post(ev::kMove, std::vector<std::int64_t>{p.placedAt->x, p.placedAt->y}, {}, window.id());
+}
+
+QRect QtFrontEnd::ownerArea(const Window &window) const
+{
+    const Peer *owner = window.owner ? find(*window.owner) : nullptr;
+    QWidget *frame = owner ? owner->frame.data() : nullptr;
+    if (!frame) {
+        Window *host = hostWindow();
+        const Peer *hostPeer = host && host != &window ? find(*host) : nullptr;
+        frame = hostPeer ? hostPeer->frame.data() : nullptr;
+    }
+    if (!frame || !frame->isVisible())
+        return qt::frameSpace(*find(window)->frame);
+    if (frame->isWindow())
+        return frame->frameGeometry();
+    return QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
 }
 
 void QtFrontEnd::placeTree(Widget &widget)
@@ -1173,6 +1242,9 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
         peer->setToolTip(qs(widget.hint()));
     if (widget.parent() && dynamic_cast<GrupaZakladek *>(widget.parent()))
         syncTabs(*widget.parent());
+    // A widget without a size of its own takes what its text needs.
+    if (widget.parent() && (widget.currentSize().width <= 0 || widget.currentSize().height <= 0))
+        place(widget);
 }
 
 void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
@@ -1404,9 +1476,41 @@ void QtFrontEnd::pump(EventQueue &queue)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtFrontEnd::settleTypedTexts()
+{
+    Syncing guard(m_keyFilter->syncing);
+    for (auto &[id, peer] : m_peers) {
+        if (peer.pendingTexts.empty() || !peer.widget)
+            continue;
+        const std::string typed = peer.pendingTexts.back();
+        peer.pendingTexts.clear();
+        Widget *object = gui().find(id);
+        if (!object || holdsTyped(*object, typed))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(peer.widget.data())) {
+            const std::string held = shownText(*object);
+            // A date or an amount means something only once it is typed
+            // whole: it settles when the user leaves the field.
+            const bool inSteps = dynamic_cast<PoleDaty *>(object) || dynamic_cast<PoleLiczby *>(object);
+            if (edit->text().toStdString() == held || (inSteps && edit->hasFocus()))
+                continue;
+            const int cursor = edit->cursorPosition();
+            edit->setText(qs(held));
+            edit->setCursorPosition(std::min<int>(cursor, edit->text().size()));
+        } else if (auto *description = qobject_cast<QPlainTextEdit *>(peer.widget.data())) {
+            const std::string &held = static_cast<PoleOpisu &>(*object).pobierzDana();
+            if (objectLines(description->toPlainText()) != held)
+                description->setPlainText(lines(held));
+        }
+    }
+}
+
 void QtFrontEnd::waitForInput(EventQueue &queue)
 {
     watchQueue(queue);
+    // Every text typed so far has reached its object: a field shows what
+    // its object holds, not what it refused.
+    settleTypedTexts();
     while (queue.isEmpty()) {
         if (!anyWindowOpen()) {
             if (queue.posters() == 0)
@@ -1633,15 +1737,14 @@ std::optional<Point> QtFrontEnd::framePosition(QWidget *frame) const
 {
     if (!frame || frame->isMinimized())
         return std::nullopt;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
-        if (!sub->mdiArea())
-            return std::nullopt;
-        return Point{sub->x(), sub->mdiArea()->viewport()->height() - sub->y() - sub->height()};
-    }
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!frame->isWindow() || !screen)
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && !sub->mdiArea())
         return std::nullopt;
-    return Point{frame->x(), screen->availableGeometry().height() - frame->y() - frame->height()};
+    if (!frame->isWindow() && !qobject_cast<QMdiSubWindow *>(frame))
+        return std::nullopt;
+    const QRect space = qt::frameSpace(*frame);
+    if (space.isEmpty())
+        return std::nullopt;
+    return qt::lowerLeftOf(frame->pos(), qt::outerSize(*frame), space);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/ui/qt/IconSet.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <deque>
@@ -81,6 +82,9 @@ private:
         QPointer<QWidget> frame;
         // Texts the user typed that the object has not taken yet.
         std::deque<std::string> pendingTexts;
+        // A window's place (lower-left corner) where its frame was last put
+        // on screen; nothing before it first showed.
+        std::optional<Point> placedAt;
     };
 
     Peer *find(const Widget &widget);
@@ -94,6 +98,10 @@ private:
     void syncMenu(Widget &menu, QWidget *peer);
     void popUp(Widget &menu, QWidget *peer);
     void place(Widget &widget);
+    void placeWindow(Window &window, Peer &peer);
+    // What a modal window is centred over: its owner's frame, else the main
+    // window's, else its screen (global coordinates).
+    QRect ownerArea(const Window &window) const;
     void placeTree(Widget &widget);
     void syncAll(Widget &widget);
     void syncCaption(Widget &widget, QWidget *peer);
@@ -107,6 +115,9 @@ private:
     // The window a dialog belongs to: the open modal one, else the active one.
     QWidget *dialogOwner() const;
     void watchQueue(EventQueue &queue);
+    // Once the loop has handed every typed text to its object: fields show
+    // what their objects hold.
+    void settleTypedTexts();
     bool anyWindowOpen() const;
 
     std::unordered_map<WidgetId, Peer> m_peers;

@@ -1,14 +1,17 @@
 // The desktop's file and folder choosers and its print dialog: what the
 // user picks comes back to the program, and a print job reaches the print
 // service (a private one, see support/PrintService.h).
+#include "LayoutCheck.h"
 #include "QtTestSupport.h"
 
+#include "platform/ui/OknoModalne.h"
 #include "support/PrintService.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,44 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*printed, PrintOutcome::Sent);
     EXPECT_EQ(printer, "Biuro") << "the service's default printer is offered first";
     EXPECT_EQ(service.documents(), std::vector<std::string>{"%PDF-1.4\n%%EOF\n"});
+}
+
+TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
+{
+    struct Case {
+        Qt::Key key;
+        const char *pressed;
+    };
+    for (const Case &c : {Case{Qt::Key_Escape, "closed"}, Case{Qt::Key_Return, "OK"}}) {
+        auto owner = gui().open<FormWindow>();
+        owner->setPos({20, 20});
+        owner->show();
+        auto dialog = gui().open<OknoModalne>(Size{300, 100}, "Dialog");
+        dialog->owner = owner.get();
+        std::string pressed;
+        auto *field = make<PoleTekstowe>(dialog->drawingArea(), Point{10, 60}, Size{200, 20}, 20);
+        auto *ok = make<PrzyciskZIkona>(dialog->drawingArea(), Point{190, 10}, Size{100, 25}, "OK", 9);
+        ok->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            pressed = "OK";
+            dialog->destroy();
+        };
+        dialog->close = [&] {
+            pressed = "closed";
+            dialog->destroy();
+        };
+        dialog->show();
+        settle();
+        QWidget *frame = qt->peer(*dialog)->window();
+        const QRect over = qt->peer(*owner)->window()->frameGeometry();
+        EXPECT_LE(std::abs(frame->frameGeometry().center().x() - over.center().x()), 1);
+        EXPECT_LE(std::abs(frame->frameGeometry().center().y() - over.center().y()), 1);
+        checkLayout(*qt, *dialog, "dialog");
+        QTest::keyClick(qt->peer(*field), c.key);
+        settle();
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_TRUE(dialog->isDestroyed());
+        owner->destroy();
+    }
 }
 
 } // namespace

@@ -128,13 +128,14 @@ TEST_F(QtTest, AWindowMovedByTheUserKeepsItsNewPlace)
     peer->move(70, 90);
     QApplication::processEvents();
     STABLEEVENTS();
-    EXPECT_EQ(form->currentPos(), (Point{70, screen - 90 - peer->height()}));
+    // The place is the frame's lower-left corner, border included.
+    EXPECT_EQ(form->currentPos(), (Point{70, screen - 90 - peer->frameGeometry().height()}));
 
     // Placing it from code moves it there, and nothing comes back.
     form->setPos({5, 5});
     QApplication::processEvents();
     EXPECT_TRUE(waiting().empty());
-    EXPECT_EQ(peer->pos(), QPoint(5, screen - 5 - peer->height()));
+    EXPECT_EQ(peer->pos(), QPoint(5, screen - 5 - peer->frameGeometry().height()));
 }
 
 TEST_F(QtTest, APopUpMenuShowsAtItsOwnerAndItsChoiceRunsTheItem)

@@ -2,9 +2,11 @@
 // configured buttons, separators and indicators, and the window menu's
 // arrangements of the sub-windows it holds.
 #include "../../../shell/OknoFixture.h"
+#include "LayoutCheck.h"
 #include "QtTestSupport.h"
 
 #include "platform/runtime/Decimal.h"
+#include "platform/ui/KeyCodes.h"
 #include "shell/Okno.h"
 
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -370,6 +373,70 @@ TEST_F(QtMainWindowTest, WindowsMovedOrResizedByTheUserKeepTheirNewPlace)
     EXPECT_EQ(form->currentPos(), (Point{120, space - 40 - sub->height()}));
     EXPECT_EQ(form->currentSize(), (Size{350, 230}));
     EXPECT_EQ(form->drawingAreaCurrentSize(), (Size{350, 230}));
+}
+
+TEST_F(QtMainWindowTest, KeysReachTheProgramFromTheMainWindowAndItsMenus)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    QApplication::setActiveWindow(frame);
+    frame->setFocus();
+    auto drain = [] {
+        std::vector<Event> events;
+        Event e;
+        while (gui().fetch(e, false))
+            events.push_back(e);
+        return events;
+    };
+    drain();
+    // A function key with no sub-window in front reaches the main window.
+    QTest::keyClick(frame, Qt::Key_F5);
+    std::vector<Event> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, ev::kKeyboard);
+    EXPECT_EQ(events[0].mp1.toNumber(), keys::kF5);
+    EXPECT_EQ(events[0].target, w->id());
+    // The key a menu shows chooses its item.
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, ev::kItemSelected);
+    EXPECT_EQ(events[0].mp1.toNumber(), 1);
+    EXPECT_EQ(events[0].target, w->menuBar()->menu("~Program")->id());
+}
+
+TEST_F(QtMainWindowTest, TheWindowMenuFollowsTheOpenWindows)
+{
+    auto w = shownMainWindow();
+    QMenu *windows = menuOf(*frameOf(*w), "&Okna");
+    ASSERT_NE(windows, nullptr);
+    auto form = openHeld({10, 10});
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_TRUE(actionOf(*windows, "&Kaskaduj")->isEnabled());
+    EXPECT_TRUE(actionOf(*windows, "&Zamknij wszystkie okna")->isEnabled());
+    EXPECT_EQ(actionTexts(*windows).last(), "&1 Formularz");
+    form->destroy();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_FALSE(actionOf(*windows, "&Kaskaduj")->isEnabled());
+    EXPECT_EQ(actionTexts(*windows).last(), "-");
+}
+
+TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
+{
+    auto w = shownMainWindow();
+    checkLayout(*qt, *w, "main-window", /*whole=*/false);
+    // A window opened without a place stands centred in the drawing area.
+    auto form = openHeld({});
+    QApplication::processEvents();
+    STABLEEVENTS();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    ASSERT_NE(sub, nullptr);
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    EXPECT_LE(std::abs(sub->geometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(sub->geometry().center().y() - area.center().y()), 1);
+    checkLayout(*qt, *form, "sub-window");
 }
 
 } // namespace

@@ -230,8 +230,10 @@ TEST_F(QtTest, TypingAheadOfTheLoopIsNotUndone)
     // Two keys before the loop runs: taking the first must not wipe the second.
     QTest::keyClicks(edit, "ab");
     Event event;
-    ASSERT_TRUE(gui().fetch(event, false));
-    gui().dispatch(event);
+    do {
+        ASSERT_TRUE(gui().fetch(event, false));
+        gui().dispatch(event);
+    } while (event.code != ev::kUserValue);
     EXPECT_EQ(form->text->pobierzDana(), "a");
     EXPECT_EQ(edit->text(), "ab");
     settle();

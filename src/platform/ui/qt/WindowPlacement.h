@@ -1,0 +1,36 @@
+// Where windows go on the desktop. A window's frame lies in its space: the
+// drawing area of the main window for a sub-window, the screen's free area
+// for a window of its own. The objects place a window by the lower-left
+// corner of its frame in that space, y upwards; a window opened without a
+// place is centred: a modal one over the window it belongs to, any other in
+// its space. Whatever the place, the whole frame stays inside the space.
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace zv::qt {
+
+// The space of a window's frame, in the coordinates the frame moves in
+// (its parent's for a sub-window, the screen's otherwise).
+QRect frameSpace(const QWidget &frame);
+// The frame's size with what the window manager adds around it; before the
+// window manager has put its border on, a title bar's height is assumed.
+QSize outerSize(const QWidget &frame);
+
+// The frame's top-left corner for a lower-left corner of the objects' terms,
+// and back.
+QPoint topLeftFor(Point lowerLeft, QSize outer, const QRect &space);
+Point lowerLeftOf(QPoint topLeft, QSize outer, const QRect &space);
+
+QPoint centredOver(const QRect &area, QSize outer);
+// The nearest top-left corner that keeps the whole frame inside the space
+// (its top-left part when the frame is larger than the space).
+QPoint keptInside(QPoint topLeft, QSize outer, const QRect &space);
+
+} // namespace zv::qt

@@ -1,0 +1,41 @@
+// The main window as a user meets it: its side panel offers the catalogue's
+// functions, and closing it asks an editor with unsaved changes first.
+#include "ZvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMain = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+const std::string kDiscard =
+    "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
+
+TEST(MainWindowE2E, ThePanelOpensAFunctionAndClosingAsksTheEditorFirst)
+{
+    ProgramFolder prog("main-window");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({}, "answer no\n" // data-recovery contact settings
+                                   + kMain +
+                                   "press \"Dane firmy\"\n"
+                                   "window \"Edycja danych firmy\"\n"
+                                   "set \"Nazwa skrócona\" \"Zmieniona\"\n" +
+                                   kMain +
+                                   "close\n"
+                                   "answer no\n" // the editor stays, and so does the program
+                                   + kMain +
+                                   "close\n"
+                                   "answer yes\n"
+                                   "answer no\n"); // the exit run's backup offer
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kDiscard + "nie")) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kDiscard + "tak")) << r.transcriptText();
+}
+
+} // namespace
+} // namespace zv::e2e

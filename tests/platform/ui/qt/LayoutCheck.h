@@ -1,0 +1,140 @@
+// What every window must be for a person to read and use it, checked on its
+// peers: its frame lies on the screen (a sub-window inside the drawing
+// area), every widget inside its window, no two input widgets overlap,
+// every caption fits its widget, and a drop-down shows its value. A picture
+// of the window goes to <build>/windows/<name>.png for a person to look at.
+#pragma once
+
+#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/qt/QtFrontEnd.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv::testing {
+
+inline bool isInput(QWidget *w)
+{
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+           qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w);
+}
+
+// The room a caption needs in its widget.
+inline int captionRoom(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty() && !label->wordWrap()) {
+        int widest = 0;
+        for (const QString &line : label->text().split('\n'))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        return widest + label->contentsMargins().left() + label->contentsMargins().right();
+    }
+    if (auto *button = qobject_cast<QPushButton *>(w); button && !button->text().isEmpty())
+        return button->fontMetrics().horizontalAdvance(button->text()) + (button->icon().isNull() ? 0 : 16) +
+               8;
+    if (auto *box = qobject_cast<QCheckBox *>(w); box && !box->text().isEmpty())
+        return box->fontMetrics().horizontalAdvance(box->text()) +
+               box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+    return 0;
+}
+
+inline std::string nameOf(QWidget *w)
+{
+    std::string text;
+    if (auto *label = qobject_cast<QLabel *>(w))
+        text = label->text().toStdString();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        text = button->text().toStdString();
+    return std::string(w->metaObject()->className()) + " \"" + text + "\"";
+}
+
+// The widgets the user sees of the window's object tree, with their objects.
+inline void visiblePeers(QtFrontEnd &qt, Widget &widget, std::vector<std::pair<Widget *, QWidget *>> &out)
+{
+    for (const auto &child : widget.children()) {
+        if (child->isDestroyed())
+            continue;
+        QWidget *peer = qt.peer(*child);
+        // Menus are windows of their own, shown only when opened.
+        if (!peer || peer->isWindow() || !peer->isVisibleTo(peer->window()))
+            continue;
+        out.emplace_back(child.get(), peer);
+        visiblePeers(qt, *child, out);
+    }
+}
+
+// `whole`: the frame must lie whole on the screen (the test screen of the
+// offscreen platform is smaller than the main window).
+inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name, bool whole = true)
+{
+    SCOPED_TRACE(name);
+    QWidget *own = qt.peer(window);
+    ASSERT_NE(own, nullptr);
+    QWidget *frame = own->window();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(own->parentWidget()); sub && sub->mdiArea()) {
+        EXPECT_TRUE(sub->mdiArea()->viewport()->rect().contains(sub->geometry()))
+            << "the sub-window lies inside the drawing area";
+        frame = sub;
+    } else if (whole) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(frame->frameGeometry())) << "the window lies on the screen";
+    }
+    std::vector<std::pair<Widget *, QWidget *>> peers;
+    visiblePeers(qt, window, peers);
+    std::vector<std::pair<QWidget *, QRect>> inputs;
+    for (const auto &[object, peer] : peers) {
+        if (!own->isAncestorOf(peer))
+            continue;
+        // Inside its window: the part of the peer the window shows.
+        const QRect inWindow(peer->mapTo(own, QPoint(0, 0)), peer->size());
+        QWidget *scroller = peer->parentWidget();
+        bool scrolled = false;
+        for (QWidget *up = scroller; up && up != own; up = up->parentWidget())
+            scrolled = scrolled || up->objectName() == "page";
+        if (!scrolled) {
+            EXPECT_TRUE(own->rect().contains(inWindow)) << nameOf(peer) << " lies outside its window";
+        }
+        if (int room = captionRoom(peer); room > 0) {
+            EXPECT_LE(room, peer->width() + 2) << nameOf(peer) << " does not fit its caption";
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(peer)) {
+            EXPECT_GE(combo->height(), combo->sizeHint().height() - 4)
+                << nameOf(peer) << " is too low to show";
+            if (auto *dropDown = dynamic_cast<PoleZwijane *>(object); dropDown && dropDown->position() > 0) {
+                EXPECT_FALSE(combo->currentText().isEmpty()) << nameOf(peer) << " hides its value";
+            }
+        }
+        if (isInput(peer) && !qobject_cast<QComboBox *>(peer->parentWidget()))
+            inputs.emplace_back(peer, QRect(peer->mapTo(own, QPoint(0, 0)), peer->size()));
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < inputs.size(); ++j) {
+            if (inputs[i].first->parentWidget() != inputs[j].first->parentWidget())
+                continue;
+            EXPECT_FALSE(inputs[i].second.intersects(inputs[j].second))
+                << nameOf(inputs[i].first) << " overlaps " << nameOf(inputs[j].first);
+        }
+    }
+    QDir(ZV_BINARY_DIR).mkpath("windows");
+    const QString path = QDir(ZV_BINARY_DIR).filePath("windows/" + QString::fromStdString(name) + ".png");
+    EXPECT_TRUE(frame->grab().save(path, "PNG")) << path.toStdString();
+}
+
+} // namespace zv::testing
