@@ -113,7 +113,7 @@ void connectSubsystems(zv::StartHooks &hooks)
             POWIADOMIENIE("Rejestr środków trwałych nowego roku zawiera już środki - bilans otwarcia nie "
                           "został utworzony.");
         else if (!s)
-            POWIADOMIENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
+            NIEPOWODZENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
     };
     uslugiLat().przeliczWspolnikow = [] {
         const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
@@ -257,5 +257,14 @@ int main(int argc, char **argv)
     } catch (const ScriptError &error) {
         std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";
         return kFrontEndFailure;
+    } catch (const std::exception &error) {
+        // A run-time error that no guarded section caught (a failed write
+        // at start-up, say): the global error handler shows it and the run
+        // ends as a failed one instead of aborting.
+        if (const ErrorHandler handler = session().errorHandler()) {
+            const auto *runtime = dynamic_cast<const RuntimeError *>(&error);
+            handler(runtime ? *runtime : RuntimeError(error.what()));
+        }
+        APPQUIT(1);
     }
 }

@@ -562,8 +562,10 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (!status)
         throw RuntimeError(status.message());
 
-    if (auto opcje = options())
-        (void)opcje->zapisz();
+    if (auto opcje = options()) {
+        if (Status saved = opcje->zapisz(); !saved)
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+    }
     WYBIERZTAFIRME();
 
     if (accountChanged && zmienKontoWKontrahentach) {

@@ -155,12 +155,10 @@ private:
         AppBackFile descriptor;
         descriptor.cOpis = description;
         descriptor.lDzienne = daily;
-        if (Status saved = descriptor.save(root); !saved)
-            throw RuntimeError(saved.message());
-        const int stored = ZIP(archive, root + "*.*", archivePassword(), true, daily);
-        (void)descriptor.Delete();
-        if (stored <= 0)
-            throw RuntimeError("Nie można utworzyć archiwum " + archive);
+        Status why;
+        if (descriptor.pack(archive, root + "*.*", archivePassword(), why) <= 0)
+            throw RuntimeError("Nie można utworzyć archiwum " + archive +
+                               (why ? std::string() : ": " + why.message()));
     }
 
     void makeDaily(const std::string &archive)

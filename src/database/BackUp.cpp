@@ -90,7 +90,10 @@ void BackDown::przygotowanieDoPrzywroceniaKopiiBezpieczenstwa()
         Deindeksowanie forced(true);
     if (oAppBackFile && oAppBackFile->lDzienne)
         kept.insert(kept.end(), {"*.pdf", "*.jpg", "*.jpeg", "*.bmp"});
-    (void)REMOVEDIR(globals().text("KatalogKorzenia"), kept);
+    // The old files move aside and are deleted only once the archive's are
+    // all in place, so a failure or a crash never leaves the data root empty
+    // or mixed.
+    oproznijKatalog(kept);
 }
 
 void BackDown::poZakonczeniu()

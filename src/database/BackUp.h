@@ -30,7 +30,8 @@ public:
 
 protected:
     // Offers the safety archive, then empties the data root except its
-    // control table (and a daily archive's documents).
+    // control table (and a daily archive's documents): its files move aside
+    // until the restore is whole.
     void przygotowanieDoPrzywroceniaKopiiBezpieczenstwa() override;
     // Reloads the options, finds or creates a working year, runs the
     // database run with full index files and reopens the company.

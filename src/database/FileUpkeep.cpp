@@ -12,6 +12,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/OknoPostepu.h"
 
 #include <algorithm>
@@ -200,10 +201,18 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
         generate = dbrun::isFolder(SAFEPATH(program->asText() + "/Core/ZV/Baza danych/SQL"));
     std::shared_ptr<SqlManager> sql = sqlManager();
     const bool sqlConfigured = sql->isSqlConfigured();
-    auto update = [](const std::string &nameOrPath) {
+    // A table that cannot be read or brought up to date is named to the
+    // user: the start must not go on as if it were whole.
+    std::vector<std::string> failed;
+    auto update = [&failed](const std::string &nameOrPath) {
         Result<StructureUpdateResult> r = XDLSTRUCTUREUPDATE(nameOrPath, true);
-        if (!r.isOk())
-            report(nameOrPath + ": " + r.status().toString());
+        if (r.isOk())
+            return;
+        report(nameOrPath + ": " + r.status().toString());
+        if (r.status().kind() == Status::Kind::Corruption)
+            failed.push_back("uszkodzona tabela: " + r.status().message());
+        else if (r.status().kind() != Status::Kind::NotFound)
+            failed.push_back(r.status().message());
     };
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
@@ -242,6 +251,12 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     }
     if (sqlConfigured)
         sql->CreateFunctions(lQueit);
+    if (!failed.empty()) {
+        std::string text = "Nie wszystkie tabele udało się przygotować do pracy:";
+        for (const std::string &line : failed)
+            text += "\r\n" + line;
+        NIEPOWODZENIE(text);
+    }
     trace("- Indeksowanie():UaktualnienieStrukturyBazyDanych");
 }
 

@@ -252,7 +252,8 @@ bool Indeksowanie::SprawdzanieWersjiBazyDanych()
     if (write) {
         XmlDocument doc;
         doc.addElement("Wersja").setAttribute("wersja", program);
-        (void)doc.save(file);
+        if (Status saved = doc.save(file); !saved)
+            NIEPOWODZENIE("Nie można zapisać wersji danych w pliku " + file + ": " + saved.message());
     }
     return write;
 }

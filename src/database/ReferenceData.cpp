@@ -248,14 +248,22 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         tablePool().select(area);
         return;
     }
+    Table *t = tablePool().table();
     try {
-        if (Table *t = tablePool().table())
+        if (t)
             body(*t);
+        RECUNLOCK();
     } catch (const std::exception &e) {
         Diagnostyka::instance()->raportujBlad(e);
     }
-    RECUNLOCK();
-    ZAMKNIJZBIOR();
+    // A write that failed inside the step (a full disk, an I/O error) shows
+    // here at the latest; the user must learn that the table was not
+    // completed, the step's other errors stay in the diagnostics record.
+    Status written = t ? t->flush() : Status::ok();
+    if (Status closed = tablePool().closeLast(); written.isOk())
+        written = closed;
+    if (written.kind() == Status::Kind::IOError)
+        NIEPOWODZENIE("Nie można zapisać danych w tabeli " + table + ": " + written.message());
     tablePool().select(area);
 }
 

@@ -79,7 +79,8 @@ bool HistoriaZmian::init()
             return false;
         // The version counts as seen from here on, whatever happens to the window.
         store.update("Aktualizacja", "OstatniaWersja", current);
-        (void)store.save();
+        if (Status saved = store.save(); !saved)
+            NIEPOWODZENIE("Nie można zapisać ustawień programu: " + saved.message());
     } else {
         cOstatniaWersja.clear();
         if (!exists) {

@@ -342,7 +342,8 @@ void OknoEdycjiPaskaNarzedzi::dodajElement(const std::string &name)
             break;
         }
     }
-    (void)store.save();
+    if (Status saved = store.save(); !saved)
+        NIEPOWODZENIE("Nie można zapisać paska narzędzi: " + saved.message());
     przebuduj();
 }
 
@@ -367,7 +368,8 @@ void OknoEdycjiPaskaNarzedzi::usunElement(const std::string &name)
         store.update(kSekcja, kluczSlotu(last), "");
         break;
     }
-    (void)store.save();
+    if (Status saved = store.save(); !saved)
+        NIEPOWODZENIE("Nie można zapisać paska narzędzi: " + saved.message());
     przebuduj();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
+#include "platform/ui/Messages.h"
 
 #include <charconv>
 
@@ -41,7 +42,8 @@ bool PowiadomienieOAktualizacjach::potrzebnaAktualizacja()
         d = today();
         store.update("Aktualizacja", "Wersja", current);
         store.update("Aktualizacja", "Data", d.format('.'));
-        (void)store.save();
+        if (Status saved = store.save(); !saved)
+            NIEPOWODZENIE("Nie można zapisać ustawień programu: " + saved.message());
     }
     return d.addDays(n) <= today();
 }

@@ -9,6 +9,7 @@
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/TempFiles.h"
+#include "platform/ui/Messages.h"
 #include "startup/ArchiwumWChmurze.h"
 #include "startup/Biuro.h"
 #include "startup/ExitProcedure.h"
@@ -31,8 +32,10 @@ public:
     {
         auto opcje = globals().objectAs<Opcje>("Opcje");
         Status status = opcje->zapisz();
-        if (!status)
-            throw RuntimeError("Opcje.ini: " + status.toString());
+        if (!status) {
+            Diagnostyka::instance()->raportujBlad(RuntimeError("Opcje.ini: " + status.toString()));
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + status.message());
+        }
     }
     void networkLogout() override
     {

@@ -78,17 +78,29 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
             BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP");
         }
     }
+    // Until the copy is whole it is marked partial: a run that dies while
+    // unpacking leaves a copy the next start warns about and that is never
+    // sent back.
+    if (Status marked = recordWorkingCopyState(folder, WorkingCopyState::Unpacking); !marked) {
+        if (ftp)
+            (void)os::removeFile(archive);
+        BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + marked.message());
+    }
     const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
     if (ftp)
         (void)os::removeFile(archive);
     if (!unpacked.isComplete()) {
         // A copy made only now would pass for an earlier run's at the next
         // start; an earlier copy stays for the user to decide on.
-        if (fresh)
+        if (fresh) {
             removeWorkingCopy(folder + "/");
+            forgetWorkingCopyState(folder);
+        }
         BLADKRYTYCZNY("Nie można rozpakować danych firmy z archiwum " + FILENAME(source) + ": " +
                       unpacked.status.message());
     }
+    if (Status whole = recordWorkingCopyState(folder, WorkingCopyState::Complete); !whole)
+        BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + whole.message());
 }
 
 // The office archive's lock for the rest of the run: taken exclusively so
@@ -102,6 +114,16 @@ void holdLockFile(const std::string &path)
         return;
     (void)file->lock(0, 0, os::LockKind::Exclusive, std::chrono::milliseconds(0));
     stan.nLockFileHandle = std::move(*file);
+}
+
+// A working copy that is not known to be whole is worked on at the user's
+// word, but never sent back over the office's archive.
+std::string partialCopyNotice(const std::string &company, const std::string &folder)
+{
+    return "Dane firmy \"" + company +
+           "\" na tym komputerze mogą być niekompletne (ich pobieranie z serwera "
+           "zostało przerwane). Nie zostaną przesłane na serwer; pozostaną w katalogu " +
+           folder + ".";
 }
 
 std::string checkInQuestion(const LockFile *lock)
@@ -195,21 +217,34 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             (void)s.oLockFile->remove();
         }
         s.oLockFile = LockFile::create();
+        // Without its lock other computers would take the company out unwarned.
         if (Status saved = s.oLockFile->save(lock); !saved)
-            trace("Nie można zapisać blokady " + FILENAME(lock) + ": " + saved.message());
+            NIEPOWODZENIE("Nie można zapisać blokady danych firmy " + FILENAME(lock) + ": " +
+                          saved.message() + ". Inne komputery nie zostaną ostrzeżone, że dane są otwarte.");
         if (ftp)
             s.nLockFileHandle.reset();
         else
             holdLockFile(lock);
         g.set("gFirmaZrodlo", source);
 
+        // A copy whose removal was all that was left (it was sent back, or
+        // given up) goes now; the archive is unpacked afresh.
+        if (os::folderExists(folder) && workingCopyState(folder) == WorkingCopyState::Removing) {
+            removeWorkingCopy(folder + "/");
+            if (!os::folderExists(folder))
+                forgetWorkingCopyState(folder);
+        }
         bool unpack = true;
         if (os::folderExists(folder)) {
+            const bool partial = workingCopyState(folder) != WorkingCopyState::Complete;
             if (lUseLocal) {
                 unpack = false;
+                if (partial)
+                    POWIADOMIENIE(partialCopyNotice(name, folder));
             } else {
                 DaneLokalneInfo info = DaneLokalneInfo::ofWorkingCopy(folder);
                 info.company = name;
+                info.incomplete = info.incomplete || partial;
                 if (!ftp)
                     describeServerArchive(source, info);
                 const std::string choice = OdnalezionoDaneFirmy::zapytaj(info);
@@ -251,15 +286,36 @@ void Biuro::checkIn()
 
     Stan &s = stan();
     s.nLockFileHandle.reset();
+    const std::string root = g.text("KatalogKorzenia");
+    const std::string folder = NORMALIZEDIR(root);
+    if (workingCopyState(folder) != WorkingCopyState::Complete) {
+        NIEPOWODZENIE(partialCopyNotice(g.text("gFirma"), folder));
+        if (wait)
+            wait->destroy();
+        return;
+    }
     std::shared_ptr<LockFile> lock = LockFile::load(lockPath(source));
     bool send = true;
     if (!lock || !s.oLockFile || lock->uuid != s.oLockFile->uuid)
         send = PYTANIE(checkInQuestion(lock.get()));
 
-    const std::string root = g.text("KatalogKorzenia");
-    const bool remove = send ? sendWorkingCopy(source, root) : true;
+    bool remove = send ? sendWorkingCopy(source, root) : true;
+    if (send && !remove)
+        NIEPOWODZENIE("Nie można przesłać danych firmy \"" + g.text("gFirma") +
+                      "\" na serwer. Dane pozostaną na tym komputerze i zostaną zaproponowane przy "
+                      "następnym uruchomieniu.");
+    // From here the copy only waits for its removal: a run that dies in
+    // it leaves a copy the next start removes instead of offering it.
+    if (remove) {
+        if (Status marked = recordWorkingCopyState(folder, WorkingCopyState::Removing); !marked) {
+            NIEPOWODZENIE("Nie można usunąć danych lokalnych firmy: " + marked.message());
+            remove = false;
+        }
+    }
     if (remove) {
         removeWorkingCopy(root);
+        if (!os::folderExists(folder))
+            forgetWorkingCopyState(folder);
         if (lock)
             (void)lock->remove();
     }

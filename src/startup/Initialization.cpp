@@ -13,6 +13,7 @@
 #include "startup/Biuro.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
+#include "startup/Recovery.h"
 #include "startup/StartupState.h"
 
 namespace zv {
@@ -25,12 +26,16 @@ Aplikacja &app()
     return *globals().objectAs<Aplikacja>("oApp");
 }
 
-// A damaged options file leaves the defaults in force; the reason goes to
-// the diagnostics record.
+// A damaged options file leaves the defaults in force and is never
+// overwritten by them; the user learns why the options are not theirs.
 void loadOptions(Opcje &opcje)
 {
-    if (Status status = opcje.wczytaj(); !status)
+    if (Status status = opcje.wczytaj(); !status) {
         Diagnostyka::instance()->raportujBlad(RuntimeError(opcje.filePath() + ": " + status.toString()));
+        NIEPOWODZENIE("Nie można odczytać opcji programu z pliku " + opcje.filePath() + " (" +
+                      status.message() + "). Program pracuje na ustawieniach domyślnych, a plik nie " +
+                      "zostanie zmieniony.");
+    }
 }
 
 bool lockTaken()
@@ -51,8 +56,12 @@ void INICJALIZACJALOCK()
     const std::string root = g.text("KatalogKorzenia");
     if (!os::fileExists(controlTablePath())) {
         (void)os::makeFolders(root);
-        (void)os::copyFile(g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable,
-                           controlTablePath());
+        const std::string control = g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable;
+        if (Status copied = os::copyFile(control, controlTablePath()); !copied && os::fileExists(control)) {
+            app().ZakonczLadowanie();
+            BLADKRYTYCZNY("Nie można utworzyć pliku \"Kontrola.dbf\" w katalogu " + root + ": " +
+                          copied.message());
+        }
     }
     if (!os::fileExists(controlTablePath())) {
         app().ZakonczLadowanie();
@@ -61,6 +70,10 @@ void INICJALIZACJALOCK()
     auto lock = InstanceLock::acquire(controlTablePath());
     if (!lock) {
         app().ZakonczLadowanie();
+        // A file that is there but is no table is damaged, not missing.
+        if (lock.status().kind() == Status::Kind::Corruption)
+            BLADKRYTYCZNY("Plik \"Kontrola.dbf\" w katalogu " + root + " jest uszkodzony (" +
+                          lock.status().message() + "). Program nie może pracować na tych danych.");
         if (lock.status().kind() != Status::Kind::Busy)
             BLADKRYTYCZNY("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
         const bool server = os::fileExists(subfolder(g.text("KatalogProgramu"), "DataServer"));
@@ -68,6 +81,8 @@ void INICJALIZACJALOCK()
                              : "Program został już uruchomiony.");
     }
     startupState().instanceLock = std::move(*lock);
+    // No other instance can be working in the data root now.
+    finishInterruptedWork(root);
 }
 
 void INICJALIZACJA(std::string &p1, std::string &p2)

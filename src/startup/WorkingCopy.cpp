@@ -8,6 +8,51 @@
 
 namespace zv {
 
+namespace {
+
+constexpr std::pair<WorkingCopyState, const char *> kStateNames[] = {
+    {WorkingCopyState::Unpacking, "rozpakowywanie"},
+    {WorkingCopyState::Complete, "kompletna"},
+    {WorkingCopyState::Removing, "usuwanie"},
+};
+
+// ".<name>.stan" beside the copy "<name>".
+std::string statePath(const std::string &folder)
+{
+    const std::string copy = NORMALIZEDIR(folder);
+    return PATH(copy) + "." + FILENAME(copy) + ".stan";
+}
+
+} // namespace
+
+WorkingCopyState workingCopyState(const std::string &folder)
+{
+    auto text = os::readWholeFile(statePath(folder));
+    if (!text)
+        return WorkingCopyState::Unknown;
+    for (const auto &[state, name] : kStateNames) {
+        if (*text == std::string("Stan=") + name + "\r\n")
+            return state;
+    }
+    return WorkingCopyState::Unknown;
+}
+
+Status recordWorkingCopyState(const std::string &folder, WorkingCopyState state)
+{
+    for (const auto &[known, name] : kStateNames) {
+        if (known == state)
+            return os::replaceFileAtomically(statePath(folder), std::string("Stan=") + name + "\r\n");
+    }
+    forgetWorkingCopyState(folder);
+    return Status::ok();
+}
+
+void forgetWorkingCopyState(const std::string &folder)
+{
+    if (os::fileExists(statePath(folder)))
+        (void)os::removeFile(statePath(folder));
+}
+
 bool workingCopyInUse(const std::string &folder)
 {
     const std::string control = folder + "/Kontrola.dbf";

@@ -160,10 +160,16 @@ void WYMUSROK(int nYear)
     const int remembered = pool.current();
     const std::string root = globals().text("KatalogKorzenia");
     const std::string path = root + "Tabele/ROK";
+    // The year's record is written here and now: a write that fails is
+    // told, as every failed write is.
+    auto report = [nYear](const Status &why) {
+        NIEPOWODZENIE("Nie można zapisać roku podatkowego " + std::to_string(nYear) + ": " + why.message());
+    };
     if (!os::fileExists(path + ".dbf")) {
         (void)os::makeFolders(root + "Tabele");
         if (const TableDef *def = XDLTABLE("ROK")) {
-            (void)XDLCREATE(path, *def);
+            if (Status made = XDLCREATE(path, *def); !made)
+                report(made);
             (void)XDLCREATEINDEXES(path, *def);
         }
     }
@@ -174,8 +180,14 @@ void WYMUSROK(int nYear)
     }
     if (OTWORZZBIOR("ROK") > 0) {
         const int area = pool.current();
+        pool.setLastError(Status::ok());
         EdycjaRoku::otworz(nYear, true);
-        (void)pool.close(area);
+        // Only a failed write counts here: a query may leave its own error.
+        Status written = pool.lastError().kind() == Status::Kind::IOError ? pool.lastError() : Status::ok();
+        if (Status closed = pool.close(area); written)
+            written = closed;
+        if (!written)
+            report(written);
     }
     const Value ryczalt = globals().exists("Ryczalt") ? globals().get("Ryczalt") : Value(false);
     if (ryczalt.isLogical() && ryczalt.asLogical() && XQL(kZapytanieRoku, {year})) {

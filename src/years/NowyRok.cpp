@@ -6,7 +6,10 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -94,16 +97,17 @@ bool decemberOn(const Table &t, const char *field)
 }
 
 // Carries the vehicles still in use, with the odometer reading the year
-// starts with.
-void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
+// starts with; the first write that fails stops it.
+Status carryVehicles(const std::string &baseFolder, const std::string &newFolder)
 {
     if (!os::fileExists(baseFolder + "PRZEJAZEW" + kDataExt))
-        return;
+        return Status::ok();
     TablePool &pool = tablePool();
     const int baseArea = openByPath(baseFolder + "PRZEJAZEW");
     if (!baseArea)
-        return;
+        return Status::ok();
     int newArea = 0;
+    Status written;
     Table *base = pool.table(baseArea);
     for (Status s = base->goTop(); s.isOk() && !base->eof(); s = base->skip()) {
         const Value ended = base->get("ZAKONCZ");
@@ -134,40 +138,83 @@ void carryVehicles(const std::string &baseFolder, const std::string &newFolder)
             reading = Decimal();
         }
         pool.select(newArea);
-        if (RECAPPEND(true)) {
-            Table *target = pool.table(newArea);
-            copyRecord(*base, *target);
-            (void)target->set("LICZNIK_S", Value(reading));
-            (void)target->flush();
+        if (!RECAPPEND(true)) {
+            written = pool.lastError();
+            break;
         }
+        Table *target = pool.table(newArea);
+        copyRecord(*base, *target);
+        (void)target->set("LICZNIK_S", Value(reading));
+        if (written = target->flush(); !written)
+            break;
         pool.select(baseArea);
     }
     (void)pool.close(baseArea);
-    if (newArea > 0)
-        (void)pool.close(newArea);
+    if (newArea > 0) {
+        if (Status closed = pool.close(newArea); written)
+            written = closed;
+    }
+    return written;
 }
 
 // Every per-year table the year folder still lacks, empty; a new stock-taking
-// table gets its opening record 1.
-void createMissingTables(const std::string &folder)
+// table gets its opening record 1. The first table that cannot be made
+// stops the creation.
+Status createMissingTables(const std::string &folder)
 {
     for (const TableDef &def : XDLTABLES()) {
         if (def.isTemporaryTable() || def.isSingleTable())
             continue;
         const bool existed = os::fileExists(folder + def.name + kDataExt);
-        (void)XDLCREATE(folder + def.name, def);
+        if (Status made = XDLCREATE(folder + def.name, def); !made)
+            return made;
         if (existed || def.name != "INWENT")
             continue;
         if (const int area = openByPath(folder + "INWENT")) {
+            Status written;
             if (tablePool().table(area)->recordCount() == 0 && RECAPPEND(true)) {
                 Table *t = tablePool().table(area);
                 (void)t->set("MIESIAC", Value(Decimal(1)));
                 (void)t->set("PIERWSZA", Value(true));
-                (void)t->flush();
+                written = t->flush();
             }
-            (void)tablePool().close(area);
+            if (Status closed = tablePool().close(area); written)
+                written = closed;
+            if (!written)
+                return written;
         }
     }
+    return Status::ok();
+}
+
+// The working year as the globals hold it, to put back after a failure.
+struct WorkingYear {
+    Value year, month, folder;
+    static WorkingYear of(const Globals &g)
+    {
+        auto value = [&](const char *name) { return g.exists(name) ? g.get(name) : Value(); };
+        return {value("RokKsiegowy"), value("MiesiacKsiegowy"), value("KatalogDanych")};
+    }
+    void restore(Globals &g) const
+    {
+        g.set("RokKsiegowy", year);
+        g.set("MiesiacKsiegowy", month);
+        g.set("KatalogDanych", folder);
+    }
+};
+
+// A year is whole when every per-year table of the catalogue is there and
+// opens: what a failed write left half-made shows here.
+Status checkYearTables(const std::string &folder)
+{
+    for (const TableDef &def : XDLTABLES()) {
+        if (def.isTemporaryTable() || def.isSingleTable())
+            continue;
+        auto table = Table::open(folder + def.name, OpenOptions{.readOnly = true});
+        if (!table)
+            return table.status();
+    }
+    return Status::ok();
 }
 
 } // namespace
@@ -208,6 +255,7 @@ bool NowyRok::utworz()
             return false;
         }
         const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
+        const WorkingYear previous = WorkingYear::of(g);
         g.set("RokKsiegowy", year);
         g.set("MiesiacKsiegowy", 1);
         g.set("KatalogDanych", folder);
@@ -222,22 +270,49 @@ bool NowyRok::utworz()
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
             return false;
         }
+        // From here until the year is whole its folder carries a mark; a
+        // start after a crash removes a folder that still has it.
+        // A failed creation removes the year again and leaves the working
+        // year as it was.
+        auto failed = [&](const std::string &why) {
+            (void)tablePool().closeAll();
+            if (Status removed = removeHalfMadeYear(folder); !removed)
+                Diagnostyka::instance()->raportujBlad(RuntimeError(removed.message()));
+            previous.restore(g);
+            if (!why.empty())
+                NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + why);
+            return false;
+        };
+        if (Status marked = markYearInCreation(folder); !marked) {
+            (void)REMOVEDIR(root + digits);
+            previous.restore(g);
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message());
+            return false;
+        }
         if (withBase) {
-            if (!utworzZBazy(baseFolder, folder, year, baseYear)) {
-                // A year without its company record or its partners would
-                // look made but is not: the folder made just now goes again,
-                // so that the year can be made once the cause is gone.
-                PULAZBIOROW::zamknijWszystkie();
-                (void)REMOVEDIR(root + digits);
-                return false;
-            }
+            // A year without its company record or its partners would
+            // look made but is not: the folder made just now goes again,
+            // so that the year can be made once the cause is gone.
+            if (!utworzZBazy(baseFolder, folder, year, baseYear))
+                return failed({});
         } else {
-            createMissingTables(folder);
+            if (Status made = createMissingTables(folder); !made)
+                return failed(made.message());
             if (databaseRun)
                 databaseRun(year);
         }
+        if (Status whole = checkYearTables(folder); !whole)
+            return failed(whole.message());
+        if (Status done = unmarkYearInCreation(folder); !done)
+            return failed(done.message());
     }
-    uslugiLat().zapiszOpcje();
+    // The options carry the new working year; without them the rest of the
+    // run (the company form above all) would work on the previous year.
+    if (Status saved = uslugiLat().zapiszOpcje(); !saved) {
+        NIEPOWODZENIE("Rok " + digits +
+                      " został utworzony, ale nie można zapisać opcji programu: " + saved.message());
+        return false;
+    }
     if (companyEditor) {
         oOkno = withBase ? companyEditor("Poprawianie danych firmy", -2)
                          : companyEditor("Tworzenie nowej firmy", 0);
@@ -265,8 +340,14 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         }
         sqlTransfer("updateSQL", table);
     }
+    // A write that fails leaves the year half-made: it stops the creation.
+    auto failed = [year](const Status &why) {
+        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " + why.message());
+        return false;
+    };
     sqlPrepare(newFolder, "INWENT");
-    carryVehicles(baseFolder, newFolder);
+    if (Status carried = carryVehicles(baseFolder, newFolder); !carried)
+        return failed(carried);
 
     // The base year's year-end stock-taking value (record 13).
     std::optional<Decimal> stock;
@@ -301,21 +382,31 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         uslugiLat().bilansOtwarcia();
     }
     uslugiLat().placeNowyRok(baseFolder, newFolder, year);
-    createMissingTables(newFolder);
+    if (Status made = createMissingTables(newFolder); !made)
+        return failed(made);
 
+    // Lets the area's file lock go and closes it; the first failure of the
+    // record's write and the close.
+    auto written = [&pool](int area, Status status) {
+        FILEUNLOCK();
+        if (Status closed = pool.close(area); status)
+            status = closed;
+        return status;
+    };
     if (stock) {
         if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
             FORCEFILELOCK();
             Table *t = pool.table(area);
+            Status stored;
             if (t->goTo(1).isOk() && !t->eof()) {
                 (void)t->set("WARTOSC", Value(*stock));
                 (void)t->set("PODLEGA", Value(true));
                 (void)t->set("MIESIAC", Value(Decimal(1)));
                 (void)t->set("PIERWSZA", Value(true));
-                (void)t->flush();
+                stored = t->flush();
             }
-            FILEUNLOCK();
-            (void)pool.close(area);
+            if (Status s = written(area, stored); !s)
+                return failed(s);
         }
     }
 
@@ -331,6 +422,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         }
         FORCEFILELOCK();
         Table *t = pool.table(area);
+        Status stored;
         if (t->goTop().isOk() && !t->eof()) {
             const bool cash = decemberOn(*t, "M_KAS");
             const bool cashBySettlements = decemberOn(*t, "M_KASR");
@@ -347,10 +439,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
                 (void)t->set("RYCZALT", Value(false));
                 (void)t->set("PNS2022", Value(false));
             }
-            (void)t->flush();
+            stored = t->flush();
         }
-        FILEUNLOCK();
-        (void)pool.close(area);
+        if (Status s = written(area, stored); !s)
+            return failed(s);
     }
 
     przeniesWspolnikow(baseYear, businessStart, suspension);
@@ -379,11 +471,15 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
                 else
                     (void)t->set("WSP_SPVATA", Value(*share));
                 (void)t->set("WSP_SPVPPS", Value(std::string(taxedShare ? "T" : "N")));
-                (void)t->flush();
+                if (Status stored = t->flush(); !stored) {
+                    (void)written(area, stored);
+                    return failed(stored);
+                }
                 FILEUNLOCK();
             }
         }
-        (void)pool.close(area);
+        if (Status closed = pool.close(area); !closed)
+            return failed(closed);
     }
     return true;
 }
@@ -454,10 +550,14 @@ void NowyRok::Koniec()
 void ZMIANAROKUKSIEGOWEGO(int nYear)
 {
     UslugiLat &uslugi = uslugiLat();
-    uslugi.zapiszOpcje();
+    auto save = [&] {
+        if (Status saved = uslugi.zapiszOpcje(); !saved)
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+    };
+    save();
     uslugi.wczytajOpcje(nYear);
     uslugi.wybierzTaFirme();
-    uslugi.zapiszOpcje();
+    save();
     uslugi.zaladujPasekNarzedzi();
 }
 

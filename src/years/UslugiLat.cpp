@@ -37,8 +37,8 @@ UslugiLat::UslugiLat()
     };
     wybierzTaFirme = [] { WYBIERZTAFIRME(); };
     zapiszOpcje = [] {
-        if (auto o = opcje())
-            (void)o->zapisz();
+        auto o = opcje();
+        return o ? o->zapisz() : Status::ok();
     };
     wczytajOpcje = [](int year) {
         if (auto o = opcje())

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/Status.h"
 
 #include <functional>
 #include <optional>
@@ -47,8 +48,9 @@ struct UslugiLat {
     // WYBIERZTAFIRME.
     std::function<void()> wybierzTaFirme;
     // Opcje:zapisz() and Opcje:wczytaj(year, "", true). Default: the object
-    // in the global Opcje, when there is one.
-    std::function<void()> zapiszOpcje;
+    // in the global Opcje, when there is one. A failed save is returned to
+    // the caller, which must not go on as if the year were stored.
+    std::function<Status()> zapiszOpcje;
     std::function<void(int year)> wczytajOpcje;
     // The years with data, oldest first. Default: the data root's year folders.
     std::function<std::vector<int>()> dostepneLata;

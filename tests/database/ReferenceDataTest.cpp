@@ -6,6 +6,7 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -323,6 +324,30 @@ TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)
             "tabeli. Brak komunikatu błędu.\r\n\r\nW celu rozwiązania problemu należy poprawić konfigurację "
             "programu, a następnie spróbować ponownie"});
     EXPECT_EQ(ui->texts(MessageKind::Notice), std::vector<std::string>{"Zakończono konfigurację SQL."});
+}
+
+} // namespace
+} // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ReferenceDataTest, AFailedWriteIsReportedAndTheNextStepRuns)
+{
+    fill("WSST", {});
+    fill("STAWKI", {});
+    rows("WSST", {{{"ROK", Value(2024)}}, {{"ROK", Value(2025)}}});
+    rows("STAWKI", {{{"DATA", Value(Date::fromYmd(2025, 1, 1))}}});
+    Steps run;
+    // The disk fails the first write of the step (a full disk, say).
+    os::failNthOperation(os::FaultPoint::Write, 1);
+    run.UzupelnianieSkladekSrodkowTrwalych();
+    os::clearFaults();
+    run.UzupelnianieStawekZa1Km();
+    const std::vector<std::string> failures = ui->texts(MessageKind::Failure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Nie można zapisać danych w tabeli WSST: ")) << failures[0];
+    EXPECT_EQ(records("STAWKI", {"DATA"}).size(), 1u);
 }
 
 } // namespace

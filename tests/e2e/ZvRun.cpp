@@ -36,11 +36,24 @@ bool RunResult::shows(const std::string &line) const
     return false;
 }
 
-ProgramFolder::ProgramFolder(const std::string &name)
+ProgramFolder::ProgramFolder(const std::string &name) : ProgramFolder(name, fs::path(ZV_BINARY_DIR) / "prog")
+{}
+
+ProgramFolder::ProgramFolder(const std::string &name, const fs::path &from)
 {
     m_path = fs::path(testing::TempDir()) / ("zv-e2e-" + name + "-" + std::to_string(os::processId()));
     fs::remove_all(m_path);
-    fs::copy(fs::path(ZV_BINARY_DIR) / "prog", m_path, fs::copy_options::recursive);
+    fs::create_directories(m_path);
+    // The executable is large and never written: a link to it does (a copy
+    // where links cannot be made); everything else is copied.
+    for (const fs::directory_entry &entry : fs::directory_iterator(from)) {
+        const fs::path to = m_path / entry.path().filename();
+        std::error_code linked;
+        if (entry.path().filename() == "zv")
+            fs::create_hard_link(entry.path(), to, linked);
+        if (entry.path().filename() != "zv" || linked)
+            fs::copy(entry.path(), to, fs::copy_options::recursive);
+    }
     fs::create_directories(m_path / "config");
 }
 

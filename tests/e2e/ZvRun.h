@@ -21,6 +21,8 @@ class ProgramFolder {
 public:
     // A fresh copy of the build's program folder, removed at the end.
     explicit ProgramFolder(const std::string &name);
+    // A copy of another program folder (its data included), removed at the end.
+    ProgramFolder(const std::string &name, const std::filesystem::path &from);
     ~ProgramFolder();
 
     const std::filesystem::path &path() const { return m_path; }

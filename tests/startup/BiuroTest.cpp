@@ -6,6 +6,7 @@
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Napis.h"
 #include "startup/OdnalezionoDaneFirmy.h"
+#include "startup/WorkingCopy.h"
 
 #include "RemoteModeFixture.h"
 
@@ -102,6 +103,60 @@ TEST_F(BiuroTest, WorkingCopyLeftByAnEarlierRun)
         EXPECT_EQ(readFile(workingCopy() / "2026" / "b.dbf"), c.content) << c.step;
         EXPECT_EQ(shown(run).find("OKNO: Odnaleziono dane firmy") != std::string::npos, !c.useLocal)
             << c.step;
+    }
+}
+
+TEST_F(BiuroTest, AWorkingCopyRecordsHowFarItGot)
+{
+    // A copy taken out whole is complete, and its record goes with it.
+    makeCompanyArchive(archive());
+    script("");
+    Biuro::checkOut("Firma.zip");
+    EXPECT_EQ(workingCopyState(workingCopy().string()), WorkingCopyState::Complete);
+    Biuro::checkIn();
+    EXPECT_FALSE(fs::exists(workingCopy()));
+    EXPECT_EQ(workingCopyState(workingCopy().string()), WorkingCopyState::Unknown);
+
+    struct Case {
+        WorkingCopyState left; // by a run that died
+        bool dialog;           // the next start asks
+        bool sent;             // a check-in sends it
+    };
+    for (const Case &c :
+         {Case{WorkingCopyState::Unpacking, true, false}, Case{WorkingCopyState::Unknown, true, false},
+          Case{WorkingCopyState::Removing, false, true}, Case{WorkingCopyState::Complete, true, true}}) {
+        restart();
+        fs::remove_all(program / "BiuroLokalne");
+        makeCompanyArchive(archive(), "z biura");
+        fs::remove(lock());
+        writeFile(workingCopy() / "Tabele" / "a.dbf", "lokalny");
+        writeFile(workingCopy() / "Notatki.txt", "lokalne");
+        ASSERT_TRUE(recordWorkingCopyState(workingCopy().string(), c.left));
+        HeadlessFrontEnd &run =
+            script(c.dialog ? "window \"Odnaleziono dane firmy\"\npress \"Dane lokalne\"\n" : "");
+        Biuro::checkOut("Firma.zip");
+        const std::string text = shown(run);
+        EXPECT_EQ(text.find("OKNO: Odnaleziono dane firmy") != std::string::npos, c.dialog)
+            << static_cast<int>(c.left) << text;
+        // A copy whose removal was all that was left is taken afresh.
+        EXPECT_EQ(readFile(workingCopy() / "Notatki.txt"),
+                  c.left == WorkingCopyState::Removing ? "z biura" : "lokalne");
+
+        Biuro::checkIn();
+        zv::testing::TempFolder back("back");
+        ASSERT_TRUE(UNZIP(archive().string(), back.path()).isComplete());
+        if (c.sent) {
+            EXPECT_FALSE(fs::exists(workingCopy())) << static_cast<int>(c.left);
+        } else {
+            // A partial copy is never sent: the office keeps its archive, the
+            // copy stays, and the user is told why.
+            EXPECT_EQ(readFile(back.fsPath() / "Notatki.txt"), "z biura");
+            EXPECT_TRUE(fs::exists(workingCopy() / "Notatki.txt"));
+            EXPECT_NE(shown(run).find(
+                          "NIEPOWODZENIE: Dane firmy \"Firma\" na tym komputerze mogą być niekompletne"),
+                      std::string::npos)
+                << shown(run);
+        }
     }
 }
 

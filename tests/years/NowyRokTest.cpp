@@ -277,10 +277,11 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
 {
     HeadlessFrontEnd &run = script("");
     baseYear2025();
-    // The year's record exists, so the first file written is the company's copy, which fails.
+    // The year's record exists, so the first file written after the new
+    // year's mark is the company's copy, which fails.
     addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
     fs::remove(root / "2025" / "Logo.dat");
-    os::failNthOperation(os::FaultPoint::Rename, 1);
+    os::failNthOperation(os::FaultPoint::Rename, 2);
     NowyRok nowy;
     nowy.RokPoprzedni = 2025;
     EXPECT_FALSE(nowy.utworz());
@@ -289,6 +290,46 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
         << run.transcript().back();
     EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.dbf"));
     os::clearFaults();
+}
+
+TEST_F(NowyRokTest, AFailedSaveOfTheOptionsStopsBeforeTheCompanyForm)
+{
+    // Without the new working year on disk the company form would be
+    // written into the previous year's company record.
+    HeadlessFrontEnd &run = script("");
+    baseYear2025();
+    uslugiLat().zapiszOpcje = [this] {
+        calls.push_back("zapisz " + std::to_string(globals().integer("RokKsiegowy")));
+        return Status::ioError("Opcje.ini: write: No space left on device");
+    };
+    NowyRok nowy;
+    nowy.RokPoprzedni = 2025;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_EQ(run.transcript().back(),
+              "NIEPOWODZENIE: Rok 2026 został utworzony, ale nie można zapisać opcji "
+              "programu: Opcje.ini: write: No space left on device");
+    EXPECT_EQ(calls.back(), "zapisz 2026");
+    for (const std::string &call : calls)
+        EXPECT_FALSE(call.starts_with("edytor")) << call;
+}
+
+TEST_F(NowyRokTest, AYearLeftHalfMadeIsRemovedAndTheWorkingYearKept)
+{
+    // The year's tables are made, but one of them cannot be read back.
+    HeadlessFrontEnd &run = script("");
+    globals().set("RokKsiegowy", 2025);
+    NowyRok::databaseRun = [this](int year) {
+        calls.push_back("indeksowanie " + std::to_string(year));
+        std::ofstream(root / std::to_string(year) / "EWID.dbf", std::ios::trunc) << "";
+    };
+    NowyRok nowy;
+    nowy.Rok = 2026;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_FALSE(fs::exists(root / "2026"));
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2025);
+    EXPECT_TRUE(
+        run.transcript().back().starts_with("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
+        << run.transcript().back();
 }
 
 TEST_F(NowyRokTest, TitleCodesChooseTheContributionVariant)

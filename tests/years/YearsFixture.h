@@ -59,6 +59,7 @@ protected:
         };
         u.zapiszOpcje = [this] {
             calls.push_back("zapisz " + std::to_string(globals().integer("RokKsiegowy")));
+            return Status::ok();
         };
         u.wczytajOpcje = [this](int year) {
             globals().set("RokKsiegowy", year);

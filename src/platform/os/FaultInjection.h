@@ -1,6 +1,24 @@
-// Test seam: makes the Nth write, sync or rename done through this layer fail
-// with EIO, so tests can show that a half-done operation leaves old data whole.
+// Test seams for faults of the disk and of the process.
+//
+// In-process: makes the Nth write, sync or rename done through this layer
+// fail with EIO, so unit tests can show that a half-done operation leaves
+// old data whole.
+//
+// Whole program: the fault harness of the test suite starts zv with these
+// environment variables (nothing else sets them):
+//   ZV_FAULT_WRITE=N     the Nth (1-based) write of the process is the faulty one
+//   ZV_FAULT_KIND=kill   the process dies (SIGKILL) just before that write
+//                 torn   the first half of its bytes reaches the file, then
+//                        the process dies (a write cut by a power loss)
+//                 eio    that write fails with an I/O error
+//                 enospc that write and every later one fail: the disk is full
+//   ZV_FAULT_TRACE=file  every write appends "N<tab>path" to the file, and
+//                        the faulty one "N<tab>path<tab>fault"
+// A write is one call that changes a file's bytes or names: a positional
+// write, a truncation, a rename, the finishing of a packed archive.
 #pragma once
+
+#include <string_view>
 
 namespace zv::os {
 
@@ -11,5 +29,16 @@ void failNthOperation(FaultPoint point, int nth);
 void clearFaults();
 // Counts one operation; true if it is the one to fail. Used by this layer only.
 bool shouldFail(FaultPoint point);
+
+// What the harness makes of one write.
+enum class WriteFault { None, Torn, IoError, DiskFull };
+
+// Counts one write to `path` and returns the fault to act out. A chosen
+// kill never returns; Torn asks the caller to write part of its bytes and
+// then call dieAfterTornWrite.
+WriteFault injectedWriteFault(std::string_view path);
+[[noreturn]] void dieAfterTornWrite();
+// The errno a failing write reports (0 for None and Torn).
+int errnoOf(WriteFault fault);
 
 } // namespace zv::os

@@ -13,8 +13,6 @@
 
 namespace zv::os {
 
-namespace {} // namespace
-
 File::~File()
 {
     if (m_fd >= 0)
@@ -94,10 +92,15 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
     assert(isOpen() && "write to a closed file");
     if (shouldFail(FaultPoint::Write))
         return errnoStatus(m_path, "write", EIO);
+    const WriteFault fault = injectedWriteFault(m_path);
+    if (fault == WriteFault::IoError || fault == WriteFault::DiskFull)
+        return errnoStatus(m_path, "write", errnoOf(fault));
+    // A torn write: half of the bytes reach the file, then the process dies.
+    const size_t limit = fault == WriteFault::Torn ? n / 2 : n;
     size_t done = 0;
     const auto *in = static_cast<const char *>(data);
-    while (done < n) {
-        const ssize_t put = ::pwrite(m_fd, in + done, n - done, static_cast<off_t>(offset + done));
+    while (done < limit) {
+        const ssize_t put = ::pwrite(m_fd, in + done, limit - done, static_cast<off_t>(offset + done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -105,6 +108,8 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
         }
         done += static_cast<size_t>(put);
     }
+    if (fault == WriteFault::Torn)
+        dieAfterTornWrite();
     return Status::ok();
 }
 
@@ -120,6 +125,10 @@ Status File::truncate(uint64_t size)
 {
     if (shouldFail(FaultPoint::Write))
         return errnoStatus(m_path, "truncate", EIO);
+    if (const WriteFault fault = injectedWriteFault(m_path); fault == WriteFault::Torn)
+        dieAfterTornWrite();
+    else if (fault != WriteFault::None)
+        return errnoStatus(m_path, "truncate", errnoOf(fault));
     int rc;
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));
@@ -188,6 +197,18 @@ Status File::unlock(uint64_t offset, uint64_t length)
     fl.l_start = static_cast<off_t>(offset);
     fl.l_len = static_cast<off_t>(length);
     return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0 ? Status::ok() : failure("unlock");
+}
+
+Result<File> lockBeside(std::string_view path, std::chrono::milliseconds wait)
+{
+    const std::string target = resolvePath(path);
+    auto file =
+        File::open(joinPath(parentPath(target), "." + baseName(target) + ".lock"), OpenMode::CreateOrOpen);
+    if (!file)
+        return file.status();
+    if (Status s = file->lock(0, 0, LockKind::Exclusive, wait); !s)
+        return s;
+    return file;
 }
 
 } // namespace zv::os

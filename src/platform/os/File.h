@@ -77,4 +77,11 @@ private:
     std::string m_path;
 };
 
+// An exclusive lock that other processes see, for work on the file `path`
+// that must not interleave with theirs (read, change, replace): held while
+// the returned File lives. It is taken on ".<name>.lock" beside the file,
+// created when missing and never removed (a removed lock file could be
+// locked twice). Busy when `wait` passes first.
+Result<File> lockBeside(std::string_view path, std::chrono::milliseconds wait);
+
 } // namespace zv::os

@@ -4,14 +4,17 @@
 #include "platform/os/FaultInjection.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/Process.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zv::os {
@@ -56,6 +59,11 @@ Status renameResolved(const std::string &from, const std::string &to)
 {
     if (shouldFail(FaultPoint::Rename))
         return errnoStatus(from, "rename", EIO);
+    // A rename is not torn: the process dies before it.
+    if (const WriteFault fault = injectedWriteFault(to); fault == WriteFault::Torn)
+        dieAfterTornWrite();
+    else if (fault != WriteFault::None)
+        return errnoStatus(from, "rename", errnoOf(fault));
     if (::rename(from.c_str(), to.c_str()) != 0)
         return errnoStatus(from + " -> " + to, "rename", errno);
     return Status::ok();
@@ -66,6 +74,7 @@ Status renameResolved(const std::string &from, const std::string &to)
 Status writeBesideAndRename(const std::string &target, std::string_view contents, mode_t mode, bool keepMode,
                             const struct timespec *mtime)
 {
+    removeStaleTemporaryFiles(parentPath(target), baseName(target));
     const std::string temp = temporaryNameBeside(target);
     auto opened = File::open(temp, OpenMode::CreateNew);
     if (!opened)
@@ -125,6 +134,18 @@ Result<uint64_t> fileSize(std::string_view path)
     return static_cast<uint64_t>(st->st_size);
 }
 
+Result<uint64_t> freeSpace(std::string_view path)
+{
+    std::string folder = resolvePath(path.empty() ? std::string_view(".") : path);
+    struct statvfs fs {};
+    while (::statvfs(folder.c_str(), &fs) != 0) {
+        if (errno != ENOENT || folder == "/" || folder == ".")
+            return errnoStatus(folder, "free space", errno);
+        folder = parentPath(folder);
+    }
+    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+}
+
 Result<TimePoint> modificationTime(std::string_view path)
 {
     auto st = statFollow(path);
@@ -163,9 +184,11 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
         DirEntry entry;
         entry.name = std::string(name);
         struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 &&
-            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // vanished meanwhile
+        entry.link = S_ISLNK(st.st_mode);
+        if (entry.link)
+            (void)::fstatat(::dirfd(dir), e->d_name, &st, 0);
         entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
                      : S_ISREG(st.st_mode) ? EntryKind::File
                                            : EntryKind::Other;
@@ -257,6 +280,44 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents)
     struct stat st;
     const bool hadTarget = ::stat(target.c_str(), &st) == 0;
     return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr);
+}
+
+namespace {
+
+// The writer of a temporary file (1); 0 when the name is not one.
+int temporaryFileWriter(std::string_view name)
+{
+    const size_t mark = name.rfind(".tmp-");
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view tail = name.substr(mark + 5); // "<pid>-<n>"
+    const size_t dash = tail.find('-');
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1)))
+        return 0;
+    return std::atoi(std::string(tail.substr(0, dash)).c_str());
+}
+
+} // namespace
+
+bool isTemporaryNameBeside(std::string_view name)
+{
+    return temporaryFileWriter(name) > 0;
+}
+
+void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)
+{
+    const std::string mask = target.empty() ? std::string(".*.tmp-*") : "." + std::string(target) + ".tmp-*";
+    auto files = listFolder(folder, mask, ListFilter::Files);
+    if (!files)
+        return;
+    for (const DirEntry &file : *files) {
+        const int writer = temporaryFileWriter(file.name);
+        if (writer > 0 && !processIsRunning(writer))
+            (void)removeFile(joinPath(folder, file.name));
+    }
 }
 
 Result<std::string> readWholeFile(std::string_view path)

@@ -20,6 +20,9 @@ bool fileExists(std::string_view path);   // a file, or a link to one
 bool folderExists(std::string_view path); // a folder, or a link to one
 
 Result<uint64_t> fileSize(std::string_view path);
+// Bytes free for this process on the disk that holds `path` (or would hold
+// it: the nearest existing folder above a missing path counts).
+Result<uint64_t> freeSpace(std::string_view path);
 Result<TimePoint> modificationTime(std::string_view path);
 // The birth time where the file system keeps one; otherwise the earliest of
 // the status-change and modification times.
@@ -32,6 +35,7 @@ struct DirEntry {
     EntryKind kind = EntryKind::File;
     uint64_t size = 0;
     TimePoint modified;
+    bool link = false; // a symbolic link (kind says what it points to)
 };
 
 enum class ListFilter { Files, Folders, All };
@@ -59,6 +63,13 @@ Status copyFile(std::string_view from, std::string_view to);
 // On any failure the temporary file is removed and the target is untouched.
 // An existing target's permission bits are kept.
 Status replaceFileAtomically(std::string_view path, std::string_view contents);
+// The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
+// a file outlives its writer only when the writer died; then it is garbage.
+bool isTemporaryNameBeside(std::string_view name);
+// Removes from `folder` (not its sub-folders) the temporary files (1) of
+// processes that no longer run on this computer; with `target`, only those
+// of that file. Every replace does it for its own file first.
+void removeStaleTemporaryFiles(std::string_view folder, std::string_view target = {});
 // Reads a whole file.
 Result<std::string> readWholeFile(std::string_view path);
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -181,6 +182,11 @@ std::string tempFolder()
 int processId()
 {
     return static_cast<int>(::getpid());
+}
+
+bool processIsRunning(int pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 Result<std::string> hostName()

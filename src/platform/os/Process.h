@@ -34,6 +34,8 @@ Status changeCurrentFolder(std::string_view path);
 // TMPDIR if set, else /tmp.
 std::string tempFolder();
 int processId();
+// A process of this id runs on this computer (ours or another user's).
+bool processIsRunning(int pid);
 Result<std::string> hostName();
 
 } // namespace zv::os

@@ -13,6 +13,8 @@
 namespace zv::text {
 
 std::size_t length(std::string_view s);
+// Well-formed UTF-8 (every sequence complete; no check for overlong forms).
+bool isUtf8(std::string_view s);
 // The first / last n characters (all of them when shorter; "" for n <= 0).
 std::string left(std::string_view s, long n);
 std::string right(std::string_view s, long n);

@@ -1,16 +1,20 @@
 #include "platform/services/Archive.h"
 
+#include "platform/os/FaultInjection.h"
+#include "platform/os/File.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/os/Process.h"
 #include "platform/services/ArchiveInternal.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -39,21 +43,38 @@ std::time_t toTimeT(fs::file_time_type t)
 // the old one.
 Status syncFile(const fs::path &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status::ioError(path.string() + ": " + std::strerror(errno));
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
-        return Status::ioError(path.string() + ": sync: " + std::strerror(errno));
-    return Status::ok();
+    Result<os::File> file = os::File::open(path.string(), os::OpenMode::Read);
+    if (!file)
+        return file.status();
+    return file->sync();
+}
+
+// The parts of an entry name: "\\" and "/" separate them; empty and "."
+// parts drop out.
+std::vector<std::string> entryParts(const std::string &name)
+{
+    std::string n = name;
+    std::replace(n.begin(), n.end(), '\\', '/');
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= n.size()) {
+        std::size_t slash = n.find('/', start);
+        if (slash == std::string::npos)
+            slash = n.size();
+        std::string part = n.substr(start, slash - start);
+        start = slash + 1;
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 fs::path temporaryBeside(const fs::path &archive)
 {
     static std::atomic<unsigned> counter{0};
-    return archive.parent_path() / ("." + archive.filename().string() + "." + std::to_string(::getpid()) +
-                                    "-" + std::to_string(counter++) + ".part" + archive.extension().string());
+    return archive.parent_path() /
+           ("." + archive.filename().string() + "." + std::to_string(os::processId()) + "-" +
+            std::to_string(counter++) + ".part" + archive.extension().string());
 }
 
 } // namespace
@@ -143,18 +164,8 @@ Result<fs::path> Target::resolve(const std::string &name)
 {
     if (!isSafeEntryName(name))
         return Status::invalidArgument("unsafe entry name \"" + name + "\"");
-    std::string n = name;
-    std::replace(n.begin(), n.end(), '\\', '/');
     fs::path result = m_folder;
-    std::size_t start = 0;
-    while (start <= n.size()) {
-        std::size_t slash = n.find('/', start);
-        if (slash == std::string::npos)
-            slash = n.size();
-        const std::string part = n.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".")
-            continue;
+    for (const std::string &part : entryParts(name)) {
         result /= part;
         std::error_code ec;
         // A link already in the target (planted, or from an earlier unpack)
@@ -186,7 +197,7 @@ Status Target::makeFolder(const std::string &name)
     return Status::ok();
 }
 
-Status Target::writeFile(const std::string &name, std::time_t mtime,
+Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64_t declaredSize,
                          const std::function<std::int64_t(char *, std::size_t)> &read,
                          const std::function<std::string()> &readError)
 {
@@ -202,40 +213,99 @@ Status Target::writeFile(const std::string &name, std::time_t mtime,
         return Status::ok();
     const fs::path part = path.parent_path() / ("." + path.filename().string() + ".zvpart");
     fs::remove(part, ec);
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::fopen(part.c_str(), "wbx"), &std::fclose);
-    if (!out)
-        return Status::ioError(part.string() + ": " + std::strerror(errno));
+    Result<os::File> opened = os::File::open(part.string(), os::OpenMode::CreateNew);
+    if (!opened)
+        return opened.status();
+    os::File out = std::move(opened).value();
+    auto discard = [&](Status why) {
+        (void)out.close();
+        fs::remove(part, ec);
+        return why;
+    };
     std::vector<char> buffer(1 << 16);
+    std::uint64_t offset = 0;
     for (;;) {
         const std::int64_t n = read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.reset();
-            fs::remove(part, ec);
-            return Status::corruption(name + ": " + readError());
-        }
+        if (n < 0)
+            return discard(Status::corruption(name + ": " + readError()));
         if (n == 0)
             break;
-        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) !=
-            static_cast<std::size_t>(n)) {
-            const std::string why = std::strerror(errno);
-            out.reset();
-            fs::remove(part, ec);
-            return Status::ioError(path.string() + ": " + why);
-        }
+        if (offset + static_cast<std::uint64_t>(n) > declaredSize)
+            return discard(Status::corruption(name + ": holds more data than the archive declares"));
+        if (Status s = out.writeAt(offset, buffer.data(), static_cast<std::size_t>(n)); !s.isOk())
+            return discard(s);
+        offset += static_cast<std::uint64_t>(n);
     }
-    if (std::fclose(out.release()) != 0) {
-        fs::remove(part, ec);
-        return Status::ioError(path.string() + ": " + std::strerror(errno));
-    }
-    fs::rename(part, path, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return Status::ioError(path.string() + ": " + ec.message());
-    }
+    if (Status s = out.close(); !s.isOk())
+        return discard(s);
+    if (Status s = os::renamePath(part.string(), path.string()); !s.isOk())
+        return discard(s);
     if (mtime > 0) {
         const auto sys = std::chrono::system_clock::from_time_t(mtime);
         fs::last_write_time(path, std::chrono::file_clock::from_sys(sys), ec);
     }
+    return Status::ok();
+}
+
+namespace {
+
+// The name as the disk sees it: "/" between parts, no "." parts, letter
+// case folded; and every folder above it.
+std::string diskKey(const std::string &name, std::vector<std::string> &parents)
+{
+    std::string key;
+    for (const std::string &part : entryParts(name)) {
+        if (!key.empty()) {
+            parents.push_back(key);
+            key += "/";
+        }
+        key += os::foldCase(part);
+    }
+    return key;
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes >> 20) + ((bytes & ((1u << 20) - 1)) != 0)) + " MB";
+}
+
+} // namespace
+
+Status checkBeforeUnpacking(const fs::path &archive, const std::vector<EntryInfo> &entries,
+                            const fs::path &target, int copies)
+{
+    std::set<std::string> files, folders;
+    std::uint64_t total = 0;
+    for (const EntryInfo &entry : entries) {
+        std::vector<std::string> parents;
+        const std::string key = diskKey(entry.name, parents);
+        folders.insert(parents.begin(), parents.end());
+        if (entry.isFolder) {
+            folders.insert(key);
+            continue;
+        }
+        if (!files.insert(key).second)
+            return Status::invalidArgument(archive.string() + ": refused: the entry \"" + entry.name +
+                                           "\" is there twice (letter case aside)");
+        // Declared sizes are the archive's word: they must not wrap around.
+        total = entry.size > UINT64_MAX - total ? UINT64_MAX : total + entry.size;
+    }
+    for (const std::string &folder : folders) {
+        if (files.count(folder))
+            return Status::invalidArgument(archive.string() + ": refused: \"" + folder +
+                                           "\" is both a file and a folder");
+    }
+    // The archive is judged on its own first, then against the disk.
+    std::error_code ec;
+    const std::uint64_t packed = std::max<std::uint64_t>(1, fs::file_size(archive, ec));
+    if (total > kRatioFloor && total / packed > kMaxUnpackRatio)
+        return Status::invalidArgument(archive.string() + ": refused: " + megabytes(packed) +
+                                       " would unpack to " + megabytes(total) +
+                                       ", more than real data ever compress");
+    Result<std::uint64_t> free = os::freeSpace(target.string());
+    if (free && total > *free / static_cast<std::uint64_t>(copies))
+        return Status::ioError(archive.string() + ": refused: unpacked it needs " + megabytes(total) +
+                               (copies > 1 ? " twice" : "") + ", the disk has " + megabytes(*free) + " free");
     return Status::ok();
 }
 
@@ -261,6 +331,46 @@ ArchiveFormat archiveFormatOf(const fs::path &archive)
     return ext == ".7z" ? ArchiveFormat::SevenZip : ArchiveFormat::Zip;
 }
 
+namespace {
+
+// The packing process of ".<name>.<pid>-<n>.part<ext>" (see temporaryBeside;
+// libzip's own temporary file and the 7z list add to the end); 0 when the
+// name is not one.
+int packingProcess(const std::string &name)
+{
+    const std::size_t part = name.rfind(".part");
+    if (!name.starts_with('.') || part == std::string::npos || part < 2)
+        return 0;
+    const std::size_t dot = name.rfind('.', part - 1);
+    if (dot == std::string::npos || dot == 0)
+        return 0;
+    const std::string number = name.substr(dot + 1, part - dot - 1);
+    const std::size_t dash = number.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == number.size() ||
+        number.find_first_not_of("0123456789-") != std::string::npos)
+        return 0;
+    return std::atoi(number.substr(0, dash).c_str());
+}
+
+} // namespace
+
+bool isUnfinishedArchiveName(const std::string &name)
+{
+    return (name.starts_with('.') && name.ends_with(".zvpart")) || packingProcess(name) > 0;
+}
+
+void removeUnfinishedArchives(const std::string &folder)
+{
+    auto files = os::listFolder(folder, ".*", os::ListFilter::Files);
+    if (!files)
+        return;
+    for (const os::DirEntry &file : *files) {
+        const int pid = packingProcess(file.name);
+        if (pid > 0 && !os::processIsRunning(pid))
+            (void)os::removeFile(os::joinPath(folder, file.name));
+    }
+}
+
 bool isSafeEntryName(const std::string &name)
 {
     if (name.empty() || name.find('\0') != std::string::npos)
@@ -272,20 +382,8 @@ bool isSafeEntryName(const std::string &name)
     // "C:..." is a drive on Windows, whatever follows.
     if (n.size() >= 2 && n[1] == ':' && std::isalpha(static_cast<unsigned char>(n[0])))
         return false;
-    bool anyPart = false;
-    std::size_t start = 0;
-    while (start <= n.size()) {
-        std::size_t slash = n.find('/', start);
-        if (slash == std::string::npos)
-            slash = n.size();
-        const std::string part = n.substr(start, slash - start);
-        start = slash + 1;
-        if (part == "..")
-            return false;
-        if (!part.empty() && part != ".")
-            anyPart = true;
-    }
-    return anyPart;
+    const std::vector<std::string> parts = entryParts(n);
+    return !parts.empty() && std::find(parts.begin(), parts.end(), "..") == parts.end();
 }
 
 bool matchesFileMask(const std::string &name, const std::string &pattern)
@@ -331,16 +429,29 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
             continue;
         items.push_back(std::move(item));
     }
-    const int files = static_cast<int>(
-        std::count_if(items.begin(), items.end(), [](const archive::Item &i) { return !i.isFolder; }));
-    if (files == 0)
+    const int files = static_cast<int>(options.extraFiles.size()) +
+                      static_cast<int>(std::count_if(items.begin(), items.end(),
+                                                     [](const archive::Item &i) { return !i.isFolder; }));
+    if (files == static_cast<int>(options.extraFiles.size()))
         return {0, Status::notFound(mask + ": no files to pack")};
 
+    // What a packing that died left beside the archive goes first.
+    removeUnfinishedArchives(archive.parent_path().string());
     const fs::path part = temporaryBeside(archive);
     fs::remove(part, ec);
-    const ArchiveFormat format = archiveFormatOf(archive);
-    ArchiveResult packed = format == ArchiveFormat::Zip ? archive::packZip(part, items, options)
-                                                        : archive::packSevenZip(part, items, options);
+    // Writing the archive counts as one write for the fault harness.
+    const os::WriteFault fault = os::injectedWriteFault(part.string());
+    ArchiveResult packed;
+    if (fault == os::WriteFault::IoError || fault == os::WriteFault::DiskFull) {
+        packed = {0, Status::ioError(part.string() + ": write: " + std::strerror(os::errnoOf(fault)))};
+    } else {
+        packed = archiveFormatOf(archive) == ArchiveFormat::Zip ? archive::packZip(part, items, options)
+                                                                : archive::packSevenZip(part, items, options);
+        if (fault == os::WriteFault::Torn) {
+            fs::resize_file(part, fs::file_size(part, ec) / 2, ec);
+            os::dieAfterTornWrite();
+        }
+    }
     if (packed.isComplete()) {
         ArchiveResult proof = verifyArchive(part, options.password, files);
         if (!proof.isComplete())
@@ -353,9 +464,9 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
             packed = {0, synced};
     }
     if (packed.isComplete()) {
-        fs::rename(part, archive, ec);
-        if (ec)
-            packed = {0, Status::ioError(archive.string() + ": " + ec.message())};
+        Status renamed = os::renamePath(part.string(), archive.string());
+        if (!renamed.isOk())
+            packed = {0, renamed};
     }
     if (!packed.isComplete()) {
         fs::remove(part, ec);

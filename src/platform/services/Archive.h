@@ -16,6 +16,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -37,6 +39,9 @@ struct PackOptions {
     // Deflate level of ZIP entries. 7 costs little time over 6 and keeps our
     // archives at least as small as those of common ZIP tools at their default.
     int level = 7;
+    // Files from elsewhere stored as well, at the top of the archive: entry
+    // name -> file on disk, whose own name must be the entry name.
+    std::vector<std::pair<std::string, std::filesystem::path>> extraFiles;
 };
 
 enum class ArchiveFormat { Zip, SevenZip };
@@ -63,6 +68,14 @@ ArchiveResult verifyArchive(const std::filesystem::path &archive, const std::str
 
 // Number of files (folders not counted) listed in the archive.
 ArchiveResult countArchiveFiles(const std::filesystem::path &archive);
+
+// The name of an archive being packed (".<name>.<pid>-<n>.part<ext>") or of
+// an entry being unpacked (".<name>.zvpart"): left behind only by a run that
+// died, and then garbage.
+bool isUnfinishedArchiveName(const std::string &name);
+// Removes from `folder` (not its sub-folders) the archives being packed by
+// processes that no longer run on this computer.
+void removeUnfinishedArchives(const std::string &folder);
 
 // An entry name that stays inside the target folder once unpacked: relative,
 // no "..", no drive letter, no empty name. "\" counts as a separator.

@@ -33,6 +33,27 @@ void splitMask(const std::string &mask, std::filesystem::path &folder, std::stri
 
 std::filesystem::path nativePath(const std::string &text);
 
+// What an archive lists, for the checks before unpacking.
+struct EntryInfo {
+    std::string name;
+    bool isFolder = false;
+    std::uint64_t size = 0; // unpacked, as the archive declares it
+};
+
+// An archive whose unpacked data pass this ratio to its own size (once they
+// are large enough to matter) was made to fill a disk: no real data
+// compresses so well.
+inline constexpr std::uint64_t kMaxUnpackRatio = 200;
+inline constexpr std::uint64_t kRatioFloor = 128ull << 20;
+
+// Refuses, before anything is written: two entries that would land on one
+// file (names compared as the disk does, letter case ignored, or a file
+// where a folder must be), more data than the target's disk has free, and a
+// ratio past kMaxUnpackRatio. `copies`: how many times the data land on
+// the target's disk on the way.
+Status checkBeforeUnpacking(const std::filesystem::path &archive, const std::vector<EntryInfo> &entries,
+                            const std::filesystem::path &target, int copies = 1);
+
 // Writes unpacked entries under one folder; every name is checked first.
 class Target {
 public:
@@ -44,8 +65,9 @@ public:
     Status makeFolder(const std::string &name);
     // `read` fills a buffer and returns the bytes read, 0 at the end, -1 on
     // failure (with `readError` telling why). The file appears under its
-    // name only when complete.
-    Status writeFile(const std::string &name, std::time_t mtime,
+    // name only when complete; one that runs past `declaredSize` (what the
+    // archive said it holds) is refused.
+    Status writeFile(const std::string &name, std::time_t mtime, std::uint64_t declaredSize,
                      const std::function<std::int64_t(char *, std::size_t)> &read,
                      const std::function<std::string()> &readError);
 

@@ -1,5 +1,6 @@
 #include "platform/services/SettingsStore.h"
 
+#include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/CodePage.h"
@@ -9,6 +10,8 @@ namespace zv {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How long a save waits for another process's save of the same store.
+constexpr std::chrono::milliseconds kSaveWait{10000};
 
 std::string_view trim(std::string_view text)
 {
@@ -158,7 +161,14 @@ Status SettingsStore::save()
         return Status::ioError(m_path + ": not saved, the file could not be read: " + m_loadStatus.message());
     if (m_path.empty())
         return Status::invalidArgument("settings store without a file");
-    // Someone else may have changed other keys since we read the file.
+    if (Status s = os::makeFolders(os::parentPath(m_path)); !s.isOk())
+        return s;
+    // Someone else may have changed other keys since we read the file, and
+    // may be saving right now: the file stays locked from the read to the
+    // rename, so that no save undoes another's keys.
+    auto lock = os::lockBeside(m_path, kSaveWait);
+    if (!lock)
+        return lock.status();
     SettingsStore current = open(m_path);
     if (!current.m_loadStatus.isOk())
         return Status::ioError(m_path + ": not saved: " + current.m_loadStatus.message());
@@ -166,8 +176,6 @@ Status SettingsStore::save()
         current.m_sections.push_back({});
     for (const Update &u : m_updates)
         current.set(u.section, u.key, u.value);
-    if (Status s = os::makeFolders(os::parentPath(m_path)); !s.isOk())
-        return s;
     if (Status s = os::replaceFileAtomically(m_path, current.toBytes()); !s.isOk())
         return s;
     m_sections = std::move(current.m_sections);

@@ -15,8 +15,10 @@
 //
 // save() re-reads the file and applies only this store's own updates, so two
 // stores of one file (two windows, two programs) do not undo each other's
-// keys, and it replaces the file atomically: an interrupted save leaves the
-// previous file whole.
+// keys; the file is locked against other processes' saves from that read to
+// the replace (a ".<name>.lock" file beside it, see os::lockBeside). It
+// replaces the file atomically: an interrupted save leaves the previous file
+// whole.
 #pragma once
 
 #include "platform/os/Status.h"

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -50,6 +51,7 @@ struct ListedEntry {
     std::string name;
     bool isFolder = false;
     bool isLink = false;
+    std::uint64_t size = 0;
 };
 
 // Entries of "7z l -slt": blocks of "Key = value" lines after the line of
@@ -74,6 +76,8 @@ Result<std::vector<ListedEntry>> listWithProgram(const fs::path &archive, const 
         pos = end + 1;
         if (line.starts_with("Path = ")) {
             entries.push_back({line.substr(7)});
+        } else if (!entries.empty() && line.starts_with("Size = ")) {
+            entries.back().size = std::strtoull(line.c_str() + 7, nullptr, 10);
         } else if (!entries.empty() && line == "Folder = +") {
             entries.back().isFolder = true;
         } else if (!entries.empty() && line.starts_with("Attributes = ")) {
@@ -99,7 +103,7 @@ Status copyInto(Target &target, const Item &item)
     if (!in)
         return Status::ioError(item.path.string() + ": " + std::strerror(errno));
     return target.writeFile(
-        item.name, item.mtime,
+        item.name, item.mtime, item.size,
         [&](char *buffer, std::size_t size) -> std::int64_t {
             const std::size_t n = std::fread(buffer, 1, size, in.get());
             return std::ferror(in.get()) ? -1 : static_cast<std::int64_t>(n);
@@ -162,7 +166,25 @@ ArchiveResult packSevenZip(const fs::path &archive, const std::vector<Item> &ite
     const fs::path relative(first.name);
     for (auto it = relative.begin(); it != relative.end(); ++it)
         root = root.parent_path();
-    return packWithProgram(archive, items, options, root);
+    ArchiveResult packed = packWithProgram(archive, items, options, root);
+    // A file from elsewhere joins from its own folder, under its own name.
+    for (const auto &[name, path] : options.extraFiles) {
+        if (!packed.isComplete())
+            break;
+        if (path.filename() != name)
+            return {0, Status::invalidArgument(path.string() +
+                                               ": stored in a 7z archive under its own name only")};
+        Item extra;
+        extra.name = name;
+        extra.path = path;
+        PackOptions more = options;
+        more.extraFiles.clear();
+        ArchiveResult added = packWithProgram(archive, {extra}, more, path.parent_path());
+        if (!added.isComplete())
+            return added;
+        packed.files += added.files;
+    }
+    return packed;
 }
 
 ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std::string &password)
@@ -178,6 +200,12 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
         if (entry.isLink)
             return refuseUnsafe(archive, entry.name, "is a link");
     }
+    std::vector<EntryInfo> sizes;
+    for (const ListedEntry &entry : *listed)
+        sizes.push_back({entry.name, entry.isFolder, entry.size});
+    // The program unpacks into a folder of the target first: twice the data.
+    if (Status s = checkBeforeUnpacking(archive, sizes, target.folder(), 2); !s.isOk())
+        return {0, s};
     static std::atomic<unsigned> counter{0};
     const fs::path stage =
         target.folder() / (".zv-unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

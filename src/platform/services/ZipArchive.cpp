@@ -3,6 +3,7 @@
 // encrypts them with AES-256 (WinZip AE-2). Reading takes AES and the
 // traditional encryption alike.
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Text.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
 
@@ -42,27 +43,6 @@ Result<ZipHandle> openForReading(const fs::path &archive, bool checkConsistency)
     return ZipHandle(za);
 }
 
-bool isUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80           ? 1
-                                   : (c >> 5) == 0x6  ? 2
-                                   : (c >> 4) == 0xE  ? 3
-                                   : (c >> 3) == 0x1E ? 4
-                                                      : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // Names are UTF-8 in our archives and in most others; archives made on a
 // Polish Windows without the UTF-8 flag hold them in the OEM code page 852.
 std::string entryName(zip_t *za, zip_uint64_t index)
@@ -70,7 +50,7 @@ std::string entryName(zip_t *za, zip_uint64_t index)
     const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
     if (!raw)
         return "";
-    return isUtf8(raw) ? std::string(raw) : decode(raw, CodePage::Cp852);
+    return text::isUtf8(raw) ? std::string(raw) : decode(raw, CodePage::Cp852);
 }
 
 bool isFolderName(const std::string &name)
@@ -160,7 +140,19 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
                                    std::to_string(error) + ")")};
     ZipHandle za(raw);
     int files = 0;
-    for (const Item &item : items) {
+    std::vector<Item> all = items;
+    for (const auto &[name, path] : options.extraFiles) {
+        Item extra;
+        extra.name = name;
+        extra.path = path;
+        std::error_code ec;
+        extra.size = fs::file_size(path, ec);
+        if (ec)
+            return {0, Status::ioError(path.string() + ": " + ec.message())};
+        extra.mtime = std::time(nullptr);
+        all.push_back(std::move(extra));
+    }
+    for (const Item &item : all) {
         zip_int64_t index = -1;
         if (item.isFolder) {
             index = zip_dir_add(za.get(), item.name.c_str(), ZIP_FL_ENC_UTF_8);
@@ -211,7 +203,8 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         return {0, opened.status()};
     zip_t *za = opened->get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
-    // Every name is checked before anything is written.
+    // Every name and size is checked before anything is written.
+    std::vector<EntryInfo> listed;
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string name = entryName(za, static_cast<zip_uint64_t>(i));
         if (!isSafeEntryName(name))
@@ -220,7 +213,14 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         if (isLink(za, static_cast<zip_uint64_t>(i)))
             return {
                 0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name + "\" is a link")};
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return {0, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
+        listed.push_back({name, isFolderName(name), st.size});
     }
+    if (Status s = checkBeforeUnpacking(archive, listed, target.folder()); !s.isOk())
+        return {0, s};
     ArchiveResult result;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -241,7 +241,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
             return result;
         }
         Status written = target.writeFile(
-            name, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0,
+            name, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0, st.size,
             [&](char *buffer, std::size_t size) -> std::int64_t {
                 return zip_fread(file.get(), buffer, size);
             },

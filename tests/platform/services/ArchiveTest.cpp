@@ -1,4 +1,6 @@
 #include "platform/services/Archive.h"
+#include "platform/os/FileSystem.h"
+#include "platform/services/ArchiveInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -397,4 +399,100 @@ TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
 
     ASSERT_EQ(run("unzip -q " + quoted(dir / "many.zip") + " -d " + quoted(dir / "out")), 0);
     EXPECT_EQ(readFile(dir / "out" / "KSIEGA.DBF"), table);
+}
+
+namespace {
+
+// The archive's bytes with every `from` (a name or a size field) made `to`:
+// what another program, or an attacker, could have written.
+void patchArchive(const fs::path &archive, const std::string &from, const std::string &to)
+{
+    std::string bytes = readFile(archive);
+    ASSERT_EQ(from.size(), to.size());
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+TEST(Archive, EntriesThatWouldLandOnOneFileAreRefused)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string patchFrom, patchTo;
+    };
+    const std::vector<Case> cases = {
+        // Two entries of one name (libzip writes none such: the second is renamed after).
+        {{{"FIRMA.dbf", "stara"}, {"FIRMB.dbf", "nowa"}}, "FIRMB.dbf", "FIRMA.dbf"},
+        // One name in two letter cases: one file on a disk that ignores case.
+        {{{"Tabele/FIRMA.dbf", "stara"}, {"tabele/firma.DBF", "nowa"}}, "", ""},
+        // A file where the next entry needs a folder.
+        {{{"Tabele", "plik"}, {"Tabele/FIRMA.dbf", "tabela"}}, "", ""},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const fs::path archive = dir / "podwojne.zip";
+        makeZip(archive, c.entries);
+        if (!c.patchFrom.empty())
+            patchArchive(archive, c.patchFrom, c.patchTo);
+        ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel").string());
+        EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << result.status.toString();
+        EXPECT_NE(result.status.message().find("refused"), std::string::npos) << result.status.toString();
+        EXPECT_EQ(result.files, 0);
+        EXPECT_TRUE(fs::is_empty(dir / "cel")) << c.entries.front().first;
+    }
+}
+
+TEST(Archive, AnArchiveThatWouldFillTheDiskIsRefused)
+{
+    // A small stored entry that declares 3 GB: no real data compress so well.
+    TempDir dir;
+    const fs::path archive = dir / "bomba.zip";
+    const std::string data(1000, 'x');
+    int error = 0;
+    zip_t *za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    zip_source_t *src = zip_source_buffer(za, data.data(), data.size(), 0);
+    const zip_int64_t index = zip_file_add(za, "duzy.dbf", src, 0);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    ASSERT_EQ(zip_close(za), 0);
+    const std::string size1000("\xE8\x03\x00\x00", 4), size3g("\x00\x00\x00\xC0", 4);
+    // The compressed size stays 1000; only the unpacked size grows.
+    std::string bytes = readFile(archive);
+    for (const char *signature : {"PK\x01\x02", "PK\x03\x04"}) {
+        const std::size_t header = bytes.find(signature);
+        ASSERT_NE(header, std::string::npos);
+        const std::size_t field = header + (signature[2] == 1 ? 24 : 22);
+        ASSERT_EQ(bytes.substr(field, 4), size1000);
+        bytes.replace(field, 4, size3g);
+    }
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+
+    ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel").string());
+    EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << result.status.toString();
+    EXPECT_NE(result.status.message().find("more than real data ever compress"), std::string::npos)
+        << result.status.toString();
+    EXPECT_TRUE(fs::is_empty(dir / "cel"));
+}
+
+TEST(Archive, UnpackingNeedsTheRoomItsDataTake)
+{
+    TempDir dir;
+    writeFile(dir / "a.zip", "archive bytes");
+    const auto free = zv::os::freeSpace(dir.path().string());
+    ASSERT_TRUE(free.isOk());
+    const std::vector<zv::archive::EntryInfo> fits = {{"a.dbf", false, 1000}};
+    EXPECT_TRUE(zv::archive::checkBeforeUnpacking(dir / "a.zip", fits, dir / "cel").isOk());
+    // An archive large enough (sparse) that its sizes are no bomb's.
+    fs::resize_file(dir / "a.zip", *free / 100 + 1);
+    const std::vector<zv::archive::EntryInfo> tooLarge = {{"a.dbf", false, *free / 2 + 1},
+                                                          {"b.dbf", false, *free / 2 + 1}};
+    const zv::Status refused = zv::archive::checkBeforeUnpacking(dir / "a.zip", tooLarge, dir / "cel");
+    EXPECT_EQ(refused.kind(), zv::Status::Kind::IOError);
+    EXPECT_NE(refused.message().find("free"), std::string::npos) << refused.toString();
+    // Sizes that would wrap around count as too large, not as small.
+    const std::vector<zv::archive::EntryInfo> wrapping = {{"a", false, UINT64_MAX}, {"b", false, 2}};
+    EXPECT_FALSE(zv::archive::checkBeforeUnpacking(dir / "a.zip", wrapping, dir / "cel").isOk());
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using zv::SettingsStore;
 using zv::testing::FilesTestFolder;
 
@@ -130,7 +133,10 @@ TEST(SettingsStore, InterruptedSaveKeepsThePreviousFile)
         EXPECT_EQ(contentsOf(path), before) << static_cast<int>(point);
         EXPECT_EQ(SettingsStore::open(path).get("Archiwum", "Ostatnie"), "01.03.2025");
         // Nothing half-written stays beside it.
-        EXPECT_EQ(zv::os::listFolder(dir.path())->size(), 1u);
+        const auto entries = zv::os::listFolder(dir.path());
+        ASSERT_TRUE(entries.isOk());
+        for (const zv::os::DirEntry &entry : *entries)
+            EXPECT_FALSE(zv::os::isTemporaryNameBeside(entry.name)) << entry.name;
         // The updates are still pending and a later save writes them.
         ASSERT_TRUE(store.save().isOk());
         EXPECT_EQ(SettingsStore::open(path).get("Archiwum", "Interwał"), "7");
@@ -153,4 +159,40 @@ TEST(SettingsStore, NamedStoresLiveInTheCoreFoldersSettingsFolder)
     EXPECT_EQ(contentsOf(dir / "Core/ZV/Ustawienia/Pasek Narzedzi.ini"),
               "[Pasek Narz\xEA\x64zi]\r\nPrzycisk 1=Faktura\r\n");
     zv::resetSession();
+}
+
+TEST(SettingsStore, ProcessesSavingOneStoreAtOnceLoseNoKey)
+{
+    FilesTestFolder dir;
+    const std::string path = dir / "Ustawienia/Wspolne.ini";
+    constexpr int kProcesses = 4;
+    constexpr int kKeys = 100;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Each save opens the store afresh, as a window of another
+            // program instance does, and adds a key of its own.
+            for (int k = 0; k < kKeys; ++k) {
+                SettingsStore store = SettingsStore::open(path);
+                store.update("Proces " + std::to_string(p), "Klucz" + std::to_string(k), std::to_string(k));
+                if (!store.save().isOk())
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const SettingsStore all = SettingsStore::open(path);
+    int found = 0;
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int k = 0; k < kKeys; ++k)
+            found += all.get("Proces " + std::to_string(p), "Klucz" + std::to_string(k)) == std::to_string(k);
+    }
+    EXPECT_EQ(found, kProcesses * kKeys);
 }

@@ -2,7 +2,8 @@
 
 #include "platform/libs/appframe/BackupForm.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/Process.h"
+#include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
@@ -11,16 +12,6 @@
 #include "platform/ui/PoleTekstowe.h"
 
 namespace zv {
-namespace {
-
-// The unpacked archive waits beside the target folder, on the same disk,
-// so that its files can move in by renaming.
-std::string stagingFolder(const std::string &target)
-{
-    return NORMALIZEDIR(target) + ".przywracanie-" + std::to_string(os::processId());
-}
-
-} // namespace
 
 AppBackDown::AppBackDown() : Window(Size{480, 170}, "Przywracanie kopii bezpieczeństwa") {}
 
@@ -54,36 +45,70 @@ void AppBackDown::closeRequested()
     anuluj();
 }
 
+void AppBackDown::oproznijKatalog(const std::vector<std::string> &kept)
+{
+    if (!m_journal)
+        return;
+    m_kept = kept;
+    m_emptied = m_journal->moveOldAside(kept);
+}
+
+bool AppBackDown::fail(const std::string &why)
+{
+    std::string text = "Nie można przywrócić kopii bezpieczeństwa: " + why + ".";
+    if (Status undone = m_journal->undo(m_kept); undone)
+        text += " Dane nie zostały zmienione.";
+    else
+        text += " Nie udało się przywrócić poprzednich danych (" + undone.message() +
+                "); zostaną przywrócone przy następnym uruchomieniu programu.";
+    m_journal.reset();
+    NIEPOWODZENIE(text);
+    return false;
+}
+
 bool AppBackDown::przywroc(const std::string &archive, const std::string &password)
 {
     if (archive.empty() || !os::fileExists(archive)) {
         NIEPOWODZENIE("Nie odnaleziono pliku kopii bezpieczeństwa " + archive);
         return false;
     }
-    const std::string target = NORMALIZEDIR(cKatalogArchiwizacji);
-    const std::string staging = stagingFolder(target);
-    (void)REMOVEDIR(staging);
-    const ArchiveResult unpacked = UNZIP(archive, staging, password, true);
+    RestoreJournal journal(cKatalogArchiwizacji);
+    if (journal.stage()) {
+        NIEPOWODZENIE("Poprzednie przywracanie kopii bezpieczeństwa nie zostało dokończone. Uruchom program "
+                      "ponownie, aby je dokończyć.");
+        return false;
+    }
+    // Left by an unpacking cut short: nothing of the data root is in it.
+    (void)REMOVEDIR(journal.staging());
+    const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true);
     if (!unpacked.isComplete() || unpacked.files == 0) {
-        (void)REMOVEDIR(staging);
+        (void)REMOVEDIR(journal.staging());
         NIEPOWODZENIE(
             "Nie można odczytać kopii bezpieczeństwa " + archive +
             (unpacked.status ? std::string(": archiwum jest puste") : ": " + unpacked.status.message()) +
             ". Dane nie zostały zmienione.");
         return false;
     }
-    oAppBackFile = AppBackFile::load(staging);
+    oAppBackFile = AppBackFile::load(journal.staging());
     if (oAppBackFile)
         (void)oAppBackFile->Delete();
 
+    m_journal = journal;
+    m_kept.clear();
+    m_emptied = Status::ok();
     przygotowanieDoPrzywroceniaKopiiBezpieczenstwa();
-    if (!moveTreeInto(staging, target)) {
-        // What did not move stays where it is, for the user to copy by hand.
-        NIEPOWODZENIE("Nie wszystkie pliki kopii bezpieczeństwa udało się przenieść do katalogu " + target +
-                      ". Pozostałe pliki kopii są w katalogu " + staging + ".");
-        return false;
-    }
-    (void)REMOVEDIR(staging);
+    // Preparations that kept everything: the archive replaces the folder whole.
+    if (m_emptied && !m_journal->stage())
+        oproznijKatalog({});
+    if (!m_emptied)
+        return fail(m_emptied.message());
+    if (Status moved = m_journal->moveNewIn(); !moved)
+        return fail(moved.message());
+    // The new files are all in: what is left is tidying up, which the next
+    // start finishes when it fails here.
+    if (Status cleared = m_journal->clear(); !cleared)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
+    m_journal.reset();
     poZakonczeniu();
     POWIADOMIENIE("Kopia bezpieczeństwa została przywrócona.");
     return true;

@@ -2,15 +2,18 @@
 // folder. The archive is unpacked and checked beside the folder first;
 // only then do the subclass's preparations run (which may empty the
 // folder) and the checked files move in. A damaged or hostile archive
-// leaves the folder exactly as it was.
+// leaves the folder exactly as it was, and so does a file that cannot be
+// replaced: the restore is whole or nothing (see RestoreJournal.h).
 #pragma once
 
 #include "platform/libs/appframe/AppBackFile.h"
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -46,9 +49,21 @@ protected:
     virtual void poZakonczeniu() {}
     void closeRequested() override;
 
+    // Empties the folder for the restore, from the preparations: every file
+    // matching none of `kept` (file masks, any depth) moves aside, to be
+    // deleted once the new files are all in place. A file that cannot move
+    // stops the restore and the folder gets its files back. Preparations
+    // that do not call it leave the whole folder to be replaced.
+    void oproznijKatalog(const std::vector<std::string> &kept);
+
 private:
+    bool fail(const std::string &why);
+
     PoleTekstowe *m_file = nullptr;
     PoleTekstowe *m_password = nullptr;
+    std::optional<RestoreJournal> m_journal; // while a restore runs
+    std::vector<std::string> m_kept;
+    Status m_emptied;
 };
 
 } // namespace zv

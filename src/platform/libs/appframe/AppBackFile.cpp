@@ -3,7 +3,11 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Session.h"
+#include "platform/services/Archive.h"
+#include "platform/services/Files.h"
+#include "platform/services/TempFiles.h"
 #include "platform/services/XmlDocument.h"
 
 namespace zv {
@@ -16,7 +20,7 @@ std::string pathIn(const std::string &folder)
 
 } // namespace
 
-Status AppBackFile::save(const std::string &folder)
+XmlDocument AppBackFile::toXml()
 {
     cData = os::timestampText(os::processClock().localNow());
     if (const Value *app = globals().find("oApp"); app && app->isObject()) {
@@ -29,8 +33,31 @@ Status AppBackFile::save(const std::string &folder)
     root.addElement("Dzienne").setText(lDzienne ? "T" : "N");
     root.addElement("Data").setText(cData);
     root.addElement("Wersja").setText(cWersja);
-    m_path = pathIn(folder);
-    return doc.save(m_path);
+    return doc;
+}
+
+int AppBackFile::pack(const std::string &archive, const std::string &mask, const std::string &password,
+                      Status &why)
+{
+    // A folder of its own, so that the file can bear the entry's name.
+    const std::string folder = KONTROLERPLIKOWTYMCZASOWYCH().newName();
+    const std::string file = os::joinPath(folder, kFileName);
+    why = folder.empty() ? Status::ioError("no temporary folder for the archive's descriptor")
+                         : os::makeFolders(folder);
+    if (why)
+        why = toXml().save(file);
+    int stored = 0;
+    if (why) {
+        PackOptions options;
+        options.password = password;
+        options.extraFiles.emplace_back(kFileName, file);
+        const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(archive)), mask, options);
+        stored = packed.isComplete() ? packed.files : 0;
+        why = packed.status;
+    }
+    if (!folder.empty())
+        (void)REMOVEDIR(folder);
+    return stored;
 }
 
 Status AppBackFile::Delete()

@@ -2,6 +2,7 @@
 
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupForm.h"
+#include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -49,16 +50,20 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         return false;
     }
     przedRozpoczeciem();
-    const std::string folder = PATH(cKatalogArchiwizacji);
     (void)os::makeFolders(PATH(archive));
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
-    const Status saved = descriptor.save(folder);
-    const int stored = saved ? ZIP(archive, cKatalogArchiwizacji, password, true) : 0;
-    (void)descriptor.Delete();
-    if (stored <= 0) {
-        NIEPOWODZENIE("Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive +
-                      (saved ? std::string() : ": " + saved.message()));
+    const std::string failure = "Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive;
+    if (Status noted = noteBackupInProgress(archive); !noted) {
+        NIEPOWODZENIE(failure + ": " + noted.message());
+        return false;
+    }
+    Status why;
+    const bool packed = descriptor.pack(archive, cKatalogArchiwizacji, password, why) > 0;
+    if (Status forgotten = forgetBackupInProgress(); !forgotten)
+        NIEPOWODZENIE("Nie można zapisać ustawień programu: " + forgotten.message());
+    if (!packed) {
+        NIEPOWODZENIE(failure + (why ? std::string() : ": " + why.message()));
         return false;
     }
     poZakonczeniu();

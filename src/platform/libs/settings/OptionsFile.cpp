@@ -68,6 +68,11 @@ Status OptionsFile::load(const std::string &path)
     auto text = os::readWholeFile(path);
     if (!text)
         return text.status();
+    // We write UTF-8 text lines only: anything else is damage, and a
+    // damaged file must not pass for an empty one (a save would then
+    // replace it with defaults).
+    if (text->find('\0') != std::string::npos || !text::isUtf8(*text))
+        return Status::corruption(path + ": the file is damaged (it is not text)");
     Impl::Section *current = nullptr;
     std::size_t start = 0;
     while (start < text->size()) {
@@ -90,6 +95,11 @@ Status OptionsFile::load(const std::string &path)
             continue;
         }
         const std::size_t eq = line.find('=');
+        if (eq == std::string::npos && !text::isBlank(line)) {
+            m_impl->sections.clear();
+            return Status::corruption(path + ": the file is damaged (a line that is no setting: \"" +
+                                      text::left(line, 40) + "\")");
+        }
         if (!current || eq == std::string::npos)
             continue;
         set(current->name, text::trim(line.substr(0, eq)), unescape(line.substr(eq + 1)));

@@ -1,0 +1,43 @@
+#include "platform/libs/appframe/BackupInProgress.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/services/Archive.h"
+#include "platform/services/Files.h"
+#include "platform/services/Ustawienia.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char *kSection = "Kopia";
+constexpr const char *kKey = "KatalogZapisywanejKopii";
+
+Status noteFolder(const std::string &folder)
+{
+    SettingsStore store = USTAWIENIA::ini("Ustawienia");
+    store.update(kSection, kKey, folder);
+    return store.save();
+}
+
+} // namespace
+
+Status noteBackupInProgress(const std::string &archive)
+{
+    return noteFolder(PATH(archive));
+}
+
+Status forgetBackupInProgress()
+{
+    return noteFolder("");
+}
+
+void removeLeftoversOfBackupInProgress()
+{
+    const std::string folder = USTAWIENIA::ini("Ustawienia").get(kSection, kKey);
+    if (folder.empty())
+        return;
+    removeUnfinishedArchives(folder);
+    (void)forgetBackupInProgress();
+}
+
+} // namespace zv

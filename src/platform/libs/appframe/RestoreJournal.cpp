@@ -1,0 +1,167 @@
+#include "platform/libs/appframe/RestoreJournal.h"
+
+#include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
+#include "platform/services/Files.h"
+
+namespace zv {
+
+namespace {
+
+constexpr std::pair<RestoreJournal::Stage, const char *> kStageNames[] = {
+    {RestoreJournal::Stage::MovingOldAside, "przenoszenie-starych"},
+    {RestoreJournal::Stage::MovingNewIn, "przenoszenie-nowych"},
+    {RestoreJournal::Stage::Clearing, "usuwanie-starych"},
+};
+
+bool matchesAny(const std::vector<std::string> &masks, const std::string &name)
+{
+    for (const std::string &mask : masks) {
+        if (os::matchesMask(mask, name))
+            return true;
+    }
+    return false;
+}
+
+// Moves the tree under `from` into `to` by renaming. An entry that `to`
+// lacks moves whole (a folder only when nothing in it is to stay); folders
+// present in both merge; a file present in both stays in `from`. Files
+// matching `kept` stay where they are, and folders the move empties go.
+// Links move as links, never followed.
+Status moveTree(const std::string &from, const std::string &to, const std::vector<std::string> &kept)
+{
+    auto entries = os::listFolder(from);
+    if (!entries)
+        return entries.status();
+    for (const os::DirEntry &entry : *entries) {
+        const std::string source = os::joinPath(from, entry.name);
+        const std::string target = os::joinPath(to, entry.name);
+        const bool folder = entry.kind == os::EntryKind::Folder && !entry.link;
+        if (folder && (!kept.empty() || os::exists(target))) {
+            if (Status s = moveTree(source, target, kept); !s)
+                return s;
+            (void)os::removeFolder(source); // only when the move emptied it
+            continue;
+        }
+        if ((!folder && matchesAny(kept, entry.name)) || os::exists(target))
+            continue;
+        if (Status s = os::makeFolders(to); !s)
+            return s;
+        if (Status s = os::renamePath(source, target); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+Status removeTree(const std::string &folder)
+{
+    if (!os::exists(folder) || REMOVEDIR(folder))
+        return Status::ok();
+    return Status::ioError(folder + ": not every file could be removed");
+}
+
+} // namespace
+
+RestoreJournal::RestoreJournal(const std::string &dataRoot) : m_root(NORMALIZEDIR(dataRoot)) {}
+
+std::string RestoreJournal::path() const
+{
+    return os::joinPath(m_root, kFileName);
+}
+
+std::optional<RestoreJournal::Stage> RestoreJournal::stage() const
+{
+    auto text = os::readWholeFile(path());
+    if (!text)
+        return std::nullopt;
+    for (const auto &[stage, name] : kStageNames) {
+        if (text->find(std::string("Etap=") + name) != std::string::npos)
+            return stage;
+    }
+    // A journal cut short while it was written: nothing had moved yet.
+    return Stage::MovingOldAside;
+}
+
+Status RestoreJournal::record(Stage stage)
+{
+    for (const auto &[known, name] : kStageNames) {
+        if (known == stage)
+            return os::replaceFileAtomically(path(), std::string("Etap=") + name + "\r\n");
+    }
+    return Status::invalidArgument("restore journal: unknown stage");
+}
+
+Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
+{
+    if (Status s = record(Stage::MovingOldAside); !s)
+        return s;
+    std::vector<std::string> staying = kept;
+    staying.push_back(kFileName);
+    return moveTree(m_root, previous(), staying);
+}
+
+Status RestoreJournal::moveNewIn()
+{
+    if (Status s = record(Stage::MovingNewIn); !s)
+        return s;
+    return moveTree(staging(), m_root, {kFileName});
+}
+
+Status RestoreJournal::clear()
+{
+    if (Status s = record(Stage::Clearing); !s)
+        return s;
+    if (Status s = removeTree(previous()); !s)
+        return s;
+    if (Status s = removeTree(staging()); !s)
+        return s;
+    return os::removeFile(path());
+}
+
+Status RestoreJournal::undo(const std::vector<std::string> &kept)
+{
+    if (stage() == Stage::MovingNewIn) {
+        std::vector<std::string> staying = kept;
+        staying.push_back(kFileName);
+        if (Status s = moveTree(m_root, staging(), staying); !s)
+            return s;
+    }
+    if (os::exists(previous())) {
+        if (Status s = moveTree(previous(), m_root, {}); !s)
+            return s;
+        // An old file that found a file of its name in the root stays
+        // aside: it is never deleted here.
+        if (COUNTFILESINDIR(previous()) > 0)
+            return Status::ioError(previous() + ": old files could not go back to " + m_root);
+        if (Status s = removeTree(previous()); !s)
+            return s;
+    }
+    if (Status s = removeTree(staging()); !s)
+        return s;
+    return os::removeFile(path());
+}
+
+Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
+{
+    const std::optional<Stage> found = stage();
+    if (!found) {
+        // An unpacking cut short leaves only the staging folder.
+        if (Status s = removeTree(staging()); !s)
+            return s;
+        return Outcome::Nothing;
+    }
+    if (*found == Stage::MovingOldAside) {
+        if (Status s = undo({}); !s)
+            return s;
+        return Outcome::Undone;
+    }
+    if (*found == Stage::MovingNewIn) {
+        if (Status s = moveNewIn(); !s)
+            return s;
+    }
+    if (Status s = clear(); !s)
+        return s;
+    return Outcome::Finished;
+}
+
+} // namespace zv

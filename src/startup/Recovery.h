@@ -1,0 +1,22 @@
+// Work that a crash, a power loss or a killed process left unfinished in
+// the data root is taken up at the next start, before anything opens a
+// table, and the user is told what was found:
+//   - a restore of a backup is finished or undone, as its journal says;
+//   - a year whose creation was cut short is removed (it can be made again);
+//   - temporary files of replaces and archives, and a backup descriptor,
+//     left in the data root are removed; so are those of dead processes in
+//     the program's own folders (settings, office, backups, archives) and
+//     in the folder of a backup that was being written.
+// A restore that can be neither finished nor undone stops the program: the
+// data root would hold old and new files mixed.
+#pragma once
+
+#include <string>
+
+namespace zv {
+
+// Runs while this run holds the data root's single-instance lock, so no
+// other instance can be in the middle of that work.
+void finishInterruptedWork(const std::string &dataRoot);
+
+} // namespace zv

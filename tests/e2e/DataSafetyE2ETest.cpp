@@ -1,0 +1,199 @@
+// The built zv at a start that finds damaged files or work a crash cut
+// short: damage is named, nothing it could not read is overwritten, and
+// what was left half-done is finished or undone and reported.
+#include "FaultHarness.h"
+
+#include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/YearInCreation.h"
+#include "platform/services/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace zv;
+using namespace zv::e2e;
+using namespace zv::e2e::faults;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kToday = "2025-06-16";
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool showsLineStartingWith(const RunResult &r, const std::string &start)
+{
+    for (const std::string &line : r.transcript) {
+        if (line.starts_with(start))
+            return true;
+    }
+    return false;
+}
+
+TEST(DataSafetyE2E, JunkInPlaceOfTheControlTableIsReportedDamaged)
+{
+    ProgramFolder prog("junk-control");
+    const std::string junk = "to nie jest tabela";
+    writeFile(prog.dataRoot() / "Kontrola.dbf", junk);
+    RunResult r = prog.run({"-x"}, "");
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(showsLineStartingWith(r, "BLADKRYTYCZNY: Plik \"Kontrola.dbf\" w katalogu "))
+        << r.transcriptText();
+    EXPECT_NE(r.transcriptText().find("jest uszkodzony"), std::string::npos) << r.transcriptText();
+    EXPECT_EQ(readFile(prog.dataRoot() / "Kontrola.dbf"), junk);
+}
+
+TEST(DataSafetyE2E, DamagedOptionsAreReportedAndNeverOverwritten)
+{
+    ProgramFolder prog("damaged-options");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const char damaged[] = "[Opcje]\r\nArchiwumNaKoncu=.F.\r\n\x01\x02\xff\xfe";
+    const std::string junk(damaged, sizeof damaged - 1);
+    writeFile(prog.dataRoot() / "Opcje.ini", junk);
+    // The defaults ask about a backup at exit.
+    RunResult r = prog.run({"-x"}, "answer no\n", kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(showsLineStartingWith(r, "NIEPOWODZENIE: Nie można odczytać opcji programu z pliku "))
+        << r.transcriptText();
+    EXPECT_EQ(readFile(prog.dataRoot() / "Opcje.ini"), junk);
+}
+
+TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
+{
+    ProgramFolder prog("damaged-table");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const std::string junk(700, '\x7f');
+    writeFile(prog.dataRoot() / "2025" / "EWID.dbf", junk);
+    RunResult r = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    bool named = false;
+    for (const std::string &line : r.transcript)
+        named = named ||
+                (line.starts_with("NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
+                 line.find("uszkodzona tabela: ") != std::string::npos &&
+                 line.find("EWID.dbf") != std::string::npos);
+    EXPECT_TRUE(named) << r.transcriptText();
+    // What could not be read is left as it was.
+    EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
+}
+
+TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
+{
+    ProgramFolder prog("half-made-year");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path year = prog.dataRoot() / "2026";
+    fs::create_directories(year);
+    ASSERT_TRUE(markYearInCreation(year.string()));
+    fs::copy_file(prog.dataRoot() / "2025" / "FIRMA.dbf", year / "FIRMA.dbf");
+
+    RunResult r = prog.run({"-x"}, "", "2026-01-12");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("POWIADOMIENIE: Tworzenie roku 2026 zostało przerwane. Niepełne dane tego roku "
+                        "zostały usunięte; rok można utworzyć ponownie."))
+        << r.transcriptText();
+    EXPECT_FALSE(fs::exists(year));
+    EXPECT_TRUE(fs::exists(prog.dataRoot() / "2025" / "FIRMA.dbf"));
+}
+
+TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
+{
+    ProgramFolder prog("restore-cut");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path root = prog.dataRoot();
+    std::string why;
+    const auto records = recordsOf(root / "Tabele" / "KLIENT.dbf", why);
+
+    // Cut while the old files were moving aside: they come back.
+    RestoreJournal journal(root.string());
+    writeFile(journal.staging() + "/Opcje.ini", "[Opcje]\r\n");
+    ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingOldAside));
+    fs::create_directories(journal.previous() + "/Tabele");
+    fs::rename(root / "Tabele" / "KLIENT.dbf", journal.previous() + "/Tabele/KLIENT.dbf");
+    RunResult undone = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(undone.exitCode, 0) << undone.transcriptText();
+    EXPECT_TRUE(
+        undone.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed "
+                     "przywracania zostały zachowane."))
+        << undone.transcriptText();
+    EXPECT_EQ(recordsOf(root / "Tabele" / "KLIENT.dbf", why), records) << why;
+    EXPECT_FALSE(fs::exists(journal.staging()));
+    EXPECT_FALSE(fs::exists(journal.previous()));
+
+    // Cut while the new files were moving in: the rest of them follows.
+    fs::create_directories(journal.staging() + "/Tabele");
+    fs::copy_file(root / "Tabele" / "KLIENT.dbf", journal.staging() + "/Tabele/KLIENT.dbf");
+    addRecords(journal.staging() + "/Tabele/KLIENT.dbf", 3, "Nowy ");
+    const auto restored = recordsOf(journal.staging() + "/Tabele/KLIENT.dbf", why);
+    fs::create_directories(journal.previous() + "/Tabele");
+    fs::rename(root / "Tabele" / "KLIENT.dbf", journal.previous() + "/Tabele/KLIENT.dbf");
+    ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingNewIn));
+    RunResult finished = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(finished.exitCode, 0) << finished.transcriptText();
+    EXPECT_TRUE(finished.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane po "
+                               "odczytaniu całej kopii. Zostało dokończone teraz."))
+        << finished.transcriptText();
+    EXPECT_EQ(recordsOf(root / "Tabele" / "KLIENT.dbf", why), restored) << why;
+    EXPECT_FALSE(fs::exists(journal.staging()));
+    EXPECT_FALSE(fs::exists(journal.previous()));
+    EXPECT_FALSE(journal.stage());
+}
+
+// A backup that would put two files in one place, or fill the disk from a
+// small archive, is refused before anything is unpacked.
+TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
+{
+    const std::vector<std::pair<std::string, std::function<void(const fs::path &)>>> cases = {
+        {"duplicate",
+         [](const fs::path &archive) {
+             fs::copy_file(fs::path(ZV_SOURCE_DIR) /
+                               "tests/platform/services/fuzz/archive-corpus/duplicate.zip",
+                           archive);
+         }},
+        {"bomb",
+         [](const fs::path &archive) {
+             // 160 MB of zeros pack to well over 200 times less.
+             const fs::path zeros = archive.parent_path() / "zera" / "zera.bin";
+             fs::create_directories(zeros.parent_path());
+             std::ofstream(zeros).close();
+             fs::resize_file(zeros, 160u << 20);
+             ASSERT_GT(ZIP(archive.string(), zeros.parent_path().string() + "/*.*"), 0);
+             fs::remove_all(zeros.parent_path());
+         }},
+    };
+    for (const auto &[name, make] : cases) {
+        ProgramFolder prog("hostile-" + name);
+        ASSERT_NO_FATAL_FAILURE(make(prog.path() / "Kopia.zip"));
+        RunResult r = prog.run({}, "window \"Pierwszy start\"\n"
+                                   "press \"   Mam archiwum\"\n"
+                                   "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                   "press \"Wybierz...\"\n"
+                                   "file \"Kopia.zip\"\n"
+                                   "press \"Przywróć\"\n"
+                                   "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                   "close\n"
+                                   "answer no\n"); // the exit run's backup offer
+        // The first start closed without a company ends with exit code 1.
+        EXPECT_EQ(r.exitCode, 1) << name << "\n" << r.transcriptText();
+        bool refused = false;
+        for (const std::string &line : r.transcript)
+            refused =
+                refused || (line.starts_with("NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa ") &&
+                            line.ends_with("Dane nie zostały zmienione."));
+        EXPECT_TRUE(refused) << name << "\n" << r.transcriptText();
+        // Nothing of it was unpacked, beside the data root or into it.
+        EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << name;
+        std::vector<std::string> names;
+        for (const fs::directory_entry &e : fs::directory_iterator(prog.dataRoot()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Kontrola.dbf"}) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The crash-and-fault harness: the built zv runs an operation with its Nth
+// file write made to fail (the process killed, the write torn, an I/O error,
+// a full disk), then starts again on what the disk holds; the checks below
+// say whether anything was lost, damaged or left half-made.
+#pragma once
+
+#include "ZvRun.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zv::e2e::faults {
+
+enum class Fault { Kill, Torn, IoError, DiskFull };
+std::string nameOf(Fault fault);
+
+// One run of zv, with or without a fault.
+struct Trial {
+    RunResult run;
+    std::vector<std::string> writes; // the file of each write, in order
+    bool hit = false;                // the chosen write was reached
+};
+
+// Runs zv in `prog`; `write` 0 injects nothing.
+Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, const std::string &script,
+                   const std::string &today, long write, Fault fault,
+                   const std::map<std::string, std::string> &env = {});
+
+// The writes to fail: every one when ZV_FAULT_HARNESS=full, else about
+// `count` spread over the run, the first and the last among them.
+std::vector<long> sampleOf(long writes, int count);
+bool fullMode();
+
+// A run that ended by an abort or a crash signal (not the harness's kill).
+bool aborted(const RunResult &run);
+// The transcript shows a failure box or a fatal stop.
+bool reportsFailure(const RunResult &run);
+
+// Every record of a table as "FIELD=value|..." over `fields` (every field
+// when empty); deleted records are marked. Empty with `why` set when the
+// table does not open or cannot be read to its end.
+std::vector<std::string> recordsOf(const std::filesystem::path &dbf, std::string &why,
+                                   const std::vector<std::string> &fields = {});
+
+// Tables under `root` (".dbf", any case) that do not open or cannot be read
+// to their end, each with the reason; `checked` counts the tables looked at.
+std::vector<std::string> damagedTables(const std::filesystem::path &root, long &checked);
+
+// Files and folders that only a half-done operation leaves behind:
+// temporary names of atomic replaces, unfinished archives and unpacked
+// entries, backup descriptors in the data root, staging folders.
+std::vector<std::string> halfMadeFiles(const std::filesystem::path &programFolder);
+
+// The records of `before` missing from `after` (each counted as often as
+// it is missing).
+std::vector<std::string> missingRecords(const std::vector<std::string> &before,
+                                        const std::vector<std::string> &after);
+
+// The main window's step of a script.
+inline constexpr const char *kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+
+// The first start of a new company: its form filled in, the main window
+// closed, no backup at exit.
+std::string firstStartScript();
+
+// Sets one option in the data root's options file.
+void setOption(const std::filesystem::path &dataRoot, const std::string &name, const std::string &value);
+
+// Appends `count` records to a table, every field filled from the record's
+// number, so that each record is told from the others.
+void addRecords(const std::filesystem::path &dbf, int count, const std::string &tag);
+
+// A company made by the first start (2025-06-15), with its first year 2025,
+// records of its own in a per-year table (EWID) and a single one (KLIENT),
+// and no backup question at exit.
+void makeCompany(ProgramFolder &prog);
+
+// Totals of one harness test, printed at its end.
+struct Figures {
+    long writes = 0;  // writes of the operation run without a fault
+    long faults = 0;  // trials whose chosen write was reached
+    long tables = 0;  // tables opened and read after the next start
+    long records = 0; // counted records compared
+    long lost = 0;    // counted records lost or changed
+    long aborts = 0;  // runs ended by an abort or a crash signal
+    std::string summary(const std::string &name) const;
+};
+
+} // namespace zv::e2e::faults

@@ -1,0 +1,396 @@
+// The crash-and-fault harness over the program's operations: each runs once
+// without a fault to count its writes, then once for each sampled write and
+// each kind of fault, and the next start follows on what the disk holds.
+// Afterwards every table opens, no counted record is lost or changed, nothing
+// is left half-made, and neither run aborted. ZV_FAULT_HARNESS=full fails
+// every write instead of a sample.
+#include "FaultHarness.h"
+
+#include "platform/db/Table.h"
+#include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+using namespace zv;
+using namespace zv::e2e;
+using namespace zv::e2e::faults;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kToday = "2025-06-16";
+// Writes failed for each kind of fault in a sampled run.
+constexpr int kSample = 4;
+
+// The records of the guarded tables, by the table's path in the program folder.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+
+// One run of zv: its switches, its script, its day.
+struct Step {
+    std::vector<std::string> tokens;
+    std::string script;
+    std::string today = kToday;
+};
+
+struct Scenario {
+    std::string name;
+    // The program folder the operation starts from; the company of
+    // makeCompany when empty.
+    fs::path base;
+    // Brings a copy of the company to the state the operation starts from.
+    std::function<void(ProgramFolder &)> prepare = [](ProgramFolder &) {};
+    Step operation;
+    // The line that shows the operation done; without it, exit code 0 does.
+    std::string doneLine;
+    // What the user does next, seeing what the disk holds.
+    std::function<Step(const ProgramFolder &)> nextStart = [](const ProgramFolder &) {
+        return Step{{"-x"}, ""};
+    };
+    // The guarded records as the user finds them after the next start.
+    std::function<Snapshot(ProgramFolder &, std::string &why)> records;
+    // The snapshots the records may be equal to: before the operation, or
+    // (when it has one) what the operation brings, and nothing in between.
+    bool wholeOrNothing = false;
+};
+
+// Tables of the data root with records of their own (makeCompany).
+const std::vector<std::string> kGuarded = {"2025/EWID.dbf", "Tabele/KLIENT.dbf"};
+
+Snapshot readTables(const fs::path &folder, const std::vector<std::string> &tables, std::string &why)
+{
+    Snapshot out;
+    for (const std::string &table : tables) {
+        if (fs::exists(folder / table))
+            out[table] = recordsOf(folder / table, why);
+    }
+    return out;
+}
+
+Snapshot guardedTables(ProgramFolder &prog, std::string &why)
+{
+    return readTables(prog.dataRoot(), kGuarded, why);
+}
+
+// The guarded records an archive holds; `why` says when it cannot be
+// unpacked or a table of it cannot be read.
+Snapshot archivedTables(const fs::path &archive, std::string &why)
+{
+    zv::testing::TempFolder unpacked("fault-archive");
+    if (const ArchiveResult r = UNZIP(archive.string(), unpacked.path()); !r.isComplete()) {
+        why = archive.string() + ": " + r.status.toString();
+        return {};
+    }
+    long checked = 0;
+    for (const std::string &damaged : damagedTables(unpacked.fsPath(), checked))
+        why += archive.string() + ": " + damaged + "\n";
+    return readTables(unpacked.fsPath(), kGuarded, why);
+}
+
+// Every archive under `folder` unpacks whole.
+void checkArchivesUnder(const fs::path &folder, std::string &why)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder, ec)) {
+        if (e.is_regular_file() && e.path().extension() == ".zip")
+            (void)archivedTables(e.path(), why);
+    }
+}
+
+// A program folder with the company of makeCompany, made once.
+const fs::path &companyTemplate()
+{
+    static ProgramFolder company("fault-company");
+    static const bool made = [] {
+        makeCompany(company);
+        return true;
+    }();
+    (void)made;
+    return company.path();
+}
+
+// The options ask nothing at exit once they exist.
+void noBackupQuestionAtExit(const ProgramFolder &prog)
+{
+    if (fs::exists(prog.dataRoot() / "Opcje.ini"))
+        setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".F.");
+}
+
+// Records of `expected` missing from `actual`, and with `exact` also the
+// records `actual` has beyond it.
+long differences(const Snapshot &expected, const Snapshot &actual, bool exact, std::string &first)
+{
+    long count = 0;
+    auto note = [&first, &count](const std::string &table, const std::vector<std::string> &records,
+                                 const char *what) {
+        count += long(records.size());
+        if (first.empty() && !records.empty())
+            first = table + ": " + what + " " + records.front();
+    };
+    for (const auto &[table, records] : expected) {
+        const auto it = actual.find(table);
+        const std::vector<std::string> none;
+        const std::vector<std::string> &found = it == actual.end() ? none : it->second;
+        note(table, missingRecords(records, found), "lost");
+        if (exact)
+            note(table, missingRecords(found, records), "foreign");
+    }
+    return count;
+}
+
+// The records of `snapshot` counted.
+long recordCount(const Snapshot &snapshot)
+{
+    long n = 0;
+    for (const auto &[table, records] : snapshot)
+        n += long(records.size());
+    return n;
+}
+
+void runScenario(const Scenario &s)
+{
+    // The starting state, made once and copied for each trial.
+    ProgramFolder start(s.name + "-start", s.base.empty() ? companyTemplate() : s.base);
+    s.prepare(start);
+    std::string why;
+    const Snapshot before = s.records(start, why);
+    ASSERT_TRUE(why.empty()) << why;
+
+    // Without a fault: the writes to fail, and what the operation brings.
+    Snapshot after;
+    Figures figures;
+    {
+        ProgramFolder clean(s.name + "-clean", start.path());
+        const Trial trial =
+            runWithFault(clean, s.operation.tokens, s.operation.script, s.operation.today, 0, Fault::Kill);
+        ASSERT_TRUE(s.doneLine.empty() ? trial.run.exitCode == 0 : trial.run.shows(s.doneLine))
+            << trial.run.transcriptText();
+        figures.writes = long(trial.writes.size());
+        after = s.records(clean, why);
+        ASSERT_TRUE(why.empty()) << why;
+    }
+    ASSERT_GT(figures.writes, 0);
+
+    for (const Fault fault : {Fault::Kill, Fault::Torn, Fault::IoError, Fault::DiskFull}) {
+        for (const long n : sampleOf(figures.writes, kSample)) {
+            const std::string label = s.name + " " + nameOf(fault) + " at write " + std::to_string(n);
+            ProgramFolder prog(s.name + "-trial", start.path());
+            const Trial trial =
+                runWithFault(prog, s.operation.tokens, s.operation.script, s.operation.today, n, fault);
+            if (!trial.hit)
+                continue;
+            ++figures.faults;
+            const bool failedWrite = fault == Fault::IoError || fault == Fault::DiskFull;
+            EXPECT_TRUE(!failedWrite || reportsFailure(trial.run))
+                << label << ": the failed write was not reported\n"
+                << trial.run.transcriptText();
+
+            const Step next = s.nextStart(prog);
+            const RunResult again = prog.run(next.tokens, next.script, next.today);
+            figures.aborts += aborted(trial.run) + aborted(again);
+            EXPECT_FALSE(aborted(trial.run)) << label << "\n" << trial.run.transcriptText();
+            EXPECT_EQ(again.exitCode, 0) << label << ": the next start\n" << again.transcriptText();
+            EXPECT_FALSE(reportsFailure(again)) << label << ": the next start\n" << again.transcriptText();
+
+            for (const std::string &damaged : damagedTables(prog.path(), figures.tables))
+                ADD_FAILURE() << label << ": " << damaged;
+            for (const std::string &left : halfMadeFiles(prog.path()))
+                ADD_FAILURE() << label << ": left behind: " << left;
+
+            why.clear();
+            const Snapshot found = s.records(prog, why);
+            EXPECT_TRUE(why.empty()) << label << ": " << why;
+            figures.records += recordCount(found);
+            std::string first;
+            long lost = differences(before, found, s.wholeOrNothing, first);
+            if (lost > 0 && s.wholeOrNothing) {
+                std::string other;
+                if (const long fromAfter = differences(after, found, true, other); fromAfter < lost) {
+                    lost = fromAfter;
+                    first = other;
+                }
+            }
+            figures.lost += lost;
+            EXPECT_EQ(lost, 0) << label << ": " << first;
+        }
+    }
+    std::cout << figures.summary(s.name) << std::endl;
+    EXPECT_GT(figures.faults, 0);
+}
+
+// ---- The operations -----------------------------------------------------
+
+// ---- Backups and archives ------------------------------------------------
+
+// The main window's data-recovery question answered, the window closed and
+// the backup offered at exit made into "Kopia.zip" of the program folder.
+const std::string kBackupAtExit = std::string("answer no\n") + kMainWindow +
+                                  "close\n"
+                                  "answer yes\n"
+                                  "window \"Kopia bezpieczeństwa\"\n"
+                                  "press \"Wybierz...\"\n"
+                                  "file \"Kopia.zip\"\n"
+                                  "press \"Wykonaj kopię\"\n";
+
+Step startWithoutQuestions(const ProgramFolder &prog)
+{
+    noBackupQuestionAtExit(prog);
+    return Step{{"-x"}, ""};
+}
+
+TEST(FaultHarnessE2E, Backup)
+{
+    Scenario s;
+    s.name = "backup";
+    s.prepare = [](ProgramFolder &prog) { setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); };
+    s.operation = {{}, kBackupAtExit};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        // A backup that is there is whole.
+        if (fs::exists(prog.path() / "Kopia.zip"))
+            (void)archivedTables(prog.path() / "Kopia.zip", why);
+        return guardedTables(prog, why);
+    };
+    s.nextStart = startWithoutQuestions;
+    runScenario(s);
+}
+
+TEST(FaultHarnessE2E, AutomaticArchive)
+{
+    Scenario s;
+    s.name = "archive";
+    s.prepare = [](ProgramFolder &prog) {
+        setOption(prog.dataRoot(), "ArchiwumAutomatyczne", ".T.");
+        setOption(prog.dataRoot(), "ArchiwumNaPoczatku", ".T.");
+    };
+    s.operation = {{"-x"}, ""};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        checkArchivesUnder(prog.path() / "Archiwum", why);
+        return guardedTables(prog, why);
+    };
+    runScenario(s);
+}
+
+TEST(FaultHarnessE2E, Restore)
+{
+    Scenario s;
+    s.name = "restore";
+    // "Kopia.zip" holds the company with more records than the data root.
+    s.prepare = [](ProgramFolder &prog) {
+        const fs::path root = prog.dataRoot(), kept = prog.path() / "Dane.zachowane";
+        fs::copy(root, kept, fs::copy_options::recursive);
+        addRecords(root / "2025" / "EWID.dbf", 4, "Kopia ");
+        addRecords(root / "Tabele" / "KLIENT.dbf", 3, "Kopia ");
+        setOption(root, "ArchiwumNaKoncu", ".T.");
+        const RunResult backup = prog.run({}, kBackupAtExit);
+        ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+        fs::remove_all(root);
+        fs::rename(kept, root);
+    };
+    s.operation = {{},
+                   std::string("answer no\n") + kMainWindow +
+                       "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                       "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                       "press \"Wybierz...\"\n"
+                       "file \"Kopia.zip\"\n"
+                       "press \"Przywróć\"\n"
+                       "answer no\n"}; // no automatic archive first
+    // The restored company's notices that follow differ from run to run:
+    // the script ends with the restore.
+    s.doneLine = "POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.";
+    s.records = guardedTables;
+    s.wholeOrNothing = true;
+    s.nextStart = startWithoutQuestions;
+    runScenario(s);
+}
+
+// ---- Office mode ---------------------------------------------------------
+
+TEST(FaultHarnessE2E, OfficeCheckOutAndIn)
+{
+    Scenario s;
+    s.name = "office";
+    s.prepare = [](ProgramFolder &prog) {
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        fs::create_directories(archive.parent_path());
+        ASSERT_GT(ZIP(archive.string(), prog.dataRoot().string() + "/*.*", "", true), 0);
+        fs::remove_all(prog.dataRoot());
+    };
+    s.operation = {{"-f", "Firma.zip", "", "-x"}, ""};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        return archivedTables(prog.path() / "Biuro" / "Firma.zip", why);
+    };
+    // The user takes the company out again: past the lock the crash left,
+    // and with the local copy only when it is whole.
+    s.nextStart = [](const ProgramFolder &prog) {
+        Step next{{"-f", "Firma.zip", "", "-x"}, ""};
+        if (fs::exists(prog.path() / "Biuro" / "Firma.lck"))
+            next.script += "answer yes\n";
+        const fs::path copy = prog.path() / "BiuroLokalne" / "Firma";
+        const std::string state = readFile(prog.path() / "BiuroLokalne" / ".Firma.stan");
+        if (fs::exists(copy) && state != "Stan=usuwanie\r\n") {
+            next.script += "window \"Odnaleziono dane firmy\"\n";
+            next.script +=
+                state == "Stan=kompletna\r\n" ? "press \"Dane lokalne\"\n" : "press \"Dane z serwera\"\n";
+        }
+        return next;
+    };
+    runScenario(s);
+}
+
+// ---- The start's structure update -----------------------------------------
+
+// The table rewritten without its last field, as an older program made it;
+// the names of the fields it keeps.
+std::vector<std::string> dropLastField(const fs::path &dbf)
+{
+    auto opened = Table::open(dbf.string(), OpenOptions{.readOnly = true});
+    EXPECT_TRUE(opened.isOk()) << opened.status().toString();
+    if (!opened)
+        return {};
+    Table &old = *opened.value();
+    FieldList fields = old.fields();
+    fields.pop_back();
+    const fs::path made = dbf.parent_path() / "STARY.dbf";
+    auto created = Table::create(made.string(), fields);
+    EXPECT_TRUE(created.isOk()) << created.status().toString();
+    if (!created)
+        return {};
+    Table &t = *created.value();
+    std::vector<std::string> names;
+    for (const FieldDef &f : fields)
+        names.push_back(f.name);
+    for (uint32_t recno = 1; recno <= old.recordCount(); ++recno) {
+        EXPECT_TRUE(old.goTo(recno).isOk() && t.append().isOk());
+        for (int i = 0; i < int(fields.size()); ++i)
+            EXPECT_TRUE(t.set(i, old.get(i)).isOk());
+    }
+    EXPECT_TRUE(t.close().isOk());
+    EXPECT_TRUE(old.close().isOk());
+    fs::rename(made, dbf);
+    return names;
+}
+
+TEST(FaultHarnessE2E, StructureUpdateOfAnOldLayout)
+{
+    Scenario s;
+    s.name = "structure";
+    static std::vector<std::string> kept;
+    s.prepare = [](ProgramFolder &prog) { kept = dropLastField(prog.dataRoot() / "Tabele" / "KLIENT.dbf"); };
+    s.operation = {{"-x"}, ""};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        Snapshot out{{"2025/EWID.dbf", recordsOf(prog.dataRoot() / "2025" / "EWID.dbf", why)}};
+        out["Tabele/KLIENT.dbf"] = recordsOf(prog.dataRoot() / "Tabele" / "KLIENT.dbf", why, kept);
+        return out;
+    };
+    runScenario(s);
+}
+
+} // namespace

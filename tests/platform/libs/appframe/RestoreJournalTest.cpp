@@ -1,0 +1,157 @@
+// A restore is whole or nothing: whichever step a failure or a crash stops,
+// the data root ends with all of its old files or all of the new ones.
+#include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/os/FaultInjection.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace zv;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path &path, const std::string &text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file under the folder with its contents, the journal left out.
+std::map<std::string, std::string> filesOf(const fs::path &folder)
+{
+    std::map<std::string, std::string> out;
+    if (!fs::exists(folder))
+        return out;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == RestoreJournal::kFileName)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        out[fs::relative(entry.path(), folder).generic_string()] = text.str();
+    }
+    return out;
+}
+
+class RestoreJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeFile(root / "Kontrola.dbf", "kontrola");
+        writeFile(root / "Opcje.ini", "stare opcje");
+        writeFile(root / "2025" / "FIRMA.dbf", "stara firma");
+        writeFile(root / "Dokumenty" / "faktura.pdf", "stary dokument");
+        writeFile(journal.staging() + "/Opcje.ini", "nowe opcje");
+        writeFile(journal.staging() + "/2026/FIRMA.dbf", "nowa firma");
+        writeFile(journal.staging() + "/Kontrola.dbf", "kontrola z kopii");
+        oldFiles = filesOf(root);
+    }
+    void TearDown() override { os::clearFaults(); }
+
+    // The root once the new files are in: the control table stays ours.
+    std::map<std::string, std::string> newFiles() const
+    {
+        return {{"2026/FIRMA.dbf", "nowa firma"}, {"Kontrola.dbf", "kontrola"}, {"Opcje.ini", "nowe opcje"}};
+    }
+
+    zv::testing::TempFolder tmp{"zv-restore"};
+    fs::path root = tmp.fsPath() / "Dane";
+    RestoreJournal journal{root.string() + "/"};
+    std::map<std::string, std::string> oldFiles;
+    const std::vector<std::string> kept{"Kontrola.dbf"};
+};
+
+TEST_F(RestoreJournalTest, StepsReplaceTheOldFilesWholeAndTidyUp)
+{
+    ASSERT_TRUE(journal.moveOldAside(kept));
+    ASSERT_TRUE(journal.moveNewIn());
+    ASSERT_TRUE(journal.clear());
+    EXPECT_EQ(filesOf(root), newFiles());
+    EXPECT_FALSE(fs::exists(journal.staging()));
+    EXPECT_FALSE(fs::exists(journal.previous()));
+    EXPECT_FALSE(journal.stage());
+}
+
+TEST_F(RestoreJournalTest, AFileThatCannotMoveUndoesTheRestore)
+{
+    // Each rename of either step in turn fails, as a file held open or on a
+    // read-only disk would: the old files come back every time.
+    for (int nth = 1; nth <= 8; ++nth) {
+        TearDown();
+        fs::remove_all(root);
+        fs::remove_all(journal.previous());
+        fs::remove_all(journal.staging());
+        SetUp();
+        os::failNthOperation(os::FaultPoint::Rename, nth + 1); // the journal's own write comes first
+        Status moved = journal.moveOldAside(kept);
+        if (moved)
+            moved = journal.moveNewIn();
+        os::clearFaults();
+        if (moved)
+            break; // every rename got through
+        ASSERT_TRUE(journal.undo(kept)) << nth;
+        EXPECT_EQ(filesOf(root), oldFiles) << nth;
+        EXPECT_FALSE(fs::exists(journal.previous())) << nth;
+        EXPECT_FALSE(fs::exists(journal.staging())) << nth;
+        EXPECT_FALSE(journal.stage()) << nth;
+    }
+}
+
+TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
+{
+    struct Case {
+        const char *cut;
+        std::function<void(RestoreJournal &)> steps;
+        RestoreJournal::Outcome outcome;
+        bool oldKept;
+    };
+    const std::vector<Case> cases = {
+        {"while unpacking", [](RestoreJournal &) {}, RestoreJournal::Outcome::Nothing, true},
+        {"while moving the old files aside",
+         [this](RestoreJournal &j) {
+             os::failNthOperation(os::FaultPoint::Rename, 3);
+             (void)j.moveOldAside(kept);
+         },
+         RestoreJournal::Outcome::Undone, true},
+        {"while moving the new files in",
+         [this](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             os::failNthOperation(os::FaultPoint::Rename, 3);
+             (void)j.moveNewIn();
+         },
+         RestoreJournal::Outcome::Finished, false},
+        {"while deleting the old files",
+         [this](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             ASSERT_TRUE(j.moveNewIn());
+             ASSERT_TRUE(j.record(RestoreJournal::Stage::Clearing));
+         },
+         RestoreJournal::Outcome::Finished, false},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(root);
+        fs::remove_all(journal.previous());
+        fs::remove_all(journal.staging());
+        SetUp();
+        c.steps(journal);
+        os::clearFaults();
+
+        RestoreJournal atStart(root.string());
+        Result<RestoreJournal::Outcome> outcome = atStart.finishOrUndo();
+        ASSERT_TRUE(outcome) << c.cut << ": " << outcome.status().toString();
+        EXPECT_EQ(*outcome, c.outcome) << c.cut;
+        EXPECT_EQ(filesOf(root), c.oldKept ? oldFiles : newFiles()) << c.cut;
+        EXPECT_FALSE(fs::exists(journal.previous())) << c.cut;
+        EXPECT_FALSE(fs::exists(journal.staging())) << c.cut;
+        EXPECT_FALSE(atStart.stage()) << c.cut;
+    }
+}
+
+} // namespace
