@@ -74,12 +74,6 @@ OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml)
     return periods;
 }
 
-bool toOsobaWspolpracujaca(std::string_view titleCode)
-{
-    // The collaborating person's titles: 0511xx.
-    return text::trim(titleCode).starts_with("0511");
-}
-
 Date parsujDate(std::string_view textDate)
 {
     const std::string t = text::trim(textDate);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/libs/basics/FunkcjeKsiegowe.h"
+#include "platform/libs/basics/Wspolnik.h" // toOsobaWspolpracujaca
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
@@ -41,8 +42,6 @@ OkresyZwolnienia okresyZwolnieniaZTablicy(const Array &rows);
 std::string okresyZwolnieniaDoXML(const OkresyZwolnienia &periods);
 OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml);
 
-// True for the insurance title code of a person collaborating with an owner.
-bool toOsobaWspolpracujaca(std::string_view titleCode);
 // A text date of the public register ("2020-05-04", "04.05.2020").
 Date parsujDate(std::string_view text);
 // An amount as display text: "1 234,56 zł".

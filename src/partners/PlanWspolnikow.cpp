@@ -206,10 +206,25 @@ void PlanWspolnikow::DRUKUJWSPOLNIKA()
     card->hide();
     card->aArray = months;
     card->refreshAll();
-    const std::string name =
-        text::trim(zus.cNazwisko + " " +
-                   text::trim(table->get("IMIE").isText() ? table->get("IMIE").asText() : std::string()));
-    Result<std::string> printed = printList(*card, "Dane wspólnika " + name);
+    auto field = [table](const char *name) {
+        const Value v = table->fieldIndex(name) >= 0 ? table->get(name) : Value();
+        return v.isText() ? text::trim(v.asText()) : std::string();
+    };
+    const std::string name = text::trim(field("NAZWISKO") + " " + field("IMIE"));
+    const std::string street = text::trim(field("ULICA") + " " + field("NRDOMU") +
+                                          (field("NRLOKALU").empty() ? "" : "/" + field("NRLOKALU")));
+    const std::string place = text::trim(field("KOD") + " " + field("MIEJSCOWOS"));
+    std::vector<std::pair<std::string, std::string>> details = {
+        {"Nazwisko i imię", name},
+        {"PESEL", field("PESEL")},
+        {"NIP", field("NIP")},
+        {"Adres", text::trim(street + (street.empty() || place.empty() ? "" : ", ") + place)},
+        {"Urząd skarbowy", field("URZADSKARB")},
+    };
+    const Value birth = table->fieldIndex("DATAURODZE") >= 0 ? table->get("DATAURODZE") : Value();
+    if (birth.isDate() && !birth.asDate().isEmpty())
+        details.insert(details.begin() + 2, {"Data urodzenia", birth.asDate().format('.')});
+    Result<std::string> printed = printList(*card, "Dane wspólnika " + name, std::move(details));
     card->destroy();
     if (!printed)
         NIEPOWODZENIE("Nie udało się wydrukować danych wspólnika.\r\n" + printed.status().message());

@@ -6,8 +6,6 @@
 #include "platform/libs/basics/Terminy.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/translator/Tlumacz.h"
-#include "platform/os/FileSystem.h"
-#include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
@@ -22,30 +20,6 @@ std::string tekst(const Value &v)
 Decimal liczba(const Value &v)
 {
     return v.isNumber() ? v.asNumber() : Decimal();
-}
-
-// Tax numbers compare by their digits and letters alone ("PL 123-456-78-90"
-// is "1234567890" of the same taxpayer).
-bool tenSamNip(const std::string &a, const std::string &b)
-{
-    auto norm = [](const std::string &s) {
-        std::string out;
-        for (char c : s) {
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        if (out.size() > 2 && std::isalpha(static_cast<unsigned char>(out[0])) &&
-            std::isalpha(static_cast<unsigned char>(out[1])))
-            out.erase(0, 2);
-        return out;
-    };
-    const std::string x = norm(a), y = norm(b);
-    return !x.empty() && x == y;
-}
-
-std::string kwotaTekst(const Decimal &d)
-{
-    return ZLOTY(d) + " zł";
 }
 
 // The account the VAT is paid to: the company's when the file is the
@@ -81,7 +55,6 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
     const bool drukujJpk = !ustawienie("ZOKNJV");
     const Date pierwszy = Date::firstDayOfMonth(p.rok, p.miesiac),
                ostatni = Date::lastDayOfMonth(p.rok, p.miesiac);
-    Globals &g = globals();
 
     if (OTWORZZBIOR("JPK") >= 0) {
         Table *t = tablePool().table();
@@ -127,7 +100,7 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
                     if (symbol == "JPK_V7M" || (symbol == "JPK_V7K" && p.miesiac % 3 == 0)) {
                         opis += "\r\n";
                         auto linia = [](const char *label, const Decimal &v) {
-                            return TXTTRANSLATE(label) + ": " + kwotaTekst(v);
+                            return TXTTRANSLATE(label) + ": " + kwotaZl(v);
                         };
                         if (kwota.sign() >= 0) {
                             opis += linia("Do zapłaty", kwota);
@@ -152,10 +125,7 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
                     if (kwota.sign() > 0) {
                         const Date dzien = terminPodatku("VAT-7", p.rok, p.miesiac);
                         termin = dzien;
-                        opis += "\r\n" + TXTTRANSLATE("Termin zapłaty") + ": " +
-                                dzien.format(opcjaTekst("separatorDaty").empty()
-                                                 ? '.'
-                                                 : opcjaTekst("separatorDaty")[0]);
+                        opis += "\r\n" + TXTTRANSLATE("Termin zapłaty") + ": " + tekstDaty(dzien);
                         const std::string konto = rachunek(plik->nip);
                         if (!konto.empty()) {
                             nr = konto;
@@ -168,14 +138,8 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
                     else
                         p.lista.dodajInfo("Podatek VAT", "VAT", symbol, std::move(platnosc));
                     jpkZnaleziony = true;
-                    if (drukujJpk && !ustawienie("ZOKNXML")) {
-                        const std::string pdf = g.text("cDrukPDFNazwaPliku");
-                        const std::string xml = pdf.size() >= 4 ? pdf.substr(0, pdf.size() - 4) + ".xml" : "";
-                        if (!xml.empty() && os::replaceFileAtomically(xml, tresc).isOk())
-                            p.lista.dodajPlik(Z::zaznacz("XML"), "VAT", symbol, xml);
-                        else
-                            p.lista.dodajPlik(Z::zaznacz("XML"), "VAT", symbol, "");
-                    }
+                    if (drukujJpk && !ustawienie("ZOKNXML"))
+                        p.lista.dodajPlik(Z::zaznacz("XML"), "VAT", symbol, p.xmlObokPdf(tresc));
                 }
             }
             const std::string upo = tekst(t->get("WYS_UPO"));
@@ -192,14 +156,8 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
                         tytul += " korekta";
                     (void)DRUKUJUPO(upo, tytul);
                     p.lista.dodajZalacznik(Z::zaznacz("UPO"), kategoria, "UPO");
-                    if (!ustawienie("ZOKNXML")) {
-                        const std::string pdf = g.text("cDrukPDFNazwaPliku");
-                        const std::string xml = pdf.size() >= 4 ? pdf.substr(0, pdf.size() - 4) + ".xml" : "";
-                        if (!xml.empty() && os::replaceFileAtomically(xml, upo).isOk())
-                            p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", xml);
-                        else
-                            p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", "");
-                    }
+                    if (!ustawienie("ZOKNXML"))
+                        p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", p.xmlObokPdf(upo));
                 }
             }
         }

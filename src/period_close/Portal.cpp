@@ -11,8 +11,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoPostepu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace zv {
 namespace {
@@ -84,6 +86,54 @@ bool zalogowany()
     return portalApi().jestZalogowany();
 }
 
+// One record the portal described: field name -> value.
+using RekordPortalu = std::map<std::string, std::string>;
+
+// The records of an INI-style text: each section one record, its keys the
+// fields.
+std::vector<RekordPortalu> rekordyZIni(const std::string &ini)
+{
+    std::vector<RekordPortalu> out;
+    std::size_t pos = 0;
+    while (pos < ini.size()) {
+        std::size_t end = ini.find('\n', pos);
+        if (end == std::string::npos)
+            end = ini.size();
+        std::string line = ini.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.starts_with("[")) {
+            out.emplace_back();
+        } else if (const auto eq = line.find('='); eq != std::string::npos && !out.empty()) {
+            out.back()[text::upper(text::trim(line.substr(0, eq)))] = text::trim(line.substr(eq + 1));
+        }
+    }
+    return out;
+}
+
+// The text that describes the current KONTA record to the portal: every
+// field, in the table's order, as the journal text writes values.
+std::string trescKonta(const Table &t)
+{
+    std::string out = "[KONTA]\r\n";
+    for (int i = 0; i < t.fieldCount(); ++i)
+        out += t.fields()[static_cast<std::size_t>(i)].name + "=" + text::trim(wartosc(t, i)) + "\r\n";
+    return out;
+}
+
+// The portal's account holds the same values as the current record.
+bool takieSame(const RekordPortalu &portal, const Table &t)
+{
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const std::string &name = t.fields()[static_cast<std::size_t>(i)].name;
+        auto it = portal.find(text::upper(name));
+        if ((it == portal.end() ? std::string() : it->second) != text::trim(wartosc(t, i)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The journal entry text of the current DZIENNIK record.
@@ -125,10 +175,50 @@ bool ZakonczOkres::synchronizujFirma()
 
 bool ZakonczOkres::synchronizujKonto()
 {
-    // The chart of accounts belongs to the accounting module, whose table
-    // this program does not have: nothing is reconciled, and the answer
-    // says so.
-    return false;
+    if (OTWORZZBIOR("KONTA") < 0)
+        return false;
+    struct Zamknij {
+        ~Zamknij() { ZAMKNIJZBIOR(); }
+    } zamknij;
+    Table *t = tablePool().table();
+    if (!t)
+        return false;
+    (void)t->goTop();
+    if (!zalogowany())
+        return false;
+    const int rok = rokKsiegowy();
+    const std::vector<RekordPortalu> portal = rekordyZIni(portalApi().GetLedgerAccounts(rok));
+    const int konto = t->fieldIndex("KONTO");
+    for (bool ok = konto >= 0 && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk()) {
+        if (!zalogowany())
+            return false;
+        const std::string numer = t->getText(konto);
+        const auto znalezione = std::find_if(portal.begin(), portal.end(), [&](const RekordPortalu &r) {
+            auto it = r.find("KONTO");
+            return it != r.end() && it->second == text::trimRight(numer);
+        });
+        bool przyjete = true;
+        if (znalezione == portal.end())
+            przyjete = portalApi().AddLedgerAccount(rok, trescKonta(*t));
+        else if (!takieSame(*znalezione, *t))
+            przyjete = portalApi().PatchLedgerAccount(rok, numer, trescKonta(*t));
+        if (!przyjete) {
+            NIEPOWODZENIE("Nie można zsynchronizować konta księgowego");
+            return false;
+        }
+    }
+    for (const RekordPortalu &r : portal) {
+        if (!zalogowany())
+            return false;
+        auto it = r.find("KONTO");
+        const std::string numer = it == r.end() ? std::string() : it->second;
+        if (!XQLEXISTS("FROM KONTA WHERE ROK={1} AND KONTO={2}", {Value(rok), Value(numer)}) &&
+            !portalApi().DeleteLedgerAccount(rok, numer)) {
+            NIEPOWODZENIE("Nie można zsynchronizować konta księgowego");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ZakonczOkres::synchronizujDaneWlasciciela()

@@ -23,11 +23,17 @@ struct ZakonczOkres::Przebieg {
 
     // Tick of a new row: the kind's not-ticked flag is empty.
     static bool zaznacz(std::string_view code);
+    // Writes the text as the XML file beside the PDF printed last (its name
+    // with ".xml" in place of ".pdf"): the file's path, or "" when it could
+    // not be written.
+    std::string xmlObokPdf(std::string_view tresc) const;
 };
 
 // The document kinds of a run, in the order of the list.
 void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj);
 void przygotujPodatki(ZakonczOkres::Przebieg &p, std::string_view rodzaj);
+void przygotujEdeklaracje(ZakonczOkres::Przebieg &p);
 void przygotujJpk(ZakonczOkres::Przebieg &p);
+void przygotujZus(ZakonczOkres::Przebieg &p);
 
 } // namespace zv

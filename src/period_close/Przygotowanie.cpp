@@ -10,6 +10,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
+#include "platform/services/TempFiles.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/OknoPostepu.h"
 
@@ -52,6 +53,7 @@ public:
         g.set("lDrukPDFAutomatyczny", true);
         g.set("cDrukPDFAutomatyczny", folder);
         g.set("cDrukPDFHaslo", opcjaTekst("cZakonczOkresKsiegowyHaslo"));
+        zacznijSerieDrukowPDF();
         for (std::size_t i = 0; i < kStrony.size(); ++i)
             m_strony[i] = g.get(kStrony[i]);
         g.set("DrukarkaWszystkie", true);
@@ -138,6 +140,15 @@ bool ZakonczOkres::Przebieg::zaznacz(std::string_view code)
     return pusta("ZOKND" + std::string(code));
 }
 
+std::string ZakonczOkres::Przebieg::xmlObokPdf(std::string_view tresc) const
+{
+    const std::string pdf = globals().text("cDrukPDFNazwaPliku");
+    if (pdf.size() < 4)
+        return {};
+    const std::string xml = pdf.substr(0, pdf.size() - 4) + ".xml";
+    return os::replaceFileAtomically(xml, tresc).isOk() ? xml : std::string();
+}
+
 void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
 {
     const std::string kodKsiazki = p.liniowy ? "PPL" : "PIT";
@@ -194,7 +205,9 @@ void ZakonczOkres::przygotujDokumenty()
     Przebieg p{*this, *oPrzegladarka};
     p.miesiac = nMiesiac();
     p.rok = nRok();
-    p.folder = GETTEMPFOLDER() + "/" + text::trim(firmaTekst("nip"));
+    // Inside the program's private temporary folder (only this user can
+    // read the printouts; they go at exit).
+    p.folder = privateTempFolder(PRZYGOTUJNAZWEPLIKU(text::trim(firmaTekst("nip"))));
     const int obszar = tablePool().current();
     p.skala = ((firmaLogiczna("pkpir") && firmaLogiczna("PIT5")) || firmaLogiczna("powrotNaPKPiR")) &&
               !firmaLogiczna("powrotNaSkale");
@@ -234,7 +247,7 @@ void ZakonczOkres::przygotujDokumenty()
                     przygotujKsiegi(p, rodzaj);
             } else if (rodzaj == "E-DEKLARACJE") {
                 if (pusta("ZOKNEDEK") || ustawienie("ZOKKPIT") || ustawienie("ZOKKVAT"))
-                    brakModulu(p, rodzaj);
+                    przygotujEdeklaracje(p);
             } else if (rodzaj == "JPK") {
                 if (pusta("ZOKNJV") || ustawienie("ZOKKVAT"))
                     przygotujJpk(p);
@@ -252,7 +265,7 @@ void ZakonczOkres::przygotujDokumenty()
                     przygotujKsiegi(p, rodzaj);
             } else if (rodzaj == "DRA") {
                 if (pusta("ZOKNDRA") || ustawienie("ZOKKZUS"))
-                    brakModulu(p, rodzaj);
+                    przygotujZus(p);
             } else if (rodzaj == "RR") {
                 if (ustawienie("ZOKRR"))
                     brakModulu(p, rodzaj);

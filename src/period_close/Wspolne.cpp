@@ -1,10 +1,13 @@
 #include "period_close/Wspolne.h"
 
+#include "platform/libs/print/Druk.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+
+#include <cctype>
 
 namespace zv {
 namespace {
@@ -53,6 +56,34 @@ bool ustawienie(std::string_view name)
     if (v.isText() && text::upper(text::trim(v.asText())) == ".F.")
         return false;
     return !isEmpty(v);
+}
+
+std::string kwotaZl(const Decimal &amount)
+{
+    return ZLOTY(amount) + " zł";
+}
+
+std::string tekstDaty(const Date &date)
+{
+    const std::string separator = opcjaTekst("separatorDaty");
+    return date.format(separator.empty() ? '.' : separator[0]);
+}
+
+bool tenSamNip(const std::string &a, const std::string &b)
+{
+    auto norm = [](const std::string &s) {
+        std::string out;
+        for (char c : s) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (out.size() > 2 && std::isalpha(static_cast<unsigned char>(out[0])) &&
+            std::isalpha(static_cast<unsigned char>(out[1])))
+            out.erase(0, 2);
+        return out;
+    };
+    const std::string x = norm(a), y = norm(b);
+    return !x.empty() && x == y;
 }
 
 Opcje *opcje()

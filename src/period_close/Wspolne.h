@@ -2,6 +2,8 @@
 // settings, the options and the month names.
 #pragma once
 
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
 
 #include <string>
@@ -29,6 +31,16 @@ bool firmaWVat(int miesiac);
 // counts as empty, as the false it stands for.
 bool ustawienie(std::string_view name);
 Value ustawienieWartosc(std::string_view name);
+
+// An amount as the descriptions show it: "1 250,00 zł".
+std::string kwotaZl(const Decimal &amount);
+// A date in the program's format: day, month and year joined by the
+// options' date separator.
+std::string tekstDaty(const Date &date);
+// Whether two texts name the same tax number (or PESEL): their digits and
+// letters alone, without a country prefix ("PL 526-000-12-46" is
+// "5260001246"). Empty ones name nothing.
+bool tenSamNip(const std::string &a, const std::string &b);
 
 // The options object, or null.
 Opcje *opcje();

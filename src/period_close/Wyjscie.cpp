@@ -12,6 +12,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
+#include "platform/ui/FrontEnd.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoEdycjiOpcji.h"
@@ -81,9 +82,11 @@ void ZakonczOkres::zapisz()
     Opcje *o = opcje();
     const bool pamietaj = o && o->logical("lZakonczOkresKsiegowyZapamietajOstatniKatalog");
     const std::string ostatni = o ? o->text("cZakonczOkresKsiegowyOstatniKatalog") : std::string();
-    const std::string start = pamietaj && !ostatni.empty() ? ostatni : std::string();
-    auto &uslugi = uslugiZakonczeniaOkresu();
-    const std::string katalog = uslugi.wybierzKatalog ? uslugi.wybierzKatalog(start) : std::string();
+    PathRequest request;
+    request.kind = PathRequest::Kind::Folder;
+    request.title = "Zapisz dokumenty okresu";
+    request.proposed = pamietaj && !ostatni.empty() ? ostatni : std::string();
+    const std::string katalog = gui().frontEnd().choosePath(request).value_or(std::string());
     if (katalog.empty())
         return;
     const std::string folder = NORMALIZEDIR(katalog);
@@ -111,10 +114,7 @@ void ZakonczOkres::zapisz()
         o->setText("cZakonczOkresKsiegowyOstatniKatalog", katalog);
     if (!wszystkie)
         NIEPOWODZENIE("Nie wszystkie pliki mogły być skopiowane");
-    if (uslugi.pokazKatalog)
-        uslugi.pokazKatalog(folder);
-    else
-        gui().frontEnd().openDocument(folder);
+    gui().frontEnd().openDocument(folder);
 }
 
 void ZakonczOkres::wyslij()
@@ -127,13 +127,9 @@ void ZakonczOkres::wyslij()
     }
     // The office's mail account, when there is one, for this mail only.
     struct Przywroc {
-        UstawieniaPoczty zapamietane = ustawieniaPoczty();
-        ~Przywroc() { ustawieniaPoczty() = zapamietane; }
-    } przywroc;
-    if (pocztaBiura()) {
-        if (std::optional<UstawieniaPoczty> biuro = pocztaBiura()())
-            ustawieniaPoczty() = *biuro;
-    }
+        std::optional<UstawieniaPoczty> poprzednie;
+        ~Przywroc() { ustawUstawieniaPoczty(std::move(poprzednie)); }
+    } przywroc{ustawUstawieniaPoczty(pocztaBiura().value_or(ustawieniaPoczty()))};
     const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
     auto makro = [&](std::string text) {
         text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "period_close/PrzegladarkaZakonczeniaOkresu.h"
+#include "platform/libs/basics/Wspolnik.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/GrupaOpcji.h"
@@ -27,17 +28,6 @@
 #include <vector>
 
 namespace zv {
-
-// What the close needs of the desktop that no platform service offers yet:
-// the folder dialog and the file manager. Replaceable (tests, front-ends).
-struct UslugiZakonczeniaOkresu {
-    // The folder the user chose, starting at the given one; "" when cancelled.
-    // Without a folder dialog nothing can be chosen, as after a cancel.
-    std::function<std::string(const std::string &start)> wybierzKatalog;
-    // Shows a folder in the file manager.
-    std::function<void(const std::string &folder)> pokazKatalog;
-};
-UslugiZakonczeniaOkresu &uslugiZakonczeniaOkresu();
 
 class ZakonczOkres : public Object {
 public:
@@ -71,6 +61,11 @@ public:
     // The symbol shown for a payment: the tax code, the form symbol or both,
     // by the option cZakonczOkresKsiegowyPokazujKodPodatkuPrzyDoZaplaty.
     static std::string wybierzOznaczenie(const std::string &kodPodatku, const std::string &symbolFormularza);
+    // The owner's suffix of an information row's name: "(" first name and
+    // surname, or his PESEL, ")" when the list holds several owners; ""
+    // otherwise.
+    static std::string identyfikatorWspolnika(const Wspolnik &wspolnik,
+                                              const std::vector<Wspolnik> &wspolnicy);
 
     // Fields: [0] year, [1] month, [2] prefix. Buttons: [0] "Portal",
     // [1] "Przygotuj", [2] "Drukuj", [3] "Zapisz", [4] "Wyślij", [5] "Anuluj".

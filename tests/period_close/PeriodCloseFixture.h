@@ -4,6 +4,8 @@
 // from a list.
 #pragma once
 
+#include "platform/services/TempFiles.h"
+
 #include "period_close/ZakonczOkres.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
@@ -21,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -52,6 +56,11 @@ public:
         act(queue);
     }
     void openDocument(const std::string &path) override { documents.push_back(path); }
+    std::optional<std::string> choosePath(const PathRequest &request) override
+    {
+        pathRequests.push_back(request);
+        return chosenPath;
+    }
     Result<PrintOutcome> print(const PrintRequest &request) override
     {
         printJobs.push_back(request);
@@ -61,6 +70,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> documents;
     std::vector<PrintRequest> printJobs;
+    std::vector<PathRequest> pathRequests;
+    std::optional<std::string> chosenPath; // the chooser's answer; nothing: cancelled
     std::deque<bool> answers;
     // Acts once when the program waits for the user (a dialog's loop).
     std::function<void(EventQueue &)> onWait;
@@ -106,9 +117,19 @@ protected:
         PULAZBIOROW::zamknijWszystkie();
         resetSession();
         setPortalApi(nullptr);
-        uslugiZakonczeniaOkresu() = {};
         std::filesystem::remove_all(root);
         ::unsetenv("TMPDIR");
+    }
+
+    // Removes the table's files (a test that makes it anew).
+    void dropTable(const char *name)
+    {
+        const TableDef *def = XDLTABLE(name);
+        ASSERT_NE(def, nullptr) << name;
+        PULAZBIOROW::zamknijWszystkie();
+        const std::filesystem::path base = tableBasePath(root / "Dane", *def, 2026);
+        for (const char *ext : {".dbf", ".dbt", ".fpt"})
+            std::filesystem::remove(base.string() + ext);
     }
 
     // Creates the table (in the year 2026 when it is kept per year) and
@@ -131,7 +152,40 @@ protected:
     }
 
     // The folder the close writes its files into.
-    std::filesystem::path outputFolder() const { return tmp / "5260001246"; }
+    // The run's output folder: inside the program's private temporary folder.
+    std::filesystem::path outputFolder() const
+    {
+        return std::filesystem::path(KONTROLERPLIKOWTYMCZASOWYCH().folder()) / "5260001246";
+    }
+
+    // "KOD/PODKOD NAZWA" of every entry row (the for-all row left out).
+    static std::vector<std::string> rows(const std::shared_ptr<ZakonczOkres> &okres)
+    {
+        using P = PrzegladarkaZakonczeniaOkresu;
+        std::vector<std::string> out;
+        const P &lista = *okres->oPrzegladarka;
+        for (int row = 1; row <= lista.rowCount(); ++row) {
+            if (!lista.czyWierszToWpis(row))
+                continue;
+            out.push_back(lista.element(row, P::kolumna("KOD")).asText() + "/" +
+                          lista.element(row, P::kolumna("PODKOD")).asText() + " " +
+                          lista.element(row, P::kolumna("NAZWA")).asText());
+        }
+        return out;
+    }
+    static const Value &at(const std::shared_ptr<ZakonczOkres> &okres, int row, const char *name)
+    {
+        return okres->oPrzegladarka->element(row, PrzegladarkaZakonczeniaOkresu::kolumna(name));
+    }
+    // Switches every kind off but those given (their not-created or opt-in
+    // codes: "PIT5", "DRA", ...).
+    void onlyKinds(std::initializer_list<std::string_view> kinds)
+    {
+        for (const char *code : {"PIT5", "PIT5L", "PIT4", "PKPR", "PKPRS", "EP", "EPS", "EDEK", "JV", "EVS",
+                                 "EVZ", "EUPV", "DRA"})
+            ustawienia->set(std::string("ZOKN") + code,
+                            std::find(kinds.begin(), kinds.end(), code) == kinds.end());
+    }
 
     std::shared_ptr<ZakonczOkres> open(std::optional<int> month = std::nullopt)
     {

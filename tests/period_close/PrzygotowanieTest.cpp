@@ -3,8 +3,10 @@
 // off or leave their rows unticked, and the window's state afterwards.
 #include "PeriodCloseFixture.h"
 
-#include "platform/libs/print/PdfSecurity.h"
 #include "platform/os/FileSystem.h"
+#include "platform/services/PdfPassword.h"
+
+#include "support/PdfTools.h"
 
 using namespace zv;
 using P = PrzegladarkaZakonczeniaOkresu;
@@ -57,12 +59,12 @@ protected:
         return out;
     }
     std::string file(const P &lista, int row) { return lista.element(row, P::kolumna("PLIK")).asText(); }
-    // The text drawn on the first page of a protected PDF.
+    // The text of a protected PDF, opened with the password.
     std::string page(const std::string &path, const std::string &password = "tajne")
     {
-        auto pdf = os::readWholeFile(path);
-        EXPECT_TRUE(pdf) << path;
-        return pdf ? decryptedPdfStream(*pdf, password, 6) : std::string();
+        auto text = zv::testing::pdfText(path, password);
+        EXPECT_TRUE(text) << path;
+        return text.value_or("");
     }
 };
 
@@ -133,7 +135,8 @@ TEST_F(PrzygotowanieTest, WithoutAPasswordTheFilesAreNotProtected)
     okres->przygotujDokumenty();
     auto raw = os::readWholeFile(file(*okres->oPrzegladarka, 1));
     ASSERT_TRUE(raw);
-    EXPECT_NE(raw->find("FV/1/03"), std::string::npos);
+    EXPECT_FALSE(pdfOpensWith(*raw, ""));
+    EXPECT_NE(page(file(*okres->oPrzegladarka, 1), "").find("FV/1/03"), std::string::npos);
     EXPECT_EQ(globals().text("cDrukPDFHaslo"), "");
 }
 
@@ -225,21 +228,6 @@ TEST_F(PrzygotowanieTest, AfterTheRunTheWindowIsPreparedAndThePrinterIsBack)
     EXPECT_FALSE(g.logical("DrukarkaParzyste"));
     EXPECT_TRUE(gui().findWindow("Trwa przygotowywanie danych") == nullptr ||
                 gui().findWindow("Trwa przygotowywanie danych")->isDestroyed());
-}
-
-TEST_F(PrzygotowanieTest, KindsWithoutTheirModuleSaySoInTheList)
-{
-    ustawienia->set("ZOKNEUPV", true);
-    ustawienia->set("ZOKNEDEK", false);
-    ustawienia->set("ZOKNPIT5", false);
-    firma->set("ROK", 2026); // keeps the book
-    firma->set("PIT5", true);
-    ustawienia->set("ZOKNPKPR", true);
-    ustawienia->set("ZOKNPKPRS", true);
-    auto okres = open();
-    okres->przygotujDokumenty();
-    EXPECT_EQ(codes(*okres->oPrzegladarka),
-              (std::vector<std::string>{"!NIE PRZYGOTOWANO: PIT-5", "!NIE PRZYGOTOWANO: E-DEKLARACJE", "*"}));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Text.h"
 
+#include "support/SmtpServer.h"
+
 using namespace zv;
 using P = PrzegladarkaZakonczeniaOkresu;
 
@@ -36,13 +38,6 @@ protected:
         lista.uaktualnijWierszWszystkich();
         target = root / "cel";
         std::filesystem::create_directories(target);
-        uslugiZakonczeniaOkresu().wybierzKatalog = [this](const std::string &start) {
-            starts.push_back(start);
-            return chosen;
-        };
-        uslugiZakonczeniaOkresu().pokazKatalog = [this](const std::string &folder) {
-            shown.push_back(folder);
-        };
     }
     void untick(int row) { okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = false; }
     void noDescription(int row)
@@ -58,10 +53,22 @@ protected:
         return out;
     }
 
+    void choose(const std::filesystem::path &folder) { ui->chosenPath = folder.string(); }
+    // Where each folder chooser started.
+    std::vector<std::string> starts() const
+    {
+        std::vector<std::string> out;
+        for (const PathRequest &r : ui->pathRequests) {
+            EXPECT_EQ(r.kind, PathRequest::Kind::Folder);
+            out.push_back(r.proposed);
+        }
+        return out;
+    }
+    // The folders shown in the file manager.
+    const std::vector<std::string> &shown() const { return ui->documents; }
+
     std::filesystem::path files, target;
     std::shared_ptr<ZakonczOkres> okres;
-    std::string chosen;
-    std::vector<std::string> starts, shown;
 };
 
 TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesToThePrinterAsOneJob)
@@ -96,23 +103,23 @@ TEST_F(WyjscieTest, SaveCopiesTheTickedFilesUnderThePrefixWithTheDescription)
     okres->zmianaMiesiacaKsiegowego();
     opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", true);
     opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
-    chosen = target.string();
+    choose(target);
     noDescription(2);
     okres->zapisz();
-    EXPECT_EQ(starts, std::vector<std::string>{"/poprzedni"});
+    EXPECT_EQ(starts(), std::vector<std::string>{"/poprzedni"});
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"2026 03 a.pdf", "2026 03 b c.xml", "2026 03 d.pdf",
                                                        "Informacja.txt"}));
     auto info = os::readWholeFile((target / "Informacja.txt").string());
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, encode("Opis a.pdf\r\n\r\nOpis d.pdf", CodePage::Cp1250).bytes);
     EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), target.string());
-    EXPECT_EQ(shown, std::vector<std::string>{target.string()});
+    EXPECT_EQ(shown(), std::vector<std::string>{target.string()});
     EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
 {
-    chosen = target.string();
+    choose(target);
     opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", false);
     opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
     ASSERT_TRUE(os::replaceFileAtomically((target / "Informacja.txt").string(), "stare").isOk());
@@ -120,89 +127,137 @@ TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
         noDescription(row);
     untick(2);
     okres->zapisz();
-    EXPECT_EQ(starts, std::vector<std::string>{""});
+    EXPECT_EQ(starts(), std::vector<std::string>{""});
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"a.pdf", "d.pdf"}));
     EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), "/poprzedni");
 }
 
 TEST_F(WyjscieTest, AFailedCopyStopsTheCopiesAndIsReported)
 {
-    chosen = target.string();
+    choose(target);
     std::filesystem::remove(files / "b  c.xml");
     okres->zapisz();
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"Informacja.txt", "a.pdf"}));
     EXPECT_EQ(ui->messages,
               std::vector<std::string>{"NIEPOWODZENIE: Nie wszystkie pliki mogły być skopiowane"});
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown().size(), 1u);
 }
 
 TEST_F(WyjscieTest, NothingTickedOrCancelledSavesNothing)
 {
     okres->zapisz(); // the folder dialog cancelled
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shown().empty());
     for (int row : {1, 2, 3}) {
         untick(row);
         noDescription(row);
     }
-    chosen = target.string();
+    choose(target);
     okres->zapisz();
-    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts().size(), 1u);
     EXPECT_TRUE(targetFiles().empty());
     okres->wyslij();
     EXPECT_EQ(ui->messages, std::vector<std::string>{
                                 "POWIADOMIENIE: Brak zaznaczonych załączników i/lub informacji tekstowej"});
 }
 
-TEST_F(WyjscieTest, MailTakesTheTemplatesAndTheTickedFiles)
+// Presses "Wyślij" in the mail dialog when it waits.
+void sendFromTheDialog(EventQueue &)
 {
+    auto w = gui().findWindow(WyslijMail::kTytul);
+    ASSERT_TRUE(w);
+    for (const auto &child : w->drawingArea()->children()) {
+        if (child->caption() == "Wyślij")
+            gui().post(ev::kActivate, {}, {}, child->id());
+    }
+}
+
+TEST_F(WyjscieTest, MailGoesThroughTheServerWithTheTemplatesAndTheTickedFiles)
+{
+    zv::testing::SmtpServer server(root.string(), "konto", "hasło tajne");
+    ASSERT_GT(server.port(), 0);
+    opcje->setText("cPocztaSerwer", "127.0.0.1");
+    opcje->setNumber("nPocztaPort", server.port());
+    opcje->setLogical("lPocztaTLS", false);
+    opcje->setText("cPocztaUzytkownik", "konto");
+    opcje->setText("cPocztaHaslo", "hasło tajne");
+    opcje->setText("cPocztaNadawca", "biuro@example.com");
+    opcje->setText("cPocztaPodpis", "Biuro Rachunkowe Łąka");
     opcje->setText("cZakonczOkresKsiegowyMailTemat", "Dokumenty %miesiac% %rok%");
     opcje->setText("cZakonczOkresKsiegowyMailTresc", "%podsumowanie%|%podpis%");
     opcje->setText("cZakonczOkresKsiegowyMail", "");
     opcje->setText("cZakonczOkresKsiegowyHaslo", "h");
     firma->set("email", "firma@example.com ");
-    firma->set("nazwaPelna", "Firma Sp. J.");
-    pocztaBiura() = [] { return UstawieniaPoczty{"Biuro Rachunkowe"}; };
-    ustawieniaPoczty().cPodpis = "własny";
-    Mail sent;
-    nadawcaPoczty() = [&](const Mail &m, std::string &) {
-        sent = m;
-        return RezultatWysylki::Wyslany;
-    };
+    firma->set("nazwaPelna", "Firma Żółw Sp. J.");
     untick(2);
-    ui->onWait = [](EventQueue &) {
-        auto w = gui().findWindow(WyslijMail::kTytul);
-        ASSERT_TRUE(w);
-        for (const auto &child : w->drawingArea()->children()) {
-            if (child->caption() == "Wyślij")
-                gui().post(ev::kActivate, {}, {}, child->id());
-        }
-    };
+    ui->onWait = sendFromTheDialog;
     okres->wyslij();
-    pocztaBiura() = nullptr;
-    nadawcaPoczty() = nullptr;
-    EXPECT_EQ(sent.cTemat, "Dokumenty Marzec 2026");
-    EXPECT_EQ(sent.cTresc, "Opis a.pdf\r\n\r\nOpis b  c.xml\r\n\r\nOpis d.pdf|Biuro Rachunkowe");
-    EXPECT_EQ(sent.cAdresDo, "firma@example.com");
-    EXPECT_EQ(sent.cAdresDoOpis, "Firma Sp. J.");
-    EXPECT_EQ(sent.zalaczniki,
-              (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
-    EXPECT_EQ(ustawieniaPoczty().cPodpis, "własny");
     EXPECT_EQ(ui->messages,
               std::vector<std::string>{
                   "POWIADOMIENIE: Wysłano \"Dokumenty Marzec 2026\" na adres firma@example.com"});
+    const auto received = server.messages();
+    ASSERT_EQ(received.size(), 1u);
+    const std::string parsed = zv::testing::parsedMessage(received[0], root.string());
+    for (const std::string &line : std::vector<std::string>{
+             "header:From=biuro@example.com", "header:To=\"Firma Żółw Sp. J.\" <firma@example.com>",
+             "header:Subject=Dokumenty Marzec 2026",
+             "text=Opis a.pdf||Opis b  c.xml||Opis d.pdf|Biuro Rachunkowe Łąka",
+             "file:a.pdf=" + root.string() + "/a.pdf", "file:d.pdf=" + root.string() + "/d.pdf"})
+        EXPECT_NE(parsed.find(line + "\n"), std::string::npos) << line << "\n" << parsed;
+    EXPECT_EQ(parsed.find("b  c.xml="), std::string::npos);
+    EXPECT_EQ(*os::readWholeFile(root.string() + "/d.pdf"), "d.pdf");
+    // After the mail the options' account is in force again.
+    opcje->setText("cPocztaPodpis", "inny");
+    EXPECT_EQ(ustawieniaPoczty().cPodpis, "inny");
 }
 
-TEST_F(WyjscieTest, MailWithoutAMailServiceIsNotReportedAsSent)
+TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
+{
+    zv::testing::SmtpServer plain(root.string() + "/zwykly", "konto", "dobre");
+    zv::testing::SmtpServer secure(root.string() + "/tls", "konto", "dobre", /*tls=*/true);
+    ::setenv("CURL_CA_BUNDLE", secure.certificate().c_str(), 1);
+    struct Case {
+        const char *name;
+        const zv::testing::SmtpServer &server;
+        bool tls;
+        const char *password;
+        const char *address;
+        const char *expected; // in the failure box; empty: sent
+    } cases[] = {
+        {"sent over STARTTLS", secure, true, "dobre", "firma@example.com", ""},
+        {"refused recipient", plain, false, "dobre", "ktos@odmowa.example", "550 5.1.1 Adresat nieznany"},
+        {"encryption required, none offered", plain, true, "dobre", "firma@example.com", "STARTTLS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->messages.clear();
+        opcje->setText("cPocztaSerwer", "127.0.0.1");
+        opcje->setNumber("nPocztaPort", c.server.port());
+        opcje->setLogical("lPocztaTLS", c.tls);
+        opcje->setText("cPocztaUzytkownik", "konto");
+        opcje->setText("cPocztaHaslo", c.password);
+        opcje->setText("cPocztaNadawca", "biuro@example.com");
+        opcje->setText("cZakonczOkresKsiegowyMail", c.address);
+        ui->onWait = sendFromTheDialog;
+        okres->wyslij();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        if (!*c.expected) {
+            EXPECT_EQ(ui->messages[0].rfind("POWIADOMIENIE: Wysłano", 0), 0u) << ui->messages[0];
+            continue;
+        }
+        EXPECT_EQ(ui->messages[0].rfind("NIEPOWODZENIE: Wystąpił problem z wysłaniem", 0), 0u)
+            << ui->messages[0];
+        EXPECT_NE(ui->messages[0].find(c.expected), std::string::npos) << ui->messages[0];
+        EXPECT_EQ(ui->messages[0].find(c.password), std::string::npos) << ui->messages[0];
+    }
+    ::unsetenv("CURL_CA_BUNDLE");
+    EXPECT_EQ(secure.messages().size(), 1u);
+    EXPECT_TRUE(plain.messages().empty());
+}
+
+TEST_F(WyjscieTest, MailWithoutAMailAccountIsNotReportedAsSent)
 {
     opcje->setText("cZakonczOkresKsiegowyMail", "biuro@example.com");
-    ui->onWait = [](EventQueue &) {
-        auto w = gui().findWindow(WyslijMail::kTytul);
-        ASSERT_TRUE(w);
-        for (const auto &child : w->drawingArea()->children()) {
-            if (child->caption() == "Wyślij")
-                gui().post(ev::kActivate, {}, {}, child->id());
-        }
-    };
+    ui->onWait = sendFromTheDialog;
     ui->answers = {false};
     okres->wyslij();
     EXPECT_EQ(ui->messages, std::vector<std::string>{
@@ -241,11 +296,60 @@ public:
         calls.push_back("wynik " + kod + " " + name);
         return true;
     }
+    std::string GetLedgerAccounts(int) override { return accounts; }
+    bool AddLedgerAccount(int, const std::string &text) override
+    {
+        calls.push_back("dodaj " + text);
+        return refuse != "konta";
+    }
+    bool PatchLedgerAccount(int, const std::string &konto, const std::string &text) override
+    {
+        calls.push_back("zmien " + text::trim(konto) + " " + text);
+        return true;
+    }
+    bool DeleteLedgerAccount(int, const std::string &konto) override
+    {
+        calls.push_back("usun konto " + konto);
+        return true;
+    }
     bool loggedIn = true;
+    std::string accounts;
     std::string refuse;
     std::string company;
     std::vector<std::string> calls, entries;
 };
+
+TEST_F(WyjscieTest, TheChartOfAccountsIsBroughtToTheLocalTable)
+{
+    table("KONTA", {{{"KONTO", Value("100")}, {"NAZWA", Value("Kasa")}, {"KSIEGA", Value(0)}},
+                    {{"KONTO", Value("200")}, {"NAZWA", Value("Bank")}, {"KSIEGA", Value(0)}},
+                    {{"KONTO", Value("300")}, {"NAZWA", Value("Środki trwałe")}, {"KSIEGA", Value(2)}}});
+    auto portal = std::make_shared<RecordingPortal>();
+    portal->accounts = "[KONTO]\r\nKONTO=100\r\nNAZWA=Kasa\r\nKSIEGA=0\r\n"
+                       "[KONTO]\r\nKONTO=200\r\nNAZWA=Rachunek\r\nKSIEGA=0\r\n"
+                       "[KONTO]\r\nKONTO=999\r\nNAZWA=Dawne\r\nKSIEGA=0\r\n";
+    setPortalApi(portal);
+    EXPECT_TRUE(okres->synchronizujKonto());
+    EXPECT_EQ(portal->calls,
+              (std::vector<std::string>{"zmien 200 [KONTA]\r\nKONTO=200\r\nNAZWA=Bank\r\nKSIEGA=0\r\n",
+                                        "dodaj [KONTA]\r\nKONTO=300\r\nNAZWA=Środki trwałe\r\nKSIEGA=2\r\n",
+                                        "usun konto 999"}));
+    EXPECT_EQ(tablePool().openCount(), 0);
+
+    // A refusal stops the reconciliation with a message; nobody logged in
+    // sends nothing.
+    portal->calls.clear();
+    portal->accounts.clear();
+    portal->refuse = "konta";
+    EXPECT_FALSE(okres->synchronizujKonto());
+    EXPECT_EQ(portal->calls.size(), 1u);
+    EXPECT_EQ(ui->messages.back(), "NIEPOWODZENIE: Nie można zsynchronizować konta księgowego");
+    portal->calls.clear();
+    portal->loggedIn = false;
+    EXPECT_FALSE(okres->synchronizujKonto());
+    EXPECT_TRUE(portal->calls.empty());
+    EXPECT_EQ(tablePool().openCount(), 0);
+}
 
 TEST_F(WyjscieTest, WithNobodyLoggedInTheMonthClosesWithoutSending)
 {

@@ -84,8 +84,8 @@ protected:
               {"DRA_PPR", N(12)}},
              {{"NAZWISKO", T("Nowak")}, {"PESEL", T("90020254321")}, {"UDZIAL12", N(50)}, {"PIT5L", N(2)}}});
         addRecords(y / "KONTA", "KONTA",
-                   {{{"NUMER", T("700")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(1))}},
-                    {{"NUMER", T("701")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(2))}}});
+                   {{{"KONTO", T("700")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(1))}},
+                    {{"KONTO", T("701")}, {"KSIEGA", N(STAWKARYCZALTUCOMBODOBAZA(2))}}});
         std::vector<Record> stock(13);
         stock[12] = {{"WARTOSC", N(1234)}, {"PODLEGA", Value(true)}, {"MIESIAC", N(12)}};
         addRecords(y / "INWENT", "INWENT", stock);

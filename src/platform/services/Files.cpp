@@ -3,6 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -323,6 +324,17 @@ std::string CURDIREX()
 {
     auto folder = os::currentFolder();
     return folder ? NORMALIZEDIR(*folder) : std::string();
+}
+
+std::string safeFileName(std::string_view text)
+{
+    std::string name(text);
+    for (char &c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+            c == '|' || static_cast<unsigned char>(c) < 32)
+            c = '_';
+    }
+    return text::trim(name);
 }
 
 std::string GETTEMPFOLDER()

@@ -54,7 +54,10 @@ bool ISEXTENSION(std::string_view cExt, std::string_view cList);
 std::string FILENAME(std::string_view cPath);                 // "a/b/c.zip" -> "c.zip"
 std::string FILENAMEWITHOUTEXTENSION(std::string_view cPath); // "a/b/c.zip" -> "a/b/c"
 std::string PATH(std::string_view cPath);                     // "a/b/c.zip" -> "a/b/"; "c.zip" -> ""
-std::string NORMALIZEDIR(std::string_view cDir);              // "a/b/" -> "a/b"; "/" stays
+// A text usable as a file name: characters a file name cannot hold become
+// '_', surrounding blanks go.
+std::string safeFileName(std::string_view text);
+std::string NORMALIZEDIR(std::string_view cDir); // "a/b/" -> "a/b"; "/" stays
 
 // The path as the rest of the system can open it directly: '\' becomes '/'
 // and every existing component takes its spelling on disk.

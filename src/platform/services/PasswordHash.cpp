@@ -1,6 +1,6 @@
 #include "platform/services/PasswordHash.h"
 
-#include "platform/services/Base64.h"
+#include "platform/runtime/Base64.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

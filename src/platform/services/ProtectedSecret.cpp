@@ -2,7 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
-#include "platform/services/Base64.h"
+#include "platform/runtime/Base64.h"
 #include "platform/services/Registry.h"
 
 #include <openssl/evp.h>

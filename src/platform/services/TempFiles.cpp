@@ -77,6 +77,15 @@ KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH()
     return session().component<KontrolerPlikowTymczasowych>();
 }
 
+std::string privateTempFolder(std::string_view name)
+{
+    const std::string root = KONTROLERPLIKOWTYMCZASOWYCH().folder();
+    if (root.empty())
+        return {};
+    const std::string path = os::joinPath(root, std::string(name));
+    return os::makeFolders(path).isOk() ? path : std::string();
+}
+
 std::string GETTEMPFILENAME()
 {
     return KONTROLERPLIKOWTYMCZASOWYCH().newName();

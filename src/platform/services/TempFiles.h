@@ -42,6 +42,11 @@ private:
 // The session's controller; it goes, with its folder, when the session ends.
 KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
 
+// A folder of that name inside the session's private temporary folder,
+// made when missing ("" when it cannot be made). It goes with the private
+// folder at exit.
+std::string privateTempFolder(std::string_view name);
+
 // A fresh temporary file name of the session's controller; callers may add
 // an extension ("name" + ".zip") and create the file.
 std::string GETTEMPFILENAME();

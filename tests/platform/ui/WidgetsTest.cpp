@@ -2,6 +2,7 @@
 // is refused when it is no value of the field); menus, toolbar, tree, layout,
 // the options editor, the main window's window count, the error handler and
 // the printed list's PDF.
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/ErrorHandler.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
+
+#include "support/PdfTools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -397,25 +401,16 @@ TEST(ListPrint, PdfIsWellFormed)
     list.widths = {20, 20};
     for (int i = 0; i < 150; ++i) // three pages
         list.rows.push_back({"Żółkiewska (" + std::to_string(i) + ")", "Łucja\\"});
-    std::string pdf = listToPdf(list);
-    ASSERT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
-    std::size_t startxref = pdf.rfind("startxref\n");
-    ASSERT_NE(startxref, std::string::npos);
-    std::size_t xref = std::stoul(pdf.substr(startxref + 10));
-    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-    // Every object sits exactly where the cross-reference table says.
-    std::size_t line = pdf.find('\n', pdf.find('\n', xref + 5) + 1) + 1; // past "0 N" and the free entry
-    int object = 1;
-    while (pdf.compare(line, 7, "trailer") != 0) {
-        std::size_t offset = std::stoul(pdf.substr(line, 10));
-        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"),
-                  0);
-        line += 20;
-        ++object;
-    }
-    EXPECT_EQ(object - 1, 4 + 2 * 3);
-    EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
-    // Polish letters in code page 1250, parentheses and backslashes escaped.
-    EXPECT_NE(pdf.find("(\xAF\xF3\xB3kiewska \\(0\\))"), std::string::npos);
-    EXPECT_NE(pdf.find("(\xA3ucja\\\\)"), std::string::npos);
+    zv::testing::TempFolder tmp("list-pdf");
+    const std::string file = tmp / "lista.pdf";
+    ASSERT_TRUE(os::replaceFileAtomically(file, listToPdf(list)).isOk());
+    // A common tool finds the file sound, three pages long, every letter exact.
+    EXPECT_EQ(zv::testing::runTool({"qpdf", "--check", file}).exitCode, 0);
+    EXPECT_NE(zv::testing::runTool({"pdfinfo", file}).out.find("Pages:           3"), std::string::npos);
+    auto text = zv::testing::pdfText(file);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Żółkiewska (0)"), std::string::npos);
+    EXPECT_NE(text->find("Żółkiewska (149)"), std::string::npos);
+    EXPECT_NE(text->find("Łucja\\"), std::string::npos);
+    EXPECT_NE(text->find("Strona 3 z 3"), std::string::npos);
 }

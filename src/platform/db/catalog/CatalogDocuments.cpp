@@ -1,5 +1,6 @@
 // Tables of the modules whose documents the month-end close gathers: the
-// employees of the payroll, the internal vouchers and the audit files sent.
+// employees of the payroll, the internal vouchers, the audit files and
+// declarations sent, and the ZUS documents of the payroll.
 #include "platform/db/catalog/CatalogBuild.h"
 #include "platform/db/catalog/CatalogParts.h"
 
@@ -40,6 +41,28 @@ void addDocumentTables(std::vector<TableDef> &tables)
                      amount("KWOTA_PRZ"), M("WYS_UPO"), N("CEL", 1)});
     jpk.indexes = {{"DATA_OD", "DTOS(DATA_OD)"}};
     tables.push_back(std::move(jpk));
+
+    // NAZWA names the declaration with its period ("VAT-8 2026-03");
+    // XML_EDEK the form, XML_SIG the signed declaration in Base64, GS_UPO
+    // the official receipt.
+    TableDef edek;
+    edek.name = "EDEK";
+    edek.about = "Declarations sent electronically, with their official receipts.";
+    edek.kind = TableKind::Single;
+    edek.sql = true;
+    add(edek.fields, {C("NAZWA", 120), M("XML_EDEK"), M("XML_SIG"), M("GS_UPO")});
+    tables.push_back(std::move(edek));
+
+    // MIESIAC the month the document settles, NAZWA its kind ("ZUS DRA",
+    // "ZUS RCA"), ID_RAPORT the report's identifier, WERSJA the version of
+    // the archive's format, DP the document.
+    TableDef kedu;
+    kedu.name = "KEDU";
+    kedu.about = "ZUS documents the payroll sent in one year.";
+    kedu.kind = TableKind::PerYear;
+    kedu.sql = true;
+    add(kedu.fields, {N("MIESIAC", 2), C("NAZWA", 40), C("ID_RAPORT", 8), C("WERSJA", 10), M("DP")});
+    tables.push_back(std::move(kedu));
 }
 
 } // namespace zv::catalog_parts

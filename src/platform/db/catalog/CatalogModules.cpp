@@ -117,15 +117,24 @@ TableDef perYear(const char *name, std::string_view about, FieldList fields, std
 
 void addModuleTables(std::vector<TableDef> &tables)
 {
-    tables.push_back(bookTable("WPISY", "Entries of the revenue-and-expense book of one year."));
+    // The book's amount columns: revenue (sales, other revenue) and costs
+    // (goods and materials, incidental costs of purchase, wages, other
+    // expenses); the flat-rate register's revenue at the rate of column k
+    // of the year's layout (ROK: STAWKARk).
+    TableDef book = bookTable("WPISY", "Entries of the revenue-and-expense book of one year.");
+    add(book.fields, {amount("SPRZEDAZ"), amount("POZ_PRZYCH"), amount("ZAKUP_TOW"), amount("KOSZTY_UB"),
+                      amount("WYNAGRODZ"), amount("POZ_WYDATK")});
+    addNumbered(book.fields, "RYCZALT", 1, 9, amount(""));
+    tables.push_back(std::move(book));
     TableDef journal = bookTable("DZIENNIK", "Posted accounting documents of one year.");
     // Portal synchronisation state (0 or 1: to send, 2: sent) and the record's own bookkeeping.
     add(journal.fields, {N("UID_SYNC", 1), N("ID", 10), C("WST_UZYTK", 30), D("WST_DATA"), C("ZMI_UZYTK", 30),
                          D("ZMI_DATA")});
     tables.push_back(std::move(journal));
-    // Ledger accounts: KSIEGA names the book or register column an account posts to.
+    // Ledger accounts: KONTO the account's number (the key by which the client
+    // portal matches accounts), KSIEGA the book or register column it posts to.
     tables.push_back(perYear("KONTA", "Ledger accounts of one year.",
-                             {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
+                             {C("KONTO", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"KONTO", "KONTO"}}));
     tables.push_back(perYear("KONTAK2", "Ledger accounts of the second chart of one year.",
                              {C("NUMER", 20), C("NAZWA", 100), N("KSIEGA", 3)}, {{"NUMER", "NUMER"}}));
     tables.push_back(perYear("EWID", "Register of equipment of one year.",

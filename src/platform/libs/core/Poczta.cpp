@@ -1,32 +1,87 @@
 #include "platform/libs/core/Poczta.h"
 
-namespace zv {
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Smtp.h"
 
-UstawieniaPoczty &ustawieniaPoczty()
+namespace zv {
+namespace {
+
+std::optional<UstawieniaPoczty> &wMocy()
 {
-    static UstawieniaPoczty settings;
+    static std::optional<UstawieniaPoczty> settings;
     return settings;
 }
 
-std::function<std::optional<UstawieniaPoczty>()> &pocztaBiura()
+Value opcja(std::string_view name)
 {
-    static std::function<std::optional<UstawieniaPoczty>()> hook;
-    return hook;
+    const Value *o = globals().find("Opcje");
+    return o && o->isObject() ? o->asObject()->get(name) : Value();
 }
 
-NadawcaPoczty &nadawcaPoczty()
+std::string tekst(std::string_view name)
 {
-    static NadawcaPoczty hook;
-    return hook;
+    const Value v = opcja(name);
+    return v.isText() ? text::trim(v.asText()) : std::string();
+}
+
+} // namespace
+
+bool UstawieniaPoczty::skonfigurowane() const
+{
+    return !text::isBlank(cSerwer) && !text::isBlank(cNadawca);
+}
+
+UstawieniaPoczty ustawieniaPocztyZOpcji()
+{
+    UstawieniaPoczty u;
+    u.cSerwer = tekst("cPocztaSerwer");
+    const Value port = opcja("nPocztaPort");
+    if (port.isNumber() && port.asNumber().toInteger() > 0 && port.asNumber().toInteger() < 65536)
+        u.nPort = static_cast<int>(port.asNumber().toInteger());
+    const Value tls = opcja("lPocztaTLS");
+    u.lTLS = !tls.isLogical() || tls.asLogical();
+    u.cUzytkownik = tekst("cPocztaUzytkownik");
+    const Value haslo = opcja("cPocztaHaslo");
+    u.cHaslo = haslo.isText() ? haslo.asText() : std::string();
+    u.cNadawca = tekst("cPocztaNadawca");
+    const Value podpis = opcja("cPocztaPodpis");
+    u.cPodpis = podpis.isText() ? podpis.asText() : std::string();
+    return u;
+}
+
+UstawieniaPoczty ustawieniaPoczty()
+{
+    return wMocy() ? *wMocy() : ustawieniaPocztyZOpcji();
+}
+
+std::optional<UstawieniaPoczty> ustawUstawieniaPoczty(std::optional<UstawieniaPoczty> ustawienia)
+{
+    std::swap(wMocy(), ustawienia);
+    return ustawienia;
+}
+
+std::optional<UstawieniaPoczty> pocztaBiura()
+{
+    return std::nullopt;
 }
 
 RezultatWysylki wyslijMail(const Mail &mail, std::string &blad)
 {
-    if (!nadawcaPoczty()) {
+    const UstawieniaPoczty u = ustawieniaPoczty();
+    if (!u.skonfigurowane()) {
         blad = "Nie skonfigurowano konta pocztowego.";
         return RezultatWysylki::NieskonfigurowaneKontoPocztowe;
     }
-    return nadawcaPoczty()(mail, blad);
+    SmtpAccount account{u.cSerwer, u.nPort, u.lTLS, u.cUzytkownik, u.cHaslo, u.cNadawca};
+    SmtpMessage message{mail.cAdresDo, mail.cAdresDoOpis, mail.cTemat, mail.cTresc, mail.zalaczniki};
+    if (Status sent = sendSmtp(account, message); !sent) {
+        blad = sent.message();
+        return RezultatWysylki::Blad;
+    }
+    return RezultatWysylki::Wyslany;
 }
 
 } // namespace zv

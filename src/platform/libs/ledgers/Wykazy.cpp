@@ -1,10 +1,13 @@
 #include "platform/libs/ledgers/Wykazy.h"
 
+#include "platform/libs/ledgers/WpisyKsiegi.h"
+
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/runtime/Text.h"
 
+#include <array>
 #include <cstdio>
 
 namespace zv {
@@ -17,48 +20,59 @@ std::string okres(int rok, int miesiac)
     return buffer;
 }
 
-struct Wpis {
-    std::string numer;
-    std::string data;
-    int miesiacKs = 0;
-    int miesiacVat = 0;
-    int rejestr = 0;
-};
-
-// The entries of the working year's book table; none when it has no file.
-std::vector<Wpis> wpisy()
-{
-    std::vector<Wpis> out;
-    if (OTWORZZBIOR("WPISY") < 0)
-        return out;
-    Table *t = tablePool().table();
-    if (t && t->goTop().isOk()) {
-        const int numer = t->fieldIndex("NUMER_DOK"), data = t->fieldIndex("DATA"),
-                  mies = t->fieldIndex("MIES_KS"), miesVat = t->fieldIndex("MIES_VAT"),
-                  rejestr = t->fieldIndex("REJESTR");
-        for (; !t->eof(); (void)t->skip()) {
-            Wpis w;
-            w.numer = text::trimRight(t->getText(numer));
-            w.data = t->getDate(data).format('.');
-            w.miesiacKs = static_cast<int>(t->getNumber(mies).toInteger());
-            w.miesiacVat = static_cast<int>(t->getNumber(miesVat).toInteger());
-            w.rejestr = static_cast<int>(t->getNumber(rejestr).toInteger());
-            out.push_back(std::move(w));
-        }
-    }
-    ZAMKNIJZBIOR();
-    return out;
-}
-
-PrintedList lista(std::string title, const std::vector<Wpis> &entries)
+PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, bool kwoty)
 {
     PrintedList list;
     list.title = std::move(title);
     list.headings = {"Lp.", "Data", "Numer dokumentu"};
     list.widths = {5, 12, 30};
+    if (kwoty) {
+        list.headings.insert(list.headings.end(), {"Przychód", "Wydatki"});
+        list.widths.insert(list.widths.end(), {14, 14});
+    }
     int lp = 0;
-    for (const Wpis &w : entries)
+    for (const WpisKsiegi &w : entries) {
         list.rows.push_back({std::to_string(++lp), w.data, w.numer});
+        if (kwoty)
+            list.rows.back().insert(list.rows.back().end(), {ZLOTY(w.przychod()), ZLOTY(w.koszty())});
+    }
+    return list;
+}
+
+// The book's sums of a month and from January: each column, then revenue
+// and costs in all.
+PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
+{
+    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
+    WpisKsiegi odPoczatku;
+    int wMiesiacu = 0, narastajaco = 0;
+    for (const WpisKsiegi &w : wpisyKsiegi()) {
+        wMiesiacu += w.miesiacKs == miesiac;
+        narastajaco += w.miesiacKs >= 1 && w.miesiacKs <= miesiac;
+    }
+    for (int m = 0; m < miesiac && m < 12; ++m)
+        odPoczatku.dodaj(sumy[m]);
+    const WpisKsiegi miesiac0 = miesiac >= 1 && miesiac <= 12 ? sumy[miesiac - 1] : WpisKsiegi{};
+    PrintedList list;
+    list.title = std::move(title);
+    list.headings = {"Pozycja", "Miesiąc", "Od początku roku"};
+    list.widths = {36, 16, 16};
+    auto wiersz = [&](const char *nazwa, auto pole) {
+        list.rows.push_back({nazwa, ZLOTY(pole(miesiac0)), ZLOTY(pole(odPoczatku))});
+    };
+    list.rows.push_back({"Liczba wpisów", std::to_string(wMiesiacu), std::to_string(narastajaco)});
+    if (!kompaktowe) {
+        wiersz("Wartość sprzedanych towarów i usług", [](const WpisKsiegi &w) { return w.sprzedaz; });
+        wiersz("Pozostałe przychody", [](const WpisKsiegi &w) { return w.pozostalePrzychody; });
+    }
+    wiersz("Razem przychód", [](const WpisKsiegi &w) { return w.przychod(); });
+    if (!kompaktowe) {
+        wiersz("Zakup towarów handlowych i materiałów", [](const WpisKsiegi &w) { return w.zakupTowarow; });
+        wiersz("Koszty uboczne zakupu", [](const WpisKsiegi &w) { return w.kosztyUboczne; });
+        wiersz("Wynagrodzenia w gotówce i w naturze", [](const WpisKsiegi &w) { return w.wynagrodzenia; });
+        wiersz("Pozostałe wydatki", [](const WpisKsiegi &w) { return w.pozostaleWydatki; });
+    }
+    wiersz("Razem wydatki", [](const WpisKsiegi &w) { return w.koszty(); });
     return list;
 }
 
@@ -66,10 +80,11 @@ PrintedList lista(std::string title, const std::vector<Wpis> &entries)
 
 Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 {
-    const std::vector<Wpis> all = wpisy();
-    std::vector<Wpis> wybrane;
+    const std::vector<WpisKsiegi> all = wpisyKsiegi();
+    std::vector<WpisKsiegi> wybrane;
+    bool kwoty = false;
     auto wybierz = [&](auto test) {
-        for (const Wpis &w : all) {
+        for (const WpisKsiegi &w : all) {
             if (test(w))
                 wybrane.push_back(w);
         }
@@ -78,58 +93,50 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
     switch (rodzaj) {
     case RodzajWykazu::Ksiazka:
         tytul = "Podatkowa Księga Przychodów i Rozchodów";
-        wybierz([&](const Wpis &w) { return w.miesiacKs == miesiac; });
+        kwoty = true;
+        wybierz([&](const WpisKsiegi &w) { return w.miesiacKs == miesiac; });
         break;
     case RodzajWykazu::KsiazkaSumy:
     case RodzajWykazu::KsiazkaSumyKompaktowe: {
         tytul = rodzaj == RodzajWykazu::KsiazkaSumy
                     ? "Podatkowa Księga Przychodów i Rozchodów - sumy"
                     : "Podatkowa Księga Przychodów i Rozchodów - sumy (skrócone)";
-        int wMiesiacu = 0, odPoczatkuRoku = 0;
-        for (const Wpis &w : all) {
-            wMiesiacu += w.miesiacKs == miesiac;
-            odPoczatkuRoku += w.miesiacKs >= 1 && w.miesiacKs <= miesiac;
-        }
-        PrintedList list;
-        list.title = tytul + " " + okres(rok, miesiac);
-        list.headings = {"Pozycja", "Liczba wpisów"};
-        list.widths = {30, 14};
-        list.rows = {{"Miesiąc", std::to_string(wMiesiacu)},
-                     {"Od początku roku", std::to_string(odPoczatkuRoku)}};
-        return drukujDokument(list, tytul + " " + okres(rok, miesiac));
+        const std::string nazwa = tytul + " " + okres(rok, miesiac);
+        return drukujDokument(sumyKsiegi(nazwa, miesiac, rodzaj == RodzajWykazu::KsiazkaSumyKompaktowe),
+                              nazwa);
     }
     case RodzajWykazu::Ryczalt:
         tytul = "Ewidencja przychodów";
-        wybierz([&](const Wpis &w) { return w.miesiacKs == miesiac; });
+        wybierz([&](const WpisKsiegi &w) { return w.miesiacKs == miesiac; });
         break;
     case RodzajWykazu::EwidencjaVatSprzedazy:
         tytul = "Ewidencja VAT sprzedaży";
-        wybierz([&](const Wpis &w) { return w.miesiacVat == miesiac && w.rejestr == 1; });
+        wybierz([&](const WpisKsiegi &w) { return w.miesiacVat == miesiac && w.rejestr == 1; });
         break;
     case RodzajWykazu::EwidencjaVatZakupow:
         tytul = "Ewidencja VAT zakupów";
-        wybierz([&](const Wpis &w) { return w.miesiacVat == miesiac && w.rejestr == 2; });
+        wybierz([&](const WpisKsiegi &w) { return w.miesiacVat == miesiac && w.rejestr == 2; });
         break;
     case RodzajWykazu::EwidencjaUproszczona:
         tytul = "Uproszczona ewidencja VAT";
-        wybierz([&](const Wpis &w) { return w.miesiacVat == miesiac; });
+        wybierz([&](const WpisKsiegi &w) { return w.miesiacVat == miesiac; });
         break;
     }
     const std::string nazwa = tytul + " " + okres(rok, miesiac);
-    return drukujDokument(lista(nazwa, wybrane), nazwa);
+    return drukujDokument(lista(nazwa, wybrane, kwoty), nazwa);
 }
 
 bool drukujZalacznikiKsiazki(int rok, int miesiac)
 {
-    std::vector<Wpis> wybrane;
-    for (const Wpis &w : wpisy()) {
+    std::vector<WpisKsiegi> wybrane;
+    for (const WpisKsiegi &w : wpisyKsiegi()) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);
     }
     if (wybrane.empty())
         return false;
     const std::string nazwa = "Podatkowa Księga Przychodów i Rozchodów - załączniki " + okres(rok, miesiac);
-    return drukujDokument(lista(nazwa, wybrane), nazwa).isOk();
+    return drukujDokument(lista(nazwa, wybrane, true), nazwa).isOk();
 }
 
 Result<std::string> DRUKUJDOWODWEWNETRZNY(const std::vector<std::uint32_t> &rekordy)

@@ -510,7 +510,9 @@ Decimal skladkiRoku(const std::string &pesel, int year, bool toBook)
         ZUSWSPOLNIKA zus;
         zus.nRok = year;
         if (zus.fromDB()) {
-            for (const Value &row : *zus.toArray()) {
+            // The copy lives as long as the loop reads it.
+            const ArrayRef rows = zus.toArray();
+            for (const Value &row : *rows) {
                 const Array &r = row.asArray();
                 sum += num(r, k::kSpoleczne);
             }

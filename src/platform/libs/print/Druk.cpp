@@ -1,12 +1,15 @@
 #include "platform/libs/print/Druk.h"
 
-#include "platform/libs/print/PdfSecurity.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/Process.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/Files.h"
+#include "platform/services/PdfPassword.h"
+#include "platform/services/TempFiles.h"
 #include "platform/ui/Gui.h"
+
+#include <set>
 
 namespace zv {
 
@@ -33,13 +36,7 @@ void declarePrintGlobals()
 
 std::string PRZYGOTUJNAZWEPLIKU(std::string_view text)
 {
-    std::string name(text);
-    for (char &c : name) {
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|' || static_cast<unsigned char>(c) < 32)
-            c = '_';
-    }
-    return text::trim(name);
+    return safeFileName(text);
 }
 
 std::string ZLOTY(const Decimal &amount)
@@ -60,6 +57,35 @@ std::string ZLOTY(const Decimal &amount)
     return (negative ? "-" : "") + grouped + "," + fraction;
 }
 
+namespace {
+
+// The files written since the present series of automatic printouts began.
+std::set<std::string> &seria()
+{
+    static std::set<std::string> written;
+    return written;
+}
+
+// A name no printout of the series has taken yet: "<name>.pdf", then
+// "<name> (2).pdf", ... Two printouts of one name (an original and its
+// correction) keep a file each.
+std::string wolnaNazwa(const std::string &folder, const std::string &fileName)
+{
+    const std::string stem = fileName.substr(0, fileName.size() - 4);
+    std::string path = folder + "/" + fileName;
+    for (int n = 2; seria().count(path) > 0; ++n)
+        path = folder + "/" + stem + " (" + std::to_string(n) + ").pdf";
+    seria().insert(path);
+    return path;
+}
+
+} // namespace
+
+void zacznijSerieDrukowPDF()
+{
+    seria().clear();
+}
+
 Result<std::string> drukujDokument(const PrintedList &document, const std::string &name)
 {
     declarePrintGlobals();
@@ -77,9 +103,11 @@ Result<std::string> drukujDokument(const PrintedList &document, const std::strin
     const std::string folder = g.text("cDrukPDFAutomatyczny");
     if (Status made = os::makeFolders(folder); !made)
         return made;
-    const std::string path = folder + "/" + fileName;
-    const std::string pdf = encryptPdf(listToPdf(document), g.text("cDrukPDFHaslo"));
-    if (Status written = os::replaceFileAtomically(path, pdf); !written)
+    Result<std::string> pdf = encryptPdf(listToPdf(document), g.text("cDrukPDFHaslo"));
+    if (!pdf)
+        return pdf.status();
+    const std::string path = wolnaNazwa(folder, fileName);
+    if (Status written = os::replaceFileAtomically(path, *pdf); !written)
         return written;
     g.set("cDrukPDFNazwaPliku", path);
     return path;

@@ -43,9 +43,15 @@ std::string ZLOTY(const Decimal &amount);
 // cDrukPDFHaslo, to "<cDrukPDFAutomatyczny>/<name>.pdf" (the name made safe,
 // or WymusWydrukDoPlikuPDF when that is set), replacing the file as a whole;
 // cDrukPDFNazwaPliku then holds its full name, or "" when nothing could be
-// written. Outside automatic mode the PDF goes to a temporary folder and
-// the user prints it on a printer of the print dialog. The path, or why not.
+// written. Outside automatic mode the PDF goes to the program's private
+// temporary folder and the user prints it on a printer of the print dialog.
+// The path, or why not.
 Result<std::string> drukujDokument(const PrintedList &document, const std::string &name);
+
+// Starts a series of automatic printouts (a month-end preparation): within
+// a series no printout replaces the file of another one of the same name;
+// the later one gets " (2)", " (3)" ... before ".pdf".
+void zacznijSerieDrukowPDF();
 
 // One file to print and its page orientation.
 using PlikDoDruku = std::pair<std::string, int>;

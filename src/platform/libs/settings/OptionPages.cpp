@@ -35,6 +35,13 @@ constexpr OptionRowDef kRows[] = {
     {"Archiwum", "ArchiwumMiesieczne", "Ilość archiwów miesięcznych", 0, false, 3},
     {"Archiwum", "ArchiwumChmura", "Kopia archiwum w chmurze"},
     {"Archiwum", "ArchiwumChmuraPlik", "Folder kopii archiwum", 250},
+    {"Poczta e-mail", "cPocztaSerwer", "Serwer SMTP", 100},
+    {"Poczta e-mail", "nPocztaPort", "Port", 0, false, 5},
+    {"Poczta e-mail", "lPocztaTLS", "Wymagaj szyfrowanego połączenia (TLS)"},
+    {"Poczta e-mail", "cPocztaUzytkownik", "Użytkownik", 100},
+    {"Poczta e-mail", "cPocztaHaslo", "Hasło", 100},
+    {"Poczta e-mail", "cPocztaNadawca", "Adres nadawcy", 100},
+    {"Poczta e-mail", "cPocztaPodpis", "Podpis", 250},
 };
 
 std::shared_ptr<Opcje> options()
@@ -68,6 +75,8 @@ public:
         default:
             make<Napis>(this, Point{0, 0}, caption, Size{260, 20});
             m_text = make<PoleTekstowe>(this, Point{270, 0}, Size{160, 20}, m_def.maxLength);
+            if (const OptionDef *option = findOption(m_def.option); option && option->secret)
+                m_text->unReadable = true;
             if (m_def.required)
                 m_text->wymagane();
             break;

@@ -40,6 +40,16 @@ constexpr OptionDef kOptions[] = {
     {"cZakonczOkresKsiegowyMailTemat", OptionKind::Text, "Dokumenty za %miesiac% %rok%"},
     {"cZakonczOkresKsiegowyMailTresc", OptionKind::Text, "%podsumowanie%"},
     {"cZakonczOkresKsiegowyMail", OptionKind::Text, ""},
+    // The mail account: the SMTP server and its port, whether the
+    // connection must be encrypted, the login and its password (kept
+    // protected), the sender's address and the signature under mails.
+    {"cPocztaSerwer", OptionKind::Text, ""},
+    {"nPocztaPort", OptionKind::Number, "587"},
+    {"lPocztaTLS", OptionKind::Logical, ".T."},
+    {"cPocztaUzytkownik", OptionKind::Text, ""},
+    {"cPocztaHaslo", OptionKind::Text, "", /*stored=*/true, /*secret=*/true},
+    {"cPocztaNadawca", OptionKind::Text, ""},
+    {"cPocztaPodpis", OptionKind::Text, ""},
 };
 
 bool sameName(std::string_view a, std::string_view b)

@@ -1,6 +1,7 @@
 // The dictionary's calls work on the session's globals and registry.
 #include "platform/db/catalog/Xdl.h"
 
+#include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
 
@@ -8,6 +9,7 @@
 #include "platform/db/catalog/LazyTables.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,43 @@ TEST_F(XdlTest, PoolOpensCatalogueNamesThroughTheDictionary)
     EXPECT_EQ(OTWORZZBIOR("NOSUCH"), -1);
     EXPECT_EQ(pool.lastError().kind(), Status::Kind::NotFound);
     ASSERT_TRUE(pool.closeAll());
+}
+
+} // namespace
+} // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(XdlTest, AnOlderBookGainsItsAmountColumnsAndKeepsItsEntries)
+{
+    // The book as files written before it had amounts: its first seven columns.
+    TableDef older = *findTable("WPISY");
+    older.fields.resize(7);
+    const std::string path = m_root.string() + "/2025/WPISY";
+    ASSERT_TRUE(XDLCREATE(path, older));
+    ASSERT_GE(OTWORZZBIOR(path), 0);
+    Table *t = tablePool().table();
+    ASSERT_TRUE(t->append().isOk());
+    ASSERT_TRUE(t->set("NUMER_DOK", Value("FV/1")).isOk());
+    ASSERT_TRUE(t->set("MIES_KS", Value(3)).isOk());
+    ASSERT_TRUE(t->flush().isOk());
+    (void)t->unlockAll();
+    ZAMKNIJZBIOR();
+
+    auto updated = XDLSTRUCTUREUPDATE(path);
+    ASSERT_TRUE(updated) << updated.status().message();
+    ASSERT_GE(OTWORZZBIOR(path), 0);
+    t = tablePool().table();
+    ASSERT_TRUE(t->goTop().isOk());
+    EXPECT_EQ(text::trim(textField(*t, "NUMER_DOK")), "FV/1");
+    EXPECT_EQ(numberField(*t, "MIES_KS"), Decimal(3));
+    for (const char *field : {"SPRZEDAZ", "POZ_PRZYCH", "ZAKUP_TOW", "KOSZTY_UB", "WYNAGRODZ", "POZ_WYDATK",
+                              "RYCZALT1", "RYCZALT9"}) {
+        EXPECT_GE(t->fieldIndex(field), 0) << field;
+        EXPECT_EQ(numberField(*t, field), Decimal()) << field;
+    }
+    ZAMKNIJZBIOR();
 }
 
 } // namespace

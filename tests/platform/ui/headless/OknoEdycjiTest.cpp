@@ -20,6 +20,7 @@
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "support/OtherWorkstation.h"
+#include "support/PdfTools.h"
 
 #include <gtest/gtest.h>
 
@@ -411,12 +412,9 @@ close
                                    "DRUK: Osoby: Osoby.pdf",
                                }));
     ASSERT_EQ(fe.printed().size(), 1u);
-    std::ifstream pdf(fe.printed()[0], std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(pdf)), {});
-    EXPECT_EQ(content.rfind("%PDF-1.4", 0), 0u);
-    EXPECT_NE(content.find("(Adamska)"), std::string::npos);
-    EXPECT_NE(content.find("%%EOF"), std::string::npos);
-    std::filesystem::remove_all(std::filesystem::path(fe.printed()[0]).parent_path());
+    auto text = zv::testing::pdfText(fe.printed()[0]);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Adamska"), std::string::npos);
 }
 
 TEST_F(OknoEdycjiTest, EditAndDeleteOnAnEmptyListDoNothing)

@@ -1,13 +1,17 @@
-#include "platform/services/Base64.h"
+#include "platform/runtime/Base64.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace zv {
-
 namespace {
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
 
 } // namespace
 
@@ -15,42 +19,40 @@ std::string toBase64(std::string_view bytes)
 {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
+    std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
+        out += {kBase64[(v >> 18) & 63], kBase64[(v >> 12) & 63], kBase64[(v >> 6) & 63], kBase64[v & 63]};
     }
     if (i + 1 == bytes.size()) {
         const uint32_t v = uint8_t(bytes[i]) << 16;
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += "==";
+        out += {kBase64[(v >> 18) & 63], kBase64[(v >> 12) & 63], '=', '='};
     } else if (i + 2 == bytes.size()) {
         const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += '=';
+        out += {kBase64[(v >> 18) & 63], kBase64[(v >> 12) & 63], kBase64[(v >> 6) & 63], '='};
     }
     return out;
 }
 
 std::optional<std::string> fromBase64(std::string_view text)
 {
-    if (text.size() % 4 != 0)
+    std::string digits;
+    digits.reserve(text.size());
+    for (char c : text) {
+        if (!isSpace(c))
+            digits += c;
+    }
+    if (digits.size() % 4 != 0)
         return std::nullopt;
     std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
+    out.reserve(digits.size() / 4 * 3);
+    for (std::size_t i = 0; i < digits.size(); i += 4) {
         uint32_t v = 0;
         int padding = 0;
-        for (size_t j = 0; j < 4; ++j) {
-            const char c = text[i + j];
+        for (std::size_t j = 0; j < 4; ++j) {
+            const char c = digits[i + j];
             int d;
-            if (c == '=' && i + 4 == text.size() && j >= 2) {
+            if (c == '=' && i + 4 == digits.size() && j >= 2) {
                 d = 0;
                 ++padding;
             } else if (padding > 0) {

@@ -1,0 +1,61 @@
+// Income-tax advances of one owner by the rules of the years 2020 to 2026.
+//
+// The scale and the linear tax are cumulative: the advance of a period is
+// the tax on the income from January to the period's last month less the
+// advances of the periods before it, never below zero. The taxed income is
+// rounded to whole złoty, and so is every advance.
+//   scale   2020-2021: 17 % up to 85 528 zł, 32 % above, less 525,12 zł a
+//           year; the deductible part of the health contribution (7,75 %
+//           of its base) comes off the tax.
+//           2022-2026: 12 % up to 120 000 zł, 32 % above, less 3 600 zł a
+//           year (2022 as its annual settlement takes it, by the rules in
+//           force from July 2022); health contributions are not deducted.
+//   linear  19 %; 2020-2021 the deductible health part comes off the tax;
+//           from 2022 the health contributions paid come off the income up
+//           to the year's limit (8 700, 10 200, 11 600, 12 900 zł in 2022,
+//           2023, 2024 and from 2025).
+// The flat-rate tax is not cumulative: each rate's revenue of the period
+// times the rate; the social contributions paid come off the revenue (from
+// the highest rate down), from 2022 with half of the health contributions
+// paid; 2020-2021 the deductible health part comes off the tax.
+// Social contributions paid come off the income of the scale and the linear
+// tax as well. A year outside 2020-2026 has no rules here: no advance.
+#pragma once
+
+#include "platform/runtime/Decimal.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+constexpr int kPierwszyRokZaliczek = 2020;
+constexpr int kOstatniRokZaliczek = 2026;
+
+// One month of an owner's figures, his share already applied.
+struct MiesiacPodatnika {
+    Decimal przychod;
+    Decimal koszty;
+    Decimal spoleczne;          // social contributions deducted in the month
+    Decimal zdrowotna;          // health contributions paid in the month
+    Decimal zdrowotnaOdliczana; // up to 2021: their deductible part
+    // Flat rate: the revenue of each rate, {rate in percent, revenue}.
+    std::vector<std::pair<Decimal, Decimal>> przychodWgStawek;
+};
+
+using RokPodatnika = std::array<MiesiacPodatnika, 12>;
+
+// The advance for the period ending with `miesiac` (1..12); quarterly, only
+// the last month of a quarter has one (0 in the others). Nothing for a year
+// without rules.
+std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie);
+std::optional<Decimal> zaliczkaLiniowy(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie);
+// The flat-rate tax of the months given (one month, or a quarter's three).
+std::optional<Decimal> podatekRyczaltowy(int rok, const std::vector<MiesiacPodatnika> &okres);
+
+// The income the scale or the linear tax is taken from, January to `miesiac`:
+// revenue less costs less the deducted contributions, rounded to whole złoty.
+Decimal podstawaNarastajaco(int rok, const RokPodatnika &miesiace, int miesiac, bool liniowy);
+
+} // namespace zv

@@ -1,0 +1,201 @@
+#include "platform/services/PdfDocument.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <regex>
+
+namespace zv {
+namespace {
+
+constexpr double kA4Short = 595.28; // points
+constexpr double kA4Long = 841.89;
+constexpr double kMargin = 36;
+constexpr double kRowHeight = 13;
+constexpr double kGap = 6; // between columns
+constexpr const char *kFont = "DejaVu Sans";
+
+template <typename T, void (*Free)(T *)>
+struct Deleter {
+    void operator()(T *p) const { Free(p); }
+};
+void freeObject(void *p)
+{
+    g_object_unref(p);
+}
+using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using Context = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
+using Layout = std::unique_ptr<PangoLayout, Deleter<void, freeObject>>;
+using Font =
+    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
+
+cairo_status_t append(void *closure, const unsigned char *data, unsigned int length)
+{
+    static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+Font font(double size, bool bold)
+{
+    Font f(pango_font_description_new());
+    pango_font_description_set_family(f.get(), kFont);
+    pango_font_description_set_absolute_size(f.get(), size * PANGO_SCALE);
+    pango_font_description_set_weight(f.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    return f;
+}
+
+// One piece of text, cut to its width with an ellipsis when it is longer.
+struct Text {
+    std::string text;
+    double size = 9;
+    bool bold = false;
+    PangoAlignment align = PANGO_ALIGN_LEFT;
+    bool wrap = false; // wrap instead of cutting
+};
+
+// Draws the text with its top-left corner at (x, y) in a box `width` wide;
+// its height.
+double draw(cairo_t *cr, const Text &t, double x, double y, double width)
+{
+    Layout layout(pango_cairo_create_layout(cr));
+    pango_layout_set_font_description(layout.get(), font(t.size, t.bold).get());
+    pango_layout_set_text(layout.get(), t.text.c_str(), static_cast<int>(t.text.size()));
+    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_alignment(layout.get(), t.align);
+    if (t.wrap)
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    else
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout.get());
+    int w = 0, h = 0;
+    pango_layout_get_size(layout.get(), &w, &h);
+    return static_cast<double>(h) / PANGO_SCALE;
+}
+
+void rule(cairo_t *cr, double x0, double x1, double y, double width)
+{
+    cairo_set_line_width(cr, width);
+    cairo_move_to(cr, x0, y);
+    cairo_line_to(cr, x1, y);
+    cairo_stroke(cr);
+}
+
+// Where each column starts and how wide it is, the columns scaled to fill
+// the width between the margins.
+std::vector<std::pair<double, double>> columns(const PrintedList &list, double available)
+{
+    const std::size_t n = std::max(list.headings.size(), list.rows.empty() ? 0 : list.rows.front().size());
+    std::vector<double> weights(n, 10);
+    for (std::size_t c = 0; c < n && c < list.widths.size(); ++c)
+        weights[c] = std::max(list.widths[c], 1);
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    const double usable = available - kGap * (n > 0 ? n - 1 : 0);
+    std::vector<std::pair<double, double>> out;
+    double x = kMargin;
+    for (double w : weights) {
+        const double width = usable * w / total;
+        out.emplace_back(x, width);
+        x += width + kGap;
+    }
+    return out;
+}
+
+std::vector<bool> rightAligned(const PrintedList &list, std::size_t n)
+{
+    std::vector<bool> right(n, false);
+    for (std::size_t c = 0; c < n; ++c) {
+        bool any = false, all = true;
+        for (const auto &row : list.rows) {
+            if (c >= row.size() || row[c].find_first_not_of(' ') == std::string::npos)
+                continue;
+            any = true;
+            all = all && isAmountText(row[c]);
+        }
+        right[c] = any && all;
+    }
+    return right;
+}
+
+} // namespace
+
+bool isAmountText(const std::string &cell)
+{
+    static const std::regex amount(R"(\s*[-+]?\d{1,3}(( \d{3})*|\d*)([.,]\d+)?\s*(zł|%)?\s*)");
+    return std::regex_match(cell, amount);
+}
+
+std::string listToPdf(const PrintedList &list)
+{
+    const double pageWidth = list.landscape ? kA4Long : kA4Short;
+    const double pageHeight = list.landscape ? kA4Short : kA4Long;
+    const double available = pageWidth - 2 * kMargin;
+    const auto cols = columns(list, available);
+    const std::vector<bool> right = rightAligned(list, cols.size());
+
+    // Rows per page: the first page also carries the title and the details.
+    const double titleHeight = 30;
+    const double detailsHeight = list.details.empty() ? 0 : kRowHeight * 1.3 * list.details.size() + 10;
+    const double tableTop = kMargin + titleHeight;
+    const double bottom = pageHeight - kMargin - 16; // room for the page number
+    auto rowsFitting = [&](double top) {
+        return std::max(1, static_cast<int>((bottom - top - kRowHeight * 1.5) / kRowHeight));
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> pages; // first row, row count
+    std::size_t next = 0;
+    do {
+        const double top = tableTop + (pages.empty() ? detailsHeight : 0);
+        const std::size_t count = std::min<std::size_t>(rowsFitting(top), list.rows.size() - next);
+        pages.emplace_back(next, count);
+        next += count;
+    } while (next < list.rows.size());
+
+    std::string pdf;
+    Surface surface(cairo_pdf_surface_create_for_stream(append, &pdf, pageWidth, pageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, list.title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zv");
+    Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        double y = kMargin;
+        draw(cr.get(), {list.title, 14, true, PANGO_ALIGN_CENTER, true}, kMargin, y, available);
+        y += titleHeight;
+        if (p == 0 && !list.details.empty()) {
+            const double labelWidth = available * 0.3;
+            for (const auto &[label, value] : list.details) {
+                draw(cr.get(), {label, 9, true}, kMargin, y, labelWidth - kGap);
+                draw(cr.get(), {value, 9}, kMargin + labelWidth, y, available - labelWidth);
+                y += kRowHeight * 1.3;
+            }
+            y += 10;
+        }
+        if (!list.headings.empty()) {
+            for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
+                draw(cr.get(), {list.headings[c], 9, true, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT},
+                     cols[c].first, y, cols[c].second);
+            y += kRowHeight + 1;
+            rule(cr.get(), kMargin, pageWidth - kMargin, y, 0.8);
+            y += 3;
+        }
+        const auto [first, count] = pages[p];
+        for (std::size_t r = first; r < first + count; ++r) {
+            const auto &row = list.rows[r];
+            for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
+                draw(cr.get(), {row[c], 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT},
+                     cols[c].first, y, cols[c].second);
+            y += kRowHeight;
+        }
+        const std::string number = "Strona " + std::to_string(p + 1) + " z " + std::to_string(pages.size());
+        draw(cr.get(), {number, 8, false, PANGO_ALIGN_RIGHT}, kMargin, pageHeight - kMargin - 10, available);
+        cairo_show_page(cr.get());
+    }
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    return pdf;
+}
+
+} // namespace zv

@@ -1,0 +1,32 @@
+// PDF documents the program prints: a title across the top of the page,
+// optional label/value lines under it (a person's card), and a table whose
+// headings repeat on every page. Text is laid out with Pango and written by
+// Cairo, which embeds the (subset) Unicode fonts, so every Polish letter is
+// printed and extracted exactly. A column whose cells are all amounts or
+// numbers is right-aligned.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zv {
+
+struct PrintedList {
+    std::string title;
+    // Label and value lines printed between the title and the table.
+    std::vector<std::pair<std::string, std::string>> details;
+    std::vector<std::string> headings;
+    std::vector<int> widths; // relative column widths (in characters), one per column
+    std::vector<std::vector<std::string>> rows;
+    bool landscape = false;
+};
+
+// The document as PDF bytes (A4; every page numbered).
+std::string listToPdf(const PrintedList &list);
+
+// True for a cell that reads as an amount or a number ("1 250,00",
+// "-12,50 zł", "17", "9.75%").
+bool isAmountText(const std::string &cell);
+
+} // namespace zv

@@ -1,0 +1,22 @@
+// Writes rows into the tables of a data root before zv runs on it, as the
+// program's other modules would have left them: the catalogue's layout, a
+// per-year table in the year's folder.
+#pragma once
+
+#include "platform/runtime/Value.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zv::e2e {
+
+using Wiersz = std::map<std::string, Value>;
+
+// Creates the table when it is missing and appends the rows; false (with
+// the reason in `blad`) when something could not be written.
+bool dopiszWiersze(const std::filesystem::path &dataRoot, const char *table, int year,
+                   const std::vector<Wiersz> &rows, std::string &blad);
+
+} // namespace zv::e2e

@@ -1,0 +1,166 @@
+// Printed PDF documents: Polish letters exact in embedded fonts, the title
+// across the page, amounts right-aligned, and password protection that only
+// the whole password opens, checked with common PDF tools.
+#include "platform/libs/print/Druk.h"
+#include "platform/os/FileSystem.h"
+#include "platform/runtime/Globals.h"
+#include "platform/runtime/Session.h"
+#include "platform/services/PdfPassword.h"
+#include "platform/ui/ListPrint.h"
+
+#include "support/PdfTools.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace zv;
+using zv::testing::pdfText;
+using zv::testing::qpdfChecksEncrypted;
+using zv::testing::runTool;
+
+namespace {
+
+PrintedList sample()
+{
+    PrintedList list;
+    list.title = "Zestawienie należności za marzec - Źródło Łąka Spółka Żółć";
+    list.details = {{"Podatnik", "Paweł Gęślą"}};
+    list.headings = {"Numer", "Kontrahent", "Kwota"};
+    list.widths = {12, 30, 12};
+    list.rows = {{"FV/1/03", "Zażółć gęślą jaźń", "1 250,00"}, {"FV/2/03", "ŚĆŃÓŁĘĄŻŹ", "12,50"}};
+    return list;
+}
+
+std::string written(const zv::testing::TempFolder &tmp, const std::string &name, const std::string &pdf)
+{
+    const std::string file = tmp / name;
+    EXPECT_TRUE(os::replaceFileAtomically(file, pdf).isOk());
+    return file;
+}
+
+TEST(Pdf, PolishLettersTitleAndAmountsAsPrinted)
+{
+    zv::testing::TempFolder tmp("pdf-layout");
+    const std::string file = written(tmp, "a.pdf", listToPdf(sample()));
+    auto text = pdfText(file);
+    ASSERT_TRUE(text);
+    // The whole title on one line, every letter exact.
+    EXPECT_NE(text->find(sample().title), std::string::npos) << *text;
+    for (const char *cell : {"Paweł Gęślą", "Zażółć gęślą jaźń", "ŚĆŃÓŁĘĄŻŹ", "Strona 1 z 1"})
+        EXPECT_NE(text->find(cell), std::string::npos) << cell << "\n" << *text;
+    // The amounts end in one column.
+    std::istringstream lines(*text);
+    std::vector<std::size_t> ends;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char *amount : {"1 250,00", "12,50"}) {
+            const std::size_t at = line.find(amount);
+            if (at != std::string::npos && line.find("FV/") != std::string::npos)
+                ends.push_back(at + std::string(amount).size());
+        }
+    }
+    ASSERT_EQ(ends.size(), 2u) << *text;
+    EXPECT_EQ(ends[0], ends[1]) << *text;
+    // Every font is embedded with its Unicode map.
+    const auto fonts = runTool({"pdffonts", file});
+    ASSERT_EQ(fonts.exitCode, 0);
+    std::istringstream fontLines(fonts.out);
+    int count = 0;
+    for (std::string line; std::getline(fontLines, line);) {
+        if (line.find("DejaVu") == std::string::npos)
+            continue;
+        ++count;
+        EXPECT_NE(line.find("yes yes yes"), std::string::npos) << line;
+    }
+    EXPECT_GE(count, 1) << fonts.out;
+}
+
+TEST(Pdf, OnlyTheWholePasswordOpensTheDocument)
+{
+    zv::testing::TempFolder tmp("pdf-password");
+    const std::string plain = listToPdf(sample());
+    const std::string long100(100, 'k');
+    std::string polish100;
+    for (int i = 0; i < 50; ++i)
+        polish100 += "żó";
+    const struct {
+        std::string password;
+        std::string wrong; // shares the beginning
+    } cases[] = {
+        {"tajne", "tajna"},
+        {"zażółć gęślą jaźń", "zazolc gesla jazn"},
+        {long100, std::string(32, 'k') + "x" + std::string(67, 'k')},
+        {std::string(32, 'k') + "A", std::string(32, 'k') + "B"},
+        {polish100.substr(0, 60), polish100.substr(0, 60) + "x"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.password);
+        auto pdf = encryptPdf(plain, c.password);
+        ASSERT_TRUE(pdf) << pdf.status().message();
+        const std::string file = written(tmp, std::to_string(++n) + ".pdf", *pdf);
+        EXPECT_TRUE(qpdfChecksEncrypted(file, c.password));
+        auto text = pdfText(file, c.password);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("Zażółć gęślą jaźń"), std::string::npos);
+        EXPECT_FALSE(pdfText(file, c.wrong));
+        EXPECT_FALSE(pdfText(file, ""));
+        EXPECT_TRUE(pdfOpensWith(*pdf, c.password));
+        EXPECT_FALSE(pdfOpensWith(*pdf, c.wrong));
+        EXPECT_EQ(pdf->find("FV/1/03"), std::string::npos);
+    }
+    // No password: the document as it was; not a PDF: an error.
+    EXPECT_EQ(*encryptPdf(plain, ""), plain);
+    EXPECT_FALSE(pdfOpensWith(plain, ""));
+    EXPECT_FALSE(encryptPdf("nie pdf", "x"));
+}
+
+TEST(Druk, AutomaticModeWritesTheFileAndLeavesItsName)
+{
+    resetSession();
+    zacznijSerieDrukowPDF();
+    zv::testing::TempFolder tmp("druk-auto");
+    declarePrintGlobals();
+    Globals &g = globals();
+    g.set("lDrukPDFAutomatyczny", true);
+    g.set("cDrukPDFAutomatyczny", tmp.path() + "/wyniki");
+    g.set("cDrukPDFHaslo", "h");
+    auto path = drukujDokument(sample(), "Ewidencja: 03/2026");
+    ASSERT_TRUE(path) << path.status().message();
+    EXPECT_EQ(*path, tmp.path() + "/wyniki/Ewidencja_ 03_2026.pdf");
+    EXPECT_EQ(g.text("cDrukPDFNazwaPliku"), *path);
+    auto pdf = os::readWholeFile(*path);
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdfOpensWith(*pdf, "h"));
+    EXPECT_TRUE(qpdfChecksEncrypted(*path, "h"));
+
+    // Another printout of the same name in the series keeps its own file;
+    // a new series writes over the old files.
+    auto second = drukujDokument(sample(), "Ewidencja: 03/2026");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, tmp.path() + "/wyniki/Ewidencja_ 03_2026 (2).pdf");
+    EXPECT_TRUE(os::fileExists(*path));
+    zacznijSerieDrukowPDF();
+    EXPECT_EQ(*drukujDokument(sample(), "Ewidencja: 03/2026"), *path);
+
+    // A folder that cannot be made: no file, no name left behind.
+    ASSERT_TRUE(os::replaceFileAtomically(tmp / "plik", "x").isOk());
+    g.set("cDrukPDFAutomatyczny", tmp.path() + "/plik/pod");
+    EXPECT_FALSE(drukujDokument(sample(), "Inny"));
+    EXPECT_EQ(g.text("cDrukPDFNazwaPliku"), "");
+    resetSession();
+}
+
+TEST(Druk, AmountsAreShownWithBlanksAndAComma)
+{
+    const std::pair<Decimal, const char *> cases[] = {{Decimal::fromUnits(125000, 2), "1 250,00"},
+                                                      {Decimal(0), "0,00"},
+                                                      {Decimal::fromUnits(-1250, 2), "-12,50"},
+                                                      {Decimal::fromUnits(123456789, 2), "1 234 567,89"},
+                                                      {Decimal::fromUnits(5, 3), "0,01"}};
+    for (const auto &[amount, text] : cases)
+        EXPECT_EQ(ZLOTY(amount), text);
+}
+
+} // namespace
