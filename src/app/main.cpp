@@ -52,6 +52,14 @@ bool installFrontEnd(int &argc, char **argv)
     std::string why;
     if (auto desktop = qt::startDesktop(argc, argv, why)) {
         gui().setFrontEnd(std::move(desktop));
+        // The desktop is taken down before the process's static objects go:
+        // from exit's handlers Qt would find its own globals gone.
+        setProcessEnd([](int exitCode) {
+            gui().setFrontEnd(nullptr);
+            std::cout.flush();
+            std::cerr.flush();
+            std::exit(exitCode);
+        });
         return true;
     }
     std::cerr << "zv: " << why << ".\n" << qt::howToStartWithoutDisplay();

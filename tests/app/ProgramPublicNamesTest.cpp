@@ -59,6 +59,7 @@ const char *const kClasses[] = {
     "USUNROK",
     "POWIADOMIENIEOAKTUALIZACJACH",
     "POWIADOMIENIEOARCHIWUM",
+    "OKNOEDYCJIPASKANARZEDZI",
     // The options editor, which the menu and the reminders open by name.
     "OKNOEDYCJIOPCJI",
     "PLANWSPOLCZYNNIKOWPLAC",
