@@ -106,8 +106,12 @@ protected:
     std::string m_opis;
 
 private:
+    // Runs a completion step on one table while holding the table's
+    // section, so that workstations starting together do not both find a
+    // row missing and both add it; the step's notices are shown once the
+    // section is left.
     void tableStep(const std::string &table, const std::string &description,
-                   const std::function<void(Table &)> &body);
+                   const std::function<void(Table &, std::vector<std::string> &notices)> &body);
     void sqlRepairs();
 };
 

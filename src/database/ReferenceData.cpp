@@ -5,6 +5,7 @@
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
 #include "database/SqlManager.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
@@ -109,7 +110,8 @@ void correctContributions(Table &t)
     }
 }
 
-void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn)
+void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
+                                std::vector<std::string> &notices)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
     for (const DataValueRow &row : builtIn) {
@@ -161,7 +163,7 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                         (void)t.set(fill.field, value);
                         RECUNLOCK();
                         if (fill.always || !notified)
-                            Powiadomienie(amountNotice(fill.lead, month, year, number(value)));
+                            notices.push_back(amountNotice(fill.lead, month, year, number(value)));
                         notified = true;
                     }
                 }
@@ -190,7 +192,7 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
         }
         const Decimal rate = fieldNumber(t, "WYPADKOWE");
         RECUNLOCK();
-        Powiadomienie(
+        notices.push_back(
             std::string("Uzupełniono automatycznie składki na ubezpieczenie społeczne, zdrowotne i fundusze "
                         "pozaubezpieczeniowe, koszty uzyskania przychodu i inne dla miesiąca ") +
             kTwoBreaks + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks +
@@ -241,7 +243,7 @@ void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn)
 } // namespace
 
 void Indeksowanie::tableStep(const std::string &table, const std::string &description,
-                             const std::function<void(Table &)> &body)
+                             const std::function<void(Table &, std::vector<std::string> &)> &body)
 {
     const int area = tablePool().current();
     UstawOpis(description);
@@ -249,42 +251,54 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         tablePool().select(area);
         return;
     }
-    try {
-        if (Table *t = tablePool().table())
-            body(*t);
-    } catch (const std::exception &e) {
-        Diagnostyka::instance()->raportujBlad(e);
+    std::vector<std::string> notices;
+    if (Table *t = tablePool().table()) {
+        Sekcja section(sekcjaTabeli(t->path()));
+        try {
+            if (!section.held())
+                throw RuntimeError(table + ": another workstation keeps completing this table");
+            // What other workstations wrote before we held the section.
+            if (Status s = t->refresh(); !s)
+                throw RuntimeError(s.message());
+            body(*t, notices);
+        } catch (const std::exception &e) {
+            Diagnostyka::instance()->raportujBlad(e);
+        }
+        RECUNLOCK();
+        (void)t->flush();
     }
-    RECUNLOCK();
     ZAMKNIJZBIOR();
     tablePool().select(area);
+    for (const std::string &notice : notices)
+        Powiadomienie(notice);
 }
 
 void Indeksowanie::UzupelnianieSkladekZUS(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
-              [&builtIn](Table &t) {
+              [&builtIn](Table &t, std::vector<std::string> &notices) {
                   correctContributions(t);
-                  completeContributionMonths(t, builtIn);
+                  completeContributionMonths(t, builtIn, notices);
               });
 }
 
 void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [&builtIn](Table &t) { completeByKey(t, builtIn, "ROK"); });
+              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "ROK"); });
 }
 
 void Indeksowanie::UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [&builtIn](Table &t) { completeByKey(t, builtIn, "DATA"); });
+              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "DATA"); });
 }
 
 void Indeksowanie::UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn)
 {
-    tableStep("ROK", "Uzupełnianie skali podatkowej", [&builtIn](Table &t) { completeTaxScale(t, builtIn); });
+    tableStep("ROK", "Uzupełnianie skali podatkowej",
+              [&builtIn](Table &t, std::vector<std::string> &) { completeTaxScale(t, builtIn); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()

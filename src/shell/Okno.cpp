@@ -3,6 +3,7 @@
 
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"

@@ -5,6 +5,7 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"

@@ -1,15 +1,17 @@
 #include "startup/StandIns.h"
 
+#include "platform/ui/LayoutManager.h"
+
 namespace zv {
 
 double systemScale()
 {
-    return 1.0;
+    return DpiScale::SystemScale();
 }
 
 double programScalePercent()
 {
-    return 100.0;
+    return DpiScale::Scale(100);
 }
 
 } // namespace zv

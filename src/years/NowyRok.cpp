@@ -36,21 +36,6 @@ constexpr const char *kPrintAssets[] = {"Logo.dat", "StopkaFaktury.txt", "Stopka
 // year cannot do without.
 constexpr const char *kWholeTables[] = {"FIRMA", "EWID", "KONTA", "WSPOLNIK"};
 
-// Leaves the network section on every way out.
-class Sekcja {
-public:
-    Sekcja() : m_held(SEKCJASIECIOWA::wejdz(NowyRok::kSekcja)) {}
-    ~Sekcja()
-    {
-        if (m_held)
-            SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
-    }
-    bool held() const { return m_held; }
-
-private:
-    bool m_held;
-};
-
 // The SQL manager's transfer of one table, when the table is kept on a server.
 void sqlTransfer(const char *message, const std::string &table)
 {
@@ -229,7 +214,8 @@ bool NowyRok::utworz()
     const std::string digits = std::to_string(year);
     const std::string folder = root + digits + "/";
     {
-        Sekcja section;
+        // Held to the end of this block: left on every way out.
+        Sekcja section(NowyRok::kSekcja);
         if (!section.held()) {
             // Another user is creating or deleting a year right now.
             NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");

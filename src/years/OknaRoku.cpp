@@ -92,17 +92,19 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
         return std::nullopt;
     PULAZBIOROW::zamknijWszystkie();
     const Value year(Decimal(globals().integer("RokKsiegowy")));
-    if (!XQL(kZapytanieRoku, {year})) {
-        if (OTWORZZBIOR("ROK") > 0) {
-            if (RECAPPEND(true)) {
-                (void)tablePool().table()->set("ROK_KS", year);
-                (void)tablePool().table()->flush();
-                RECUNLOCK();
-            }
-            ZAMKNIJZBIOR();
-        }
-    } else {
+    // Two workstations must not both find the year missing and both add it;
+    // while another one holds the table, it is the one adding it.
+    auto rok = tablePool().resolve("ROK");
+    Sekcja section(sekcjaTabeli(rok ? rok->path : std::string("ROK")));
+    if (section.held() && XQL(kZapytanieRoku, {year})) {
         XQLCLOSE();
+    } else if (section.held() && OTWORZZBIOR("ROK") > 0) {
+        if (RECAPPEND(true)) {
+            (void)tablePool().table()->set("ROK_KS", year);
+            (void)tablePool().table()->flush();
+            RECUNLOCK();
+        }
+        ZAMKNIJZBIOR();
     }
     return XQL(kZapytanieRoku, {year}) ? tablePool().current() : 0;
 }

@@ -402,7 +402,7 @@ TEST_F(EdycjaFirmyOpeningTest, RightsAndOtherWindowsAreCheckedFirst)
     const std::string right = "Otworzenie okna \"Firma\"";
     // The network edition asks for the right, before any question.
     SIEC().wersjaSieciowa = true;
-    KONTROLAUZYTKOWNIKOW().refused.insert(right);
+    KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {right}});
     auto okno = zv::testing::openMainWindow();
     auto others = {zv::testing::openOtherWindow(), zv::testing::openOtherWindow()};
     HeadlessFrontEnd &refused = script("");

@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace zv {
 namespace {
 
@@ -255,6 +258,52 @@ TEST_F(ReferenceDataTest, AssetContributionsAndMileageRatesAreOnlyAdded)
     ASSERT_EQ(stawki.size(), 2u);
     EXPECT_EQ(stawki[1][0].asDate(), Date::fromYmd(2025, 1, 1));
     EXPECT_TRUE(ui->shown.empty());
+}
+
+TEST_F(ReferenceDataTest, WorkstationsCompletingTogetherAddEachRowOnce)
+{
+    fill("WSPLAC", {});
+    fill("WSST", {});
+    fill("STAWKI", {});
+    std::vector<DataValueRow> months;
+    // Enough years that the runs overlap: each row walks the whole table.
+    for (int year = 2024; year <= 2035; ++year)
+        for (int month = 1; month <= 12; ++month)
+            months.push_back({{"ROK", Value(year)}, {"MIESIAC", Value(month)}, {"PODSTAWA_Z", num("5000")}});
+    rows("WSPLAC", months);
+    rows("WSST", {{{"ROK", Value(2025)}}, {{"ROK", Value(2026)}}});
+    rows("STAWKI",
+         {{{"DATA", Value(Date::fromYmd(2025, 1, 1))}}, {{"DATA", Value(Date::fromYmd(2026, 1, 1))}}});
+
+    // Four workstations start their database runs at the same moment.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> workers;
+    for (int i = 0; i < 4; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            char c = 0;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) != 0)
+                ::_exit(2);
+            Steps run;
+            run.UzupelnianieSkladekZUS();
+            run.UzupelnianieSkladekSrodkowTrwalych();
+            run.UzupelnianieStawekZa1Km();
+            ::_exit(Diagnostyka::instance()->errorCount() == 0 ? 0 : 1);
+        }
+        workers.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // every worker reads the end of the pipe at once
+    for (pid_t pid : workers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(records("WSPLAC", {"ROK", "MIESIAC"}).size(), months.size());
+    EXPECT_EQ(records("WSST", {"ROK"}).size(), 2u);
+    EXPECT_EQ(records("STAWKI", {"DATA"}).size(), 2u);
 }
 
 TEST_F(ReferenceDataTest, BrokenRowEndsOnlyItsStep)

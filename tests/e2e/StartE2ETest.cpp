@@ -179,7 +179,9 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
     // Office-source tokens are traced without their credentials.
     RunResult f = prog.run({"-f", "ftp://jan:tajne@127.0.0.1:1/ABC.zip", "", "-d", "-x"}, "");
     EXPECT_EQ(f.exitCode, 1) << f.transcriptText();
-    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << f.transcriptText();
+    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"ABC\": ABC.lck: nie można "
+                        "połączyć się z serwerem"))
+        << f.transcriptText();
     const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
     for (const char *line : {"zapamietaj firme parametr: ftp://***@127.0.0.1:1/ABC.zip",
                              "+Biuro():checkOut(\"ftp://***@127.0.0.1:1/ABC.zip\")"})

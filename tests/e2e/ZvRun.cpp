@@ -69,9 +69,9 @@ ProgramFolder::~ProgramFolder()
 RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::string &script,
                              const std::string &today, const std::map<std::string, std::string> &env)
 {
-    ++m_runs;
-    const fs::path scriptPath = m_path / ("script-" + std::to_string(m_runs) + ".txt");
-    const fs::path transcriptPath = m_path / ("transcript-" + std::to_string(m_runs) + ".txt");
+    const int number = ++m_runs;
+    const fs::path scriptPath = m_path / ("script-" + std::to_string(number) + ".txt");
+    const fs::path transcriptPath = m_path / ("transcript-" + std::to_string(number) + ".txt");
     std::ofstream(scriptPath, std::ios::binary) << script;
 
     // env(1) sets the folder and the environment of the run; nothing else of

@@ -161,7 +161,7 @@ TEST_F(RightsTest, RefusedButtonIsReportedAndItsActionDoesNotRun)
     auto *button = make<PrzyciskZIkona>(frame, Point{0, 0}, Size{80, 25}, "Usuń");
     button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) { ++pressed; };
     SIEC().wersjaSieciowa = true;
-    KONTROLAUZYTKOWNIKOW().refused.insert("Wywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\"");
+    KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {"Wywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\""}});
     gui().post(ev::kActivate, {}, {}, button->id());
     gui().post(ev::kUserQuit, {}, {}, list->id());
     runMainLoop();

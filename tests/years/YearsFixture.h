@@ -48,7 +48,6 @@ protected:
         g.declare("KatalogDanych", root.string() + "/2025/");
         g.declare("Ryczalt", false);
         installDictionary(tablePool());
-        SEKCJASIECIOWA::ustawPlik((base / "sekcje.lck").string());
         session().setClock([this] { return dzis; });
         g.declare("KatalogProgramu", base.string());
         g.declare("FirmaPelna", "");

@@ -107,6 +107,8 @@ void Window::destroy()
     release(*this);
     Widget::destroy();
     if (m_core->gui) {
+        // The window list may hold the last reference to this window.
+        std::shared_ptr<Window> self = weak_from_this().lock();
         m_core->gui->windowDestroyed(*this);
         refreshWindowMenus(*this);
     }
