@@ -1,5 +1,6 @@
 #include "startup/ArchiwumWChmurze.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/customerhub/PlikHash.h"
@@ -20,6 +21,8 @@
 #include "startup/Main.h"
 #include "startup/OdnalezionoDaneFirmy.h"
 #include "startup/WorkingCopy.h"
+
+#include <filesystem>
 
 namespace zv {
 namespace {
@@ -97,6 +100,9 @@ enum class FileClass { Document, Kept, Temporary, Program, Unknown };
 
 FileClass classify(const std::string &path)
 {
+    // The sections' lock file is the program's own and may be held now.
+    if (std::filesystem::path(path).filename() == SEKCJASIECIOWA::kPlik)
+        return FileClass::Kept;
     const std::string ext = EXTENSION(path);
     if (ISEXTENSION(ext, "PDF|JPG|JPEG|PNG|HEIC"))
         return FileClass::Document;

@@ -287,9 +287,9 @@ TEST_F(ReferenceDataTest, WorkstationsCompletingTogetherAddEachRowOnce)
             if (::read(go[0], &c, 1) != 0)
                 ::_exit(2);
             Steps run;
-            run.UzupelnianieSkladekZUS();
-            run.UzupelnianieSkladekSrodkowTrwalych();
-            run.UzupelnianieStawekZa1Km();
+            run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
+            run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
+            run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
             ::_exit(Diagnostyka::instance()->errorCount() == 0 ? 0 : 1);
         }
         workers.push_back(pid);

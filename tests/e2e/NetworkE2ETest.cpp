@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
 const std::string kRefused =
     "NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:\\r";
 
@@ -147,8 +146,10 @@ TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
                   {"Otworzenie okna \"Firma\"", "Wywołanie w oknie \"Stawki VAT\" funkcji \"Usuń\""});
     share.addUser("ola", "o1", false, {"Otworzenie okna \"Stawki VAT\""});
 
-    const std::string vatRatesDelete =
-        kMainWindow + "press F12\nwindow \"Stawki VAT\"\npress \"Usuń\"\nclose\n" + kMainWindow + "close\n";
+    auto vatRatesDelete = [](const std::string &user) {
+        const std::string main = script::mainWindow("", user);
+        return main + "press F12\nwindow \"Stawki VAT\"\npress \"Usuń\"\nclose\n" + main + "close\n";
+    };
     struct Case {
         const char *user, *password;
         std::vector<std::string> tokens;
@@ -166,20 +167,21 @@ TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
         {"ola",
          "o1",
          {"-n"},
-         "answer no\n" + kMainWindow + "press F12\n" + kMainWindow + "close\n",
+         "answer no\n" + script::mainWindow("", "ola") + "press F12\n" + script::mainWindow("", "ola") +
+             "close\n",
          kRefused + "Otworzenie okna \"Stawki VAT\"",
          "OKNO: Stawki VAT"},
         {"jan",
          "j1",
          {"-n"},
-         "answer no\n" + vatRatesDelete,
+         "answer no\n" + vatRatesDelete("jan"),
          kRefused + "Wywołanie w oknie \"Stawki VAT\" funkcji \"Usuń\"",
          ""},
         // An administrator holds every right, whatever the list says.
         {"anna",
          "a1",
          {"-n"},
-         "answer no\n" + vatRatesDelete,
+         "answer no\n" + vatRatesDelete("anna"),
          "OKNO: Stawki VAT",
          kRefused + "Wywołanie w oknie \"Stawki VAT\" funkcji \"Usuń\""},
     };

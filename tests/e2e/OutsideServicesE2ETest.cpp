@@ -93,7 +93,7 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
     settings("Zalogowany=tak\n");
     RunResult first =
         run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() + script::noContactSettings +
-            script::mainWindow + "close\n" + script::noBackupAtExit);
+            script::mainWindow("Firma w Chmurze") + "close\n" + script::noBackupAtExit);
     ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
     EXPECT_EQ(received(portal),
               (std::vector<std::string>{"0001-postBinaryData.zip", "0002-companyArchiveCheckin.txt"}));
@@ -103,8 +103,8 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
     EXPECT_FALSE(fs::exists(prog.path() / "DaneLokalne"));
 
     // The next start takes the company out of the portal's archive.
-    RunResult second =
-        run(script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
+    RunResult second = run(script::noContactSettings + script::mainWindow("Firma w Chmurze") + "close\n" +
+                           script::noBackupAtExit);
     ASSERT_EQ(second.exitCode, 0) << second.transcriptText();
     EXPECT_FALSE(second.shows("OKNO: Pierwszy start")) << second.transcriptText();
     EXPECT_EQ(received(portal).size(), 4u);
@@ -113,8 +113,9 @@ TEST_F(CloudModeE2E, NewCompanyGoesToThePortalAndComesBackFromIt)
 TEST_F(CloudModeE2E, RefusedCheckInKeepsTheDataOnTheComputer)
 {
     settings("Zalogowany=tak\nOdmowa=companyArchiveCheckin\n");
-    RunResult r = run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() +
-                      script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
+    RunResult r =
+        run("window \"Pierwszy start\"\npress \"Nowa firma\"\n" + newCompany() + script::noContactSettings +
+            script::mainWindow("Firma w Chmurze") + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie można przesłać danych do chmury. Dane pozostaną na komputerze."))
         << r.transcriptText();
@@ -149,7 +150,8 @@ TEST(RegistersE2E, QuickStartFillsTheNewCompanyFromTheRegisters)
                  "set \"NIP\" \"1234563218\"\npress \"OK\"\n"
                  "window \"Tworzenie nowej firmy\"\nshow\n"
                  "pick \"Urząd skarbowy\" 1\npress \"OK\"\n" +
-                     script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit,
+                     script::noContactSettings + script::mainWindow("Usługi Budowlane Jan Kowalski") +
+                     "close\n" + script::noBackupAtExit,
                  "2026-06-15", env);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie znaleziono w rejestrze firmy o numerze NIP 5260250274."))
@@ -210,7 +212,7 @@ TEST(ScalingE2E, TheScalingQuestionComesWhenTheSystemScalesMore)
     RunResult r =
         prog.run({},
                  "answer yes\n" + script::noContactSettings + "window \"Opcje programu\"\nshow\nclose\n" +
-                     script::mainWindow + "close\n" + script::noBackupAtExit,
+                     script::mainWindow("") + "close\n" + script::noBackupAtExit,
                  "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(question)) << r.transcriptText();
@@ -222,7 +224,7 @@ TEST(ScalingE2E, TheScalingQuestionComesWhenTheSystemScalesMore)
     // The program scaling more than the system asks nothing.
     writeFile(scaling, "[Skalowanie]\nSystem=100\nProgram=125\n");
     RunResult larger =
-        prog.run({}, script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit,
+        prog.run({}, script::noContactSettings + script::mainWindow("") + "close\n" + script::noBackupAtExit,
                  "2026-06-15", {{"ZV_SKALOWANIE", scaling.string()}});
     EXPECT_EQ(larger.exitCode, 0) << larger.transcriptText();
     for (const std::string &line : larger.transcript)

@@ -23,7 +23,8 @@ void makeCompany(ProgramFolder &prog, const std::vector<std::string> &toolbar)
                      "set \"Nazwa skrócona\" \"Usługi\"\nset \"Nazwa pełna\" \"Usługi Testowe\"\n"
                      "set \"NIP\" \"1234563218\"\nset \"REGON\" \"123456785\"\npick \"Urząd skarbowy\" 1\n"
                      "pick \"Forma prawna\" \"osoba nie fizyczna\"\npress \"OK\"\n" +
-                         script::noContactSettings + script::mainWindow + "close\n" + script::noBackupAtExit);
+                         script::noContactSettings + script::mainWindow("Usługi Testowe") + "close\n" +
+                         script::noBackupAtExit);
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     // The toolbar store, UTF-8 with its byte-order mark.
     std::ofstream store(prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini", std::ios::binary);
@@ -46,8 +47,8 @@ TEST(ScriptStepsE2E, MainWindowIsReadAndItsToolbarPressedByHint)
     ProgramFolder prog("steps-toolbar");
     makeCompany(prog, {});
     // The period button asks for the month; the main window then refreshes
-    // its title and its period indicator.
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
+    // its period indicator.
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
                                    "show\n"
                                    "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n"
                                    "answer \"Marzec\"\n"
@@ -68,8 +69,6 @@ TEST(ScriptStepsE2E, MainWindowIsReadAndItsToolbarPressedByHint)
          })
         EXPECT_TRUE(showsLineStarting(r, line)) << line << "\n" << r.transcriptText();
     EXPECT_TRUE(r.shows("PYTANIECUSTOMOWE: Wybierz miesiąc księgowy => Marzec")) << r.transcriptText();
-    EXPECT_TRUE(r.shows("TYTUL: Zelvora \"Vintrel\" => Zelvora \"Vintrel\" dla firmy Usługi Testowe"))
-        << r.transcriptText();
 }
 
 TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
@@ -77,7 +76,7 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
     ProgramFolder prog("steps-list");
     makeCompany(prog, {"Osoby uprawnione do wystawiania faktur"});
     const std::string list = "window \"Osoby uprawnione do wystawiania faktur\"\n";
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
                                    "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + list +
                                    "press \"Nowy\"\n"
                                    "window \"Nowa osoba uprawniona do wystawiania faktur\"\n"
@@ -86,8 +85,8 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
                                    "show list\n"
                                    // Choosing a row makes the person the default one.
                                    "choose list 1\n" +
-                                   list + "show list\nclose\n" + script::mainWindow + "close\n" +
-                                   script::noBackupAtExit);
+                                   list + "show list\nclose\n" + script::mainWindow("Usługi Testowe") +
+                                   "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     for (const char *line : {
              "ELEMENT: NAPIS - \"Nazwisko\" = \"\" enabled visible {10, 75}",
@@ -111,10 +110,10 @@ TEST(ScriptStepsE2E, FocusBringsThePartnerListsShareWarning)
     ProgramFolder prog("steps-focus");
     makeCompany(prog, {"Właściciele i wspólnicy"});
     const std::string strip = "ELEMENT:   NAPIS - \"Udział wspólników nie sumuje się do 100%\" = \"\" ";
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow +
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
                                    "press hint \"Właściciele i wspólnicy\"\n"
                                    "window \"Wspólnicy\"\nshow\nfocus\nshow\nclose\n" +
-                                   script::mainWindow + "close\n" + script::noBackupAtExit);
+                                   script::mainWindow("Usługi Testowe") + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     std::vector<std::string> states;
     for (const std::string &line : r.transcript) {
@@ -129,8 +128,8 @@ TEST(ScriptStepsE2E, EventsAreHandedToTheMainLoop)
     ProgramFolder prog("steps-event");
     makeCompany(prog, {});
     // The quit event ends the main loop as closing the main window would.
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow + "event 134217732 nil nil\n" +
-                                   script::noBackupAtExit);
+    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
+                                   "event 134217732 nil nil\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Zamykanie bazy danych")) << r.transcriptText();
 }

@@ -19,9 +19,12 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
-std::string mainWindowTitle(const std::string &company)
+std::string mainWindowTitle(const std::string &company, const std::string &user)
 {
-    return "Zelvora \"Vintrel\" dla firmy " + company;
+    const std::string program = "Zelvora \"Vintrel\"";
+    if (!user.empty())
+        return program + " użytkownik " + user + " dla firmy " + company;
+    return program + " dla firmy " + company;
 }
 
 std::string quoted(const std::string &text)

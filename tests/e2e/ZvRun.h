@@ -41,15 +41,19 @@ private:
 
 std::string readFile(const std::filesystem::path &path);
 
-// The main window's title once the company with this full name is open, and
-// a script step's text for it (quotes escaped).
-std::string mainWindowTitle(const std::string &company);
+// The main window's title once the company with this full name is open (in
+// the network edition with the user logged in), and a script step's text for
+// it (quotes escaped).
+std::string mainWindowTitle(const std::string &company, const std::string &user = "");
 std::string quoted(const std::string &text);
 
 // Script lines most runs need.
 namespace script {
-// The main window, by its title before the company is named in it.
-inline const std::string mainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+// The main window of the company with this full name.
+inline std::string mainWindow(const std::string &company, const std::string &user = "")
+{
+    return "window " + quoted(mainWindowTitle(company, user)) + "\n";
+}
 // No to the data-recovery contact question after a start, and to the exit
 // run's backup offer (no archive has been made yet).
 inline const std::string noContactSettings = "answer no\n";

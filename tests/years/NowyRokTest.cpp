@@ -127,7 +127,8 @@ TEST_F(NowyRokTest, AnExistingYearIsRefusedAndBecomesTheWorkingYear)
 
 TEST_F(NowyRokTest, WorkstationsCreatingOneYearTogetherMakeItOnce)
 {
-    HeadlessFrontEnd &run = script("");
+    // The workstation that makes the year goes on to the company editor.
+    HeadlessFrontEnd &run = script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
     std::vector<pid_t> workstations;
