@@ -487,6 +487,9 @@ bool EdycjaFirmy::ZapiszZmiany()
         put("RYCZALT_N", boxOf(229));
     put("KARTA_POD", boxOf(24));
     put("BEZ_F_OPD", boxOf(25));
+    // The record names its year: the partner editor finds the company's
+    // row of its year by it.
+    put("ROK", Value(globals().integer("RokKsiegowy")));
     put("NAZWASKR", textOf(1));
     put("NAZWAPELNA", textOf(2));
     put("NIP", textOf(3));

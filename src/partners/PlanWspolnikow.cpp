@@ -6,6 +6,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
+#include "platform/libs/payroll/DrukWspolnika.h"
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
@@ -201,18 +202,7 @@ void PlanWspolnikow::DRUKUJWSPOLNIKA()
     zus.fromDB();
     const ArrayRef months = zus.oblicz(zus.toArray());
     tablePool().select(WorkSpace);
-    // The partner's card: the computed contribution table under the person's name.
-    auto *card = make<PRZEGLADARKAZUSWSPOLNIKA>(drawingArea(), Point{0, 0}, Size{1, 1});
-    card->hide();
-    card->aArray = months;
-    card->refreshAll();
-    const std::string name =
-        text::trim(zus.cNazwisko + " " +
-                   text::trim(table->get("IMIE").isText() ? table->get("IMIE").asText() : std::string()));
-    Result<std::string> printed = printList(*card, "Dane wspólnika " + name);
-    card->destroy();
-    if (!printed)
-        NIEPOWODZENIE("Nie udało się wydrukować danych wspólnika.\r\n" + printed.status().message());
+    zv::DRUKUJWSPOLNIKA(*this, months);
 }
 
 void PlanWspolnikow::stawkiIWspolczynniki()

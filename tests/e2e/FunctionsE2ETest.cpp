@@ -10,19 +10,7 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kCompany = "Usługi Testowe";
-const std::string kMain = "window " + quoted(mainWindowTitle(kCompany)) + "\n";
-
-// The first start creates the company: the quick start skipped, the form
-// filled in and accepted, the main window closed.
-const std::string kNewCompany = "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
-                                "window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n"
-                                "window \"Tworzenie nowej firmy\"\n"
-                                "set \"Nazwa skrócona\" \"Usługi\"\nset \"Nazwa pełna\" \"Usługi Testowe\"\n"
-                                "set \"NIP\" \"1234563218\"\nset \"REGON\" \"123456785\"\n"
-                                "pick \"Urząd skarbowy\" 1\npick \"Forma prawna\" 2\npress \"OK\"\n"
-                                "answer no\n" +
-                                kMain + "close\nanswer no\n";
+const std::string kMain = script::mainWindow(script::company);
 
 std::string closeWindow(const std::string &title)
 {
@@ -70,7 +58,7 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         {"Nowości w programie", "", "OKNO: O nowościach", 2},
     };
     ProgramFolder prog("functions");
-    RunResult created = prog.run({}, kNewCompany);
+    RunResult created = prog.run({}, script::newCompany);
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     for (const Case &c : cases) {
         // The start-up windows are up before the function is pressed.

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMain = "window " + quoted(mainWindowTitle("")) + "\n";
+const std::string kMain = script::mainWindow("");
 const std::string kOptions = "OKNO: Opcje programu";
 // The main window closed and the exit run's backup offer declined.
 const std::string kEnd = kMain + "close\nanswer no\n";

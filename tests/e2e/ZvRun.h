@@ -58,6 +58,19 @@ inline std::string mainWindow(const std::string &company, const std::string &use
 // run's backup offer (no archive has been made yet).
 inline const std::string noContactSettings = "answer no\n";
 inline const std::string noBackupAtExit = "answer no\n";
+// The full name of the company newCompany creates.
+inline const std::string company = "Usługi Testowe";
+// A new data root's first start creates the company: the quick start
+// skipped, the form filled in (legal form 2 of the list) and accepted; its
+// main window is closed again.
+inline const std::string newCompany =
+    "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
+    "window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n"
+    "window \"Tworzenie nowej firmy\"\n"
+    "set \"Nazwa skrócona\" \"Usługi\"\nset \"Nazwa pełna\" \"Usługi Testowe\"\n"
+    "set \"NIP\" \"1234563218\"\nset \"REGON\" \"123456785\"\n"
+    "pick \"Urząd skarbowy\" 1\npick \"Forma prawna\" 2\npress \"OK\"\n" +
+    noContactSettings + mainWindow(company) + "close\n" + noBackupAtExit;
 } // namespace script
 
 } // namespace zv::e2e
