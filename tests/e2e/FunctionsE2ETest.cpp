@@ -58,7 +58,7 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         {"Nowości w programie", "", "OKNO: O nowościach", 2},
     };
     ProgramFolder prog("functions");
-    RunResult created = prog.run({}, script::newCompany);
+    RunResult created = prog.run({}, script::newCompany());
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     for (const Case &c : cases) {
         // The start-up windows are up before the function is pressed.

@@ -37,7 +37,7 @@ class PartnerEditorE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RunResult created = prog.run({}, script::newCompany);
+        RunResult created = prog.run({}, script::newCompany());
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     }
     ProgramFolder prog{"partner-editor"};
