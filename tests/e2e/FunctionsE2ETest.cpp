@@ -69,5 +69,23 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
     }
 }
 
+// A function added in the toolbar editor is a toolbar button as soon as
+// the editor is accepted.
+TEST(FunctionsE2E, TheToolbarEditorAddsAButtonAtOnce)
+{
+    ProgramFolder prog("toolbar-editor");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    RunResult r =
+        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
+                         "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\n"
+                         "press \"Dodaj\"\nwindow \"Dodaj nową funkcję\"\npick list 15\npress \"OK\"\n"
+                         "window \"Edycja paska narzędzi\"\npress \"OK\"\n" +
+                         kMain + "press hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
+                         "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e
