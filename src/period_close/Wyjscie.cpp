@@ -82,8 +82,11 @@ void ZakonczOkres::zapisz()
     const bool pamietaj = o && o->logical("lZakonczOkresKsiegowyZapamietajOstatniKatalog");
     const std::string ostatni = o ? o->text("cZakonczOkresKsiegowyOstatniKatalog") : std::string();
     const std::string start = pamietaj && !ostatni.empty() ? ostatni : std::string();
-    auto &uslugi = uslugiZakonczeniaOkresu();
-    const std::string katalog = uslugi.wybierzKatalog ? uslugi.wybierzKatalog(start) : std::string();
+    PathRequest request;
+    request.kind = PathRequest::Kind::Folder;
+    request.title = "Wybierz katalog";
+    request.proposed = start;
+    const std::string katalog = gui().frontEnd().choosePath(request).value_or(std::string());
     if (katalog.empty())
         return;
     const std::string folder = NORMALIZEDIR(katalog);
@@ -111,10 +114,7 @@ void ZakonczOkres::zapisz()
         o->setText("cZakonczOkresKsiegowyOstatniKatalog", katalog);
     if (!wszystkie)
         NIEPOWODZENIE("Nie wszystkie pliki mogły być skopiowane");
-    if (uslugi.pokazKatalog)
-        uslugi.pokazKatalog(folder);
-    else
-        gui().frontEnd().openDocument(folder);
+    gui().frontEnd().openDocument(folder);
 }
 
 void ZakonczOkres::wyslij()

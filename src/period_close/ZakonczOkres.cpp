@@ -38,12 +38,6 @@ std::string cyfry(int value, int width)
 
 } // namespace
 
-UslugiZakonczeniaOkresu &uslugiZakonczeniaOkresu()
-{
-    static UslugiZakonczeniaOkresu uslugi;
-    return uslugi;
-}
-
 std::shared_ptr<ZakonczOkres> ZakonczOkres::otworz(std::optional<int> rok, std::optional<int> miesiac)
 {
     auto okres = std::make_shared<ZakonczOkres>();

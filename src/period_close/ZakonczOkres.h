@@ -28,17 +28,6 @@
 
 namespace zv {
 
-// What the close needs of the desktop that no platform service offers yet:
-// the folder dialog and the file manager. Replaceable (tests, front-ends).
-struct UslugiZakonczeniaOkresu {
-    // The folder the user chose, starting at the given one; "" when cancelled.
-    // Without a folder dialog nothing can be chosen, as after a cancel.
-    std::function<std::string(const std::string &start)> wybierzKatalog;
-    // Shows a folder in the file manager.
-    std::function<void(const std::string &folder)> pokazKatalog;
-};
-UslugiZakonczeniaOkresu &uslugiZakonczeniaOkresu();
-
 class ZakonczOkres : public Object {
 public:
     // The year and month (1..12); missing ones default to RokKsiegowy and

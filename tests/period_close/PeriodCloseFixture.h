@@ -52,6 +52,11 @@ public:
         act(queue);
     }
     void openDocument(const std::string &path) override { documents.push_back(path); }
+    std::optional<std::string> choosePath(const PathRequest &request) override
+    {
+        pathRequests.push_back(request);
+        return chosenPath;
+    }
     Result<PrintOutcome> print(const PrintRequest &request) override
     {
         printJobs.push_back(request);
@@ -61,6 +66,9 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> documents;
     std::vector<PrintRequest> printJobs;
+    // The chooser's answer (none: closed) and what each chooser was asked.
+    std::optional<std::string> chosenPath;
+    std::vector<PathRequest> pathRequests;
     std::deque<bool> answers;
     // Acts once when the program waits for the user (a dialog's loop).
     std::function<void(EventQueue &)> onWait;
@@ -106,7 +114,6 @@ protected:
         PULAZBIOROW::zamknijWszystkie();
         resetSession();
         setPortalApi(nullptr);
-        uslugiZakonczeniaOkresu() = {};
         std::filesystem::remove_all(root);
         ::unsetenv("TMPDIR");
     }

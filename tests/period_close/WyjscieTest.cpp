@@ -36,13 +36,6 @@ protected:
         lista.uaktualnijWierszWszystkich();
         target = root / "cel";
         std::filesystem::create_directories(target);
-        uslugiZakonczeniaOkresu().wybierzKatalog = [this](const std::string &start) {
-            starts.push_back(start);
-            return chosen;
-        };
-        uslugiZakonczeniaOkresu().pokazKatalog = [this](const std::string &folder) {
-            shown.push_back(folder);
-        };
     }
     void untick(int row) { okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = false; }
     void noDescription(int row)
@@ -60,8 +53,14 @@ protected:
 
     std::filesystem::path files, target;
     std::shared_ptr<ZakonczOkres> okres;
-    std::string chosen;
-    std::vector<std::string> starts, shown;
+    // Where the folder choosers started.
+    std::vector<std::string> starts() const
+    {
+        std::vector<std::string> out;
+        for (const PathRequest &r : ui->pathRequests)
+            out.push_back(r.proposed);
+        return out;
+    }
 };
 
 TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesToThePrinterAsOneJob)
@@ -96,23 +95,23 @@ TEST_F(WyjscieTest, SaveCopiesTheTickedFilesUnderThePrefixWithTheDescription)
     okres->zmianaMiesiacaKsiegowego();
     opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", true);
     opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
-    chosen = target.string();
+    ui->chosenPath = target.string();
     noDescription(2);
     okres->zapisz();
-    EXPECT_EQ(starts, std::vector<std::string>{"/poprzedni"});
+    EXPECT_EQ(starts(), std::vector<std::string>{"/poprzedni"});
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"2026 03 a.pdf", "2026 03 b c.xml", "2026 03 d.pdf",
                                                        "Informacja.txt"}));
     auto info = os::readWholeFile((target / "Informacja.txt").string());
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, encode("Opis a.pdf\r\n\r\nOpis d.pdf", CodePage::Cp1250).bytes);
     EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), target.string());
-    EXPECT_EQ(shown, std::vector<std::string>{target.string()});
+    EXPECT_EQ(ui->documents, std::vector<std::string>{target.string()});
     EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
 {
-    chosen = target.string();
+    ui->chosenPath = target.string();
     opcje->setLogical("lZakonczOkresKsiegowyZapamietajOstatniKatalog", false);
     opcje->setText("cZakonczOkresKsiegowyOstatniKatalog", "/poprzedni");
     ASSERT_TRUE(os::replaceFileAtomically((target / "Informacja.txt").string(), "stare").isOk());
@@ -120,33 +119,33 @@ TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
         noDescription(row);
     untick(2);
     okres->zapisz();
-    EXPECT_EQ(starts, std::vector<std::string>{""});
+    EXPECT_EQ(starts(), std::vector<std::string>{""});
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"a.pdf", "d.pdf"}));
     EXPECT_EQ(opcje->text("cZakonczOkresKsiegowyOstatniKatalog"), "/poprzedni");
 }
 
 TEST_F(WyjscieTest, AFailedCopyStopsTheCopiesAndIsReported)
 {
-    chosen = target.string();
+    ui->chosenPath = target.string();
     std::filesystem::remove(files / "b  c.xml");
     okres->zapisz();
     EXPECT_EQ(targetFiles(), (std::vector<std::string>{"Informacja.txt", "a.pdf"}));
     EXPECT_EQ(ui->messages,
               std::vector<std::string>{"NIEPOWODZENIE: Nie wszystkie pliki mogły być skopiowane"});
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(ui->documents.size(), 1u);
 }
 
 TEST_F(WyjscieTest, NothingTickedOrCancelledSavesNothing)
 {
     okres->zapisz(); // the folder dialog cancelled
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(ui->documents.empty());
     for (int row : {1, 2, 3}) {
         untick(row);
         noDescription(row);
     }
-    chosen = target.string();
+    ui->chosenPath = target.string();
     okres->zapisz();
-    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts().size(), 1u);
     EXPECT_TRUE(targetFiles().empty());
     okres->wyslij();
     EXPECT_EQ(ui->messages, std::vector<std::string>{
