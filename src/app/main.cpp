@@ -86,13 +86,9 @@ int main(int argc, char **argv)
     if (!installFrontEnd(argc, argv))
         return kFrontEndFailure;
 
-    registerProgramPublicNames();
-
     std::vector<std::string> tokens(argv + 1, argv + argc);
     try {
-        ERRORSYS();
-        DBESYS();
-        APPSYS();
+        wireProgram();
         MAIN(tokens);
     } catch (const ScriptError &error) {
         std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";
