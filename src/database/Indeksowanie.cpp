@@ -9,13 +9,15 @@
 #include "database/AutomaticArchive.h"
 #include "database/FileMasks.h"
 #include "database/RunEnvironment.h"
-#include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/VersionNumber.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/help/Pomoc.h"
+#include "platform/libs/settings/OknoUstawienSQL.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/Session.h"
@@ -292,10 +294,12 @@ void Indeksowanie::TestowaniePolaczenia()
               "ponownie";
     NIEPOWODZENIE(std::string("Wystąpił problem w trakcie połączenia z bazą danych SQL.") + kTwoBreaks +
                   error + kTwoBreaks + fix);
-    // The options have no SQL settings window yet: the single-user edition
-    // goes straight to its closing notice.
-    if (!network)
+    if (!network) {
+        auto opcje = globals().exists("Opcje") ? globals().objectAs<Opcje>("Opcje") : nullptr;
+        if (auto window = opcje ? opcje->sql.edytuj() : OknoUstawienSQL::otworz())
+            EVENTLOOP(*window);
         Powiadomienie("Zakończono konfigurację SQL.");
+    }
     APPQUIT(1);
 }
 

@@ -4,11 +4,11 @@
 // repair of empty company identifiers.
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
-#include "database/SqlManager.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"

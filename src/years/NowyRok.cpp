@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/fixedassets/BilansOtwarcia.h"

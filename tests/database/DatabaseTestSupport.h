@@ -4,8 +4,8 @@
 #pragma once
 
 #include "database/Indeksowanie.h"
-#include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -37,7 +37,17 @@ public:
         }
         return a;
     }
-    void waitForInput(EventQueue &) override {}
+    // A window waits for the user: the user closes the newest one.
+    std::vector<std::string> closed;
+    void waitForInput(EventQueue &) override
+    {
+        const auto &windows = gui().windows();
+        if (windows.empty())
+            return;
+        std::shared_ptr<Window> newest = windows.back();
+        closed.push_back(newest->caption());
+        newest->destroy();
+    }
     // Documents and web pages the program opened.
     std::vector<std::string> documents;
     void openDocument(const std::string &path) override { documents.push_back(path); }

@@ -1,9 +1,9 @@
 // Completion of the reference tables, with the notices it shows.
 #include "database/Indeksowanie.h"
-#include "database/SqlManager.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
@@ -361,6 +361,8 @@ TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)
         EXPECT_EQ(q.code, 1);
     }
     EXPECT_EQ(sql->sent, std::vector<std::string>{"SELECT * FROM FIRMA WITH (INDEX(0)) WHERE ID = 0"});
+    // The SQL settings window came between the failure and the notice.
+    EXPECT_EQ(ui->closed, std::vector<std::string>{"Ustawienia SQL"});
     EXPECT_EQ(
         ui->texts(MessageKind::Failure),
         std::vector<std::string>{
