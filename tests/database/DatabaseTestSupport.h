@@ -37,16 +37,13 @@ public:
         }
         return a;
     }
-    // A window waits for the user: the user closes the newest one.
-    std::vector<std::string> closed;
-    void waitForInput(EventQueue &) override
+    // A window waits for the user, who is not there: the step ends here,
+    // unless another thread may still post.
+    struct WaitsForUser {};
+    void waitForInput(EventQueue &queue) override
     {
-        const auto &windows = gui().windows();
-        if (windows.empty())
-            return;
-        std::shared_ptr<Window> newest = windows.back();
-        closed.push_back(newest->caption());
-        newest->destroy();
+        if (queue.posters() == 0)
+            throw WaitsForUser{};
     }
     // Documents and web pages the program opened.
     std::vector<std::string> documents;
