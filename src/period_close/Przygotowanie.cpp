@@ -40,6 +40,17 @@ bool pusta(std::string_view flag)
     return !ustawienie(flag);
 }
 
+// Each preparation writes into a folder of its own, so that its printouts
+// never meet those of an earlier one (a printout never replaces another).
+std::string folderPrzebiegu(const std::string &base)
+{
+    for (int n = 1;; ++n) {
+        const std::string folder = base + "/" + std::to_string(n);
+        if (!os::folderExists(folder))
+            return folder;
+    }
+}
+
 // The print engine in automatic PDF mode for the run; everything it was
 // switched to goes back when the run ends, also when a library fails in
 // the middle of it, so that later printouts are not silently written to
@@ -194,7 +205,7 @@ void ZakonczOkres::przygotujDokumenty()
     Przebieg p{*this, *oPrzegladarka};
     p.miesiac = nMiesiac();
     p.rok = nRok();
-    p.folder = GETTEMPFOLDER() + "/" + text::trim(firmaTekst("nip"));
+    p.folder = folderPrzebiegu(GETTEMPFOLDER() + "/" + text::trim(firmaTekst("nip")));
     const int obszar = tablePool().current();
     p.skala = ((firmaLogiczna("pkpir") && firmaLogiczna("PIT5")) || firmaLogiczna("powrotNaPKPiR")) &&
               !firmaLogiczna("powrotNaSkale");

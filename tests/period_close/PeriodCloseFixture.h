@@ -138,6 +138,8 @@ protected:
     }
 
     // The folder the close writes its files into.
+    // The company's folder of prepared printouts; each preparation writes
+    // into a numbered folder of its own there.
     std::filesystem::path outputFolder() const { return tmp / "5260001246"; }
 
     std::shared_ptr<ZakonczOkres> open(std::optional<int> month = std::nullopt)

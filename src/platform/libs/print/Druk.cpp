@@ -60,6 +60,23 @@ std::string ZLOTY(const Decimal &amount)
     return (negative ? "-" : "") + grouped + "," + fraction;
 }
 
+namespace {
+
+// Every printout keeps its own file: a name the folder holds already (an
+// original and its correction print under one title) gets " (2)", " (3)",
+// ... before its extension.
+std::string freePath(const std::string &folder, const std::string &fileName)
+{
+    const std::string stem = fileName.substr(0, fileName.size() - 4),
+                      extension = fileName.substr(stem.size());
+    std::string path = folder + "/" + fileName;
+    for (int n = 2; os::fileExists(path); ++n)
+        path = folder + "/" + stem + " (" + std::to_string(n) + ")" + extension;
+    return path;
+}
+
+} // namespace
+
 Result<std::string> drukujDokument(const PrintedList &document, const std::string &name)
 {
     declarePrintGlobals();
@@ -77,7 +94,7 @@ Result<std::string> drukujDokument(const PrintedList &document, const std::strin
     const std::string folder = g.text("cDrukPDFAutomatyczny");
     if (Status made = os::makeFolders(folder); !made)
         return made;
-    const std::string path = folder + "/" + fileName;
+    const std::string path = freePath(folder, fileName);
     const std::string pdf = encryptPdf(listToPdf(document), g.text("cDrukPDFHaslo"));
     if (Status written = os::replaceFileAtomically(path, pdf); !written)
         return written;

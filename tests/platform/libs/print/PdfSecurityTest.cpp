@@ -76,6 +76,13 @@ TEST(Druk, AutomaticModeWritesTheFileAndLeavesItsName)
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdfOpensWith(*pdf, "h"));
 
+    // A second printout under the same title (a correction after its
+    // original) keeps its own file; the first stays as it was.
+    auto second = drukujDokument(sample(), "Ewidencja: 03/2026");
+    ASSERT_TRUE(second) << second.status().message();
+    EXPECT_EQ(*second, tmp.path() + "/wyniki/Ewidencja_ 03_2026 (2).pdf");
+    EXPECT_EQ(os::readWholeFile(*path).value(), *pdf);
+
     // A folder that cannot be made: no file, no name left behind.
     ASSERT_TRUE(os::replaceFileAtomically(tmp / "plik", "x").isOk());
     g.set("cDrukPDFAutomatyczny", tmp.path() + "/plik/pod");
