@@ -6,12 +6,14 @@
 #include "partners/PlanWspolnikow.h"
 #include "period_close/ZakonczOkres.h"
 #include "platform/libs/accounting/Ksiegowe.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/runtime/Session.h"
+#include "platform/ui/Gui.h"
 #include "shell/Okno.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "startup/Main.h"
@@ -37,6 +39,16 @@ void registerProgramPublicNames()
     registerCompanyPublicNames(names);
     registerPartnerEditorPublicNames(names);
     registerPartnersPublicNames(names);
+}
+
+void wireProgram()
+{
+    registerProgramPublicNames();
+    ERRORSYS();
+    DBESYS();
+    APPSYS();
+    setExitProcedure(APPEXIT);
+    gui().quit = [](int code) { APPQUIT(code); };
 }
 
 } // namespace zv

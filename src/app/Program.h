@@ -9,4 +9,9 @@ namespace zv {
 // libraries reach the program through them.
 void registerProgramPublicNames();
 
+// The program put together before its start sequence: its public names,
+// the set-up hooks (the error handler, the table engine, the options) and
+// the exit procedure behind every ending. main runs this, then MAIN.
+void wireProgram();
+
 } // namespace zv

@@ -54,6 +54,14 @@ bool installFrontEnd(int &argc, char **argv)
     std::string why;
     if (auto desktop = qt::startDesktop(argc, argv, why)) {
         gui().setFrontEnd(std::move(desktop));
+        // The desktop is taken down before the process's static objects go:
+        // from exit's handlers Qt would find its own globals gone.
+        setProcessEnd([](int exitCode) {
+            gui().setFrontEnd(nullptr);
+            std::cout.flush();
+            std::cerr.flush();
+            std::exit(exitCode);
+        });
         return true;
     }
     std::cerr << "zv: " << why << ".\n" << qt::howToStartWithoutDisplay();
@@ -80,13 +88,9 @@ int main(int argc, char **argv)
     if (!installFrontEnd(argc, argv))
         return kFrontEndFailure;
 
-    registerProgramPublicNames();
-
     std::vector<std::string> tokens(argv + 1, argv + argc);
     try {
-        ERRORSYS();
-        DBESYS();
-        APPSYS();
+        wireProgram();
         MAIN(tokens);
     } catch (const ScriptError &error) {
         std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";

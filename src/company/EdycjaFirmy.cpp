@@ -17,6 +17,7 @@
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/OknoGlowne.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/core/fields/PoleKodu.h"
 #include "platform/libs/core/fields/PoleKontaBankowego.h"
 #include "platform/libs/core/fields/PoleMikrorachunku.h"
@@ -487,6 +488,9 @@ bool EdycjaFirmy::ZapiszZmiany()
         put("RYCZALT_N", boxOf(229));
     put("KARTA_POD", boxOf(24));
     put("BEZ_F_OPD", boxOf(25));
+    // The record names its year: the partner editor finds the company's
+    // row of its year by it.
+    put("ROK", Value(globals().integer("RokKsiegowy")));
     put("NAZWASKR", textOf(1));
     put("NAZWAPELNA", textOf(2));
     put("NIP", textOf(3));
@@ -726,14 +730,12 @@ void registerCompanyPublicNames(PublicNames &names)
         auto list = gui().open<PlanOsobUprawnionychDoWystawianiaFaktur>(nullptr);
         return list ? std::make_shared<WindowObject>(list) : nullptr;
     });
-    names.addClass("EDYCJAOSOBYUPRAWNIONEJDOWYSTAWIANIAFAKTUR", [](const Args &args) -> ObjectRef {
-        std::string title = !args.empty() && args[0].isText() ? args[0].asText() : std::string();
-        int area =
-            args.size() > 1 && args[1].isNumber() ? static_cast<int>(args[1].asNumber().toInteger()) : 0;
-        long record =
-            args.size() > 2 && args[2].isNumber() ? static_cast<long>(args[2].asNumber().toInteger()) : -1;
-        auto editor = gui().open<EdycjaOsobyUprawnionejDoWystawianiaFaktur>(title, area, record);
-        return editor ? std::make_shared<WindowObject>(editor) : nullptr;
+    names.addClass("EDYCJAOSOBYUPRAWNIONEJDOWYSTAWIANIAFAKTUR",
+                   openRecordEditor<EdycjaOsobyUprawnionejDoWystawianiaFaktur>);
+    addField<PoleStatusuPodatnika>(names, "POLESTATUSUPODATNIKA", {200, 20});
+    names.addClass("ZMIANAFORMYOPODATKOWANIA", [](const Args &args) -> ObjectRef {
+        return std::make_shared<ZmianaFormyOpodatkowania>(!args.empty() && args[0].isLogical() &&
+                                                          args[0].asLogical());
     });
 }
 

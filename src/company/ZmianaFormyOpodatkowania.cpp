@@ -107,4 +107,10 @@ ZmianaFormyOpodatkowania::ZmianaFormyOpodatkowania(bool lRyczalt)
         m_written = true;
 }
 
+const ClassInfo &ZmianaFormyOpodatkowania::info()
+{
+    static const ClassInfo k("ZmianaFormyOpodatkowania");
+    return k;
+}
+
 } // namespace zv

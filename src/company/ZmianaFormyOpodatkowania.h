@@ -5,11 +5,13 @@
 // flat-rate flag. Constructing the object does all the work.
 #pragma once
 
+#include "platform/runtime/Object.h"
+
 #include <string>
 
 namespace zv {
 
-class ZmianaFormyOpodatkowania {
+class ZmianaFormyOpodatkowania : public Object {
 public:
     // The current work area is FIRMA on the company record, locked by the
     // caller; it is current again afterwards, the record still locked.
@@ -17,6 +19,9 @@ public:
 
     // The question asked for a switch with the given data present.
     static std::string pytanie(bool lRyczalt, bool documents, bool accounts);
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
+
     // Whether RYCZALT was written (the user agreed and every code was reset).
     bool zapisano() const { return m_written; }
 

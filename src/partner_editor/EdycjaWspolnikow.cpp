@@ -8,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
+#include "platform/libs/payroll/DrukWspolnika.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -241,12 +242,8 @@ void EdycjaWspolnikow::Drukuj()
     ustawFeederyDla(year);
     year.fromXML(columnText(*rec, "ZUS_WSP"));
     ArrayRef months = year.oblicz(year.toArray());
-    const bool social = ksiegowanieSkladekZUSDoPKPiR();
-    const bool health = ksiegowanieSkladekZdrowotneDoPKPiR();
-    const bool fund = ksiegowanieFPDoPKPiR();
     tablePool().select(WorkSpace);
-    if (auto &print = partnerEditorServices().drukujWspolnika)
-        print(*this, months, health, social, fund);
+    DRUKUJWSPOLNIKA(*this, months);
 }
 
 void registerPartnerEditorPublicNames(PublicNames &names)

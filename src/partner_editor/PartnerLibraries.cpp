@@ -6,12 +6,6 @@
 
 namespace zv {
 
-PartnerEditorServices &partnerEditorServices()
-{
-    static PartnerEditorServices services;
-    return services;
-}
-
 Array okresyZwolnieniaJakoTablica(const OkresyZwolnienia &periods)
 {
     Array rows;

@@ -1,7 +1,5 @@
-// What the partner editor asks of the basics, payroll, ledger and printout
-// libraries, in one place. Each entry is the plainest working form; a
-// library that takes over an entry replaces it here, and the editor's code
-// does not change.
+// What the partner editor asks of the basics, payroll and ledger libraries,
+// in one place.
 #pragma once
 
 #include "platform/libs/basics/FunkcjeKsiegowe.h"
@@ -10,15 +8,11 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zv {
-
-class Widget;
-class Window;
 
 // One exemption period: reason ("L4" or "Inny"), first and last day, and the
 // illness code (0 for none).
@@ -55,15 +49,5 @@ struct OsobaZRejestru {
 // The entry the NIP field's register lookup hands over (an object whose
 // members are named as above); an empty entry for no object.
 OsobaZRejestru osobaZRejestru(const ObjectRef &entry);
-
-// Services of other subsystems and libraries that the editor starts. Each
-// is empty until the program wires it; an empty one does nothing.
-struct PartnerEditorServices {
-    // Prints the partner card of the current record with the computed table
-    // and the health, social and Labour Fund posting flags.
-    std::function<void(Window &editor, const ArrayRef &months, bool health, bool social, bool fund)>
-        drukujWspolnika;
-};
-PartnerEditorServices &partnerEditorServices();
 
 } // namespace zv

@@ -3,7 +3,9 @@
 #include "partners/OknoOkresowZwolnieniaWspolnika.h"
 #include "partners/PlanWspolnikow.h"
 #include "partners/PolaUstawienWspolnika.h"
+#include "partners/PoleUdzialuWspolnika.h"
 #include "partners/PrzegladarkaUstawienUbezpieczeniaZdrowotnegoWspolnika.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/WindowObject.h"
@@ -133,11 +135,7 @@ std::optional<bool> optionalLogical(const Args &args, std::size_t i)
 void registerPartnersPublicNames(PublicNames &names)
 {
     names.addClass(
-        "PLANWSPOLNIKOW",
-        [](const Args &) -> ObjectRef {
-            auto window = PlanWspolnikow::otworz();
-            return window ? std::make_shared<WindowObject>(window) : nullptr;
-        },
+        "PLANWSPOLNIKOW", [](const Args &) -> ObjectRef { return windowObject(PlanWspolnikow::otworz()); },
         std::make_shared<KlasaPlanuWspolnikow>());
     names.addClass("PLANWLASCICIELA", [](const Args &args) -> ObjectRef {
         const int tab =
@@ -152,8 +150,7 @@ void registerPartnersPublicNames(PublicNames &names)
             Value block = args[1];
             write = [block](const ArrayRef &result) { block.eval({Value(result)}); };
         }
-        auto window = OknoOkresowZwolnieniaWspolnika::otworz(periods, write);
-        return window ? std::make_shared<WindowObject>(window) : nullptr;
+        return windowObject(OknoOkresowZwolnieniaWspolnika::otworz(periods, write));
     });
     pole<KsiegowanieZUSdoPKPiR>(names, "KSIEGOWANIEZUSDOPKPIR");
     pole<KsiegowanieFPdoPKPiR>(names, "KSIEGOWANIEFPDOPKPIR");
@@ -162,10 +159,9 @@ void registerPartnersPublicNames(PublicNames &names)
     pole<PoleRozliczeniePodatkuDochodowego>(names, "POLEROZLICZENIEPODATKUDOCHODOWEGO");
     pole<PrzegladarkaUstawienUbezpieczeniaZdrowotnegoWspolnika>(
         names, "PRZEGLADARKAUSTAWIENUBEZPIECZENIAZDROWOTNEGOWSPOLNIKA");
-    names.addClass("PLANWSPOLCZYNNIKOWPLAC", [](const Args &) -> ObjectRef {
-        auto window = PLANWSPOLCZYNNIKOWPLAC::otworz();
-        return window ? std::make_shared<WindowObject>(window) : nullptr;
-    });
+    addField<PoleUdzialuWspolnika>(names, "POLEUDZIALUWSPOLNIKA", {340, 200});
+    names.addClass("PLANWSPOLCZYNNIKOWPLAC",
+                   [](const Args &) -> ObjectRef { return windowObject(PLANWSPOLCZYNNIKOWPLAC::otworz()); });
 }
 
 } // namespace zv

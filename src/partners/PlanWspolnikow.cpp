@@ -6,6 +6,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
+#include "platform/libs/payroll/DrukWspolnika.h"
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
@@ -201,33 +202,7 @@ void PlanWspolnikow::DRUKUJWSPOLNIKA()
     zus.fromDB();
     const ArrayRef months = zus.oblicz(zus.toArray());
     tablePool().select(WorkSpace);
-    // The partner's card: the computed contribution table under the person's name.
-    auto *card = make<PRZEGLADARKAZUSWSPOLNIKA>(drawingArea(), Point{0, 0}, Size{1, 1});
-    card->hide();
-    card->aArray = months;
-    card->refreshAll();
-    auto field = [table](const char *name) {
-        const Value v = table->fieldIndex(name) >= 0 ? table->get(name) : Value();
-        return v.isText() ? text::trim(v.asText()) : std::string();
-    };
-    const std::string name = text::trim(field("NAZWISKO") + " " + field("IMIE"));
-    const std::string street = text::trim(field("ULICA") + " " + field("NRDOMU") +
-                                          (field("NRLOKALU").empty() ? "" : "/" + field("NRLOKALU")));
-    const std::string place = text::trim(field("KOD") + " " + field("MIEJSCOWOS"));
-    std::vector<std::pair<std::string, std::string>> details = {
-        {"Nazwisko i imię", name},
-        {"PESEL", field("PESEL")},
-        {"NIP", field("NIP")},
-        {"Adres", text::trim(street + (street.empty() || place.empty() ? "" : ", ") + place)},
-        {"Urząd skarbowy", field("URZADSKARB")},
-    };
-    const Value birth = table->fieldIndex("DATAURODZE") >= 0 ? table->get("DATAURODZE") : Value();
-    if (birth.isDate() && !birth.asDate().isEmpty())
-        details.insert(details.begin() + 2, {"Data urodzenia", birth.asDate().format('.')});
-    Result<std::string> printed = printList(*card, "Dane wspólnika " + name, std::move(details));
-    card->destroy();
-    if (!printed)
-        NIEPOWODZENIE("Nie udało się wydrukować danych wspólnika.\r\n" + printed.status().message());
+    zv::DRUKUJWSPOLNIKA(*this, months);
 }
 
 void PlanWspolnikow::stawkiIWspolczynniki()

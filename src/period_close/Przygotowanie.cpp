@@ -41,6 +41,17 @@ bool pusta(std::string_view flag)
     return !ustawienie(flag);
 }
 
+// Each preparation writes into a folder of its own, so that its printouts
+// never meet those of an earlier one (a printout never replaces another).
+std::string folderPrzebiegu(const std::string &base)
+{
+    for (int n = 1;; ++n) {
+        const std::string folder = base + "/" + std::to_string(n);
+        if (!os::folderExists(folder))
+            return folder;
+    }
+}
+
 // The print engine in automatic PDF mode for the run; everything it was
 // switched to goes back when the run ends, also when a library fails in
 // the middle of it, so that later printouts are not silently written to
@@ -206,8 +217,8 @@ void ZakonczOkres::przygotujDokumenty()
     p.miesiac = nMiesiac();
     p.rok = nRok();
     // Inside the program's private temporary folder (only this user can
-    // read the printouts; they go at exit).
-    p.folder = privateTempFolder(PRZYGOTUJNAZWEPLIKU(text::trim(firmaTekst("nip"))));
+    // read the printouts; they go at exit), a folder of its own per run.
+    p.folder = folderPrzebiegu(privateTempFolder(PRZYGOTUJNAZWEPLIKU(text::trim(firmaTekst("nip")))));
     const int obszar = tablePool().current();
     p.skala = ((firmaLogiczna("pkpir") && firmaLogiczna("PIT5")) || firmaLogiczna("powrotNaPKPiR")) &&
               !firmaLogiczna("powrotNaSkale");

@@ -12,6 +12,7 @@
 #include "platform/ui/LayoutManager.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoEdycji.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
@@ -134,6 +135,21 @@ public:
         Okno::uruchomZPaskaNarzedzi(encoded);
         return {};
     }
+};
+
+// The class side of OKNOEDYCJIOPCJI: Stworz([cStrona]) opens the options
+// editor (at a page) and returns at once.
+class KlasaOknaEdycjiOpcji : public Object {
+public:
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k = ClassBuilder<KlasaOknaEdycjiOpcji>("OknoEdycjiOpcji")
+                                       .method("Stworz", &KlasaOknaEdycjiOpcji::stworz)
+                                       .build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+    Value stworz(std::string page) { return Value(windowObject(OknoEdycjiOpcji::Stworz(page))); }
 };
 
 void zglosBlad(const RuntimeError &error)
@@ -404,7 +420,7 @@ Okno &Okno::StworzMenu()
 
     WdgCustomMenu *program = m_menuBar->addMenu("~Program");
     program->UseImmersiveDarkMode = dark;
-    program->addItem("~Opcje\tCTRL+SHIFT+O", [] { otworzKlase("OKNOEDYCJIOPCJI"); });
+    program->addItem("~Opcje\tCTRL+SHIFT+O", [] { OknoEdycjiOpcji::Stworz(); });
     program->addItem("~Notatki\tCTRL+N", [] { otworzKlase("OKNOEDYCJINOTATEK"); });
     program->addSeparator();
     program->addItem("~Zakończ", [this] { closeRequested(); });
@@ -813,6 +829,9 @@ void registerShellPublicNames(PublicNames &names)
             return std::make_shared<OknoObiekt>(window);
         },
         std::make_shared<OknoKlasa>());
+    names.addClass(
+        "OknoEdycjiOpcji", [](const Args &) -> ObjectRef { return windowObject(OknoEdycjiOpcji::Stworz()); },
+        std::make_shared<KlasaOknaEdycjiOpcji>());
     for (const char *abstract : {"OknoKreatora", "OknoKreatoraModalne"}) {
         std::string name = abstract;
         names.addClass(abstract, [name](const Args &) -> ObjectRef {

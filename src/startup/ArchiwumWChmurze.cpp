@@ -76,13 +76,19 @@ void download(const std::string &folder)
     const std::string archive = GETTEMPFILENAME() + ".zip";
     std::string status(256, ' ');
     if (portalApi().companyArchiveCheckout(archive, status)) {
+        const bool fresh = !os::folderExists(folder);
         (void)os::makeFolders(folder);
         const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
         (void)os::removeFile(archive);
         // Working on part of the company and sending it back at exit would
-        // replace the portal's archive with less than it held.
-        if (!unpacked.isComplete())
+        // replace the portal's archive with less than it held. A copy made
+        // only now would pass for an earlier run's at the next start; an
+        // earlier copy stays for the user to decide on.
+        if (!unpacked.isComplete()) {
+            if (fresh)
+                removeWorkingCopy(folder + "/");
             BLADKRYTYCZNY("Nie można rozpakować archiwum z chmury: " + unpacked.status.message());
+        }
         ArchiwumWChmurze::lCheckedOut() = true;
         return;
     }

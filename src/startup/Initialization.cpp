@@ -145,8 +145,11 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
         application.ustawNapisLadowania("");
         LOGOWANIE().oknoLogowania();
         if (cloud) {
+            // The share the login chose takes precedence over the local
+            // copy: the whole check-out is repeated there.
             ODSWIEZSCIEZKI();
             applyPreferredTableEngine(opcje->compoundDBE());
+            ArchiwumWChmurze::checkOut();
             if (!lockTaken())
                 INICJALIZACJALOCK();
         } else if (SIEC().wersjaSieciowa) {

@@ -218,8 +218,6 @@ void MAIN(const std::vector<std::string> &tokens)
 {
     Globals &g = globals();
     StartupState &state = startupState();
-    setExitProcedure(APPEXIT);
-    gui().quit = [](int code) { APPQUIT(code); };
 
     g.declare("NazwaProgramu", kNazwaProgramu);
     auto application = std::make_shared<Aplikacja>(kVersion);

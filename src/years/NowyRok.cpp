@@ -446,6 +446,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
             const bool cash = decemberOn(*t, "M_KAS");
             const bool cashBySettlements = decemberOn(*t, "M_KASR");
             const bool suspended = decemberOn(*t, "ZAWIESZONA");
+            (void)t->set("ROK", Value(static_cast<long>(year)));
             (void)t->set("WVAT12", Value(std::string()));
             (void)t->set("M_KAS", Value(twelve(cash ? 'T' : 'N')));
             (void)t->set("M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N')));

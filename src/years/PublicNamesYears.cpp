@@ -18,11 +18,6 @@ int yearArgument(const Args &args)
     return !args.empty() && args[0].isNumber() ? static_cast<int>(args[0].asNumber().toInteger()) : 0;
 }
 
-ObjectRef asObject(const std::shared_ptr<Window> &window)
-{
-    return window ? std::make_shared<WindowObject>(window) : nullptr;
-}
-
 } // namespace
 
 void registerYearsPublicNames(PublicNames &names)
@@ -32,11 +27,13 @@ void registerYearsPublicNames(PublicNames &names)
     names.addClass("SKALAPODATKOWA", [](const Args &) -> ObjectRef { return SkalaPodatkowa::utworz(); });
     names.addClass("STAWKIRYCZALTU", [](const Args &) -> ObjectRef { return StawkiRyczaltu::utworz(); });
     names.addClass("PLANSTAWEKVAT",
-                   [](const Args &) -> ObjectRef { return asObject(gui().open<PlanStawekVAT>()); });
+                   [](const Args &) -> ObjectRef { return windowObject(gui().open<PlanStawekVAT>()); });
     names.addClass("EDYCJASTAWEKVAT", [](const Args &args) -> ObjectRef {
         const std::string title = !args.empty() && args[0].isText() ? args[0].asText() : std::string();
-        return asObject(gui().open<EdycjaStawekVAT>(title));
+        return windowObject(gui().open<EdycjaStawekVAT>(title));
     });
+    names.addClass("EDYCJAROKU", openRecordEditor<EdycjaRoku>);
+    names.addClass("EDYCJASTAWEKRYCZALTU", openRecordEditor<EdycjaStawekRyczaltu>);
     names.addFunction("WYMUSROK", [](const Args &args) {
         WYMUSROK(yearArgument(args));
         return Value();

@@ -64,5 +64,58 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
     EXPECT_TRUE(fs::is_directory(fresh.dataRoot() / "2026")) << restore.transcriptText();
 }
 
+// The exit run's backup offer, answered yes, opens the backup window after
+// every way a run can end: a start switch that ends before the main loop,
+// and a first start whose restore was closed.
+TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
+{
+    const std::string kBackupWindow = "window \"Kopia bezpieczeństwa\"\nclose\n";
+    struct Case {
+        const char *name;
+        std::vector<std::string> tokens;
+        bool yearFolder;
+        std::string script;
+        int exitCode;
+    } cases[] = {
+        {"quit-after-run", {"-x"}, true, "answer yes\n" + kBackupWindow, 0},
+        {"new-year-only", {"-u"}, true, "answer yes\n" + kBackupWindow, 1},
+        {"first-start-restore-closed",
+         {},
+         false,
+         "window \"Pierwszy start\"\npress \"   Mam archiwum\"\nwindow \"Przywracanie kopii "
+         "bezpieczeństwa\"\nclose\nanswer yes\n" +
+             kBackupWindow,
+         1},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder prog(std::string("exit-backup-") + c.name);
+        if (c.yearFolder)
+            fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+        EXPECT_TRUE(r.shows("OKNO: Kopia bezpieczeństwa")) << c.name << "\n" << r.transcriptText();
+    }
+}
+
+// A backup made from the exit question is the last archive the next exit
+// names.
+TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)
+{
+    ProgramFolder prog("exit-backup-date");
+    fs::create_directories(prog.dataRoot() / "2026");
+    const fs::path archive = prog.path() / "Kopia.zip";
+    RunResult backup =
+        prog.run({"-x"}, "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress \"Wybierz...\"\nfile \"" +
+                             archive.string() + "\"\npress \"Wykonaj kopię\"\n");
+    ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+    ASSERT_TRUE(fs::exists(archive)) << backup.transcriptText();
+    RunResult next = prog.run({"-x"}, "answer no\n");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_TRUE(
+        next.shows("PYTANIE: Ostatnie archiwum było wykonane w dniu 15.06.2026.\\r\\n\\r\\nCzy chcesz teraz "
+                   "wykonać kopię bezpieczeństwa? => nie"))
+        << next.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e

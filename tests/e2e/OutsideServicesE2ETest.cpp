@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,31 @@ TEST_F(CloudModeE2E, RefusedCheckInKeepsTheDataOnTheComputer)
     // The next start finds the copy that was not sent.
     RunResult next = run("window \"Odnaleziono dane firmy\"\nclose\n");
     EXPECT_TRUE(next.shows("OKNO: Odnaleziono dane firmy")) << next.transcriptText();
+}
+
+TEST_F(CloudModeE2E, AnArchiveThatUnpacksOnlyInPartLeavesNoWorkingCopy)
+{
+    // The portal's archive: its second file's stored bytes are damaged.
+    const fs::path content = prog.path() / "archiwum";
+    writeFile(content / "Kontrola.dbf", std::string(64, 'k'));
+    writeFile(content / "2026" / "FIRMA.dbf", std::string(4096, 'f'));
+    fs::create_directories(portal);
+    ASSERT_EQ(std::system(("cd '" + content.string() + "' && zip -q -0 -r '" +
+                           (portal / "Archiwum.zip").string() + "' Kontrola.dbf 2026")
+                              .c_str()),
+              0);
+    std::string zip = readFile(portal / "Archiwum.zip");
+    const std::size_t data = zip.find(std::string(4096, 'f'));
+    ASSERT_NE(data, std::string::npos);
+    zip[data + 2000] = 'x';
+    writeFile(portal / "Archiwum.zip", zip);
+    settings("Zalogowany=tak\n");
+    RunResult r = run("");
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    ASSERT_FALSE(r.transcript.empty());
+    EXPECT_EQ(r.transcript.front().rfind("BLADKRYTYCZNY: Nie można rozpakować archiwum z chmury", 0), 0u)
+        << r.transcriptText();
+    EXPECT_FALSE(fs::exists(prog.path() / "DaneLokalne")) << r.transcriptText();
 }
 
 TEST(RegistersE2E, QuickStartFillsTheNewCompanyFromTheRegisters)

@@ -2,6 +2,7 @@
 #include "ZvRun.h"
 
 #include "platform/db/InstanceLock.h"
+#include "platform/os/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,28 @@ TEST(StartE2E, SecondInstanceIsRefusedWithTheExactMessage)
         // The refused instance saved no options and ran nothing on the data.
         EXPECT_FALSE(fs::exists(prog.dataRoot() / "Opcje.ini"));
     }
+}
+
+// Under the desktop front-end the refused instance shows its message and,
+// once the user accepts it, ends with exit code 1.
+TEST(StartE2E, SecondInstanceUnderTheDesktopEndsWithExitCodeOne)
+{
+    ProgramFolder prog("second-desktop");
+    fs::create_directories(prog.dataRoot() / "2026");
+    ASSERT_EQ(prog.run({"-x"}, kNoBackupAtExit).exitCode, 0);
+    auto first = InstanceLock::acquire((prog.dataRoot() / "Kontrola.dbf").string());
+    ASSERT_TRUE(first) << first.status().toString();
+    // zv on a virtual display; Enter accepts the message once it is shown.
+    const std::string run = "./zv & pid=$!; xdotool search --sync --onlyvisible --name . >/dev/null; "
+                            "sleep 0.5; xdotool key Return; wait $pid";
+    auto code = os::launchProgram("env",
+                                  {"-u", "QT_QPA_PLATFORM", "-u", "ZV_FRONTEND", "-C", prog.path().string(),
+                                   "XDG_CONFIG_HOME=" + (prog.path() / "config").string(),
+                                   "ZV_TODAY=2026-06-15", "timeout", "60", "xvfb-run", "-a", "-s",
+                                   "-screen 0 1600x1000x24", "sh", "-c", run},
+                                  os::LaunchWait::WaitForExit);
+    ASSERT_TRUE(code) << code.status().toString();
+    EXPECT_EQ(*code, 1);
 }
 
 TEST(StartE2E, DiagnosticsWriteTheirTraceLines)

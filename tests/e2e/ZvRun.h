@@ -60,6 +60,25 @@ inline std::string mainWindow(const std::string &company, const std::string &use
 // run's backup offer (no archive has been made yet).
 inline const std::string noContactSettings = "answer no\n";
 inline const std::string noBackupAtExit = "answer no\n";
+// The full name of the company newCompany creates.
+inline const std::string company = "Usługi Testowe";
+// The new-company form after its quick start was skipped, filled in (legal
+// form 2 of the list) and accepted; `more` are steps before the acceptance.
+inline std::string companyForm(const std::string &more = "")
+{
+    return "window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\n"
+           "set \"Nazwa skrócona\" \"Usługi\"\nset \"Nazwa pełna\" \"Usługi Testowe\"\n"
+           "set \"NIP\" \"1234563218\"\nset \"REGON\" \"123456785\"\n"
+           "pick \"Urząd skarbowy\" 1\npick \"Forma prawna\" 2\n" +
+           more + "press \"OK\"\n";
+}
+// A new data root's first start creates the company through the form; its
+// main window is closed again.
+inline std::string newCompany(const std::string &more = "")
+{
+    return "window \"Pierwszy start\"\npress \"Nowa firma\"\n" + companyForm(more) + noContactSettings +
+           mainWindow(company) + "close\n" + noBackupAtExit;
+}
 } // namespace script
 
 } // namespace zv::e2e

@@ -94,7 +94,7 @@ TEST_F(PrzygotowanieTest, EachKindOfCompanyGetsItsBooksAndRegisters)
         EXPECT_EQ(codes(lista), c.rows) << c.name;
         for (int row = 1; row < lista.rowCount(); ++row) {
             const std::string path = file(lista, row);
-            EXPECT_EQ(std::filesystem::path(path).parent_path(), outputFolder()) << c.name;
+            EXPECT_EQ(std::filesystem::path(path).parent_path().parent_path(), outputFolder()) << c.name;
             auto pdf = os::readWholeFile(path);
             ASSERT_TRUE(pdf) << path;
             EXPECT_TRUE(pdfOpensWith(*pdf, "tajne")) << path;

@@ -40,7 +40,7 @@ constexpr FunctionRow kFunctions[] = {
     {"Przywracanie stanów magazynowych", "PrzywracanieStanowMagazynowych()", 40, ""},
     {"Kopia bezpieczeństwa", "BackUp():new()", 41, ""},
     {"Odtworzenie kopii bezpieczeństwa", "BackDown():new()", 42, ""},
-    {"Historia zmian", "HistoriaZmian():new()", 43, ""},
+    {"Historia zmian", "HistoriaZmian():new(.T.)", 43, ""},
     {"Nowości w programie", "Nowosci():new()", 44, ""},
 };
 

@@ -83,22 +83,6 @@ Point pointArg(const Args &args, std::size_t i)
     return {n(0), n(1)};
 }
 
-template <class T>
-void addField(PublicNames &names, std::string_view name, Size defaultSize)
-{
-    names.addClass(name, [defaultSize](const Args &args) -> ObjectRef {
-        auto parent = args.empty() ? nullptr : args[0].objectAs<FieldHandle>();
-        Widget *parentWidget = parent ? parent->widget() : nullptr;
-        if (!parentWidget)
-            throw RuntimeError("A field needs its parent");
-        Point pos = pointArg(args, 1);
-        Point size = pointArg(args, 2);
-        Size s = size.x > 0 ? Size{size.x, size.y > 0 ? size.y : 20} : defaultSize;
-        T *field = make<T>(parentWidget, pos, s);
-        return fieldHandle(*field);
-    });
-}
-
 } // namespace
 
 FieldHandle::FieldHandle(Widget &widget) : m_id(widget.id()) {}
@@ -112,6 +96,17 @@ Widget *FieldHandle::widget() const
 ObjectRef fieldHandle(Widget &widget)
 {
     return std::make_shared<FieldHandle>(widget);
+}
+
+FieldPlace fieldPlace(const Args &args, Size defaultSize)
+{
+    auto parent = args.empty() ? nullptr : args[0].objectAs<FieldHandle>();
+    Widget *parentWidget = parent ? parent->widget() : nullptr;
+    if (!parentWidget)
+        throw RuntimeError("A field needs its parent");
+    Point size = pointArg(args, 2);
+    return {parentWidget, pointArg(args, 1),
+            size.x > 0 ? Size{size.x, size.y > 0 ? size.y : 20} : defaultSize};
 }
 
 const ClassInfo &FieldHandle::info()
@@ -191,15 +186,9 @@ void registerCoreFieldsPublicNames(PublicNames &names)
     addField<PoleKontaBankowego>(names, "POLEKONTABANKOWEGO", {510, 20});
     // POLEWYBIORCZE(oParent, {x, y}, {w, h}, nMaxLength, cAllowed)
     names.addClass("POLEWYBIORCZE", [](const Args &args) -> ObjectRef {
-        auto parent = args.empty() ? nullptr : args[0].objectAs<FieldHandle>();
-        Widget *parentWidget = parent ? parent->widget() : nullptr;
-        if (!parentWidget)
-            throw RuntimeError("A field needs its parent");
-        Point size = pointArg(args, 2);
+        FieldPlace at = fieldPlace(args, {0, 20});
         int maxLength = args.size() > 3 && args[3].isNumber() ? int(args[3].asNumber().toInteger()) : 0;
-        auto *field =
-            make<PoleWybiorcze>(parentWidget, pointArg(args, 1), Size{size.x, size.y > 0 ? size.y : 20},
-                                maxLength, textArg(args, 4));
+        auto *field = make<PoleWybiorcze>(at.parent, at.pos, at.size, maxLength, textArg(args, 4));
         return fieldHandle(*field);
     });
 }

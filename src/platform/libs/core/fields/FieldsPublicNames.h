@@ -10,6 +10,9 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Widget.h"
+
+#include <string_view>
 
 namespace zv {
 
@@ -29,6 +32,27 @@ private:
 };
 
 ObjectRef fieldHandle(Widget &widget);
+
+// Where a widget made by name goes: `KLASA():new(oParent, {x, y}, {width,
+// height})`, a FieldHandle as the parent (RuntimeError without one); a
+// missing size takes `defaultSize`, a missing height 20.
+struct FieldPlace {
+    Widget *parent = nullptr;
+    Point pos;
+    Size size;
+};
+FieldPlace fieldPlace(const Args &args, Size defaultSize);
+
+// Registers widget class T, constructed with (parent, pos, size), under
+// `name`; `new` gives the new widget's FieldHandle.
+template <class T>
+void addField(PublicNames &names, std::string_view name, Size defaultSize)
+{
+    names.addClass(name, [defaultSize](const Args &args) -> ObjectRef {
+        FieldPlace at = fieldPlace(args, defaultSize);
+        return fieldHandle(*make<T>(at.parent, at.pos, at.size));
+    });
+}
 
 void registerCoreFieldsPublicNames(PublicNames &names);
 

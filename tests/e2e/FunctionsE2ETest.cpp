@@ -1,0 +1,91 @@
+// Every function of the catalogue behind the toolbar and the side panel,
+// opened from the main window of a company and closed again, with the
+// start-up information windows still open (they count as no open windows).
+#include "ZvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zv::e2e {
+namespace {
+
+const std::string kMain = script::mainWindow(script::company);
+
+std::string closeWindow(const std::string &title)
+{
+    return "window " + quoted(title) + "\nclose\n";
+}
+
+// How many lines of the transcript begin with this text.
+long count(const RunResult &r, const std::string &start)
+{
+    return std::count_if(r.transcript.begin(), r.transcript.end(),
+                         [&](const std::string &line) { return line.rfind(start, 0) == 0; });
+}
+
+TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
+{
+    struct Case {
+        const char *function;
+        std::string steps; // after the press, before the main window closes
+        std::string shown; // the start of a line of the transcript the function gave
+        long times;        // how often it is there (start-up windows have some of the titles)
+    } cases[] = {
+        {"Dane firmy", closeWindow("Edycja danych firmy"), "OKNO: Edycja danych firmy", 1},
+        // The new owner's editor starts filled from the company: closing it asks.
+        {"Dane właściciela", closeWindow("Nowe dane właściciela") + "answer yes\n",
+         "OKNO: Nowe dane właściciela", 1},
+        {"Właściciele i wspólnicy", closeWindow("Wspólnicy"), "OKNO: Wspólnicy", 1},
+        {"Osoby uprawnione do wystawiania faktur", closeWindow("Osoby uprawnione do wystawiania faktur"),
+         "OKNO: Osoby uprawnione do wystawiania faktur", 1},
+        {"Stawki VAT", closeWindow("Stawki VAT"), "OKNO: Stawki VAT", 1},
+        {"Skala podatkowa", closeWindow("Edycja skali podatkowej"), "OKNO: Edycja skali podatkowej", 1},
+        {"Zakończenie okresu", closeWindow("Zakończ okres księgowy"), "OKNO: Zakończ okres księgowy", 1},
+        {"Nowy rok księgowy", closeWindow("Kreator tworzenia nowego roku"),
+         "OKNO: Kreator tworzenia nowego roku", 1},
+        {"Usunięcie roku księgowego", closeWindow("Kreator usuwania roku"), "OKNO: Kreator usuwania roku", 1},
+        {"Skróty klawiszowe", closeWindow("Skróty klawiszowe"), "OKNO: Skróty klawiszowe", 1},
+        {"Edycja paska narzędzi", closeWindow("Edycja paska narzędzi"), "OKNO: Edycja paska narzędzi", 1},
+        {"Indeksowanie bazy danych", "", "OKNO: Indeksowanie bazy danych", 2},
+        {"Naprawa bazy danych", "", "POWIADOMIENIE: Baza danych nie zawiera żadnych błędów.", 1},
+        {"Przywracanie stanów magazynowych", "answer no\n", "PYTANIE: Zamierzasz przywrócić stany magazynowe",
+         1},
+        {"Kopia bezpieczeństwa", closeWindow("Kopia bezpieczeństwa"), "OKNO: Kopia bezpieczeństwa", 2},
+        {"Odtworzenie kopii bezpieczeństwa", closeWindow("Przywracanie kopii bezpieczeństwa"),
+         "OKNO: Przywracanie kopii bezpieczeństwa", 1},
+        {"Historia zmian", "", "OKNO: Historia zmian", 1},
+        {"Nowości w programie", "", "OKNO: O nowościach", 2},
+    };
+    ProgramFolder prog("functions");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    for (const Case &c : cases) {
+        // The start-up windows are up before the function is pressed.
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "press " +
+                                       quoted(c.function) + "\n" + c.steps + kMain + "close\nanswer no\n");
+        EXPECT_EQ(r.exitCode, 0) << c.function << "\n" << r.transcriptText();
+        EXPECT_EQ(count(r, c.shown), c.times) << c.function << "\n" << r.transcriptText();
+    }
+}
+
+// A function added in the toolbar editor is a toolbar button as soon as
+// the editor is accepted.
+TEST(FunctionsE2E, TheToolbarEditorAddsAButtonAtOnce)
+{
+    ProgramFolder prog("toolbar-editor");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    RunResult r =
+        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
+                         "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\n"
+                         "press \"Dodaj\"\nwindow \"Dodaj nową funkcję\"\npick list 15\npress \"OK\"\n"
+                         "window \"Edycja paska narzędzi\"\npress \"OK\"\n" +
+                         kMain + "press hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
+                         "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+}
+
+} // namespace
+} // namespace zv::e2e

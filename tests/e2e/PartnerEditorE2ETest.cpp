@@ -1,0 +1,81 @@
+// The owner's editor of a sole trader's company as a user meets it: it
+// shows the business start date the company editor stored, and "Drukuj"
+// (F5) saves what was typed and prints the owner's card.
+#include "ZvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zv::e2e {
+namespace {
+
+const std::string kMain = script::mainWindow(script::company);
+// The start-up windows are up, the main window waits.
+const std::string kStarted = script::noContactSettings + "window \"O nowościach\"\n" + kMain;
+const std::string kEnd = kMain + "close\n" + script::noBackupAtExit;
+
+// The owner's record: the required fields filled in, the birth date taken
+// from the PESEL number.
+const std::string kNewOwner = "press \"Dane właściciela\"\nwindow \"Nowe dane właściciela\"\n"
+                              "set \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
+                              "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\n" +
+                              kMain;
+
+// Whether a `show` line of the transcript gives date field `field` this value.
+bool showsDate(const RunResult &r, int field, const std::string &date)
+{
+    const std::string kind = "POLEDATY " + std::to_string(field) + " ";
+    for (const std::string &line : r.transcript) {
+        if (line.find(kind) != std::string::npos && line.find("= \"" + date + "\"") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class PartnerEditorE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunResult created = prog.run({}, script::newCompany());
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    }
+    ProgramFolder prog{"partner-editor"};
+};
+
+TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysStartDateAndKeepsIt)
+{
+    RunResult r = prog.run(
+        {}, kStarted +
+                "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                "set 29 \"01.03.2026\"\npress \"OK\"\n" +
+                kMain + kNewOwner +
+                "press \"Dane właściciela\"\n"
+                "window \"Edycja danych właściciela\"\nshow\npress \"OK\"\n" +
+                kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" + kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    // The owner's editor shows the date, and the company keeps it after the
+    // owner's save.
+    EXPECT_TRUE(showsDate(r, 158, "01.03.2026")) << r.transcriptText();
+    EXPECT_TRUE(showsDate(r, 29, "01.03.2026")) << r.transcriptText();
+}
+
+TEST_F(PartnerEditorE2E, PrintSavesTheOwnerAndPrintsTheCard)
+{
+    RunResult r = prog.run({}, kStarted + kNewOwner +
+                                   "press \"Dane właściciela\"\n"
+                                   "window \"Edycja danych właściciela\"\n"
+                                   "set \"Nazwisko\" \"Nowak\"\npress F5\nclose\n" +
+                                   kMain +
+                                   "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                                   "press \"Drukuj\"\nclose\n" +
+                                   kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    // F5 saved the new name before the card was printed; closing asked
+    // nothing, and the button prints the same card.
+    const std::string card = "DRUK: Dane wspólnika Nowak Anna: Dane wspólnika Nowak Anna.pdf";
+    EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(), card), 2) << r.transcriptText();
+}
+
+} // namespace
+} // namespace zv::e2e
