@@ -30,6 +30,7 @@
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/Skroty.h"
+#include "startup/CommandLine.h"
 #include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartHooks.h"
@@ -235,6 +236,8 @@ bool installFrontEnd(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     using namespace zv;
+    // First of all: a password on the command line leaves the process list.
+    const std::vector<std::string> tokens = takeCommandLine(argc, argv);
 
     if (Status clock = os::processClockEnvironmentStatus(); !clock) {
         std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";
@@ -248,7 +251,6 @@ int main(int argc, char **argv)
     connectSubsystems(startHooks());
     completeHooks(startHooks());
 
-    std::vector<std::string> tokens(argv + 1, argv + argc);
     try {
         ERRORSYS();
         DBESYS();

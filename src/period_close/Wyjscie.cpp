@@ -134,7 +134,7 @@ void ZakonczOkres::wyslij()
         if (std::optional<UstawieniaPoczty> biuro = pocztaBiura()())
             ustawieniaPoczty() = *biuro;
     }
-    const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
+    const std::string haslo = hasloPdf();
     auto makro = [&](std::string text) {
         text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));
         text = zamien(std::move(text), "%rok%", std::to_string(nRok()));

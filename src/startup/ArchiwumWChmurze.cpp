@@ -7,6 +7,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
@@ -248,11 +249,13 @@ public:
             ClassBuilder<ArchiwumWChmurzeKlasa>("ArchiwumWChmurze")
                 .method("checkOut",
                         [](ArchiwumWChmurzeKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody ArchiwumWChmurze():checkOut nie można wywołać z makra.");
                             ArchiwumWChmurze::checkOut();
                             return {};
                         })
                 .method("checkIn",
                         [](ArchiwumWChmurzeKlasa &, const Args &a) -> Value {
+                            refuseForMacro("Metody ArchiwumWChmurze():checkIn nie można wywołać z makra.");
                             ArchiwumWChmurze::checkIn(a.empty() || !a[0].isLogical() || a[0].asLogical());
                             return {};
                         })

@@ -7,6 +7,7 @@
 #include "platform/libs/officelink/LockFile.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
@@ -317,12 +318,14 @@ public:
             ClassBuilder<BiuroKlasa>("Biuro")
                 .method("checkOut",
                         [](BiuroKlasa &, const Args &a) -> Value {
+                            refuseForMacro("Metody Biuro():checkOut nie można wywołać z makra.");
                             Biuro::checkOut(a.size() > 0 && a[0].isText() ? a[0].asText() : std::string(),
                                             a.size() > 1 && a[1].isLogical() && a[1].asLogical());
                             return {};
                         })
                 .method("checkIn",
                         [](BiuroKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody Biuro():checkIn nie można wywołać z makra.");
                             Biuro::checkIn();
                             return {};
                         })
@@ -333,6 +336,7 @@ public:
                         })
                 .method("odswiezSciezki",
                         [](BiuroKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody Biuro():odswiezSciezki nie można wywołać z makra.");
                             Biuro::odswiezSciezki();
                             return {};
                         })

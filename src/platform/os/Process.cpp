@@ -2,6 +2,7 @@
 
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -181,6 +182,16 @@ std::string tempFolder()
 int processId()
 {
     return static_cast<int>(::getpid());
+}
+
+void rewriteArgument(char *argument, std::string_view text)
+{
+    // The process list reads the arguments from this memory: the text goes
+    // over the old one, and the rest of it is cleared.
+    const std::size_t size = std::strlen(argument);
+    const std::size_t kept = std::min(size, text.size());
+    std::memcpy(argument, text.data(), kept);
+    std::memset(argument + kept, 0, size - kept);
 }
 
 Result<std::string> hostName()

@@ -34,6 +34,11 @@ Status changeCurrentFolder(std::string_view path);
 // TMPDIR if set, else /tmp.
 std::string tempFolder();
 int processId();
+
+// Rewrites one of the process's own command-line arguments in place, so
+// that the system's process list shows `text` instead (shortened to the
+// argument's length); for a secret the program has taken out of it.
+void rewriteArgument(char *argument, std::string_view text);
 Result<std::string> hostName();
 
 } // namespace zv::os

@@ -1,13 +1,16 @@
 #include "platform/libs/officelink/FtpsClient.h"
 
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace zv {
 namespace {
@@ -49,6 +52,53 @@ CurlHandle secureHandle(const std::string &url)
     return curl;
 }
 
+// An FTP address cut at its user information:
+// <scheme>://<user>[:<password>]@<host>[/<path>].
+struct FtpAddress {
+    std::string scheme; // "ftps://", as written
+    std::string user;
+    std::optional<std::string> password;
+    std::string rest; // "@host/path", or the whole remainder when no user is given
+    bool hasUser = false;
+};
+
+std::optional<FtpAddress> splitAddress(std::string_view address)
+{
+    if (!ISFTP(address))
+        return std::nullopt;
+    FtpAddress a;
+    const std::size_t start = address.find("://") + 3;
+    a.scheme = std::string(address.substr(0, start));
+    const std::size_t slash = address.find('/', start);
+    const std::string_view authority =
+        address.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) {
+        a.rest = std::string(address.substr(start));
+        return a;
+    }
+    a.hasUser = true;
+    const std::string_view info = authority.substr(0, at);
+    const std::size_t colon = info.find(':');
+    a.user = std::string(info.substr(0, colon));
+    if (colon != std::string_view::npos)
+        a.password = std::string(info.substr(colon + 1));
+    a.rest = std::string(address.substr(start + at));
+    return a;
+}
+
+// The passwords taken out of the addresses, by account: scheme, user and
+// host in lower case.
+struct FtpPasswords {
+    std::map<std::string, std::string> byAccount;
+};
+
+std::string accountOf(const FtpAddress &a)
+{
+    const std::string host = a.rest.substr(0, a.rest.find('/'));
+    return text::lower(a.scheme + a.user + host);
+}
+
 std::string fileNamePart(const std::string &name)
 {
     const auto slash = name.find_last_of('/');
@@ -75,6 +125,28 @@ std::string withoutCredentials(const std::string &source)
     return source.substr(0, scheme + 3) + "***@" + source.substr(at + 1);
 }
 
+std::string keepPassword(const std::string &address)
+{
+    const std::size_t quotes = address.find_first_not_of('"');
+    if (quotes == std::string::npos)
+        return address;
+    std::optional<FtpAddress> a = splitAddress(std::string_view(address).substr(quotes));
+    if (!a || !a->password)
+        return address;
+    session().component<FtpPasswords>().byAccount[accountOf(*a)] = *a->password;
+    return address.substr(0, quotes) + a->scheme + a->user + a->rest;
+}
+
+std::string transferAddress(const std::string &address)
+{
+    std::optional<FtpAddress> a = splitAddress(address);
+    if (!a || !a->hasUser || a->password)
+        return address;
+    const auto &kept = session().component<FtpPasswords>().byAccount;
+    auto it = kept.find(accountOf(*a));
+    return it == kept.end() ? address : a->scheme + a->user + ":" + it->second + a->rest;
+}
+
 FtpsClient::FtpsClient(std::string folder) : m_folder(std::move(folder))
 {
     if (!m_folder.empty() && m_folder.back() != '/')
@@ -83,7 +155,7 @@ FtpsClient::FtpsClient(std::string folder) : m_folder(std::move(folder))
 
 std::string FtpsClient::url(const std::string &name) const
 {
-    return m_folder + name;
+    return transferAddress(m_folder + name);
 }
 
 bool FtpsClient::download(const std::string &name, const std::string &localFile)
@@ -131,7 +203,7 @@ bool FtpsClient::upload(const std::string &name, const std::string &localFile)
 
 bool FtpsClient::remove(const std::string &name)
 {
-    CurlHandle curl = secureHandle(m_folder);
+    CurlHandle curl = secureHandle(transferAddress(m_folder));
     if (!curl)
         return false;
     CurlList command(curl_slist_append(nullptr, ("DELE " + fileNamePart(name)).c_str()));

@@ -3,6 +3,7 @@
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/services/ProtectedSecret.h"
 
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 
 #include <cassert>
@@ -66,6 +67,10 @@ Value Opcje::get(std::string_view member) const
     const OptionDef *def = findOption(member);
     if (!def)
         return Object::get(member);
+    if (def->secret) {
+        refuseForMacro("Makro nie może odczytać hasła " + std::string(def->name));
+        return text(member).empty() ? "" : kMaskedSecret;
+    }
     switch (def->kind) {
     case OptionKind::Text: return text(member);
     case OptionKind::Number: return number(member);
@@ -82,6 +87,8 @@ void Opcje::set(std::string_view member, const Value &value)
         Object::set(member, value);
         return;
     }
+    if (def->fixedForMacros)
+        refuseForMacro("Makro nie może zmienić opcji " + std::string(def->name));
     switch (def->kind) {
     case OptionKind::Text: setText(member, fromValue<std::string>(value)); break;
     case OptionKind::Number: setNumber(member, fromValue<long long>(value)); break;

@@ -1,6 +1,7 @@
 #include "platform/runtime/macro/Macro.h"
 
 #include "platform/runtime/Globals.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
@@ -92,7 +93,9 @@ public:
     Value run(const MacroNode &node)
     {
         CallDepth depth(m_program->text);
+        MacroScope scope;
         try {
+            checkAccess(node);
             return eval(node);
         } catch (const RuntimeError &e) {
             rethrowWithText(e, m_program->text);
@@ -100,6 +103,24 @@ public:
     }
 
 private:
+    // Before anything runs: a text that would assign a variable off the
+    // allow-list, or read a secret one, is refused whole, so a refusal
+    // leaves every variable as it was. Bounded by the tree's height.
+    void checkAccess(const MacroNode &node)
+    {
+        const Globals &globals = m_session.globals();
+        if (node.kind == NodeKind::Variable && globals.macroAccess(node.text) == MacroAccess::None)
+            fail(node, "Makro nie może odczytać zmiennej " + node.text);
+        if (node.kind == NodeKind::Assign) {
+            const MacroNode &target = *node.children[0];
+            if (target.kind == NodeKind::Variable && globals.exists(target.text) &&
+                globals.macroAccess(target.text) != MacroAccess::ReadWrite)
+                fail(target, "Makro nie może zmienić zmiennej " + target.text);
+        }
+        for (const auto &child : node.children)
+            checkAccess(*child);
+    }
+
     [[noreturn]] void fail(const MacroNode &node, const std::string &message)
     {
         throw RuntimeError(message + " at column " + std::to_string(columnAt(m_program->text, node.offset)),

@@ -7,7 +7,9 @@
 //     Value v = macro->evaluate(session);  // RuntimeError on failure
 //
 // A macro text reaches only the session's public names and global
-// variables; it has no file, shell or process primitive of its own.
+// variables; it has no file, shell or process primitive of its own. It
+// assigns only the variables on the allow-list and reads no secret one
+// (Globals::macroAccess), and what it runs acts for the macro (MacroScope).
 //
 // Invariants:
 //  (1) A text with a syntax error never runs: nothing of it is evaluated.

@@ -2,6 +2,7 @@
 // the errors' texts, code blocks, and the limits at and one past the limit.
 #include "MacroFixture.h"
 
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/macro/Macro.h"
@@ -159,10 +160,40 @@ TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
     EXPECT_EQ(errorOf(longText), "Syntax error at column 1: text longer than 65536 bytes");
 }
 
+TEST_F(MacroTest, WhatAMacroRunsActsForTheMacroUntilTheUserActs)
+{
+    // KTO() tells who the code it runs acts for; an operation reserved to the
+    // program refuses the macro with its own message.
+    m_session.publicNames().addFunction(
+        "KTO", [](const Args &) { return Value(runningForMacro() ? "makro" : "program"); });
+    m_session.publicNames().addFunction("TYLKOPROGRAM", [](const Args &) {
+        refuseForMacro("Tego nie można wywołać z makra.");
+        return Value(true);
+    });
+    EXPECT_FALSE(runningForMacro());
+    EXPECT_EQ(macrotest::show(evalMacro(m_session, "KTO()")), "'makro'");
+    EXPECT_FALSE(runningForMacro());
+    EXPECT_EQ(errorOf("TYLKOPROGRAM()"), "Tego nie można wywołać z makra.");
+
+    // A block a macro made runs for the macro whoever calls it; the user's
+    // own input (an event loop handing it on) acts for the user.
+    Value block = evalMacro(m_session, "{|| KTO()}");
+    EXPECT_EQ(macrotest::show(block.eval()), "'makro'");
+    {
+        MacroScope macro;
+        UserScope user;
+        EXPECT_FALSE(runningForMacro());
+        EXPECT_EQ(macrotest::show(block.eval()), "'makro'");
+        EXPECT_FALSE(runningForMacro());
+    }
+    EXPECT_FALSE(runningForMacro());
+}
+
 TEST_F(MacroTest, ConvenienceRunsAgainstTheCurrentSession)
 {
     resetSession();
     session().globals().declare("nLicznik", Value(41));
+    session().globals().setMacroAccess("nLicznik", MacroAccess::ReadWrite);
     EXPECT_EQ(macrotest::show(evalMacro("nLicznik := nLicznik + 1")), "42");
     EXPECT_EQ(session().globals().number("nLicznik"), Decimal(42));
     resetSession();
