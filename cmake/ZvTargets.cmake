@@ -38,10 +38,12 @@ function(zv_library name)
   target_link_libraries(${name} PUBLIC zv_options ${ARG_DEPS})
 endfunction()
 
-# zv_test(<name> [LABELS <labels>...] [DEPS <targets>...])
+# zv_test(<name> [LABELS <labels>...] [DEPS <targets>...] [FIXTURES <fixtures>...])
 # Builds every .cpp of the calling test folder into one GoogleTest program.
+# FIXTURES names ctest fixtures every test of the program needs (postgres:
+# the tests' PostgreSQL server, tests/support/postgres).
 function(zv_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;FIXTURES" ${ARGN})
   if(ZV_FUZZ)
     return()
   endif()
@@ -51,7 +53,11 @@ function(zv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+  set(properties LABELS "${ARG_LABELS}")
+  if(ARG_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir])

@@ -12,6 +12,7 @@
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/fields/PoleKodu.h"

@@ -1,8 +1,8 @@
 #include "database/AutomaticArchive.h"
 
 #include "database/MonthName.h"
-#include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/core/KatalogiProgramu.h"
 #include "platform/libs/core/Network.h"

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
-#include "database/SqlManager.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/settings/OstatniaKopia.h"

@@ -7,6 +7,8 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/settings/OknoUstawienSQL.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Messages.h"
 
@@ -77,7 +79,11 @@ DatabaseRunHost::DatabaseRunHost()
             EVENTLOOP(*window);
         }
     };
-    sqlSettingsWindow = [] {};
+    sqlSettingsWindow = [] {
+        auto opcje = globals().objectAs<Opcje>("Opcje");
+        if (auto window = opcje ? opcje->sql.edytuj() : OknoUstawienSQL::otworz())
+            EVENTLOOP(*window);
+    };
     fillPaymentIds = [] {};
     indexSubfolder = [] { return std::string(); };
     builtInRows = [](std::string_view name) { return XDLDATA(name); };

@@ -48,7 +48,8 @@ struct DatabaseRunHost {
     std::function<void()> backupWindow;
     // Creates an accounting year (the year creation). Default: nothing.
     std::function<bool(int year)> createYear;
-    // The SQL settings window, returning once it is closed. Default: nothing.
+    // The SQL settings window, returning once it is closed. Default: the
+    // options' SQL settings window (Opcje:sql:edytuj).
     std::function<void()> sqlSettingsWindow;
     // Fills missing payment identifiers (settlements library). Default: nothing.
     std::function<void()> fillPaymentIds;

@@ -8,9 +8,9 @@
 
 #include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
-#include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/VersionNumber.h"
 #include "platform/runtime/Diagnostyka.h"

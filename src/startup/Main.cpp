@@ -1,6 +1,7 @@
 #include "startup/Main.h"
 
 #include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/AppQuit.h"
@@ -51,18 +52,6 @@ void trace(const std::string &text)
 {
     if (diagnosticsOn())
         Diagnostyka::instance()->trace(text);
-}
-
-// The SQL manager: no SQL server back-end exists, so neither this computer's
-// program server nor the program works with one.
-bool sqlConfiguredOnLocalServer()
-{
-    return false;
-}
-
-bool sqlConfigured()
-{
-    return false;
 }
 
 int currentYear()
@@ -214,7 +203,8 @@ void MAIN(const std::vector<std::string> &tokens)
     createModuleObjects();
     SKROTYKLAWISZOWE().wlaczone = true;
 
-    if (!SIEC().wersjaSieciowa && sqlConfiguredOnLocalServer() && !s.office && !s.companyEditor) {
+    if (!SIEC().wersjaSieciowa && SqlManager::IsSQLConfiguredOnLocalServer() && !s.office &&
+        !s.companyEditor) {
         NIEPOWODZENIE(
             "Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer programu skonfigurowany jest "
             "do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję jednostanowiskową musisz wyłączyć "
@@ -258,10 +248,13 @@ void MAIN(const std::vector<std::string> &tokens)
         setWorkingYear(g, currentYear());
     decideOnDataRoot(state);
 
-    if (sqlConfigured()) {
-        // No SQL server back-end exists yet, so there is nothing to connect
-        // to; the probe only shows its loading text.
+    // The SQL probe: its results are not looked at here; the database run's
+    // connection test reports a failure.
+    if (auto probe = std::make_shared<SqlManager>(); probe->isSqlConfigured()) {
         application->ustawNapisLadowania("Testowanie połączenia SQL");
+        (void)probe->Connect(true);
+        probe->ensureGrantExecute();
+        probe->disconnect();
     }
 
     state.hooks.createMainWindow(*mainWindow);

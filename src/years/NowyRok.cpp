@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
@@ -243,12 +244,23 @@ void PlanStawekVAT::Usun()
     if (!PYTANIE("Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia " +
                  (date.isDate() ? date.asDate().format() : std::string()) + "?"))
         return;
-    if (!RECLOCK()) {
-        NIEPOWODZENIE("Nie można usunąć stawek VAT: rekord jest zablokowany przez innego użytkownika.");
-        return;
+    // A list of the SQL server's rows: the row goes through a query on its
+    // identity (a row without one yet is deleted in the list itself).
+    const Value id = t->fieldIndex("ID") >= 0 ? t->get("ID") : Value();
+    if (sqlManager()->isTag(t->alias(), "SELECT") && id.isNumber() && id.asNumber() > Decimal()) {
+        if (XQL("SELECT * FROM STVAT WHERE ID={1}", {id})) {
+            USUNREKORD();
+            XQLCLOSE();
+        }
+    } else {
+        if (!RECLOCK()) {
+            NIEPOWODZENIE("Nie można usunąć stawek VAT: rekord jest zablokowany przez innego użytkownika.");
+            return;
+        }
+        USUNREKORD();
+        RECUNLOCK();
     }
-    USUNREKORD();
-    RECUNLOCK();
+    tablePool().select(WorkSpace);
     Przegladarka->refreshAll();
     // The modules see the sets without the deleted one at once.
     uslugiLat().wczytajStawkiVat();

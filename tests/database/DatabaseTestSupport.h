@@ -4,8 +4,8 @@
 #pragma once
 
 #include "database/Indeksowanie.h"
-#include "database/SqlManager.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"

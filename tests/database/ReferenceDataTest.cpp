@@ -1,10 +1,10 @@
 // Completion of the reference tables, with the notices it shows.
 #include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
-#include "database/SqlManager.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"

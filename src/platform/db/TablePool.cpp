@@ -38,12 +38,59 @@ Result<int> TablePool::open(std::string_view nameOrPath, int year)
     }
     OpenOptions options;
     options.indexKeys = location.indexKeys;
+    if (!isPath && m_server && m_server->keeps(nameOrPath)) {
+        auto source = m_server->table(nameOrPath, year, location);
+        if (!source) {
+            m_lastError = source.status();
+            return source.status();
+        }
+        return open(std::move(*source), options);
+    }
     auto table = Table::open(location.path, options);
     if (!table) {
         m_lastError = table.status();
         return table.status();
     }
     return adopt(std::move(*table));
+}
+
+Result<int> TablePool::open(std::shared_ptr<TableSource> source, const OpenOptions &options)
+{
+    auto table = source->open(options);
+    if (!table) {
+        m_lastError = table.status();
+        return table.status();
+    }
+    int area = adopt(std::move(*table));
+    m_areas[size_t(area - 1)].source = std::move(source);
+    return area;
+}
+
+TableSource *TablePool::source(int number) const
+{
+    if (number == 0)
+        number = m_current;
+    if (number < 1 || number > int(m_areas.size()))
+        return nullptr;
+    return m_areas[size_t(number - 1)].source.get();
+}
+
+Status TablePool::save(int number)
+{
+    if (number == 0)
+        number = m_current;
+    TableSource *from = source(number);
+    if (!from)
+        return Status::ok();
+    Table &t = *m_areas[size_t(number - 1)].table;
+    if (Status s = t.flush(); !s)
+        return s;
+    Status saved = from->save();
+    // The source may have written the record (an identity the server gave
+    // it, or the server's row after a conflict): the area reads it again.
+    if (!t.eof())
+        (void)t.goTo(t.recno());
+    return saved;
 }
 
 int TablePool::adopt(std::unique_ptr<Table> table)
@@ -68,6 +115,10 @@ Status TablePool::close(int number)
     Area &area = m_areas[size_t(number - 1)];
     Status s = area.table->close();
     area.table.reset();
+    // Saved once the area's locks are gone, so the source can write to every record.
+    if (std::shared_ptr<TableSource> source = std::move(area.source))
+        if (Status saved = source->save(); s)
+            s = saved;
     std::erase_if(m_queries, [number](const QueryResult &q) { return q.area == number; });
     if (m_current == number)
         m_current = table(area.previous) ? area.previous : 0;
@@ -118,6 +169,18 @@ Table *TablePool::table(int number) const
     if (number < 1 || number > int(m_areas.size()))
         return nullptr;
     return m_areas[size_t(number - 1)].table.get();
+}
+
+int TablePool::areaOf(std::string_view alias) const
+{
+    int found = 0;
+    long seq = -1;
+    for (size_t i = 0; i < m_areas.size(); ++i)
+        if (m_areas[i].table && m_areas[i].openedSeq > seq && m_areas[i].table->alias() == alias) {
+            seq = m_areas[i].openedSeq;
+            found = int(i) + 1;
+        }
+    return found;
 }
 
 int TablePool::openCount() const

@@ -16,6 +16,8 @@
 
 namespace zv {
 
+class TableSource;
+
 // Where a catalogue name lives on disk and which orders it offers.
 struct TableLocation {
     std::string path;                   // without or with ".dbf"
@@ -29,6 +31,36 @@ struct TableLocation {
 // (lazy creation). NotFound when the name is not in the catalogue.
 using TableResolver = std::function<Result<TableLocation>(std::string_view name, int year)>;
 
+// Rows kept outside the data root (on an SQL server): areas open on the
+// source's local copy of them, and what an area writes goes back through
+// save(). Areas opened on one source share its copy.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    // The table of a new area on the copy.
+    virtual Result<std::unique_ptr<Table>> open(const OpenOptions &options) = 0;
+    // Sends what the areas wrote to the copy (and flushed) since the last
+    // save, all of it or nothing; the copy keeps what could not be sent.
+    virtual Status save() = 0;
+};
+
+// The server behind the pool when one is configured: it keeps some of the
+// catalogue's tables and answers the query layer's raw statements.
+class TableServer {
+public:
+    virtual ~TableServer() = default;
+    // Whether the catalogue table of that name is kept on the server.
+    virtual bool keeps(std::string_view name) const = 0;
+    // The rows of a kept table for `year` (0: the working year); `location`
+    // is what the catalogue says about the table's file.
+    virtual Result<std::shared_ptr<TableSource>> table(std::string_view name, int year,
+                                                       const TableLocation &location) = 0;
+    // Runs a raw statement with its bound values: a query gives the source
+    // of its rows, any other statement runs and gives none.
+    virtual Result<std::shared_ptr<TableSource>> statement(std::string_view text,
+                                                           const std::vector<Value> &params) = 0;
+};
+
 class TablePool {
 public:
     TablePool();
@@ -37,6 +69,9 @@ public:
     TablePool &operator=(const TablePool &) = delete;
 
     void setResolver(TableResolver resolver) { m_resolver = std::move(resolver); }
+    // Tables the server keeps open through it; null: every table is a file.
+    void setServer(std::shared_ptr<TableServer> server) { m_server = std::move(server); }
+    TableServer *server() const { return m_server.get(); }
     const TableResolver &resolver() const { return m_resolver; }
     Result<TableLocation> resolve(std::string_view name, int year = 0) const;
 
@@ -46,9 +81,16 @@ public:
     Result<int> open(std::string_view nameOrPath, int year = 0);
     // Adopts an already open table (the query layer's results, tests).
     int adopt(std::unique_ptr<Table> table);
+    // Opens a new area on a source's rows, which becomes current.
+    Result<int> open(std::shared_ptr<TableSource> source, const OpenOptions &options = {});
+    // The source behind an area (the current one for 0), null for a file.
+    TableSource *source(int area = 0) const;
+    // Hands what the area wrote to its source; nothing to do for a file.
+    Status save(int area = 0);
 
     // Closes the area opened last that is still open; the previously current
-    // area becomes current again if it is still open.
+    // area becomes current again if it is still open. An area on a source
+    // saves first; the area closes even when that fails.
     Status closeLast();
     Status close(int area);
     // Closes every area (the query results too). Tables held outside the
@@ -62,6 +104,9 @@ public:
     // The table of an area (the current one for 0); nullptr when not open.
     Table *table(int area = 0) const;
     int openCount() const;
+    // The area opened last whose table's alias is `alias` (upper case); 0
+    // when none is open.
+    int areaOf(std::string_view alias) const;
 
     // Why the last open() or query failed, for logs.
     const Status &lastError() const { return m_lastError; }
@@ -79,12 +124,14 @@ public:
 private:
     struct Area {
         std::unique_ptr<Table> table;
+        std::shared_ptr<TableSource> source;
         long openedSeq = 0;
         int previous = 0; // the area current when this one was opened
     };
     std::vector<Area> m_areas; // index = area number - 1
     std::vector<QueryResult> m_queries;
     TableResolver m_resolver;
+    std::shared_ptr<TableServer> m_server;
     int m_current = 0;
     long m_seq = 0;
     Status m_lastError;

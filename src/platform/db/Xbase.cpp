@@ -263,6 +263,37 @@ bool failQuery(Status s)
     return false;
 }
 
+// A raw statement goes to the SQL server; a query's rows open as the
+// current area, positioned on the first.
+bool rawQuery(std::string_view text, const std::vector<Value> &params)
+{
+    TablePool &pool = tablePool();
+    TableServer *server = pool.server();
+    if (!server)
+        return failQuery(sqlNotConfigured());
+    auto source = server->statement(text, params);
+    if (!source)
+        return failQuery(source.status());
+    if (!*source)
+        return false;
+    int previous = pool.current();
+    auto area = pool.open(std::move(*source));
+    if (!area)
+        return false;
+    Table &t = *pool.table(*area);
+    Status s = t.goTop();
+    if (!s || t.eof()) {
+        (void)pool.close(*area);
+        pool.select(previous);
+        return s ? false : failQuery(s);
+    }
+    TablePool::QueryResult result;
+    result.area = *area;
+    result.previousArea = previous;
+    pool.queries().push_back(std::move(result));
+    return true;
+}
+
 } // namespace
 
 Status sqlNotConfigured()
@@ -315,6 +346,15 @@ void FORCERECLOCK()
         throw RuntimeError(s.message());
 }
 
+// A record released on a table kept on a server goes to the server at once,
+// so other workstations see it; a refusal there is an error like a failed
+// write.
+void saveCurrent()
+{
+    if (Status s = tablePool().save(); !s)
+        throw RuntimeError(s.message());
+}
+
 void RECUNLOCK()
 {
     Table *t = currentTable();
@@ -322,6 +362,7 @@ void RECUNLOCK()
         return;
     if (Status s = t->unlockRecord(); !s)
         throw RuntimeError(s.message());
+    saveCurrent();
 }
 
 bool RECAPPEND(bool lLock)
@@ -333,9 +374,11 @@ bool RECAPPEND(bool lLock)
         tablePool().setLastError(s);
         return false;
     }
-    if (!lLock && !t->canWrite())
+    if (!lLock && !t->canWrite()) {
         if (Status s = t->unlockRecord(); !s)
             throw RuntimeError(s.message());
+        saveCurrent();
+    }
     return true;
 }
 
@@ -353,6 +396,8 @@ void USUNREKORD()
         s = hadLock ? t.flush() : t.unlockRecord();
     if (!s)
         throw RuntimeError(s.message());
+    if (!hadLock)
+        saveCurrent();
 }
 
 void FORCEFILELOCK()
@@ -369,6 +414,7 @@ void FILEUNLOCK()
         return;
     if (Status s = t->unlockFile(); !s)
         throw RuntimeError(s.message());
+    saveCurrent();
 }
 
 // ---- Queries ----
@@ -376,8 +422,9 @@ void FILEUNLOCK()
 bool XQL(std::string_view cText, const std::vector<Value> &params)
 {
     TablePool &pool = tablePool();
+    pool.setLastError(Status::ok());
     if (!cText.empty() && cText.front() == '#')
-        return failQuery(sqlNotConfigured());
+        return rawQuery(cText.substr(1), params);
     auto query = QueryParser(cText, params).parse();
     if (!query)
         return failQuery(query.status());

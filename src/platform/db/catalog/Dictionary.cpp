@@ -350,6 +350,25 @@ std::string extensionOf(const std::string &fileName)
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
 }
 
+// The renames that put the "-new" files in the place of the old ones, which
+// go aside as "-old" and are removed after the renames.
+void planSwap(FileSwap &swap, const std::string &stem, const std::string &dataName,
+              const std::string &oldMemoName, const std::string &newMemoName, bool hadOld)
+{
+    if (hadOld) {
+        swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
+        if (!oldMemoName.empty())
+            swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
+    }
+    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
+    if (!newMemoName.empty())
+        swap.renames.emplace_back(newMemoName,
+                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
+    for (const auto &rename : swap.renames)
+        if (rename.second.find(kOldSuffix) != std::string::npos)
+            swap.removals.push_back(rename.second);
+}
+
 } // namespace
 
 Status createTable(std::string_view basePath, const TableDef &table, Flavor flavor)
@@ -452,16 +471,7 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
         return s;
     }
 
-    swap.renames.emplace_back(dataName, stem + kOldSuffix + extensionOf(dataName));
-    if (!oldMemoName.empty())
-        swap.renames.emplace_back(oldMemoName, stem + kOldSuffix + extensionOf(oldMemoName));
-    swap.renames.emplace_back(stem + kNewSuffix + kDataExtension, dataName);
-    if (!newMemoName.empty())
-        swap.renames.emplace_back(newMemoName,
-                                  oldMemoName.empty() ? stem + extensionOf(newMemoName) : oldMemoName);
-    for (const auto &rename : swap.renames)
-        if (rename.second.find(kOldSuffix) != std::string::npos)
-            swap.removals.push_back(rename.second);
+    planSwap(swap, stem, dataName, oldMemoName, newMemoName, true);
     swap.stopAfterSteps(options.stopSwapAfterSteps);
     if (Status s = swap.commit(); !s)
         return withContext(dataName + ": ", s);
@@ -470,6 +480,60 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     result.rewritten = true;
     result.keptFields = plan.kept;
     return result;
+}
+
+Status replaceTable(std::string_view basePath, const TableDef &table, const TableFiller &fill)
+{
+    if (Status s = recoverTable(basePath); !s)
+        return s;
+    if (Status s = os::makeFolders(os::parentPath(basePath)); !s)
+        return s;
+    // The old files under their own spelling; none when the table is new.
+    std::string folder = os::parentPath(basePath);
+    std::string dataName = os::baseName(basePath) + kDataExtension;
+    std::string oldMemoName;
+    Flavor flavor = Flavor::DBase;
+    bool hadOld = false;
+    if (os::fileExists(dataFile(basePath))) {
+        OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto opened = Table::open(basePath, exclusive);
+        if (!opened)
+            return opened.status();
+        Table &old = **opened;
+        folder = os::parentPath(old.path());
+        dataName = os::baseName(old.path());
+        oldMemoName = old.memoPath().empty() ? std::string() : os::baseName(old.memoPath());
+        flavor = old.flavor();
+        hadOld = true;
+        if (Status s = old.close(); !s)
+            return s;
+    }
+    const std::string stem = stemOf(dataName);
+    const std::string memoExtension = flavor == Flavor::Fox ? ".fpt" : ".dbt";
+    FileSwap swap(folder, stem + kJournalExtension);
+    swap.newFiles = {stem + kNewSuffix + kDataExtension, stem + kNewSuffix + memoExtension};
+    if (Status s = swap.beginWriting(); !s)
+        return s;
+
+    auto created = Table::create(os::joinPath(folder, stem + kNewSuffix), table.fields, flavor);
+    if (!created) {
+        (void)swap.abandon();
+        return created.status();
+    }
+    Table &nw = **created;
+    const std::string newMemoName = nw.memoPath().empty() ? std::string() : os::baseName(nw.memoPath());
+    Status filled = fill(nw);
+    Status closed = nw.close();
+    if (!filled || !closed) {
+        (void)swap.abandon();
+        return filled ? closed : filled;
+    }
+
+    planSwap(swap, stem, dataName, oldMemoName, newMemoName, hadOld);
+    if (Status s = swap.commit(); !s)
+        return withContext(dataName + ": ", s);
+    return Status::ok();
 }
 
 TableResolver makeTableResolver(DictionaryContext context)

@@ -56,6 +56,15 @@ struct StructureUpdateOptions {
 Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
                                               const StructureUpdateOptions &options = {});
 
+// Writes the table at `basePath` anew: `fill` puts the records into a fresh
+// table of the catalogue's fields written beside the old files
+// ("<name>-new"), which then replaces them through the same swap journal as
+// the structure update. The old files stay as they were when `fill` or any
+// write fails; a missing table is simply made. The old table must not be
+// open anywhere (it is opened exclusively first).
+using TableFiller = std::function<Status(Table &)>;
+Status replaceTable(std::string_view basePath, const TableDef &table, const TableFiller &fill);
+
 // Finishes or undoes a structure update of the table at `basePath` that was
 // cut short. Cheap when there is nothing to do (one file test).
 Status recoverTable(std::string_view basePath);

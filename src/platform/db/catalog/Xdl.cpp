@@ -138,9 +138,4 @@ Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bo
     return updateStructure(resolved->basePath.string(), *resolved->table, options);
 }
 
-bool XDLISSQLTABLE(std::string_view)
-{
-    return false;
-}
-
 } // namespace zv

@@ -58,8 +58,7 @@ Status XDLCREATELAZY(std::string_view path, const TableDef &table);
 // table is NotFound.
 Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing = true);
 
-// Whether the table is kept on an SQL server. No table is until an SQL
-// back-end is configured; TableDef::sql says which tables may be.
-bool XDLISSQLTABLE(std::string_view name);
+// Whether a table is kept on the SQL server: XDLISSQLTABLE in
+// platform/db/sql/SqlManager.h. TableDef::sql says which tables may be.
 
 } // namespace zv

@@ -1,5 +1,8 @@
 #include "platform/libs/settings/Opcje.h"
 
+#include "platform/db/sql/SqlManager.h"
+#include "platform/libs/settings/OknoUstawienSQL.h"
+
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/services/ProtectedSecret.h"
 
@@ -266,6 +269,16 @@ Status Opcje::zapisz()
     if (Status saved = file.save(filePath()); !saved)
         return saved;
     return secretStatus;
+}
+
+void Opcje::Sql::wczytaj()
+{
+    loadSqlConfiguration();
+}
+
+std::shared_ptr<Window> Opcje::Sql::edytuj()
+{
+    return OknoUstawienSQL::otworz();
 }
 
 } // namespace zv

@@ -21,10 +21,13 @@
 #include "platform/runtime/Status.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace zv {
+
+class Window;
 
 class Opcje : public Object {
 public:
@@ -78,10 +81,13 @@ public:
     std::string compoundDBE() const { return text("compoundDBE"); }
     std::string interfejs() const { return text("interfejs"); }
 
-    // SQL settings: no SQL server back-end exists, so there is nothing to
-    // load and the manager reports "not configured".
+    // SQL settings: the program server's settings file in the program
+    // folder (platform/db/sql/SqlSettings.h).
     struct Sql {
-        void wczytaj() {}
+        // Loads them into the session's SQL server.
+        void wczytaj();
+        // Opens the SQL settings window (OknoUstawienSQL.h).
+        std::shared_ptr<Window> edytuj();
     } sql;
 
 private:

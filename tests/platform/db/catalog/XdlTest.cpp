@@ -61,7 +61,6 @@ TEST_F(XdlTest, DescriptorsAndBuiltInRows)
     EXPECT_EQ(keys[0][0].second.asText(), "F1");
     EXPECT_EQ(keys[0][1].second.asNumber(), Decimal(65648LL));
     EXPECT_TRUE(XDLDATA("NOSUCH").empty());
-    EXPECT_FALSE(XDLISSQLTABLE("FIRMA"));
 }
 
 TEST_F(XdlTest, LazyRegistrationFollowsTheGlobals)

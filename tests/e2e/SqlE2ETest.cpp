@@ -1,0 +1,270 @@
+// The program with its tables on an office's PostgreSQL server: the first
+// start moves the company's tables there, a second workstation with no data
+// of its own works on the same rows, a new year is made from them, and a
+// lost connection is reported with nothing half-written.
+#include "ZvRun.h"
+
+#include "support/TestDatabase.h"
+
+#include "platform/db/Table.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/db/sql/SqlSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace zv;
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+
+class SqlE2E : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(own.open(db.params())); }
+
+    // The program server's settings file of a program folder, the password
+    // written in clear as an office would.
+    void pointAtTheServer(const ProgramFolder &prog, const std::string &tables = "",
+                          const std::string &more = "")
+    {
+        std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary)
+            << "[SQL]\r\nWlaczony=tak\r\nSerwer=" << db.server().host << "\r\nPort=" << db.server().port
+            << "\r\nBaza=" << db.name() << "\r\nUzytkownik=" << db.server().user
+            << "\r\nHaslo=" << db.server().password << "\r\nFirma=0\r\nTabele=" << tables << "\r\n"
+            << more;
+    }
+    std::string settingsOf(const ProgramFolder &prog) { return readFile(prog.path() / kSqlSettingsFile); }
+    std::string tablesOf(const ProgramFolder &prog)
+    {
+        const std::string s = settingsOf(prog);
+        const size_t at = s.find("Tabele=");
+        return at == std::string::npos ? std::string() : s.substr(at + 7, s.find('\r', at) - at - 7);
+    }
+    std::string one(const std::string &sql)
+    {
+        auto r = own.exec(sql);
+        EXPECT_TRUE(r) << sql << ": " << r.status().message();
+        return r && r->rows() > 0 ? r->text(0, 0) : std::string("<none>");
+    }
+
+    zv::testing::TestDatabase db;
+    PgConnection own;
+};
+
+// The company form of a new company, filled in and accepted.
+const std::string kNewCompany = "window \"Pierwszy start\"\n"
+                                "press \"Nowa firma\"\n"
+                                "window \"Tworzenie nowej firmy\"\n"
+                                "press \"Pomiń\"\n"
+                                "window \"Tworzenie nowej firmy\"\n"
+                                "set \"Nazwa skrócona\" \"Usługi\"\n"
+                                "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
+                                "set \"NIP\" \"1234563218\"\n"
+                                "set \"REGON\" \"123456785\"\n"
+                                "pick \"Urząd skarbowy\" 1\n"
+                                "pick \"Forma prawna\" \"osoba nie fizyczna\"\n"
+                                "press \"OK\"\n";
+// The backup-contact question, the main window closed, no backup at exit.
+const std::string kThroughTheMainWindow = "answer no\n" + kMainWindow + "close\nanswer no\n";
+
+// Keyboard shortcuts of the user: F5 runs the new-year wizard, F6 opens the
+// VAT-rate sets.
+void shortcuts(const ProgramFolder &prog)
+{
+    const std::string base = (prog.dataRoot() / "Tabele" / "SKROTY").string();
+    ASSERT_TRUE(XDLCREATE(base, *findTable("SKROTY")));
+    auto t = Table::open(base);
+    ASSERT_TRUE(t);
+    const struct {
+        const char *key;
+        int code;
+        const char *function;
+        const char *macro;
+    } keys[] = {{"F5", 65536 + 0x74, "Nowy rok księgowy", "NowyRok():new():Kreator()"},
+                {"F6", 65536 + 0x75, "Stawki VAT", "PlanStawekVAT():new(GOkno)"}};
+    for (const auto &k : keys) {
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->set("KLAWISZ", Value(k.key)));
+        ASSERT_TRUE((*t)->set("KOD", Value(k.code)));
+        ASSERT_TRUE((*t)->set("FUNKCJA", Value(k.function)));
+        ASSERT_TRUE((*t)->set("MAKRO", Value(k.macro)));
+    }
+    ASSERT_TRUE((*t)->close());
+}
+
+TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
+{
+    // Workstation A: the first start moves the company's tables to the server.
+    ProgramFolder a("sql-a");
+    pointAtTheServer(a);
+    RunResult first = a.run({}, kNewCompany + kThroughTheMainWindow);
+    ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+    EXPECT_NE(tablesOf(a).find("FIRMA;WSPOLNIK;OSOBYF;ROK;STVAT"), std::string::npos) << settingsOf(a);
+    // The password written in clear is now kept protected only.
+    EXPECT_EQ(settingsOf(a).find(db.server().password), std::string::npos) << settingsOf(a);
+    EXPECT_NE(settingsOf(a).find("Haslo=zvs1:"), std::string::npos);
+    EXPECT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Usługi");
+    // The company's row lives on the server, not in the year's table file.
+    auto local = Table::open((a.dataRoot() / "2026" / "FIRMA").string());
+    ASSERT_TRUE(local);
+    EXPECT_EQ((*local)->recordCount(), 0u);
+    ASSERT_TRUE((*local)->close());
+
+    // Workstation B: its own program folder and no data of its own; the
+    // company editor opens on the server's row (an empty form would be
+    // refused) and its change goes there.
+    ProgramFolder b("sql-b");
+    pointAtTheServer(b, tablesOf(a));
+    RunResult second = b.run({"-e"}, "window \"Edycja danych firmy\"\n"
+                                     "set \"Nazwa skrócona\" \"Piekarnia\"\n"
+                                     "press \"OK\"\n"
+                                     "answer no\n");
+    ASSERT_EQ(second.exitCode, 0) << second.transcriptText();
+    for (const std::string &line : second.transcript)
+        EXPECT_EQ(line.rfind("NIEPOWODZENIE", 0), std::string::npos) << second.transcriptText();
+    EXPECT_EQ(one("SELECT nazwaskr || '/' || nazwapelna FROM firma WHERE rok = 2026"),
+              "Piekarnia/Usługi Testowe");
+
+    // A: a new year from the wizard; its company row comes from the server's
+    // row of the year before, B's change included.
+    shortcuts(a);
+    RunResult year = a.run({}, "answer no\n" + kMainWindow +
+                                   "press F5\n"
+                                   "window \"Kreator tworzenia nowego roku\"\n"
+                                   "press \"Dalej\"\n"
+                                   "press \"Dalej\"\n"
+                                   "window \"Poprawianie danych firmy\"\n"
+                                   "press \"OK\"\n" +
+                                   kMainWindow + "close\nanswer no\n");
+    ASSERT_EQ(year.exitCode, 0) << year.transcriptText();
+    EXPECT_EQ(one("SELECT string_agg(rok || ':' || nazwaskr, ',' ORDER BY rok) FROM firma"),
+              "2026:Piekarnia,2027:Piekarnia");
+
+    // A: VAT-rate sets kept on the server: a new set goes there, a second set
+    // of the same start date is refused by the key check, a deleted one goes.
+    RunResult vat = a.run({},
+                          "answer no\n" + kMainWindow +
+                              "press F6\n"
+                              "window \"Stawki VAT\"\n"
+                              "press \"Nowy\"\n"
+                              "window \"Nowe stawki VAT\"\n"
+                              "set 1 \"01.07.2027\"\n"
+                              "press \"OK\"\n"
+                              "window \"Stawki VAT\"\n"
+                              "press \"Nowy\"\n"
+                              "window \"Nowe stawki VAT\"\n"
+                              "set 1 \"01.07.2027\"\n"
+                              "press \"OK\"\n"
+                              "window \"Nowe stawki VAT\"\n"
+                              "close\n"
+                              "answer yes\n"
+                              "window \"Stawki VAT\"\n"
+                              "press \"Nowy\"\n"
+                              "window \"Nowe stawki VAT\"\n"
+                              "set 1 \"01.08.2027\"\n"
+                              "press \"OK\"\n"
+                              "window \"Stawki VAT\"\n"
+                              "pick list 1\n"
+                              "press \"Usuń\"\n"
+                              "answer yes\n"
+                              "close\n" +
+                              kMainWindow + "close\nanswer no\n",
+                          "2027-07-15");
+    ASSERT_EQ(vat.exitCode, 0) << vat.transcriptText();
+    EXPECT_TRUE(vat.shows("NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")) << vat.transcriptText();
+    EXPECT_TRUE(vat.shows("PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia "
+                          "01.07.2027? => tak"))
+        << vat.transcriptText();
+    EXPECT_EQ(one("SELECT string_agg(data::text, ',') FROM stvat WHERE firma_id = 0"), "2027-08-01");
+
+    // The connection is lost while B saves: the failure is shown, the server
+    // keeps its row, and the editor can still be closed.
+    one("CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+    one("CREATE TRIGGER lost BEFORE UPDATE ON firma FOR EACH ROW EXECUTE FUNCTION drop_connection()");
+    RunResult lost = b.run({"-e"}, "window \"Edycja danych firmy\"\n"
+                                   "set \"Nazwa skrócona\" \"Zmiana\"\n"
+                                   "press \"OK\"\n"
+                                   "window \"Edycja danych firmy\"\n"
+                                   "close\n"
+                                   "answer yes\n"
+                                   "answer no\n");
+    EXPECT_EQ(lost.exitCode, 0) << lost.transcriptText();
+    bool reported = false;
+    for (const std::string &line : lost.transcript)
+        reported = reported || (line.rfind("NIEPOWODZENIE: Nie udało się zapisać zmian", 0) == 0 &&
+                                line.find("nie zostały zapisane na serwerze SQL") != std::string::npos);
+    EXPECT_TRUE(reported) << lost.transcriptText();
+    EXPECT_EQ(one("SELECT string_agg(rok || ':' || nazwaskr, ',' ORDER BY rok) FROM firma"),
+              "2026:Piekarnia,2027:Piekarnia");
+}
+
+TEST_F(SqlE2E, ServerThatCannotBeReachedStopsTheStartUntilTheSettingsAreRight)
+{
+    ProgramFolder prog("sql-down");
+    fs::create_directories(prog.dataRoot() / "2026");
+    pointAtTheServer(prog);
+    // Nothing listens on the port the settings name.
+    const std::string right = db.server().port;
+    std::string settings = settingsOf(prog);
+    settings.replace(settings.find("Port=" + right), 5 + right.size(),
+                     "Port=" + zv::testing::pg_detail::freePort());
+    std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary) << settings;
+
+    RunResult down = prog.run({}, "window \"Ustawienia SQL\"\n"
+                                  "set \"Port:\" \"" +
+                                      right +
+                                      "\"\n"
+                                      "press \"Zapisz\"\n"
+                                      "answer no\n");
+    EXPECT_EQ(down.exitCode, 1) << down.transcriptText();
+    std::string test;
+    for (const std::string &line : down.transcript)
+        if (line.rfind("NIEPOWODZENIE: Wystąpił problem", 0) == 0)
+            test = line;
+    const std::string lead =
+        "NIEPOWODZENIE: Wystąpił problem w trakcie połączenia z bazą danych SQL.\\r\\n\\r\\n";
+    const std::string fix =
+        "\\r\\n\\r\\nW celu rozwiązania problemu należy poprawić konfigurację programu, a "
+        "następnie spróbować ponownie";
+    EXPECT_EQ(test.rfind(lead, 0), 0u) << down.transcriptText();
+    EXPECT_EQ(test.size() > fix.size() ? test.substr(test.size() - fix.size()) : "", fix) << test;
+    EXPECT_TRUE(down.shows("OKNO: Ustawienia SQL")) << down.transcriptText();
+    EXPECT_TRUE(down.shows("POWIADOMIENIE: Zakończono konfigurację SQL.")) << down.transcriptText();
+    // The start stopped before the main window; the settings now name the right port.
+    EXPECT_FALSE(down.shows("OKNO: Zelvora \"Vintrel\"")) << down.transcriptText();
+    EXPECT_NE(settingsOf(prog).find("Port=" + right + "\r\n"), std::string::npos) << settingsOf(prog);
+
+    RunResult up = prog.run({}, kThroughTheMainWindow);
+    EXPECT_EQ(up.exitCode, 0) << up.transcriptText();
+    EXPECT_NE(tablesOf(prog).find("FIRMA"), std::string::npos) << settingsOf(prog);
+}
+
+TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
+{
+    ProgramFolder prog("sql-local");
+    fs::create_directories(prog.dataRoot() / "2026");
+    pointAtTheServer(prog, "", "[SerwerProgramu]\r\nSQL=tak\r\n");
+    RunResult refused = prog.run({}, "answer no\n");
+    EXPECT_EQ(refused.exitCode, 1) << refused.transcriptText();
+    EXPECT_TRUE(refused.shows("NIEPOWODZENIE: Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer "
+                              "programu skonfigurowany "
+                              "jest do pracy z serwerem SQL. Jeżeli chcesz uruchomić wersję "
+                              "jednostanowiskową musisz wyłączyć obsługę "
+                              "bazy danych SQL w opcjach SQL serwera programu, co spowoduje przeniesienie "
+                              "danych do tabel DBF/FOX."))
+        << refused.transcriptText();
+    EXPECT_FALSE(refused.shows("OKNO: Zelvora \"Vintrel\""));
+
+    // The company editor alone is not refused.
+    RunResult editor = prog.run({"-e"}, "window \"Edycja danych firmy\"\nclose\nanswer yes\nanswer no\n");
+    EXPECT_EQ(editor.exitCode, 0) << editor.transcriptText();
+    EXPECT_TRUE(editor.shows("OKNO: Edycja danych firmy")) << editor.transcriptText();
+}
+
+} // namespace
