@@ -213,7 +213,8 @@ void ArchiwumWChmurze::checkIn(bool lFinal)
     if (wait)
         wait->show();
 
-    const std::string root = globals().text("KatalogKorzenia");
+    // The working copy this mode set up, whatever the data root says by now.
+    const std::string root = workingFolder() + "/";
     bool final = lFinal;
     if (prepareFiles(root)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
@@ -255,8 +256,13 @@ public:
                         })
                 .method("checkIn",
                         [](ArchiwumWChmurzeKlasa &, const Args &a) -> Value {
-                            refuseForMacro("Metody ArchiwumWChmurze():checkIn nie można wywołać z makra.");
-                            ArchiwumWChmurze::checkIn(a.empty() || !a[0].isLogical() || a[0].asLogical());
+                            // Sending the data is a macro's to ask for; the final check-in,
+                            // which removes the working copy, only the exit's.
+                            const bool final = a.empty() || !a[0].isLogical() || a[0].asLogical();
+                            if (final)
+                                refuseForMacro(
+                                    "Metody ArchiwumWChmurze():checkIn nie można wywołać z makra.");
+                            ArchiwumWChmurze::checkIn(final);
                             return {};
                         })
                 .method("initClass",

@@ -234,6 +234,10 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
 
     g.set("KatalogKorzenia", folder + "/");
     g.set("gFirma", FILENAME(folder));
+    if (isArchive(source)) {
+        stan().source = source;
+        stan().workingCopy = folder + "/";
+    }
     if (unpackedLocalArchive)
         OknoEdycjiNotatek::przeniesLokalnyPlikNotatek();
     ODSWIEZSCIEZKI();
@@ -242,22 +246,22 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
 void Biuro::checkIn()
 {
     Globals &g = globals();
-    const std::string source = g.text("gFirmaZrodlo");
+    Stan &s = stan();
+    const std::string source = s.source;
     const Value *skip = g.find("lPominCheckInFirmy");
-    if (source.empty() || (skip && skip->isLogical() && skip->asLogical()) || !isArchive(source))
+    if (g.text("gFirmaZrodlo").empty() || source.empty() || (skip && skip->isLogical() && skip->asLogical()))
         return;
     auto wait = gui().open<OknoOczekiwania>("Trwa przesyłanie danych na serwer");
     if (wait)
         wait->show();
 
-    Stan &s = stan();
     s.nLockFileHandle.reset();
     std::shared_ptr<LockFile> lock = LockFile::load(lockPath(source));
     bool send = true;
     if (!lock || !s.oLockFile || lock->uuid != s.oLockFile->uuid)
         send = PYTANIE(checkInQuestion(lock.get()));
 
-    const std::string root = g.text("KatalogKorzenia");
+    const std::string root = s.workingCopy;
     const bool remove = send ? sendWorkingCopy(source, root) : true;
     if (remove) {
         removeWorkingCopy(root);

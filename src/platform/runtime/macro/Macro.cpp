@@ -1,5 +1,6 @@
 #include "platform/runtime/macro/Macro.h"
 
+#include "platform/os/Stack.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Object.h"
@@ -90,12 +91,18 @@ public:
         : m_program(program), m_session(session)
     {}
 
+    // The whole text: its access to variables is checked before it runs.
+    Value runText()
+    {
+        checkAccess(*m_program->root);
+        return run(*m_program->root);
+    }
+
     Value run(const MacroNode &node)
     {
         CallDepth depth(m_program->text);
         MacroScope scope;
         try {
-            checkAccess(node);
             return eval(node);
         } catch (const RuntimeError &e) {
             rethrowWithText(e, m_program->text);
@@ -159,6 +166,8 @@ private:
 
     Value eval(const MacroNode &node)
     {
+        if (os::stackSpaceLeft() < kMacroStackReserve)
+            fail(node, "Macro nested too deeply for the stack");
         switch (node.kind) {
         case NodeKind::Number:
         case NodeKind::Text: return m_program->constants[node.slot];
@@ -314,7 +323,7 @@ const std::string &Macro::text() const
 Value Macro::evaluate(Session &session) const
 {
     Evaluator evaluator(m_program, session);
-    return evaluator.run(*m_program->root);
+    return evaluator.runText();
 }
 
 namespace {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <string>
 
 using namespace zv;
@@ -150,6 +153,43 @@ TEST_F(MacroTest, TextBuiltByOneRunStaysWithinTheLimit)
     m_session.globals().set("cDuzy", Value(std::string(kMaxMacroTextResult / 2, 'x')));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(errorOf("cDuzy + cDuzy"), "no error");
+}
+
+// Runs `work` on a thread whose stack is `bytes` large, as some systems give
+// their programs' threads 1 MiB.
+void onStackOf(std::size_t bytes, const std::function<void()> &work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto run = [](void *argument) -> void * {
+        (*static_cast<const std::function<void()> *>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(MacroTest, TheDeepestTextsEndInAnErrorOnAOneMebibyteStack)
+{
+    // Every level of the tree and every macro run inside a macro at once:
+    // a block that calls itself at the bottom of the deepest expression.
+    std::string deepCall = "EVAL(bRek)";
+    for (int i = 0; i < kMaxMacroNesting - 10; ++i)
+        deepCall = "-(" + deepCall + ")";
+    const std::string recursion = "bRek := {|| " + deepCall + "}, EVAL(bRek)";
+    const std::string deepText =
+        std::string(kMaxMacroNesting - 2, '(') + "1" + std::string(kMaxMacroNesting - 2, ')');
+    std::string recursionError, deepTextError;
+    onStackOf(1 << 20, [&] {
+        recursionError = errorOf(recursion);
+        deepTextError = errorOf(deepText);
+    });
+    EXPECT_TRUE(recursionError.find("nested too deeply") != std::string::npos) << recursionError;
+    // A text within the limits needs little enough to run even there.
+    EXPECT_EQ(deepTextError, "no error");
 }
 
 TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
