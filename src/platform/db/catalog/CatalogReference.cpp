@@ -29,13 +29,6 @@ std::vector<DataRow> wsplacRows()
     auto set = [&](int year, int month, const char *field, const char *value) {
         byMonth[{year, month}].push_back({field, value});
     };
-    for (int year = kFirstRateYear; year <= kLastRateYear; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            const char *rate = year == 2018 && month < 4 ? "1.80" : "1.67";
-            set(year, month, "WYPADKOWE", rate);
-            set(year, month, "WYPADKOWEW", rate);
-        }
-    }
     for (int month = 1; month <= 12; ++month) {
         set(2018, month, "PODSTAWA_Z", "3554.93");
         set(2023, month, "PODSTAWA_Z", "5224.46");
@@ -43,6 +36,13 @@ std::vector<DataRow> wsplacRows()
         set(2024, month, "MAX_ODL_Z", "11600.00");
         set(2025, month, "MAX_ODL_Z", "12900.00");
         set(2026, month, "MAX_ODL_Z", "14100.00");
+    }
+    for (int year = kFirstRateYear; year <= kLastRateYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const char *rate = year == 2018 && month < 4 ? "1.80" : "1.67";
+            set(year, month, "WYPADKOWE", rate);
+            set(year, month, "WYPADKOWEW", rate);
+        }
     }
     std::vector<DataRow> rows;
     for (auto &[key, pairs] : byMonth) {
