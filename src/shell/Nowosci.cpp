@@ -23,8 +23,8 @@ void wierszZLaczem(Widget *panel, int y, const std::string &before, const std::s
 {
     auto *first = make<Napis>(panel, Point{0, y}, before);
     const Point at = LayoutManager::flowPos(*first);
-    auto *button =
-        make<ProstyPrzycisk>(panel, Point{at.x, y}, Size{static_cast<int>(link.size()) * 7, 16}, link);
+    // The link is as wide as its caption.
+    auto *button = make<ProstyPrzycisk>(panel, Point{at.x, y}, Size{0, 16}, link);
     button->tabStop = false;
     button->activate = [action = std::move(action)](const EventParam &, const EventParam &,
                                                     PrzyciskZIkona &) {

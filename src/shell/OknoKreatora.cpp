@@ -95,8 +95,9 @@ void OknoKreatora::dostosuj()
     Size s = drawingAreaCurrentSize();
     if (oLinia)
         oLinia->setSize({s.width, 2});
+    // The panel grows with the height and ends at the window's top edge.
     if (oLewyPanel)
-        oLewyPanel->setSize({70, s.height});
+        oLewyPanel->setSize({70, s.height - 45});
     if (oRysunek)
         oRysunek->setPos({20, s.height - 60 - 43});
     if (oPrzyciskZamknij)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/runtime/Status.h"
+#include "platform/ui/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ public:
     virtual void created(Widget &) {}
     virtual void updated(Widget &, Aspect) {}
     virtual void destroyed(Widget &) {}
+
+    // The size on screen of a widget created without one (a label's is its
+    // caption's); {} when the front-end draws nothing.
+    virtual Size naturalSize(const Widget &) const { return {}; }
 
     // Shows a box and returns when the user closed it.
     virtual Answer show(const Message &message) = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutManager.h"
 
+#include "platform/ui/Gui.h"
 #include "platform/ui/Widget.h"
 
 #include <algorithm>
@@ -23,7 +24,11 @@ Size LayoutManager::recommendedSize(Size preferred, Size minimum)
 
 Point LayoutManager::flowPos(const Widget &control)
 {
-    return {control.currentPos().x + control.currentSize().width + 5, control.currentPos().y};
+    // A control given no width is as wide as the front-end draws it.
+    int width = control.currentSize().width;
+    if (width <= 0)
+        width = gui().frontEnd().naturalSize(control).width;
+    return {control.currentPos().x + width + 5, control.currentPos().y};
 }
 
 Size LayoutManager::screen()

@@ -14,7 +14,8 @@ public:
     // The preferred size, scaled, when the screen has room for it; otherwise
     // as much of the screen as there is, but never below the minimum.
     static Size recommendedSize(Size preferred, Size minimum);
-    // Right after `control` on its row, with the usual 5-pixel gap.
+    // Right after `control` on its row, with the usual 5-pixel gap; a
+    // control given no width takes the front-end's natural one.
     static Point flowPos(const Widget &control);
     // The work area of the screen the front-end reports (default 1920 x 1040).
     static Size screen();

@@ -56,10 +56,8 @@ PrzyciskZIkona *defaultButton(Widget &root)
 }
 
 // The main windows' window menus list the windows open now.
-void refreshWindowMenus(const Window &changed)
+void refreshWindowMenus()
 {
-    if (dynamic_cast<const GlowneOkno *>(&changed))
-        return;
     for (const auto &w : gui().windows()) {
         if (auto *main = dynamic_cast<GlowneOkno *>(w.get()); main && main->status() == 1)
             main->OdswiezMenu();
@@ -92,7 +90,8 @@ void Window::show()
         return;
     createTree();
     Widget::show();
-    refreshWindowMenus(*this);
+    if (!dynamic_cast<const GlowneOkno *>(this))
+        refreshWindowMenus();
 }
 
 void Window::destroy()
@@ -107,8 +106,11 @@ void Window::destroy()
     release(*this);
     Widget::destroy();
     if (m_core->gui) {
+        // The list may hold the last reference: this window is gone after it.
+        const bool inWindowMenus = !dynamic_cast<const GlowneOkno *>(this);
         m_core->gui->windowDestroyed(*this);
-        refreshWindowMenus(*this);
+        if (inWindowMenus)
+            refreshWindowMenus();
     }
 }
 

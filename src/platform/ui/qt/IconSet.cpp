@@ -22,6 +22,7 @@ constexpr std::pair<int, const char *> kPictures[] = {
     {2, "actions/list-add"},                                // the toolbar's "add a function" button
     {4, "devices/printer"},                                 // Drukuj
     {6, "actions/document-new"},                            // Dodaj, Nowy, Nowa firma
+    {7, "legacy/help-browser"},                             // Pomoc techniczna
     {8, "actions/document-edit"},                           // Edytuj; documents not posted yet
     {9, "emblems/emblem-ok"},                               // OK, Zapisz; posted documents
     {10, "actions/process-stop"},                           // Anuluj, Przerwij
@@ -52,11 +53,15 @@ constexpr std::pair<int, const char *> kPictures[] = {
     {78, "actions/media-skip-forward"},                     // Odłóż, Pomiń
     {79, "status/avatar-default"},                          // the owner's data
     {80, "actions/mail-send"},                              // Portal, Wyślij
+    {82, "actions/document-properties"},                    // Przygotuj; the first start
     {92, "actions/go-up"},                                  // W górę
     {93, "actions/go-down"},                                // W dół
     {94, "actions/view-more-horizontal"},                   // Separator
+    {105, "status/software-update-available"},              // what's new
     {117, "actions/insert-text"},                           // Przykład, Wypełnij
+    {118, "mimetypes/x-office-spreadsheet"},                // Stawki: the partners' rates
     {122, "mimetypes/x-office-spreadsheet"},                // Stawki VAT, rate tables
+    {126, "actions/document-open-recent"},                  // the change history, the update reminder
     {153, "devices/drive-harddisk"},                        // Indeksowanie bazy danych
     {157, "categories/preferences-system"},                 // Ustawienia, Więcej opcji
     {158, "legacy/user-info"},                              // persons who may issue invoices
@@ -65,6 +70,7 @@ constexpr std::pair<int, const char *> kPictures[] = {
     {197, "actions/view-list"},                             // the VAT register on show
     {198, "mimetypes/package-x-generic"},                   // the default warehouse
     {287, "legacy/accessories-text-editor"},                // the company notes
+    {315, "actions/list-add"},                              // Nowa suma
 };
 
 QString sizeFolder(IconSize size)

@@ -6,6 +6,7 @@
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutManager.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleDaty.h"
@@ -355,6 +356,21 @@ private:
     const int &m_syncing;
 };
 
+// The drawing area of a main window that holds the other windows: the room
+// it leaves them is the room the windows size themselves to.
+class WindowArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMdiArea::resizeEvent(event);
+        const QSize room = qt::roomForWindows(viewport());
+        LayoutManager::setScreen({room.width(), room.height()});
+    }
+};
+
 // The frame of a top-level window with a menu bar: the bar above the
 // window's own peer. Closing it is the window's decision, as for any window.
 class FramePeer final : public QMainWindow {
@@ -619,6 +635,13 @@ QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
     QApplication::instance()->installEventFilter(m_keyFilter.get());
     // The program's own picture on every window and in the desktop's lists.
     QApplication::setWindowIcon(m_icons.icon(1));
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    font.setStretch(QFont::Condensed);
+    QApplication::setFont(font);
+    // Windows size themselves to the screen until a main window holds them.
+    const QSize room = qt::roomForWindows(nullptr);
+    LayoutManager::setScreen({room.width(), room.height()});
 }
 
 QtFrontEnd::~QtFrontEnd()
@@ -654,6 +677,27 @@ QWidget *QtFrontEnd::peer(const Widget &widget) const
 {
     const Peer *p = find(widget);
     return p ? p->widget.data() : nullptr;
+}
+
+Size QtFrontEnd::naturalSize(const Widget &widget) const
+{
+    QSize hint;
+    if (const Peer *p = find(widget); p && p->widget) {
+        hint = p->widget->sizeHint();
+    } else if (dynamic_cast<const Napis *>(&widget)) {
+        hint = QLabel(lines(widget.caption())).sizeHint();
+    } else if (dynamic_cast<const PoleZaznaczenia *>(&widget)) {
+        hint = QCheckBox(qs(widget.caption())).sizeHint();
+    } else if (auto *button = dynamic_cast<const PrzyciskZIkona *>(&widget)) {
+        QPushButton peer(qs(widget.caption()));
+        if (button->icon() > 0) {
+            peer.setText(peer.text().trimmed());
+            peer.setIcon(m_icons.icon(button->icon()));
+            peer.setIconSize(QSize(16, 16));
+        }
+        hint = peer.sizeHint();
+    }
+    return {hint.width(), hint.height()};
 }
 
 QMdiArea *QtFrontEnd::windowArea(const Window &window) const
@@ -756,7 +800,7 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     int &syncing = m_keyFilter->syncing;
     Window *top = widget.window();
     if (top && top->drawingArea() == &widget && top->hosting != Window::Hosting::None) {
-        auto *area = new QMdiArea(parentPeer);
+        auto *area = new WindowArea(parentPeer);
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         return area;
     }
@@ -1128,8 +1172,13 @@ void QtFrontEnd::place(Widget &widget)
     }
     if (auto *panel = dynamic_cast<Panel *>(&widget)) {
         // The page is as big as the panel or its contents, whichever is bigger.
-        if (QWidget *page = containerOf(p->widget); page != p->widget.data())
-            page->resize(std::max(qtSize.width(), panel->contentSize().width), flipHeight(*panel));
+        // A vertical scroll bar takes its width from the page's room.
+        if (QWidget *page = containerOf(p->widget); page != p->widget.data()) {
+            const int height = flipHeight(*panel);
+            const int bar =
+                height > qtSize.height() ? p->widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+            page->resize(std::max(qtSize.width() - bar, panel->contentSize().width), height);
+        }
     }
 }
 
@@ -1160,6 +1209,8 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
         return;
     }
     const bool centre = !p.placedAt && pos == Point{};
+    if (centre && window.hosting != Window::Hosting::None && !frame->isVisible())
+        takeTheScreen(window, *frame);
     QPoint at = qt::topLeftFor(pos, outer, space);
     if (centre)
         at = qt::centredOver(window.modal ? ownerArea(window) : space, outer);
@@ -1170,6 +1221,17 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
     p.placedAt = qt::lowerLeftOf(frame->pos(), outer, space);
     if (*p.placedAt != pos)
         gui().post(ev::kMove, std::vector<std::int64_t>{p.placedAt->x, p.placedAt->y}, {}, window.id());
+}
+
+void QtFrontEnd::takeTheScreen(Window &window, QWidget &frame)
+{
+    // The window that holds the others opens as big as the screen lets it,
+    // so that theirs have room; the size reaches its object as the user's.
+    QSize room = qt::roomForWindows(nullptr);
+    if (auto *main = qobject_cast<QMainWindow *>(&frame); main && main->menuBar())
+        room.setHeight(room.height() - main->menuBar()->sizeHint().height());
+    if (room.isValid() && Size{room.width(), room.height()} != window.currentSize())
+        gui().post(ev::kResize, std::vector<std::int64_t>{room.width(), room.height()}, {}, window.id());
 }
 
 QRect QtFrontEnd::ownerArea(const Window &window) const
@@ -1227,7 +1289,8 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
         group->setTitle(caption);
     } else if (auto *button = qobject_cast<QPushButton *>(peer)) {
         auto &model = static_cast<PrzyciskZIkona &>(widget);
-        button->setText(caption);
+        // Blanks before a caption made room for the icon; ours stands beside it.
+        button->setText(model.icon() > 0 ? caption.trimmed() : caption);
         if (model.icon() > 0) {
             button->setIcon(m_icons.icon(model.icon()));
             button->setIconSize(QSize(16, 16));

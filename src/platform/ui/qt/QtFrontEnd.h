@@ -66,6 +66,7 @@ public:
 
     // The native peer of a created widget; nullptr before create() and after destroy().
     QWidget *peer(const Widget &widget) const;
+    Size naturalSize(const Widget &widget) const override;
     // The sub-window area of a main window (Window::hosting set), else nullptr.
     QMdiArea *windowArea(const Window &window) const;
     const qt::IconSet &icons() const { return m_icons; }
@@ -99,6 +100,7 @@ private:
     void popUp(Widget &menu, QWidget *peer);
     void place(Widget &widget);
     void placeWindow(Window &window, Peer &peer);
+    void takeTheScreen(Window &window, QWidget &frame);
     // What a modal window is centred over: its owner's frame, else the main
     // window's, else its screen (global coordinates).
     QRect ownerArea(const Window &window) const;

@@ -34,6 +34,20 @@ QSize outerSize(const QWidget &frame)
     return frame.size() + QSize(0, title + 8);
 }
 
+QSize roomForWindows(const QWidget *area)
+{
+    QStyle *style = area ? area->style() : QApplication::style();
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (area) {
+        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        return area->size() - QSize(2 * border, title + 2 * border);
+    }
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize free = screen ? screen->availableGeometry().size() : QSize();
+    // What a window manager adds: a title bar and a thin border.
+    return free - QSize(8, title + 8);
+}
+
 QPoint topLeftFor(Point lowerLeft, QSize outer, const QRect &space)
 {
     return {space.left() + lowerLeft.x, space.top() + space.height() - lowerLeft.y - outer.height()};

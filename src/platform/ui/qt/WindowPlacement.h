@@ -29,6 +29,10 @@ QPoint topLeftFor(Point lowerLeft, QSize outer, const QRect &space);
 Point lowerLeftOf(QPoint topLeft, QSize outer, const QRect &space);
 
 QPoint centredOver(const QRect &area, QSize outer);
+// The largest drawing area a window can have and still lie whole in its
+// space: a sub-window's in `area`, a window of its own's on the screen.
+QSize roomForWindows(const QWidget *area);
+
 // The nearest top-left corner that keeps the whole frame inside the space
 // (its top-left part when the frame is larger than the space).
 QPoint keptInside(QPoint topLeft, QSize outer, const QRect &space);

@@ -54,7 +54,12 @@ TEST_F(QtTest, ChoosersAnswerWithTheAbsolutePathTheUserPicked)
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(QString::fromStdString(c.typed));
+            // A folder is chosen by standing in it (its entry in the parent's
+            // list shows only once the folder's contents were read).
+            if (c.kind == PathRequest::Kind::Folder)
+                dialog->setDirectory(QString::fromStdString(c.typed));
+            else
+                dialog->selectFile(QString::fromStdString(c.typed));
             static_cast<QDialog *>(dialog)->accept();
         });
         EXPECT_EQ(qt->choosePath(request), c.chosen) << c.typed;

@@ -55,6 +55,24 @@ inline int captionRoom(QWidget *w)
     return 0;
 }
 
+inline std::string text(const QRect &r)
+{
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
+// Where a label's text stands in its window's terms.
+inline QRect captionRect(QLabel &label, QWidget &own)
+{
+    int widest = 0;
+    for (const QString &line : label.text().split('\n'))
+        widest = std::max(widest, label.fontMetrics().horizontalAdvance(line));
+    QRect text = QStyle::alignedRect(label.layoutDirection(), label.alignment(),
+                                     QSize(widest, label.fontMetrics().height()), label.contentsRect());
+    return QRect(label.mapTo(&own, text.topLeft()), text.size())
+        .intersected(QRect(label.mapTo(&own, QPoint(0, 0)), label.size()));
+}
+
 inline std::string nameOf(QWidget *w)
 {
     std::string text;
@@ -90,11 +108,13 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
     QWidget *frame = own->window();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(own->parentWidget()); sub && sub->mdiArea()) {
         EXPECT_TRUE(sub->mdiArea()->viewport()->rect().contains(sub->geometry()))
-            << "the sub-window lies inside the drawing area";
+            << "the sub-window " << text(sub->geometry()) << " lies inside the drawing area "
+            << text(sub->mdiArea()->viewport()->rect());
         frame = sub;
     } else if (whole) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(frame->frameGeometry())) << "the window lies on the screen";
+        EXPECT_TRUE(screen.contains(frame->frameGeometry()))
+            << "the window " << text(frame->frameGeometry()) << " lies on the screen " << text(screen);
     }
     std::vector<std::pair<Widget *, QWidget *>> peers;
     visiblePeers(qt, window, peers);
@@ -109,7 +129,8 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
         for (QWidget *up = scroller; up && up != own; up = up->parentWidget())
             scrolled = scrolled || up->objectName() == "page";
         if (!scrolled) {
-            EXPECT_TRUE(own->rect().contains(inWindow)) << nameOf(peer) << " lies outside its window";
+            EXPECT_TRUE(own->rect().contains(inWindow))
+                << nameOf(peer) << " " << text(inWindow) << " lies outside its window " << text(own->rect());
         }
         if (int room = captionRoom(peer); room > 0) {
             EXPECT_LE(room, peer->width() + 2) << nameOf(peer) << " does not fit its caption";
@@ -118,11 +139,24 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
             EXPECT_GE(combo->height(), combo->sizeHint().height() - 4)
                 << nameOf(peer) << " is too low to show";
             if (auto *dropDown = dynamic_cast<PoleZwijane *>(object); dropDown && dropDown->position() > 0) {
-                EXPECT_FALSE(combo->currentText().isEmpty()) << nameOf(peer) << " hides its value";
+                EXPECT_EQ(combo->currentText().toStdString(), dropDown->itemText(dropDown->position()))
+                    << nameOf(peer) << " hides its value";
             }
         }
         if (isInput(peer) && !qobject_cast<QComboBox *>(peer->parentWidget()))
             inputs.emplace_back(peer, QRect(peer->mapTo(own, QPoint(0, 0)), peer->size()));
+    }
+    // No caption runs under an input widget beside it.
+    for (const auto &[object, peer] : peers) {
+        auto *label = qobject_cast<QLabel *>(peer);
+        if (!label || label->text().isEmpty() || label->wordWrap() || !own->isAncestorOf(label))
+            continue;
+        const QRect caption = captionRect(*label, *own);
+        for (const auto &[input, where] : inputs) {
+            if (input->parentWidget() == label->parentWidget()) {
+                EXPECT_FALSE(caption.intersects(where)) << nameOf(label) << " runs under " << nameOf(input);
+            }
+        }
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {

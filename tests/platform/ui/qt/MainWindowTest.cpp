@@ -190,7 +190,9 @@ TEST_F(QtMainWindowTest, TheMainWindowShowsItsMenusToolbarAndIndicators)
     // The toolbar: the band along the top, the drawing area below it.
     QWidget *toolbar = toolbarOf(*w);
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar->geometry(), QRect(0, 0, 1024, 32));
+    // The window holding the others opens as big as the screen lets it.
+    EXPECT_GT(qt->peer(*w)->width(), 1024);
+    EXPECT_EQ(toolbar->geometry(), QRect(0, 0, qt->peer(*w)->width(), 32));
     QMdiArea *area = qt->windowArea(*w);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->geometry().top(), 32);
@@ -246,7 +248,7 @@ TEST_F(QtMainWindowTest, TheMainWindowShowsItsMenusToolbarAndIndicators)
     w->zmienUwzglednienieDokumentow();
     QApplication::processEvents();
     QImage image = frame->grab().toImage();
-    EXPECT_EQ(image.width(), 1024);
+    EXPECT_EQ(image.width(), qt->peer(*w)->width());
     EXPECT_GT(image.height(), 768) << "the menu bar stands above the window's area";
     QString path = QDir(ZV_BINARY_DIR).filePath("qt-main-window.png");
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();

@@ -1,11 +1,14 @@
 // One QApplication for all tests of the program, made before the first and
 // gone after the last.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -13,17 +16,39 @@ class QtEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        // No display needed: Qt draws into memory.
+        // No display needed: Qt draws into memory, on a screen of the size
+        // the program is tried on by hand (1600 x 1000 at 96 dpi).
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (std::string(getenv("QT_QPA_PLATFORM")) == "offscreen") {
+            m_config =
+                QDir::temp().filePath(QString("zv-screen-%1.json").arg(QCoreApplication::applicationPid()));
+            QFile config(m_config);
+            if (config.open(QIODevice::WriteOnly)) {
+                config.write(R"({"screens": [{"name": "zv", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                config.close();
+                m_platform = "offscreen:configfile=" + m_config.toStdString();
+                m_argv[m_argc++] = m_option;
+                m_argv[m_argc++] = m_platform.data();
+            }
+        }
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void TearDown() override { m_application.reset(); }
+    void TearDown() override
+    {
+        m_application.reset();
+        if (!m_config.isEmpty())
+            QFile::remove(m_config);
+    }
 
 private:
     int m_argc = 1;
     char m_name[12] = "test_ui_qt";
-    char *m_argv[2] = {m_name, nullptr};
+    char m_option[10] = "-platform";
+    std::string m_platform;
+    QString m_config;
+    char *m_argv[4] = {m_name, nullptr, nullptr, nullptr};
     std::unique_ptr<QApplication> m_application;
 };
 

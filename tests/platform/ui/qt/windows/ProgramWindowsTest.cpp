@@ -1,0 +1,337 @@
+// Every window the program opens, on the desktop front-end with a company's
+// data, opened the way the user opens it (a function of the catalogue, a
+// button of a list, the start-up): its frame on the screen, its widgets
+// inside it, no input widget over another, captions that fit, drop-downs
+// showing their value, and pictures of their own for its icons. Each
+// window's picture goes to <build>/windows/.
+#include "../LayoutCheck.h"
+#include "../QtTestSupport.h"
+
+#include "company/EdycjaFirmy.h"
+#include "database/BackUp.h"
+#include "database/Indeksowanie.h"
+#include "database/Naprawianie.h"
+#include "partner_editor/EdycjaWspolnikow.h"
+#include "partners/PlanWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/libs/accounting/Ksiegowe.h"
+#include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
+#include "platform/libs/help/Pomoc.h"
+#include "platform/libs/ledgers/ZmienMiesiac.h"
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/libs/settings/Opcje.h"
+#include "platform/libs/settings/OptionPages.h"
+#include "platform/libs/warehouse/Magazyn.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/Plan.h"
+#include "platform/ui/WdgStaticScalable.h"
+#include "platform/ui/qt/IconSet.h"
+#include "shell/Okno.h"
+#include "shell/PasekNarzedzi.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "startup/Globals.h"
+#include "startup/WindowObject.h"
+#include "support/TempFolder.h"
+#include "years/PublicNamesYears.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+namespace zv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::map<std::string, Value>;
+
+constexpr int kYear = 2025;
+
+class ProgramWindowsTest : public QtTest {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        resetQuitState();
+        QtTest::SetUp();
+        start = fs::current_path();
+        program = tmp.fsPath() / "prog";
+        fs::create_directories(program);
+        fs::copy(fs::path(ZV_SOURCE_DIR) / "resources", program, fs::copy_options::recursive);
+        fs::current_path(program);
+        ::setenv("XDG_CONFIG_HOME", (tmp.fsPath() / "config").c_str(), 1);
+
+        // The globals as the start creates them, for a company in its year.
+        Globals &g = globals();
+        g.declare("oApp", std::make_shared<Aplikacja>("2026.1"));
+        declareRunFlags(g);
+        DEFINICJE();
+        g.declare("NazwaProgramu", kNazwaProgramu);
+        session().setClock([] { return Date::fromYmd(kYear, 3, 20); });
+        auto opcje = std::make_shared<Opcje>();
+        opcje->setCurrentYear(kYear);
+        g.declare("Opcje", opcje);
+        registerOptionPages();
+        installDictionary(tablePool());
+        setWorkingYear(g, kYear);
+        g.set("MiesiacKsiegowy", 3);
+        registerNames();
+        companyData();
+        WYBIERZTAFIRME();
+    }
+    void TearDown() override
+    {
+        Gui::reset();
+        PULAZBIOROW::zamknijWszystkie();
+        fs::current_path(start);
+        resetSession();
+        resetQuitState();
+    }
+
+    static void registerNames()
+    {
+        PublicNames &names = publicNames();
+        registerShellPublicNames(names);
+        registerShell2PublicNames(names);
+        registerLedgersPublicNames(names);
+        registerAccountingPublicNames(names);
+        registerWarehousePublicNames(names);
+        registerHelpPublicNames(names);
+        registerNotesPublicNames(names);
+        registerDatabasePublicNames(names);
+        registerPeriodClosePublicNames(names);
+        registerCoreFieldsPublicNames(names);
+        registerYearsPublicNames(names);
+        registerCompanyPublicNames(names);
+        registerPartnerEditorPublicNames(names);
+        registerPartnersPublicNames(names);
+    }
+
+    // A table of the data root (of the year when kept per year), created,
+    // with its built-in rows and these.
+    void table(const char *name, const std::vector<Row> &rows = {})
+    {
+        const TableDef *def = XDLTABLE(name);
+        ASSERT_NE(def, nullptr) << name;
+        const fs::path root = globals().text("KatalogKorzenia");
+        fs::create_directories(root / std::to_string(kYear));
+        ASSERT_TRUE(XDLCREATE(tableBasePath(root, *def, kYear).string(), *def).isOk()) << name;
+        ASSERT_GT(OTWORZZBIOR(name), 0) << tablePool().lastError().message();
+        Table *t = tablePool().table();
+        std::vector<Row> all;
+        for (const DataValueRow &row : XDLDATA(name))
+            all.emplace_back(row.begin(), row.end());
+        all.insert(all.end(), rows.begin(), rows.end());
+        for (const Row &row : all) {
+            ASSERT_TRUE(t->append().isOk());
+            for (const auto &[field, value] : row)
+                ASSERT_TRUE(t->set(field, value).isOk()) << name << "." << field;
+        }
+        ASSERT_TRUE(t->flush().isOk());
+        (void)t->unlockAll();
+        ZAMKNIJZBIOR();
+    }
+
+    // A small trading company with two partners, in the VAT register.
+    void companyData()
+    {
+        table("FIRMA", {{{"NAZWASKR", Value("Usługi Testowe")},
+                         {"NAZWAPELNA", Value("Usługi Testowe Jan Kowalski")},
+                         {"NIP", Value("1234563218")},
+                         {"REGON", Value("123456785")},
+                         {"URZADSKARB", Value("Urząd Skarbowy Kraków-Krowodrza")},
+                         {"FORMA_PRAW", Value("F")},
+                         {"RODZ_PODM", Value(" ")},
+                         {"STATUS_POD", Value(" ")},
+                         {"M_KAS", Value("FFFFFFFFFFFF")},
+                         {"M_KASR", Value("FFFFFFFFFFFF")},
+                         {"FORMAT_FA", Value("    NNNNN/RRRR/CCCCCCCCC")},
+                         {"WVAT", Value(true)},
+                         {"RODZAJ_DZ", Value("Usługi informatyczne")},
+                         {"OSOBA_FAKT", Value("Jan Kowalski")}}});
+        table("WSPOLNIK",
+              {{{"IMIE", Value("Jan")}, {"NAZWISKO", Value("Kowalski")}, {"PESEL", Value("80010112345")}},
+               {{"IMIE", Value("Anna")}, {"NAZWISKO", Value("Nowak")}, {"PESEL", Value("82030354321")}}});
+        for (const char *name : {"FUNKCJE", "KLAWISZE"})
+            table(name);
+        table("STVAT", {{{"DATA", Value(Date::fromYmd(kYear, 1, 1))},
+                         {"PTU_A", Value(Decimal(23))},
+                         {"PTU_B", Value(Decimal(8))},
+                         {"PTU_C", Value(Decimal(5))},
+                         {"PTU_D", Value(Decimal(0))}}});
+        table("OSOBYF", {{{"IMIE", Value("Jan")}, {"NAZWISKO", Value("Kowalski")}},
+                         {{"IMIE", Value("Anna")}, {"NAZWISKO", Value("Nowak")}}});
+        table("SKROTY", {{{"KLAWISZ", Value("F5")},
+                          {"KOD", Value(Decimal(0))},
+                          {"FUNKCJA", Value("Stawki VAT")},
+                          {"MAKRO", Value("PlanStawekVAT():new(GOkno)")}}});
+    }
+
+    // The main window as the start shows it, held by GOkno.
+    void showMainWindow()
+    {
+        auto okno = gui().open<Okno>(false, std::string());
+        Okno::ustawGlowne(okno);
+        okno->Create();
+        globals().set("GOkno", std::make_shared<WindowObject>(okno));
+        okno->Show();
+        okno->zaladujPasekNarzedzi();
+        settle();
+    }
+
+    // Runs a function of the catalogue as its toolbar button or side-panel
+    // entry runs it.
+    static void runFunction(const std::string &name)
+    {
+        for (const DataValueRow &row : XDLDATA("FUNKCJE")) {
+            const Row fields(row.begin(), row.end());
+            if (fields.at("FUNKCJA").asText() == name) {
+                uruchomZPaskaNarzedzi(zakodujApostrofy(fields.at("MAKRO").asText()));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no function " << name;
+    }
+
+    // The open window titled `title`.
+    static Window *windowTitled(const std::string &title)
+    {
+        for (const auto &w : gui().windows()) {
+            if (!w->isDestroyed() && w->title() == title)
+                return w.get();
+        }
+        return nullptr;
+    }
+    static std::string openTitles()
+    {
+        std::string titles;
+        for (const auto &w : gui().windows())
+            titles += (w->isDestroyed() ? "(closed) \"" : "\"") + w->title() + "\" ";
+        return titles;
+    }
+
+    // Every icon number the window shows has a picture of its own.
+    void checkIcons(Window &window)
+    {
+        qt::IconSet icons;
+        std::vector<std::pair<Widget *, int>> numbers{{&window, window.icon}};
+        std::function<void(Widget &)> walk = [&](Widget &w) {
+            for (const auto &child : w.children()) {
+                if (child->isDestroyed())
+                    continue;
+                if (auto *button = dynamic_cast<PrzyciskZIkona *>(child.get()))
+                    numbers.emplace_back(child.get(), button->icon());
+                if (auto *picture = dynamic_cast<Rysunek *>(child.get()))
+                    numbers.emplace_back(child.get(), picture->icon());
+                walk(*child);
+            }
+        };
+        walk(window);
+        for (const auto &[widget, number] : numbers) {
+            if (number > 0) {
+                EXPECT_TRUE(icons.hasOwnPicture(number)) << "icon " << number << " of " << widget->caption();
+            }
+        }
+    }
+
+    // Opens a window by `open`, checks it and closes it; a window that waits
+    // for the user is checked from inside its wait.
+    void openAndCheck(const std::string &picture, const std::string &title, const std::function<void()> &open,
+                      const std::function<void(Window &)> &alsoCheck = {})
+    {
+        SCOPED_TRACE(picture);
+        bool checked = false;
+        std::vector<std::string> boxes;
+        auto check = [&] {
+            Window *w = windowTitled(title);
+            QWidget *peer = w ? qt->peer(*w) : nullptr;
+            if (!peer || !peer->window()->isVisible())
+                return;
+            checked = true;
+            settle();
+            checkLayout(*qt, *w, picture);
+            checkIcons(*w);
+            if (alsoCheck)
+                alsoCheck(*w);
+            // Destroying may drop the last reference to the window.
+            const bool waited = w->modal;
+            const auto id = w->id();
+            w->destroy();
+            if (waited)
+                gui().post(ev::kClose, {}, {}, id);
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // A message box in the way is a failure of the opening: noted and closed.
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->reject();
+                return;
+            }
+            if (!checked)
+                check();
+        });
+        poll.start();
+        try {
+            open();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "opening failed: " << e.what();
+        }
+        settle();
+        if (!checked)
+            check();
+        poll.stop();
+        EXPECT_TRUE(checked) << "\"" << title << "\" did not open; open: " << openTitles();
+        for (const std::string &text : boxes)
+            ADD_FAILURE() << "a message box showed: " << text;
+        // Whatever else it opened goes too; the main window stays.
+        for (const auto &w : std::vector(gui().windows())) {
+            if (!w->isDestroyed() && w.get() != mainWindow())
+                w->destroy();
+        }
+        settle();
+    }
+
+    TempFolder tmp{"zv-windows"};
+    fs::path start, program;
+};
+
+TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
+{
+    showMainWindow();
+    struct Case {
+        const char *picture;
+        const char *function;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"company-editor", "Dane firmy", "Edycja danych firmy"},
+        {"partner-list", "Właściciele i wspólnicy", "Wspólnicy"},
+        {"invoice-persons", "Osoby uprawnione do wystawiania faktur",
+         "Osoby uprawnione do wystawiania faktur"},
+        {"vat-rates", "Stawki VAT", "Stawki VAT"},
+        {"month-end-close", "Zakończenie okresu", "Zakończ okres księgowy"},
+        {"shortcut-list", "Skróty klawiszowe", "Skróty klawiszowe"},
+        {"toolbar-editor", "Edycja paska narzędzi", "Edycja paska narzędzi"},
+        {"backup", "Kopia bezpieczeństwa", "Kopia bezpieczeństwa"},
+        {"restore", "Odtworzenie kopii bezpieczeństwa", "Przywracanie kopii bezpieczeństwa"},
+        {"history", "Historia zmian", "Historia zmian"},
+        {"whats-new", "Nowości w programie", "O nowościach"},
+    };
+    for (const Case &c : cases)
+        openAndCheck(c.picture, c.title, [&] { runFunction(c.function); });
+}
+
+} // namespace
+} // namespace zv::testing
