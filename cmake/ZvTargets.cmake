@@ -63,11 +63,12 @@ function(zv_test name)
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir])
+# zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir] [STACK_KIB n])
 # A libFuzzer program, built only in the fuzz configuration and run by ctest
-# for a bounded time under the label "fuzz".
+# for a bounded time under the label "fuzz"; with STACK_KIB on a stack of
+# that size, as small as some systems give.
 function(zv_fuzzer name)
-  cmake_parse_arguments(ARG "" "SOURCE;SECONDS;CORPUS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;SECONDS;CORPUS;STACK_KIB" "DEPS" ${ARGN})
   if(NOT ZV_FUZZ)
     return()
   endif()
@@ -84,7 +85,11 @@ function(zv_fuzzer name)
   if(ARG_CORPUS)
     set(seeds ${ARG_CORPUS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus} ${seeds})
+  set(run ${name})
+  if(ARG_STACK_KIB)
+    set(run sh -c "ulimit -s ${ARG_STACK_KIB} && exec \"$0\" \"$@\"" $<TARGET_FILE:${name}>)
+  endif()
+  add_test(NAME ${name} COMMAND ${run} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
 

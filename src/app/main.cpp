@@ -9,6 +9,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "startup/CommandLine.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -79,6 +80,8 @@ bool installFrontEnd(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     using namespace zv;
+    // First of all: a password on the command line leaves the process list.
+    const std::vector<std::string> tokens = takeCommandLine(argc, argv);
 
     if (Status clock = os::processClockEnvironmentStatus(); !clock) {
         std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";
@@ -88,7 +91,6 @@ int main(int argc, char **argv)
     if (!installFrontEnd(argc, argv))
         return kFrontEndFailure;
 
-    std::vector<std::string> tokens(argv + 1, argv + argc);
     try {
         wireProgram();
         MAIN(tokens);

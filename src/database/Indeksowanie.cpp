@@ -19,6 +19,7 @@
 #include "platform/libs/settings/OknoUstawienSQL.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
@@ -448,6 +449,8 @@ void registerDatabasePublicNames(PublicNames &names)
         },
         std::make_shared<IndeksowanieKlasa>());
     names.addClass("Deindeksowanie", [](const Args &a) -> ObjectRef {
+        // The exit run removes the indexes in use and archives; only the exit starts it.
+        refuseForMacro("Klasy Deindeksowanie nie można utworzyć z makra.");
         return std::make_shared<Deindeksowanie>(argLogical(a, 0, false));
     });
 }

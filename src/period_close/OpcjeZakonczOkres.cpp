@@ -32,7 +32,7 @@ void PoleZakonczOkresHaslo::utworz()
 void PoleZakonczOkresHaslo::wczytaj()
 {
     if (oHaslo)
-        oHaslo->ustawDana(opcjaTekst("cZakonczOkresKsiegowyHaslo"));
+        oHaslo->ustawDana(hasloPdf());
 }
 
 void PoleZakonczOkresHaslo::zapisz()

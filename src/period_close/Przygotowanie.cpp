@@ -63,7 +63,7 @@ public:
         Globals &g = globals();
         g.set("lDrukPDFAutomatyczny", true);
         g.set("cDrukPDFAutomatyczny", folder);
-        g.set("cDrukPDFHaslo", opcjaTekst("cZakonczOkresKsiegowyHaslo"));
+        g.set("cDrukPDFHaslo", hasloPdf());
         zacznijSerieDrukowPDF();
         for (std::size_t i = 0; i < kStrony.size(); ++i)
             m_strony[i] = g.get(kStrony[i]);

@@ -101,4 +101,10 @@ std::string opcjaTekst(std::string_view name)
     return v.isText() ? v.asText() : std::string();
 }
 
+std::string hasloPdf()
+{
+    Opcje *o = opcje();
+    return o ? o->text("cZakonczOkresKsiegowyHaslo") : std::string();
+}
+
 } // namespace zv

@@ -45,5 +45,8 @@ bool tenSamNip(const std::string &a, const std::string &b);
 // The options object, or null.
 Opcje *opcje();
 std::string opcjaTekst(std::string_view name);
+// The password of the close's PDF files, "" for none: read from the options
+// object directly, since a password read by name answers only a mask.
+std::string hasloPdf();
 
 } // namespace zv

@@ -130,7 +130,7 @@ void ZakonczOkres::wyslij()
         std::optional<UstawieniaPoczty> poprzednie;
         ~Przywroc() { ustawUstawieniaPoczty(std::move(poprzednie)); }
     } przywroc{ustawUstawieniaPoczty(pocztaBiura().value_or(ustawieniaPoczty()))};
-    const std::string haslo = opcjaTekst("cZakonczOkresKsiegowyHaslo");
+    const std::string haslo = hasloPdf();
     auto makro = [&](std::string text) {
         text = zamien(std::move(text), "%miesiac%", nazwaMiesiaca(nMiesiac()));
         text = zamien(std::move(text), "%rok%", std::to_string(nRok()));

@@ -8,6 +8,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
@@ -224,7 +225,8 @@ void ArchiwumWChmurze::checkIn(bool lFinal)
     if (wait)
         wait->show();
 
-    const std::string root = globals().text("KatalogKorzenia");
+    // The working copy this mode set up, whatever the data root says by now.
+    const std::string root = workingFolder() + "/";
     bool final = lFinal;
     if (prepareFiles(root)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
@@ -260,12 +262,19 @@ public:
             ClassBuilder<ArchiwumWChmurzeKlasa>("ArchiwumWChmurze")
                 .method("checkOut",
                         [](ArchiwumWChmurzeKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody ArchiwumWChmurze():checkOut nie można wywołać z makra.");
                             ArchiwumWChmurze::checkOut();
                             return {};
                         })
                 .method("checkIn",
                         [](ArchiwumWChmurzeKlasa &, const Args &a) -> Value {
-                            ArchiwumWChmurze::checkIn(a.empty() || !a[0].isLogical() || a[0].asLogical());
+                            // Sending the data is a macro's to ask for; the final check-in,
+                            // which removes the working copy, only the exit's.
+                            const bool final = a.empty() || !a[0].isLogical() || a[0].asLogical();
+                            if (final)
+                                refuseForMacro(
+                                    "Metody ArchiwumWChmurze():checkIn nie można wywołać z makra.");
+                            ArchiwumWChmurze::checkIn(final);
                             return {};
                         })
                 .method("initClass",

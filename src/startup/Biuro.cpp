@@ -8,6 +8,7 @@
 #include "platform/libs/officelink/LockFile.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
@@ -282,6 +283,10 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
 
     g.set("KatalogKorzenia", folder + "/");
     g.set("gFirma", FILENAME(folder));
+    if (isArchive(source)) {
+        stan().source = source;
+        stan().workingCopy = folder + "/";
+    }
     if (unpackedLocalArchive)
         OknoEdycjiNotatek::przeniesLokalnyPlikNotatek();
     ODSWIEZSCIEZKI();
@@ -290,18 +295,18 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
 void Biuro::checkIn()
 {
     Globals &g = globals();
-    const std::string source = g.text("gFirmaZrodlo");
+    Stan &s = stan();
+    const std::string source = s.source;
     const Value *skip = g.find("lPominCheckInFirmy");
-    if (source.empty() || (skip && skip->isLogical() && skip->asLogical()) || !isArchive(source))
+    if (g.text("gFirmaZrodlo").empty() || source.empty() || (skip && skip->isLogical() && skip->asLogical()))
         return;
     auto wait = gui().open<OknoOczekiwania>("Trwa przesyłanie danych na serwer");
     if (wait)
         wait->show();
 
-    Stan &s = stan();
     s.nLockFileHandle.reset();
     const std::string root = g.text("KatalogKorzenia");
-    const std::string folder = NORMALIZEDIR(root);
+    const std::string root = s.workingCopy;
     if (workingCopyState(folder) != WorkingCopyState::Complete) {
         NIEPOWODZENIE(partialCopyNotice(g.text("gFirma"), folder));
         if (wait)
@@ -388,12 +393,14 @@ public:
             ClassBuilder<BiuroKlasa>("Biuro")
                 .method("checkOut",
                         [](BiuroKlasa &, const Args &a) -> Value {
+                            refuseForMacro("Metody Biuro():checkOut nie można wywołać z makra.");
                             Biuro::checkOut(a.size() > 0 && a[0].isText() ? a[0].asText() : std::string(),
                                             a.size() > 1 && a[1].isLogical() && a[1].asLogical());
                             return {};
                         })
                 .method("checkIn",
                         [](BiuroKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody Biuro():checkIn nie można wywołać z makra.");
                             Biuro::checkIn();
                             return {};
                         })
@@ -404,6 +411,7 @@ public:
                         })
                 .method("odswiezSciezki",
                         [](BiuroKlasa &, const Args &) -> Value {
+                            refuseForMacro("Metody Biuro():odswiezSciezki nie można wywołać z makra.");
                             Biuro::odswiezSciezki();
                             return {};
                         })

@@ -19,17 +19,22 @@ class LockFile;
 
 class Biuro {
 public:
-    // The lock of this run and the open handle that holds it.
+    // The lock of this run and the open handle that holds it; and what the
+    // check-out set up, which the check-in sends and removes whatever the
+    // global variables say by then.
     struct Stan {
         std::shared_ptr<LockFile> oLockFile;
         std::optional<os::File> nLockFileHandle;
+        std::string source;      // the completed archive source
+        std::string workingCopy; // its working copy, the data root, with a trailing separator
     };
     static Stan &stan();
 
     // Takes the company out of the store (see the file comment); every
     // refusal ends the program through BLADKRYTYCZNY.
     static void checkOut(std::string cSource, bool lUseLocal = false);
-    // Sends the working copy back and removes it; at a clean exit only.
+    // Sends the working copy back and removes it; at a clean exit only. It
+    // acts only on an archive and working copy this run's check-out set up.
     static void checkIn();
     // Records the company summary for the office program.
     static void zachowajInformacje();

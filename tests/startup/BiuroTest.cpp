@@ -49,6 +49,30 @@ TEST_F(BiuroTest, ArchiveTakenOutLockedAndSentBackAtCheckIn)
     EXPECT_TRUE(run.finish()) << run.finish().message();
 }
 
+TEST_F(BiuroTest, CheckInSendsAndRemovesOnlyWhatTheCheckOutSetUp)
+{
+    makeCompanyArchive(archive());
+    HeadlessFrontEnd &run = script("");
+    Biuro::checkOut("Firma.zip");
+    // Whatever the variables say by the exit, another folder is neither
+    // packed nor removed, and no other archive is written.
+    const fs::path elsewhere = tmp.fsPath() / "inny";
+    writeFile(elsewhere / "wazne.txt", "zostaje");
+    Globals &g = globals();
+    g.set("KatalogKorzenia", elsewhere.string() + "/");
+    g.set("gFirmaZrodlo", (tmp.fsPath() / "Inna.zip").string());
+
+    Biuro::checkIn();
+    EXPECT_EQ(readFile(elsewhere / "wazne.txt"), "zostaje");
+    EXPECT_FALSE(fs::exists(tmp.fsPath() / "Inna.zip"));
+    EXPECT_FALSE(fs::exists(workingCopy()));
+    zv::testing::TempFolder back("back");
+    ASSERT_TRUE(UNZIP(archive().string(), back.path()).isComplete());
+    EXPECT_EQ(readFile(back.fsPath() / "2026" / "b.dbf"), "rok");
+    EXPECT_FALSE(fs::exists(back.fsPath() / "wazne.txt"));
+    EXPECT_TRUE(run.finish()) << run.finish().message();
+}
+
 TEST_F(BiuroTest, UserNameBeforeTheAtSignLogsIn)
 {
     makeCompanyArchive(archive());

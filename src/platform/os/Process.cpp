@@ -2,6 +2,7 @@
 
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -187,6 +188,16 @@ int processId()
 bool processIsRunning(int pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+void rewriteArgument(char *argument, std::string_view text)
+{
+    // The process list reads the arguments from this memory: the text goes
+    // over the old one, and the rest of it is cleared.
+    const std::size_t size = std::strlen(argument);
+    const std::size_t kept = std::min(size, text.size());
+    std::memcpy(argument, text.data(), kept);
+    std::memset(argument + kept, 0, size - kept);
 }
 
 Result<std::string> hostName()

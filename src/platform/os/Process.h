@@ -36,6 +36,11 @@ std::string tempFolder();
 int processId();
 // A process of this id runs on this computer (ours or another user's).
 bool processIsRunning(int pid);
+
+// Rewrites one of the process's own command-line arguments in place, so
+// that the system's process list shows `text` instead (shortened to the
+// argument's length); for a secret the program has taken out of it.
+void rewriteArgument(char *argument, std::string_view text);
 Result<std::string> hostName();
 
 } // namespace zv::os

@@ -45,12 +45,28 @@ const Value &Globals::get(std::string_view name) const
     return *v;
 }
 
-void Globals::set(std::string_view name, Value value)
+Globals::Slot &Globals::slot(std::string_view name)
 {
     auto it = m_index.find(text::upper(name));
     if (it == m_index.end())
         throw RuntimeError("Variable does not exist: " + std::string(name));
-    m_slots[it->second].value = std::move(value);
+    return m_slots[it->second];
+}
+
+void Globals::set(std::string_view name, Value value)
+{
+    slot(name).value = std::move(value);
+}
+
+void Globals::setMacroAccess(std::string_view name, MacroAccess access)
+{
+    slot(name).access = access;
+}
+
+MacroAccess Globals::macroAccess(std::string_view name) const
+{
+    auto it = m_index.find(text::upper(name));
+    return it == m_index.end() ? MacroAccess::Read : m_slots[it->second].access;
 }
 
 std::string Globals::text(std::string_view name) const

@@ -9,16 +9,26 @@
 //  (3) A variable lives until the session ends.
 //  (4) Reading or assigning a variable that was never declared is a
 //      RuntimeError; only declare() creates variables.
+//  (5) Program code reads and assigns every variable. A macro text reads a
+//      variable and assigns only those on the allow-list (ReadWrite); a
+//      secret (None) it can neither read nor assign.
 #pragma once
 
 #include "platform/runtime/Value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace zv {
+
+enum class MacroAccess : std::uint8_t {
+    Read,      // every variable at first
+    ReadWrite, // on the allow-list of variables a macro text may assign
+    None,      // a secret: hidden from macro texts
+};
 
 class Globals {
 public:
@@ -45,6 +55,11 @@ public:
         return get(name).objectAs<T>();
     }
 
+    // What a macro text may do with a declared variable; setting it on an
+    // undeclared one is a RuntimeError. Declaring again keeps it.
+    void setMacroAccess(std::string_view name, MacroAccess access);
+    MacroAccess macroAccess(std::string_view name) const;
+
     // Names as first declared, in declaration order.
     std::vector<std::string> names() const;
 
@@ -52,7 +67,9 @@ private:
     struct Slot {
         std::string name;
         Value value;
+        MacroAccess access = MacroAccess::Read;
     };
+    Slot &slot(std::string_view name);
     std::unordered_map<std::string, std::size_t> m_index; // upper-case name -> slot
     std::vector<Slot> m_slots;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/Gui.h"
 
 #include "platform/runtime/Guarded.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ void Gui::dispatch(const Event &event)
         return;
     // The window stays alive while its callbacks run, even when they destroy it.
     std::shared_ptr<Window> keep = top->shared_from_this();
+    // The user's input acts for the user, also in a window a macro opened.
+    UserScope user;
     // A run-time error in a callback goes to the application's error handler,
     // not up through the loop.
     guarded([&] {

@@ -15,7 +15,14 @@ namespace {
 
 // Built-in contribution values, by year and month. Only values known for
 // certain are carried; the database run adds a month that a company lacks
-// and fills an empty base from them, so a value here must be right.
+// and fills an empty base from them, so a value here must be right. They are
+// the published amounts (ZUS announcements of the yearly contribution
+// bases; the accident-insurance rate of a payer of up to nine insured
+// persons from the regulation on accident-insurance rates: 1.80 % up to
+// March 2018, 1.67 % from April 2018), the same as the payroll library's.
+constexpr int kFirstRateYear = 2018;
+constexpr int kLastRateYear = 2026;
+
 std::vector<DataRow> wsplacRows()
 {
     std::map<std::pair<int, int>, DataRow> byMonth;
@@ -29,6 +36,13 @@ std::vector<DataRow> wsplacRows()
         set(2024, month, "MAX_ODL_Z", "11600.00");
         set(2025, month, "MAX_ODL_Z", "12900.00");
         set(2026, month, "MAX_ODL_Z", "14100.00");
+    }
+    for (int year = kFirstRateYear; year <= kLastRateYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const char *rate = year == 2018 && month < 4 ? "1.80" : "1.67";
+            set(year, month, "WYPADKOWE", rate);
+            set(year, month, "WYPADKOWEW", rate);
+        }
     }
     std::vector<DataRow> rows;
     for (auto &[key, pairs] : byMonth) {

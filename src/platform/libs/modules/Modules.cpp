@@ -1,5 +1,6 @@
 #include "platform/libs/modules/Modules.h"
 
+#include "platform/libs/print/Druk.h"
 #include "platform/runtime/Session.h"
 
 namespace zv {
@@ -65,6 +66,7 @@ void FORMULARZEZMIENNE()
 void initialiseLibraryVariables()
 {
     moduleObjects().of("PrintEngine").inicjalizujZmienne();
+    declarePrintGlobals();
     FORMULARZEZMIENNE();
     for (const char *library :
          {"WebShop", "EInvoicing", "DocScan", "Warehouse", "Settlements", "SendMail", "Payroll"})

@@ -1,14 +1,17 @@
 #include "platform/libs/officelink/FtpsClient.h"
 
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
 
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace zv {
 namespace {
@@ -87,6 +90,53 @@ std::string percentDecoded(std::string_view text)
     return out;
 }
 
+// An FTP address cut at its user information:
+// <scheme>://<user>[:<password>]@<host>[/<path>].
+struct FtpAddress {
+    std::string scheme; // "ftps://", as written
+    std::string user;
+    std::optional<std::string> password;
+    std::string rest; // "@host/path", or the whole remainder when no user is given
+    bool hasUser = false;
+};
+
+std::optional<FtpAddress> splitAddress(std::string_view address)
+{
+    if (!ISFTP(address))
+        return std::nullopt;
+    FtpAddress a;
+    const std::size_t start = address.find("://") + 3;
+    a.scheme = std::string(address.substr(0, start));
+    const std::size_t slash = address.find('/', start);
+    const std::string_view authority =
+        address.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) {
+        a.rest = std::string(address.substr(start));
+        return a;
+    }
+    a.hasUser = true;
+    const std::string_view info = authority.substr(0, at);
+    const std::size_t colon = info.find(':');
+    a.user = std::string(info.substr(0, colon));
+    if (colon != std::string_view::npos)
+        a.password = std::string(info.substr(colon + 1));
+    a.rest = std::string(address.substr(start + at));
+    return a;
+}
+
+// The passwords taken out of the addresses, by account: scheme, user and
+// host in lower case.
+struct FtpPasswords {
+    std::map<std::string, std::string> byAccount;
+};
+
+std::string accountOf(const FtpAddress &a)
+{
+    const std::string host = a.rest.substr(0, a.rest.find('/'));
+    return text::lower(a.scheme + a.user + host);
+}
+
 std::string fileNamePart(const std::string &name)
 {
     const auto slash = name.find_last_of('/');
@@ -142,6 +192,28 @@ std::string withoutCredentials(const std::string &source)
     return source.substr(0, scheme + 3) + "***@" + source.substr(at + 1);
 }
 
+std::string keepPassword(const std::string &address)
+{
+    const std::size_t quotes = address.find_first_not_of('"');
+    if (quotes == std::string::npos)
+        return address;
+    std::optional<FtpAddress> a = splitAddress(std::string_view(address).substr(quotes));
+    if (!a || !a->password)
+        return address;
+    session().component<FtpPasswords>().byAccount[accountOf(*a)] = *a->password;
+    return address.substr(0, quotes) + a->scheme + a->user + a->rest;
+}
+
+std::string transferAddress(const std::string &address)
+{
+    std::optional<FtpAddress> a = splitAddress(address);
+    if (!a || !a->hasUser || a->password)
+        return address;
+    const auto &kept = session().component<FtpPasswords>().byAccount;
+    auto it = kept.find(accountOf(*a));
+    return it == kept.end() ? address : a->scheme + a->user + ":" + it->second + a->rest;
+}
+
 FtpsClient::Address FtpsClient::parse(const std::string &folder)
 {
     Address address;
@@ -172,7 +244,7 @@ FtpsClient::Address FtpsClient::parse(const std::string &folder)
     return address;
 }
 
-FtpsClient::FtpsClient(std::string folder) : m_address(parse(folder))
+FtpsClient::FtpsClient(std::string folder) : m_address(parse(transferAddress(folder)))
 {
     m_caFile = USTAWIENIA::ini("Ustawienia").get(kSekcjaUstawien, kKluczCA);
 }

@@ -28,6 +28,17 @@ bool ISFTP(std::string_view cSource);
 // and messages: "ftp://jan:tajne@host/a.zip" -> "ftp://***@host/a.zip".
 std::string withoutCredentials(const std::string &source);
 
+// Takes the password out of an FTP address given to this run and keeps it
+// in the process: "ftps://jan:tajne@host/a.zip" -> "ftps://jan@host/a.zip".
+// The address the program then keeps (globals, traces, lock paths) carries
+// no password; the client adds it again for the server of that user and
+// host. Any other text comes back unchanged; leading double quotes are
+// kept and looked past.
+std::string keepPassword(const std::string &address);
+// The address as the transfer library gets it: with the kept password of
+// its user and host when the address itself carries none.
+std::string transferAddress(const std::string &address);
+
 class FtpsClient {
 public:
     // The settings key of the office's certificate authority file.

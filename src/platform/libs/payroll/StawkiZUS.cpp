@@ -11,6 +11,15 @@ Decimal d(const char *text)
 }
 
 // One row per year; amounts that changed on 1 July carry their second value.
+// The published amounts: the minimum wage from the Council of Ministers'
+// regulations on the minimum wage; the full social-insurance base (60 % of
+// the forecast average wage) and, up to 2021, the health-insurance base
+// (75 % of the average wage in the enterprise sector in the fourth quarter
+// of the year before) from ZUS's yearly announcements of the contribution
+// bases; from 2022 the average wage of that quarter, with profit-sharing
+// payments, from the announcements of the President of Statistics Poland
+// (GUS). The rates below are those of the social-insurance and health-care
+// acts; the accident rate is that of a payer of up to nine insured persons.
 struct RokZUS {
     int rok;
     const char *minimalne;       // minimum wage from January
@@ -30,7 +39,7 @@ constexpr std::array<RokZUS, 12> kLata = {{
     {2017, "2000.00", "2000.00", "2557.80", "3303.13", "", "", ""},
     {2018, "2100.00", "2100.00", "2665.80", "3554.93", "", "", ""},
     {2019, "2250.00", "2250.00", "2859.00", "3803.56", "", "", ""},
-    {2020, "2600.00", "2600.00", "3136.20", "4242.38", "", "", ""},
+    {2020, "2600.00", "2600.00", "3136.20", "4026.00", "", "", ""},
     {2021, "2800.00", "2800.00", "3155.40", "4242.38", "", "", ""},
     {2022, "3010.00", "3010.00", "3553.20", "", "3010.00", "6221.04", "3010.00"},
     {2023, "3490.00", "3600.00", "4161.00", "", "3490.00", "6965.94", "3490.00"},

@@ -32,6 +32,8 @@ void declarePrintGlobals()
     declare("DrukarkaStrony", "");
     declare("DrukarkaPDFPrefiks", "");
     declare("lDrukPDFWyslijInformujOstanieWysylki", true);
+    // The password of the files being printed: no macro text reads it.
+    g.setMacroAccess("cDrukPDFHaslo", MacroAccess::None);
 }
 
 std::string PRZYGOTUJNAZWEPLIKU(std::string_view text)

@@ -6,6 +6,7 @@
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/services/ProtectedSecret.h"
 
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 
 #include <cassert>
@@ -69,6 +70,10 @@ Value Opcje::get(std::string_view member) const
     const OptionDef *def = findOption(member);
     if (!def)
         return Object::get(member);
+    if (def->secret) {
+        refuseForMacro("Makro nie może odczytać hasła " + std::string(def->name));
+        return text(member).empty() ? "" : kMaskedSecret;
+    }
     switch (def->kind) {
     case OptionKind::Text: return text(member);
     case OptionKind::Number: return decimal(member);
@@ -85,6 +90,8 @@ void Opcje::set(std::string_view member, const Value &value)
         Object::set(member, value);
         return;
     }
+    if (def->fixedForMacros)
+        refuseForMacro("Makro nie może zmienić opcji " + std::string(def->name));
     switch (def->kind) {
     case OptionKind::Text: setText(member, fromValue<std::string>(value)); break;
     case OptionKind::Number: setDecimal(member, fromValue<Decimal>(value)); break;

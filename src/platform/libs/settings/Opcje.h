@@ -36,13 +36,17 @@ public:
 
     static const ClassInfo &info();
     const ClassInfo &classInfo() const override { return info(); }
-    // Option members by name, besides the methods.
+    // Option members by name, besides the methods. A password answers
+    // kMaskedSecret (or "" when none is set) and none to a macro text; the
+    // program's own code reads it through text(). A macro text cannot
+    // change the password or what the automatic archives act on.
     Value get(std::string_view member) const override;
     void set(std::string_view member, const Value &value) override;
     Value send(std::string_view message, const Args &args = {}) override;
     bool respondsTo(std::string_view message) const override;
 
     static constexpr const char *kFileName = "Opcje.ini";
+    static constexpr const char *kMaskedSecret = "********";
 
     // Where the options live: the data root (ending with a separator or not).
     void setDataRoot(std::string dataRoot) { m_dataRoot = std::move(dataRoot); }

@@ -5,6 +5,13 @@
 namespace zv {
 namespace {
 
+// An option the automatic archives act on: what they pack, where they copy
+// it, which older archives they delete. A macro text cannot change it.
+constexpr OptionDef archive(std::string_view name, OptionKind kind, std::string_view value)
+{
+    return {name, kind, value, /*stored=*/true, /*secret=*/false, /*fixedForMacros=*/true};
+}
+
 constexpr OptionDef kOptions[] = {
     // Dates are shown as dd<sep>mm<sep>yyyy.
     {"separatorDaty", OptionKind::Text, "."},
@@ -22,18 +29,19 @@ constexpr OptionDef kOptions[] = {
     // Starts every run switched off, as the notice of its toggle promises.
     {"uwzgledniajNiezaksiegowaneDokumenty", OptionKind::Logical, ".F.", /*stored=*/false},
     // Automatic archives.
-    {"ArchiwumFormat", OptionKind::Text, "zip"},
-    {"ArchiwumDzienne", OptionKind::Number, "7"},
-    {"ArchiwumMiesieczne", OptionKind::Number, "12"},
-    {"ArchiwumChmura", OptionKind::Logical, ".F."},
-    {"ArchiwumChmuraPlik", OptionKind::Text, ""},
-    {"ArchiwumNaPoczatku", OptionKind::Logical, ".F."},
-    {"ArchiwumNaKoncu", OptionKind::Logical, ".T."},
-    {"ArchiwumAutomatyczne", OptionKind::Logical, ".F."},
-    {"ArchiwumOstatnie", OptionKind::Date, ""},
+    archive("ArchiwumFormat", OptionKind::Text, "zip"),
+    archive("ArchiwumDzienne", OptionKind::Number, "7"),
+    archive("ArchiwumMiesieczne", OptionKind::Number, "12"),
+    archive("ArchiwumChmura", OptionKind::Logical, ".F."),
+    archive("ArchiwumChmuraPlik", OptionKind::Text, ""),
+    archive("ArchiwumNaPoczatku", OptionKind::Logical, ".F."),
+    archive("ArchiwumNaKoncu", OptionKind::Logical, ".T."),
+    archive("ArchiwumAutomatyczne", OptionKind::Logical, ".F."),
+    archive("ArchiwumOstatnie", OptionKind::Date, ""),
     // Month-end close: the password of its PDF files, the symbol shown for a
     // payment ("podatek", "formularz" or "oba"), the save folder and the mail.
-    {"cZakonczOkresKsiegowyHaslo", OptionKind::Text, "", /*stored=*/true, /*secret=*/true},
+    {"cZakonczOkresKsiegowyHaslo", OptionKind::Text, "", /*stored=*/true, /*secret=*/true,
+     /*fixedForMacros=*/true},
     {"cZakonczOkresKsiegowyPokazujKodPodatkuPrzyDoZaplaty", OptionKind::Text, "podatek"},
     {"lZakonczOkresKsiegowyZapamietajOstatniKatalog", OptionKind::Logical, ".T."},
     {"cZakonczOkresKsiegowyOstatniKatalog", OptionKind::Text, ""},

@@ -15,6 +15,7 @@ struct OptionDef {
     std::string_view defaultValue; // stored form: text, "12", ".T."/".F.", "YYYYMMDD" or ""
     bool stored = true;            // false: lasts for the run only
     bool secret = false;           // a password: stored only in its protected form
+    bool fixedForMacros = false;   // macro texts read it but cannot change it
 };
 
 std::span<const OptionDef> optionTable();

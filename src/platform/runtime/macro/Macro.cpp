@@ -1,6 +1,8 @@
 #include "platform/runtime/macro/Macro.h"
 
+#include "platform/os/Stack.h"
 #include "platform/runtime/Globals.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
@@ -89,9 +91,17 @@ public:
         : m_program(program), m_session(session)
     {}
 
+    // The whole text: its access to variables is checked before it runs.
+    Value runText()
+    {
+        checkAccess(*m_program->root);
+        return run(*m_program->root);
+    }
+
     Value run(const MacroNode &node)
     {
         CallDepth depth(m_program->text);
+        MacroScope scope;
         try {
             return eval(node);
         } catch (const RuntimeError &e) {
@@ -100,6 +110,24 @@ public:
     }
 
 private:
+    // Before anything runs: a text that would assign a variable off the
+    // allow-list, or read a secret one, is refused whole, so a refusal
+    // leaves every variable as it was. Bounded by the tree's height.
+    void checkAccess(const MacroNode &node)
+    {
+        const Globals &globals = m_session.globals();
+        if (node.kind == NodeKind::Variable && globals.macroAccess(node.text) == MacroAccess::None)
+            fail(node, "Makro nie może odczytać zmiennej " + node.text);
+        if (node.kind == NodeKind::Assign) {
+            const MacroNode &target = *node.children[0];
+            if (target.kind == NodeKind::Variable && globals.exists(target.text) &&
+                globals.macroAccess(target.text) != MacroAccess::ReadWrite)
+                fail(target, "Makro nie może zmienić zmiennej " + target.text);
+        }
+        for (const auto &child : node.children)
+            checkAccess(*child);
+    }
+
     [[noreturn]] void fail(const MacroNode &node, const std::string &message)
     {
         throw RuntimeError(message + " at column " + std::to_string(columnAt(m_program->text, node.offset)),
@@ -138,6 +166,8 @@ private:
 
     Value eval(const MacroNode &node)
     {
+        if (os::stackSpaceLeft() < kMacroStackReserve)
+            fail(node, "Macro nested too deeply for the stack");
         switch (node.kind) {
         case NodeKind::Number:
         case NodeKind::Text: return m_program->constants[node.slot];
@@ -293,7 +323,7 @@ const std::string &Macro::text() const
 Value Macro::evaluate(Session &session) const
 {
     Evaluator evaluator(m_program, session);
-    return evaluator.run(*m_program->root);
+    return evaluator.runText();
 }
 
 namespace {

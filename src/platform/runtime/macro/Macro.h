@@ -7,15 +7,19 @@
 //     Value v = macro->evaluate(session);  // RuntimeError on failure
 //
 // A macro text reaches only the session's public names and global
-// variables; it has no file, shell or process primitive of its own.
+// variables; it has no file, shell or process primitive of its own. It
+// assigns only the variables on the allow-list and reads no secret one
+// (Globals::macroAccess), and what it runs acts for the macro (MacroScope).
 //
 // Invariants:
 //  (1) A text with a syntax error never runs: nothing of it is evaluated.
 //  (2) Every RuntimeError that leaves evaluate() has the macro text as its
 //      context(), whether the macro or a function it called raised it.
 //  (3) No text, however long or deeply nested, overflows the stack: the
-//      tree is at most kMaxMacroNesting high and macros that run macros
-//      (through code blocks) nest at most kMaxMacroCallDepth deep.
+//      tree is at most kMaxMacroNesting high, macros that run macros
+//      (through code blocks) nest at most kMaxMacroCallDepth deep, and
+//      evaluation stops with an error while kMacroStackReserve of the
+//      thread's stack is still free.
 //  (4) One evaluation (with the macros it runs) joins at most
 //      kMaxMacroTextResult bytes of text with '+', so a short text cannot
 //      claim unbounded memory.

@@ -1,5 +1,6 @@
 #include "platform/runtime/macro/MacroParser.h"
 
+#include "platform/os/Stack.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/macro/MacroLexer.h"
 
@@ -35,7 +36,7 @@ private:
     public:
         explicit Nesting(Parser &parser) : m_parser(parser)
         {
-            if (++m_parser.m_depth > kMaxMacroNesting)
+            if (++m_parser.m_depth > kMaxMacroNesting || os::stackSpaceLeft() < kMacroStackReserve)
                 m_parser.failAt(m_parser.m_current.offset, "expression nested too deeply");
         }
         ~Nesting() { --m_parser.m_depth; }

@@ -17,7 +17,8 @@
 //
 // Limits keep a hostile text from exhausting the stack or memory: the text
 // is at most kMaxMacroLength bytes and the tree at most kMaxMacroNesting
-// levels high (the same bound holds for the parser's own recursion).
+// levels high (the same bound holds for the parser's own recursion), and
+// neither goes on when less than kMacroStackReserve of the stack is left.
 #pragma once
 
 #include "platform/runtime/macro/MacroNode.h"
@@ -32,6 +33,10 @@ namespace zv {
 
 inline constexpr std::size_t kMaxMacroLength = 65536;
 inline constexpr int kMaxMacroNesting = 200;
+// The stack that parsing and running a macro leave free for what it calls
+// (a window with its own event loop): deeper nesting stops with an error
+// instead, however small the thread's stack (1 MiB on some systems).
+inline constexpr std::size_t kMacroStackReserve = 256 * 1024;
 
 struct MacroSyntaxError {
     std::uint32_t offset = 0; // byte offset in the text

@@ -104,7 +104,7 @@ TEST_F(ZUSTest, HealthContributionByYearAndTaxForm)
     };
     const std::vector<Case> cases = {
         // Up to 2021 one fixed base, of which 7.75 % is deducted from the tax.
-        {2020, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "381.81", "328.78"},
+        {2020, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "362.34", "312.02"},
         {2021, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "381.81", "328.78"},
         {2019, 5, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "0", "342.32", "294.78"},
         // Tax scale: 9 % of income, at least 9 % of the lowest base.

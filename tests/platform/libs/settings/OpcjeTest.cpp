@@ -1,6 +1,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/libs/settings/OptionsFile.h"
 
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 
 #include "support/TempFolder.h"
@@ -93,6 +94,49 @@ TEST_F(OpcjeTest, MembersByNameForMacroTexts)
     EXPECT_TRUE(o->send("DARKMODE").asLogical());
     EXPECT_EQ(o->get("maxIloscIkonPaskaNarzedzi").asNumber(), Decimal(20));
     EXPECT_TRUE(o->respondsTo("wczytaj"));
+}
+
+TEST_F(OpcjeTest, APasswordIsMaskedByNameAndHiddenFromMacroTexts)
+{
+    auto o = std::make_shared<Opcje>();
+    EXPECT_EQ(o->get("cZakonczOkresKsiegowyHaslo").asText(), "");
+    o->setText("cZakonczOkresKsiegowyHaslo", "Tajne123");
+    EXPECT_EQ(o->get("cZakonczOkresKsiegowyHaslo").asText(), Opcje::kMaskedSecret);
+    EXPECT_EQ(o->send("CZAKONCZOKRESKSIEGOWYHASLO").asText(), Opcje::kMaskedSecret);
+    // The program's own code reads it directly.
+    EXPECT_EQ(o->text("cZakonczOkresKsiegowyHaslo"), "Tajne123");
+
+    MacroScope macro;
+    for (const char *read : {"cZakonczOkresKsiegowyHaslo", "czakonczokresksiegowyhaslo"}) {
+        try {
+            (void)o->send(read);
+            ADD_FAILURE() << read << " was read";
+        } catch (const RuntimeError &e) {
+            EXPECT_STREQ(e.what(), "Makro nie może odczytać hasła cZakonczOkresKsiegowyHaslo");
+        }
+    }
+}
+
+TEST_F(OpcjeTest, MacroTextsCannotChangeThePasswordOrTheArchiveOptions)
+{
+    auto o = std::make_shared<Opcje>();
+    {
+        MacroScope macro;
+        for (const char *option : {"cZakonczOkresKsiegowyHaslo", "ArchiwumChmuraPlik", "ArchiwumDzienne"}) {
+            SCOPED_TRACE(option);
+            EXPECT_THROW(o->set(option, Value("1")), RuntimeError);
+            EXPECT_THROW(o->send(std::string("_") + option, {Value("1")}), RuntimeError);
+        }
+        EXPECT_EQ(o->text("ArchiwumChmuraPlik"), "");
+        EXPECT_EQ(o->number("ArchiwumDzienne"), 7);
+        // Other options stay the macro's to change.
+        o->send("_darkMode", {Value(true)});
+        EXPECT_TRUE(o->logical("darkMode"));
+        // A window the macro opened acts for the user.
+        UserScope user;
+        o->set("ArchiwumChmuraPlik", Value("/kopie"));
+    }
+    EXPECT_EQ(o->text("ArchiwumChmuraPlik"), "/kopie");
 }
 
 TEST_F(OpcjeTest, OptionsFileKeepsTextsWithLineBreaksAndPolishLetters)

@@ -137,6 +137,13 @@ void registerTestNames(Session &session)
     globals.declare("bBlok");
     globals.declare("bRek");
     globals.declare("cDuzy");
+    // The variables above are the test's allow-list; the two below show a
+    // protected folder and a secret.
+    for (const std::string &name : globals.names())
+        globals.setMacroAccess(name, MacroAccess::ReadWrite);
+    globals.declare("KatalogKorzenia", Value("/dane/"));
+    globals.declare("cHaslo", Value("tajne"));
+    globals.setMacroAccess("cHaslo", MacroAccess::None);
 }
 
 std::string show(const Value &value)

@@ -19,6 +19,8 @@ namespace zv::macrotest {
 // KONTO            new(cNazwa, nSaldo); members nazwa, saldo; wplac(n) -> self; opis()
 // PLANSKROTOW      new(oRodzic); member oRodzic
 // INDEKSOWANIE     class method Indeksuj(xLata, lPelne): sets cOstatnie, returns .T.
+// Every global it declares may be assigned by macros, except KatalogKorzenia
+// (read only) and cHaslo (a secret).
 void registerTestNames(Session &session);
 
 // "NIL", ".T.", "4000.00", "'text'", "{1, 'a'}", "<KONTO>", "{|| ...}".

@@ -2,6 +2,7 @@
 // the errors' texts, code blocks, and the limits at and one past the limit.
 #include "MacroFixture.h"
 
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/macro/Macro.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <string>
 
 using namespace zv;
@@ -151,6 +155,43 @@ TEST_F(MacroTest, TextBuiltByOneRunStaysWithinTheLimit)
         EXPECT_EQ(errorOf("cDuzy + cDuzy"), "no error");
 }
 
+// Runs `work` on a thread whose stack is `bytes` large, as some systems give
+// their programs' threads 1 MiB.
+void onStackOf(std::size_t bytes, const std::function<void()> &work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto run = [](void *argument) -> void * {
+        (*static_cast<const std::function<void()> *>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(MacroTest, TheDeepestTextsEndInAnErrorOnAOneMebibyteStack)
+{
+    // Every level of the tree and every macro run inside a macro at once:
+    // a block that calls itself at the bottom of the deepest expression.
+    std::string deepCall = "EVAL(bRek)";
+    for (int i = 0; i < kMaxMacroNesting - 10; ++i)
+        deepCall = "-(" + deepCall + ")";
+    const std::string recursion = "bRek := {|| " + deepCall + "}, EVAL(bRek)";
+    const std::string deepText =
+        std::string(kMaxMacroNesting - 2, '(') + "1" + std::string(kMaxMacroNesting - 2, ')');
+    std::string recursionError, deepTextError;
+    onStackOf(1 << 20, [&] {
+        recursionError = errorOf(recursion);
+        deepTextError = errorOf(deepText);
+    });
+    EXPECT_TRUE(recursionError.find("nested too deeply") != std::string::npos) << recursionError;
+    // A text within the limits needs little enough to run even there.
+    EXPECT_EQ(deepTextError, "no error");
+}
+
 TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
 {
     std::string deep(60000, '(');
@@ -159,10 +200,40 @@ TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
     EXPECT_EQ(errorOf(longText), "Syntax error at column 1: text longer than 65536 bytes");
 }
 
+TEST_F(MacroTest, WhatAMacroRunsActsForTheMacroUntilTheUserActs)
+{
+    // KTO() tells who the code it runs acts for; an operation reserved to the
+    // program refuses the macro with its own message.
+    m_session.publicNames().addFunction(
+        "KTO", [](const Args &) { return Value(runningForMacro() ? "makro" : "program"); });
+    m_session.publicNames().addFunction("TYLKOPROGRAM", [](const Args &) {
+        refuseForMacro("Tego nie można wywołać z makra.");
+        return Value(true);
+    });
+    EXPECT_FALSE(runningForMacro());
+    EXPECT_EQ(macrotest::show(evalMacro(m_session, "KTO()")), "'makro'");
+    EXPECT_FALSE(runningForMacro());
+    EXPECT_EQ(errorOf("TYLKOPROGRAM()"), "Tego nie można wywołać z makra.");
+
+    // A block a macro made runs for the macro whoever calls it; the user's
+    // own input (an event loop handing it on) acts for the user.
+    Value block = evalMacro(m_session, "{|| KTO()}");
+    EXPECT_EQ(macrotest::show(block.eval()), "'makro'");
+    {
+        MacroScope macro;
+        UserScope user;
+        EXPECT_FALSE(runningForMacro());
+        EXPECT_EQ(macrotest::show(block.eval()), "'makro'");
+        EXPECT_FALSE(runningForMacro());
+    }
+    EXPECT_FALSE(runningForMacro());
+}
+
 TEST_F(MacroTest, ConvenienceRunsAgainstTheCurrentSession)
 {
     resetSession();
     session().globals().declare("nLicznik", Value(41));
+    session().globals().setMacroAccess("nLicznik", MacroAccess::ReadWrite);
     EXPECT_EQ(macrotest::show(evalMacro("nLicznik := nLicznik + 1")), "42");
     EXPECT_EQ(session().globals().number("nLicznik"), Decimal(42));
     resetSession();

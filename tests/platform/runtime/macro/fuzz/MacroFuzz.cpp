@@ -55,6 +55,8 @@ Session &fuzzSession()
         s->globals().declare("x", Value(1));
         s->globals().declare("cTekst", Value("Zakład"));
         s->globals().declare("b");
+        for (const char *name : {"x", "cTekst", "b"})
+            s->globals().setMacroAccess(name, MacroAccess::ReadWrite);
         return s;
     }();
     return *session;

@@ -1,0 +1,116 @@
+// "zv -f ftps://user:password@host/..." while it runs: the process list
+// shows no password, and no file the run leaves behind (trace, transcript,
+// settings) holds it.
+#include "ZvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPassword = "Sekret-4821";
+
+// A server on 127.0.0.1 that takes connections and answers nothing: the
+// program's transfer waits on it until the test has looked at the process.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+            ::listen(m_socket, 8) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+
+    int port() const { return m_port; }
+
+    // Waits up to `limit` for the next connection; -1 when none came.
+    int accept(std::chrono::milliseconds limit)
+    {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(limit.count())) != 1)
+            return -1;
+        return ::accept(m_socket, nullptr, nullptr);
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+// The process whose current folder is `folder`: the zv of this test.
+std::string commandLineOfProgramIn(const fs::path &folder)
+{
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path() / "cwd", ignored) == folder)
+            return readFile(entry.path() / "cmdline");
+    }
+    return {};
+}
+
+TEST(CredentialsE2E, ThePasswordOfAnFtpSourceLeavesTheProcessListAndEveryFile)
+{
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    ProgramFolder prog("credentials");
+    const std::string source =
+        "ftps://jan:" + kPassword + "@127.0.0.1:" + std::to_string(server.port()) + "/biuro/Firma.zip";
+
+    auto run = std::async(std::launch::async, [&] { return prog.run({"-f", source, "", "-d"}, ""); });
+
+    // The check-out reaches the server: the program is past its start, with
+    // its source in its argument list.
+    const int first = server.accept(std::chrono::seconds(60));
+    ASSERT_GE(first, 0);
+    std::string cmdline = commandLineOfProgramIn(fs::canonical(prog.path()));
+    ::close(first);
+    std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+    EXPECT_NE(cmdline.find("ftps://jan@127.0.0.1:"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find(kPassword), std::string::npos) << cmdline;
+
+    // Every later transfer finds no server answer either; the check-out ends
+    // the program with its message.
+    std::atomic<bool> done = false;
+    std::thread closer([&] {
+        while (!done) {
+            const int next = server.accept(std::chrono::milliseconds(100));
+            if (next >= 0)
+                ::close(next);
+        }
+    });
+    RunResult r = run.get();
+    done = true;
+    closer.join();
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << r.transcriptText();
+
+    for (const auto &entry : fs::recursive_directory_iterator(prog.path())) {
+        if (entry.is_regular_file() && entry.path().filename() != "zv") {
+            EXPECT_EQ(readFile(entry.path()).find(kPassword), std::string::npos) << entry.path();
+        }
+    }
+}
+
+} // namespace

