@@ -285,12 +285,22 @@ int bandHeight(const Window &window)
     return height;
 }
 
+// The search for an object ends at a window: past it lies the window's
+// owner, and a window of the toolkit's own (a file or print dialog over one
+// of ours) keeps its keys and focus.
+bool isWindow(const QObject &object)
+{
+    return object.isWidgetType() && static_cast<const QWidget &>(object).isWindow();
+}
+
 WidgetId idOf(const QObject *object)
 {
     for (; object; object = object->parent()) {
         QVariant id = object->property(kIdProperty);
         if (id.isValid())
             return id.toULongLong();
+        if (isWindow(*object))
+            return kNoTarget;
     }
     return kNoTarget;
 }
@@ -305,6 +315,8 @@ WidgetId keyTarget(const QObject *object)
         QVariant of = object->property(kFrameProperty);
         if (of.isValid())
             return of.toULongLong();
+        if (isWindow(*object))
+            return kNoTarget;
     }
     return kNoTarget;
 }
