@@ -5,11 +5,11 @@
 // "x_scan" is the run's time over the scan's.
 //
 // Usage: bench_database [--records=N] [google benchmark flags]
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/runtime/Session.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +48,7 @@ void prepareSession()
     globals().declare("KatalogProgramu", (gRoot.parent_path() / "Program").string());
     globals().declare("RokKsiegowy", kFirstYear + kYears - 1);
     installDictionary(tablePool());
-    databaseRunHost().programVersion = [] { return "2026.5.4"; };
+    globals().declare("oApp", std::make_shared<Aplikacja>("2026.5.4"));
 }
 
 void generateCompany()

@@ -8,6 +8,7 @@
 #include "company/PoleStatusuPodatnika.h"
 #include "company/RejestryPubliczne.h"
 #include "company/ZmianaFormyOpodatkowania.h"
+#include "partners/PlanWspolnikow.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
@@ -15,6 +16,7 @@
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/core/fields/PoleKodu.h"
 #include "platform/libs/core/fields/PoleKontaBankowego.h"
 #include "platform/libs/core/fields/PoleMikrorachunku.h"
@@ -37,8 +39,8 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WindowObject.h"
 #include "startup/Biuro.h"
-#include "startup/WindowObject.h"
 
 #include <algorithm>
 
@@ -134,19 +136,6 @@ bool hasValue(const std::optional<std::string> &member)
 
 bool EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = false;
 
-std::function<int()> EdycjaFirmy::iloscOkien = [] { return 0; };
-std::function<void()> EdycjaFirmy::zamknijOkna = [] {};
-std::function<void()> EdycjaFirmy::planWlasciciela = [] {
-    // The owner-data entry belongs to a later part of the program: it is
-    // reached by its public name, with an empty first argument and false.
-    PublicNames &names = publicNames();
-    if (names.isClass("PLANWLASCICIELA"))
-        (void)names.create("PLANWLASCICIELA", {Value(), Value(false)});
-};
-std::function<void()> EdycjaFirmy::zachowajInformacjeBiura = [] { Biuro::zachowajInformacje(); };
-std::function<void(const std::string &, const std::string &)> EdycjaFirmy::zmienKontoWKontrahentach =
-    [](const std::string &, const std::string &) {};
-
 namespace {
 
 // The record position the base gets for a mode: -1 for the three modes.
@@ -178,12 +167,12 @@ bool EdycjaFirmy::init()
         NIEPOWODZENIE("Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:\r" + kOperation);
         return false;
     }
-    if (iloscOkien() > 0) {
+    if (iloscOtwartychOkien() > 0) {
         if (!PYTANIE(
                 "Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. Czy chcesz to zrobić "
                 "teraz?"))
             return false;
-        zamknijOkna();
+        zamknijOtwarteOkna();
     }
     if (auto opcje = options())
         (void)opcje->wczytaj();
@@ -307,8 +296,7 @@ void EdycjaFirmy::WypelnijPola()
             auto *owner =
                 make<PrzyciskZIkona>(drawingArea(), Point{0, 0}, Size{100, 25}, "     Dane właściciela", 79);
             owner->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-                if (planWlasciciela)
-                    planWlasciciela();
+                PlanWlasciciela(false);
             };
             Przycisk.push_back(owner);
             organizujPrzyciski();
@@ -440,11 +428,7 @@ bool EdycjaFirmy::ZapiszZmiany()
 {
     // The office summary is recorded whatever becomes of the save.
     struct OfficeSummary {
-        ~OfficeSummary()
-        {
-            if (zachowajInformacjeBiura)
-                zachowajInformacjeBiura();
-        }
+        ~OfficeSummary() { Biuro::zachowajInformacje(); }
     } officeSummary;
 
     tablePool().select(WorkSpace);
@@ -566,9 +550,13 @@ bool EdycjaFirmy::ZapiszZmiany()
         (void)opcje->zapisz();
     WYBIERZTAFIRME();
 
-    if (accountChanged && zmienKontoWKontrahentach) {
+    // The settlements library carries the account into contractors and
+    // documents, when the program has it.
+    if (auto accounts = publicNames().classObject("EDYCJAKONTABANKOWEGO");
+        accountChanged && accounts && accounts->respondsTo("SprawdzIZmienWKontrahentachIDokumentach")) {
         const int area = tablePool().current();
-        zmienKontoWKontrahentach(previousAccount, newAccount);
+        (void)accounts->send("SprawdzIZmienWKontrahentachIDokumentach",
+                             {Value(previousAccount), Value(newAccount)});
         tablePool().select(area);
     }
 

@@ -73,20 +73,6 @@ public:
     // The model wordings of the VAT-exemption basis.
     static const std::vector<std::string> &wzorcePodstawyZwolnienia();
 
-    // ---- Services of other parts of the program ----
-    // The windows open besides the main window, and closing them (the main
-    // window's IloscOkien and ZamknijOkna).
-    static std::function<int()> iloscOkien;
-    static std::function<void()> zamknijOkna;
-    // The owner-data entry (PlanWlasciciela with nothing, false). By default
-    // it constructs the class of that public name when one is registered.
-    static std::function<void()> planWlasciciela;
-    // The accounting office's company summary (Biuro::zachowajInformacje).
-    static std::function<void()> zachowajInformacjeBiura;
-    // Carries a changed company bank account into contractors and documents.
-    static std::function<void(const std::string &previous, const std::string &current)>
-        zmienKontoWKontrahentach;
-
     // The field in slot n as the kind it is; null when the slot is empty.
     template <class T>
     T *pole(int n) const

@@ -1,5 +1,6 @@
 #include "company/RejestryPubliczne.h"
 
+#include "company/RejestryZPliku.h"
 #include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/ui/Messages.h"
 
@@ -39,17 +40,24 @@ RejestryPubliczne unavailable()
             std::make_shared<NiedostepnyRejestrStatusu>()};
 }
 
+// The registers of the run's file, else the unavailable ones.
+RejestryPubliczne ofTheRun()
+{
+    std::optional<RejestryPubliczne> file = rejestryZPliku();
+    return file ? *file : unavailable();
+}
+
 } // namespace
 
 RejestryPubliczne &rejestryPubliczne()
 {
-    static RejestryPubliczne registers = unavailable();
+    static RejestryPubliczne registers = ofTheRun();
     return registers;
 }
 
 void resetRejestryPubliczne()
 {
-    rejestryPubliczne() = unavailable();
+    rejestryPubliczne() = ofTheRun();
 }
 
 void zainstalujWyszukiwanieWRejestrach()

@@ -2,7 +2,8 @@
 // for a tax number), the national VAT-payer register and the EU VAT register
 // (whether a tax number belongs to an active VAT payer). This program has
 // no connection to those services of its own: the installed registers
-// answer that they are not available until a real source is installed.
+// answer that they are not available, unless the run names a registers
+// file (RejestryZPliku.h) or a real source is installed.
 #pragma once
 
 #include "platform/libs/company/FieldBag.h"
@@ -62,7 +63,7 @@ struct RejestryPubliczne {
     std::shared_ptr<RejestrStatusuVat> vies;      // EU VAT register
 };
 RejestryPubliczne &rejestryPubliczne();
-// Back to the registers that are not available.
+// Back to the run's registers (its file, or the unavailable ones).
 void resetRejestryPubliczne();
 
 // The source name of the business register, as a NIP field's sources name it.

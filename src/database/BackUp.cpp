@@ -1,32 +1,22 @@
 #include "database/BackUp.h"
 
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
+#include "database/RunEnvironment.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/settings/OstatniaKopia.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
+#include "years/NowyRok.h"
 
 namespace zv {
 namespace {
-
-// No window may be open besides the main window (outside its lifetime the
-// condition always holds).
-bool noOtherWindows()
-{
-    const Value *main = globals().find("GOkno");
-    // Before the main window is made, GOkno may hold a window that counts nothing.
-    if (!main || !main->isObject() || !main->asObject()->respondsTo("IloscOkien"))
-        return true;
-    const Value count = main->asObject()->send("IloscOkien");
-    return !count.isNumber() || count.asNumber().toInteger() == 0;
-}
 
 bool officeMode()
 {
@@ -38,7 +28,9 @@ bool officeMode()
 bool BackUp::init()
 {
     Globals &g = globals();
-    bWarunek = noOtherWindows;
+    // No window may be open besides the main window (outside its lifetime
+    // the condition always holds).
+    bWarunek = [] { return iloscOtwartychOkien() == 0; };
     cBlad = "Należy zamknąć wszystkie okna, aby wykonać kopię bezpieczeństwa.";
     cKatalogArchiwizacji = g.text("KatalogKorzenia") + "*.*";
     cOpis = g.text("NazwaProgramu");
@@ -72,7 +64,9 @@ void BackUp::poZakonczeniu()
 bool BackDown::init()
 {
     Globals &g = globals();
-    bWarunek = noOtherWindows;
+    // No window may be open besides the main window (outside its lifetime
+    // the condition always holds).
+    bWarunek = [] { return iloscOtwartychOkien() == 0; };
     cBlad = "Należy zamknąć wszystkie okna, aby wykonać przywracanie kopii bezpieczeństwa.";
     cKatalogArchiwizacji = g.text("KatalogKorzenia");
     cOpis = "Archiwum programu " + g.text("NazwaProgramu");
@@ -96,8 +90,7 @@ void BackDown::przygotowanieDoPrzywroceniaKopiiBezpieczenstwa()
 void BackDown::poZakonczeniu()
 {
     Globals &g = globals();
-    DatabaseRunHost &host = databaseRunHost();
-    host.reloadOptions();
+    dbrun::reloadOptions();
     const std::string root = g.text("KatalogKorzenia");
     if (!os::folderExists(g.text("KatalogDanych"))) {
         bool found = false;
@@ -106,8 +99,13 @@ void BackDown::poZakonczeniu()
             g.set("KatalogDanych", root + std::to_string(year) + "/");
             found = os::folderExists(g.text("KatalogDanych"));
         }
-        if (!found && host.createYear)
-            host.createYear(today().year());
+        if (!found) {
+            // The company's first year, made from nothing as at the first start.
+            NowyRok nowyRok;
+            nowyRok.Rok = today().year();
+            if (nowyRok.utworz() && nowyRok.oOkno)
+                EVENTLOOP(*nowyRok.oOkno);
+        }
     }
     Indeksowanie run(Value(), false, true);
     if (g.exists("oSqlManager") && !officeMode()) {

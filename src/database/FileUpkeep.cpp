@@ -1,6 +1,5 @@
 // Index files, structures, lazy registration, temporary files, old update
 // installers and the conversions of older file forms.
-#include "database/DatabaseRunHost.h"
 #include "database/FileMasks.h"
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
@@ -99,11 +98,8 @@ void Indeksowanie::UsuwaniePlikowIndeksowych()
             UsuwaniePlikowIndeksowychZKatalogu(yearFolder(dataRoot, year), true);
         UsuwaniePlikowIndeksowychZKatalogu(join(dataRoot, "Tabele"), true);
         UsuwaniePlikowIndeksowychZKatalogu(dataRoot, false);
-        const std::string indexFolder = databaseRunHost().indexSubfolder();
-        if (!indexFolder.empty() && dbrun::isFolder(indexFolder)) {
-            UsuwaniePlikowIndeksowychZKatalogu(indexFolder, true);
-            REMOVEDIR(indexFolder);
-        }
+        // The table engine keeps its index files beside the tables: it has
+        // no index subfolder of its own.
         const std::string documents = join(dataRoot, "Dokumenty");
         for (const std::string &name : dbrun::subfolderNames(documents))
             UsuwanieTymczasowychZalacznikow(join(documents, name));

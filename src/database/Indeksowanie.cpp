@@ -6,13 +6,18 @@
 #include "database/Naprawianie.h"
 #include "database/PrzywracanieStanow.h"
 
-#include "database/DatabaseRunHost.h"
+#include "database/AutomaticArchive.h"
 #include "database/FileMasks.h"
+#include "database/RunEnvironment.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/VersionNumber.h"
+#include "platform/libs/core/OknoGlowne.h"
+#include "platform/libs/help/Pomoc.h"
+#include "platform/libs/settings/OknoUstawienSQL.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/Session.h"
@@ -84,8 +89,7 @@ Indeksowanie::~Indeksowanie()
 
 void Indeksowanie::Init(const Value &xLata, bool automatic, bool full, bool quick)
 {
-    DatabaseRunHost &host = databaseRunHost();
-    std::vector<int> years = host.yearsWithData();
+    std::vector<int> years = dbrun::yearsWithData();
     nLata = static_cast<long>(years.size());
     lAutomatycznaArchiwizacja = automatic;
     lQuick = quick;
@@ -109,7 +113,7 @@ std::string Indeksowanie::root() const
 
 bool Indeksowanie::WersjaSieciowa() const
 {
-    return databaseRunHost().networkEdition();
+    return dbrun::networkEdition();
 }
 
 bool Indeksowanie::PojedynczyRok() const
@@ -119,7 +123,7 @@ bool Indeksowanie::PojedynczyRok() const
 
 void Indeksowanie::UstawOpis(const std::string &cTekst, bool lWymus)
 {
-    if (!lWymus && databaseRunHost().loading())
+    if (!lWymus && dbrun::loading())
         return;
     m_opis = cTekst;
     if (m_progress)
@@ -166,7 +170,7 @@ void Indeksowanie::Start(bool full)
     if (haveRoot) {
         KopiowanieMapowania();
         if (KonwersjaStopek())
-            databaseRunHost().reloadOptions();
+            dbrun::reloadOptions();
         PrzenoszenieTabel();
     }
     XDLRESETLAZY();
@@ -184,7 +188,7 @@ void Indeksowanie::Start(bool full)
     if (fullRun) {
         UstawOpis("Konwersja danych", true);
         UzupelnienieDanych();
-        if (databaseRunHost().option("ArchiwumNaPoczatku"))
+        if (dbrun::option("ArchiwumNaPoczatku"))
             AutomatycznaArchiwizacja();
     } else {
         trace("* UzupelnianieSkladekZUS");
@@ -209,7 +213,7 @@ void Indeksowanie::AutomatycznaArchiwizacja(bool forced, int mode)
 {
     if (!lAutomatycznaArchiwizacja)
         return;
-    databaseRunHost().automaticArchive(forced, mode);
+    automatycznaArchiwizacja(forced, mode);
 }
 
 // ---- Data version --------------------------------------------------------
@@ -223,11 +227,10 @@ std::string newerDataQuestion(const std::string &program, const std::string &dat
 
 bool Indeksowanie::SprawdzanieWersjiBazyDanych()
 {
-    DatabaseRunHost &host = databaseRunHost();
     const std::string file = SAFEPATH(dbrun::join(root(), "Wersja.xml"));
     bool write = true;
     trace("Indeksowanie:sprawdzanieWersjiBazyDanych");
-    const std::string program = normalizujNumerWersji(host.programVersion(), "C2", 3);
+    const std::string program = normalizujNumerWersji(dbrun::programVersion(), "C2", 3);
     UstawOpis("Sprawdzanie wersji bazy danych");
     if (dbrun::isFile(file)) {
         // A file that does not load, or has no text version, counts as no
@@ -238,8 +241,8 @@ bool Indeksowanie::SprawdzanieWersjiBazyDanych()
                 if (data == program)
                     write = false;
                 if (nowszyNumerWersji(program, data)) {
-                    if (host.timedQuestion(newerDataQuestion(program, data))) {
-                        host.startUpdater();
+                    if (PYTANIENACZAS(newerDataQuestion(program, data), 7)) {
+                        SPRAWDZWERSJE();
                         BLADKRYTYCZNY("Zatrzymano program");
                     }
                     // Declined: the data keep the newer version, so an older
@@ -292,7 +295,9 @@ void Indeksowanie::TestowaniePolaczenia()
     NIEPOWODZENIE(std::string("Wystąpił problem w trakcie połączenia z bazą danych SQL.") + kTwoBreaks +
                   error + kTwoBreaks + fix);
     if (!network) {
-        databaseRunHost().sqlSettingsWindow();
+        auto opcje = globals().exists("Opcje") ? globals().objectAs<Opcje>("Opcje") : nullptr;
+        if (auto window = opcje ? opcje->sql.edytuj() : OknoUstawienSQL::otworz())
+            EVENTLOOP(*window);
         Powiadomienie("Zakończono konfigurację SQL.");
     }
     APPQUIT(1);
@@ -302,13 +307,12 @@ void Indeksowanie::TestowaniePolaczenia()
 
 std::shared_ptr<Indeksowanie> Indeksowanie::Indeksuj(const Value &xLata, bool lPelneIndeksy)
 {
-    DatabaseRunHost &host = databaseRunHost();
-    if (host.openWindowCount() > 0) {
+    if (iloscOtwartychOkien() > 0) {
         if (!PYTANIE(
                 "Należy zamknąć wszystkie okna, aby dokonać indeksowania bazy danych. Czy chcesz to zrobić "
                 "teraz?"))
             return nullptr;
-        host.closeWindows();
+        zamknijOtwarteOkna();
     }
     return std::make_shared<Indeksowanie>(xLata, true, lPelneIndeksy, false);
 }
@@ -333,29 +337,37 @@ Deindeksowanie::Deindeksowanie(bool lWymus) : Indeksowanie(NoRun{})
 void Deindeksowanie::Init(bool lWymus)
 {
     lAutomatycznaArchiwizacja = true;
-    DatabaseRunHost &host = databaseRunHost();
-    if (host.networkEdition())
+    if (dbrun::networkEdition())
         return;
-    aLata = host.yearsWithData();
+    aLata = dbrun::yearsWithData();
     nLata = static_cast<long>(aLata.size());
     m_wait = gui().open<OknoOczekiwania>("Zamykanie bazy danych", "Przygotowanie bazy danych do zamknięcia",
                                          kIcon);
     if (!root().empty())
         UsuwaniePlikowIndeksowych();
     closeProgress();
-    if (!host.option("ArchiwumNaKoncu"))
+    if (!dbrun::option("ArchiwumNaKoncu"))
         return;
-    if (host.option("ArchiwumAutomatyczne") || lWymus) {
+    if (dbrun::option("ArchiwumAutomatyczne") || lWymus) {
         m_wait = gui().open<OknoOczekiwania>("Wykonywanie automatycznego archiwum programu",
                                              "Przygotowanie bazy danych do zamknięcia", kIcon);
-        if (host.exitCode() == 0)
+        if (dbrun::endingCleanly())
             AutomatycznaArchiwizacja(true, 0);
         closeProgress();
         return;
     }
-    Date last = host.lastBackup();
-    if (PYTANIE(exitBackupQuestion(last.isEmpty() ? Value() : Value(last))))
-        host.backupWindow();
+    Date last = dbrun::lastBackup();
+    if (!PYTANIE(exitBackupQuestion(last.isEmpty() ? Value() : Value(last))))
+        return;
+    if (auto window = gui().open<BackUp>()) {
+        window->show();
+        EVENTLOOP(*window);
+    }
+    // The exit procedure saved the options before this run: a backup made
+    // now reaches the options file only when they are saved again (under
+    // the same rule, exit code 0).
+    if (currentExitCode() == 0)
+        dbrun::saveOptions();
 }
 
 // ---- Public names ---------------------------------------------------------

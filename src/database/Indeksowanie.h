@@ -20,6 +20,7 @@
 //      skipped quietly when it is refused.
 #pragma once
 
+#include "platform/db/catalog/Xdl.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Value.h"
 
@@ -70,7 +71,9 @@ public:
     void UaktualnienieStrukturyBazyDanych();
     void ZarejestrowanieLeniwychTabel();
     void OczyszczaniePlikowTymczasowych();
-    void AutomatycznaArchiwizacja(bool forced = false, int mode = 0);
+    // The automatic archive; a negative mode lets it make the month-end
+    // archive too.
+    void AutomatycznaArchiwizacja(bool forced = false, int mode = -1);
     void SprawdzaniePlikowBazyDanych();
     void TworzeniePlikowIndeksowych(bool lTylkoSQL = false);
     // The mapping-settings file and the footer conversion of the start run;
@@ -78,10 +81,12 @@ public:
     void KopiowanieMapowania();
     bool KonwersjaStopek();
 
-    void UzupelnianieSkladekZUS();
-    void UzupelnianieSkladekSrodkowTrwalych();
-    void UzupelnianieStawekZa1Km();
-    void UzupelnianieSkaliPodatkowej();
+    // The completion of the reference tables from their built-in rows (the
+    // catalogue's, unless others are given).
+    void UzupelnianieSkladekZUS(const std::vector<DataValueRow> &builtIn = XDLDATA("WSPLAC"));
+    void UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn = XDLDATA("WSST"));
+    void UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn = XDLDATA("STAWKI"));
+    void UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn = XDLDATA("ROK"));
     void UzupelnianieUIDZaplat();
     void UzupelnienieDanych();
 
@@ -101,8 +106,12 @@ protected:
     std::string m_opis;
 
 private:
+    // Runs a completion step on one table while holding the table's
+    // section, so that workstations starting together do not both find a
+    // row missing and both add it; the step's notices are shown once the
+    // section is left.
     void tableStep(const std::string &table, const std::string &description,
-                   const std::function<void(Table &)> &body);
+                   const std::function<void(Table &, std::vector<std::string> &notices)> &body);
     void sqlRepairs();
 };
 

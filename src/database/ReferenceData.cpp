@@ -2,13 +2,15 @@
 // settings by month, the tax scale by year, fixed-asset contribution values
 // and mileage rates; then the payment identifiers and, on an SQL server, the
 // repair of empty company identifiers.
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "database/MonthName.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -108,10 +110,11 @@ void correctContributions(Table &t)
     }
 }
 
-void completeContributionMonths(Table &t)
+void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
+                                std::vector<std::string> &notices)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
-    for (const DataValueRow &row : databaseRunHost().builtInRows("WSPLAC")) {
+    for (const DataValueRow &row : builtIn) {
         const int year = static_cast<int>(number(pairValue(row, "ROK")).toInteger());
         if (year < workingYear - 1)
             continue;
@@ -160,7 +163,7 @@ void completeContributionMonths(Table &t)
                         (void)t.set(fill.field, value);
                         RECUNLOCK();
                         if (fill.always || !notified)
-                            Powiadomienie(amountNotice(fill.lead, month, year, number(value)));
+                            notices.push_back(amountNotice(fill.lead, month, year, number(value)));
                         notified = true;
                     }
                 }
@@ -189,7 +192,7 @@ void completeContributionMonths(Table &t)
         }
         const Decimal rate = fieldNumber(t, "WYPADKOWE");
         RECUNLOCK();
-        Powiadomienie(
+        notices.push_back(
             std::string("Uzupełniono automatycznie składki na ubezpieczenie społeczne, zdrowotne i fundusze "
                         "pozaubezpieczeniowe, koszty uzyskania przychodu i inne dla miesiąca ") +
             kTwoBreaks + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks +
@@ -200,9 +203,9 @@ void completeContributionMonths(Table &t)
     }
 }
 
-void completeByKey(Table &t, const std::string &table, const std::string &key)
+void completeByKey(Table &t, const std::vector<DataValueRow> &builtIn, const std::string &key)
 {
-    for (const DataValueRow &row : databaseRunHost().builtInRows(table)) {
+    for (const DataValueRow &row : builtIn) {
         const Value &wanted = pairValue(row, key);
         bool present = false;
         for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
@@ -218,9 +221,9 @@ void completeByKey(Table &t, const std::string &table, const std::string &key)
     }
 }
 
-void completeTaxScale(Table &t)
+void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn)
 {
-    for (const DataValueRow &row : databaseRunHost().builtInRows("ROK")) {
+    for (const DataValueRow &row : builtIn) {
         const Value &year = pairValue(row, "ROK_KS");
         for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
             if (!equalExact(t.get("ROK_KS"), year))
@@ -240,7 +243,7 @@ void completeTaxScale(Table &t)
 } // namespace
 
 void Indeksowanie::tableStep(const std::string &table, const std::string &description,
-                             const std::function<void(Table &)> &body)
+                             const std::function<void(Table &, std::vector<std::string> &)> &body)
 {
     const int area = tablePool().current();
     UstawOpis(description);
@@ -248,48 +251,64 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         tablePool().select(area);
         return;
     }
-    try {
-        if (Table *t = tablePool().table())
-            body(*t);
-    } catch (const std::exception &e) {
-        Diagnostyka::instance()->raportujBlad(e);
+    std::vector<std::string> notices;
+    if (Table *t = tablePool().table()) {
+        Sekcja section(sekcjaTabeli(t->path()));
+        try {
+            if (!section.held())
+                throw RuntimeError(table + ": another workstation keeps completing this table");
+            // What other workstations wrote before we held the section.
+            if (Status s = t->refresh(); !s)
+                throw RuntimeError(s.message());
+            body(*t, notices);
+        } catch (const std::exception &e) {
+            Diagnostyka::instance()->raportujBlad(e);
+        }
+        RECUNLOCK();
+        (void)t->flush();
     }
-    RECUNLOCK();
     ZAMKNIJZBIOR();
     tablePool().select(area);
+    for (const std::string &notice : notices)
+        Powiadomienie(notice);
 }
 
-void Indeksowanie::UzupelnianieSkladekZUS()
+void Indeksowanie::UzupelnianieSkladekZUS(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
-              [](Table &t) {
+              [&builtIn](Table &t, std::vector<std::string> &notices) {
                   correctContributions(t);
-                  completeContributionMonths(t);
+                  completeContributionMonths(t, builtIn, notices);
               });
 }
 
-void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych()
+void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [](Table &t) { completeByKey(t, "WSST", "ROK"); });
+              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "ROK"); });
 }
 
-void Indeksowanie::UzupelnianieStawekZa1Km()
+void Indeksowanie::UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [](Table &t) { completeByKey(t, "STAWKI", "DATA"); });
+              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "DATA"); });
 }
 
-void Indeksowanie::UzupelnianieSkaliPodatkowej()
+void Indeksowanie::UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn)
 {
-    tableStep("ROK", "Uzupełnianie skali podatkowej", completeTaxScale);
+    tableStep("ROK", "Uzupełnianie skali podatkowej",
+              [&builtIn](Table &t, std::vector<std::string> &) { completeTaxScale(t, builtIn); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()
 {
     UstawOpis("Uzupełnianie identyfikatorów zapłat");
-    databaseRunHost().fillPaymentIds();
+    // The settlements library fills the missing identifiers itself, when the
+    // program has it.
+    if (auto payments = publicNames().classObject("ZAPLATA");
+        payments && payments->respondsTo("uzupelnijUID"))
+        (void)payments->send("uzupelnijUID");
 }
 
 void Indeksowanie::UzupelnienieDanych()

@@ -7,6 +7,7 @@
 #include "partner_editor/RecordFields.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/ledgers/KsiegowanieZUS.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
 
 namespace zv {
 namespace {
@@ -107,8 +108,7 @@ void EdycjaWspolnikow::TworzPola()
         post->ustawSkrotKlawiszowy(kKeyF6);
         post->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &pressed) {
             ZapiszZmiany();
-            if (UslugiWspolnikow::ksiegujZUS)
-                UslugiWspolnikow::ksiegujZUS(pressed);
+            KsiegowanieZUS(pressed);
         };
     }
     organizujPrzyciski();

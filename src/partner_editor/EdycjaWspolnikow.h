@@ -71,8 +71,8 @@ public:
     void WprowadzOkresyZwolnienia(const OkresyZwolnienia &periods);
     void kopiujDoZusPlatnika();
     void pobierzPrzychodZPoprzedniegoRoku();
-    void wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis);
-    void poPobieraniuDanych(const WpisRejestru &oWpis);
+    void wypelnijZRejestruKontrahentow(const OsobaZRejestru &oWpis);
+    void poPobieraniuDanych(const OsobaZRejestru &oWpis);
 
     // ---- ZUS computation ----
     void obliczZUSWspolnika();

@@ -80,18 +80,6 @@ bool toOsobaWspolpracujaca(std::string_view titleCode)
     return text::trim(titleCode).starts_with("0511");
 }
 
-Date dataPowrotuNaPKPiR()
-{
-    auto &hook = partnerEditorServices().dataPowrotuNaPKPiR;
-    return hook ? hook() : Date();
-}
-
-std::optional<Decimal> przychodRoku(int year)
-{
-    auto &hook = partnerEditorServices().przychodRoku;
-    return hook ? hook(year) : std::nullopt;
-}
-
 Date parsujDate(std::string_view textDate)
 {
     const std::string t = text::trim(textDate);
@@ -107,9 +95,9 @@ Date parsujDate(std::string_view textDate)
     return {};
 }
 
-WpisRejestru wpisRejestru(const ObjectRef &entry)
+OsobaZRejestru osobaZRejestru(const ObjectRef &entry)
 {
-    WpisRejestru w;
+    OsobaZRejestru w;
     if (!entry)
         return w;
     auto member = [&](const char *name) {

@@ -4,6 +4,7 @@
 // does not change.
 #pragma once
 
+#include "platform/libs/basics/FunkcjeKsiegowe.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
@@ -42,24 +43,19 @@ OkresyZwolnienia okresyZwolnieniaZXML(const std::string &xml);
 
 // True for the insurance title code of a person collaborating with an owner.
 bool toOsobaWspolpracujaca(std::string_view titleCode);
-// The date from which a flat-rate company keeps the book again; empty when
-// the company names none.
-Date dataPowrotuNaPKPiR();
-// The company's revenue of a year; nothing when it cannot be given.
-std::optional<Decimal> przychodRoku(int year);
 // A text date of the public register ("2020-05-04", "04.05.2020").
 Date parsujDate(std::string_view text);
 // An amount as display text: "1 234,56 zł".
 std::string zloty(const Decimal &amount);
 
 // An entry of the public business register.
-struct WpisRejestru {
+struct OsobaZRejestru {
     std::string Nazwisko, Imie, NIP, Adres, KodPocztowy, Miejscowosc, Kraj, Wojewodztwo, Powiat, Gmina;
     std::string DataRozpoczeciaDzialalnosci;
 };
 // The entry the NIP field's register lookup hands over (an object whose
 // members are named as above); an empty entry for no object.
-WpisRejestru wpisRejestru(const ObjectRef &entry);
+OsobaZRejestru osobaZRejestru(const ObjectRef &entry);
 
 // Services of other subsystems and libraries that the editor starts. Each
 // is empty until the program wires it; an empty one does nothing.
@@ -68,9 +64,6 @@ struct PartnerEditorServices {
     // and the health, social and Labour Fund posting flags.
     std::function<void(Window &editor, const ArrayRef &months, bool health, bool social, bool fund)>
         drukujWspolnika;
-    // The accounting functions behind przychodRoku and dataPowrotuNaPKPiR.
-    std::function<std::optional<Decimal>(int year)> przychodRoku;
-    std::function<Date()> dataPowrotuNaPKPiR;
 };
 PartnerEditorServices &partnerEditorServices();
 

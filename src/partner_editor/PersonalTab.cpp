@@ -76,7 +76,7 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
     nip->create(122);
     nip->bZmiana = [this] { zmianaNIPu(); };
     nip->rejestrKontrahentow(
-        [this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(wpisRejestru(entry)); },
+        [this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(osobaZRejestru(entry)); },
         {Value("RejestrRegon")});
     Pole[slot::kNip] = nip;
     label(465, y + 2, "PESEL");
@@ -225,7 +225,7 @@ void EdycjaWspolnikow::presetNewOwner()
         tablePool().select(remembered);
     if (auto *nip = pole<PoleNipu>(slot::kNip); nip && !nip->brakWartosci()) {
         nip->rejestrKontrahentowWybierz(
-            [this](const ObjectRef &entry) { poPobieraniuDanych(wpisRejestru(entry)); },
+            [this](const ObjectRef &entry) { poPobieraniuDanych(osobaZRejestru(entry)); },
             {Value("RejestrRegon")});
     }
     if (jest(slot::kFpPosting))

@@ -41,7 +41,7 @@ Address splitAddress(std::string a)
 
 } // namespace
 
-void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis)
+void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const OsobaZRejestru &oWpis)
 {
     // The entry's texts go in as they are, blanks and all.
     auto put = [this](int slotNo, const std::string &value) {
@@ -80,7 +80,7 @@ void EdycjaWspolnikow::wypelnijZRejestruKontrahentow(const WpisRejestru &oWpis)
     }
 }
 
-void EdycjaWspolnikow::poPobieraniuDanych(const WpisRejestru &oWpis)
+void EdycjaWspolnikow::poPobieraniuDanych(const OsobaZRejestru &oWpis)
 {
     const int remembered = tablePool().current();
     wypelnijZRejestruKontrahentow(oWpis);

@@ -6,7 +6,7 @@
 #include "partners/PrzegladarkaUstawienUbezpieczeniaZdrowotnegoWspolnika.h"
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/runtime/PublicNames.h"
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
 
 namespace zv {
 namespace {

@@ -1,13 +1,16 @@
 #include "partners/PlanWspolnikow.h"
 
+#include "partner_editor/EdycjaWspolnikow.h"
 #include "partners/Wspolnicy.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/ledgers/KsiegowanieZUS.h"
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ListPrint.h"
@@ -21,19 +24,13 @@
 
 namespace zv {
 
-std::function<void(PrzyciskZIkona &)> UslugiWspolnikow::ksiegujZUS = [](PrzyciskZIkona &) {
-    POWIADOMIENIE("Ta funkcja nie jest dostępna w tej wersji programu.");
-};
-std::function<void()> UslugiWspolnikow::wybierzTaFirme = [] { WYBIERZTAFIRME(); };
-
 namespace {
 
+// The partner editor; null when it refused (another editor is open).
 std::shared_ptr<Window> otworzEdytor(const std::string &title, int area, long record, Browser *browser,
                                      std::optional<bool> allowAdd = std::nullopt)
 {
-    if (!UslugiWspolnikow::otworzEdytor)
-        return nullptr;
-    return UslugiWspolnikow::otworzEdytor(title, area, record, browser, allowAdd);
+    return EdycjaWspolnikow::otworz(title, area, record, browser, allowAdd.value_or(true));
 }
 
 } // namespace
@@ -96,8 +93,7 @@ bool PlanWspolnikow::init()
     if (firmaLogiczna("pkpir")) {
         PrzyciskZIkona *posting = Ramka->dodaj("   Księguj ZUS", 10, 1648, {});
         posting->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &button) {
-            if (UslugiWspolnikow::ksiegujZUS)
-                UslugiWspolnikow::ksiegujZUS(button);
+            KsiegowanieZUS(button);
         };
         Ramka->skrotKlawiszowy(keys::kF6);
     }
@@ -239,8 +235,7 @@ void PlanWspolnikow::usun()
         } else {
             USUNREKORD();
             RECUNLOCK();
-            if (UslugiWspolnikow::wybierzTaFirme)
-                UslugiWspolnikow::wybierzTaFirme();
+            WYBIERZTAFIRME();
         }
     }
     tablePool().select(WorkSpace);
@@ -274,8 +269,9 @@ PlanWlasciciela::PlanWlasciciela(std::optional<bool> allowAdd, int tab)
     else
         oEdytor = otworzEdytor("Edycja danych właściciela", 0, static_cast<long>(records.front()), nullptr,
                                allowAdd);
-    if (tab != 0 && oEdytor && UslugiWspolnikow::pokazZakladke)
-        UslugiWspolnikow::pokazZakladke(*oEdytor, tab);
+    if (auto *editor = dynamic_cast<EdycjaWspolnikow *>(oEdytor.get());
+        tab != 0 && editor && editor->oGrupaZakladek)
+        editor->oGrupaZakladek->setActive(tab);
 }
 
 } // namespace zv

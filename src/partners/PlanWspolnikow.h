@@ -24,23 +24,6 @@ class PrzyciskZIkona;
 class WdgCustomMenu;
 class WdgStaticScalable;
 
-// What the partner windows reach in later subsystems and other libraries;
-// the program's start wires them.
-struct UslugiWspolnikow {
-    // Opens the partner editor EdycjaWspolnikow(title, work area, record (0
-    // new), browser to refresh, add permission (nothing: the editor's
-    // default)); null when it refused (another editor is open).
-    static inline std::function<std::shared_ptr<Window>(const std::string &title, int area, long record,
-                                                        Browser *browser, std::optional<bool> allowAdd)>
-        otworzEdytor;
-    // Brings tab `tab` of an open partner editor to the front.
-    static inline std::function<void(Window &editor, int tab)> pokazZakladke;
-    // Posts the owners' ZUS contributions (started by the pressed button).
-    static std::function<void(PrzyciskZIkona &button)> ksiegujZUS;
-    // Reopens the current company so every module reloads it.
-    static std::function<void()> wybierzTaFirme;
-};
-
 class PlanWspolnikow : public Plan {
 public:
     explicit PlanWspolnikow(Window *parent = nullptr);

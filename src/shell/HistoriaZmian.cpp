@@ -31,8 +31,7 @@ std::string czytaj(const std::string &path)
 
 std::string HistoriaZmian::sciezkaPliku()
 {
-    const auto &folder = uslugiPowloki().katalogProgramu;
-    return (std::filesystem::path(folder ? folder() : std::string()) / "Poprawki.text").string();
+    return (std::filesystem::path(katalogProgramu()) / "Poprawki.text").string();
 }
 
 std::string HistoriaZmian::wybierzZmiany(std::string_view bytes, const std::string &ostatniaWersja)
@@ -73,8 +72,7 @@ bool HistoriaZmian::init()
             return false;
         SettingsStore store = USTAWIENIA::ini("Ustawienia", true);
         cOstatniaWersja = store.get("Aktualizacja", "OstatniaWersja");
-        const auto &version = uslugiPowloki().numerWersji;
-        const std::string current = version ? version() : std::string();
+        const std::string current = numerWersji();
         if (cOstatniaWersja == current)
             return false;
         // The version counts as seen from here on, whatever happens to the window.

@@ -1,5 +1,6 @@
 #include "shell/Nowosci.h"
 
+#include "platform/libs/help/Pomoc.h"
 #include "platform/ui/LayoutManager.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/Panel.h"
@@ -10,12 +11,6 @@
 namespace zv {
 
 namespace {
-
-void ustawOpcje(const std::string &value)
-{
-    if (const auto &set = uslugiPowloki().ustawOpcjeNowosci)
-        set(value);
-}
 
 // A label, then a link, then a closing label, one after another on a row.
 void wierszZLaczem(Widget *panel, int y, const std::string &before, const std::string &link,
@@ -38,13 +33,12 @@ void wierszZLaczem(Widget *panel, int y, const std::string &before, const std::s
 
 bool Nowosci::czyPokazac()
 {
-    const auto &get = uslugiPowloki().opcjaNowosci;
-    return (get ? get() : std::string()) != kWylaczone;
+    return opcjaNowosci() != kWylaczone;
 }
 
 bool Nowosci::init()
 {
-    ustawOpcje("");
+    ustawOpcjeNowosci("");
     OknoKreatora::init("O nowościach", 105, "KSeF 2.0");
     return true;
 }
@@ -57,15 +51,10 @@ void Nowosci::content()
     make<Napis>(m_static, Point{0, 100}, "- pobierzesz faktury z KSeF do zaksięgowania,");
     make<Napis>(m_static, Point{0, 80},
                 "- skorzystasz z trybu OFFLINE z wykorzystaniem certyfikatu offline.");
-    wierszZLaczem(m_static, 20, "Zobacz film wprowadzający w serwisie", "YouTube", ".", [] {
-        const UslugiPowloki &u = uslugiPowloki();
-        if (u.otworzStrone)
-            u.otworzStrone(u.adresFilmu);
-    });
-    wierszZLaczem(m_static, 0, "Przeczytaj także", "instrukcją", "programu.", [] {
-        if (const auto &manual = uslugiPowloki().pokazInstrukcje)
-            manual("sprzedaz/dokumenty/ksef.html");
-    });
+    wierszZLaczem(m_static, 20, "Zobacz film wprowadzający w serwisie", "YouTube", ".",
+                  [] { (void)OPENWEB(kAdresFilmu); });
+    wierszZLaczem(m_static, 0, "Przeczytaj także", "instrukcją", "programu.",
+                  [] { Instrukcja("sprzedaz/dokumenty/ksef.html").show(); });
     m_pole = make<PoleZaznaczenia>(drawingArea(), Point{20, 15}, "Nie pokazuj więcej tego okna");
     m_pole->create(92);
 }
@@ -73,7 +62,7 @@ void Nowosci::content()
 void Nowosci::zamknij()
 {
     if (m_pole && m_pole->pobierzDana())
-        ustawOpcje(kWylaczone);
+        ustawOpcjeNowosci(kWylaczone);
     OknoKreatora::zamknij();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -15,10 +16,10 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/WindowObject.h"
 #include "shell/Opcje.h"
 #include "shell/PanelFunkcji.h"
 #include "shell/PasekNarzedzi.h"
-#include "startup/WindowObject.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -570,6 +571,7 @@ WdgToolbarStatic *Okno::etykieta(const std::string &text, int width, int font, b
 
 void Okno::zaladujPasekNarzedzi()
 {
+    ++m_budowy;
     TablePool &pool = tablePool();
     int previousArea = pool.current();
     SettingsStore store = USTAWIENIA::ini(kMagazynPaska, false);
@@ -726,6 +728,10 @@ void Okno::odswiezEtykiete(WdgToolbarStatic *label, const std::string &text, boo
 
 void Okno::Aktualizuj()
 {
+    // The company is reopened before the main window is on screen too (the
+    // company editor alone, "-e"): the title and the toolbar wait for it.
+    if (status() != 1)
+        return;
     setTitle(tytulOkna());
     if (!oToolbar) {
         zaladujPasekNarzedzi();
@@ -787,6 +793,14 @@ void Okno::zmienUwzglednienieDokumentow()
         bezpiecznie([&] { cls->send("zmianaWDokumentachKsiegowych"); });
     if (oToolbar)
         oToolbar->rearrange();
+}
+
+std::vector<std::string> Okno::etykiety() const
+{
+    std::vector<std::string> out;
+    for (const WdgToolbarStatic *label : {oOkres, oMagazyn, oEwidencja, oNotatki})
+        out.push_back(label ? label->caption() : std::string());
+    return out;
 }
 
 std::vector<std::string> Okno::lewaGrupa() const

@@ -67,8 +67,13 @@ public:
     WdgToolbarPushButton *oToolbarEditButton = nullptr;
     // The left group as it shows: each button's hint, "|" for a separator.
     std::vector<std::string> lewaGrupa() const;
-    // How many times the toolbar was laid out again by a refresh.
+    // The context labels as they show: period, warehouse, register, notes
+    // ("" for a label the toolbar does not have).
+    std::vector<std::string> etykiety() const;
+    // How many times the toolbar was laid out again by a refresh, and how
+    // many times it was built.
     int ileUkladowPaska() const { return m_uklady; }
+    int ileBudowPaska() const { return m_budowy; }
 
 protected:
     // Closing the frame ends the program, as "~Zakończ" does.
@@ -95,6 +100,7 @@ private:
     bool lPokazanoPowiadomienieDotyczaceDokumentowNiezaksiegowanych = false;
     std::vector<Widget *> m_lewa; // the left group; null for a separator
     int m_uklady = 0;
+    int m_budowy = 0;
 };
 
 // The context texts of the indicators, from the session's globals.

@@ -13,6 +13,7 @@
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgTreeViewScalable.h"
+#include "shell/Okno.h"
 #include "shell/PierwszyStartUslugi.h"
 
 #include <algorithm>
@@ -27,10 +28,11 @@ OknoEdycjiPaskaNarzedzi::Wpis wpisZElementu(const WdgTreeViewScalable::TreeItem 
     return {item.caption, item.cargo.isText() ? item.cargo.asText() : std::string(), item.icon};
 }
 
+// The main window's toolbar follows the store at once.
 void przebuduj()
 {
-    if (const auto &rebuild = uslugiPowloki().przebudujPasek)
-        rebuild();
+    if (auto okno = Okno::glowne())
+        okno->zaladujPasekNarzedzi();
 }
 
 SettingsStore otworzMagazyn()

@@ -1,6 +1,7 @@
 #include "shell/PierwszyStart.h"
 
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PrzyciskZIkona.h"
@@ -16,10 +17,9 @@ bool PierwszyStart::init()
 
 void PierwszyStart::content()
 {
-    const auto &name = uslugiPowloki().nazwaProgramu;
     auto *text = make<PoleOpisu>(drawingArea(), Point{80, 45}, Size{410, 175}, false);
     text->ustawDana(
-        "Witamy w programie " + (name ? name() : std::string()) +
+        "Witamy w programie " + nazwaProgramu() +
         "!\r\n\r\n"
         "Jeżeli po raz pierwszy chcesz skorzystać z programu, bądź nie posiadasz wykonanej kopii "
         "bezpieczeństwa powinieneś nacisnąć przycisk \"Nowa firma\".\r\n\r\n"
@@ -44,8 +44,8 @@ void PierwszyStart::content()
         destroy();
     });
     button(255, 112, "Instrukcja", 49, [] {
-        if (const auto &manual = uslugiPowloki().pokazInstrukcje)
-            manual({});
+        if (const Value *manual = globals().find("oInstrukcja"); manual && manual->isObject())
+            (void)manual->asObject()->send("show");
     });
     oPrzyciskZamknij = button(377, 113, "Zamknij", 24, [this] { zamknij(); });
 }

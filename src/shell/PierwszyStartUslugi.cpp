@@ -1,6 +1,7 @@
 #include "shell/PierwszyStartUslugi.h"
 
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/Session.h"
@@ -29,68 +30,43 @@ std::string tekstGlobalny(std::string_view name)
     return v && v->isText() ? v->asText() : std::string();
 }
 
-// A member of the options object Opcje, when it exists and has the member.
-Value opcja(std::string_view member)
-{
-    const Value *opcje = globals().find("Opcje");
-    if (!opcje || !opcje->isObject() || !opcje->asObject())
-        return {};
-    try {
-        return opcje->asObject()->get(member);
-    } catch (const RuntimeError &) {
-        return {};
-    }
-}
-
-UslugiPowloki domyslne()
-{
-    UslugiPowloki u;
-    u.katalogProgramu = [] { return tekstGlobalny("KatalogProgramu"); };
-    u.numerWersji = [] {
-        const Value *app = globals().find("oApp");
-        if (app && app->isObject())
-            if (auto application = app->objectAs<Aplikacja>())
-                return application->cNumerWersji;
-        return std::string();
-    };
-    u.nazwaProgramu = [] { return tekstGlobalny("NazwaProgramu"); };
-    u.maxIloscIkon = [] {
-        Value n = opcja("maxIloscIkonPaskaNarzedzi");
-        return n.isNumber() ? static_cast<int>(n.asNumber().toInteger()) : 20;
-    };
-    // Options without the member keep the value for the session.
-    auto kept = std::make_shared<std::string>();
-    u.opcjaNowosci = [kept] {
-        Value v = opcja("Nowosci");
-        return v.isText() ? v.asText() : *kept;
-    };
-    u.ustawOpcjeNowosci = [kept](const std::string &value) {
-        *kept = value;
-        const Value *opcje = globals().find("Opcje");
-        if (opcje && opcje->isObject() && opcje->asObject()) {
-            try {
-                opcje->asObject()->set("Nowosci", Value(value));
-            } catch (const RuntimeError &) {
-            }
-        }
-    };
-    return u;
-}
-
 } // namespace
 
-UslugiPowloki &uslugiPowloki()
+std::string katalogProgramu()
 {
-    struct Holder {
-        UslugiPowloki uslugi = domyslne();
-    };
-    return session().component<Holder>().uslugi;
+    return tekstGlobalny("KatalogProgramu");
+}
+
+std::string numerWersji()
+{
+    const Value *app = globals().find("oApp");
+    if (app && app->isObject())
+        if (auto application = app->objectAs<Aplikacja>())
+            return application->cNumerWersji;
+    return std::string();
+}
+
+std::string nazwaProgramu()
+{
+    return tekstGlobalny("NazwaProgramu");
+}
+
+std::string opcjaNowosci()
+{
+    auto opcje = globals().objectAs<Opcje>("Opcje");
+    return opcje ? opcje->text("Nowosci") : std::string();
+}
+
+void ustawOpcjeNowosci(const std::string &value)
+{
+    if (auto opcje = globals().objectAs<Opcje>("Opcje"))
+        opcje->setText("Nowosci", value);
 }
 
 int maxIloscIkonPaska()
 {
-    const auto &n = uslugiPowloki().maxIloscIkon;
-    return n ? std::max(0, n()) : 0;
+    auto opcje = globals().objectAs<Opcje>("Opcje");
+    return opcje ? std::max(0, static_cast<int>(opcje->number("maxIloscIkonPaskaNarzedzi"))) : 20;
 }
 
 void otworzOknaStartowe(bool trybBiura)

@@ -1,9 +1,11 @@
 #include "shell/PowiadomienieOAktualizacjach.h"
 
+#include "platform/libs/help/Pomoc.h"
 #include "platform/libs/settings/OptionPages.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 
 #include <charconv>
 
@@ -24,8 +26,7 @@ namespace {
 
 std::string wersja()
 {
-    const auto &v = uslugiPowloki().numerWersji;
-    return v ? v() : std::string();
+    return numerWersji();
 }
 
 } // namespace
@@ -73,17 +74,13 @@ void PowiadomienieOAktualizacjach::content()
         "Nie zwlekaj! Uaktualnij swój program już dziś!\r\n\r\n"
         "Dostęp do Internetu jest wymagany w celu aktualizacji programu.\r\n\r\n"
         "Jeżeli nie możesz pobrać uaktualnienia, spróbuj je pobrać ze strony " +
-        uslugiPowloki().adresStrony +
+        kAdresStrony +
         ", z menu Pomoc/Zelvora \"Vintrel\" w Internecie lub skontaktuj się z producentem programu.");
     dodajPrzycisk(280, 100, "Uaktualnij", 34, [this] {
         destroy();
-        if (const auto &check = uslugiPowloki().sprawdzWersje)
-            check();
+        SPRAWDZWERSJE();
     });
-    dodajPrzycisk(170, 100, "Ustawienia", 157, [] {
-        if (const auto &options = uslugiPowloki().otworzOpcje)
-            options("Uaktualnienie");
-    });
+    dodajPrzycisk(170, 100, "Ustawienia", 157, [] { OknoEdycjiOpcji::Stworz(kUpdatePage); });
     dodajPrzycisk(390, 100, "Odłóż", 78, [this] { destroy(); });
 }
 

@@ -1,7 +1,10 @@
 #include "shell/PowiadomienieOArchiwum.h"
 
+#include "database/BackUp.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Ustawienia.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "shell/PowiadomienieOAktualizacjach.h"
 
@@ -47,14 +50,11 @@ void PowiadomienieOArchiwum::content()
                 "Zalecamy regularne wykonywanie kopii bezpieczeństwa na zewnętrznym nośniku danych.\r\n\r\n"
                 "Nośnik danych powinien być prawidłowo zabezpieczony aby zapewnić możliwość przywrócenia "
                 "danych.");
-    dodajPrzycisk(130, 100, "Ustawienia", 157, [] {
-        if (const auto &options = uslugiPowloki().otworzOpcje)
-            options("Archiwum");
-    });
+    dodajPrzycisk(130, 100, "Ustawienia", 157, [] { OknoEdycjiOpcji::Stworz("Archiwum"); });
     dodajPrzycisk(240, 140, "Wykonaj kopię", 25, [this] {
         destroy();
-        if (const auto &backup = uslugiPowloki().kopiaBezpieczenstwa)
-            backup();
+        if (auto backup = gui().open<BackUp>())
+            backup->show();
     });
     // "Odłóż" takes the place of the close button.
     oPrzyciskZamknij = przycisk(390, 100, "Odłóż", 78, [this] { destroy(); });

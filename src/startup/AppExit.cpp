@@ -1,9 +1,11 @@
 // The exit procedure wired to the libraries: the order and the conditions
 // are runExitProcedure's; this file says what each step does.
+#include "database/Indeksowanie.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
@@ -43,11 +45,7 @@ public:
     // Every area of the process is in the one pool; the control table is
     // held outside it and stays locked.
     void closeAllTables() override { PULAZBIOROW::zamknijWszystkie(); }
-    void exitDatabaseRun() override
-    {
-        if (startupState().hooks.exitDatabaseRun)
-            startupState().hooks.exitDatabaseRun();
-    }
+    void exitDatabaseRun() override { Deindeksowanie run; }
     void endSecurityLevel() override { PoziomZabezpieczen::deinicjalizacja(); }
     void officeSummary() override { Biuro::zachowajInformacje(); }
     void officeCheckIn() override { Biuro::checkIn(); }

@@ -1,5 +1,6 @@
 #include "startup/ArchiwumWChmurze.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/customerhub/PlikHash.h"
@@ -16,9 +17,12 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoPostepu.h"
+#include "shell/PierwszyStart.h"
+#include "startup/Main.h"
 #include "startup/OdnalezionoDaneFirmy.h"
-#include "startup/StartHooks.h"
 #include "startup/WorkingCopy.h"
+
+#include <filesystem>
 
 namespace zv {
 namespace {
@@ -55,13 +59,12 @@ std::string statusMessage(const std::string &status)
 // The first-start choice when the portal holds no archive for the company.
 void firstStart()
 {
-    StartHooks &hooks = startHooks();
-    const int result = hooks.cloudFirstStart ? hooks.cloudFirstStart() : 3;
+    auto dialog = gui().open<ArchiwumWChmurzePierwszyStart>();
+    const int result = dialog ? dialog->showDialog() : 3;
     if (result == 1) {
         ArchiwumWChmurze::lCheckedOut() = true;
     } else if (result == 2) {
-        if (hooks.restoreBackup)
-            hooks.restoreBackup();
+        restoreOnEmptyDataRoot();
         ArchiwumWChmurze::lCheckedOut() = true;
     } else if (result == 3) {
         APPQUIT(1);
@@ -97,6 +100,9 @@ enum class FileClass { Document, Kept, Temporary, Program, Unknown };
 
 FileClass classify(const std::string &path)
 {
+    // The sections' lock file is the program's own and may be held now.
+    if (std::filesystem::path(path).filename() == SEKCJASIECIOWA::kPlik)
+        return FileClass::Kept;
     const std::string ext = EXTENSION(path);
     if (ISEXTENSION(ext, "PDF|JPG|JPEG|PNG|HEIC"))
         return FileClass::Document;

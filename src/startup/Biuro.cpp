@@ -1,6 +1,7 @@
 #include "startup/Biuro.h"
 
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/libs/officelink/FirmaWBiurzeInfo.h"
 #include "platform/libs/officelink/FtpsClient.h"
@@ -75,6 +76,7 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
         if (!client.download(FILENAME(source), archive)) {
             if (fresh)
                 removeWorkingCopy(folder + "/");
+            Diagnostyka::instance()->raportujBlad(RuntimeError(client.lastError()));
             BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP");
         }
     }
@@ -121,22 +123,28 @@ std::string checkInQuestion(const LockFile *lock)
            "Nie - dane na serwerze nie zostaną nadpisane, dane zmienione lokalnie zostaną utracone.";
 }
 
-// Packs the data root and sends it; true when the office now holds it.
-bool sendWorkingCopy(const std::string &source, const std::string &root)
+// Packs the data root and sends it; an error says why the office does not
+// hold it now.
+Status sendWorkingCopy(const std::string &source, const std::string &root)
 {
     if (ISFTP(source)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
-        bool sent = false;
+        Status sent = Status::ioError("nie można spakować danych firmy");
         if (ZIP(archive, root + "*.*", "", true) > 0) {
             FtpsClient client(PATH(source));
-            sent = client.upload(FILENAME(source), archive);
+            sent = client.upload(FILENAME(source), archive) ? Status::ok() : client.lastStatus();
         }
         (void)os::removeFile(archive);
         return sent;
     }
     // ZIP writes beside the archive, verifies and only then replaces it.
-    return ZIP(source, root + "*.*", "", true) > 0;
+    if (ZIP(source, root + "*.*", "", true) > 0)
+        return Status::ok();
+    return Status::ioError("nie można zapisać archiwum " + source);
 }
+
+const std::string kKeptHere = "Dane firmy zostały na tym komputerze; przy następnym uruchomieniu program "
+                              "zaproponuje ich użycie.";
 
 } // namespace
 
@@ -188,15 +196,22 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             source = g.text("KatalogBiura") + "/" + source;
         const std::string lock = lockPath(source);
         Stan &s = stan();
-        s.oLockFile = LockFile::load(lock);
+        // Without knowing the lock, or without writing ours, another
+        // computer could take the company out too: both stop the start.
+        Result<std::shared_ptr<LockFile>> found = LockFile::load(lock);
+        if (!found)
+            BLADKRYTYCZNY("Nie można sprawdzić blokady danych firmy \"" + name +
+                          "\": " + found.status().message());
+        s.oLockFile = found.value();
         if (s.oLockFile) {
             if (!overrideLock(name, *s.oLockFile))
                 BLADKRYTYCZNY("Program zatrzymany");
+            // Writing ours below replaces it even when this fails.
             (void)s.oLockFile->remove();
         }
         s.oLockFile = LockFile::create();
         if (Status saved = s.oLockFile->save(lock); !saved)
-            trace("Nie można zapisać blokady " + FILENAME(lock) + ": " + saved.message());
+            BLADKRYTYCZNY("Nie można założyć blokady danych firmy \"" + name + "\": " + saved.message());
         if (ftp)
             s.nLockFileHandle.reset();
         else
@@ -251,17 +266,26 @@ void Biuro::checkIn()
 
     Stan &s = stan();
     s.nLockFileHandle.reset();
-    std::shared_ptr<LockFile> lock = LockFile::load(lockPath(source));
-    bool send = true;
-    if (!lock || !s.oLockFile || lock->uuid != s.oLockFile->uuid)
-        send = PYTANIE(checkInQuestion(lock.get()));
-
-    const std::string root = g.text("KatalogKorzenia");
-    const bool remove = send ? sendWorkingCopy(source, root) : true;
-    if (remove) {
-        removeWorkingCopy(root);
-        if (lock)
-            (void)lock->remove();
+    Result<std::shared_ptr<LockFile>> found = LockFile::load(lockPath(source));
+    if (!found) {
+        // Whose the data on the server are cannot be told: nothing is sent.
+        NIEPOWODZENIE("Nie można sprawdzić blokady danych firmy: " + found.status().message() + "\r\n" +
+                      kKeptHere);
+    } else {
+        const std::shared_ptr<LockFile> &lock = found.value();
+        bool send = true;
+        if (!lock || !s.oLockFile || lock->uuid != s.oLockFile->uuid)
+            send = PYTANIE(checkInQuestion(lock.get()));
+        const std::string root = g.text("KatalogKorzenia");
+        const Status sent = send ? sendWorkingCopy(source, root) : Status::ok();
+        if (!sent) {
+            NIEPOWODZENIE("Nie można wysłać danych firmy na serwer: " + sent.message() + "\r\n" + kKeptHere);
+        } else {
+            removeWorkingCopy(root);
+            if (Status removed = lock ? lock->remove() : Status::ok(); !removed)
+                NIEPOWODZENIE("Dane firmy zostały wysłane, ale nie można usunąć blokady danych firmy: " +
+                              removed.message());
+        }
     }
     if (wait)
         wait->destroy();

@@ -4,6 +4,7 @@
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/Pictures.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Session.h"

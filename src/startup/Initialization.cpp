@@ -2,6 +2,8 @@
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
+#include "platform/libs/help/Pomoc.h"
 #include "platform/libs/modules/Modules.h"
 #include "platform/libs/officelink/FtpsClient.h"
 #include "platform/libs/settings/Opcje.h"
@@ -108,7 +110,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     if (!SIEC().wersjaSieciowa && !cloud && os::fileExists(controlTablePath()) && !lockTaken())
         INICJALIZACJALOCK();
 
-    g.set("oInstrukcja", newProgramManual());
+    g.set("oInstrukcja", std::make_shared<Instrukcja>());
     initialiseLibraryVariables();
 
     auto opcje = g.objectAs<Opcje>("Opcje");
@@ -133,6 +135,8 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
             if (!lockTaken())
                 INICJALIZACJALOCK();
         } else if (SIEC().wersjaSieciowa) {
+            // The share chosen at the login holds the data root from now on.
+            ODSWIEZSCIEZKI();
             loadOptions(*opcje);
             opcje->sql.wczytaj();
             if (!SIEC().wersjaSieciowa && os::fileExists(controlTablePath()) && !lockTaken())

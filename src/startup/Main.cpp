@@ -1,5 +1,9 @@
 #include "startup/Main.h"
 
+#include "company/EdycjaFirmy.h"
+#include "database/BackUp.h"
+#include "database/Indeksowanie.h"
+#include "partner_editor/EdycjaWspolnikow.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
@@ -20,11 +24,15 @@
 #include "platform/services/Launch.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
+#include "shell/Okno.h"
+#include "shell/OpcjeArchiwum.h"
+#include "shell/PierwszyStart.h"
 #include "startup/Biuro.h"
 #include "startup/Globals.h"
 #include "startup/StandIns.h"
 #include "startup/StartupState.h"
-#include "startup/WindowObject.h"
+#include "years/NowyRok.h"
 
 #include <chrono>
 #include <thread>
@@ -59,8 +67,19 @@ int currentYear()
     return today().year();
 }
 
+// Creates the year from nothing (the start sets only the year, never a base
+// year); true with the company editor the creation opened in `editor`.
+bool createYear(int year, std::shared_ptr<Window> &editor)
+{
+    NowyRok nowyRok;
+    nowyRok.Rok = year;
+    const bool created = nowyRok.utworz();
+    editor = nowyRok.oOkno;
+    return created;
+}
+
 // The company editor a successful year creation opened, waited for.
-void createFirstYear(StartHooks &hooks)
+void createFirstYear()
 {
     int year = currentYear();
     if (asksStartYear(year, currentYear(), today().month())) {
@@ -70,8 +89,21 @@ void createFirstYear(StartHooks &hooks)
             PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}), currentYear());
     }
     std::shared_ptr<Window> editor;
-    if (hooks.createYear(year, editor) && editor)
+    if (createYear(year, editor) && editor)
         EVENTLOOP(*editor);
+}
+
+void databaseRun(bool quick)
+{
+    Indeksowanie run(Value(), true, false, quick);
+}
+
+// The first-start dialog: 1 a new company, 2 a restore; closing it ends the
+// program with exit code 1.
+int firstStart()
+{
+    auto dialog = gui().open<PierwszyStart>();
+    return dialog ? dialog->showDialog() : 3;
 }
 
 void decideOnDataRoot(StartupState &state)
@@ -83,7 +115,7 @@ void decideOnDataRoot(StartupState &state)
     switch (dataRootBranch(os::folderExists(g.text("KatalogDanych")),
                            lata.istniejaJakiekolwiekDane(newest, true))) {
     case DataRootBranch::CurrentYear:
-        state.hooks.databaseRun(s.quickDatabaseRun());
+        databaseRun(s.quickDatabaseRun());
         if (s.quitAfterRun)
             APPQUIT(0);
         break;
@@ -93,15 +125,15 @@ void decideOnDataRoot(StartupState &state)
             yearAmongOtherYears(year, newest, lata.dostepneLata(), lata.pobierzOstatniRok(newest));
         if (chosen != year)
             setWorkingYear(g, chosen);
-        state.hooks.databaseRun(/*quick=*/false);
+        databaseRun(/*quick=*/false);
         break;
     }
     case DataRootBranch::NoData:
         app().ZakonczLadowanie();
-        if (s.office || s.cloud || state.hooks.firstStart() == 1)
-            createFirstYear(state.hooks);
+        if (s.office || s.cloud || firstStart() == 1)
+            createFirstYear();
         else
-            state.hooks.restoreBackup();
+            restoreOnEmptyDataRoot();
         break;
     }
 }
@@ -115,13 +147,13 @@ void closingNoticesAndQuestions()
     }
     if (auto question = scalingQuestion(systemScale(), programScalePercent())) {
         if (PYTANIEZMOZLIWOSCIAUKRYCIA(*question))
-            openOptionsEditor("Wygląd");
+            OknoEdycjiOpcji::Stworz("Wygląd");
     }
     auto settings = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     if (auto question = backupContactQuestion(settings ? settings->text("ARCH_EMAIL") : std::string(),
                                               settings ? settings->text("ARCH_TEL") : std::string())) {
         if (PYTANIEZMOZLIWOSCIAUKRYCIA(*question))
-            openOptionsEditor("Archiwum");
+            OknoEdycjiOpcji::Stworz("Archiwum");
     }
 }
 
@@ -142,13 +174,24 @@ void startStartupThread(StartupState &state, WidgetId mainWindow)
     Globals &g = globals();
     if (!g.text("gFirma").empty())
         Biuro::zachowajInformacje();
-    if (auto window = g.objectAs<WindowObject>("GOkno"))
-        window->destroy();
+    if (auto okno = Okno::glowne())
+        okno->Destroy();
     g.set("GOkno", Value());
     APPQUIT(0);
 }
 
 } // namespace
+
+void restoreOnEmptyDataRoot()
+{
+    auto restore = gui().open<BackDown>();
+    if (!restore)
+        return;
+    restore->lPytajCzyPrzedPrzywroceniemUtworzycKopie = false;
+    restore->bAnuluj = [] { APPQUIT(1); };
+    restore->show();
+    EVENTLOOP(*restore);
+}
 
 void ERRORSYS()
 {
@@ -165,6 +208,7 @@ void APPSYS()
     auto opcje = std::make_shared<Opcje>();
     globals().declare("Opcje", opcje);
     registerOptionPages();
+    registerArchiveContactRows();
     APPAPPSYS();
     // Dates show as dd<separator>mm<separator>yyyy: Date::format takes the
     // options' separator wherever a date is shown.
@@ -198,8 +242,10 @@ void MAIN(const std::vector<std::string> &tokens)
     trace(std::string(kRuntimeName) + " " + kRuntimeVersion + "." + kRuntimeBuild);
     trace(defaultTableEngine());
 
-    std::shared_ptr<Window> mainWindow = state.hooks.newMainWindow(s.p3);
-    g.set("GOkno", std::make_shared<WindowObject>(mainWindow));
+    // From here on GOkno answers the main window's messages, before the
+    // window is on screen too.
+    std::shared_ptr<Okno> mainWindow = gui().open<Okno>(false, s.p3);
+    Okno::ustawGlowne(mainWindow);
     createModuleObjects();
     SKROTYKLAWISZOWE().wlaczone = true;
 
@@ -217,7 +263,7 @@ void MAIN(const std::vector<std::string> &tokens)
     case StartMode::CreateYear: {
         application->ZakonczLadowanie();
         std::shared_ptr<Window> editor;
-        if (!state.hooks.createYear(currentYear(), editor))
+        if (!createYear(currentYear(), editor))
             APPQUIT(1); // the year could not be created: unattended callers must see the failure
         if (editor) {
             while (editor->status() == 1) {
@@ -232,7 +278,7 @@ void MAIN(const std::vector<std::string> &tokens)
         APPQUIT(0);
     }
     case StartMode::CompanyEditor: {
-        if (std::shared_ptr<Window> editor = state.hooks.companyEditor())
+        if (auto editor = EdycjaFirmy::otworz())
             EVENTLOOP(*editor);
         APPQUIT(0);
     }
@@ -257,17 +303,17 @@ void MAIN(const std::vector<std::string> &tokens)
         probe->disconnect();
     }
 
-    state.hooks.createMainWindow(*mainWindow);
+    mainWindow->Create();
     WYBIERZTAFIRME();
     application->ZakonczLadowanie();
 
     auto firma = g.objectAs<Firma>("oFirma");
     if (firma && firma->IloscWspolnikow == 0 && firma->formaPrawna() == "F") {
-        if (auto editor = state.hooks.partnerEditor(mainWindow->title() + " [Nowe dane właściciela]"))
+        if (auto editor = EdycjaWspolnikow::otworz(mainWindow->title() + " [Nowe dane właściciela]"))
             EVENTLOOP(*editor);
         STABLEEVENTS();
     }
-    state.hooks.showMainWindow(*mainWindow);
+    mainWindow->Show();
     mainWindow->repaint();
     STABLEEVENTS();
     closingNoticesAndQuestions();

@@ -28,6 +28,11 @@ void INICJALIZACJA(std::string &p1, std::string &p2);
 // program when the table is missing or another instance holds it.
 void INICJALIZACJALOCK();
 
+// The restore on a data root without data: no safety backup is offered and
+// cancelling ends the program with exit code 1; returns when its window is
+// gone.
+void restoreOnEmptyDataRoot();
+
 // Runs the main loop until the quit event, on the window layer's fetch and
 // dispatch.
 void runMainLoop();

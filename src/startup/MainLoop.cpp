@@ -8,6 +8,8 @@
 #include "platform/ui/Browser.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "shell/Skroty.h"
 #include "startup/Main.h"
 #include "startup/MainLoopRules.h"
 #include "startup/StartupState.h"
@@ -49,8 +51,7 @@ void offerKeyToTaxForm(const EventParam &key)
 
 bool keyIsShortcut(const Event &e, Widget &target)
 {
-    const StartHooks &hooks = startupState().hooks;
-    return hooks.shortcut && hooks.shortcut(e.mp1, e.mp2, target);
+    return SKROTYKLAWISZOWE().wlaczone && WykonawcaSkrotow().obsluz(e.mp1, e.mp2, target.id());
 }
 
 bool refuseOperation(const std::string &operation)
@@ -66,9 +67,7 @@ void openStartupWindows()
     const bool diagnostics = Diagnostyka::instance()->wlaczona;
     if (diagnostics)
         Diagnostyka::instance()->trace("+OknaStartowe");
-    const StartupState &state = startupState();
-    if (state.hooks.startupWindows)
-        state.hooks.startupWindows(/*withBackupReminder=*/!state.switches.office);
+    otworzOknaStartowe(/*trybBiura=*/startupState().switches.office);
     if (diagnostics)
         Diagnostyka::instance()->trace("-OknaStartowe");
 }
@@ -115,12 +114,8 @@ bool intercept(Event &e, Widget &target)
         e.target = receiver->id();
         return true;
     }
-    case ev::kDragEnter:
-    case ev::kDragMotion:
-    case ev::kDrop: {
-        const StartHooks &hooks = startupState().hooks;
-        return !(hooks.dragAndDrop && hooks.dragAndDrop(e.code, e.mp1, e.mp2, target));
-    }
+    // No library of the program takes dropped files or texts: the three
+    // drag-and-drop events go to their target.
     case ev::kUserStartupWindows: openStartupWindows(); return true;
     case ev::kUserRunBlock:
         if (const EventBlock *block = e.mp1.block())

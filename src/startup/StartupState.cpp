@@ -15,9 +15,4 @@ StartupState &startupState()
     return session().component<StartupState>();
 }
 
-StartHooks &startHooks()
-{
-    return startupState().hooks;
-}
-
 } // namespace zv

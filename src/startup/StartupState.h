@@ -1,10 +1,9 @@
 // What the start-up keeps for the whole run: the switches of this start, the
-// single-instance lock on the data root's control table, the start-up thread
-// and the hooks into the later subsystems.
+// single-instance lock on the data root's control table and the start-up
+// thread.
 #pragma once
 
 #include "platform/db/InstanceLock.h"
-#include "startup/StartHooks.h"
 #include "startup/StartRules.h"
 
 #include <thread>
@@ -18,7 +17,6 @@ struct StartupState {
     // Held from INICJALIZACJA until the exit procedure has sent the company
     // data back (or the process ends).
     InstanceLock instanceLock;
-    StartHooks hooks;
     // Posts the start-up-windows event half a second after the start.
     std::thread startupThread;
 };

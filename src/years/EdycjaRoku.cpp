@@ -12,7 +12,6 @@
 #include "platform/ui/PoleLiczby.h"
 #include "years/EdycjaStawekRyczaltu.h"
 #include "years/OknaRoku.h"
-#include "years/UslugiLat.h"
 
 namespace zv {
 

@@ -14,7 +14,6 @@
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/Przegladarka.h"
 #include "years/OknaRoku.h"
-#include "years/UslugiLat.h"
 
 #include <algorithm>
 

@@ -2,10 +2,16 @@
 
 #include <cstdlib>
 
+#include "company/EdycjaFirmy.h"
+#include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/basics/DaneRoczne.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/fixedassets/BilansOtwarcia.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -14,10 +20,10 @@
 #include "platform/ui/Kreator.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleZwijane.h"
+#include "shell/Okno.h"
 #include "years/EdycjaRoku.h"
 #include "years/EdycjaStawekRyczaltu.h"
 #include "years/OknaRoku.h"
-#include "years/UslugiLat.h"
 
 namespace zv {
 
@@ -30,21 +36,6 @@ constexpr const char *kPrintAssets[] = {"Logo.dat", "StopkaFaktury.txt", "Stopka
 // Tables the new year takes over whole; the first and the last are what a
 // year cannot do without.
 constexpr const char *kWholeTables[] = {"FIRMA", "EWID", "KONTA", "WSPOLNIK"};
-
-// Leaves the network section on every way out.
-class Sekcja {
-public:
-    Sekcja() : m_held(SEKCJASIECIOWA::wejdz(NowyRok::kSekcja)) {}
-    ~Sekcja()
-    {
-        if (m_held)
-            SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
-    }
-    bool held() const { return m_held; }
-
-private:
-    bool m_held;
-};
 
 // The SQL manager's transfer of one table, when the table is kept on a server.
 void sqlTransfer(const char *message, const std::string &table)
@@ -172,8 +163,31 @@ void createMissingTables(const std::string &folder)
 
 } // namespace
 
-std::function<void(int)> NowyRok::databaseRun;
-std::function<std::shared_ptr<Window>(const std::string &, int)> NowyRok::companyEditor;
+namespace {
+
+std::shared_ptr<Opcje> opcje()
+{
+    return globals().objectAs<Opcje>("Opcje");
+}
+
+void zapiszOpcje()
+{
+    if (auto o = opcje())
+        (void)o->zapisz();
+}
+
+// The fixed-asset library's opening balance of the year after the working one.
+void bilansOtwarcia()
+{
+    const Status s = BILANSOTWARCIASRODKOWTRWALYCH(false);
+    if (s.kind() == Status::Kind::Busy)
+        POWIADOMIENIE("Rejestr środków trwałych nowego roku zawiera już środki - bilans otwarcia nie "
+                      "został utworzony.");
+    else if (!s)
+        POWIADOMIENIE("Nie utworzono bilansu otwarcia środków trwałych: " + s.message());
+}
+
+} // namespace
 
 NowyRok::NowyRok()
 {
@@ -201,7 +215,8 @@ bool NowyRok::utworz()
     const std::string digits = std::to_string(year);
     const std::string folder = root + digits + "/";
     {
-        Sekcja section;
+        // Held to the end of this block: left on every way out.
+        Sekcja section(NowyRok::kSekcja);
         if (!section.held()) {
             // Another user is creating or deleting a year right now.
             NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");
@@ -214,7 +229,7 @@ bool NowyRok::utworz()
 
         if (os::folderExists(folder)) {
             NIEPOWODZENIE("Dane dla roku " + digits + " już istnieją");
-            uslugiLat().wybierzTaFirme();
+            WYBIERZTAFIRME();
             return false;
         }
         WYMUSROK(year);
@@ -233,15 +248,12 @@ bool NowyRok::utworz()
             }
         } else {
             createMissingTables(folder);
-            if (databaseRun)
-                databaseRun(year);
+            Indeksowanie run{Value(Decimal(year))};
         }
     }
-    uslugiLat().zapiszOpcje();
-    if (companyEditor) {
-        oOkno = withBase ? companyEditor("Poprawianie danych firmy", -2)
-                         : companyEditor("Tworzenie nowej firmy", 0);
-    }
+    zapiszOpcje();
+    oOkno = withBase ? EdycjaFirmy::otworz("Poprawianie danych firmy", -2)
+                     : EdycjaFirmy::otworz("Tworzenie nowej firmy", 0);
     return true;
 }
 
@@ -298,9 +310,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         } restore{g, year, newFolder};
         g.set("RokKsiegowy", baseYear);
         g.set("KatalogDanych", baseFolder);
-        uslugiLat().bilansOtwarcia();
+        bilansOtwarcia();
     }
-    uslugiLat().placeNowyRok(baseFolder, newFolder, year);
+    // The payroll library, which would carry its own data here, is not part
+    // of the program.
     createMissingTables(newFolder);
 
     if (stock) {
@@ -355,36 +368,13 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
 
     przeniesWspolnikow(baseYear, businessStart, suspension);
     EdycjaStawekRyczaltu::migracjaKontKsiegowych(baseYear, year);
-    if (databaseRun)
-        databaseRun(year);
-
-    // The VAT deduction ratio of a payer with exempt sales, from the base year.
-    if (const int area = OTWORZZBIOR("FIRMA"); area > 0) {
-        Table *t = pool.table(area);
-        auto flag = [&](const char *field) {
-            const Value v = t->get(field);
-            return v.isLogical() && v.asLogical();
-        };
-        auto letter = [&](const char *field) {
-            const Value v = t->get(field);
-            return v.isText() ? text::trim(v.asText()) : std::string();
-        };
-        if (t->goTop().isOk() && !t->eof() && baseYear == year - 1 && flag("WVAT") &&
-            letter("SP_ZWOL") != "N") {
-            const bool taxedShare = flag("RYCZALT") || letter("WSP_SPVPPS") != "N";
-            if (std::optional<Decimal> share = uslugiLat().udzialSprzedazy(baseYear, taxedShare)) {
-                FORCEFILELOCK();
-                if (liczbaPola(t->get("WSP_SPVATA")) == Decimal(100))
-                    (void)t->set("WSP_SPVAT", Value(*share));
-                else
-                    (void)t->set("WSP_SPVATA", Value(*share));
-                (void)t->set("WSP_SPVPPS", Value(std::string(taxedShare ? "T" : "N")));
-                (void)t->flush();
-                FILEUNLOCK();
-            }
-        }
-        (void)pool.close(area);
+    {
+        Indeksowanie run{Value(Decimal(year))};
     }
+
+    // The VAT deduction ratio of a payer with exempt sales would come from
+    // the base year's mixed sales, which the program does not keep: the
+    // ratios copied with the company record stay.
     return true;
 }
 
@@ -425,7 +415,7 @@ void NowyRok::Koniec()
     RokPoprzedni.reset();
     const Value chosen = wizard->dozor("WybierzRok");
     Rok = chosen.isText() ? std::atol(text::trim(chosen.asText()).c_str()) : 0;
-    for (int year : uslugiLat().dostepneLata()) {
+    for (int year : DaneRoczne(globals().text("KatalogKorzenia")).dostepneLata()) {
         if (year < Rok)
             RokPoprzedni = year;
         else if (!RokPoprzedni) {
@@ -453,12 +443,13 @@ void NowyRok::Koniec()
 
 void ZMIANAROKUKSIEGOWEGO(int nYear)
 {
-    UslugiLat &uslugi = uslugiLat();
-    uslugi.zapiszOpcje();
-    uslugi.wczytajOpcje(nYear);
-    uslugi.wybierzTaFirme();
-    uslugi.zapiszOpcje();
-    uslugi.zaladujPasekNarzedzi();
+    zapiszOpcje();
+    if (auto opcje = globals().objectAs<Opcje>("Opcje"))
+        (void)opcje->wczytaj(nYear);
+    WYBIERZTAFIRME();
+    zapiszOpcje();
+    if (auto okno = Okno::glowne())
+        okno->zaladujPasekNarzedzi();
 }
 
 } // namespace zv

@@ -58,11 +58,6 @@ public:
         "Przed rozpoczęciem tworzenia nowego roku księgowego należy zamknąć "
         "wszystkie okna. Czy chcesz to zrobić teraz?";
 
-    // The database run for the new year, and the company editor with its
-    // title and mode (0 a new company, -2 a new year). Set by the program.
-    static std::function<void(int year)> databaseRun;
-    static std::function<std::shared_ptr<Window>(const std::string &title, int mode)> companyEditor;
-
 private:
     bool utworzZBazy(const std::string &baseFolder, const std::string &newFolder, int year, int baseYear);
     std::weak_ptr<zv::Kreator> m_wizard;

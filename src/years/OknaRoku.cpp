@@ -8,7 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoEdycji.h"
 #include "platform/ui/PoleLiczby.h"
-#include "years/UslugiLat.h"
+#include "shell/Okno.h"
 
 namespace zv {
 
@@ -19,11 +19,11 @@ Decimal liczbaPola(const Value &v)
 
 bool zamknijOknaZaZgoda(const char *pytanie, int dozwolone)
 {
-    UslugiLat &uslugi = uslugiLat();
-    if (uslugi.iloscOkien() > dozwolone) {
+    auto okno = Okno::glowne();
+    if (okno && okno->IloscOkien() > dozwolone) {
         if (!PYTANIE(pytanie))
             return false;
-        uslugi.zamknijOkna();
+        okno->ZamknijOkna();
     }
     return true;
 }
@@ -92,17 +92,19 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
         return std::nullopt;
     PULAZBIOROW::zamknijWszystkie();
     const Value year(Decimal(globals().integer("RokKsiegowy")));
-    if (!XQL(kZapytanieRoku, {year})) {
-        if (OTWORZZBIOR("ROK") > 0) {
-            if (RECAPPEND(true)) {
-                (void)tablePool().table()->set("ROK_KS", year);
-                (void)tablePool().table()->flush();
-                RECUNLOCK();
-            }
-            ZAMKNIJZBIOR();
-        }
-    } else {
+    // Two workstations must not both find the year missing and both add it;
+    // while another one holds the table, it is the one adding it.
+    auto rok = tablePool().resolve("ROK");
+    Sekcja section(sekcjaTabeli(rok ? rok->path : std::string("ROK")));
+    if (section.held() && XQL(kZapytanieRoku, {year})) {
         XQLCLOSE();
+    } else if (section.held() && OTWORZZBIOR("ROK") > 0) {
+        if (RECAPPEND(true)) {
+            (void)tablePool().table()->set("ROK_KS", year);
+            (void)tablePool().table()->flush();
+            RECUNLOCK();
+        }
+        ZAMKNIJZBIOR();
     }
     return XQL(kZapytanieRoku, {year}) ? tablePool().current() : 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/basics/StawkiVat.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "years/OknaRoku.h"
-#include "years/UslugiLat.h"
 
 namespace zv {
 
@@ -182,7 +182,7 @@ bool EdycjaStawekVAT::ZapiszZmiany()
         saved = t->flush().isOk();
         RECUNLOCK();
     }
-    uslugiLat().wczytajStawkiVat();
+    STAWKIVAT::Wczytaj();
     tablePool().select(WorkSpace);
     return saved; // false: the base tells the user the set was not saved
 }
@@ -263,7 +263,7 @@ void PlanStawekVAT::Usun()
     tablePool().select(WorkSpace);
     Przegladarka->refreshAll();
     // The modules see the sets without the deleted one at once.
-    uslugiLat().wczytajStawkiVat();
+    STAWKIVAT::Wczytaj();
 }
 
 } // namespace zv

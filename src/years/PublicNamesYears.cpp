@@ -2,7 +2,7 @@
 
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/Gui.h"
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
 #include "years/EdycjaRoku.h"
 #include "years/EdycjaStawekRyczaltu.h"
 #include "years/NowyRok.h"

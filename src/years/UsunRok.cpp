@@ -1,21 +1,35 @@
 #include "years/UsunRok.h"
 
 #include "platform/db/Xbase.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
+#include "platform/services/Launch.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Kreator.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "years/NowyRok.h"
 #include "years/OknaRoku.h"
-#include "years/UslugiLat.h"
 
 #include <filesystem>
 
 namespace zv {
+namespace {
+
+// Ends this run (its exit procedure included) and then starts the program
+// again.
+void restart()
+{
+    const std::string program = globals().text("KatalogProgramu");
+    if (!program.empty())
+        startAfterQuit([program] { (void)URUCHOM(program + "/zv"); });
+    APPQUIT(0);
+}
+
+} // namespace
 
 UsunRok::UsunRok() : Rok(globals().integer("RokKsiegowy")) {}
 
@@ -118,7 +132,7 @@ bool UsunRok::usun()
     SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
     if (!removed)
         NIEPOWODZENIE("Nie wszystkie dane roku " + std::to_string(Rok) + " zostały usunięte.");
-    uslugiLat().restart();
+    restart();
     return true;
 }
 

@@ -2,9 +2,10 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/basics/UdzialNaDzien.h"
+#include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 #include "years/NowyRok.h"
-#include "years/UslugiLat.h"
 
 #include <cstdio>
 
@@ -39,6 +40,64 @@ bool logicalOf(const Table &t, const char *field)
     return v.isLogical() && v.asLogical();
 }
 
+// What the payroll library gets to build a partner's contribution table for
+// the new year.
+struct NowaTabelaSkladek {
+    std::string wariant;    // "U", "W", "S" or "P"
+    bool chorobowe = false; // sickness insurance
+    Date dataUrodzenia;
+    Date rozpoczecieDzialalnosci;
+    std::string zawieszenie; // twelve "T" or twelve spaces
+    std::string pesel;
+};
+
+// December of the base year as the payroll library reads it from the
+// current partner record (the current work area's).
+struct GrudzienSkladek {
+    Decimal podstawaPelna; // the full social-insurance base
+    bool chorobowe = false;
+};
+
+GrudzienSkladek grudzienSkladek(int baseYear)
+{
+    ZUSWSPOLNIKA december;
+    (void)december.fromDB();
+    december.nRok = baseYear;
+    GrudzienSkladek out;
+    const Value base = december.podstawaUbezpieczeniaSpolecznego(12);
+    out.podstawaPelna = base.isNumber() ? base.asNumber() : Decimal();
+    const ArrayRef months = december.toArray();
+    if (months && months->size() >= 12 && (*months)[11].isArray()) {
+        const Array &row = (*months)[11].asArray();
+        const auto column = std::size_t(kolumnaZUS::kUbezpieczenieChorobowe - 1);
+        out.chorobowe = row.size() > column && row[column].isLogical() && row[column].asLogical();
+    }
+    return out;
+}
+
+// The new year's contribution table as XML, filled with the full base from
+// January and computed.
+std::string nowaTabelaSkladek(const NowaTabelaSkladek &n)
+{
+    ZUSWSPOLNIKA next;
+    next.cPESEL = n.pesel;
+    const Value filled =
+        next.wypelnijPodstawePelna(next.toArray(), 1, n.wariant, n.chorobowe, true, n.dataUrodzenia,
+                                   n.rozpoczecieDzialalnosci, n.zawieszenie, n.pesel);
+    if (filled.isArray())
+        next.fromArray(next.oblicz(filled.asArrayRef()));
+    return next.toXML();
+}
+
+// Every partner's contributions computed again for the new year.
+void przeliczWspolnikow()
+{
+    const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
+    if (!done.zablokowane.empty())
+        POWIADOMIENIE("Składki " + std::to_string(done.zablokowane.size()) +
+                      " wspólników nie zostały przeliczone: dane są zablokowane przez innego użytkownika.");
+}
+
 } // namespace
 
 // The contribution variant of the new year: by the insurance-title code,
@@ -65,7 +124,6 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
         return;
     FORCEFILELOCK();
     Table *t = pool.table(area);
-    UslugiLat &uslugi = uslugiLat();
     for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
         for (const char *family : kMonthlyFamilies)
             for (int month = 1; month <= 12; ++month)
@@ -84,7 +142,7 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
         (void)t->set("DRA_NPPZR", Value(false));
         (void)t->set("DRA_PPR", Value(Decimal()));
 
-        const GrudzienSkladek december = uslugi.grudzienSkladek(*t, baseYear);
+        const GrudzienSkladek december = grudzienSkladek(baseYear);
         NowaTabelaSkladek next;
         const Value born = t->get("DATAURODZE");
         next.dataUrodzenia = born.isDate() ? born.asDate() : Date();
@@ -93,7 +151,7 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
         next.chorobowe = december.podstawaPelna == Decimal() ? false : december.chorobowe;
         next.rozpoczecieDzialalnosci = businessStart;
         next.zawieszenie = suspension;
-        (void)t->set("ZUS_WSP", Value(uslugi.nowaTabelaSkladek(next)));
+        (void)t->set("ZUS_WSP", Value(nowaTabelaSkladek(next)));
 
         // One share for the whole year: the one in force on the base year's last day.
         const Value opening = t->get("UDZIAL12");
@@ -108,7 +166,7 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
     }
     FILEUNLOCK();
     (void)pool.close(area);
-    uslugi.przeliczWspolnikow();
+    przeliczWspolnikow();
 }
 
 } // namespace zv

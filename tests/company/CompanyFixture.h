@@ -6,6 +6,8 @@
 
 #include "company/EdycjaFirmy.h"
 #include "company/RejestryPubliczne.h"
+#include "partner_editor/EdycjaWspolnikow.h"
+#include "partners/PlanWspolnikow.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +49,6 @@ protected:
         resetRejestryPubliczne();
         zainstalujWyszukiwanieWRejestrach();
         EdycjaFirmy::initClass();
-        EdycjaFirmy::iloscOkien = [] { return 0; };
-        EdycjaFirmy::zamknijOkna = [] {};
-        EdycjaFirmy::planWlasciciela = [this] { ++ownerEntries; };
-        EdycjaFirmy::zachowajInformacjeBiura = [this] { ++officeSummaries; };
-        EdycjaFirmy::zmienKontoWKontrahentach = [this](const std::string &before, const std::string &after) {
-            accountChanges.emplace_back(before, after);
-        };
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = std::filesystem::temp_directory_path() / ("zv-company-" + std::to_string(::getpid()) + "-" +
                                                          info->test_suite_name() + "-" + info->name());
@@ -64,6 +60,12 @@ protected:
         globals().declare("oFirma", std::make_shared<Firma>());
         globals().declare("oUstawieniaFirmy", std::make_shared<UstawieniaFirmy>());
         installDictionary(tablePool());
+        registerPartnersPublicNames(publicNames());
+        registerPartnerEditorPublicNames(publicNames());
+        // The settlements library takes a changed company account.
+        publicNames().addClass(
+            "EDYCJAKONTABANKOWEGO", [](const Args &) -> ObjectRef { return nullptr; },
+            std::make_shared<AccountCarrier>(accountChanges));
         useYear(2024);
     }
     void TearDown() override
@@ -172,9 +174,44 @@ protected:
         return e.pole<PrzyciskMiesiecy>(n)->PobierzDana("C", "T", "N");
     }
 
+    // Office mode with a company kept in a folder: every save records its
+    // summary for the office.
+    void useOffice()
+    {
+        globals().set("gFirma", "Usługi");
+        globals().declare("gFirmaZrodlo", (root / "Dane").string());
+        globals().declare("KatalogBiura", (root / "Biuro").string());
+    }
+    // The office summaries recorded since the last look (each save rewrites
+    // the company's summary file; the look removes it).
+    int officeSummaries()
+    {
+        return std::filesystem::remove(root / "Biuro" / "Informacje" / "Usługi.xml") ? 1 : 0;
+    }
+
+    // What the settlements library's bank-account class receives.
+    class AccountCarrier : public Object {
+    public:
+        explicit AccountCarrier(std::vector<std::pair<std::string, std::string>> &calls) : m_calls(calls) {}
+        static const ClassInfo &info()
+        {
+            static const ClassInfo k =
+                ClassBuilder<AccountCarrier>("EdycjaKontaBankowego")
+                    .method("SprawdzIZmienWKontrahentachIDokumentach",
+                            [](AccountCarrier &self, const Args &a) {
+                                self.m_calls.emplace_back(a.at(0).asText(), a.at(1).asText());
+                                return Value();
+                            })
+                    .build();
+            return k;
+        }
+        const ClassInfo &classInfo() const override { return info(); }
+
+    private:
+        std::vector<std::pair<std::string, std::string>> &m_calls;
+    };
+
     std::filesystem::path root;
-    int ownerEntries = 0;
-    int officeSummaries = 0;
     std::vector<std::pair<std::string, std::string>> accountChanges;
 };
 

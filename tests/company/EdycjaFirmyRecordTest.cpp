@@ -223,6 +223,7 @@ TEST_F(EdycjaFirmyRecordTest, ValidationRefusesWithTheExactTextAndLeadsToTheFiel
 
 TEST_F(EdycjaFirmyRecordTest, SaveWritesTheRecordAndItsMasks)
 {
+    useOffice();
     // An empty table gets its record at the first save.
     auto editor = open();
     EdycjaFirmy &e = *editor;
@@ -261,7 +262,7 @@ TEST_F(EdycjaFirmyRecordTest, SaveWritesTheRecordAndItsMasks)
     EXPECT_FALSE(logical(r, "SME"));
     // The company was reopened from the saved record; the office summary recorded.
     EXPECT_EQ(globals().objectAs<Firma>("oFirma")->formaPrawna(), "F");
-    EXPECT_EQ(officeSummaries, 1);
+    EXPECT_EQ(officeSummaries(), 1);
     // The account changed from nothing: carried over once, previous first.
     EXPECT_EQ(accountChanges,
               (std::vector<std::pair<std::string, std::string>>{{"", "61109010140000071219812874"}}));
@@ -339,6 +340,7 @@ TEST_F(EdycjaFirmyRecordTest, ChangedTaxOfficeIsOfferedToTheOwners)
 
 TEST_F(EdycjaFirmyRecordTest, RecordHeldByAnotherUserIsNotSavedAndTheUserIsTold)
 {
+    useOffice();
     append("FIRMA", validCompany());
     auto editor = open();
     auto other = Table::open(tablePath("FIRMA"));
@@ -351,7 +353,7 @@ TEST_F(EdycjaFirmyRecordTest, RecordHeldByAnotherUserIsNotSavedAndTheUserIsTold)
     ASSERT_FALSE(fe.transcript().empty());
     EXPECT_EQ(fe.transcript().back().rfind("NIEPOWODZENIE: Nie udało się zapisać zmian", 0), 0u);
     EXPECT_EQ(text(records("FIRMA")[0], "NAZWASKR"), "Usługi Testowe");
-    EXPECT_EQ(officeSummaries, 1);
+    EXPECT_EQ(officeSummaries(), 1);
 
     ASSERT_TRUE((*other)->unlockRecord(1).isOk());
     editor->zatwierdz();
@@ -400,8 +402,9 @@ TEST_F(EdycjaFirmyOpeningTest, RightsAndOtherWindowsAreCheckedFirst)
     const std::string right = "Otworzenie okna \"Firma\"";
     // The network edition asks for the right, before any question.
     SIEC().wersjaSieciowa = true;
-    KONTROLAUZYTKOWNIKOW().refused.insert(right);
-    EdycjaFirmy::iloscOkien = [] { return 2; };
+    KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {right}});
+    auto okno = zv::testing::openMainWindow();
+    auto others = {zv::testing::openOtherWindow(), zv::testing::openOtherWindow()};
     HeadlessFrontEnd &refused = script("");
     EXPECT_EQ(EdycjaFirmy::otworz(), nullptr);
     EXPECT_EQ(
@@ -412,18 +415,17 @@ TEST_F(EdycjaFirmyOpeningTest, RightsAndOtherWindowsAreCheckedFirst)
     resetNetworkServices();
 
     // Other windows open: no keeps them and opens nothing; yes closes them.
-    int closed = 0;
-    EdycjaFirmy::zamknijOkna = [&closed] { ++closed; };
     const std::string question =
         "PYTANIE: Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. "
         "Czy chcesz to zrobić teraz?";
     HeadlessFrontEnd &no = script("answer nie\n");
     EXPECT_EQ(EdycjaFirmy::otworz(), nullptr);
     EXPECT_EQ(no.transcript(), (std::vector<std::string>{question + " => nie"}));
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(okno->IloscOkien(), 2);
     script("answer tak\n");
     EXPECT_NE(EdycjaFirmy::otworz(), nullptr);
-    EXPECT_EQ(closed, 1);
+    for (const auto &other : others)
+        EXPECT_TRUE(other->isDestroyed());
 }
 
 TEST_F(EdycjaFirmyOpeningTest, OwnerDataButtonForANaturalPerson)
@@ -446,6 +448,7 @@ TEST_F(EdycjaFirmyOpeningTest, OwnerDataButtonForANaturalPerson)
         row["FORMA_PRAW"] = Value(c.stored);
         append("FIRMA", row);
         WYBIERZTAFIRME();
+        (void)tablePath("WSPOLNIK"); // no owner yet
         script("");
         auto editor = EdycjaFirmy::otworz("Dane", c.mode);
         ASSERT_NE(editor, nullptr);
@@ -454,9 +457,11 @@ TEST_F(EdycjaFirmyOpeningTest, OwnerDataButtonForANaturalPerson)
             captions.push_back(editor->Przycisk[i]->caption());
         EXPECT_EQ(captions, c.buttons);
         if (captions.back() == "     Dane właściciela") {
+            // The owner entry opens the partner editor for the first owner.
             editor->Przycisk.back()->handleEvent(ev::kActivate, {}, {});
-            EXPECT_EQ(ownerEntries, 1);
-            ownerEntries = 0;
+            auto owner = gui().findWindow("Nowe dane właściciela");
+            ASSERT_TRUE(owner);
+            owner->destroy();
         }
         editor->destroy();
         Gui::reset();

@@ -1,7 +1,6 @@
 #include "platform/services/Archive.h"
 #include "database/AutomaticArchive.h"
 #include "database/BackUp.h"
-#include "database/DatabaseRunHost.h"
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/company/Firma.h"
@@ -11,9 +10,13 @@
 #include "platform/runtime/Session.h"
 
 #include "DatabaseTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <filesystem>
 #include <fstream>
@@ -240,18 +243,8 @@ TEST_F(ArchiveTest, BackupPacksTheDataRootAndRecordsTheDate)
 
 TEST_F(ArchiveTest, BackupRefusedWhileWindowsAreOpen)
 {
-    struct MainWindow : Object {
-        static const ClassInfo &info()
-        {
-            static const ClassInfo k =
-                ClassBuilder<MainWindow>("Okno")
-                    .method("IloscOkien", [](MainWindow &, const Args &) { return Value(1); })
-                    .build();
-            return k;
-        }
-        const ClassInfo &classInfo() const override { return info(); }
-    };
-    globals().declare("GOkno", ObjectRef(std::make_shared<MainWindow>()));
+    auto okno = zv::testing::openMainWindow();
+    auto other = zv::testing::openOtherWindow();
     EXPECT_EQ(gui().open<BackUp>(), nullptr);
     EXPECT_EQ(gui().open<BackDown>(), nullptr);
     EXPECT_EQ(ui->texts(MessageKind::Failure),
@@ -262,8 +255,6 @@ TEST_F(ArchiveTest, BackupRefusedWhileWindowsAreOpen)
 
 TEST_F(ArchiveTest, RestoreReplacesTheDataRootAndKeepsItsControlTable)
 {
-    bool yearCreated = false;
-    databaseRunHost().createYear = [&yearCreated](int) { return yearCreated = true; };
     touch(root / "2021" / "WPISY.dbf", "2021");
     automatycznaArchiwizacja(true, 0);
     const std::string archive = (daily() / names(daily())[0]).string();
@@ -283,7 +274,14 @@ TEST_F(ArchiveTest, RestoreReplacesTheDataRootAndKeepsItsControlTable)
     EXPECT_EQ(read(root / "Dokumenty" / "skan.pdf"), "skan");
     EXPECT_FALSE(fs::exists(root / AppBackFile::kFileName));
     EXPECT_EQ(globals().find("RokKsiegowy")->asNumber().toInteger(), 2025);
-    EXPECT_FALSE(yearCreated);
+    // The working year was restored: no year was created.
+    std::vector<std::string> years;
+    for (const auto &e : fs::directory_iterator(root))
+        if (e.is_directory() && e.path().filename().string().size() == 4 &&
+            std::isdigit(static_cast<unsigned char>(e.path().filename().string()[0])))
+            years.push_back(e.path().filename().string());
+    std::sort(years.begin(), years.end());
+    EXPECT_EQ(years, (std::vector<std::string>{"2021", "2025"}));
     ASSERT_FALSE(ui->texts(MessageKind::Question).empty());
     EXPECT_EQ(ui->texts(MessageKind::Question)[0],
               "Przed przywróceniem kopii bezpieczeństwa zalecane jest utworzenie automatycznej kopii "

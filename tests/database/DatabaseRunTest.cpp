@@ -1,12 +1,15 @@
 // The database run on a small company in a temporary data root.
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/VersionNumber.h"
+#include "platform/libs/core/Network.h"
+#include "platform/libs/help/Pomoc.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/Gui.h"
 
 #include "DatabaseTestSupport.h"
+#include "support/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +53,7 @@ protected:
         globals().declare("KatalogCore", program.string() + "/Core/ZV/");
         globals().declare("RokKsiegowy", 2025);
         installDictionary(tablePool());
-        databaseRunHost().programVersion = [] { return "2026.5.4.5199"; };
+        globals().declare("oApp", std::make_shared<Aplikacja>("2026.5.4.5199"));
     }
     void TearDown() override
     {
@@ -128,12 +132,11 @@ TEST_F(DatabaseRunTest, DataVersionFile)
 TEST_F(DatabaseRunTest, NewerDataAndUpdateAcceptedStopsTheProgram)
 {
     touch(root / "Wersja.xml", R"(<Wersja wersja="2027.1.0"/>)");
-    bool updater = false;
-    databaseRunHost().startUpdater = [&] { updater = true; };
     ui->answers = {1};
     Steps run;
     EXPECT_THROW(run.SprawdzanieWersjiBazyDanych(), Quit);
-    EXPECT_TRUE(updater);
+    // The update: the maker's site, where the new version is.
+    EXPECT_EQ(ui->documents, std::vector<std::string>{kAdresStrony});
     EXPECT_EQ(ui->texts(MessageKind::Fatal), std::vector<std::string>{"Zatrzymano program"});
     EXPECT_NE(read(root / "Wersja.xml").find("2027.1.0"), std::string::npos);
 }
@@ -159,7 +162,6 @@ TEST_F(DatabaseRunTest, IndexFilesGoOnlyFromTheNamedFolders)
         root / "Tabele" / "WSPLAC.CDX",
         root / "Tabele" / "x" / "A.ntx",
         root / "ROOT.NTX",
-        index / "sub" / "B.ntx",
         root / "Dokumenty" / "faktury" / "TEMP-1.pdf",
     };
     const std::vector<fs::path> kept = {
@@ -170,13 +172,13 @@ TEST_F(DatabaseRunTest, IndexFilesGoOnlyFromTheNamedFolders)
         root / "2024" / "FIRMA.dbf",       // a data file
         root / "2024" / "notatki.ntxt",    // not an index extension
         base / "Outside" / "E.ntx",        // reached only through a link
+        index / "sub" / "B.ntx",           // outside the data root
     };
     for (const auto &p : gone)
         touch(p);
     for (const auto &p : kept)
         touch(p);
     fs::create_directory_symlink(base / "Outside", root / "2024" / "link");
-    databaseRunHost().indexSubfolder = [&] { return index.string(); };
     Steps run;
     run.aLata = {2024};
     run.UsuwaniePlikowIndeksowych();
@@ -184,7 +186,6 @@ TEST_F(DatabaseRunTest, IndexFilesGoOnlyFromTheNamedFolders)
         EXPECT_FALSE(fs::exists(p)) << p;
     for (const auto &p : kept)
         EXPECT_TRUE(fs::exists(p)) << p;
-    EXPECT_FALSE(fs::exists(index));
 }
 
 TEST_F(DatabaseRunTest, TemporaryFilesAndOldInstallers)
@@ -307,6 +308,35 @@ protected:
         touch(root / "2025" / "FIRMA.NTX");
         Diagnostyka::instance()->wlaczona = true;
     }
+    // The daily archives of the program folder.
+    std::size_t dailyArchives() const
+    {
+        std::size_t n = 0;
+        if (fs::exists(program / "Archiwum"))
+            for (const auto &e : fs::recursive_directory_iterator(program / "Archiwum"))
+                n += e.is_regular_file() && e.path().parent_path().filename() == "Dzienne" ? 1 : 0;
+        return n;
+    }
+    // The settlements library's payment class: counts what it is asked to fill.
+    class Payments : public Object {
+    public:
+        explicit Payments(int &fills) : m_fills(fills) {}
+        static const ClassInfo &info()
+        {
+            static const ClassInfo k = ClassBuilder<Payments>("Zaplata")
+                                           .method("uzupelnijUID",
+                                                   [](Payments &self, const Args &) {
+                                                       ++self.m_fills;
+                                                       return Value();
+                                                   })
+                                           .build();
+            return k;
+        }
+        const ClassInfo &classInfo() const override { return info(); }
+
+    private:
+        int &m_fills;
+    };
     std::vector<std::string> stepLines()
     {
         std::vector<std::string> out;
@@ -344,9 +374,11 @@ TEST_F(RunModesTest, QuickAndNetworkRunsLeaveFilesAndVersionAlone)
     for (const Case &c : {Case{"quick", true, false}, Case{"network", false, true}}) {
         SCOPED_TRACE(c.name);
         Diagnostyka::instance()->wlaczona = true;
-        databaseRunHost().networkEdition = [&] { return c.network; };
+        SIEC().wersjaSieciowa = c.network;
+        // The settlements library fills the missing payment identifiers.
         int fills = 0;
-        databaseRunHost().fillPaymentIds = [&] { ++fills; };
+        publicNames().addClass(
+            "ZAPLATA", [](const Args &) -> ObjectRef { return nullptr; }, std::make_shared<Payments>(fills));
         Indeksowanie run(Value(), true, true, c.quick);
         EXPECT_FALSE(fs::exists(root / "Wersja.xml"));
         EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.NTX"));
@@ -359,6 +391,7 @@ TEST_F(RunModesTest, QuickAndNetworkRunsLeaveFilesAndVersionAlone)
         Deindeksowanie exitRun;
         EXPECT_EQ(fs::exists(root / "2025" / "FIRMA.NTX"), c.network);
         touch(root / "2025" / "FIRMA.NTX");
+        resetNetworkServices();
         resetSession();
         globals().declare("KatalogKorzenia", root.string() + "/");
         globals().declare("KatalogProgramu", program.string());
@@ -374,7 +407,9 @@ TEST_F(RunModesTest, ChosenYearsAndNoYears)
     EXPECT_EQ(one.aLata, (std::vector<int>{2024, 2025}));
     Indeksowanie list(Value(Array{Value(2024), Value(2025)}));
     EXPECT_EQ(list.aLataIndeksowane, (std::vector<int>{2024, 2025}));
-    databaseRunHost().yearsWithData = [] { return std::vector<int>{}; };
+    // A data root without any year.
+    fs::create_directories(base / "Pusty");
+    globals().set("KatalogKorzenia", (base / "Pusty").string() + "/");
     Indeksowanie none;
     EXPECT_TRUE(none.aLata.empty());
     EXPECT_TRUE(none.aLataIndeksowane.empty());
@@ -400,20 +435,22 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
         SCOPED_TRACE(c.name);
         ui->shown.clear();
         touch(root / "2025" / "FIRMA.NTX");
-        DatabaseRunHost &host = databaseRunHost();
-        host.option = [&](std::string_view name) {
-            return name == "ArchiwumNaKoncu" ? c.atEnd : name == "ArchiwumAutomatyczne" ? c.automatic : false;
-        };
-        host.exitCode = [&] { return c.exitCode; };
-        int archives = 0;
-        host.automaticArchive = [&](bool forced, int mode) {
-            EXPECT_TRUE(forced);
-            EXPECT_EQ(mode, 0);
-            ++archives;
-        };
-        Deindeksowanie run(c.forced);
+        auto opcje = std::make_shared<Opcje>();
+        opcje->setLogical("ArchiwumNaKoncu", c.atEnd);
+        opcje->setLogical("ArchiwumAutomatyczne", c.automatic);
+        globals().declare("Opcje", opcje);
+        // Archives of one second share their name: each case counts its own.
+        fs::remove_all(program / "Archiwum");
+        const std::size_t before = dailyArchives();
+        // The exit run as the exit procedure runs it, for an ending with
+        // this exit code.
+        resetQuitState();
+        setExitProcedure([&c](int) { Deindeksowanie run(c.forced); });
+        setProcessEnd([](int code) { throw Quit{code}; });
+        EXPECT_THROW(APPQUIT(c.exitCode), Quit);
+        const std::size_t archives = dailyArchives() - before;
         EXPECT_FALSE(fs::exists(root / "2025" / "FIRMA.NTX"));
-        EXPECT_EQ(archives, c.archives);
+        EXPECT_EQ(archives, static_cast<std::size_t>(c.archives));
         auto questions = ui->texts(MessageKind::Question);
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
         if (c.asked) {
@@ -428,19 +465,22 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
 TEST_F(RunModesTest, IndeksujAsksWhenWindowsAreOpen)
 {
     registerDatabasePublicNames(publicNames());
-    int closed = 0;
-    databaseRunHost().openWindowCount = [] { return 2; };
-    databaseRunHost().closeWindows = [&] { ++closed; };
+    auto okno = zv::testing::openMainWindow();
+    const std::vector<std::shared_ptr<Window>> others = {zv::testing::openOtherWindow(),
+                                                         zv::testing::openOtherWindow()};
+    auto closed = [&others] {
+        return std::count_if(others.begin(), others.end(), [](const auto &w) { return w->isDestroyed(); });
+    };
     auto indeksowanie = publicNames().classObject("INDEKSOWANIE");
     ASSERT_NE(indeksowanie, nullptr);
     ui->answers = {2};
     EXPECT_TRUE(indeksowanie->send("Indeksuj", {Value(), Value(false)}).isNil());
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(closed(), 0);
     EXPECT_FALSE(fs::exists(root / "Wersja.xml"));
     ui->answers = {1};
     Value made = indeksowanie->send("Indeksuj", {Value(2024), Value(false)});
     ASSERT_TRUE(made.isObject());
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed(), 2);
     EXPECT_EQ(
         ui->texts(MessageKind::Question).front(),
         "Należy zamknąć wszystkie okna, aby dokonać indeksowania bazy danych. Czy chcesz to zrobić teraz?");

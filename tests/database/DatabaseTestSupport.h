@@ -37,7 +37,17 @@ public:
         }
         return a;
     }
-    void waitForInput(EventQueue &) override {}
+    // A window waits for the user, who is not there: the step ends here,
+    // unless another thread may still post.
+    struct WaitsForUser {};
+    void waitForInput(EventQueue &queue) override
+    {
+        if (queue.posters() == 0)
+            throw WaitsForUser{};
+    }
+    // Documents and web pages the program opened.
+    std::vector<std::string> documents;
+    void openDocument(const std::string &path) override { documents.push_back(path); }
     std::vector<std::string> texts(MessageKind kind) const
     {
         std::vector<std::string> out;

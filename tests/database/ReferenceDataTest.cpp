@@ -1,5 +1,4 @@
 // Completion of the reference tables, with the notices it shows.
-#include "database/DatabaseRunHost.h"
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -14,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -83,13 +87,11 @@ protected:
         ZAMKNIJZBIOR();
         return out;
     }
-    void rows(std::string table, std::vector<DataValueRow> r)
-    {
-        auto previous = databaseRunHost().builtInRows;
-        databaseRunHost().builtInRows = [table, r, previous](std::string_view name) {
-            return name == table ? r : previous(name);
-        };
-    }
+    // The built-in rows a step is given in place of the catalogue's.
+    void rows(std::string table, std::vector<DataValueRow> r) { builtIn[table] = std::move(r); }
+    const std::vector<DataValueRow> &rowsOf(const std::string &table) { return builtIn[table]; }
+
+    std::map<std::string, std::vector<DataValueRow>> builtIn;
 
     Recorder *ui = nullptr;
     fs::path root;
@@ -114,7 +116,7 @@ TEST_F(ReferenceDataTest, ContributionCorrections)
     fill("WSPLAC", recs);
     rows("WSPLAC", {});
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     ASSERT_NE(OTWORZZBIOR("WSPLAC"), -1);
     Table &t = *tablePool().table();
     ASSERT_TRUE(t.goTop().isOk());
@@ -145,7 +147,7 @@ TEST_F(ReferenceDataTest, ContributionFillsOfAnExistingMonth)
              {{"ROK", Value(2023)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("10200.00")}},
          });
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     auto recs = records("WSPLAC", {"PODSTAWA_Z", "SWP", "MAX_ODL_Z"});
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0][0].asNumber(), *Decimal::parse("7000"));
@@ -174,7 +176,7 @@ TEST_F(ReferenceDataTest, OldMaximumOf2023IsReplacedWhileThatYearIsCompleted)
     rows("WSPLAC", {{{"ROK", Value(2023)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("10200.00")}},
                     {{"ROK", Value(2024)}, {"MIESIAC", Value(1)}, {"MAX_ODL_Z", num("11600.00")}}});
     Steps run;
-    run.UzupelnianieSkladekZUS();
+    run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
     auto recs = records("WSPLAC", {"MAX_ODL_Z"});
     EXPECT_EQ(recs[0][0].asNumber(), *Decimal::parse("10200"));
     EXPECT_EQ(recs[1][0].asNumber(), *Decimal::parse("8700"));
@@ -210,7 +212,7 @@ TEST_F(ReferenceDataTest, AppendedMonthCarriesTheCompanyRate)
                          {"WYPADKOWEW", num("1.67")},
                          {"NIEMA", num("1")}}});
         Steps run;
-        run.UzupelnianieSkladekZUS();
+        run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
         auto recs = records("WSPLAC", {"MIESIAC", "WYPADKOWE"});
         ASSERT_EQ(recs.size(), 2u);
         EXPECT_EQ(recs[1][1].asNumber(), *Decimal::parse(c.written));
@@ -230,7 +232,7 @@ TEST_F(ReferenceDataTest, TaxScaleFillsOnlyAnEmptyScaleOfAnExistingYear)
                  {{"ROK_KS", Value(2025)}, {"PROG_POD1", num("120000")}},
                  {{"ROK_KS", Value(2026)}, {"PROG_POD1", num("120000")}}});
     Steps run;
-    run.UzupelnianieSkaliPodatkowej();
+    run.UzupelnianieSkaliPodatkowej(rowsOf("ROK"));
     auto recs = records("ROK", {"ROK_KS", "PROG_POD1", "STAWKA1"});
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0][1].asNumber(), *Decimal::parse("120000"));
@@ -247,8 +249,8 @@ TEST_F(ReferenceDataTest, AssetContributionsAndMileageRatesAreOnlyAdded)
     rows("STAWKI",
          {{{"DATA", Value(Date::fromYmd(2023, 1, 17))}}, {{"DATA", Value(Date::fromYmd(2025, 1, 1))}}});
     Steps run;
-    run.UzupelnianieSkladekSrodkowTrwalych();
-    run.UzupelnianieStawekZa1Km();
+    run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
+    run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
     auto wsst = records("WSST", {"ROK"});
     ASSERT_EQ(wsst.size(), 2u);
     EXPECT_EQ(wsst[1][0].asNumber(), Decimal(2025LL));
@@ -258,13 +260,59 @@ TEST_F(ReferenceDataTest, AssetContributionsAndMileageRatesAreOnlyAdded)
     EXPECT_TRUE(ui->shown.empty());
 }
 
+TEST_F(ReferenceDataTest, WorkstationsCompletingTogetherAddEachRowOnce)
+{
+    fill("WSPLAC", {});
+    fill("WSST", {});
+    fill("STAWKI", {});
+    std::vector<DataValueRow> months;
+    // Enough years that the runs overlap: each row walks the whole table.
+    for (int year = 2024; year <= 2035; ++year)
+        for (int month = 1; month <= 12; ++month)
+            months.push_back({{"ROK", Value(year)}, {"MIESIAC", Value(month)}, {"PODSTAWA_Z", num("5000")}});
+    rows("WSPLAC", months);
+    rows("WSST", {{{"ROK", Value(2025)}}, {{"ROK", Value(2026)}}});
+    rows("STAWKI",
+         {{{"DATA", Value(Date::fromYmd(2025, 1, 1))}}, {{"DATA", Value(Date::fromYmd(2026, 1, 1))}}});
+
+    // Four workstations start their database runs at the same moment.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> workers;
+    for (int i = 0; i < 4; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            char c = 0;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) != 0)
+                ::_exit(2);
+            Steps run;
+            run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
+            run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
+            run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
+            ::_exit(Diagnostyka::instance()->errorCount() == 0 ? 0 : 1);
+        }
+        workers.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // every worker reads the end of the pipe at once
+    for (pid_t pid : workers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(records("WSPLAC", {"ROK", "MIESIAC"}).size(), months.size());
+    EXPECT_EQ(records("WSST", {"ROK"}).size(), 2u);
+    EXPECT_EQ(records("STAWKI", {"DATA"}).size(), 2u);
+}
+
 TEST_F(ReferenceDataTest, BrokenRowEndsOnlyItsStep)
 {
     fill("WSST", {});
     rows("WSST", {{{"NIEMA", Value(1)}}, {{"ROK", Value(2025)}}});
     Steps run;
     const int area = tablePool().current();
-    run.UzupelnianieSkladekSrodkowTrwalych();
+    run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
     EXPECT_EQ(tablePool().current(), area);
     EXPECT_TRUE(records("WSST", {"ROK"}).empty());
     EXPECT_EQ(Diagnostyka::instance()->errorCount(), 1u);
@@ -303,26 +351,17 @@ TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)
     sql->aTable = {"FIRMA"};
     sql->failOn = "FIRMA";
     globals().declare("oSqlManager", Value(ObjectRef(sql)));
-    bool settings = false;
-    databaseRunHost().sqlSettingsWindow = [&] { settings = true; };
     Steps run;
-    try {
-        run.TestowaniePolaczenia();
-        FAIL() << "the program went on";
-    } catch (const ProcessEnded &e) {
-        EXPECT_EQ(e.exitCode, 1);
-    } catch (const Quit &q) {
-        EXPECT_EQ(q.code, 1);
-    }
+    // The failure is shown, then the SQL settings window waits for the user
+    // (the scripted end-to-end test goes on through it to the end).
+    EXPECT_THROW(run.TestowaniePolaczenia(), Recorder::WaitsForUser);
     EXPECT_EQ(sql->sent, std::vector<std::string>{"SELECT * FROM FIRMA WITH (INDEX(0)) WHERE ID = 0"});
-    EXPECT_TRUE(settings);
     EXPECT_EQ(
         ui->texts(MessageKind::Failure),
         std::vector<std::string>{
             "Wystąpił problem w trakcie połączenia z bazą danych SQL.\r\n\r\nBłąd w trakcie odczytu danych z "
             "tabeli. Brak komunikatu błędu.\r\n\r\nW celu rozwiązania problemu należy poprawić konfigurację "
             "programu, a następnie spróbować ponownie"});
-    EXPECT_EQ(ui->texts(MessageKind::Notice), std::vector<std::string>{"Zakończono konfigurację SQL."});
 }
 
 } // namespace

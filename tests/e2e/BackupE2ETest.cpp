@@ -18,12 +18,14 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
     fs::create_directories(prog.dataRoot() / "2026");
     const fs::path archive = prog.path() / "Kopie wybrane" / "Firma.zip";
     RunResult backup = prog.run({}, "answer no\n" // data-recovery contact settings
-                                    "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                                    "close\n"
-                                    "answer yes\n" // the exit run's backup offer
-                                    "window \"Kopia bezpieczeństwa\"\n"
-                                    "press \"Wybierz...\"\n"
-                                    "file \"" +
+                                    "window " +
+                                        quoted(mainWindowTitle("")) +
+                                        "\n"
+                                        "close\n"
+                                        "answer yes\n" // the exit run's backup offer
+                                        "window \"Kopia bezpieczeństwa\"\n"
+                                        "press \"Wybierz...\"\n"
+                                        "file \"" +
                                         archive.string() +
                                         "\"\n"
                                         "press \"Wykonaj kopię\"\n");
@@ -48,7 +50,9 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
                                           "\"\n"
                                           "press \"Przywróć\"\n"
                                           "answer no\n" // data-recovery contact settings
-                                          "window \"Zelvora \\\"Vintrel\\\"\"\n"
+                                          "window " +
+                                          quoted(mainWindowTitle("")) +
+                                          "\n"
                                           "close\n"
                                           "answer no\n"); // the exit run's backup offer
     EXPECT_EQ(restore.exitCode, 0) << restore.transcriptText();

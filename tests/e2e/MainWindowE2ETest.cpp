@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMain = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+const std::string kMain = script::mainWindow("");
 const std::string kDiscard =
     "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
 

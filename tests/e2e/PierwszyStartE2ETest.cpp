@@ -26,15 +26,17 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
                                "pick \"Forma prawna\" 2\n"
                                "press \"OK\"\n"
                                "answer no\n" // data-recovery contact settings
-                               "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                               "close\n"
-                               "answer no\n"); // the exit run's backup offer
+                               "window " +
+                                   quoted(mainWindowTitle("Usługi Testowe")) +
+                                   "\n"
+                                   "close\n"
+                                   "answer no\n"); // the exit run's backup offer
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     // "Nowa firma" goes on to the creation of the year and its company.
     ASSERT_GE(r.transcript.size(), 3u) << r.transcriptText();
     EXPECT_EQ(r.transcript.front(), "OKNO: Pierwszy start");
     EXPECT_TRUE(r.shows("OKNO: Tworzenie nowej firmy")) << r.transcriptText();
-    EXPECT_TRUE(r.shows("OKNO: Zelvora \"Vintrel\"")) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle("Usługi Testowe"))) << r.transcriptText();
     EXPECT_TRUE(fs::is_directory(prog.dataRoot() / "2026")) << r.transcriptText();
 }
 

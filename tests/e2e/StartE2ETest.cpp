@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMainWindow = "OKNO: Zelvora \"Vintrel\"";
+// The main window of a data root without a company record, and of the
+// company the tests create.
+const std::string kMainWindow = "OKNO: " + mainWindowTitle("");
+const std::string kCompany = "Usługi Testowe";
 const std::string kBackupQuestion =
     "PYTANIEZMOZLIWOSCIAUKRYCIA: Aby móc odzyskać dane w razie utraty lub uszkodzenia komputera należy podać "
     "adres email i/lub numer telefonu, który będzie niezbędny do odzyskania danych.\\r\\n\\r\\nCzy chcesz "
@@ -27,9 +30,11 @@ const std::string kStartYearQuestion = "PYTANIECUSTOMOWE: Wybierz rok od któreg
 const std::string kNoBackupAtExit = "answer no\n";
 
 // The closing question of a normal start answered, then the main window closed.
-const std::string kToTheMainWindowAndClose = "answer no\n"
-                                             "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                                             "close\n";
+std::string toTheMainWindowAndClose(const std::string &company = "")
+{
+    return "answer no\nwindow " + quoted(mainWindowTitle(company)) + "\nclose\n";
+}
+const std::string kToTheMainWindowAndClose = toTheMainWindowAndClose();
 
 // The company form filled in enough to be accepted without a question,
 // after the title step of its window; the legal form is chosen after it.
@@ -151,7 +156,9 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
     // Office-source tokens are traced without their credentials.
     RunResult f = prog.run({"-f", "ftp://jan:tajne@127.0.0.1:1/ABC.zip", "", "-d", "-x"}, "");
     EXPECT_EQ(f.exitCode, 1) << f.transcriptText();
-    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << f.transcriptText();
+    EXPECT_TRUE(f.shows("BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"ABC\": ABC.lck: nie można "
+                        "połączyć się z serwerem"))
+        << f.transcriptText();
     const std::string officeTrace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
     for (const char *line : {"zapamietaj firme parametr: ftp://***@127.0.0.1:1/ABC.zip",
                              "+Biuro():checkOut(\"ftp://***@127.0.0.1:1/ABC.zip\")"})
@@ -165,9 +172,10 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     const std::string firstStartToCompany = "window \"Pierwszy start\"\n"
                                             "press \"Nowa firma\"\n";
     const std::string company = newCompany("osoba nie fizyczna");
-    RunResult r = january.run(
-        {}, firstStartToCompany + "answer \"2025\"\n" + company + kToTheMainWindowAndClose + kNoBackupAtExit,
-        "2026-01-31");
+    RunResult r = january.run({},
+                              firstStartToCompany + "answer \"2025\"\n" + company +
+                                  toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                              "2026-01-31");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => 2025")) << r.transcriptText();
     EXPECT_TRUE(fs::exists(january.dataRoot() / "2025" / "FIRMA.dbf"));
@@ -175,8 +183,9 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     EXPECT_NE(readFile(january.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
 
     ProgramFolder february("february");
-    RunResult f = february.run({}, firstStartToCompany + company + kToTheMainWindowAndClose + kNoBackupAtExit,
-                               "2026-02-01");
+    RunResult f =
+        february.run({}, firstStartToCompany + company + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                     "2026-02-01");
     EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
     EXPECT_FALSE(startsWith(f.transcript, "PYTANIECUSTOMOWE")) << f.transcriptText();
     EXPECT_TRUE(fs::exists(february.dataRoot() / "2026" / "FIRMA.dbf"));
@@ -185,10 +194,11 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
 TEST(StartE2E, StartYearQuestionClosedWithoutAButtonCreatesTheCurrentYear)
 {
     ProgramFolder prog("january-closed");
-    RunResult r = prog.run({},
-                           "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n" +
-                               newCompany("osoba nie fizyczna") + kToTheMainWindowAndClose + kNoBackupAtExit,
-                           "2026-01-15");
+    RunResult r =
+        prog.run({},
+                 "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n" +
+                     newCompany("osoba nie fizyczna") + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                 "2026-01-15");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => zamknięte")) << r.transcriptText();
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026"));
@@ -200,14 +210,16 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
     ProgramFolder prog("owner");
     RunResult r = prog.run({},
                            std::string("window \"Pierwszy start\"\npress \"Nowa firma\"\n") +
-                               newCompany("osoba fizyczna") +
-                               "window \"Zelvora \\\"Vintrel\\\" [Nowe dane właściciela]\"\nclose\n"
+                               newCompany("osoba fizyczna") + "window " +
+                               quoted(mainWindowTitle(kCompany) + " [Nowe dane właściciela]") +
+                               "\nclose\n"
                                // A new owner's form holds its presets: closing asks first.
                                "answer yes\n" +
-                               kToTheMainWindowAndClose + kNoBackupAtExit,
+                               toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows("OKNO: Zelvora \"Vintrel\" [Nowe dane właściciela]")) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(kCompany) + " [Nowe dane właściciela]"))
+        << r.transcriptText();
 }
 
 TEST(StartE2E, UnattendedYearCreationReportsAFailure)

@@ -19,6 +19,25 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
+std::string mainWindowTitle(const std::string &company, const std::string &user)
+{
+    const std::string program = "Zelvora \"Vintrel\"";
+    if (!user.empty())
+        return program + " użytkownik " + user + " dla firmy " + company;
+    return program + " dla firmy " + company;
+}
+
+std::string quoted(const std::string &text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string RunResult::transcriptText() const
 {
     std::string text;
@@ -53,9 +72,9 @@ ProgramFolder::~ProgramFolder()
 RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::string &script,
                              const std::string &today, const std::map<std::string, std::string> &env)
 {
-    ++m_runs;
-    const fs::path scriptPath = m_path / ("script-" + std::to_string(m_runs) + ".txt");
-    const fs::path transcriptPath = m_path / ("transcript-" + std::to_string(m_runs) + ".txt");
+    const int number = ++m_runs;
+    const fs::path scriptPath = m_path / ("script-" + std::to_string(number) + ".txt");
+    const fs::path transcriptPath = m_path / ("transcript-" + std::to_string(number) + ".txt");
     std::ofstream(scriptPath, std::ios::binary) << script;
 
     // env(1) sets the folder and the environment of the run; nothing else of

@@ -218,7 +218,7 @@ TEST_F(HandlersTest, RegisterEntrySplitsTheAddress)
         SCOPED_TRACE(c.address);
         for (int s : {slot::kStreet, slot::kHouse, slot::kFlat})
             setFieldValue(field(s), Value("old"));
-        WpisRejestru entry;
+        OsobaZRejestru entry;
         entry.Adres = c.address;
         entry.Miejscowosc = "Kraków";
         editor->wypelnijZRejestruKontrahentow(entry);
@@ -358,21 +358,20 @@ TEST_F(HandlersTest, SettlementFormRulesTheReliefs)
     EXPECT_TRUE(fieldValue(field(slot::kReturnRelief)).asLogical());
 }
 
-TEST_F(HandlersTest, PreviousYearRevenueLessTheContributions)
+TEST_F(HandlersTest, PreviousYearRevenueIsLeftToTheUser)
 {
     company({.year = 2024, .pkpir = false, .ryczalt = true});
-    partnerEditorServices().przychodRoku = [](int year) -> std::optional<Decimal> {
-        return year == 2023 ? std::optional<Decimal>(Decimal(85000)) : std::nullopt;
-    };
     ASSERT_TRUE(open());
     EXPECT_FALSE(field(slot::kPreviousRevenue)->isEnabled());
     user(field(slot::kHealthFromRevenue), true);
     EXPECT_TRUE(field(slot::kPreviousRevenue)->isEnabled());
+    // The program keeps no revenue register: the revenue cannot be given,
+    // the amount stays as the user typed it and nothing is said.
+    dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->ustawDana(Decimal(1000));
+    const std::size_t shown = ui->shown.size();
     editor->pobierzPrzychodZPoprzedniegoRoku();
-    EXPECT_VALUE(fieldValue(field(slot::kPreviousRevenue)), Value(Decimal(85000)));
-    EXPECT_TRUE(
-        ui->saw("Kwota przychodu została obliczona tylko i wyłącznie w oparciu o dane z programu i może "
-                "nie być prawidłową kwotą.\r\n\r\nProszę zweryfikować kwotę."));
+    EXPECT_VALUE(fieldValue(field(slot::kPreviousRevenue)), Value(Decimal(1000)));
+    EXPECT_EQ(ui->shown.size(), shown);
     user(field(slot::kHealthFromRevenue), false);
     EXPECT_TRUE(dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->pobierzDana().isZero());
 }

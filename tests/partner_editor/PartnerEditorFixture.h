@@ -104,7 +104,6 @@ protected:
         globals().declare("oUstawieniaFirmy");
         installDictionary(tablePool());
         EdycjaWspolnikow::nLiczbaInstancji = 0;
-        partnerEditorServices() = {};
         EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = false;
     }
     void TearDown() override
@@ -112,7 +111,6 @@ protected:
         editor.reset();
         Gui::reset();
         PULAZBIOROW::zamknijWszystkie();
-        partnerEditorServices() = {};
         resetSession();
         std::filesystem::remove_all(root);
     }

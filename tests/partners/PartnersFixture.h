@@ -56,6 +56,7 @@ protected:
                               "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"}));
         firma = std::make_shared<Firma>();
         g.declare("oFirma", Value(firma));
+        g.declare("oUstawieniaFirmy", Value(std::make_shared<UstawieniaFirmy>()));
         installDictionary(tablePool());
         session().setErrorHandler([this](const RuntimeError &e) { errors.push_back(e.describe()); });
         const TableDef *def = XDLTABLE("WSPOLNIK");

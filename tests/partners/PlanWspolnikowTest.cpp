@@ -1,7 +1,9 @@
 #include "partners/PlanWspolnikow.h"
 #include "PartnersFixture.h"
+#include "partner_editor/EdycjaWspolnikow.h"
 
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/ProstaPrzegladarka.h"
@@ -9,18 +11,10 @@
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgStaticScalable.h"
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
 
 namespace zv::partnerstest {
 namespace {
-
-struct Otwarcie {
-    std::string title;
-    int area;
-    long record;
-    Browser *browser;
-    std::optional<bool> allowAdd;
-};
 
 class PlanWspolnikowTest : public PartnersFixture {
 protected:
@@ -28,22 +22,6 @@ protected:
     {
         PartnersFixture::SetUp();
         PlanWspolnikow::initClass();
-        UslugiWspolnikow::otworzEdytor = [this](const std::string &title, int area, long record,
-                                                Browser *browser,
-                                                std::optional<bool> allowAdd) -> std::shared_ptr<Window> {
-            opened.push_back({title, area, record, browser, allowAdd});
-            if (refuse)
-                return nullptr;
-            return gui().open<OknoModalne>(Size{100, 100}, title);
-        };
-        UslugiWspolnikow::pokazZakladke = [this](Window &, int tab) { tabs.push_back(tab); };
-        UslugiWspolnikow::wybierzTaFirme = [this] { ++reloads; };
-    }
-    void TearDown() override
-    {
-        UslugiWspolnikow::otworzEdytor = nullptr;
-        UslugiWspolnikow::pokazZakladke = nullptr;
-        PartnersFixture::TearDown();
     }
     std::vector<std::string> captions(PlanWspolnikow &plan)
     {
@@ -52,11 +30,20 @@ protected:
             r.push_back(b->caption());
         return r;
     }
-
-    std::vector<Otwarcie> opened;
-    std::vector<int> tabs;
-    int reloads = 0;
-    bool refuse = false;
+    // The partner editors open, oldest first.
+    static std::vector<EdycjaWspolnikow *> editors()
+    {
+        std::vector<EdycjaWspolnikow *> out;
+        for (const auto &w : gui().windows())
+            if (auto *e = dynamic_cast<EdycjaWspolnikow *>(w.get()); e && !e->isDestroyed())
+                out.push_back(e);
+        return out;
+    }
+    static void closeEditors()
+    {
+        for (EdycjaWspolnikow *e : editors())
+            e->destroy();
+    }
 };
 
 TEST_F(PlanWspolnikowTest, OwnerEntryByNumberOfRecords)
@@ -64,39 +51,37 @@ TEST_F(PlanWspolnikowTest, OwnerEntryByNumberOfRecords)
     // No owner yet: a new record, with the tab asked for in front.
     {
         PlanWlasciciela entry(false, 3);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].title, "Nowe dane właściciela");
-        EXPECT_EQ(opened[0].record, 0);
-        EXPECT_EQ(opened[0].browser, nullptr);
-        EXPECT_EQ(opened[0].allowAdd, std::optional<bool>(false));
-        EXPECT_EQ(tabs, std::vector<int>{3});
+        auto *e = dynamic_cast<EdycjaWspolnikow *>(entry.oEdytor.get());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->title(), "Nowe dane właściciela");
+        EXPECT_EQ(e->Rekord, 0);
+        EXPECT_EQ(e->browser(), nullptr);
+        EXPECT_FALSE(e->lAllowAdd);
+        EXPECT_EQ(e->oGrupaZakladek->active(), 3);
         EXPECT_FALSE(entry.oLista);
+        closeEditors();
     }
     // One record: that record, the editor's own default permission.
     dodajWspolnika({{"NAZWISKO", Value("Kowalski")}});
-    opened.clear();
-    tabs.clear();
     {
-        PlanWlasciciela entry(std::nullopt, 2);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].title, "Edycja danych właściciela");
-        EXPECT_EQ(opened[0].record, 1);
-        EXPECT_EQ(opened[0].allowAdd, std::nullopt);
-        EXPECT_EQ(tabs, std::vector<int>{2});
+        PlanWlasciciela entry(std::nullopt, 5);
+        auto *e = dynamic_cast<EdycjaWspolnikow *>(entry.oEdytor.get());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->title(), "Edycja danych właściciela");
+        EXPECT_EQ(e->Rekord, 1);
+        EXPECT_TRUE(e->lAllowAdd);
+        EXPECT_EQ(e->oGrupaZakladek->active(), 5);
+        // A second entry while the editor is open: refused, nothing more opens.
+        PlanWlasciciela refused(std::nullopt, 3);
+        EXPECT_FALSE(refused.oEdytor);
+        EXPECT_EQ(editors().size(), 1u);
+        EXPECT_EQ(e->oGrupaZakladek->active(), 5);
+        closeEditors();
     }
-    // A refused editor: no tab is brought forward.
-    refuse = true;
-    tabs.clear();
-    PlanWlasciciela refused(std::nullopt, 2);
-    EXPECT_TRUE(tabs.empty());
-    refuse = false;
     // Two records: the list; the tab number has no effect.
     dodajWspolnika({{"NAZWISKO", Value("Nowak")}});
-    opened.clear();
-    tabs.clear();
     PlanWlasciciela entry(std::nullopt, 3);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(tabs.empty());
+    EXPECT_TRUE(editors().empty());
     ASSERT_TRUE(entry.oLista);
     EXPECT_EQ(entry.oLista->title(), "Wspólnicy");
 }
@@ -127,15 +112,18 @@ TEST_F(PlanWspolnikowTest, ListColumnsButtonsAndEditorCalls)
 
     plan->Przegladarka->idzDo(2);
     plan->Ramka->Przycisk[1]->press();
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_EQ(editors()[0]->title(), "Edycja danych o wspólnikach");
+    EXPECT_EQ(editors()[0]->Rekord, 2);
+    EXPECT_EQ(editors()[0]->WorkSpace, plan->WorkSpace);
+    EXPECT_EQ(editors()[0]->browser(), plan->Przegladarka);
+    closeEditors();
     plan->Ramka->Przycisk[0]->press();
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].title, "Edycja danych o wspólnikach");
-    EXPECT_EQ(opened[0].record, 2);
-    EXPECT_EQ(opened[0].area, plan->WorkSpace);
-    EXPECT_EQ(opened[0].browser, plan->Przegladarka);
-    EXPECT_EQ(opened[1].title, "Nowy wspólnik");
-    EXPECT_EQ(opened[1].record, 0);
-    EXPECT_EQ(opened[1].area, plan->WorkSpace);
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_EQ(editors()[0]->title(), "Nowy wspólnik");
+    EXPECT_EQ(editors()[0]->Rekord, 0);
+    EXPECT_EQ(editors()[0]->WorkSpace, plan->WorkSpace);
+    closeEditors();
 
     // The rates window opens by itself.
     plan->Ramka->Przycisk[4]->press();
@@ -201,12 +189,12 @@ TEST_F(PlanWspolnikowTest, DeleteAsksThenReloadsTheCompany)
     recorder->answers = {false};
     plan->usun();
     EXPECT_EQ(recorder->shown.back(), PlanWspolnikow::kPytanieUsun);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(firma->IloscWspolnikow, 0); // not reloaded
     EXPECT_EQ(plan->Przegladarka->rowCount(), 2);
     EXPECT_EQ(tablePool().table(plan->WorkSpace)->recno(), 1u);
     plan->Przegladarka->idzDo(2);
     plan->usun();
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(firma->IloscWspolnikow, 1); // the company reloaded without the deleted partner
     EXPECT_EQ(plan->Przegladarka->rowCount(), 1);
     EXPECT_EQ(plan->Przegladarka->rowTexts(1)[0], "A");
 }
@@ -223,8 +211,9 @@ TEST_F(PlanWspolnikowTest, PublicNames)
     EXPECT_EQ(errors.asArray().size(), 365u);
     EXPECT_TRUE(klasa->get("lUdzialyWspolnikowNieSumujaSie").asLogical());
     publicNames().create("PLANWLASCICIELA", {Value(), Value(false)});
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].allowAdd, std::optional<bool>(false));
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_FALSE(editors()[0]->lAllowAdd);
+    closeEditors();
 
     // Fields and the health browser made by name in another library's window.
     auto host = std::make_shared<WindowObject>(gui().open<OknoModalne>(Size{400, 400}, "Obca"));

@@ -109,7 +109,7 @@ TEST_F(OknaStartoweTest, ChangeHistoryAtStartOncePerVersion)
 
     // A log whose newest header is the version last seen: the no-changes text.
     ustaw("Aktualizacja", "OstatniaWersja", "2026.1");
-    uslugiPowloki().numerWersji = [] { return std::string("2026.2"); };
+    globals().set("oApp", std::make_shared<Aplikacja>("2026.2"));
     auto none = gui().open<HistoriaZmian>(false);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->tekst()->pobierzDana(), HistoriaZmian::kBrakZmian);
@@ -117,21 +117,20 @@ TEST_F(OknaStartoweTest, ChangeHistoryAtStartOncePerVersion)
 
 TEST_F(OknaStartoweTest, WhatsNewUntilSwitchedOff)
 {
-    std::string option = "";
-    uslugiPowloki().opcjaNowosci = [&option] { return option; };
-    uslugiPowloki().ustawOpcjeNowosci = [&option](const std::string &v) { option = v; };
+    auto opcje = globals().objectAs<Opcje>("Opcje");
+    auto option = [&opcje] { return opcje->text("Nowosci"); };
     script("");
     EXPECT_TRUE(Nowosci::czyPokazac());
-    option = "cokolwiek";
+    opcje->setText("Nowosci", "cokolwiek");
     EXPECT_TRUE(Nowosci::czyPokazac());
 
     auto window = gui().open<Nowosci>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), "O nowościach");
-    EXPECT_EQ(option, ""); // cleared on opening
+    EXPECT_EQ(option(), ""); // cleared on opening
     window->pole()->ustawDana(true);
     window->zamknij();
-    EXPECT_EQ(option, "ksef-2.0");
+    EXPECT_EQ(option(), "ksef-2.0");
     EXPECT_FALSE(Nowosci::czyPokazac());
 
     // Opened again and closed unticked: due at the next start.
@@ -143,9 +142,8 @@ TEST_F(OknaStartoweTest, WhatsNewUntilSwitchedOff)
 // The frame's close button and the title-bar close both record the check box.
 TEST_F(OknaStartoweTest, WhatsNewRecordsTheBoxHoweverItIsClosed)
 {
-    std::string option;
-    uslugiPowloki().opcjaNowosci = [&option] { return option; };
-    uslugiPowloki().ustawOpcjeNowosci = [&option](const std::string &v) { option = v; };
+    auto opcje = globals().objectAs<Opcje>("Opcje");
+    auto option = [&opcje] { return opcje->text("Nowosci"); };
     script("");
     for (const bool titleBar : {false, true}) {
         auto window = gui().open<Nowosci>();
@@ -161,7 +159,7 @@ TEST_F(OknaStartoweTest, WhatsNewRecordsTheBoxHoweverItIsClosed)
             ASSERT_NE(button, nullptr);
             button->activate({}, {}, *button);
         }
-        EXPECT_EQ(option, "ksef-2.0") << titleBar;
+        EXPECT_EQ(option(), "ksef-2.0") << titleBar;
         EXPECT_NE(window->status(), 1) << titleBar;
     }
 }
@@ -272,7 +270,7 @@ TEST_F(OknaStartoweTest, UpdateReminderCountsFromTheFirstStartOfAVersion)
     EXPECT_LT(reminder->przyciski()[2]->currentPos().x, reminder->przyciskZamknij()->currentPos().x);
 
     // A new version starts the count again, even while due.
-    uslugiPowloki().numerWersji = [] { return std::string("2026.2"); };
+    globals().set("oApp", std::make_shared<Aplikacja>("2026.2"));
     EXPECT_EQ(gui().open<PowiadomienieOAktualizacjach>(), nullptr);
     EXPECT_EQ(ustawienia().get("Aktualizacja", "Data"), dzis.format('.'));
 
@@ -289,7 +287,7 @@ TEST_F(OknaStartoweTest, StartupWindowsInOrder)
     otworzOknaStartowe(false);
     std::vector<std::string> titles;
     for (const auto &w : gui().windows())
-        if (w->status() == 1)
+        if (w->status() == 1 && w != okno)
             titles.push_back(w->title());
     // The update reminder is not due on the first start of a version.
     EXPECT_EQ(titles, (std::vector<std::string>{"Historia zmian", "Kopia bezpieczeństwa", "O nowościach"}));
@@ -298,7 +296,7 @@ TEST_F(OknaStartoweTest, StartupWindowsInOrder)
     otworzOknaStartowe(true);
     titles.clear();
     for (const auto &w : gui().windows())
-        if (w->status() == 1)
+        if (w->status() == 1 && w != okno)
             titles.push_back(w->title());
     EXPECT_EQ(titles, (std::vector<std::string>{"O nowościach"}));
     (void)run;

@@ -58,10 +58,10 @@ TEST_F(PasekTest, RemovingByNameShiftsTheLaterSlotsUp)
     };
     for (const Case &c : cases) {
         store(c.before);
-        const int before = rebuilds;
+        const int before = rebuilds();
         Editor::usunElement(c.name);
         EXPECT_EQ(stored(), c.after) << c.name;
-        EXPECT_EQ(rebuilds, before + 1);
+        EXPECT_EQ(rebuilds(), before + 1);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(PasekTest, AddingByNameTakesTheFirstEmptySlot)
     store({"1", "2", "3", "4", "5", "6", "7"});
     Editor::dodajElement("8");
     EXPECT_EQ(stored(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(rebuilds(), 2);
 }
 
 TEST_F(PasekTest, EditorLoadsArrangesAndSaves)
@@ -113,7 +113,7 @@ TEST_F(PasekTest, EditorLoadsArrangesAndSaves)
     EXPECT_TRUE(editor->zapisz());
     EXPECT_EQ(stored(), (std::vector<std::string>{"Stawki VAT", "Dane firmy", "Separator", "Separator",
                                                   "Separator", "Separator", "Separator"}));
-    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(rebuilds(), 1);
     editor->destroy();
 }
 
@@ -197,7 +197,7 @@ press "Anuluj"
     EXPECT_EQ(run.transcript(),
               (std::vector<std::string>{"OKNO: Główne", "OKNO: Edycja paska narzędzi",
                                         "SCRIPT ERROR: the script has ended, but the program "
-                                        "waits for the user (open windows: \"Główne\")"}));
+                                        "waits for the user (open windows: \"Zelvora\", \"Główne\")"}));
     main->destroy();
 
     // Called by name, without a button, the editor opens at once.

@@ -4,6 +4,7 @@
 
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Ustawienia.h"
@@ -27,19 +28,6 @@ public:
         return {};
     }
     void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
-};
-
-// Options with any member, as the options library's object answers.
-class FakeOpcje : public Object {
-public:
-    std::map<std::string, Value> members;
-    Value get(std::string_view m) const override
-    {
-        auto it = members.find(std::string(m));
-        return it == members.end() ? Value() : it->second;
-    }
-    void set(std::string_view m, const Value &v) override { members[std::string(m)] = v; }
-    bool respondsTo(std::string_view) const override { return true; }
 };
 
 class OknoFixture : public ::testing::Test {
@@ -67,8 +55,8 @@ protected:
                               "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"}));
         g.declare("NazwaProgramu", "Vintrel ");
         g.declare("FirmaPelna", "Firma Testowa  ");
-        opcje = std::make_shared<FakeOpcje>();
-        opcje->members["maxIloscIkonPaskaNarzedzi"] = 10;
+        opcje = std::make_shared<Opcje>();
+        opcje->set("maxIloscIkonPaskaNarzedzi", Value(10));
         g.declare("Opcje", Value(ObjectRef(opcje)));
         installDictionary(tablePool());
         session().setErrorHandler([this](const RuntimeError &e) { errors.push_back(e.describe()); });
@@ -116,7 +104,7 @@ protected:
 
     Recorder *recorder = nullptr;
     std::filesystem::path dir;
-    std::shared_ptr<FakeOpcje> opcje;
+    std::shared_ptr<Opcje> opcje;
     std::vector<std::string> errors;
 };
 

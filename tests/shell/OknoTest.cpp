@@ -63,12 +63,13 @@ class OknoTest : public OknoFixture {};
 
 TEST_F(OknoTest, CountingLeavesOutTheStartUpInformationWindowsInMdi)
 {
+    opcje->set("interfejs", Value("TDI"));
     auto w = mainWindow();
     gui().open<Named<kNowosci>>();
     auto info = gui().open<Named<kPodobny>>();
     info->setTitle("Kopia bezpieczeństwa danych");
     EXPECT_EQ(w->IloscOkien(), 2) << "without MDI the base counts every other window";
-    opcje->members["interfejs"] = "MDI";
+    opcje->set("interfejs", Value("MDI"));
     EXPECT_EQ(w->IloscOkien(), 1) << "a window is told apart by its class, not by a title prefix";
     gui().open<Named<kFaktury>>();
     EXPECT_EQ(w->IloscOkien(), 2);
@@ -95,7 +96,7 @@ TEST_F(OknoTest, ClosingAndSwitchingByClass)
 
 TEST_F(OknoTest, MenusFollowTheInterfaceAndTheNetworkEdition)
 {
-    opcje->members["interfejs"] = "MDI";
+    opcje->set("interfejs", Value("MDI"));
     SIEC().wersjaSieciowa = true;
     auto w = mainWindow();
     ASSERT_NE(w->menuBar(), nullptr);
@@ -108,7 +109,7 @@ TEST_F(OknoTest, MenusFollowTheInterfaceAndTheNetworkEdition)
     ASSERT_GT(update, 0);
     EXPECT_FALSE(pomoc->item(update)->enabled);
 
-    opcje->members["interfejs"] = "TDI";
+    opcje->set("interfejs", Value("TDI"));
     auto tabbed = gui().open<Okno>(true);
     EXPECT_EQ(tabbed->MenuOkno, nullptr);
     EXPECT_EQ(tabbed->colorBG, -1);
@@ -129,8 +130,8 @@ TEST_F(OknoTest, BackgroundRules)
         {"", 2, false, -1, "#10"},
     };
     for (const Case &c : cases) {
-        opcje->members["trybMenu"] = c.trybMenu;
-        opcje->members["darkMode"] = c.dark;
+        opcje->set("trybMenu", Value(c.trybMenu));
+        opcje->set("darkMode", Value(c.dark));
         auto w = gui().open<Okno>(false, c.kolor);
         EXPECT_EQ(w->colorBG, c.colour) << c.kolor;
         EXPECT_EQ(w->bitmapaTla, c.bitmap) << c.kolor;
@@ -140,7 +141,7 @@ TEST_F(OknoTest, BackgroundRules)
 TEST_F(OknoTest, WizardBasesBuildTheirFrameAroundTheContent)
 {
     auto main = mainWindow();
-    opcje->members["darkMode"] = true;
+    opcje->set("darkMode", Value(true));
     auto info = gui().open<Informacja>();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->contentCalls, 1);
@@ -230,11 +231,11 @@ TEST_F(OknoTest, TabbedInterfaceGivesTheFocusToTheFrontTabsList)
     hidden->hide(); // a minimised tab
     auto plain = gui().open<Named<kFaktury>>();
 
-    opcje->members["interfejs"] = "MDI";
+    opcje->set("interfejs", Value("MDI"));
     w->setInputFocus();
     EXPECT_EQ(gui().focus(), w.get()) << "outside the tabbed interface the frame keeps it";
 
-    opcje->members["interfejs"] = "TDI";
+    opcje->set("interfejs", Value("TDI"));
     w->setInputFocus();
     EXPECT_EQ(gui().focus(), plain.get());
 

@@ -64,7 +64,7 @@ TEST_F(PasekNarzedziTest, LeftGroupFollowsTheStoreAndTheSeparatorRule)
 
 TEST_F(PasekNarzedziTest, SlotsBeyondTheConfiguredCountAreNotRead)
 {
-    opcje->members["maxIloscIkonPaskaNarzedzi"] = 1;
+    opcje->set("maxIloscIkonPaskaNarzedzi", Value(1));
     store({"Faktury", "Kasa"});
     auto w = mainWindow();
     w->zaladujPasekNarzedzi();
@@ -179,10 +179,10 @@ TEST_F(PasekNarzedziTest, InclusionToggleShowsTheNoticeOnceAndFlipsTheOption)
     w->zmienUwzglednienieDokumentow();
     EXPECT_TRUE(visible("!"));
     EXPECT_TRUE(visible("+"));
-    EXPECT_EQ(opcje->members["uwzgledniajNiezaksiegowaneDokumenty"].asLogical(), true);
+    EXPECT_EQ(opcje->get("uwzgledniajNiezaksiegowaneDokumenty").asLogical(), true);
     w->zmienUwzglednienieDokumentow();
     EXPECT_FALSE(visible("!"));
-    EXPECT_EQ(opcje->members["uwzgledniajNiezaksiegowaneDokumenty"].asLogical(), false);
+    EXPECT_EQ(opcje->get("uwzgledniajNiezaksiegowaneDokumenty").asLogical(), false);
     w->zmienUwzglednienieDokumentow();
     ASSERT_EQ(recorder->shown.size(), 1u);
     EXPECT_EQ(recorder->shown[0].substr(0, 10), "Uwaga!\r\n\r\n");

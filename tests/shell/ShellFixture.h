@@ -8,11 +8,14 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/PierwszyStartUslugi.h"
+#include "support/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +61,14 @@ protected:
             (void)t->unlockAll();
             ZAMKNIJZBIOR();
         }
-        uslugiPowloki().numerWersji = [] { return std::string("2026.1"); };
-        uslugiPowloki().maxIloscIkon = [this] { return maxIcons; };
-        uslugiPowloki().przebudujPasek = [this] { ++rebuilds; };
+        auto application = std::make_shared<Aplikacja>("2026.1");
+        globals().declare("oApp", application);
+        auto opcje = std::make_shared<Opcje>();
+        opcje->setNumber("maxIloscIkonPaskaNarzedzi", maxIcons);
+        globals().declare("Opcje", opcje);
+        globals().declare("NazwaProgramu", "Zelvora");
+        okno = zv::testing::openMainWindow();
+        builtAtStart = okno->ileBudowPaska();
         session().setClock([this] { return dzis; });
     }
     void TearDown() override
@@ -87,9 +95,13 @@ protected:
         out << bytes;
     }
 
+    // The builds of the main window's toolbar since the test began.
+    int rebuilds() const { return okno->ileBudowPaska() - builtAtStart; }
+
     std::filesystem::path root;
     int maxIcons = 7;
-    int rebuilds = 0;
+    std::shared_ptr<Okno> okno;
+    int builtAtStart = 0;
     Date dzis = Date::fromYmd(2026, 3, 10);
 };
 

@@ -2,10 +2,9 @@
 
 #include "platform/libs/customerhub/PlikHash.h"
 #include "platform/libs/customerhub/Portal.h"
-#include "startup/StartHooks.h"
 
 #include "RemoteModeFixture.h"
-#include "support/FakeMainWindow.h"
+#include "support/MainWindow.h"
 
 namespace zv::test {
 namespace {
@@ -113,17 +112,22 @@ TEST_F(ArchiwumWChmurzeTest, NoArchiveYetOffersTheFirstStart)
         bool checkedOut;
         bool restored;
     };
-    for (const Case &c : {Case{1, -1, true, false}, Case{2, -1, true, true}, Case{3, 1, false, false}}) {
+    // The first-start dialog's buttons; "Mam archiwum" opens the restore,
+    // whose cancel ends the program.
+    const char *kButtons[] = {"", "Nowa firma", "   Mam archiwum"};
+    for (const Case &c : {Case{1, -1, true, false}, Case{2, 1, false, true}, Case{3, 1, false, false}}) {
         restart();
         ArchiwumWChmurze::lCheckedOut() = false;
         portal->status = "notFound";
-        bool restored = false;
-        startHooks().cloudFirstStart = [&c] { return c.result; };
-        startHooks().restoreBackup = [&restored] { restored = true; };
-        script("");
+        const std::string choice =
+            c.result == 3 ? "close\n" : std::string("press \"") + kButtons[c.result] + "\"\n";
+        HeadlessFrontEnd &run =
+            script("window \"Pierwszy start\"\n" + choice +
+                   (c.restored ? "window \"Przywracanie kopii bezpieczeństwa\"\npress \"Anuluj\"\n" : ""));
         EXPECT_EQ(runToEnd([] { ArchiwumWChmurze::checkOut(); }), c.exitCode) << c.result;
         EXPECT_EQ(ArchiwumWChmurze::lCheckedOut(), c.checkedOut) << c.result;
-        EXPECT_EQ(restored, c.restored) << c.result;
+        EXPECT_EQ(shown(run).find("OKNO: Przywracanie kopii bezpieczeństwa") != std::string::npos, c.restored)
+            << c.result;
     }
 }
 
@@ -209,9 +213,9 @@ TEST_F(ArchiwumWChmurzeTest, RefusedCheckInKeepsTheCopy)
 TEST_F(ArchiwumWChmurzeTest, IntermediateSendAsksToCloseWindows)
 {
     serve();
-    auto main = std::make_shared<zv::testing::FakeMainWindow>();
-    main->otwarteOkna = 2;
-    globals().set("GOkno", ObjectRef(main));
+    auto main = zv::testing::openMainWindow();
+    const std::vector<std::shared_ptr<Window>> others = {zv::testing::openOtherWindow(),
+                                                         zv::testing::openOtherWindow()};
     script("answer no\n");
     ArchiwumWChmurze::checkOut();
     ArchiwumWChmurze::checkIn(false);
@@ -221,7 +225,8 @@ TEST_F(ArchiwumWChmurzeTest, IntermediateSendAsksToCloseWindows)
     restart();
     script("answer yes\n");
     ArchiwumWChmurze::checkIn(false);
-    EXPECT_EQ(main->zamkniecia, 1);
+    for (const auto &other : others)
+        EXPECT_TRUE(other->isDestroyed());
     EXPECT_EQ(portal->checkins, std::vector<bool>{false});
     // An intermediate send keeps the working copy; the exit sends nothing more.
     EXPECT_TRUE(fs::exists(workingCopy() / "Tabele"));

@@ -2,6 +2,7 @@
 
 #include "platform/db/InstanceLock.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/officelink/LockFile.h"
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Napis.h"
@@ -31,7 +32,7 @@ TEST_F(BiuroTest, ArchiveTakenOutLockedAndSentBackAtCheckIn)
     EXPECT_EQ(g.text("gFirmaZrodlo"), g.text("KatalogBiura") + "/Firma.zip");
     EXPECT_EQ(g.text("KatalogKorzenia"), workingCopy().string() + "/");
     EXPECT_EQ(readFile(workingCopy() / "2026" / "b.dbf"), "rok");
-    auto held = LockFile::load(lock().string());
+    auto held = LockFile::load(lock().string()).value();
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->uuid, Biuro::stan().oLockFile->uuid);
     EXPECT_FALSE(held->host.empty());
@@ -74,7 +75,7 @@ TEST_F(BiuroTest, FoundLockIsAskedAboutAndReplaced)
     restart();
     script("answer yes\n");
     Biuro::checkOut("Firma.zip");
-    auto now = LockFile::load(lock().string());
+    auto now = LockFile::load(lock().string()).value();
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now->uuid, other->uuid);
 }
@@ -243,11 +244,14 @@ TEST_F(BiuroTest, RefusalsEndTheProgram)
         << shown(damaged);
     EXPECT_FALSE(fs::exists(workingCopy())) << "no empty copy left for the next start";
 
-    // An FTP server that cannot be reached.
+    // An FTP server that cannot be reached: its lock cannot even be read.
     restart();
     HeadlessFrontEnd &ftp = script("");
     EXPECT_EQ(runToEnd([] { Biuro::checkOut("ftp://127.0.0.1:1/biuro/Firma.zip"); }), 1);
-    EXPECT_NE(shown(ftp).find("Nie można pobrać danych z serwera FTP"), std::string::npos) << shown(ftp);
+    EXPECT_NE(shown(ftp).find("Nie można sprawdzić blokady danych firmy \"Firma\": Firma.lck: nie można "
+                              "połączyć się z serwerem"),
+              std::string::npos)
+        << shown(ftp);
 }
 
 TEST_F(BiuroTest, OfficeSettingsChooseTheRemoteOfficeFolder)

@@ -1,5 +1,10 @@
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/core/Network.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -10,9 +15,15 @@
 #include "startup/MainLoopRules.h"
 #include "startup/StartupState.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace zv;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,7 +46,7 @@ public:
     std::string nazwaOkna() const override { return "Kontrahenci"; }
 };
 
-class MainLoopTest : public testing::Test {
+class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,20 +79,24 @@ TEST_F(MainLoopTest, EventsWithoutTargetAreDroppedAndQuitStillReachesItsTarget)
     EXPECT_EQ(window->received, (std::vector<int>{ev::kUserRunBlock, ev::kUserQuit}));
 }
 
-TEST_F(MainLoopTest, StartupWindowsOpenThroughTheHookWithTraceLines)
+TEST_F(MainLoopTest, StartupWindowsOpenWithTraceLines)
 {
+    // A program whose backup was never made: the backup reminder is due.
+    zv::testing::TempFolder tmp("main-loop");
+    fs::create_directories(tmp.fsPath() / "Core" / "ZV" / "Ustawienia");
+    globals().declare("KatalogCore", (tmp.fsPath() / "Core" / "ZV").string() + "/");
+    globals().declare("KatalogProgramu", tmp.path());
+    globals().declare("Opcje", std::make_shared<Opcje>());
     auto window = gui().open<Recording>();
     auto diagnostics = Diagnostyka::instance();
     diagnostics->wlaczona = true;
-    std::vector<bool> calls;
-    startupState().hooks.startupWindows = [&](bool withBackupReminder) {
-        calls.push_back(withBackupReminder);
-    };
     gui().post(ev::kUserStartupWindows, {}, {});
     gui().post(ev::kUserStartupWindows, {}, {}, window->id());
     gui().post(ev::kUserQuit, {}, {}, window->id());
     runMainLoop();
-    EXPECT_EQ(calls, std::vector<bool>{true});
+    // Only the event with a target opened them.
+    const auto &shown = front->transcript();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "OKNO: Kopia bezpieczeństwa"), 1);
     auto lines = diagnostics->lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "+OknaStartowe"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "-OknaStartowe"), lines.end());
@@ -89,15 +104,32 @@ TEST_F(MainLoopTest, StartupWindowsOpenThroughTheHookWithTraceLines)
 
 TEST_F(MainLoopTest, KeysGoToTheShortcutsFirst)
 {
+    // F2 is bound to a macro text in the user's shortcuts.
+    zv::testing::TempFolder tmp("main-loop-keys");
+    globals().declare("KatalogKorzenia", tmp.path() + "/");
+    globals().declare("RokKsiegowy", 2026);
+    globals().declare("Nacisnieto", 0);
+    installDictionary(tablePool());
+    const TableDef *def = XDLTABLE("SKROTY");
+    ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2026).string(), *def).isOk());
+    ASSERT_GE(OTWORZZBIOR("SKROTY"), 0);
+    Table *t = tablePool().table();
+    ASSERT_TRUE(t->append().isOk());
+    ASSERT_TRUE(t->set("KLAWISZ", Value("F2")).isOk());
+    ASSERT_TRUE(t->set("KOD", Value(65649)).isOk());
+    ASSERT_TRUE(t->set("MAKRO", Value("Nacisnieto := Nacisnieto + 1")).isOk());
+    ASSERT_TRUE(t->flush().isOk());
+    (void)t->unlockAll();
+    ZAMKNIJZBIOR();
+    SKROTYKLAWISZOWE().wlaczone = true;
+
     auto window = gui().open<Recording>();
-    startupState().hooks.shortcut = [](const EventParam &key, const EventParam &, Widget &) {
-        return key.toNumber() == 65649; // F2 is a shortcut
-    };
     gui().post(ev::kKeyboard, 65649, {}, window->id());
     gui().post(ev::kKeyboard, 65, {}, window->id());
     gui().post(ev::kUserQuit, {}, {}, window->id());
     runMainLoop();
     EXPECT_EQ(window->received, (std::vector<int>{ev::kKeyboard, ev::kUserQuit}));
+    EXPECT_EQ(globals().integer("Nacisnieto"), 1);
 }
 
 TEST(MainLoopRules, OperationTextsAndExemptCaptions)
@@ -129,7 +161,7 @@ TEST_F(RightsTest, RefusedButtonIsReportedAndItsActionDoesNotRun)
     auto *button = make<PrzyciskZIkona>(frame, Point{0, 0}, Size{80, 25}, "Usuń");
     button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) { ++pressed; };
     SIEC().wersjaSieciowa = true;
-    KONTROLAUZYTKOWNIKOW().refused.insert("Wywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\"");
+    KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {"Wywołanie w oknie \"Kontrahenci\" funkcji \"Usuń\""}});
     gui().post(ev::kActivate, {}, {}, button->id());
     gui().post(ev::kUserQuit, {}, {}, list->id());
     runMainLoop();

@@ -38,6 +38,7 @@ protected:
         fs::current_path(program);
         ASSERT_TRUE(os::setEnvironmentVariable("XDG_CONFIG_HOME", (tmp.fsPath() / "config").string()));
         globals().declare("oApp", std::make_shared<Aplikacja>("2026.5.4.5199"));
+        globals().declare("NazwaProgramu", kNazwaProgramu);
         declareRunFlags(globals());
         DEFINICJE();
     }

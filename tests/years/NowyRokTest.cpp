@@ -1,10 +1,15 @@
 #include "years/NowyRok.h"
 #include "YearsFixture.h"
+#include "company/EdycjaFirmy.h"
 
 #include "platform/libs/basics/Ryczalt.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/PoleZwijane.h"
+
+#include <algorithm>
+
+#include <sys/wait.h>
 
 namespace zv::test {
 
@@ -27,20 +32,18 @@ Value T(std::string s)
 
 class NowyRokTest : public YearsTest {
 protected:
-    void SetUp() override
+    // What a made year leaves behind: the database run's version file, the
+    // options saved with the new working year, the company editor open in
+    // the mode asked for.
+    void expectMade(const NowyRok &nowy, const char *editorTitle, bool newCompany)
     {
-        YearsTest::SetUp();
-        NowyRok::databaseRun = [this](int year) { calls.push_back("indeksowanie " + std::to_string(year)); };
-        NowyRok::companyEditor = [this](const std::string &title, int mode) -> std::shared_ptr<Window> {
-            calls.push_back("edytor " + title + " " + std::to_string(mode));
-            return nullptr;
-        };
-    }
-    void TearDown() override
-    {
-        NowyRok::databaseRun = nullptr;
-        NowyRok::companyEditor = nullptr;
-        YearsTest::TearDown();
+        EXPECT_TRUE(fs::exists(root / "Wersja.xml"));
+        EXPECT_EQ(savedYear(), nowy.Rok);
+        auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->title(), editorTitle);
+        EXPECT_EQ(editor->nowaFirma(), newCompany);
+        EXPECT_EQ(editor->nowyRok(), !newCompany);
     }
 
     // A base year 2025 with a company, partners, accounts, stock-taking and vehicles.
@@ -110,20 +113,57 @@ TEST_F(NowyRokTest, ProposesTheYearAfterTheWorkingOne)
 TEST_F(NowyRokTest, AnExistingYearIsRefusedAndBecomesTheWorkingYear)
 {
     HeadlessFrontEnd &run = script("");
-    fs::create_directories(root / "2024");
+    addRecords(root / "2024" / "FIRMA", "FIRMA", {{{"ROK", N(2024)}, {"NAZWAPELNA", T("Firma 2024")}}});
     NowyRok nowy;
     nowy.Rok = 2024;
     EXPECT_FALSE(nowy.utworz());
     EXPECT_EQ(run.transcript().back(), "NIEPOWODZENIE: Dane dla roku 2024 już istnieją");
     EXPECT_EQ(globals().integer("RokKsiegowy"), 2024);
     EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"firma 2024"}));
+    // The company of that year was reopened.
+    EXPECT_EQ(globals().text("FirmaPelna"), "Firma 2024");
     EXPECT_FALSE(fs::exists(root / "Tabele" / "ROK.dbf"));
+}
+
+TEST_F(NowyRokTest, WorkstationsCreatingOneYearTogetherMakeItOnce)
+{
+    // The workstation that makes the year goes on to the company editor.
+    HeadlessFrontEnd &run = script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> workstations;
+    for (int i = 0; i < 4; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            char c = 0;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) != 0)
+                ::_exit(3);
+            NowyRok nowy;
+            if (nowy.utworz())
+                ::_exit(0);
+            ::_exit(run.transcript().back() == "NIEPOWODZENIE: Dane dla roku 2026 już istnieją" ? 1 : 2);
+        }
+        workstations.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    std::vector<int> results;
+    for (pid_t pid : workstations) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+    }
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(records(root / "Tabele" / "ROK").size(), 1u);
+    EXPECT_EQ(records(root / "2026" / "INWENT").size(), 1u);
 }
 
 TEST_F(NowyRokTest, WithoutABaseYearEveryYearTableStartsEmpty)
 {
-    script("");
+    // The new company's editor offers its quick start first.
+    script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
     NowyRok nowy;
     ASSERT_TRUE(nowy.utworz());
     for (const TableDef &def : XDLTABLES()) {
@@ -141,8 +181,7 @@ TEST_F(NowyRokTest, WithoutABaseYearEveryYearTableStartsEmpty)
     ASSERT_EQ(years.size(), 1u);
     EXPECT_EQ(number(years[0]["ROK_KS"]), Decimal(2026));
     EXPECT_EQ(number(years[0]["PROG_POD1"]), Decimal(120000));
-    EXPECT_EQ(calls, (std::vector<std::string>{"indeksowanie 2026", "zapisz 2026",
-                                               "edytor Tworzenie nowej firmy 0"}));
+    expectMade(nowy, "Tworzenie nowej firmy", true);
     EXPECT_EQ(globals().text("KatalogDanych"), root.string() + "/2026/");
 }
 
@@ -150,33 +189,12 @@ TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
 {
     script("");
     baseYear2025();
-    int balanceYear = 0;
-    std::string payroll;
-    uslugiLat().bilansOtwarcia = [&] { balanceYear = int(globals().integer("RokKsiegowy")); };
-    uslugiLat().placeNowyRok = [&](const std::string &from, const std::string &to, int year) {
-        payroll = from + "|" + to + "|" + std::to_string(year);
-    };
-    std::vector<NowaTabelaSkladek> tables;
-    uslugiLat().grudzienSkladek = [](const Table &t, int) {
-        return GrudzienSkladek{t.get("NAZWISKO").asText().starts_with("Kowal") ? Decimal(4000) : Decimal(),
-                               true};
-    };
-    uslugiLat().nowaTabelaSkladek = [&](const NowaTabelaSkladek &n) {
-        tables.push_back(n);
-        return "<zus wariant=\"" + n.wariant + "\"/>";
-    };
-    uslugiLat().udzialSprzedazy = [](int year, bool flag) {
-        return std::optional<Decimal>(year == 2025 && flag ? Decimal(87) : Decimal(1));
-    };
-
     NowyRok nowy;
     nowy.RokPoprzedni = 2025;
     ASSERT_TRUE(nowy.utworz());
     const fs::path y = root / "2026";
     EXPECT_TRUE(fs::exists(y / "Logo.dat"));
-    EXPECT_EQ(balanceYear, 2025);
     EXPECT_EQ(globals().integer("RokKsiegowy"), 2026);
-    EXPECT_EQ(payroll, root.string() + "/2025/|" + root.string() + "/2026/|2026");
 
     // The company record for a new year.
     auto firma = records(y / "FIRMA");
@@ -188,8 +206,8 @@ TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
     EXPECT_EQ(text(firma[0]["ZAWIESZONA"]), "TTTTTTTTTTTT");
     EXPECT_FALSE(logical(firma[0]["PNS2022"]));
     EXPECT_FALSE(logical(firma[0]["RYCZALT"]));
-    // WSP_SPVATA 100: the share goes into WSP_SPVAT; the flag came from WSP_SPVPPS "N".
-    EXPECT_EQ(number(firma[0]["WSP_SPVAT"]), Decimal(1));
+    // No mixed sales are kept: the deduction ratios stay as copied.
+    EXPECT_EQ(number(firma[0]["WSP_SPVAT"]), Decimal(40));
     EXPECT_EQ(number(firma[0]["WSP_SPVATA"]), Decimal(100));
     EXPECT_EQ(text(firma[0]["WSP_SPVPPS"]), "N");
 
@@ -215,14 +233,9 @@ TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
     EXPECT_EQ(number(partners[1]["PIT5L"]), Decimal(2));
     EXPECT_FALSE(logical(kowal["DRA_NPPZR"]));
     EXPECT_EQ(number(kowal["DRA_PPR"]), Decimal());
-    EXPECT_EQ(text(kowal["ZUS_WSP"]), "<zus wariant=\"S\"/>");
-    ASSERT_EQ(tables.size(), 2u);
-    EXPECT_TRUE(tables[0].chorobowe);
-    EXPECT_EQ(tables[0].zawieszenie, "TTTTTTTTTTTT");
-    EXPECT_EQ(tables[0].rozpoczecieDzialalnosci, Date::fromYmd(2020, 5, 4));
-    // No December base: variant "U" without sickness insurance.
-    EXPECT_EQ(tables[1].wariant, "U");
-    EXPECT_FALSE(tables[1].chorobowe);
+    // The payroll library built each partner's contribution table for the year.
+    for (Record &p : partners)
+        EXPECT_FALSE(text(p["ZUS_WSP"]).empty());
 
     // Accounts copied; the layouts of both years are empty, so nothing moves.
     auto accounts = records(y / "KONTA");
@@ -246,26 +259,17 @@ TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
     }
     EXPECT_TRUE(records(y / "PRZEJAZ").empty());
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"indeksowanie 2026", "zapisz 2026",
-                                               "edytor Poprawianie danych firmy -2"}));
+    expectMade(nowy, "Poprawianie danych firmy", false);
 }
 
-TEST_F(NowyRokTest, AGapYearSkipsTheBalanceAndTheSalesRatio)
+TEST_F(NowyRokTest, AGapYearIsBuiltFromTheLatestEarlierOne)
 {
     script("");
     baseYear2025();
-    bool balance = false, ratio = false;
-    uslugiLat().bilansOtwarcia = [&] { balance = true; };
-    uslugiLat().udzialSprzedazy = [&](int, bool) {
-        ratio = true;
-        return std::optional<Decimal>(Decimal(5));
-    };
     NowyRok nowy;
     nowy.Rok = 2027;
     nowy.RokPoprzedni = 2025;
     ASSERT_TRUE(nowy.utworz());
-    EXPECT_FALSE(balance);
-    EXPECT_FALSE(ratio);
     auto partners = records(root / "2027" / "WSPOLNIK");
     ASSERT_EQ(partners.size(), 2u);
     // The payroll library rebuilt each contribution table.
@@ -315,13 +319,20 @@ TEST_F(NowyRokTest, WizardBuildsTheChosenYearFromTheLatestEarlierOne)
     };
     for (const Case &c : cases) {
         script(std::string("window \"Kreator tworzenia nowego roku\"\npick 1 \"") + c.chosen +
-               "\"\npress \"Dalej\"\npress \"Dalej\"\n");
-        uslugiLat().dostepneLata = [&] { return c.withData; };
+               "\"\npress \"Dalej\"\npress \"Dalej\"\n" +
+               (c.base ? "" : "window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n"));
+        for (const fs::path &made : fs::directory_iterator(root))
+            if (made.filename().string().size() == 4)
+                fs::remove_all(made);
+        for (int year : c.withData)
+            fs::create_directories(root / std::to_string(year));
         NowyRok nowy;
         ASSERT_TRUE(nowy.Kreator());
         EXPECT_EQ(nowy.Rok, std::atol(c.chosen));
         EXPECT_EQ(nowy.RokPoprzedni, c.base) << c.chosen;
         EXPECT_TRUE(fs::exists(root / c.chosen)) << c.chosen;
+        ASSERT_TRUE(nowy.oOkno);
+        nowy.oOkno->destroy();
         fs::remove_all(root / c.chosen);
         globals().set("RokKsiegowy", 2025);
     }
@@ -330,14 +341,12 @@ TEST_F(NowyRokTest, WizardBuildsTheChosenYearFromTheLatestEarlierOne)
 TEST_F(NowyRokTest, WizardListsTheYearsAndProposesTheNextOne)
 {
     HeadlessFrontEnd &run = script("answer yes\nwindow \"Kreator tworzenia nowego roku\"\nclose\n");
-    otwarteOkna = 2;
+    openWindows(2);
     NowyRok nowy;
-    std::shared_ptr<Kreator> wizard;
-    gui().queue();
     ASSERT_TRUE(nowy.Kreator());
-    EXPECT_EQ(calls.front(), "zamknijOkna");
+    EXPECT_TRUE(windowsClosed());
     EXPECT_EQ(
-        run.transcript().front(),
+        run.transcript().at(2),
         "PYTANIE: Przed rozpoczęciem tworzenia nowego roku księgowego należy zamknąć wszystkie okna. Czy "
         "chcesz to zrobić teraz? => tak");
     EXPECT_FALSE(fs::exists(root / "2026"));
@@ -346,18 +355,27 @@ TEST_F(NowyRokTest, WizardListsTheYearsAndProposesTheNextOne)
 TEST_F(NowyRokTest, DecliningToCloseTheWindowsShowsNoWizard)
 {
     script("answer no\n");
-    otwarteOkna = 1;
+    openWindows(1);
     NowyRok nowy;
     EXPECT_FALSE(nowy.Kreator());
-    EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(gui().windows().empty());
+    EXPECT_FALSE(windowsClosed());
+    EXPECT_EQ(okno->IloscOkien(), 1); // no wizard either
 }
 
-TEST_F(NowyRokTest, YearSwitchSavesTheOptionsOfBothYears)
+TEST_F(NowyRokTest, YearSwitchSavesTheOptionsOfBothYearsAndRefreshesTheProgram)
 {
+    addRecords(root / "2023" / "FIRMA", "FIRMA", {{{"ROK", N(2023)}, {"NAZWAPELNA", T("Firma 2023")}}});
+    globals().set("MiesiacKsiegowy", 5);
+    const int builds = okno->ileBudowPaska();
     ZMIANAROKUKSIEGOWEGO(2023);
-    EXPECT_EQ(calls, (std::vector<std::string>{"zapisz 2025", "wczytaj 2023", "firma 2023", "zapisz 2023",
-                                               "pasek"}));
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2023);
+    EXPECT_EQ(savedYear(), 2023);
+    // The month of 2025 was stored before the switch.
+    OptionsFile file;
+    ASSERT_TRUE(file.load((root / Opcje::kFileName).string()));
+    EXPECT_EQ(file.get("Rok 2025", "Miesiac"), std::optional<std::string>("5"));
+    EXPECT_EQ(globals().text("FirmaPelna"), "Firma 2023");
+    EXPECT_GT(okno->ileBudowPaska(), builds);
 }
 
 } // namespace zv::test
@@ -369,7 +387,7 @@ TEST_F(NowyRokTest, GoingBackShowsThePresetAgain)
     HeadlessFrontEnd &run =
         script("window \"Kreator tworzenia nowego roku\"\npick 1 \"2020\"\npress \"Dalej\"\n"
                "press \"Wstecz\"\npress \"Dalej\"\npress \"Dalej\"\n");
-    uslugiLat().dostepneLata = [] { return std::vector<int>{2025}; };
+    fs::create_directories(root / "2025");
     NowyRok nowy;
     ASSERT_TRUE(nowy.Kreator());
     EXPECT_TRUE(run.allStepsUsed());

@@ -38,7 +38,7 @@ TEST_F(RokTest, AMissingYearRecordIsMadeWithTheYearsScale)
         // The layout stays empty for a company not at the flat rate.
         EXPECT_EQ(number(years.back()["STAWKAR1"]), Decimal());
         EXPECT_EQ(run.transcript(), (std::vector<std::string>{"OKNO: Nowy rok podatkowy"}));
-        EXPECT_TRUE(gui().windows().empty());
+        EXPECT_EQ(okno->IloscOkien(), 0);
     }
     // A year that has its record: nothing is made or shown.
     HeadlessFrontEnd &again = script("");
@@ -60,7 +60,7 @@ TEST_F(RokTest, AFlatRateCompanyConfirmsTheYearsLayout)
         EXPECT_EQ(number(years[0]["STAWKAR" + std::to_string(k)]), *Decimal::parse(rates[k - 1])) << k;
     EXPECT_EQ(number(years[0]["SUMAR9"]), Decimal(9));
     EXPECT_EQ(number(years[0]["SUMAR1"]), Decimal());
-    EXPECT_TRUE(gui().windows().empty());
+    EXPECT_EQ(okno->IloscOkien(), 0);
     EXPECT_EQ(tablePool().openCount(), 0);
 }
 
@@ -107,12 +107,11 @@ TEST_F(RokTest, TheLauncherAsksOnlyWithMoreThanOneOtherWindow)
     for (const Case &c : cases) {
         fs::remove_all(root / "Tabele");
         addRecords(rok(), "ROK", {});
-        calls.clear();
         script(c.script);
-        otwarteOkna = c.windows;
+        openWindows(c.windows);
         auto launcher = SkalaPodatkowa::utworz();
         EXPECT_EQ(launcher != nullptr, c.opens) << c.windows << c.script;
-        EXPECT_EQ(!calls.empty() && calls[0] == "zamknijOkna", c.closed);
+        EXPECT_EQ(windowsClosed(), c.closed);
         if (launcher) {
             // A year without a record gets one holding only its year.
             auto years = records(rok());
@@ -331,7 +330,7 @@ TEST_F(RokTest, TheNewTaxYearDialogWaitsForItsAccept)
     EXPECT_EQ(number(years[0]["PROG_POD1"]), Decimal(120000));
     // What the user typed is saved as shown.
     EXPECT_EQ(number(years[0]["ULGA_POD"]), Decimal(1000));
-    EXPECT_TRUE(gui().windows().empty());
+    EXPECT_EQ(okno->IloscOkien(), 0);
 }
 
 TEST_F(RokTest, PublicNamesReachTheYearFunctions)

@@ -1,4 +1,6 @@
 #include "YearsFixture.h"
+
+#include "platform/libs/basics/StawkiVat.h"
 #include "years/PlanStawekVAT.h"
 
 #include "platform/ui/PoleDaty.h"
@@ -36,9 +38,8 @@ TEST_F(StawkiVatTest, TheListOpensOnItsLastSetAfterClosingTheOtherWindows)
     };
     const Case cases[] = {{0, "", true}, {1, "answer no\n", false}, {1, "answer yes\n", true}};
     for (const Case &c : cases) {
-        calls.clear();
         script(c.script);
-        otwarteOkna = c.windows;
+        openWindows(c.windows);
         auto plan = gui().open<PlanStawekVAT>();
         EXPECT_EQ(plan != nullptr, c.opens) << c.windows << c.script;
         if (!plan)
@@ -66,12 +67,13 @@ TEST_F(StawkiVatTest, TheLastSetIsNeverDeleted)
     sets({Date::fromYmd(2017, 1, 1)});
     HeadlessFrontEnd &second = script("answer yes\n");
     plan = gui().open<PlanStawekVAT>();
+    const int reads = STAWKIVAT::iloscWczytan();
     plan->Usun();
     EXPECT_EQ(
         second.transcript().back(),
         "PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia 01.01.2017? => tak");
     EXPECT_EQ(plan->Przegladarka->rowCount(), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"stawkiVat"}));
+    EXPECT_EQ(STAWKIVAT::iloscWczytan(), reads + 1); // the modules see the sets at once
     plan->destroy();
 }
 
@@ -80,6 +82,7 @@ TEST_F(StawkiVatTest, ANewSetStartsWithTheDefaultRates)
     sets({Date::fromYmd(2011, 1, 1)});
     HeadlessFrontEnd &run = script("");
     auto plan = gui().open<PlanStawekVAT>();
+    const int reads = STAWKIVAT::iloscWczytan();
     plan->nowy("Nowe stawki VAT");
     auto okno = editor("Nowe stawki VAT");
     ASSERT_NE(okno, nullptr);
@@ -105,7 +108,7 @@ TEST_F(StawkiVatTest, ANewSetStartsWithTheDefaultRates)
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1]["DATA"].asDate(), Date::fromYmd(2026, 3, 1));
     EXPECT_EQ(number(stored[1]["PTU_C"]), Decimal(5));
-    EXPECT_EQ(calls, (std::vector<std::string>{"stawkiVat"}));
+    EXPECT_EQ(STAWKIVAT::iloscWczytan(), reads + 1); // the modules see the sets at once
     plan->destroy();
 }
 

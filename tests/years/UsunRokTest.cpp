@@ -35,25 +35,31 @@ TEST_F(UsunRokTest, OnlyATickedConfirmationDeletesTheWorkingYear)
     };
     for (const Case &c : cases) {
         fs::create_directories(root / "2025" / "ST-01");
-        calls.clear();
         HeadlessFrontEnd &run = script(c.script);
         UsunRok usun;
         EXPECT_EQ(usun.Rok, 2025);
-        ASSERT_TRUE(usun.kreator());
+        // A deleted year restarts the program: this run ends with exit code 0.
+        std::optional<int> ended;
+        try {
+            ASSERT_TRUE(usun.kreator());
+        } catch (const ProcessEnded &end) {
+            ended = end.exitCode;
+        }
         EXPECT_TRUE(run.allStepsUsed()) << c.script;
         EXPECT_EQ(fs::exists(root / "2025"), !c.deleted) << c.script;
-        EXPECT_EQ(calls, c.deleted ? std::vector<std::string>{"restart"} : std::vector<std::string>{});
+        EXPECT_EQ(ended, c.deleted ? std::optional<int>(0) : std::nullopt);
+        resetQuitState();
         // Other years and the single tables stay.
         EXPECT_TRUE(fs::exists(root / "2024" / "ST-01" / "SRODKI.dbf"));
         EXPECT_EQ(records(root / "Tabele" / "ROK").size(), 1u);
-        EXPECT_TRUE(gui().windows().empty());
+        EXPECT_EQ(okno->IloscOkien(), 0);
     }
 }
 
 TEST_F(UsunRokTest, DecliningToCloseTheWindowsDeletesNothing)
 {
     HeadlessFrontEnd &run = script("answer no\n");
-    otwarteOkna = 1;
+    openWindows(1);
     UsunRok usun;
     EXPECT_FALSE(usun.kreator());
     EXPECT_TRUE(fs::exists(root / "2025"));
@@ -75,7 +81,6 @@ TEST_F(UsunRokTest, OnlyAYearFolderOfTheDataRootIsEverRemoved)
     };
     const Case cases[] = {{0, "no year"}, {2022, "no folder"}, {2023, "a link"}, {12025, "not a year"}};
     for (const Case &c : cases) {
-        calls.clear();
         HeadlessFrontEnd &run = script("");
         UsunRok usun;
         usun.Rok = c.year;
@@ -83,7 +88,6 @@ TEST_F(UsunRokTest, OnlyAYearFolderOfTheDataRootIsEverRemoved)
         EXPECT_EQ(run.transcript().back(),
                   "NIEPOWODZENIE: Nie można usunąć danych roku " + std::to_string(c.year) + ".")
             << c.why;
-        EXPECT_TRUE(calls.empty()) << c.why;
     }
     EXPECT_TRUE(fs::exists(outside / "keep.dbf"));
     EXPECT_TRUE(fs::exists(root / "2024"));

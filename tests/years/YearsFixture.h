@@ -1,6 +1,6 @@
 // A fresh session with a data root in a temporary folder, the catalogue
-// behind the table pool, the scripted front-end and the year services
-// replaced by recorders.
+// behind the table pool, the scripted front-end, the program's main window,
+// options object and company object.
 #pragma once
 
 #include "platform/db/Table.h"
@@ -8,11 +8,14 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/appframe/AppQuit.h"
+#include "platform/libs/company/Firma.h"
+#include "platform/libs/settings/Opcje.h"
+#include "platform/libs/settings/OptionsFile.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
-#include "years/UslugiLat.h"
 
 #include <gtest/gtest.h>
 
@@ -45,31 +48,22 @@ protected:
         g.declare("KatalogDanych", root.string() + "/2025/");
         g.declare("Ryczalt", false);
         installDictionary(tablePool());
-        SEKCJASIECIOWA::ustawPlik((base / "sekcje.lck").string());
         session().setClock([this] { return dzis; });
-        UslugiLat &u = uslugiLat();
-        u.iloscOkien = [this] { return otwarteOkna; };
-        u.zamknijOkna = [this] {
-            calls.push_back("zamknijOkna");
-            otwarteOkna = 0;
-        };
-        u.zaladujPasekNarzedzi = [this] { calls.push_back("pasek"); };
-        u.wybierzTaFirme = [this] {
-            calls.push_back("firma " + std::to_string(globals().integer("RokKsiegowy")));
-        };
-        u.zapiszOpcje = [this] {
-            calls.push_back("zapisz " + std::to_string(globals().integer("RokKsiegowy")));
-        };
-        u.wczytajOpcje = [this](int year) {
-            globals().set("RokKsiegowy", year);
-            calls.push_back("wczytaj " + std::to_string(year));
-        };
-        u.restart = [this] { calls.push_back("restart"); };
-        u.wczytajStawkiVat = [this] { calls.push_back("stawkiVat"); };
+        g.declare("KatalogProgramu", base.string());
+        g.declare("FirmaPelna", "");
+        g.declare("oFirma", std::make_shared<Firma>());
+        g.declare("oUstawieniaFirmy", std::make_shared<UstawieniaFirmy>());
+        opcje = std::make_shared<Opcje>();
+        g.declare("Opcje", opcje);
+        okno = zv::testing::openMainWindow();
+        setProcessEnd([](int code) { throw ProcessEnded{code}; });
     }
     void TearDown() override
     {
+        others.clear();
+        okno.reset();
         Gui::reset();
+        resetQuitState();
         PULAZBIOROW::zamknijWszystkie();
         resetSession();
         fs::remove_all(base);
@@ -116,10 +110,38 @@ protected:
     static Decimal number(const Value &v) { return v.isNumber() ? v.asNumber() : Decimal(-999); }
     static bool logical(const Value &v) { return v.isLogical() && v.asLogical(); }
 
+    // Opens windows besides the main window, as the user would have them.
+    void openWindows(int count)
+    {
+        for (const auto &w : others)
+            w->destroy();
+        others.clear();
+        for (int i = 0; i < count; ++i)
+            others.push_back(zv::testing::openOtherWindow());
+    }
+    // Whether every window opened beside the main window was closed.
+    bool windowsClosed() const
+    {
+        for (const auto &w : others)
+            if (!w->isDestroyed())
+                return false;
+        return !others.empty();
+    }
+    // The working year the options file holds, 0 without one.
+    int savedYear() const
+    {
+        OptionsFile file;
+        if (!file.load((root / Opcje::kFileName).string()))
+            return 0;
+        const std::optional<std::string> year = file.get("Praca", "Rok");
+        return year ? std::atoi(year->c_str()) : 0;
+    }
+
     fs::path base;
     fs::path root;
-    int otwarteOkna = 0;
-    std::vector<std::string> calls;
+    std::shared_ptr<Opcje> opcje;
+    std::shared_ptr<Okno> okno;
+    std::vector<std::shared_ptr<Window>> others;
     Date dzis = Date::fromYmd(2025, 11, 20);
 };
 

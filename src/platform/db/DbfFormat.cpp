@@ -9,39 +9,99 @@ namespace {
 
 std::string where(std::string_view fileName)
 {
-    return std::string(fileName) + ": ";
+    return printable(fileName) + ": ";
+}
+
+std::string hexByte(uint8_t b)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", b);
+    return buf;
 }
 
 bool isFoxType(FieldType type)
 {
-    return type == FieldType::Integer || type == FieldType::Binary || type == FieldType::Currency ||
-           type == FieldType::DateTime;
-}
-
-bool isKnownType(char c)
-{
-    switch (c) {
-    case 'C':
-    case 'N':
-    case 'F':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'I':
-    case 'B':
-    case 'Y':
-    case 'T': return true;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Binary:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+    case FieldType::Varchar:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::Picture: return true;
     default: return false;
     }
 }
 
-// Fixed slot lengths; 0 where the layout chooses.
+// What the version byte says about the rest of the file.
+struct VersionInfo {
+    bool known = false;
+    Flavor flavor = Flavor::DBase;
+    MemoKind memo = MemoKind::DBase3;  // for tables with memo fields
+    const char *readOnly = nullptr;    // why we do not write it
+    const char *unsupported = nullptr; // a layout we do not read at all
+};
+
+VersionInfo versionInfo(uint8_t version)
+{
+    switch (version) {
+    case 0x03:
+    case 0x83: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, nullptr};
+    case 0x8B: return {true, Flavor::DBase, MemoKind::DBase4, nullptr, nullptr};
+    case 0x30:
+    case 0xF5: return {true, Flavor::Fox, MemoKind::Fox, nullptr, nullptr};
+    case 0x31: return {true, Flavor::Fox, MemoKind::Fox, "it has autoincrement fields", nullptr};
+    case 0x32: return {true, Flavor::Fox, MemoKind::Fox, "it has variable-length fields", nullptr};
+    case 0x43:
+    case 0x63: return {true, Flavor::DBase, MemoKind::DBase3, "it is a dBASE IV SQL table", nullptr};
+    case 0x7B:
+    case 0xCB: return {true, Flavor::DBase, MemoKind::DBase4, "it is a dBASE IV SQL table", nullptr};
+    case 0xFB: return {true, Flavor::DBase, MemoKind::DBase3, "it is a FoxBASE table", nullptr};
+    case 0x02: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a FoxBASE/dBASE II table"};
+    case 0x04:
+    case 0x8C: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a dBASE 7 table"};
+    case 0xE5: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a table with an SMT memo file"};
+    default: return {};
+    }
+}
+
+// The type a descriptor's letter names in a table of that flavour; nothing
+// for a letter we do not read.
+std::optional<FieldType> typeOf(uint8_t letter, int length, Flavor flavor)
+{
+    switch (letter) {
+    case 'C': return FieldType::Character;
+    case 'N': return FieldType::Numeric;
+    case 'F': return FieldType::Float;
+    case 'D': return FieldType::Date;
+    case 'L': return FieldType::Logical;
+    case 'M': return FieldType::Memo;
+    case 'G': return FieldType::General;
+    case 'B':
+        // dBASE V keeps binary memos in 'B' slots of 10 bytes; FOX a double.
+        return flavor == Flavor::DBase && length == 10 ? FieldType::Blob : FieldType::Binary;
+    case 'I': return FieldType::Integer;
+    case 'Y': return FieldType::Currency;
+    case 'T': return FieldType::DateTime;
+    case 'V': return FieldType::Varchar;
+    case 'Q': return FieldType::Varbinary;
+    case 'W': return FieldType::Blob;
+    case 'P': return FieldType::Picture;
+    default: return std::nullopt;
+    }
+}
+
+// Fixed slot lengths of a new file; 0 where the layout chooses.
 int fixedLength(FieldType type, Flavor flavor)
 {
     switch (type) {
     case FieldType::Date: return 8;
     case FieldType::Logical: return 1;
-    case FieldType::Memo: return flavor == Flavor::Fox ? 4 : 10;
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return flavor == Flavor::Fox ? 4 : 10;
     case FieldType::Integer: return 4;
     case FieldType::Binary:
     case FieldType::Currency:
@@ -50,25 +110,57 @@ int fixedLength(FieldType type, Flavor flavor)
     }
 }
 
-// Checks one field; empty text when it is sound.
-std::string checkField(const FieldDef &f, Flavor flavor, bool reading)
+// The lengths a stored field may have; empty text when its length is sound.
+std::string checkStoredLength(const FieldDef &f)
+{
+    auto wrong = [&](const char *expected) {
+        return "field '" + f.name + "' of type " + char(f.type) + " has length " + std::to_string(f.length) +
+               " instead of " + expected;
+    };
+    switch (f.type) {
+    case FieldType::Date: return f.length == 8 ? "" : wrong("8");
+    case FieldType::Logical: return f.length == 1 ? "" : wrong("1");
+    case FieldType::Integer: return f.length == 4 ? "" : wrong("4");
+    case FieldType::Binary:
+    case FieldType::Currency:
+    case FieldType::DateTime: return f.length == 8 ? "" : wrong("8");
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return f.length == 4 || f.length == 10 ? "" : wrong("4 or 10");
+    case FieldType::Character: return f.length >= 1 ? "" : wrong("1 or more");
+    default: return f.length >= 1 && f.length <= 254 ? "" : wrong("1 to 254");
+    }
+}
+
+// Checks one field of a new file; empty text when it is sound.
+std::string checkNewField(const FieldDef &f, Flavor flavor)
 {
     if (f.name.empty() || f.name.size() > 10)
         return "field name '" + f.name + "' must have 1 to 10 characters";
     for (char c : f.name) {
-        bool ok =
-            (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || (reading && c >= 'a' && c <= 'z');
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok)
             return "field name '" + f.name + "' holds a character other than A-Z, 0-9 and _";
     }
-    if (!isKnownType(static_cast<char>(f.type)))
-        return "field '" + f.name + "' has an unknown type";
-    if (isFoxType(f.type) && flavor != Flavor::Fox)
-        return "field '" + f.name + "' has a type only FOX tables hold";
+    switch (f.type) {
+    case FieldType::Character:
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Logical:
+    case FieldType::Memo: break;
+    case FieldType::Integer:
+    case FieldType::Binary:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+        if (flavor != Flavor::Fox)
+            return "field '" + f.name + "' has a type only FOX tables hold";
+        break;
+    default: return "field '" + f.name + "' has a type new tables do not hold";
+    }
     int fixed = fixedLength(f.type, flavor);
-    // dBASE tables written elsewhere sometimes keep 4-byte memo slots; read them.
-    bool memoAlt = reading && f.type == FieldType::Memo && f.length == 4;
-    if (fixed && f.length != fixed && !memoAlt)
+    if (fixed && f.length != fixed)
         return "field '" + f.name + "' of type " + char(f.type) + " has length " + std::to_string(f.length) +
                " instead of " + std::to_string(fixed);
     if (f.length < 1 || f.length > 254)
@@ -80,9 +172,9 @@ std::string checkField(const FieldDef &f, Flavor flavor, bool reading)
             return "field '" + f.name + "' has " + std::to_string(f.decimals) + " decimals for length " +
                    std::to_string(f.length);
     } else if (f.type == FieldType::Currency) {
-        if (f.decimals != 4 && !(reading && f.decimals == 0))
+        if (f.decimals != 4)
             return "field '" + f.name + "' of type Y must have 4 decimals";
-    } else if (f.decimals != 0 && !reading) {
+    } else if (f.decimals != 0) {
         return "field '" + f.name + "' of type " + char(f.type) + " cannot have decimals";
     }
     return {};
@@ -107,14 +199,79 @@ void put32(uint8_t *p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 
+void noteReadOnly(Header &h, const std::string &why)
+{
+    if (h.readOnlyReason.empty())
+        h.readOnlyReason = why;
+}
+
+// Gives the V/Q and nullable fields their bits in the null flags.
+void assignNullBits(Header &h)
+{
+    if (h.nullFlagsLength == 0)
+        return;
+    const int available = h.nullFlagsLength * 8;
+    int next = 0;
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        FieldType t = h.fields[i].type;
+        if ((t == FieldType::Varchar || t == FieldType::Varbinary) && next < available)
+            h.extra[i].varLengthBit = next++;
+        if ((h.extra[i].flags & kFieldNullable) && next < available)
+            h.extra[i].nullBit = next++;
+    }
+}
+
 } // namespace
 
-bool Header::hasMemo() const
+std::string printable(std::string_view bytes)
 {
-    for (const FieldDef &f : fields)
-        if (f.type == FieldType::Memo)
-            return true;
-    return false;
+    return decode(bytes, CodePage::Utf8);
+}
+
+std::optional<CodePage> languageDriverPage(uint8_t driver)
+{
+    switch (driver) {
+    case 0x00: // not set: our own tables' page
+    case 0x1F:
+    case 0x22:
+    case 0x23:
+    case 0x40:
+    case 0x64:
+    case 0x87: return CodePage::Cp852;
+    case 0x01:
+    case 0x09:
+    case 0x0B:
+    case 0x0D:
+    case 0x0F:
+    case 0x11:
+    case 0x15:
+    case 0x18:
+    case 0x19:
+    case 0x1B: return CodePage::Cp437;
+    case 0x02:
+    case 0x0A:
+    case 0x0E:
+    case 0x10:
+    case 0x12:
+    case 0x14:
+    case 0x16:
+    case 0x1A:
+    case 0x1D:
+    case 0x25:
+    case 0x37: return CodePage::Cp850;
+    case 0x03:
+    case 0x58:
+    case 0x59: return CodePage::Cp1252;
+    // "ANSI": the Windows page of the computer that wrote it, which for the
+    // Polish users of this program is 1250.
+    case 0x57:
+    case 0xC8: return CodePage::Cp1250;
+    case 0x26:
+    case 0x65: return CodePage::Cp866;
+    case 0xC9: return CodePage::Cp1251;
+    case 0x69: return CodePage::Mazovia;
+    default: return std::nullopt;
+    }
 }
 
 Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_view fileName)
@@ -127,6 +284,7 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
     Header h;
     h.flavor = flavor;
     h.fields = fields;
+    h.extra.resize(fields.size());
     uint32_t offset = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
         FieldDef &f = h.fields[i];
@@ -134,7 +292,7 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
             f.decimals = 4;
         if (int fixed = fixedLength(f.type, flavor); fixed && f.length == 0)
             f.length = fixed;
-        if (std::string err = checkField(f, flavor, false); !err.empty())
+        if (std::string err = checkNewField(f, flavor); !err.empty())
             return Status::invalidArgument(where(fileName) + err);
         for (size_t j = 0; j < i; ++j)
             if (h.fields[j].name == f.name)
@@ -149,29 +307,37 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
     if (flavor == Flavor::Fox)
         headerLength += kFoxBacklinkSize;
     h.headerLength = uint16_t(headerLength);
-    bool memo = h.hasMemo();
+    bool memo = false;
+    for (const FieldDef &f : h.fields)
+        memo = memo || f.type == FieldType::Memo;
     if (flavor == Flavor::Fox) {
         h.version = kVersionFox;
         h.tableFlags = memo ? kFoxFlagMemo : 0;
+        h.memoKind = memo ? MemoKind::Fox : MemoKind::None;
     } else {
         h.version = memo ? kVersionDBaseMemo : kVersionDBase;
+        h.memoKind = memo ? MemoKind::DBase3 : MemoKind::None;
     }
     h.languageDriver = kLanguageDriver852;
+    h.codePage = CodePage::Cp852;
     return h;
 }
 
 Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_view fileName)
 {
+    if (first32.empty())
+        return Status::corruption(where(fileName) + "the file is empty (0 bytes)");
     if (first32.size() < kFileHeaderSize)
         return Status::corruption(where(fileName) + "file shorter than a table header (" +
                                   std::to_string(first32.size()) + " bytes)");
     uint16_t len = get16(first32.data() + 8);
-    if (len < kFileHeaderSize + kFieldDescriptorSize + 1)
+    if (len < kFileHeaderSize + kFieldDescriptorSize)
         return Status::corruption(where(fileName) + "header length " + std::to_string(len) + " is too short");
     return len;
 }
 
-Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName)
+Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
+                           std::optional<CodePage> codePage)
 {
     auto lenOr = headerLengthFrom(bytes, fileName);
     if (!lenOr)
@@ -179,20 +345,12 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     const uint8_t *p = bytes.data();
     Header h;
     h.version = p[0];
-    switch (h.version) {
-    case 0x03:
-    case 0x83:
-    case 0x8B: h.flavor = Flavor::DBase; break;
-    case 0x30:
-    case 0x31:
-    case 0x32:
-    case 0xF5: h.flavor = Flavor::Fox; break;
-    default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "0x%02X", p[0]);
-        return Status::corruption(where(fileName) + "unknown table version byte " + buf);
-    }
-    }
+    const VersionInfo version = versionInfo(h.version);
+    if (version.unsupported)
+        return Status::notSupported(where(fileName) + "the file is " + version.unsupported +
+                                    " (version byte " + hexByte(h.version) +
+                                    "), a layout this program does not read");
+    h.flavor = version.flavor;
     h.headerLength = *lenOr;
     if (bytes.size() < h.headerLength || fileSize < h.headerLength)
         return Status::corruption(where(fileName) + "file ends inside the header (header length " +
@@ -203,56 +361,125 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     h.recordLength = get16(p + 10);
     h.tableFlags = p[28];
     h.languageDriver = p[29];
+    if (version.readOnly)
+        noteReadOnly(h, version.readOnly);
+    if (codePage) {
+        h.codePage = *codePage;
+    } else if (auto page = languageDriverPage(h.languageDriver)) {
+        h.codePage = *page;
+    } else {
+        h.codePage = CodePage::Cp852;
+        noteReadOnly(h, "its language driver " + hexByte(h.languageDriver) +
+                            " names a code page this program does not know (its text is shown as 852)");
+    }
+    if (h.codePage == CodePage::Utf8)
+        noteReadOnly(h, "its text is UTF-8");
 
+    // Descriptors end at 0x0D; some writers end them with 0x00 or let the
+    // header length end them.
+    std::string unsupported;
     uint32_t offset = 1;
     size_t pos = kFileHeaderSize;
-    bool terminated = false;
-    while (pos < h.headerLength) {
-        if (p[pos] == kHeaderTerminator) {
-            terminated = true;
-            break;
-        }
-        if (pos + kFieldDescriptorSize > h.headerLength)
-            break;
+    bool memo = false;
+    while (pos + kFieldDescriptorSize <= h.headerLength && p[pos] != kHeaderTerminator && p[pos] != 0) {
         const uint8_t *d = p + pos;
-        FieldDef f;
+        const int index = int(h.fields.size()) + 1;
+        pos += kFieldDescriptorSize;
         size_t n = 0;
         while (n < 11 && d[n] != 0)
             ++n;
-        f.name.assign(reinterpret_cast<const char *>(d), n);
-        while (!f.name.empty() && f.name.back() == ' ')
-            f.name.pop_back();
+        while (n > 0 && d[n - 1] == ' ')
+            --n;
+        FieldDef f;
+        f.name = decode(std::string_view(reinterpret_cast<const char *>(d), n), h.codePage);
         for (char &c : f.name)
             if (c >= 'a' && c <= 'z')
                 c = char(c - 'a' + 'A');
-        f.type = static_cast<FieldType>(d[11]);
+        FieldExtra extra;
+        extra.flags = h.flavor == Flavor::Fox ? d[18] : 0;
+        const uint8_t letter = d[11];
         f.length = d[16];
         f.decimals = d[17];
-        int index = int(h.fields.size()) + 1;
-        if (std::string err = checkField(f, h.flavor, true); !err.empty())
-            return Status::corruption(where(fileName) + "field " + std::to_string(index) + ": " + err);
+        auto bad = [&](const std::string &why) {
+            return Status::corruption(where(fileName) + "field " + std::to_string(index) + ": " + why);
+        };
+        if (letter == '0' && (extra.flags & kFieldSystem)) {
+            // FOX's hidden null flags: part of the record, not a field.
+            h.nullFlagsOffset = offset;
+            h.nullFlagsLength = f.length;
+            offset += uint32_t(f.length);
+            if (f.length == 0)
+                return bad("the null flags have length 0");
+            continue;
+        }
+        std::optional<FieldType> type = typeOf(letter, f.length, h.flavor);
+        if (!type) {
+            if (letter <= ' ' || letter >= 0x7F)
+                return bad("field '" + f.name + "' has an unknown type");
+            if (unsupported.empty())
+                unsupported =
+                    "field '" + f.name + "' has type " + char(letter) + ", which this program does not read";
+            offset += uint32_t(f.length);
+            h.fields.push_back(f);
+            h.offsets.push_back(offset - uint32_t(f.length));
+            h.extra.push_back(extra);
+            continue;
+        }
+        f.type = *type;
+        if (f.type == FieldType::Character) {
+            // Longer texts keep the high byte of their length in the decimals.
+            f.length = d[16] | d[17] << 8;
+            f.decimals = 0;
+        }
+        if (std::string err = checkStoredLength(f); !err.empty())
+            return bad(err);
+        if (h.flavor == Flavor::DBase && isFoxType(f.type) && f.type != FieldType::Blob &&
+            unsupported.empty())
+            unsupported =
+                "field '" + f.name + "' has type " + char(letter) + ", which a dBASE table does not hold";
+        switch (f.type) {
+        case FieldType::Varchar:
+        case FieldType::Varbinary: noteReadOnly(h, "it has variable-length fields (" + f.name + ")"); break;
+        case FieldType::Blob:
+        case FieldType::General:
+        case FieldType::Picture: noteReadOnly(h, "it has binary memo fields (" + f.name + ")"); break;
+        default: break;
+        }
+        if (extra.flags & kFieldNullable)
+            noteReadOnly(h, "it has fields that may hold null (" + f.name + ")");
+        if (extra.flags & kFieldAutoIncrement)
+            noteReadOnly(h, "it has autoincrement fields (" + f.name + ")");
+        if ((extra.flags & kFieldBinary) && f.type == FieldType::Character)
+            noteReadOnly(h, "it has binary text fields (" + f.name + ")");
+        memo = memo || isMemoType(f.type);
         h.fields.push_back(f);
         h.offsets.push_back(offset);
+        h.extra.push_back(extra);
         offset += uint32_t(f.length);
-        pos += kFieldDescriptorSize;
-        if (h.fields.size() > size_t(maxFieldCount(h.flavor)))
+        if (h.fields.size() > size_t(kMaxFieldCount))
             break;
     }
-    if (!terminated)
+    if (pos < h.headerLength && p[pos] != kHeaderTerminator && p[pos] != 0)
         return Status::corruption(where(fileName) + "field descriptors are not terminated inside the header");
     if (h.fields.empty())
         return Status::corruption(where(fileName) + "the table has no fields");
     if (offset != h.recordLength)
         return Status::corruption(where(fileName) + "record length " + std::to_string(h.recordLength) +
                                   " disagrees with the fields' total " + std::to_string(offset));
-    uint64_t dataEnd = h.headerLength + uint64_t(h.recordCount) * h.recordLength;
-    if (fileSize != dataEnd && fileSize != dataEnd + 1)
+    if (!version.known)
+        return Status::notSupported(where(fileName) + "unknown table version byte " + hexByte(h.version) +
+                                    ", a layout this program does not read");
+    if (p[15] == 1 && h.flavor == Flavor::DBase)
+        return Status::notSupported(where(fileName) + "the table is encrypted");
+    if (!unsupported.empty())
+        return Status::notSupported(where(fileName) + unsupported);
+    h.memoKind = memo ? version.memo : MemoKind::None;
+    assignNullBits(h);
+    if (h.dataEnd() > fileSize) {
+        uint64_t whole = (fileSize - h.headerLength) / h.recordLength;
         return Status::corruption(where(fileName) + "record count " + std::to_string(h.recordCount) +
                                   " disagrees with the file size " + std::to_string(fileSize) +
-                                  " (expected " + std::to_string(dataEnd) + " bytes)");
-    if (fileSize == dataEnd + 1) {
-        // The byte after the records may only be the end-of-file mark; the
-        // caller checks it, since it is not part of the header image.
+                                  " (it holds " + std::to_string(whole) + " whole records)");
     }
     return h;
 }
@@ -260,7 +487,9 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
 std::vector<uint8_t> encodeHeader(const Header &h)
 {
     std::vector<uint8_t> out(h.headerLength, 0);
-    encodeHeaderPrefix(h, out.data());
+    out[0] = h.version;
+    encodeDate(h.lastUpdate, &out[1]);
+    encodeCount(h.recordCount, &out[4]);
     put16(&out[8], h.headerLength);
     put16(&out[10], h.recordLength);
     out[28] = h.tableFlags;
@@ -269,7 +498,8 @@ std::vector<uint8_t> encodeHeader(const Header &h)
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const FieldDef &f = h.fields[i];
         uint8_t *d = &out[pos];
-        std::memcpy(d, f.name.data(), std::min<size_t>(f.name.size(), 10));
+        std::string name = encode(f.name, h.codePage).bytes;
+        std::memcpy(d, name.data(), std::min<size_t>(name.size(), 10));
         d[11] = uint8_t(f.type);
         if (h.flavor == Flavor::Fox)
             put32(d + 12, h.offsets[i]);
@@ -281,13 +511,21 @@ std::vector<uint8_t> encodeHeader(const Header &h)
     return out;
 }
 
-void encodeHeaderPrefix(const Header &h, uint8_t out[8])
+void encodeDate(Date3 date, uint8_t out[3])
 {
-    out[0] = h.version;
-    out[1] = uint8_t(h.lastUpdate.year >= 1900 ? h.lastUpdate.year - 1900 : 0);
-    out[2] = uint8_t(h.lastUpdate.month);
-    out[3] = uint8_t(h.lastUpdate.day);
-    put32(out + 4, h.recordCount);
+    out[0] = uint8_t(date.year >= 1900 ? date.year - 1900 : 0);
+    out[1] = uint8_t(date.month);
+    out[2] = uint8_t(date.day);
+}
+
+void encodeCount(uint32_t count, uint8_t out[4])
+{
+    put32(out, count);
+}
+
+uint32_t decodeCount(const uint8_t in[4])
+{
+    return get32(in);
 }
 
 void blankRecord(const Header &h, uint8_t *out)
@@ -295,10 +533,32 @@ void blankRecord(const Header &h, uint8_t *out)
     std::memset(out, ' ', h.recordLength);
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const FieldDef &f = h.fields[i];
-        bool binary = isFoxType(f.type) || (f.type == FieldType::Memo && f.length == 4);
+        bool binary =
+            (isFoxType(f.type) && f.type != FieldType::Varchar) || (isMemoType(f.type) && f.length == 4);
         if (binary)
             std::memset(out + h.offsets[i], 0, size_t(f.length));
     }
+    if (h.nullFlagsLength)
+        std::memset(out + h.nullFlagsOffset, 0, size_t(h.nullFlagsLength));
+}
+
+Tail describeTail(const Header &h, std::span<const uint8_t> after)
+{
+    Tail t;
+    size_t pos = 0;
+    auto startsRecord = [&](size_t at) {
+        return at < after.size() && (after[at] == kLiveFlag || after[at] == kDeletedFlag);
+    };
+    while (startsRecord(pos) && after.size() - pos >= h.recordLength) {
+        ++t.wholeRecords;
+        pos += h.recordLength;
+    }
+    if (startsRecord(pos) && after.size() - pos < h.recordLength &&
+        std::memchr(after.data() + pos, kEndOfFile, after.size() - pos) == nullptr)
+        t.partialBytes = after.size() - pos;
+    else
+        t.otherBytes = after.size() - pos;
+    return t;
 }
 
 Number parseNumeric(const uint8_t *s, int length, int decimals, bool *ok)
@@ -408,6 +668,149 @@ bool formatNumeric(Number value, uint8_t *slot, int length, int decimals)
     return true;
 }
 
+namespace {
+
+// [sign] digits [. digits] [E [sign] digits], with at least one digit.
+bool validNumberText(const uint8_t *s, int n)
+{
+    int i = 0, digits = 0;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    bool point = false;
+    for (; i < n && ((s[i] >= '0' && s[i] <= '9') || (s[i] == '.' && !point)); ++i) {
+        point = point || s[i] == '.';
+        digits += s[i] != '.';
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        int exponentDigits = 0;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+            ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+// The slow path of readNumeric: the point moved by the exponent, the digits
+// handed to the decimal as plain text.
+NumericState readLongNumeric(const uint8_t *s, int from, int to, Decimal &value)
+{
+    std::string digits;
+    bool negative = false;
+    int pointAt = -1;
+    long exponent = 0;
+    int i = from;
+    if (s[i] == '-' || s[i] == '+')
+        negative = s[i++] == '-';
+    for (; i < to && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'); ++i) {
+        if (s[i] == '.')
+            pointAt = int(digits.size());
+        else if (!(digits.empty() && s[i] == '0' && pointAt < 0))
+            digits += char(s[i]);
+    }
+    if (pointAt < 0)
+        pointAt = int(digits.size());
+    if (i < to) { // the exponent, checked by the caller
+        bool negativeExponent = s[++i] == '-';
+        if (s[i] == '-' || s[i] == '+')
+            ++i;
+        for (; i < to; ++i)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (s[i] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    long point = long(pointAt) + exponent;
+    if (point > 36)
+        return NumericState::TooLarge;
+    std::string text = negative ? "-" : "";
+    if (point <= 0) {
+        text += "0.";
+        text.append(size_t(std::min<long>(-point, 40)), '0');
+        text += digits;
+    } else if (size_t(point) >= digits.size()) {
+        text += digits;
+        text.append(size_t(point) - digits.size(), '0');
+    } else {
+        text += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    }
+    std::optional<Decimal> parsed = Decimal::parse(text);
+    if (!parsed)
+        return NumericState::TooLarge;
+    value = *parsed;
+    return NumericState::Value;
+}
+
+} // namespace
+
+NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &value)
+{
+    int i = 0;
+    while (i < length && s[i] == ' ')
+        ++i;
+    // Some writers pad with NULs instead of blanks.
+    while (i < length && s[i] == 0)
+        ++i;
+    if (i == length) {
+        value = Decimal::fromUnits(0, decimals);
+        return NumericState::Blank;
+    }
+    // One pass over sign, digits and point; exponents and long mantissas
+    // take the slow path.
+    const int from = i;
+    bool negative = false;
+    if (s[i] == '-' || s[i] == '+')
+        negative = s[i++] == '-';
+    int digits = 0;
+    int beforePoint = -1; // digits before the point, -1 while there is none
+    int64_t fast = 0;
+    for (; i < length; ++i) {
+        unsigned d = unsigned(s[i]) - '0';
+        if (d <= 9) {
+            if (digits == 18) {
+                digits = 19; // too long for the fast path
+                break;
+            }
+            fast = fast * 10 + int64_t(d);
+            ++digits;
+        } else if (s[i] == '.' && beforePoint < 0) {
+            beforePoint = digits;
+        } else {
+            break;
+        }
+    }
+    int to = length;
+    if (i < length) // left-aligned or junk: what follows must be blanks
+        while (to > from && (s[to - 1] == ' ' || s[to - 1] == 0))
+            --to;
+    if (digits > 18 || (digits > 0 && i < length && (s[i] == 'E' || s[i] == 'e'))) {
+        for (i = from; i < to && s[i] != ' '; ++i)
+            ;
+        if (!validNumberText(s + from, i - from) || i != to)
+            return NumericState::Junk;
+        if (NumericState state = readLongNumeric(s, from, to, value); state != NumericState::Value)
+            return state;
+    } else if (digits == 0 || i != to) {
+        bool stars = true;
+        for (int k = from; k < to; ++k)
+            stars = stars && s[k] == '*';
+        return stars ? NumericState::Overflow : NumericState::Junk;
+    } else {
+        value = Decimal::fromUnits(negative ? -fast : fast, beforePoint < 0 ? 0 : digits - beforePoint);
+    }
+    // At least the field's decimals; more only where the writer left them.
+    if (value.scale() > decimals)
+        value = value.normalized();
+    if (value.scale() < decimals)
+        value = value.rounded(decimals);
+    return NumericState::Value;
+}
+
 Date3 parseDate(const uint8_t *s)
 {
     int v[8];
@@ -506,6 +909,12 @@ Date3 fromJulianDay(int32_t jd)
     if (r.year < 1 || r.year > 9999)
         return {};
     return r;
+}
+
+bool isMemoType(FieldType type)
+{
+    return type == FieldType::Memo || type == FieldType::Blob || type == FieldType::General ||
+           type == FieldType::Picture;
 }
 
 uint32_t memoBlock(const uint8_t *slot, int length, bool *ok)

@@ -1,61 +1,97 @@
-// The on-disk layout of our table files (.dbf) and their memo files (.dbt,
+// The on-disk layout of table files (.dbf) and their memo files (.dbt,
 // .fpt), and the byte-level codec of headers, field slots and memo blocks.
-// Every integer is little-endian unless the table says big-endian; text is in
-// code page 852. Files we write must open in common DBF tools: changing any
-// offset or constant below breaks files already stored at our users.
+// Every integer is little-endian unless the text says big-endian. Files we
+// create are dBASE III (0x03/0x83 with a .dbt) or FOX (0x30 with a .fpt), in
+// code page 852, and must open in common DBF tools: changing any offset or
+// constant below breaks files already stored at our users. Tables other
+// xBase programs wrote are read in every layout listed here; they are
+// written only where we write their layout exactly (Header::readOnlyReason).
 //
-// Table file (.dbf): a header, then fixed-length records, then an optional
-// end-of-file byte 0x1A.
+// Table file (.dbf): a header, then fixed-length records, then usually an
+// end-of-file byte 0x1A. Bytes after the last counted record (an end mark,
+// stale bytes some writers leave, a record appended but not yet counted)
+// are no records: reads ignore them and they stay until a pack.
 //
 //   OFFSET  SIZE  DESCRIPTION
-//   0       1     version: 0x03 dBASE III without memo, 0x83 dBASE III with a
-//                 .dbt memo, 0x30 FOX (memo or not, see byte 28); we also read
-//                 0x31, 0xF5 and 0x8B as FOX or dBASE respectively
+//   0       1     version:
+//                   0x03 dBASE III/IV/V without memo     0x83 dBASE III with a .dbt
+//                   0x8B dBASE IV/V with a dBASE IV .dbt 0xF5 FoxPro 2.x with a .fpt
+//                   0x30 FOX (memo or not, see byte 28)  0x31, 0x32 FOX with
+//                   autoincrement or V/Q fields; 0x43 0x63 0x7B 0xCB 0xFB read
+//                   only; 0x02 0x04 0x8C 0xE5 are layouts we do not read
 //   1       3     last update: year - 1900, month, day
 //   4       4     record count
 //   8       2     header length: 32 + 32 * fields + 1 (+ 263 for FOX)
 //   10      2     record length: 1 (deleted flag) + the sum of field lengths
-//   12      16    reserved, zero
+//   12      3     reserved, zero
+//   15      1     dBASE IV: 1 when the table is encrypted (we do not read those)
+//   16      12    reserved, zero
 //   28      1     table flags (FOX): 0x02 the table has a memo file
-//   29      1     language driver: 0x64 for code page 852
+//   29      1     language driver: the code page, 0x64 for 852 (languageDriverPage);
+//                 a "<name>.cpg" text file beside the table takes precedence
 //   30      2     reserved, zero
 //   32      32*n  field descriptors, below
-//   ..      1     0x0D, end of the descriptors
+//   ..      1     0x0D, end of the descriptors (some writers end them with
+//                 0x00 or not at all: the header length then ends them)
 //   ..      263   FOX only: backlink to a database container, zero
 //
 // Field descriptor (32 bytes):
 //
 //   OFFSET  SIZE  DESCRIPTION
-//   0       11    name, upper case ASCII, NUL padded
-//   11      1     type letter: C N F D L M (both), I B Y T (FOX)
+//   0       11    name, NUL padded, in the table's code page
+//   11      1     type letter: C N F D L M (both), I B Y T V Q W G P (FOX),
+//                 '0' FOX's hidden null flags
 //   12      4     FOX: offset of the field inside the record; dBASE: zero
-//   16      1     length in bytes
+//   16      1     length in bytes; C fields keep the high byte of a length
+//                 over 255 in the decimals byte
 //   17      1     decimals (N, F, and 4 for Y)
-//   18      14    reserved, zero
+//   18      1     FOX field flags: 0x01 hidden system field, 0x02 may hold
+//                 null, 0x04 binary (no code page), 0x0C autoincrement
+//   19      13    reserved, zero
 //
 // Record: byte 0 is ' ' for a live record and '*' for a deleted one, then the
 // fields in descriptor order, each in its own fixed slot:
 //
 //   TYPE  SLOT                     EMPTY VALUE
 //   C     text, padded with blanks blanks
-//   N F   number right-aligned as  blanks
-//         text, '.' before the decimals, '-' before the digits
+//   N F   number as text: right-aligned, '.' before the decimals, '-' before
+//         the digits; other writers also leave exponents ("1.3945E+02"),
+//         left-aligned digits and asterisks for a value that did not fit
+//                                  blanks
 //   D     YYYYMMDD                 8 blanks
 //   L     'T' or 'F' ('Y' 'N' '?' read too)  blank
-//   M     dBASE: block number as 10 right-aligned digits; FOX: 4-byte block
-//         number; 0 or blanks when there is no memo
+//   M W G P  memo block number: 4 bytes binary, or 10 ASCII digits right-
+//         aligned; 0 or blanks when there is no memo
 //   I     4-byte signed integer    0
-//   B     8-byte IEEE double       0
+//   B     FOX: 8-byte IEEE double  0 (dBASE: a 10-byte binary memo pointer)
 //   Y     8-byte signed integer, value * 10000 (4 implied decimals)   0
 //   T     4-byte Julian day number, 4-byte milliseconds since midnight   0, 0
+//   V Q   text or bytes; when the field's varlength null flag is set, the
+//         slot's last byte holds the value's length
+//   0     null flags: for each V/Q field one varlength bit, then for each
+//         field that may hold null one null bit, in field order, from the
+//         lowest bit of the first byte on
 //
-// dBASE memo file (.dbt), blocks of 512 bytes:
+// dBASE III memo file (.dbt), blocks of 512 bytes:
 //
 //   OFFSET  SIZE  DESCRIPTION
 //   0       4     next free block number
-//   4       508   reserved, zero
-//   512*b   ..    memo of block b: the text, then 0x1A 0x1A; it runs over as
-//                 many blocks as it needs
+//   4       508   reserved (other writers leave anything here)
+//   512*b   ..    memo of block b: the text, then 0x1A 0x1A (other writers: one
+//                 0x1A); it runs over as many blocks as it needs
+//
+// dBASE IV memo file (.dbt):
+//
+//   OFFSET  SIZE  DESCRIPTION
+//   0       4     next free block number
+//   4       4     reserved, zero
+//   8       8     the table's file name without extension
+//   16      4     reserved, zero
+//   20      2     block size in bytes (512 unless set otherwise)
+//   22      ..    reserved, zero, up to the first block
+//   size*b  4     memo of block b: FF FF 08 00
+//   +4      4     length of the memo including these 8 bytes
+//   +8      ..    the text, then padding to the end of its last block
 //
 // FOX memo file (.fpt), all integers big-endian:
 //
@@ -64,16 +100,19 @@
 //   4       2     reserved, zero
 //   6       2     block size in bytes (we write 64)
 //   8       504   reserved, zero
-//   size*b  4     memo of block b: type (1 text)
+//   size*b  4     memo of block b: type (1 text, 0 picture, 2 object)
 //   +4      4     length of the data in bytes
 //   +8      ..    the data, then zero padding to the end of its last block
 #pragma once
 
 #include "platform/db/FieldDef.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/Status.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,9 +122,12 @@ namespace zv::dbf {
 
 // Which engine wrote the file: it fixes the memo file and the FOX types.
 enum class Flavor { DBase, Fox };
+// The memo file's own layout.
+enum class MemoKind { None, DBase3, DBase4, Fox };
 
 constexpr uint8_t kVersionDBase = 0x03;
 constexpr uint8_t kVersionDBaseMemo = 0x83;
+constexpr uint8_t kVersionDBase4Memo = 0x8B;
 constexpr uint8_t kVersionFox = 0x30;
 constexpr uint8_t kLanguageDriver852 = 0x64;
 constexpr uint8_t kFoxFlagMemo = 0x02;
@@ -110,10 +152,23 @@ constexpr size_t kDbtBlockSize = 512;
 constexpr size_t kFptHeaderSize = 512;
 constexpr size_t kFptBlockSize = 64;
 
+// FOX field flags (descriptor byte 18).
+constexpr uint8_t kFieldSystem = 0x01;
+constexpr uint8_t kFieldNullable = 0x02;
+constexpr uint8_t kFieldBinary = 0x04;
+constexpr uint8_t kFieldAutoIncrement = 0x08;
+
 struct Date3 {
     int year = 0; // 0 when the date is empty
     int month = 0;
     int day = 0;
+};
+
+// What a field's descriptor adds to its FieldDef.
+struct FieldExtra {
+    uint8_t flags = 0;     // FOX field flags
+    int nullBit = -1;      // its bit in the null flags, -1 when it cannot be null
+    int varLengthBit = -1; // V and Q: the bit telling that the last byte holds the length
 };
 
 struct Header {
@@ -125,12 +180,22 @@ struct Header {
     uint16_t recordLength = 0;
     uint8_t tableFlags = 0;
     uint8_t languageDriver = kLanguageDriver852;
-    FieldList fields;
+    CodePage codePage = CodePage::Cp852;
+    MemoKind memoKind = MemoKind::None;
+    FieldList fields;              // the visible fields, in record order
     std::vector<uint32_t> offsets; // offset of each field inside the record
+    std::vector<FieldExtra> extra; // per field
+    uint32_t nullFlagsOffset = 0;  // FOX's hidden null flags; 0 when the table has none
+    int nullFlagsLength = 0;
+    // Why we do not write this table (a layout we read but do not write
+    // exactly); empty when we do.
+    std::string readOnlyReason;
 
-    bool hasMemo() const;
+    bool hasMemo() const { return memoKind != MemoKind::None; }
     // Where record n (1-based) starts in the file.
     uint64_t recordOffset(uint32_t recno) const { return headerLength + uint64_t(recno - 1) * recordLength; }
+    // Where the counted records end.
+    uint64_t dataEnd() const { return headerLength + uint64_t(recordCount) * recordLength; }
 };
 
 // Checks a layout and computes the header and record lengths and offsets for
@@ -141,32 +206,69 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
 Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_view fileName);
 
 // Decodes the complete header (`bytes` holds at least headerLength bytes) and
-// checks it against the file size: the records must fill the file exactly,
-// with at most the end-of-file byte after them.
-Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName);
+// checks it against the file size. Damage is Corruption; a layout we do not
+// read (another version, encryption, an unknown field type) is NotSupported.
+// `codePage`, when given, overrides the language driver (a .cpg file).
+Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
+                           std::optional<CodePage> codePage = std::nullopt);
+
+// The code page a language driver byte names; 0 (not set) is our 852.
+// Nothing for a driver we do not know.
+std::optional<CodePage> languageDriverPage(uint8_t driver);
 
 // The full header image to write at offset 0.
 std::vector<uint8_t> encodeHeader(const Header &header);
-// Only the first 8 bytes (version, date, count): what changes on append.
-void encodeHeaderPrefix(const Header &header, uint8_t out[8]);
+// The 3 bytes of the last-update date at offset 1.
+void encodeDate(Date3 date, uint8_t out[3]);
+// The record count at offset 4.
+void encodeCount(uint32_t count, uint8_t out[4]);
+uint32_t decodeCount(const uint8_t in[4]);
 
 // A blank record: live flag, blank text slots, zero binary slots.
 void blankRecord(const Header &header, uint8_t *out);
 
+// What follows the counted records. Whole records (starting with a live or
+// deleted flag) come first: an append cut short before its count was
+// written. A shorter rest that starts like a record is a record cut in
+// half; anything else (an end mark, stale bytes) is left alone.
+struct Tail {
+    uint32_t wholeRecords = 0; // uncounted whole records
+    uint64_t partialBytes = 0; // a record cut short after them
+    uint64_t otherBytes = 0;   // end mark and whatever follows it
+};
+Tail describeTail(const Header &header, std::span<const uint8_t> after);
+
 // ---- Field slots. `slot` points at the field's bytes inside a record. ----
 
-// Numbers are exact decimals: mantissa * 10^-scale.
+// Numbers of index keys: mantissa * 10^-scale.
 struct Number {
     int64_t mantissa = 0;
     int scale = 0;
 };
 
-// Parses the text of an N/F slot; blanks read as zero. Anything that is not
-// a number reads as zero too (`ok` false), as the old engines do.
+// Parses the text of an N/F slot for an index key; blanks read as zero. Any
+// other form reads as zero too (`ok` false).
 Number parseNumeric(const uint8_t *slot, int length, int decimals, bool *ok = nullptr);
 // Writes a number right-aligned with exactly `decimals` decimals (rounding
 // half away from zero). False when it does not fit: the slot is unchanged.
 bool formatNumeric(Number value, uint8_t *slot, int length, int decimals);
+
+// What an N/F slot holds, as xBase writers leave it: plain, signed, with
+// more or fewer decimals than declared, left-aligned, with an exponent, or
+// with a long mantissa.
+enum class NumericState {
+    Blank,    // blanks: zero, as the old engines read it
+    Value,    // a number
+    Overflow, // asterisks: the writer's value did not fit
+    Junk,     // no number at all
+    TooLarge, // a number beyond what a decimal holds
+};
+// Sets `value` (with at least the field's decimals) for Blank and Value.
+NumericState readNumeric(const uint8_t *slot, int length, int decimals, Decimal &value);
+constexpr bool hasValue(NumericState state)
+{
+    return state == NumericState::Blank || state == NumericState::Value;
+}
 
 Date3 parseDate(const uint8_t *slot);
 void formatDate(Date3 date, uint8_t *slot);
@@ -184,9 +286,14 @@ void putBigEndian32(uint8_t *p, uint32_t v);
 int32_t julianDay(Date3 date);
 Date3 fromJulianDay(int32_t jd);
 
-// Block number held by an M slot; 0 when empty. `ok` false when the slot
+// Whether a field's slot is a block number into the memo file.
+bool isMemoType(FieldType type);
+// Block number held by a memo slot; 0 when empty. `ok` false when the slot
 // holds something other than a number.
 uint32_t memoBlock(const uint8_t *slot, int length, bool *ok = nullptr);
 void putMemoBlock(uint8_t *slot, int length, uint32_t block);
+
+// A text that is valid UTF-8 whatever `bytes` holds (for messages).
+std::string printable(std::string_view bytes);
 
 } // namespace zv::dbf

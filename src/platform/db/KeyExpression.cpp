@@ -9,28 +9,6 @@ namespace zv {
 
 namespace {
 
-constexpr std::array<uint8_t, 256> makeUpperTable()
-{
-    std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[size_t(i)] = uint8_t(i);
-    for (int c = 'a'; c <= 'z'; ++c)
-        t[size_t(c)] = uint8_t(c - 'a' + 'A');
-    // Lower-case letters of code page 852 and their capitals.
-    constexpr uint8_t pairs[][2] = {
-        {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0xB6}, {0x84, 0x8E}, {0x85, 0xDE}, {0x86, 0x8F}, {0x87, 0x80},
-        {0x88, 0x9D}, {0x89, 0xD3}, {0x8B, 0x8A}, {0x8C, 0xD7}, {0x92, 0x91}, {0x93, 0xE2}, {0x94, 0x99},
-        {0x96, 0x95}, {0x98, 0x97}, {0x9C, 0x9B}, {0x9F, 0xAC}, {0xA0, 0xB5}, {0xA1, 0xD6}, {0xA2, 0xE0},
-        {0xA3, 0xE9}, {0xA5, 0xA4}, {0xA7, 0xA6}, {0xA9, 0xA8}, {0xAB, 0x8D}, {0xAD, 0xB8}, {0xBE, 0xBD},
-        {0xC7, 0xC6}, {0xD0, 0xD1}, {0xD4, 0xD2}, {0xD8, 0xB7}, {0xE4, 0xE3}, {0xE5, 0xD5}, {0xE7, 0xE6},
-        {0xEA, 0xE8}, {0xEC, 0xED}, {0xEE, 0xDD}, {0xFB, 0xEB}, {0xFD, 0xFC}};
-    for (const auto &p : pairs)
-        t[p[0]] = p[1];
-    return t;
-}
-
-constexpr std::array<uint8_t, 256> kUpper = makeUpperTable();
-
 struct Parser {
     std::string_view text;
     size_t pos = 0;
@@ -71,15 +49,11 @@ struct Parser {
 
 } // namespace
 
-uint8_t KeyExpression::upper852(uint8_t c)
-{
-    return kUpper[c];
-}
-
 Result<KeyExpression> KeyExpression::compile(std::string_view text, const dbf::Header &header)
 {
     KeyExpression key;
     key.m_text = std::string(text);
+    key.m_upper = &upperBytes(header.codePage);
     Parser p{text};
     auto bad = [&](const std::string &why) {
         return Status::invalidArgument("index key '" + std::string(text) + "': " + why);
@@ -190,8 +164,9 @@ void KeyExpression::evaluate(const uint8_t *record, uint8_t *out) const
         const uint8_t *src = record + part.offset;
         if (part.kind == Kind::Raw) {
             if (part.upper) {
+                const std::array<uint8_t, 256> &upper = *m_upper;
                 for (int i = 0; i < part.length; ++i)
-                    out[i] = kUpper[src[i]];
+                    out[i] = upper[src[i]];
             } else {
                 std::memcpy(out, src, size_t(part.length));
             }

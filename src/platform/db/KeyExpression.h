@@ -1,13 +1,15 @@
 // Index key expressions: fields joined with "+", with UPPER(), DTOS() and
 // STR(n[, len[, dec]]), as the data dictionary writes them
 // ("NAZWA+DTOS(DATA)", "UPPER(NAZWA_SKR)", "STR(ROK,4)+SYMBOL"). A key is
-// built from the record's stored code-page-852 bytes, so keys sort in the
-// stored order, and every key of one expression has the same length.
+// built from the record's stored bytes (code page 852 in our tables), so
+// keys sort in the stored order, and every key of one expression has the
+// same length.
 #pragma once
 
 #include "platform/db/DbfFormat.h"
 #include "platform/runtime/Status.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,9 +30,6 @@ public:
     // empty when the key does not start with a number.
     std::string numberKey(int64_t mantissa, int scale) const;
 
-    // The upper-case form of a code-page-852 byte (Polish letters included).
-    static uint8_t upper852(uint8_t c);
-
 private:
     enum class Kind { Raw, Str };
     struct Part {
@@ -44,6 +43,7 @@ private:
         bool numeric = false;
     };
     std::string m_text;
+    const std::array<uint8_t, 256> *m_upper = nullptr; // of the table's code page
     std::vector<Part> m_parts;
     int m_length = 0;
 };

@@ -14,6 +14,16 @@ constexpr uint64_t kMaxMemoBytes = 64u * 1024 * 1024;
 // A byte far past any real memo file, locked while blocks are appended.
 constexpr uint64_t kAppendLockOffset = 0x7FFFFFFE;
 constexpr std::chrono::milliseconds kAppendLockWait{10000};
+// The start of a dBASE IV memo block.
+constexpr uint8_t kDBase4Mark[4] = {0xFF, 0xFF, 0x08, 0x00};
+constexpr size_t kBlockHeaderSize = 8;
+
+// A dBASE IV memo block starts FF FF, then where its text starts (8).
+bool isDBase4Block(const uint8_t *head)
+{
+    uint32_t start = head[2] | head[3] << 8;
+    return head[0] == 0xFF && head[1] == 0xFF && start >= kBlockHeaderSize && start <= 512;
+}
 
 void putLittle32(uint8_t *p, uint32_t v)
 {
@@ -30,17 +40,26 @@ uint32_t getLittle32(const uint8_t *p)
 
 std::string MemoFile::name() const
 {
-    return os::baseName(m_file.path());
+    return dbf::printable(os::baseName(m_file.path()));
 }
 
-Result<MemoFile> MemoFile::open(std::string_view path, dbf::Flavor flavor, bool readOnly)
+uint64_t MemoFile::firstBlock() const
+{
+    if (m_kind == dbf::MemoKind::Fox)
+        return (dbf::kFptHeaderSize + m_blockSize - 1) / m_blockSize;
+    return 1;
+}
+
+Result<MemoFile> MemoFile::open(std::string_view path, dbf::MemoKind kind, bool readOnly)
 {
     auto file = os::File::open(path, readOnly ? os::OpenMode::Read : os::OpenMode::ReadWrite);
     if (!file)
         return file.status();
     MemoFile memo;
     memo.m_file = std::move(*file);
-    memo.m_flavor = flavor;
+    memo.m_kind = kind;
+    if (Status s = memo.readHeader(); !s)
+        return s;
     if (Status s = memo.readNextFree(); !s)
         return s;
     return memo;
@@ -53,15 +72,16 @@ Result<MemoFile> MemoFile::create(std::string_view path, dbf::Flavor flavor)
         return file.status();
     MemoFile memo;
     memo.m_file = std::move(*file);
-    memo.m_flavor = flavor;
     std::vector<uint8_t> header(flavor == dbf::Flavor::Fox ? dbf::kFptHeaderSize : dbf::kDbtBlockSize, 0);
     if (flavor == dbf::Flavor::Fox) {
+        memo.m_kind = dbf::MemoKind::Fox;
         memo.m_blockSize = dbf::kFptBlockSize;
         memo.m_nextFree = uint32_t(dbf::kFptHeaderSize / dbf::kFptBlockSize);
         dbf::putBigEndian32(header.data(), memo.m_nextFree);
         header[6] = uint8_t(memo.m_blockSize >> 8);
         header[7] = uint8_t(memo.m_blockSize);
     } else {
+        memo.m_kind = dbf::MemoKind::DBase3;
         memo.m_blockSize = dbf::kDbtBlockSize;
         memo.m_nextFree = 1;
         putLittle32(header.data(), memo.m_nextFree);
@@ -71,36 +91,51 @@ Result<MemoFile> MemoFile::create(std::string_view path, dbf::Flavor flavor)
     return memo;
 }
 
+// The block size, which only FOX and dBASE IV files record.
+Status MemoFile::readHeader()
+{
+    uint8_t head[24] = {};
+    auto got = m_file.readAt(0, head, sizeof head);
+    if (!got)
+        return got.status();
+    if (*got < 8)
+        return Status::corruption(name() + ": memo file shorter than its header");
+    m_blockSize = dbf::kDbtBlockSize;
+    if (m_kind == dbf::MemoKind::Fox) {
+        m_blockSize = uint32_t(head[6]) << 8 | head[7];
+        if (m_blockSize == 0)
+            return Status::corruption(name() + ": memo block size is 0");
+    } else if (m_kind == dbf::MemoKind::DBase4 && *got >= 22) {
+        uint32_t size = uint32_t(head[20]) | uint32_t(head[21]) << 8;
+        if (size != 0 && size % 64 == 0)
+            m_blockSize = size;
+    }
+    return Status::ok();
+}
+
 Status MemoFile::readNextFree()
 {
-    uint8_t head[8] = {};
+    uint8_t head[4] = {};
     auto got = m_file.readAt(0, head, sizeof head);
     if (!got)
         return got.status();
     auto size = m_file.size();
     if (!size)
         return size.status();
-    if (*got < sizeof head)
+    if (*got < sizeof head || (m_kind == dbf::MemoKind::Fox && *size < dbf::kFptHeaderSize))
         return Status::corruption(name() + ": memo file shorter than its header");
-    if (m_flavor == dbf::Flavor::Fox) {
-        m_nextFree = dbf::getBigEndian32(head);
-        m_blockSize = uint32_t(head[6]) << 8 | head[7];
-        if (m_blockSize == 0)
-            return Status::corruption(name() + ": memo block size is 0");
-        if (*size < dbf::kFptHeaderSize)
-            return Status::corruption(name() + ": memo file shorter than its header");
-    } else {
-        m_nextFree = getLittle32(head);
-        m_blockSize = dbf::kDbtBlockSize;
-    }
+    m_nextFree = m_kind == dbf::MemoKind::Fox ? dbf::getBigEndian32(head) : getLittle32(head);
     // The file may be longer than the next free block says (a writer cut
-    // short), but never shorter: then blocks we would write are claimed.
+    // short, or a dBASE IV list of freed blocks), but never shorter: then
+    // blocks we would write are claimed. New blocks always go to the end.
     uint64_t blocksInFile = (*size + m_blockSize - 1) / m_blockSize;
     if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
         return Status::corruption(name() + ": next free memo block " + std::to_string(m_nextFree) +
                                   " lies past the end of the file");
     if (m_nextFree < blocksInFile)
         m_nextFree = uint32_t(blocksInFile);
+    if (m_nextFree < firstBlock())
+        m_nextFree = uint32_t(firstBlock());
     return Status::ok();
 }
 
@@ -109,30 +144,42 @@ Result<std::string> MemoFile::read(uint32_t block) const
     auto size = m_file.size();
     if (!size)
         return size.status();
-    uint64_t firstBlock = m_flavor == dbf::Flavor::Fox ? dbf::kFptHeaderSize / m_blockSize : 1;
     uint64_t offset = uint64_t(block) * m_blockSize;
-    if (block < firstBlock || offset >= *size)
+    if (block < firstBlock() || offset >= *size)
         return Status::corruption(name() + ": memo block " + std::to_string(block) +
                                   " lies outside the file");
+    uint8_t head[kBlockHeaderSize] = {};
+    auto got = m_file.readAt(offset, head, sizeof head);
+    if (!got)
+        return got.status();
     std::string out;
-    if (m_flavor == dbf::Flavor::Fox) {
-        uint8_t head[8];
-        auto got = m_file.readAt(offset, head, sizeof head);
-        if (!got)
-            return got.status();
-        uint32_t length = dbf::getBigEndian32(head + 4);
-        if (*got < 8 || offset + 8 + length > *size || length > kMaxMemoBytes)
+    const bool fox = m_kind == dbf::MemoKind::Fox;
+    const bool dBase4 = !fox && *got == kBlockHeaderSize && isDBase4Block(head);
+    if (fox || dBase4) {
+        uint32_t stored = fox ? dbf::getBigEndian32(head + 4) : getLittle32(head + 4);
+        // dBASE IV: the length counts from the block's start, the text
+        // starts where bytes 2-3 say (8, after the block header).
+        uint64_t start = dBase4 ? uint64_t(head[2] | head[3] << 8) : kBlockHeaderSize;
+        if (dBase4 && stored < start)
+            return Status::corruption(name() + ": memo block " + std::to_string(block) + " claims " +
+                                      std::to_string(stored) + " bytes");
+        uint64_t length = dBase4 ? stored - start : stored;
+        if (*got < kBlockHeaderSize || offset + start + length > *size || length > kMaxMemoBytes)
             return Status::corruption(name() + ": memo block " + std::to_string(block) + " claims " +
                                       std::to_string(length) + " bytes past the end of the file");
         out.resize(length);
-        auto read = m_file.readAt(offset + 8, out.data(), length);
+        auto read = m_file.readAt(offset + start, out.data(), length);
         if (!read)
             return read.status();
         if (*read != length)
             return Status::corruption(name() + ": memo block " + std::to_string(block) + " is cut short");
+        // Some writers end a dBASE IV memo with the dBASE III end marks too.
+        while (dBase4 && !out.empty() && out.back() == char(dbf::kEndOfFile))
+            out.pop_back();
         return out;
     }
-    // dBASE: the text runs to 0x1A 0x1A (or to the end of the file).
+    // dBASE III: the text runs to its end mark (0x1A, written twice by most
+    // writers, once by some), or to the end of the file.
     std::vector<char> chunk(m_blockSize * 8);
     uint64_t pos = offset;
     for (;;) {
@@ -141,47 +188,101 @@ Result<std::string> MemoFile::read(uint32_t block) const
             return got.status();
         if (*got == 0)
             return out;
-        size_t before = out.size();
-        out.append(chunk.data(), *got);
-        size_t from = before > 0 ? before - 1 : 0;
-        size_t end = out.find("\x1A\x1A", from);
-        if (end != std::string::npos) {
-            out.resize(end);
+        const void *end = std::memchr(chunk.data(), dbf::kEndOfFile, *got);
+        if (end) {
+            out.append(chunk.data(), size_t(static_cast<const char *>(end) - chunk.data()));
             return out;
         }
+        out.append(chunk.data(), *got);
         if (out.size() > kMaxMemoBytes)
             return Status::corruption(name() + ": memo block " + std::to_string(block) + " has no end mark");
         pos += *got;
     }
 }
 
+Result<uint64_t> MemoFile::extent(uint32_t block) const
+{
+    if (m_kind == dbf::MemoKind::Fox) {
+        auto data = read(block);
+        if (!data)
+            return data.status();
+        return kBlockHeaderSize + data->size();
+    }
+    uint8_t head[kBlockHeaderSize] = {};
+    auto got = m_file.readAt(uint64_t(block) * m_blockSize, head, sizeof head);
+    if (!got)
+        return got.status();
+    if (*got == kBlockHeaderSize && isDBase4Block(head))
+        return uint64_t(getLittle32(head + 4));
+    auto data = read(block);
+    if (!data)
+        return data.status();
+    // Only the first end mark is surely this memo's.
+    return data->size() + 1;
+}
+
+// A dBASE memo without its end mark reads to the end of the file; before new
+// blocks follow it gets the mark, or it would run on into them. `target`
+// moves on a block when the mark needs its place.
+Status MemoFile::closeLastMemo(uint32_t &target)
+{
+    auto size = m_file.size();
+    if (!size)
+        return size.status();
+    std::vector<uint8_t> tail(size_t(std::min<uint64_t>(*size, m_blockSize)));
+    auto got = m_file.readAt(*size - tail.size(), tail.data(), tail.size());
+    if (!got)
+        return got.status();
+    size_t last = *got;
+    while (last > 0 && tail[last - 1] == 0)
+        --last;
+    if (last == 0 || tail[last - 1] == dbf::kEndOfFile)
+        return Status::ok();
+    const uint64_t mark = *size - *got + last;
+    if (mark >= uint64_t(target) * m_blockSize)
+        target = uint32_t(mark / m_blockSize + 1);
+    const uint8_t end = dbf::kEndOfFile;
+    return m_file.writeAt(mark, &end, 1);
+}
+
 Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
 {
     std::vector<uint8_t> image;
-    if (m_flavor == dbf::Flavor::Fox) {
-        image.resize(8 + bytes.size());
+    switch (m_kind) {
+    case dbf::MemoKind::Fox:
+        image.resize(kBlockHeaderSize + bytes.size());
         dbf::putBigEndian32(image.data(), 1);
         dbf::putBigEndian32(image.data() + 4, uint32_t(bytes.size()));
-        std::memcpy(image.data() + 8, bytes.data(), bytes.size());
-    } else {
+        std::memcpy(image.data() + kBlockHeaderSize, bytes.data(), bytes.size());
+        break;
+    case dbf::MemoKind::DBase4:
+        // The end marks after the counted length help readers that scan.
+        image.resize(kBlockHeaderSize + bytes.size() + 2);
+        std::memcpy(image.data(), kDBase4Mark, 4);
+        putLittle32(image.data() + 4, uint32_t(kBlockHeaderSize + bytes.size()));
+        std::memcpy(image.data() + kBlockHeaderSize, bytes.data(), bytes.size());
+        image[kBlockHeaderSize + bytes.size()] = dbf::kEndOfFile;
+        image[kBlockHeaderSize + bytes.size() + 1] = dbf::kEndOfFile;
+        break;
+    default:
+        // The end mark cannot be part of a dBASE III memo's text.
+        if (bytes.find(char(dbf::kEndOfFile)) != std::string_view::npos)
+            return Status::invalidArgument(name() + ": a memo text cannot hold the character 0x1A");
         image.resize(bytes.size() + 2);
         std::memcpy(image.data(), bytes.data(), bytes.size());
         image[bytes.size()] = dbf::kEndOfFile;
         image[bytes.size() + 1] = dbf::kEndOfFile;
+        break;
     }
     uint32_t blocks = uint32_t((image.size() + m_blockSize - 1) / m_blockSize);
     image.resize(size_t(blocks) * m_blockSize, 0);
 
     // Reuse the old blocks when the new text needs no more of them.
     uint32_t target = 0;
-    if (oldBlock != 0 && oldBlock < m_nextFree) {
-        auto old = read(oldBlock);
-        if (old) {
-            size_t oldImage = m_flavor == dbf::Flavor::Fox ? old->size() + 8 : old->size() + 2;
-            uint32_t oldBlocks = uint32_t((oldImage + m_blockSize - 1) / m_blockSize);
-            if (blocks <= oldBlocks)
-                target = oldBlock;
-        }
+    if (oldBlock >= firstBlock() && oldBlock < m_nextFree) {
+        auto old = extent(oldBlock);
+        if (old && *old > 0 && blocks <= (*old + m_blockSize - 1) / m_blockSize)
+            target = oldBlock;
     }
     if (target != 0) {
         if (Status s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size()); !s)
@@ -194,12 +295,14 @@ Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
         return s;
     Status s = readNextFree();
     target = m_nextFree;
+    if (s && m_kind != dbf::MemoKind::Fox)
+        s = closeLastMemo(target);
     if (s)
         s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size());
     if (s) {
         m_nextFree = target + blocks;
         uint8_t head[4];
-        if (m_flavor == dbf::Flavor::Fox)
+        if (m_kind == dbf::MemoKind::Fox)
             dbf::putBigEndian32(head, m_nextFree);
         else
             putLittle32(head, m_nextFree);

@@ -1,6 +1,7 @@
 // A table's memo file (.dbt for dBASE tables, .fpt for FOX tables): long
-// texts stored in blocks, found by the block number in the record's M slot.
-// The byte layout is described in DbfFormat.h.
+// texts stored in blocks, found by the block number in the record's memo
+// slot. The byte layouts (dBASE III, dBASE IV, FOX) are described in
+// DbfFormat.h; each file is read and written in its own.
 #pragma once
 
 #include "platform/db/DbfFormat.h"
@@ -19,27 +20,36 @@ public:
     MemoFile(MemoFile &&) = default;
     MemoFile &operator=(MemoFile &&) = default;
 
-    static Result<MemoFile> open(std::string_view path, dbf::Flavor flavor, bool readOnly);
-    // A new, empty memo file (an existing one is emptied).
+    static Result<MemoFile> open(std::string_view path, dbf::MemoKind kind, bool readOnly);
+    // A new, empty memo file of our own layouts (dBASE III or FOX); an
+    // existing one is emptied.
     static Result<MemoFile> create(std::string_view path, dbf::Flavor flavor);
 
     bool isOpen() const { return m_file.isOpen(); }
     const std::string &path() const { return m_file.path(); }
 
-    // The stored bytes (code page 852) of the memo starting at `block`.
+    // The stored bytes of the memo starting at `block`, without the block
+    // header and end marks.
     Result<std::string> read(uint32_t block) const;
     // Stores `bytes` and returns the block that now holds them: the old
     // blocks when the text still fits there, otherwise new ones at the end.
     Result<uint32_t> write(std::string_view bytes, uint32_t oldBlock);
 
+    Status sync() { return m_file.sync(); }
     Status close() { return m_file.close(); }
 
 private:
+    Status readHeader();
     Status readNextFree();
+    // Bytes the memo at `block` takes in the file, block header and end
+    // marks included; 0 when that cannot be told.
+    Result<uint64_t> extent(uint32_t block) const;
+    uint64_t firstBlock() const;
+    Status closeLastMemo(uint32_t &target);
     std::string name() const;
 
     os::File m_file;
-    dbf::Flavor m_flavor = dbf::Flavor::DBase;
+    dbf::MemoKind m_kind = dbf::MemoKind::DBase3;
     uint32_t m_blockSize = dbf::kDbtBlockSize;
     uint32_t m_nextFree = 1;
 };

@@ -31,6 +31,16 @@ struct SharedFileState {
     std::map<std::string, std::shared_ptr<IndexData>> indexes;
 
     static std::shared_ptr<SharedFileState> forPath(const std::string &path);
+    // The file changed as a whole (another process, a pack): every cached
+    // key is stale and is built again on first use.
+    void dropIndexes()
+    {
+        for (auto &[expr, data] : indexes) {
+            data->built = false;
+            data->keys.clear();
+            data->order.clear();
+        }
+    }
 };
 
 } // namespace zv

@@ -5,10 +5,13 @@
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/os/Process.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -109,7 +112,7 @@ struct Table::Impl {
     uint32_t pendingCount = 0;
     // The current record as loaded, for index upkeep.
     std::vector<uint8_t> original;
-    bool headerDateWritten = false;
+    bool dateWritten = false;                                       // today's date is in the header
     std::vector<std::pair<int, std::shared_ptr<IndexData>>> orders; // order number -> cache
 };
 
@@ -121,7 +124,7 @@ Table::~Table()
 
 std::string Table::fileName() const
 {
-    return os::baseName(m_impl->file.path());
+    return dbf::printable(os::baseName(m_impl->file.path()));
 }
 
 const std::string &Table::path() const
@@ -135,7 +138,7 @@ const std::string &Table::memoPath() const
 
 std::string Table::alias() const
 {
-    std::string base = fileName();
+    std::string base = os::baseName(m_impl->file.path());
     size_t dot = base.find('.');
     if (dot != std::string::npos)
         base.resize(dot);
@@ -149,6 +152,10 @@ int Table::fieldIndex(std::string_view name) const
         wanted.pop_back();
     for (size_t i = 0; i < m_header.fields.size(); ++i)
         if (m_header.fields[i].name == wanted)
+            return int(i);
+    // Names with national letters (other programs' tables) in any case.
+    for (size_t i = 0; i < m_header.fields.size(); ++i)
+        if (os::sameNameIgnoringCase(m_header.fields[i].name, wanted))
             return int(i);
     return -1;
 }
@@ -177,6 +184,41 @@ Result<std::unique_ptr<Table>> Table::open(std::string_view path, const OpenOpti
     return t;
 }
 
+namespace {
+
+std::string memoExtension(Flavor flavor)
+{
+    return flavor == Flavor::Fox ? ".fpt" : ".dbt";
+}
+
+// A ".cpg" file beside the table names its code page (GIS and spreadsheet
+// exports write one). Nothing when there is none or it is empty; `unknown`
+// holds its text when it names a page we do not know.
+std::optional<CodePage> codePageFile(const std::string &dataPath, std::string &unknown)
+{
+    bool found = false;
+    const std::string path = os::resolvePath(replaceExtension(dataPath, ".cpg"), found);
+    if (!found)
+        return std::nullopt;
+    auto text = os::readWholeFile(path);
+    if (!text || text->size() > 256)
+        return std::nullopt;
+    std::string name = dbf::printable(*text);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\n'))
+        name.pop_back();
+    if (name.empty())
+        return std::nullopt;
+    if (auto page = codePageFromName(name))
+        return page;
+    unknown = name;
+    return std::nullopt;
+}
+
+// The tail is read up to this size; what lies beyond is never records.
+constexpr uint64_t kMaxTailRead = 8u << 20;
+
+} // namespace
+
 Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
 {
     std::string path(pathIn);
@@ -189,9 +231,6 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     m_impl->file = std::move(*file);
     std::string name = fileName();
 
-    auto size = m_impl->file.size();
-    if (!size)
-        return size.status();
     uint8_t first[dbf::kFileHeaderSize] = {};
     auto got = m_impl->file.readAt(0, first, sizeof first);
     if (!got)
@@ -204,18 +243,36 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     if (!got)
         return got.status();
     image.resize(*got);
-    auto header = dbf::parseHeader(image, *size, name);
+    // The size after the header: another process appending writes its
+    // records before their count, so the count never outruns this size.
+    auto size = m_impl->file.size();
+    if (!size)
+        return size.status();
+    std::string unknownPage;
+    std::optional<CodePage> page = codePageFile(m_impl->file.path(), unknownPage);
+    auto header = dbf::parseHeader(image, *size, name, page);
     if (!header)
         return header.status();
     m_header = std::move(*header);
+    if (!unknownPage.empty() && m_header.readOnlyReason.empty())
+        m_header.readOnlyReason = "its code page file names \"" + unknownPage +
+                                  "\", a code page this program does not know (its text is shown as " +
+                                  std::string(codePageName(m_header.codePage)) + ")";
+    if (!m_header.readOnlyReason.empty()) {
+        if (options.exclusive)
+            return readOnlyError();
+        m_readOnly = true;
+    }
+    if (Status s = readTail(*size); !s)
+        return s;
 
     if (m_header.hasMemo()) {
-        std::string memoPath =
-            replaceExtension(m_impl->file.path(), m_header.flavor == Flavor::Fox ? ".fpt" : ".dbt");
-        auto memo = MemoFile::open(memoPath, m_header.flavor, m_readOnly);
+        std::string memoPath = replaceExtension(m_impl->file.path(), memoExtension(m_header.flavor));
+        auto memo = MemoFile::open(memoPath, m_header.memoKind, options.readOnly);
         if (!memo) {
             if (memo.status().kind() == Status::Kind::NotFound)
-                return Status::corruption(name + ": its memo file " + os::baseName(memoPath) + " is missing");
+                return Status::corruption(name + ": its memo file " + dbf::printable(os::baseName(memoPath)) +
+                                          " is missing");
             return memo.status();
         }
         m_impl->memo = std::move(*memo);
@@ -243,8 +300,45 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     return goTop();
 }
 
-Result<std::unique_ptr<Table>> Table::create(std::string_view pathIn, const FieldList &fields, Flavor flavor,
-                                             const OpenOptions &options)
+Status Table::readTail(uint64_t fileSize)
+{
+    m_tail = {};
+    const uint64_t end = m_header.dataEnd();
+    if (fileSize <= end)
+        return Status::ok();
+    std::vector<uint8_t> after(size_t(std::min(fileSize - end, kMaxTailRead)));
+    auto got = m_impl->file.readAt(end, after.data(), after.size());
+    if (!got)
+        return got.status();
+    after.resize(*got);
+    m_tail = dbf::describeTail(m_header, after);
+    m_tail.otherBytes += fileSize - end - after.size();
+    if (m_tail.wholeRecords != 0)
+        warn(fileName() + ": " + std::to_string(m_tail.wholeRecords) +
+             " whole record(s) after the last counted one are not counted (an append cut short); they are "
+             "ignored until the table is repaired");
+    if (m_tail.partialBytes != 0)
+        warn(fileName() + ": " + std::to_string(m_tail.partialBytes) +
+             " bytes of a record cut short follow the records; they are ignored until the table is repaired");
+    return Status::ok();
+}
+
+namespace {
+
+// Where new table files are written before they are renamed into place.
+std::string temporaryBase(const std::string &dataPath)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string base = os::baseName(dataPath);
+    const std::string stem = base.substr(0, base.rfind('.'));
+    return os::joinPath(os::parentPath(dataPath), "." + stem + ".new-" + std::to_string(os::processId()) +
+                                                      "-" + std::to_string(counter++));
+}
+
+} // namespace
+
+Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &fields, Flavor flavor,
+                                      const std::function<Status(Table &)> &fill, bool replace)
 {
     std::string path(pathIn);
     if (!hasExtension(path))
@@ -253,36 +347,87 @@ Result<std::unique_ptr<Table>> Table::create(std::string_view pathIn, const Fiel
     if (!header)
         return header.status();
     header->lastUpdate = Table().today();
+    const std::string target = os::resolvePath(path);
+    const std::string memoTarget = os::resolvePath(replaceExtension(target, memoExtension(flavor)));
+    const std::string base = temporaryBase(target);
+    const std::string tempData = base + ".dbf";
+    const std::string tempMemo = base + memoExtension(flavor);
+    auto discard = [&](Status s) {
+        (void)os::removeFile(tempData);
+        if (header->hasMemo())
+            (void)os::removeFile(tempMemo);
+        return s;
+    };
     {
-        auto file = os::File::open(path, os::OpenMode::CreateTruncate);
+        auto file = os::File::open(tempData, os::OpenMode::CreateNew);
         if (!file)
             return file.status();
         std::vector<uint8_t> image = dbf::encodeHeader(*header);
         image.push_back(dbf::kEndOfFile);
-        if (Status s = file->writeAt(0, image.data(), image.size()); !s)
-            return s;
-        path = file->path();
-        if (header->hasMemo()) {
-            auto memo =
-                MemoFile::create(replaceExtension(path, flavor == Flavor::Fox ? ".fpt" : ".dbt"), flavor);
-            if (!memo)
-                return memo.status();
-            if (Status s = memo->close(); !s)
-                return s;
+        Status s = file->writeAt(0, image.data(), image.size());
+        if (s && header->hasMemo()) {
+            auto memo = MemoFile::create(tempMemo, flavor);
+            s = memo ? memo->sync() : memo.status();
+            if (memo && s)
+                s = memo->close();
         }
-        if (Status s = file->close(); !s)
-            return s;
+        if (s)
+            s = file->sync();
+        if (Status c = file->close(); s && !c)
+            s = c;
+        if (!s)
+            return discard(s);
     }
+    if (fill) {
+        OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto opened = open(tempData, exclusive);
+        if (!opened)
+            return discard(opened.status());
+        Status s = fill(**opened);
+        if (s)
+            s = (*opened)->sync();
+        if (Status c = (*opened)->close(); s && !c)
+            s = c;
+        if (!s)
+            return discard(s);
+    }
+    if (!replace && os::fileExists(target))
+        return discard(Status::ok());
+    // The memo file first: a table file never stands without its memo file.
+    if (header->hasMemo())
+        if (Status s = os::renamePath(tempMemo, memoTarget); !s)
+            return discard(s);
+    if (Status s = os::renamePath(tempData, target); !s)
+        return discard(s);
+    if (Status s = os::syncFolder(os::parentPath(target)); !s)
+        return s;
     // Whatever an earlier file of that name left in the index cache is stale.
-    if (auto shared = SharedFileState::forPath(path)) {
+    if (auto shared = SharedFileState::forPath(target)) {
         shared->indexes.clear();
         shared->knownValid = false;
         ++shared->writeGeneration;
     }
+    return target;
+}
+
+Status Table::build(std::string_view path, const FieldList &fields, Flavor flavor,
+                    const std::function<Status(Table &)> &fill, bool replace)
+{
+    auto built = buildFiles(path, fields, flavor, fill, replace);
+    return built ? Status::ok() : built.status();
+}
+
+Result<std::unique_ptr<Table>> Table::create(std::string_view path, const FieldList &fields, Flavor flavor,
+                                             const OpenOptions &options)
+{
+    auto built = buildFiles(path, fields, flavor, nullptr, true);
+    if (!built)
+        return built.status();
     OpenOptions o = options;
     o.exclusive = true;
     o.readOnly = false;
-    return open(path, o);
+    return open(*built, o);
 }
 
 Status Table::close()
@@ -322,8 +467,7 @@ Status Table::readHeaderFromDisk(bool *changed)
         return got.status();
     if (*got < sizeof prefix)
         return Status::corruption(fileName() + ": file shorter than a table header");
-    uint32_t count = uint32_t(prefix[4]) | uint32_t(prefix[5]) << 8 | uint32_t(prefix[6]) << 16 |
-                     uint32_t(prefix[7]) << 24;
+    uint32_t count = dbf::decodeCount(prefix + 4);
     auto mtime = os::modificationTime(m_impl->file.path());
     FileSignature sig;
     sig.recordCount = count;
@@ -332,11 +476,7 @@ Status Table::readHeaderFromDisk(bool *changed)
     if (!m_shared->knownValid || !(sig == m_shared->known)) {
         if (m_shared->knownValid) {
             // Another process wrote: every cached key and window is stale.
-            for (auto &[expr, data] : m_shared->indexes) {
-                data->built = false;
-                data->keys.clear();
-                data->order.clear();
-            }
+            m_shared->dropIndexes();
             ++m_shared->writeGeneration;
         }
         m_shared->known = sig;
@@ -371,15 +511,48 @@ Status Table::refresh()
     return Status::ok();
 }
 
-Status Table::writeHeaderPrefix()
+// The last-update date, written once a day per handle: rewriting a record
+// never writes the count, which another process may have moved on.
+Status Table::writeDate()
 {
     dbf::Date3 now = today();
+    if (m_impl->dateWritten && now.year == m_header.lastUpdate.year &&
+        now.month == m_header.lastUpdate.month && now.day == m_header.lastUpdate.day)
+        return Status::ok();
     m_header.lastUpdate = now;
-    uint8_t prefix[8];
-    dbf::encodeHeaderPrefix(m_header, prefix);
-    if (Status s = m_impl->file.writeAt(0, prefix, sizeof prefix); !s)
+    uint8_t date[3];
+    dbf::encodeDate(now, date);
+    if (Status s = m_impl->file.writeAt(1, date, sizeof date); !s)
         return fail(s);
-    m_impl->headerDateWritten = true;
+    m_impl->dateWritten = true;
+    return Status::ok();
+}
+
+// The date and the count in one write. Callers hold the append lock (or the
+// file) and computed `count` from the count the file holds.
+Status Table::writeCount(uint32_t count)
+{
+    dbf::Date3 now = today();
+    uint8_t bytes[7];
+    dbf::encodeDate(now, bytes);
+    dbf::encodeCount(count, bytes + 3);
+    if (Status s = m_impl->file.writeAt(1, bytes, sizeof bytes); !s)
+        return fail(s);
+    m_header.lastUpdate = now;
+    m_header.recordCount = count;
+    m_impl->dateWritten = true;
+    return Status::ok();
+}
+
+Status Table::readCountFromDisk(uint32_t *count)
+{
+    uint8_t bytes[4];
+    auto got = m_impl->file.readAt(4, bytes, sizeof bytes);
+    if (!got)
+        return got.status();
+    if (*got < sizeof bytes)
+        return Status::corruption(fileName() + ": file shorter than a table header");
+    *count = dbf::decodeCount(bytes);
     return Status::ok();
 }
 
@@ -499,7 +672,7 @@ Status Table::storeCurrent()
             return fail(s);
         if (im.windowCount && m_recno >= im.windowFirst && m_recno < im.windowFirst + im.windowCount)
             std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
-        if (Status s = writeHeaderPrefix(); !s)
+        if (Status s = writeDate(); !s)
             return s;
         noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     }
@@ -521,6 +694,16 @@ Status Table::flushAppends()
         wrote = true;
     }
     if (im.pendingCount != 0) {
+        // We hold the file, so the count on disk is ours; a different one
+        // means the file changed under us and nothing may be written over it.
+        uint32_t onDisk = 0;
+        if (Status s = readCountFromDisk(&onDisk); !s)
+            return fail(s);
+        if (onDisk != m_header.recordCount)
+            return fail(Status::ioError(fileName() + ": the record count changed from " +
+                                        std::to_string(m_header.recordCount) + " to " +
+                                        std::to_string(onDisk) + " while the table was held; " +
+                                        std::to_string(im.pendingCount) + " new records were not written"));
         // Keeps invariant (2): the records first, then the count.
         im.pending.push_back(dbf::kEndOfFile);
         Status s = im.file.writeAt(m_header.recordOffset(m_header.recordCount + 1), im.pending.data(),
@@ -528,13 +711,16 @@ Status Table::flushAppends()
         im.pending.pop_back();
         if (!s)
             return fail(s);
-        m_header.recordCount += im.pendingCount;
+        if (Status c = writeCount(m_header.recordCount + im.pendingCount); !c)
+            return c;
+        m_tail = {};
         im.pendingCount = 0;
         im.pending.clear();
-        wrote = true;
+        wrote = false;
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     }
     if (wrote) {
-        if (Status s = writeHeaderPrefix(); !s)
+        if (Status s = writeDate(); !s)
             return s;
         noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     }
@@ -550,11 +736,34 @@ Status Table::flush()
     return flushAppends();
 }
 
+Status Table::sync()
+{
+    if (Status s = flush(); !s)
+        return s;
+    if (m_readOnly)
+        return Status::ok();
+    if (m_impl->memo.isOpen())
+        if (Status s = m_impl->memo.sync(); !s)
+            return fail(s);
+    if (Status s = m_impl->file.sync(); !s)
+        return fail(s);
+    return Status::ok();
+}
+
+// Whole-file writes (pack, repair) need a writable layout and the table to
+// ourselves, with everything pending written first.
+Status Table::beginWholeFileWrite(const char *what)
+{
+    if (m_readOnly)
+        return readOnlyError();
+    if (!canWrite())
+        return Status::invalidArgument(fileName() + ": " + what + " needs the table to itself");
+    return flush();
+}
+
 Status Table::pack()
 {
-    if (m_readOnly || !canWrite())
-        return Status::invalidArgument(fileName() + ": packing needs the table to itself");
-    if (Status s = flush(); !s)
+    if (Status s = beginWholeFileWrite("packing"); !s)
         return s;
     Impl &im = *m_impl;
     const uint32_t len = m_header.recordLength;
@@ -583,17 +792,14 @@ Status Table::pack()
     out.push_back(dbf::kEndOfFile);
     if (Status s = im.file.writeAt(writeAt, out.data(), out.size()); !s)
         return fail(s);
-    m_header.recordCount = kept;
-    if (Status s = writeHeaderPrefix(); !s)
+    if (Status s = writeCount(kept); !s)
         return s;
-    if (Status s = im.file.truncate(m_header.recordOffset(kept + 1) + 1); !s)
+    // The pack also ends whatever followed the records.
+    if (Status s = im.file.truncate(m_header.dataEnd() + 1); !s)
         return fail(s);
+    m_tail = {};
     im.windowCount = 0;
-    for (auto &[expr, data] : m_shared->indexes) {
-        data->built = false;
-        data->keys.clear();
-        data->order.clear();
-    }
+    m_shared->dropIndexes();
     noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
     return goTop();
 }
@@ -851,7 +1057,7 @@ std::string Table::currentKey() const
 
 Result<bool> Table::seek(std::string_view key, SeekMode mode)
 {
-    Encoded bytes = encode(key, CodePage::Cp852);
+    Encoded bytes = encode(key, m_header.codePage);
     bool found = false;
     if (Status s = seekKey(bytes.bytes, mode, &found); !s)
         return s;
@@ -859,6 +1065,51 @@ Result<bool> Table::seek(std::string_view key, SeekMode mode)
 }
 
 // ---- Field access ----
+
+namespace {
+
+// Clipper's memo editor breaks long lines with 0x8D 0x0A, a "soft" break
+// that is no part of the text: it becomes the blank it stands for.
+std::string withoutSoftBreaks(std::string bytes)
+{
+    size_t at = bytes.find("\x8D\x0A");
+    if (at == std::string::npos)
+        return bytes;
+    std::string out;
+    out.reserve(bytes.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = bytes.find("\x8D\x0A", from)) {
+        out.append(bytes, from, at - from);
+        from = at + 2;
+        bool blankBefore = out.empty() || out.back() == ' ';
+        bool blankAfter = from >= bytes.size() || bytes[from] == ' ';
+        if (!blankBefore && !blankAfter)
+            out += ' ';
+    }
+    out.append(bytes, from, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+void Table::warn(std::string text) const
+{
+    if (m_warnings.size() >= kMaxWarnings ||
+        std::find(m_warnings.begin(), m_warnings.end(), text) != m_warnings.end())
+        return;
+    if (auto diagnostics = Diagnostyka::instance(); diagnostics && diagnostics->wlaczona)
+        diagnostics->trace("! " + text);
+    m_warnings.push_back(std::move(text));
+}
+
+Status Table::readOnlyError() const
+{
+    if (!m_header.readOnlyReason.empty())
+        return Status::notSupported(fileName() +
+                                    ": this program reads the table but does not write it, because " +
+                                    m_header.readOnlyReason + "; it is open read-only");
+    return Status::invalidArgument(fileName() + ": the table is open read-only");
+}
 
 bool Table::isDeleted() const
 {
@@ -872,55 +1123,117 @@ std::string_view Table::raw(int field) const
             size_t(m_header.fields[size_t(field)].length)};
 }
 
+bool Table::isNull(int field) const
+{
+    if (m_header.nullFlagsLength == 0)
+        return false;
+    int bit = m_header.extra[size_t(field)].nullBit;
+    if (bit < 0 || m_eof)
+        return false;
+    return (m_record[m_header.nullFlagsOffset + uint32_t(bit / 8)] >> (bit % 8)) & 1;
+}
+
 std::string Table::getText(int field) const
 {
     std::string out;
-    decodeAppend(raw(field), CodePage::Cp852, out);
+    getText(field, out);
     return out;
 }
 
 void Table::getText(int field, std::string &out) const
 {
     out.clear();
-    decodeAppend(raw(field), CodePage::Cp852, out);
+    std::string_view bytes = raw(field);
+    const dbf::FieldExtra &extra = m_header.extra[size_t(field)];
+    if (extra.varLengthBit >= 0 && !m_eof &&
+        ((m_record[m_header.nullFlagsOffset + uint32_t(extra.varLengthBit / 8)] >> (extra.varLengthBit % 8)) &
+         1))
+        bytes = bytes.substr(0, std::min<size_t>(uint8_t(bytes.back()), bytes.size() - 1));
+    decodeAppend(bytes, m_header.codePage, out);
 }
 
-Decimal Table::getNumber(int field) const
+std::optional<Decimal> Table::number(int field) const
 {
     const FieldDef &f = m_header.fields[size_t(field)];
     const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    if (isNull(field))
+        return std::nullopt;
+    auto noValue = [&](const char *why) -> std::optional<Decimal> {
+        warn(fileName() + ": record " + std::to_string(m_recno) + " field " + f.name + ": '" +
+             decode(raw(field), m_header.codePage) + "' " + why + "; read as no value");
+        return std::nullopt;
+    };
     switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
-        dbf::Number n = dbf::parseNumeric(slot, f.length, f.decimals);
-        return Decimal::fromUnits(n.mantissa, n.scale);
+        Decimal value;
+        switch (dbf::readNumeric(slot, f.length, f.decimals, value)) {
+        case dbf::NumericState::Overflow: return noValue("holds a number that did not fit the field");
+        case dbf::NumericState::Junk: return noValue("is no number");
+        case dbf::NumericState::TooLarge: return noValue("is too large a number");
+        default: return value;
+        }
     }
     case FieldType::Integer: return Decimal(dbf::getInt32(slot));
     case FieldType::Currency: return Decimal::fromUnits(dbf::getInt64(slot), 4);
     case FieldType::Binary: {
-        // A stored value no decimal can hold (NaN, 1e300) reads as zero, as
-        // do values too small for the ten decimals a double keeps here.
         double d = dbf::getDouble(slot);
-        if (!std::isfinite(d) || std::fabs(d) >= 1e17 || std::fabs(d) < 1e-12)
+        if (!std::isfinite(d))
+            return noValue("is no number");
+        if (std::fabs(d) >= 1e25)
+            return noValue("is too large a number");
+        // Values too small for the ten decimals a double keeps here are 0.
+        if (std::fabs(d) < 1e-12)
             return Decimal();
         return Decimal::fromDouble(d);
     }
-    default: return Decimal();
+    default: return std::nullopt;
     }
+}
+
+Decimal Table::getNumber(int field) const
+{
+    // The common case straight, the rest (and the warnings) through number().
+    const FieldDef &f = m_header.fields[size_t(field)];
+    Decimal value;
+    if (!(f.type == FieldType::Numeric || f.type == FieldType::Float) || m_header.nullFlagsLength != 0 ||
+        !dbf::hasValue(
+            dbf::readNumeric(m_record.data() + m_header.offsets[size_t(field)], f.length, f.decimals, value)))
+        value = numberOrZero(field);
+    return value;
+}
+
+Decimal Table::numberOrZero(int field) const
+{
+    return number(field).value_or(Decimal());
 }
 
 Date Table::getDate(int field) const
 {
+    return getDateTime(field).date;
+}
+
+DateTime Table::getDateTime(int field) const
+{
     const FieldDef &f = m_header.fields[size_t(field)];
     const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    if (isNull(field))
+        return {};
     dbf::Date3 d;
-    if (f.type == FieldType::Date)
+    int32_t ms = 0;
+    if (f.type == FieldType::Date) {
         d = dbf::parseDate(slot);
-    else if (f.type == FieldType::DateTime)
+    } else if (f.type == FieldType::DateTime) {
         d = dbf::fromJulianDay(dbf::getInt32(slot));
-    else
-        return Date();
-    return d.year ? Date::fromYmd(d.year, d.month, d.day) : Date();
+        ms = dbf::getInt32(slot + 4);
+        if (ms < 0 || ms >= 86400000)
+            ms = 0;
+    } else {
+        return {};
+    }
+    if (!d.year)
+        return {};
+    return {Date::fromYmd(d.year, d.month, d.day), ms};
 }
 
 bool Table::getLogical(int field) const
@@ -932,8 +1245,10 @@ bool Table::getLogical(int field) const
 Result<std::string> Table::getMemo(int field) const
 {
     const FieldDef &f = m_header.fields[size_t(field)];
-    if (f.type != FieldType::Memo)
+    if (!dbf::isMemoType(f.type))
         return Status::invalidArgument(fileName() + ": field " + f.name + " is no memo");
+    if (isNull(field))
+        return std::string();
     bool ok = true;
     uint32_t block = dbf::memoBlock(m_record.data() + m_header.offsets[size_t(field)], f.length, &ok);
     if (!ok)
@@ -944,7 +1259,10 @@ Result<std::string> Table::getMemo(int field) const
     auto bytes = m_impl->memo.read(block);
     if (!bytes)
         return bytes.status();
-    return decode(*bytes, CodePage::Cp852);
+    const bool text = f.type == FieldType::Memo && !(m_header.extra[size_t(field)].flags & dbf::kFieldBinary);
+    if (text && m_header.codePage != CodePage::Utf8)
+        return decode(withoutSoftBreaks(std::move(*bytes)), m_header.codePage);
+    return decode(*bytes, m_header.codePage);
 }
 
 Status Table::checkWritable(int field)
@@ -954,7 +1272,7 @@ Status Table::checkWritable(int field)
     if (m_failed)
         return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
     if (m_readOnly)
-        return Status::invalidArgument(fileName() + ": the table is open read-only");
+        return readOnlyError();
     if (m_eof)
         return Status::invalidArgument(fileName() + ": no current record to write " +
                                        m_header.fields[size_t(field)].name);
@@ -982,11 +1300,11 @@ Status Table::setText(int field, std::string_view utf8)
         return setMemo(field, utf8);
     if (f.type != FieldType::Character)
         return Status::invalidArgument(fileName() + ": field " + f.name + " holds no text");
-    Encoded bytes = encode(utf8, CodePage::Cp852);
+    Encoded bytes = encode(utf8, m_header.codePage);
     if (!bytes.isExact())
         return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" +
-                                       std::string(utf8) +
-                                       "\" holds characters that code page 852 cannot store");
+                                       dbf::printable(utf8) + "\" holds characters that code page " +
+                                       std::string(codePageName(m_header.codePage)) + " cannot store");
     uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
     size_t n = std::min(bytes.bytes.size(), size_t(f.length));
     std::memcpy(slot, bytes.bytes.data(), n);
@@ -1038,16 +1356,25 @@ Status Table::setNumber(int field, const Decimal &value)
 
 Status Table::setDate(int field, Date value)
 {
+    return setDateTime(field, {value, 0});
+}
+
+Status Table::setDateTime(int field, DateTime value)
+{
     if (Status s = checkWritable(field); !s)
         return s;
     const FieldDef &f = m_header.fields[size_t(field)];
     uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
-    dbf::Date3 d{value.year(), value.month(), value.day()};
+    const Date date = value.date;
+    dbf::Date3 d{date.year(), date.month(), date.day()};
     if (f.type == FieldType::Date) {
         dbf::formatDate(d, slot);
     } else if (f.type == FieldType::DateTime) {
-        dbf::putInt32(slot, value.isEmpty() ? 0 : dbf::julianDay(d));
-        dbf::putInt32(slot + 4, 0);
+        if (value.milliseconds < 0 || value.milliseconds >= 86400000)
+            return Status::invalidArgument(fileName() + ": field " + f.name + ": " +
+                                           std::to_string(value.milliseconds) + " ms is no time of a day");
+        dbf::putInt32(slot, date.isEmpty() ? 0 : dbf::julianDay(d));
+        dbf::putInt32(slot + 4, date.isEmpty() ? 0 : value.milliseconds);
     } else {
         return Status::invalidArgument(fileName() + ": field " + f.name + " holds no date");
     }
@@ -1074,17 +1401,19 @@ Status Table::setMemo(int field, std::string_view utf8)
     const FieldDef &f = m_header.fields[size_t(field)];
     if (f.type != FieldType::Memo)
         return Status::invalidArgument(fileName() + ": field " + f.name + " is no memo");
-    Encoded bytes = encode(utf8, CodePage::Cp852);
+    Encoded bytes = encode(utf8, m_header.codePage);
     if (!bytes.isExact())
         return Status::invalidArgument(fileName() + ": field " + f.name +
-                                       ": the text holds characters that code page 852 cannot store");
+                                       ": the text holds characters that code page " +
+                                       std::string(codePageName(m_header.codePage)) + " cannot store");
     uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
     uint32_t old = dbf::memoBlock(slot, f.length);
     uint32_t block = 0;
     if (!bytes.bytes.empty()) {
         auto written = m_impl->memo.write(bytes.bytes, old);
         if (!written)
-            return fail(written.status());
+            return written.status().kind() == Status::Kind::InvalidArgument ? written.status()
+                                                                            : fail(written.status());
         block = *written;
     }
     dbf::putMemoBlock(slot, f.length, block);
@@ -1099,7 +1428,7 @@ Status Table::append(std::chrono::milliseconds wait)
     if (m_failed)
         return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
     if (m_readOnly)
-        return Status::invalidArgument(fileName() + ": the table is open read-only");
+        return readOnlyError();
     if (Status s = storeCurrent(); !s)
         return s;
     Impl &im = *m_impl;
@@ -1119,7 +1448,8 @@ Status Table::append(std::chrono::milliseconds wait)
         m_eof = m_bof = false;
         return Status::ok();
     }
-    // Shared: the header append lock serialises appending processes.
+    // Shared: the header append lock serialises appending processes and
+    // handles; the count is taken from the file under it.
     if (Status s = im.file.lock(kLockBase, 1, os::LockKind::Exclusive, wait); !s)
         return Status::busy(fileName() + ": the table is locked by another user; no record was appended");
     bool changed = false;
@@ -1129,29 +1459,79 @@ Status Table::append(std::chrono::milliseconds wait)
         std::vector<uint8_t> image(m_blank);
         image.push_back(dbf::kEndOfFile);
         s = im.file.writeAt(m_header.recordOffset(recno), image.data(), image.size());
-        if (s) {
-            m_header.recordCount = recno;
-            s = writeHeaderPrefix();
-        } else {
-            s = fail(s);
-        }
+        s = s ? writeCount(recno) : fail(s);
     }
+    // The new record is ours before anyone else may append after it.
+    if (s)
+        s = im.file.lock(kLockBase + recno, 1, os::LockKind::Exclusive);
     Status unlocked = im.file.unlock(kLockBase, 1);
     if (!s)
         return s;
+    m_locks.push_back(recno);
     if (!unlocked)
         return unlocked;
+    m_tail = {};
     for (auto &[expr, data] : m_shared->indexes)
         data->update(recno, m_blank.data());
     noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
-    if (Status l = im.file.lock(kLockBase + recno, 1, os::LockKind::Exclusive); !l)
-        return l;
-    m_locks.push_back(recno);
     m_recno = recno;
     m_record = m_blank;
     im.original = m_blank;
     m_eof = m_bof = false;
     return Status::ok();
+}
+
+Result<TailRepair> Table::repairTail()
+{
+    if (Status s = beginWholeFileWrite("repairing"); !s)
+        return s;
+    Impl &im = *m_impl;
+    auto size = im.file.size();
+    if (!size)
+        return size.status();
+    if (Status s = readTail(*size); !s)
+        return s;
+    TailRepair done;
+    if (m_tail.wholeRecords != 0) {
+        done.recordsCounted = m_tail.wholeRecords;
+        if (Status s = writeCount(m_header.recordCount + m_tail.wholeRecords); !s)
+            return s;
+    }
+    if (m_tail.partialBytes != 0) {
+        done.bytesCut = m_tail.partialBytes;
+        const uint8_t end = dbf::kEndOfFile;
+        if (Status s = im.file.truncate(m_header.dataEnd()); !s)
+            return fail(s);
+        if (Status s = im.file.writeAt(m_header.dataEnd(), &end, 1); !s)
+            return fail(s);
+    }
+    if (done.changed()) {
+        if (Status s = sync(); !s)
+            return s;
+        im.windowCount = 0;
+        m_shared->dropIndexes();
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        m_warnings.clear();
+        auto now = im.file.size();
+        if (!now)
+            return now.status();
+        if (Status s = readTail(*now); !s)
+            return s;
+    }
+    return done;
+}
+
+std::string TailRepair::describe() const
+{
+    if (!changed())
+        return "nothing to do";
+    std::string text;
+    if (recordsCounted != 0)
+        text = std::to_string(recordsCounted) + " uncounted record(s) counted";
+    if (bytesCut != 0)
+        text += std::string(text.empty() ? "" : ", ") + std::to_string(bytesCut) +
+                " bytes of a record cut short removed";
+    return text;
 }
 
 // ---- Locks ----

@@ -1,7 +1,15 @@
 // An open table file with its memo file and its current record: the engine
 // under every work area. Fields are read and written by name or position,
-// as typed values or as runtime Values; text is UTF-8 in memory and code
-// page 852 on disk (DbfFormat.h has the byte layout).
+// as typed values or as runtime Values; text is UTF-8 in memory and in the
+// table's code page on disk: 852 in our own tables, the page its language
+// driver byte or a ".cpg" file beside it names in tables of other programs
+// (DbfFormat.h has the byte layouts).
+//
+// Tables other xBase programs wrote open in every layout DbfFormat.h reads.
+// One whose layout we do not write exactly opens read-only, and a write
+// says why (readOnlyReason()). Values such a table holds that are no value
+// (a number of asterisks or junk, a null) read as no value, and each is
+// noted in warnings().
 //
 // Navigation follows the old engines: records are numbered from 1; deleted
 // records are skipped by goTop/goBottom/skip (unless showDeleted is set);
@@ -12,7 +20,9 @@
 //  (1) A changed record is on disk before its lock is released, before the
 //      table moves to another record, and before flush()/close() return.
 //  (2) The header's record count never counts a record whose bytes are not
-//      written yet (records first, then the header).
+//      written yet (records first, then the count), and is only ever
+//      written under the append lock (or the file lock), from the count the
+//      file holds at that moment; rewriting a record writes only the date.
 //  (3) The header's last-update date is today's after every flush that wrote.
 //  (4) After a failed write the table refuses further writes until reopened;
 //      reads go on.
@@ -33,7 +43,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +58,22 @@ class KeyExpression;
 struct SharedFileState;
 
 using dbf::Flavor;
+
+// A FOX date-time: the date and the milliseconds since midnight.
+struct DateTime {
+    Date date;
+    int32_t milliseconds = 0;
+    friend bool operator==(const DateTime &, const DateTime &) = default;
+};
+
+// What repairTail() did to the bytes after the counted records.
+struct TailRepair {
+    uint32_t recordsCounted = 0; // whole records appended but not counted, now counted
+    uint64_t bytesCut = 0;       // a record cut short, removed
+    bool changed() const { return recordsCounted != 0 || bytesCut != 0; }
+    // "2 records counted, 37 bytes of a cut record removed", or "nothing to do".
+    std::string describe() const;
+};
 
 struct OpenOptions {
     bool readOnly = false;
@@ -72,13 +100,21 @@ public:
     Table &operator=(const Table &) = delete;
 
     // Opens "<path>" (".dbf" is added when the name has no extension; case is
-    // ignored). A damaged header or memo file is Corruption naming the file.
+    // ignored). A damaged or empty file is Corruption naming the file; a
+    // layout this engine does not read is NotSupported.
     static Result<std::unique_ptr<Table>> open(std::string_view path, const OpenOptions &options = {});
     // Creates a new table and its memo file (when a field is M), replacing
-    // existing files; the new table is open exclusively.
+    // existing files; the new table is open exclusively. The files are
+    // written beside under temporary names, synced and renamed into place,
+    // so a crash never leaves a half-made table under the name.
     static Result<std::unique_ptr<Table>> create(std::string_view path, const FieldList &fields,
                                                  Flavor flavor = Flavor::DBase,
                                                  const OpenOptions &options = {});
+    // The same, with `fill` writing the first records into the new table
+    // before it is synced and renamed into place. Without `replace` an
+    // existing table at `path` is left alone and the new one discarded.
+    static Status build(std::string_view path, const FieldList &fields, Flavor flavor,
+                        const std::function<Status(Table &)> &fill, bool replace = true);
 
     // Writes what is pending and closes; the first error is returned.
     Status close();
@@ -94,6 +130,15 @@ public:
     // 0-based field position by name (letter case ignored); -1 if missing.
     int fieldIndex(std::string_view name) const;
     bool isReadOnly() const { return m_readOnly; }
+    // Why the table's layout is read but not written; empty when it is written.
+    const std::string &readOnlyReason() const { return m_header.readOnlyReason; }
+    CodePage codePage() const { return m_header.codePage; }
+    // What lies after the counted records (see DbfFormat.h, describeTail).
+    const dbf::Tail &tail() const { return m_tail; }
+    // Values read as no value, and the tail found at open (at most
+    // kMaxWarnings texts, each naming the file, record and field).
+    const std::vector<std::string> &warnings() const { return m_warnings; }
+    static constexpr size_t kMaxWarnings = 100;
 
     // Records in the file, deleted ones included (what the header says, plus
     // our own pending appends). Rereads the header when another process may
@@ -136,14 +181,24 @@ public:
     // The stored bytes of a field.
     std::string_view raw(int field) const;
 
-    std::string getText(int field) const;            // C: the whole width, trailing blanks kept
+    std::string getText(int field) const;            // C: the whole width, trailing blanks kept; V Q
     void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
-    Decimal getNumber(int field) const;              // N F I Y B: with the field's decimals
-    Date getDate(int field) const;                   // D T
-    bool getLogical(int field) const;                // L
+    // N F I Y B: with at least the field's decimals; 0 where the field holds
+    // no value (see number()).
+    Decimal getNumber(int field) const;
+    // The number, or nothing (and a warning) when the field holds asterisks,
+    // junk or a null.
+    std::optional<Decimal> number(int field) const;
+    Date getDate(int field) const;         // D T
+    DateTime getDateTime(int field) const; // T with its time; D at midnight
+    bool getLogical(int field) const;      // L
+    // Memo fields: the text, without the end marks and with the soft line
+    // breaks of DOS editors (0x8D 0x0A) taken out; binary memos byte for byte.
     Result<std::string> getMemo(int field) const;
+    // FOX tables: the field holds null.
+    bool isNull(int field) const;
     // Any field as a runtime value (memo as text; an unreadable memo is a
-    // RuntimeError).
+    // RuntimeError; a null or no number is NIL; a date-time its date).
     Value get(int field) const;
 
     // Writes refuse text that code page 852 cannot hold and numbers that do
@@ -153,6 +208,7 @@ public:
     Status setText(int field, std::string_view utf8);
     Status setNumber(int field, const Decimal &value);
     Status setDate(int field, Date value);
+    Status setDateTime(int field, DateTime value);
     Status setLogical(int field, bool value);
     Status setMemo(int field, std::string_view utf8);
     Status set(int field, const Value &value);
@@ -167,6 +223,12 @@ public:
     Status append(std::chrono::milliseconds wait = forceWait());
     // Writes the current record and buffered appends to disk.
     Status flush();
+    // flush(), then the data and memo files synced to the disk.
+    Status sync();
+    // Counts the whole records an interrupted append left after the counted
+    // ones and removes a record cut in half; the table must be exclusive or
+    // file-locked. A counted record is never touched.
+    Result<TailRepair> repairTail();
     // Removes the deleted records for good (the table must be exclusive or
     // file-locked); the live ones keep their order, the memo file its blocks.
     // Leaves the table at its top.
@@ -196,11 +258,21 @@ public:
 private:
     friend class IndexOrder;
     Table() = default;
+    // Writes the new files beside and renames them into place; their path.
+    static Result<std::string> buildFiles(std::string_view path, const FieldList &fields, Flavor flavor,
+                                          const std::function<Status(Table &)> &fill, bool replace);
     Status openFiles(std::string_view path, const OpenOptions &options);
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
     Status storeCurrent();
     Status flushAppends();
-    Status writeHeaderPrefix();
+    Status writeDate();
+    Status writeCount(uint32_t count);
+    Status readCountFromDisk(uint32_t *count);
+    Status readTail(uint64_t fileSize);
+    void warn(std::string text) const;
+    Status readOnlyError() const;
+    Status beginWholeFileWrite(const char *what);
+    Decimal numberOrZero(int field) const;
     Status checkWritable(int field);
     Status fail(Status s);
     Status readHeaderFromDisk(bool *changed);
@@ -230,6 +302,8 @@ private:
     int m_order = 0;
     std::vector<std::string> m_orderKeys;
     std::vector<uint32_t> m_locks;
+    dbf::Tail m_tail;
+    mutable std::vector<std::string> m_warnings;
     mutable Status m_lastError;
 };
 

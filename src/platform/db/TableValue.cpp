@@ -10,17 +10,27 @@ namespace zv {
 Value Table::get(int field) const
 {
     assert(field >= 0 && field < fieldCount() && "field index out of range");
+    if (isNull(field))
+        return Value();
     switch (m_header.fields[size_t(field)].type) {
-    case FieldType::Character: return Value(getText(field));
+    case FieldType::Character:
+    case FieldType::Varchar:
+    case FieldType::Varbinary: return Value(getText(field));
     case FieldType::Numeric:
     case FieldType::Float:
     case FieldType::Integer:
     case FieldType::Currency:
-    case FieldType::Binary: return Value(getNumber(field));
+    case FieldType::Binary: {
+        std::optional<Decimal> n = number(field);
+        return n ? Value(*n) : Value();
+    }
     case FieldType::Date:
     case FieldType::DateTime: return Value(getDate(field));
     case FieldType::Logical: return Value(getLogical(field));
-    case FieldType::Memo: {
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: {
         auto text = getMemo(field);
         if (!text)
             throw RuntimeError(text.status().message());
@@ -45,7 +55,7 @@ Status Table::set(int field, const Value &value)
     const FieldDef &f = m_header.fields[size_t(field)];
     switch (value.kind()) {
     case ValueKind::Text:
-        if (f.type == FieldType::Memo)
+        if (dbf::isMemoType(f.type))
             return setMemo(field, value.asText());
         return setText(field, value.asText());
     case ValueKind::Number: return setNumber(field, value.asNumber());

@@ -1,6 +1,5 @@
 #include "platform/db/Xbase.h"
 
-#include "platform/os/File.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Value.h"
@@ -9,8 +8,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 
 namespace zv {
 
@@ -555,61 +552,6 @@ uint32_t XQLRECNO()
     return t && !t->eof() ? t->recno() : 0;
 }
 
-// ---- Network sections ----
-
-namespace {
-
-struct Sections {
-    std::string path;
-    std::map<std::string, os::File> held;
-};
-
-Sections &sections()
-{
-    static Sections s;
-    return s;
-}
-
-uint64_t sectionByte(const std::string &name)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name)
-        h = (h ^ c) * 1099511628211ull;
-    return 1 + h % 0x3FFFFFFF;
-}
-
-} // namespace
-
-void SEKCJASIECIOWA::ustawPlik(std::string path)
-{
-    sections().path = std::move(path);
-}
-
-bool SEKCJASIECIOWA::wejdz(std::string_view cName, bool lCzekaj)
-{
-    Sections &s = sections();
-    std::string name = upper(cName);
-    if (s.held.count(name))
-        return true;
-    std::string path =
-        s.path.empty() ? (std::filesystem::temp_directory_path() / "zv-sekcje.lck").string() : s.path;
-    // Each section has its own handle, so a second holder in this process
-    // is refused as one in another process is.
-    auto file = os::File::open(path, os::OpenMode::CreateOrOpen);
-    if (!file)
-        return false;
-    if (!file->lock(sectionByte(name), 1, os::LockKind::Exclusive,
-                    lCzekaj ? kWait : std::chrono::milliseconds{0}))
-        return false;
-    s.held.emplace(name, std::move(*file));
-    return true;
-}
-
-void SEKCJASIECIOWA::opusc(std::string_view cName)
-{
-    sections().held.erase(upper(cName)); // closing the handle releases its lock
-}
-
 // ---- Record walker ----
 
 ENUMERATORREKORDOW::ENUMERATORREKORDOW(std::string cTable, int nOrder)
@@ -666,7 +608,7 @@ bool ENUMERATORREKORDOW::Nastepny()
     if (t->eof())
         return false;
     if (!Seek.empty() && t->order() > 0) {
-        Encoded prefix = encode(Seek, CodePage::Cp852);
+        Encoded prefix = encode(Seek, t->codePage());
         if (t->currentKey().compare(0, prefix.bytes.size(), prefix.bytes) != 0)
             return false;
     }

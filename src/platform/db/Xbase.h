@@ -1,7 +1,7 @@
 // The table functions the program calls by their runtime names, on the work
 // areas of the current session's pool: opening and closing tables, record
-// and file locks, append and delete, queries, network sections and the
-// record walker.
+// and file locks, append and delete, queries and the record walker (the
+// network sections are in SekcjaSieciowa.h).
 //
 // Queries read "FROM T WHERE F={1} AND G={2}" (an optional "SELECT * "
 // before FROM; conditions are a field, "=" and a placeholder {1}..{4} or a
@@ -12,6 +12,7 @@
 // the SQL manager.
 #pragma once
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/TablePool.h"
 
 #include <atomic>
@@ -68,20 +69,6 @@ uint32_t XQLRECNO();
 
 // The answer of the SQL manager until an SQL server back-end exists.
 Status sqlNotConfigured();
-
-// ---- Named network sections ----
-// A section is a lock on a byte of the sections file, so it holds between
-// processes (and between sessions of one process).
-class SEKCJASIECIOWA {
-public:
-    // The file whose bytes stand for the sections (usually in the data root).
-    static void ustawPlik(std::string path);
-    // Enters the section; with lCzekaj waits up to kWait for another holder
-    // to leave. False when it stays held elsewhere.
-    static bool wejdz(std::string_view cName, bool lCzekaj = true);
-    static void opusc(std::string_view cName);
-    static constexpr std::chrono::milliseconds kWait{30000};
-};
 
 // ---- Record walker ----
 // Walks a table by catalogue name in its own area: from the first record,

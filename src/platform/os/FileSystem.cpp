@@ -34,17 +34,6 @@ Result<struct stat> statFollow(std::string_view path)
     return st;
 }
 
-Status syncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoStatus(folder, "open folder", errno);
-    const bool failed = shouldFail(FaultPoint::Sync) || ::fsync(fd) != 0;
-    const int err = errno;
-    ::close(fd);
-    return failed ? errnoStatus(folder, "sync folder", err ? err : EIO) : Status::ok();
-}
-
 std::string temporaryNameBeside(const std::string &target)
 {
     static std::atomic<unsigned> counter{0};
@@ -97,6 +86,18 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
 }
 
 } // namespace
+
+Status syncFolder(std::string_view folderIn)
+{
+    const std::string folder = resolvePath(folderIn);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus(folder, "open folder", errno);
+    const bool failed = shouldFail(FaultPoint::Sync) || ::fsync(fd) != 0;
+    const int err = errno;
+    ::close(fd);
+    return failed ? errnoStatus(folder, "sync folder", err ? err : EIO) : Status::ok();
+}
 
 bool exists(std::string_view path)
 {

@@ -47,6 +47,8 @@ Status removeFolder(std::string_view path); // must be empty
 Status removeFile(std::string_view path);
 // Renames or moves within one file system; an existing target file is replaced.
 Status renamePath(std::string_view from, std::string_view to);
+// Syncs a folder's entries (created, renamed and removed names) to the disk.
+Status syncFolder(std::string_view folder);
 // Copies a file's contents and modification time; the target appears whole
 // or not at all (written beside it, synced, then renamed over it).
 Status copyFile(std::string_view from, std::string_view to);

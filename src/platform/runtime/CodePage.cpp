@@ -8,10 +8,9 @@ namespace zv {
 
 namespace {
 
-// Characters of the bytes 0x80..0xFF; the bytes below are ASCII in both
-// pages. Windows-1250 leaves 0x81, 0x83, 0x88, 0x90 and 0x98 undefined: they
-// decode to the control characters of the same number so that they survive
-// a round trip.
+// Characters of the bytes 0x80..0xFF; the bytes below are ASCII in every
+// page. Bytes a Windows page leaves undefined decode to the control
+// characters of the same number so that they survive a round trip.
 constexpr std::uint16_t kCp852[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7, // 80
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106, // 88
@@ -50,7 +49,122 @@ constexpr std::uint16_t kCp1250[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
-// Every character of both pages lies below this code point.
+constexpr std::uint16_t kCp437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // F8
+};
+
+constexpr std::uint16_t kCp850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // A0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, // B0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, // C8
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, // D0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, // D8
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, // E0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, // E8
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, // F0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // F8
+};
+
+constexpr std::uint16_t kCp1252[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, // A0
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, // A8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, // B8
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, // C0
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, // C8
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, // D0
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, // D8
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, // E0
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, // E8
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, // F0
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF, // F8
+};
+
+constexpr std::uint16_t kCp866[128] = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // 80
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, // 88
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, // 90
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, // 98
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // A0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, // D8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, // E0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // E8
+    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0, // F8
+};
+
+constexpr std::uint16_t kCp1251[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // C0
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, // C8
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, // D0
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, // D8
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // E0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, // E8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, // F0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
+};
+
+// Code page 437 with the Polish letters in place of 17 of its characters.
+constexpr std::uint16_t kMazovia[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x0105, 0x00E7, // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x0107, 0x00C4, 0x0104, // 88
+    0x0118, 0x0119, 0x0142, 0x00F4, 0x00F6, 0x0106, 0x00FB, 0x00F9, // 90
+    0x015A, 0x00D6, 0x00DC, 0x00A2, 0x0141, 0x00A5, 0x015B, 0x0192, // 98
+    0x0179, 0x017B, 0x00F3, 0x00D3, 0x0144, 0x0143, 0x017A, 0x017C, // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // F8
+};
+
+// Every character of the single-byte pages lies below this code point.
 constexpr char32_t kTableEnd = 0x2600;
 
 struct PageTables {
@@ -59,13 +173,42 @@ struct PageTables {
     // Byte of each character below kTableEnd; 0 when the page has none
     // (U+0000 itself is handled as ASCII).
     std::array<std::uint8_t, kTableEnd> encoded{};
+    std::array<std::uint8_t, 256> upper{};
 };
 
-PageTables buildTables(const std::uint16_t *upper)
+// The capital of a letter of the pages above (Latin-1, Latin Extended-A,
+// Greek, Cyrillic); any other character is its own capital.
+char32_t upperOf(char32_t c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 0x20;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F))
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if (c == 0x3C2)
+        return 0x3A3;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 0x50;
+    if (c == 0x491)
+        return 0x490;
+    // Latin Extended-A: capital and small letter side by side, the capital
+    // first except in the two runs where the small letter comes first.
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool pairs = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    if (pairs && c % 2 == 1)
+        return c - 1;
+    if (oddCapitals && c % 2 == 0)
+        return c - 1;
+    return c;
+}
+
+PageTables buildTables(const std::uint16_t *high)
 {
     PageTables t;
     for (int b = 0; b < 256; ++b) {
-        char32_t c = b < 128 ? char32_t(b) : upper[b - 128];
+        char32_t c = b < 128 ? char32_t(b) : high[b - 128];
         std::uint32_t packed;
         if (c < 0x80)
             packed = 1 | (c << 8);
@@ -78,14 +221,48 @@ PageTables buildTables(const std::uint16_t *upper)
         if (b >= 128)
             t.encoded[c] = std::uint8_t(b);
     }
+    for (int b = 0; b < 256; ++b) {
+        char32_t c = b < 128 ? char32_t(b) : high[b - 128];
+        char32_t u = upperOf(c);
+        std::uint8_t ub = u < 0x80 ? std::uint8_t(u) : (u < kTableEnd ? t.encoded[u] : 0);
+        t.upper[b] = ub != 0 ? ub : std::uint8_t(b);
+    }
     return t;
 }
 
+const std::uint16_t *highHalf(CodePage page)
+{
+    switch (page) {
+    case CodePage::Cp852: return kCp852;
+    case CodePage::Cp1250: return kCp1250;
+    case CodePage::Cp437: return kCp437;
+    case CodePage::Cp850: return kCp850;
+    case CodePage::Cp1252: return kCp1252;
+    case CodePage::Cp866: return kCp866;
+    case CodePage::Cp1251: return kCp1251;
+    case CodePage::Mazovia: return kMazovia;
+    case CodePage::Utf8: break;
+    }
+    return nullptr;
+}
+
+constexpr int kPageCount = int(CodePage::Utf8) + 1;
+
+// Built once, on first use of each page.
 const PageTables &tables(CodePage page)
 {
-    static const PageTables k852 = buildTables(kCp852);
-    static const PageTables k1250 = buildTables(kCp1250);
-    return page == CodePage::Cp852 ? k852 : k1250;
+    static const auto all = [] {
+        std::array<PageTables, kPageCount> t{};
+        for (int i = 0; i < kPageCount; ++i)
+            if (const std::uint16_t *high = highHalf(CodePage(i)))
+                t[std::size_t(i)] = buildTables(high);
+        for (int b = 0; b < 128; ++b) // UTF-8: ASCII upper-cased only
+            t[std::size_t(CodePage::Utf8)].upper[std::size_t(b)] = std::uint8_t(upperOf(char32_t(b)));
+        for (int b = 128; b < 256; ++b)
+            t[std::size_t(CodePage::Utf8)].upper[std::size_t(b)] = std::uint8_t(b);
+        return t;
+    }();
+    return all[std::size_t(page)];
 }
 
 // Length of the run of ASCII bytes at the start of `s`, eight at a time.
@@ -125,13 +302,39 @@ std::size_t readUtf8(const unsigned char *s, std::size_t n, char32_t &c)
     return 0;
 }
 
+// UTF-8 kept as it is; each byte of a malformed sequence becomes U+FFFD.
+void appendValidUtf8(const unsigned char *s, std::size_t n, std::string &out)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = asciiRun(s + i, n - i);
+        out.append(reinterpret_cast<const char *>(s + i), run);
+        i += run;
+        while (i < n && s[i] >= 0x80) {
+            char32_t c = 0;
+            std::size_t len = readUtf8(s + i, n - i, c);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(reinterpret_cast<const char *>(s + i), len);
+                i += len;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void decodeAppend(std::string_view bytes, CodePage page, std::string &out)
 {
-    const PageTables &t = tables(page);
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
+    if (page == CodePage::Utf8) {
+        appendValidUtf8(s, n, out);
+        return;
+    }
+    const PageTables &t = tables(page);
     // First the exact length, then one pass writing through a pointer.
     std::size_t length = 0;
     for (std::size_t i = 0; i < n; ++i)
@@ -167,6 +370,7 @@ std::string decode(std::string_view bytes, CodePage page)
 std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out)
 {
     const PageTables &t = tables(page);
+    const bool keepUtf8 = page == CodePage::Utf8;
     const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t n = utf8.size();
     std::size_t i = 0, unmappable = 0;
@@ -183,7 +387,13 @@ std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out)
         while (i < n && s[i] >= 0x80) {
             char32_t c = 0;
             std::size_t len = readUtf8(s + i, n - i, c);
-            std::uint8_t b = len != 0 && c < kTableEnd ? t.encoded[c] : 0;
+            if (keepUtf8 && len != 0) {
+                std::memcpy(dst, s + i, len);
+                dst += len;
+                i += len;
+                continue;
+            }
+            std::uint8_t b = len != 0 && c < kTableEnd && !keepUtf8 ? t.encoded[c] : 0;
             if (b == 0) {
                 *dst++ = '?';
                 ++unmappable;
@@ -216,11 +426,60 @@ bool canEncode(std::string_view utf8, CodePage page)
         }
         char32_t c = 0;
         std::size_t len = readUtf8(s + i, n - i, c);
-        if (len == 0 || c >= kTableEnd || t.encoded[c] == 0)
+        if (len == 0 || (page != CodePage::Utf8 && (c >= kTableEnd || t.encoded[c] == 0)))
             return false;
         i += len;
     }
     return true;
+}
+
+const std::array<std::uint8_t, 256> &upperBytes(CodePage page)
+{
+    return tables(page).upper;
+}
+
+std::string_view codePageName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Cp852: return "852";
+    case CodePage::Cp1250: return "1250";
+    case CodePage::Cp437: return "437";
+    case CodePage::Cp850: return "850";
+    case CodePage::Cp1252: return "1252";
+    case CodePage::Cp866: return "866";
+    case CodePage::Cp1251: return "1251";
+    case CodePage::Mazovia: return "Mazovia";
+    case CodePage::Utf8: return "UTF-8";
+    }
+    return "?";
+}
+
+std::optional<CodePage> codePageFromName(std::string_view name)
+{
+    std::string key;
+    for (char c : name)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '-' && c != '_')
+            key += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    for (std::string_view prefix : {"WINDOWS", "ANSI", "OEM", "IBM", "CP"})
+        if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0) {
+            key.erase(0, prefix.size());
+            break;
+        }
+    struct Name {
+        const char *text;
+        CodePage page;
+    };
+    static const Name kNames[] = {
+        {"852", CodePage::Cp852},   {"1250", CodePage::Cp1250},     {"437", CodePage::Cp437},
+        {"850", CodePage::Cp850},   {"1252", CodePage::Cp1252},     {"866", CodePage::Cp866},
+        {"1251", CodePage::Cp1251}, {"MAZOVIA", CodePage::Mazovia}, {"620", CodePage::Mazovia},
+        {"667", CodePage::Mazovia}, {"790", CodePage::Mazovia},     {"UTF8", CodePage::Utf8},
+        {"65001", CodePage::Utf8},
+    };
+    for (const Name &n : kNames)
+        if (key == n.text)
+            return n.page;
+    return std::nullopt;
 }
 
 } // namespace zv

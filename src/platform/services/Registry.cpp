@@ -1,8 +1,8 @@
 #include "platform/services/Registry.h"
 
-#include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/services/IniText.h"
 
 namespace zv {
 
@@ -46,30 +46,14 @@ std::string QUERYREGISTRY(uint32_t nRootKey, std::string_view cKey, std::string_
 {
     if (nRootKey != HKEY_CURRENT_USER)
         return {};
-    auto contents = os::readWholeFile(registryFilePath());
-    if (!contents)
+    Result<IniText> store = IniText::read(registryFilePath());
+    if (!store)
         return {};
     const std::string_view wantedKey = withoutTrailingBackslashes(cKey);
-    const std::string_view wantedName = trim(cValueName);
-    std::string_view text = *contents;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    bool inKey = false;
-    while (!text.empty()) {
-        const size_t eol = text.find('\n');
-        const std::string_view line = trim(text.substr(0, eol));
-        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-        if (line.front() == '[' && line.back() == ']') {
-            inKey = os::sameNameIgnoringCase(withoutTrailingBackslashes(line.substr(1, line.size() - 2)),
-                                             wantedKey);
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (inKey && eq != std::string_view::npos &&
-            os::sameNameIgnoringCase(trim(line.substr(0, eq)), wantedName))
-            return std::string(trim(line.substr(eq + 1)));
+    for (const std::string &key : store->sectionNames()) {
+        if (os::sameNameIgnoringCase(withoutTrailingBackslashes(key), wantedKey) &&
+            store->has(key, trim(cValueName)))
+            return store->get(key, trim(cValueName));
     }
     return {};
 }

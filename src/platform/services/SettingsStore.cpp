@@ -124,6 +124,34 @@ bool SettingsStore::isYes(std::string_view cSection, std::string_view cKey) cons
     return os::sameNameIgnoringCase(get(cSection, cKey), "tak");
 }
 
+std::vector<std::string> SettingsStore::sections() const
+{
+    std::vector<std::string> names;
+    for (const Section &s : m_sections) {
+        if (s.name.empty())
+            continue;
+        bool seen = false;
+        for (const std::string &name : names)
+            seen = seen || os::sameNameIgnoringCase(name, s.name);
+        if (!seen)
+            names.push_back(s.name);
+    }
+    return names;
+}
+
+std::vector<std::string> SettingsStore::keys(std::string_view cSection) const
+{
+    std::vector<std::string> found;
+    for (const Section &s : m_sections) {
+        if (!os::sameNameIgnoringCase(s.name, cSection))
+            continue;
+        for (const Line &line : s.lines)
+            if (!line.key.empty())
+                found.push_back(line.key);
+    }
+    return found;
+}
+
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value)
 {
     if (auto *line = const_cast<Line *>(find(section, key))) {

@@ -39,6 +39,10 @@ public:
     std::string get(std::string_view cSection, std::string_view cKey) const;
     // "tak" (any letter case) is yes.
     bool isYes(std::string_view cSection, std::string_view cKey) const;
+    // The named sections, in file order, each once.
+    std::vector<std::string> sections() const;
+    // The keys of a section, in file order.
+    std::vector<std::string> keys(std::string_view cSection) const;
     void update(std::string_view cSection, std::string_view cKey, std::string_view cText);
     Status save();
 

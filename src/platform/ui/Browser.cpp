@@ -18,6 +18,14 @@ std::string cellText(const Value &value)
     }
 }
 
+std::vector<std::string> cellTexts(const std::vector<Value> &values)
+{
+    std::vector<std::string> texts;
+    for (const Value &value : values)
+        texts.push_back(cellText(value));
+    return texts;
+}
+
 void Browser::idzDo(int row)
 {
     int count = rowCount();
@@ -33,6 +41,14 @@ void Browser::refreshAll()
     if (m_pos > count || (m_pos == 0 && count > 0))
         m_pos = count == 0 ? 0 : std::min(std::max(m_pos, 1), count);
     notify(Aspect::Rows);
+}
+
+std::vector<Value> Browser::rowValues(int row)
+{
+    std::vector<Value> values;
+    for (std::string &text : rowTexts(row))
+        values.emplace_back(std::move(text));
+    return values;
 }
 
 std::vector<std::string> Browser::headings() const

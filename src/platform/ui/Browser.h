@@ -15,6 +15,7 @@ class Value;
 // How a list shows a value: text without trailing blanks, a number with its
 // decimals, a date as "dd.mm.yyyy", a logical as "T" or "N".
 std::string cellText(const Value &value);
+std::vector<std::string> cellTexts(const std::vector<Value> &values);
 
 class Browser : public Widget {
 public:
@@ -27,8 +28,11 @@ public:
     void idzDo(int row);
     // Reads the data again; the current row stays where it can.
     virtual void refreshAll();
-    // The texts of all cells of a row (printing, transcripts).
+    // The texts of all cells of a row (printing, the desktop's cells).
     virtual std::vector<std::string> rowTexts(int row) = 0;
+    // The values of all cells of a row, pictures among them (transcripts);
+    // a list that keeps only texts gives its texts.
+    virtual std::vector<Value> rowValues(int row);
     std::vector<std::string> headings() const;
     std::vector<int> columnWidths() const;
 

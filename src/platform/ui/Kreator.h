@@ -61,6 +61,7 @@ public:
     std::string currentStep() const;
     // Field 1 is the shown step's field (a scripted user sets it so).
     Field *fieldByNumber(int n) override;
+    int fieldCount() const override { return m_steps.empty() ? 0 : 1; }
     int picture() const { return m_picture; }
     const std::string &heading() const { return m_heading; }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/LayoutManager.h"
 
+#include "platform/os/Process.h"
+#include "platform/runtime/Decimal.h"
+#include "platform/services/IniText.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Widget.h"
 
@@ -10,7 +13,35 @@ namespace zv {
 namespace {
 
 Size g_screen{1920, 1040};
-double g_factor = 1.0;
+
+struct Scales {
+    double program = 1.0;
+    double system = 1.0;
+};
+
+// A percentage of the run's scaling file as a factor; 1 when it is missing
+// or no positive number.
+double percentOf(const IniText &ini, std::string_view key)
+{
+    const std::optional<Decimal> percent = Decimal::parse(ini.get("Skalowanie", key));
+    return percent && percent->sign() > 0 ? percent->toDouble() / 100.0 : 1.0;
+}
+
+Scales &scales()
+{
+    static Scales s = [] {
+        Scales run;
+        if (std::optional<std::string> path = os::environmentVariable("ZV_SKALOWANIE");
+            path && !path->empty()) {
+            if (Result<IniText> ini = IniText::read(*path)) {
+                run.program = percentOf(*ini, "Program");
+                run.system = percentOf(*ini, "System");
+            }
+        }
+        return run;
+    }();
+    return s;
+}
 
 } // namespace
 
@@ -43,22 +74,32 @@ void LayoutManager::setScreen(Size size)
 
 double DpiScale::factor()
 {
-    return g_factor;
+    return scales().program;
 }
 
 void DpiScale::setFactor(double factor)
 {
-    g_factor = factor > 0 ? factor : 1.0;
+    scales().program = factor > 0 ? factor : 1.0;
+}
+
+double DpiScale::SystemScale()
+{
+    return scales().system;
+}
+
+void DpiScale::setSystemScale(double factor)
+{
+    scales().system = factor > 0 ? factor : 1.0;
 }
 
 int DpiScale::Scale(int pixels)
 {
-    return static_cast<int>(std::lround(pixels * g_factor));
+    return static_cast<int>(std::lround(pixels * factor()));
 }
 
 int DpiScale::DeScale(int pixels)
 {
-    return static_cast<int>(std::lround(pixels / g_factor));
+    return static_cast<int>(std::lround(pixels / factor()));
 }
 
 } // namespace zv

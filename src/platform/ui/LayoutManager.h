@@ -22,11 +22,18 @@ public:
     static void setScreen(Size size);
 };
 
+// The program's own scaling of pixel sizes and the system's display
+// scaling, as factors (1 is 100 %). Both are 1 unless a front-end says
+// otherwise or the run names a scaling file in ZV_SKALOWANIE:
+//   [Skalowanie]
+//   System=125      the system's scaling in percent
+//   Program=100     the program's own scaling in percent
 class DpiScale {
 public:
-    // The factor of the screen's DPI to 96 DPI (1.0 until a front-end says).
     static double factor();
     static void setFactor(double factor);
+    static double SystemScale();
+    static void setSystemScale(double factor);
     static int Scale(int pixels);
     static int DeScale(int pixels);
 };

@@ -7,6 +7,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 
+#include <optional>
+
 namespace zv {
 namespace {
 
@@ -20,6 +22,10 @@ const std::string kSaveFailedText =
     "Nie udało się zapisać zmian: rekord jest zablokowany przez innego "
     "użytkownika lub zapis się nie powiódł.\r\nWprowadzone dane pozostały w oknie.";
 const std::string kAppendFailedText = "Nie udało się dodać nowego rekordu.";
+// Another workstation saves into the table for a moment only.
+constexpr std::chrono::milliseconds kTableBusyWait{3000};
+const std::string kTableBusyText =
+    "Inny użytkownik zapisuje teraz dane w tej tabeli. Spróbuj ponownie za chwilę.";
 
 } // namespace
 
@@ -168,20 +174,31 @@ void OknoEdycji::zatwierdz()
     if (m_finished || !PolaWypelnione())
         return;
     selectWorkSpace();
+    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
+    // A unique key is checked and the record written as one step between
+    // workstations: the table's section is held from the check to the save,
+    // and left before any message.
+    std::optional<Sekcja> keySection;
+    const auto fail = [&keySection](const std::string &text) {
+        keySection.reset();
+        NIEPOWODZENIE(text);
+    };
     if (!KluczPowtarzalny) {
         std::string condition = IstniejeKluczSQL();
-        if (!condition.empty() && duplicateExists(condition)) {
-            NIEPOWODZENIE(kDuplicateText);
-            return;
+        if (!condition.empty()) {
+            if (table) {
+                keySection.emplace(sekcjaTabeli(table->path()), kTableBusyWait);
+                if (!keySection->held())
+                    return fail(kTableBusyText);
+            }
+            if (duplicateExists(condition))
+                return fail(kDuplicateText);
         }
     }
-    Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
     uint32_t appended = 0;
     if (Rekord == 0 && table) {
-        if (!RECAPPEND(true)) {
-            NIEPOWODZENIE(kAppendFailedText + "\r\n" + table->lastError().message());
-            return;
-        }
+        if (!RECAPPEND(true))
+            return fail(kAppendFailedText + "\r\n" + table->lastError().message());
         appended = table->recno();
     }
 
@@ -199,14 +216,14 @@ void OknoEdycji::zatwierdz()
             USUNREKORD();
             (void)table->unlockRecord(appended);
         }
-        NIEPOWODZENIE(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
-        return;
+        return fail(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
     }
     if (appended && table) {
         Rekord = static_cast<long>(appended);
         (void)table->unlockRecord(appended);
         (void)table->goTo(appended);
     }
+    keySection.reset();
     if (m_browser)
         m_browser->refreshAll();
     finish();

@@ -104,6 +104,7 @@ public:
     void przejdz(Move move);
 
     Field *fieldByNumber(int n) override;
+    int fieldCount() const override { return Pole.empty() ? 0 : static_cast<int>(Pole.size()) - 1; }
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
     void onWindowDestroyed() override;
 

@@ -40,9 +40,11 @@ int GlowneOkno::IloscOkien() const
 
 void GlowneOkno::ZamknijOkna()
 {
+    // The open windows, as IloscOkien counts them: a window still being
+    // built (the one that asked to close the others) is not one of them.
     auto windows = gui().windows();
     for (const auto &w : windows) {
-        if (w.get() != this)
+        if (w.get() != this && w->status() == 1)
             w->destroy();
     }
 }

@@ -92,7 +92,12 @@ void ProstaPrzegladarka::rowChanged(int row)
 
 std::vector<std::string> ProstaPrzegladarka::rowTexts(int row)
 {
-    std::vector<std::string> cells;
+    return cellTexts(rowValues(row));
+}
+
+std::vector<Value> ProstaPrzegladarka::rowValues(int row)
+{
+    std::vector<Value> cells;
     Table *table = m_area > 0 ? tablePool().table(m_area) : nullptr;
     if (!table || row < 1 || row > rowCount())
         return cells;
@@ -101,7 +106,7 @@ std::vector<std::string> ProstaPrzegladarka::rowTexts(int row)
     tablePool().select(m_area);
     if (table->goTo(recnoOf(row)).isOk()) {
         for (auto &column : m_columns)
-            cells.push_back(cellText(column ? column() : Value()));
+            cells.push_back(column ? column() : Value());
     }
     (void)table->goTo(previousRecord);
     tablePool().select(previousArea);

@@ -26,6 +26,7 @@ public:
 
     int rowCount() const override { return static_cast<int>(m_recnos.size()); }
     std::vector<std::string> rowTexts(int row) override;
+    std::vector<Value> rowValues(int row) override;
     // Reads the table again and highlights the area's current record.
     void refreshAll() override;
     // Jumps to the last row.

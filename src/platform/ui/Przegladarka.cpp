@@ -29,12 +29,17 @@ Value Przegladarka::cell(int row, int column) const
     return m_columns[column - 1]((*aArray)[row - 1]);
 }
 
+std::vector<Value> Przegladarka::rowValues(int row)
+{
+    std::vector<Value> cells;
+    for (int c = 1; c <= columnCount(); ++c)
+        cells.push_back(cell(row, c));
+    return cells;
+}
+
 std::vector<std::string> Przegladarka::rowTexts(int row)
 {
-    std::vector<std::string> cells;
-    for (int c = 1; c <= columnCount(); ++c)
-        cells.push_back(cellText(cell(row, c)));
-    return cells;
+    return cellTexts(rowValues(row));
 }
 
 void Przegladarka::przeskalujProporcjonalnie()

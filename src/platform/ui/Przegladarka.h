@@ -27,6 +27,7 @@ public:
     // The current row's element; NIL when the list is empty.
     Value wiersz() const;
     std::vector<std::string> rowTexts(int row) override;
+    std::vector<Value> rowValues(int row) override;
     Value cell(int row, int column) const; // both from 1
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     // Scales the columns to the list's width, keeping their proportions.

@@ -52,8 +52,10 @@ public:
     void centruj(Size space);
     void repaint();
 
-    // The form's field with this number (a record editor's Pole), if any.
+    // The form's field with this number (a record editor's Pole), if any;
+    // the numbers run from 1 to fieldCount().
     virtual Field *fieldByNumber(int) { return nullptr; }
+    virtual int fieldCount() const { return 0; }
 
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
 

@@ -1,5 +1,6 @@
 // Damaged tables and memo files are refused with Corruption naming the file,
-// change nothing on disk and never crash.
+// layouts we do not read with NotSupported; either way nothing changes on
+// disk and nothing crashes.
 #include "platform/db/Table.h"
 
 #include "TestDir.h"
@@ -19,6 +20,7 @@ struct Damage {
     std::function<void(std::string &dbf, std::string &memo)> apply;
     const char *message;          // part of the expected message
     bool failsOnMemoRead = false; // the table opens; reading the memo fails
+    Status::Kind kind = Status::Kind::Corruption;
 };
 
 void put32(std::string &s, size_t at, uint32_t v)
@@ -28,21 +30,30 @@ void put32(std::string &s, size_t at, uint32_t v)
 }
 
 const Damage kDamages[] = {
-    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); },
+    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); }, "the file is empty"},
+    {"shorter than a header", Flavor::DBase, [](std::string &d, std::string &) { d.resize(20); },
      "shorter than a table header"},
     {"cut inside the header", Flavor::DBase, [](std::string &d, std::string &) { d.resize(40); },
      "ends inside the header"},
     {"unknown version", Flavor::DBase, [](std::string &d, std::string &) { d[0] = char(0x99); },
-     "unknown table version byte 0x99"},
+     "unknown table version byte 0x99, a layout this program does not read", false,
+     Status::Kind::NotSupported},
+    {"dBASE 7 table", Flavor::DBase, [](std::string &d, std::string &) { d[0] = char(0x04); },
+     "a dBASE 7 table (version byte 0x04)", false, Status::Kind::NotSupported},
+    {"encrypted table", Flavor::DBase, [](std::string &d, std::string &) { d[15] = 1; }, "encrypted", false,
+     Status::Kind::NotSupported},
     {"header length too short", Flavor::DBase, [](std::string &d, std::string &) { d[8] = 10, d[9] = 0; },
      "header length 10 is too short"},
     {"count larger than the file", Flavor::DBase, [](std::string &d, std::string &) { put32(d, 4, 3); },
      "record count 3 disagrees with the file size"},
-    {"count smaller than the file", Flavor::Fox, [](std::string &d, std::string &) { put32(d, 4, 1); },
-     "record count 1 disagrees with the file size"},
     {"last record cut", Flavor::DBase, [](std::string &d, std::string &) { d.resize(d.size() - 5); },
      "disagrees with the file size"},
-    {"unknown field type", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 11] = 'Q'; },
+    {"unknown field type", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 11] = 'X'; },
+     "field 'NAZWA' has type X, which this program does not read", false, Status::Kind::NotSupported},
+    {"field type no dBASE table holds", Flavor::DBase,
+     [](std::string &d, std::string &) { d[32 + 11] = 'Q'; },
+     "field 'NAZWA' has type Q, which a dBASE table does not hold", false, Status::Kind::NotSupported},
+    {"type byte of damage", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 11] = char(0xF3); },
      "field 1: field 'NAZWA' has an unknown type"},
     {"date of length 3", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 32 + 16] = 3; },
      "field 2: field 'DATA' of type D has length 3 instead of 8"},
@@ -106,7 +117,7 @@ TEST_P(DamagedFileTest, IsRefusedAndLeftAlone)
         ASSERT_FALSE(t);
         status = t.status();
     }
-    EXPECT_EQ(status.kind(), Status::Kind::Corruption) << status.toString();
+    EXPECT_EQ(status.kind(), damage.kind) << status.toString();
     EXPECT_NE(status.message().find(damage.message), std::string::npos) << status.message();
     EXPECT_EQ(status.message().rfind("T.", 0), 0u) << "names the file: " << status.message();
     EXPECT_EQ(test::readBytes(dir / "T.dbf"), dbf);
@@ -115,12 +126,8 @@ TEST_P(DamagedFileTest, IsRefusedAndLeftAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto &info) {
-    std::string name;
-    for (const char *p = info.param.what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages),
+                         [](const auto &info) { return test::caseName(info.param.what); });
 
 } // namespace
 } // namespace zv

@@ -1,6 +1,7 @@
 // A fresh temporary folder per test, removed afterwards.
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,15 @@ public:
 private:
     std::string m_path;
 };
+
+// A test name from a case's description: letters and digits, '_' for the rest.
+inline std::string caseName(const char *what)
+{
+    std::string name;
+    for (const char *p = what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 inline std::string readBytes(const std::string &path)
 {

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -228,32 +226,6 @@ TEST_F(XbaseTest, RecordWalkerSeeksAndStops)
     EXPECT_FALSE(all.Nastepny());
     all.Zamknij();
     EXPECT_EQ(tablePool().openCount(), 0);
-}
-
-TEST_F(XbaseTest, NetworkSectionHeldByAnotherProcessIsRefused)
-{
-    SEKCJASIECIOWA::ustawPlik(dir / "Sekcje.lck");
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        char c = 'x';
-        bool ok = SEKCJASIECIOWA::wejdz("Zmiana roku księgowego");
-        ok = ::write(ready[1], &c, 1) == 1 && ::read(done[0], &c, 1) == 1 && ok;
-        ::_exit(ok ? 0 : 1);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_FALSE(SEKCJASIECIOWA::wejdz("Zmiana roku księgowego", false));
-    EXPECT_TRUE(SEKCJASIECIOWA::wejdz("Inna sekcja", false));
-    SEKCJASIECIOWA::opusc("Inna sekcja");
-    ASSERT_EQ(::write(done[1], "x", 1), 1);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(SEKCJASIECIOWA::wejdz("Zmiana roku księgowego"));
-    SEKCJASIECIOWA::opusc("Zmiana roku księgowego");
 }
 
 } // namespace

@@ -154,3 +154,12 @@ TEST(SettingsStore, NamedStoresLiveInTheCoreFoldersSettingsFolder)
               "[Pasek Narz\xEA\x64zi]\r\nPrzycisk 1=Faktura\r\n");
     zv::resetSession();
 }
+
+TEST(SettingsStore, SectionsAndTheirKeysAreListedInFileOrder)
+{
+    SettingsStore store = SettingsStore::fromBytes("top=1\r\n[jan]\r\nHaslo=x\r\n;uwaga\r\nOdmowa1=A\r\n"
+                                                   "[Anna]\r\nHaslo=y\r\n[JAN]\r\nOdmowa2=B\r\n");
+    EXPECT_EQ(store.sections(), (std::vector<std::string>{"jan", "Anna"}));
+    EXPECT_EQ(store.keys("Jan"), (std::vector<std::string>{"Haslo", "Odmowa1", "Odmowa2"}));
+    EXPECT_TRUE(store.keys("ola").empty());
+}

@@ -38,13 +38,28 @@ Result<std::string> storedValue(const Table &t, int i)
     const FieldDef &f = t.fields()[i];
     const std::string_view raw = t.raw(i);
     switch (f.type) {
-    case FieldType::Character: return t.getText(i);
-    case FieldType::Memo: return t.getMemo(i);
+    case FieldType::Character:
+    case FieldType::Varchar:
+    case FieldType::Varbinary: return t.getText(i);
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return t.getMemo(i);
     case FieldType::Numeric:
-    case FieldType::Float: return isBlank(raw) ? std::string() : t.getNumber(i).toString();
+    case FieldType::Float:
     case FieldType::Integer:
     case FieldType::Binary:
-    case FieldType::Currency: return t.getNumber(i).toString();
+    case FieldType::Currency: {
+        if ((f.type == FieldType::Numeric || f.type == FieldType::Float) && isBlank(raw))
+            return std::string();
+        // A number the field does not hold cannot be carried over: the
+        // table is left as it is rather than rewritten without it.
+        std::optional<Decimal> n = t.number(i);
+        if (!n)
+            return Status::corruption("field " + f.name + " holds '" + dbf::printable(raw) +
+                                      "', which is no number");
+        return n->toString();
+    }
     case FieldType::Date:
     case FieldType::DateTime: return isBlank(raw) ? std::string() : t.getDate(i).toStored();
     case FieldType::Logical:
@@ -68,6 +83,11 @@ Status putValue(Table &t, int i, const std::string &value)
     switch (f.type) {
     case FieldType::Character: return t.setText(i, value);
     case FieldType::Memo: return t.setMemo(i, value);
+    case FieldType::Varchar:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: break; // tables with them are never written
     case FieldType::Numeric:
     case FieldType::Float:
     case FieldType::Integer:
@@ -263,36 +283,32 @@ Result<std::string> expectedValue(Table &old, const Plan &plan, std::size_t j)
 Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase,
                      std::string &newMemoName)
 {
-    auto created = Table::create(newBase, plan.fields, old.flavor());
-    if (!created)
-        return created.status();
-    Table &nw = **created;
-    newMemoName = nw.memoPath().empty() ? std::string() : os::baseName(nw.memoPath());
-    Status result;
-    if (plan.fromRows) {
-        result = appendRows(nw, table);
-    } else {
-        for (uint32_t r = 1; r <= old.recordCount() && result; ++r) {
-            if (Status s = old.goTo(r); !s) {
-                result = withContext(atRecord(old, r), s);
-                break;
-            }
-            if (Status s = nw.append(); !s) {
-                result = s;
-                break;
-            }
+    bool memo = false;
+    for (const FieldDef &f : plan.fields)
+        memo = memo || f.type == FieldType::Memo;
+    newMemoName =
+        memo ? os::baseName(newBase) + (old.flavor() == Flavor::Fox ? ".fpt" : ".dbt") : std::string();
+    // Written, synced and only then named: the swap never meets a half-written file.
+    return Table::build(newBase, plan.fields, old.flavor(), [&](Table &nw) -> Status {
+        if (plan.fromRows)
+            return appendRows(nw, table);
+        for (uint32_t r = 1; r <= old.recordCount(); ++r) {
+            if (Status s = old.goTo(r); !s)
+                return withContext(atRecord(old, r), s);
+            if (Status s = nw.append(); !s)
+                return s;
             if (old.isDeleted())
-                result = nw.setDeleted(true);
-            for (std::size_t j = 0; j < plan.fields.size() && result; ++j) {
+                if (Status s = nw.setDeleted(true); !s)
+                    return s;
+            for (std::size_t j = 0; j < plan.fields.size(); ++j) {
                 auto value = expectedValue(old, plan, j);
-                result = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
-                if (!result)
-                    result = withContext(atRecord(old, r), result);
+                Status s = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
+                if (!s)
+                    return withContext(atRecord(old, r), s);
             }
         }
-    }
-    Status closed = nw.close();
-    return result ? closed : result;
+        return Status::ok();
+    });
 }
 
 // Reads the new file back and compares it, record by record, with what it must hold.
@@ -377,22 +393,12 @@ Status createTable(std::string_view basePath, const TableDef &table, Flavor flav
         return Status::ok();
     if (Status s = os::makeFolders(os::parentPath(basePath)); !s)
         return s;
-    auto created = Table::create(basePath, table.fields, flavor);
-    if (!created)
-        return created.status();
-    Table &t = **created;
-    Status result = table.content == ContentKind::BuiltIn ? appendRows(t, table) : Status::ok();
-    const std::string data = t.path();
-    const std::string memo = t.memoPath();
-    Status closed = t.close();
-    if (!result || !closed) {
-        // A half-made table must not pass for a made one at the next open.
-        (void)os::removeFile(data);
-        if (!memo.empty())
-            (void)os::removeFile(memo);
-        return result ? closed : result;
-    }
-    return Status::ok();
+    // Made beside, filled, synced and renamed: a crash never leaves a half-made
+    // table under the name, and a table another process made meanwhile stays.
+    auto fill = [&](Table &t) {
+        return table.content == ContentKind::BuiltIn ? appendRows(t, table) : Status::ok();
+    };
+    return Table::build(basePath, table.fields, flavor, fill, /*replace=*/false);
 }
 
 Status createIndexes(std::string_view basePath, const TableDef &table)

@@ -193,6 +193,11 @@ Result<std::string> convertFieldValue(const FieldDef &from, const FieldDef &to, 
         if (from.type != FieldType::DateTime)
             return typeMismatch(from, to, value);
         return std::string(trimmed);
+    case FieldType::Varchar:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: break; // no catalogue table has them
     }
     return typeMismatch(from, to, value);
 }

@@ -182,6 +182,10 @@ Status FileSwap::commit() const
     }
     if (crashHere())
         return crashed;
+    // The renames reach the disk before an old file may go: after a power
+    // loss the journal still says "swap" and recovery replays them.
+    if (Status s = os::syncFolder(m_folder); !s)
+        return s;
     // Invariant (3): a replayed rename must never meet a new file whose old
     // counterpart is already gone, so the renames leave the journal first.
     // From here on the swap is done: a failure only leaves old files behind,
@@ -221,6 +225,8 @@ Status FileSwap::recover(const std::string &folder, const std::string &journalNa
     for (const auto &[from, to] : swap.renames)
         if (Status s = renameStep(swap.path(from), swap.path(to)); !s)
             return s;
+    if (Status s = os::syncFolder(folder); !s)
+        return s;
     for (const std::string &n : swap.removals)
         (void)removeStep(swap.path(n));
     return os::removeFile(journalPath);

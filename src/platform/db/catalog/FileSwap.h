@@ -20,6 +20,9 @@
 //       as running them once. This holds because no old file is removed while
 //       the journal still lists renames: the journal moves to "cleanup" first.
 //   (4) The journal is removed only after the last step.
+//   (5) Power loss: the caller syncs the new files before commit(); the
+//       renames are synced before the journal moves on to "cleanup" and
+//       before any old file is removed.
 //
 // Journal format (text, one entry a line, fields separated by a tab):
 //   zv-swap 1

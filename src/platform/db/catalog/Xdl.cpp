@@ -51,7 +51,12 @@ Value typedValue(const FieldDef *field, const std::string &text)
         return Value();
     case FieldType::Logical: return Value(text == "T");
     case FieldType::Character:
-    case FieldType::Memo: return Value(text);
+    case FieldType::Memo:
+    case FieldType::Varchar:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return Value(text);
     }
     return Value(text);
 }

@@ -31,7 +31,13 @@ std::string columnType(const FieldDef &f)
     case FieldType::Date: return "date";
     case FieldType::DateTime: return "timestamp";
     case FieldType::Logical: return "boolean";
-    case FieldType::Memo: return "text";
+    case FieldType::Varchar: return "varchar(" + std::to_string(std::max(f.length, 1)) + ")";
+    // The other programs' memo kinds: the program's own layouts have none.
+    case FieldType::Memo:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return "text";
     }
     return "text";
 }
@@ -135,7 +141,12 @@ Result<Value> fromServer(const FieldDef &field, const SqlValue &text)
 {
     switch (field.type) {
     case FieldType::Character:
-    case FieldType::Memo: return Value(text.value_or(std::string()));
+    case FieldType::Varchar:
+    case FieldType::Memo:
+    case FieldType::Varbinary:
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: return Value(text.value_or(std::string()));
     case FieldType::Numeric:
     case FieldType::Float:
     case FieldType::Integer:

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/os/FileSystem.h"
@@ -79,6 +80,8 @@ const ClassInfo &Firma::info()
             .property("nazwaSkrocona", [](const Firma &f) { return Value(f.nazwaSkrocona()); })
             .property("urzadSkarbowy", [](const Firma &f) { return Value(f.urzadSkarbowy()); })
             .property("mikrorachunek", [](const Firma &f) { return Value(f.mikrorachunek()); })
+            .property("gospodarkaMagazynowa",
+                      [](const Firma &f) { return f.field("ROK").isNil() ? Value() : Value(true); })
             .property("MetodaKasowa", [](const Firma &f) { return Value(f.text("M_KAS")); })
             .property("MetodaKasowaNaPodstawieRozrachunkow",
                       [](const Firma &f) { return Value(f.text("M_KASR")); })
@@ -236,6 +239,8 @@ void WYBIERZTAFIRME()
     mirror(g, "Vat_Kw", quarterFlags(*firma, "VAT_KW"));
     mirror(g, "Vat_UE_Kw", quarterFlags(*firma, "VAT_UE_KW"));
     mirror(g, "Ryczalt_KW", quarterFlags(*firma, "RYCZ_KW"));
+    // The main window's title and context labels follow the company.
+    powiadomOknoGlowne("Aktualizuj");
 }
 
 } // namespace zv

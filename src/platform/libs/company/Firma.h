@@ -50,6 +50,10 @@ public:
     // A book-keeping owner on the linear tax returns to the scale in 2022.
     bool powrotNaSkale = false;
 
+    // The warehouse library is part of the program: every company with a
+    // record keeps its stock there (gospodarkaMagazynowa true); no member
+    // value before a company is loaded.
+
     // ---- Identity ----
     std::string nazwaSkrocona() const;
     std::string urzadSkarbowy() const;

@@ -13,22 +13,6 @@ Siec &Siec::instance()
     return session().component<Siec>();
 }
 
-Logowanie &Logowanie::instance()
-{
-    return session().component<Logowanie>();
-}
-
-void Logowanie::oknoLogowania()
-{
-    if (loginWindow)
-        loginWindow(*this);
-}
-
-void Logowanie::wyloguj()
-{
-    uzytkownik.clear();
-}
-
 KontrolaUzytkownikow &KontrolaUzytkownikow::instance()
 {
     return session().component<KontrolaUzytkownikow>();
@@ -36,9 +20,20 @@ KontrolaUzytkownikow &KontrolaUzytkownikow::instance()
 
 bool KontrolaUzytkownikow::dostep(const std::string &operation) const
 {
-    if (!Siec::instance().wersjaSieciowa)
+    if (!Siec::instance().wersjaSieciowa || m_administrator)
         return true;
-    return refused.count(operation) == 0;
+    return m_refused.count(operation) == 0;
+}
+
+void KontrolaUzytkownikow::ustaw(const Uzytkownik &user)
+{
+    m_administrator = user.administrator;
+    m_refused = user.odmowy;
+}
+
+void KontrolaUzytkownikow::zakoncz()
+{
+    *this = KontrolaUzytkownikow();
 }
 
 namespace {
@@ -115,7 +110,6 @@ UstawieniaOkna &USTAWIENIAOKNA()
 void resetNetworkServices()
 {
     Siec::instance() = Siec();
-    Logowanie::instance() = Logowanie();
     KontrolaUzytkownikow::instance() = KontrolaUzytkownikow();
     PoziomZabezpieczen::instance() = PoziomZabezpieczen();
 }

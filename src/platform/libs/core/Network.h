@@ -1,12 +1,12 @@
-// The network edition's services: the network flag, the login, the user
-// rights and the other process-wide services the start and the exit call.
-// Outside the network edition the flag is off, nobody is logged in and every
-// right is granted. Each service is the session's.
+// The network edition's services: the network flag, the user rights and the
+// other process-wide services the start and the exit call (the login and its
+// window are in core/login). Outside the network edition the flag is off and
+// every right is granted. Each service is the session's.
 #pragma once
 
+#include "platform/libs/core/Uzytkownicy.h"
 #include "platform/os/Status.h"
 
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,34 +24,22 @@ inline Siec &SIEC()
     return Siec::instance();
 }
 
-// LOGOWANIE(): the network login. The login window leaves the network flag
-// and the server share as it finds them; without a server share the data
-// root stays the program folder's.
-class Logowanie {
-public:
-    static Logowanie &instance();
-    std::string uzytkownik; // the logged-in user, empty when nobody is
-    std::string cSerwer;    // the server share holding the data root
-    // The login window; what it decides is the state it leaves.
-    std::function<void(Logowanie &)> loginWindow;
-    void oknoLogowania();
-    void wyloguj();
-};
-inline Logowanie &LOGOWANIE()
-{
-    return Logowanie::instance();
-}
-
-// KONTROLAUZYTKOWNIKOW(): user rights, asked with an operation text such as
-// `Otworzenie okna "Firma"`. Every right is granted unless refused.
+// KONTROLAUZYTKOWNIKOW(): the rights of the user logged in to the network
+// edition, asked with an operation text such as `Otworzenie okna "Firma"`.
+// Outside the network edition every right is granted; in it, every right
+// but those refused to the user (an administrator holds all).
 class KontrolaUzytkownikow {
 public:
     static KontrolaUzytkownikow &instance();
     bool dostep(const std::string &operation) const;
-    void zakoncz() {}
-    // Operations the current user may not do (set by the rights store; tests
-    // refuse rights here).
-    std::set<std::string> refused;
+    // The rights of the user who has just logged in.
+    void ustaw(const Uzytkownik &user);
+    // Nobody's rights any more (at exit).
+    void zakoncz();
+
+private:
+    bool m_administrator = false;
+    std::set<std::string> m_refused;
 };
 inline KontrolaUzytkownikow &KONTROLAUZYTKOWNIKOW()
 {

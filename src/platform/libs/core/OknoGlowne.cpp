@@ -4,17 +4,41 @@
 #include "platform/runtime/Session.h"
 
 namespace zv {
+namespace {
+
+ObjectRef oknoGlowne()
+{
+    const Value *okno = globals().find("GOkno");
+    return okno && okno->isObject() ? okno->asObject() : nullptr;
+}
+
+} // namespace
 
 void powiadomOknoGlowne(std::string_view message)
 {
-    const Value *okno = globals().find("GOkno");
-    if (!okno || !okno->isObject() || !okno->asObject())
+    ObjectRef okno = oknoGlowne();
+    if (!okno)
         return;
     try {
-        okno->asObject()->send(message);
+        okno->send(message);
     } catch (const RuntimeError &) {
         // A main window without this message keeps what it showed.
     }
+}
+
+int iloscOtwartychOkien()
+{
+    ObjectRef okno = oknoGlowne();
+    if (!okno)
+        return 0;
+    const Value count = okno->send("IloscOkien");
+    return count.isNumber() ? static_cast<int>(count.asNumber().toInteger()) : 0;
+}
+
+void zamknijOtwarteOkna()
+{
+    if (ObjectRef okno = oknoGlowne())
+        (void)okno->send("ZamknijOkna");
 }
 
 } // namespace zv

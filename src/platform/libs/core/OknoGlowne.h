@@ -1,5 +1,6 @@
-// Messages the other libraries send to the main window after they changed
-// what it shows.
+// What the libraries and the windows ask of the main window in `GOkno`: the
+// refresh after they changed what it shows, its count of open windows and
+// the closing of them.
 #pragma once
 
 #include <string_view>
@@ -10,5 +11,11 @@ namespace zv {
 // main window exists, or when it does not answer the message: it then keeps
 // what it showed.
 void powiadomOknoGlowne(std::string_view message);
+
+// The main window's count of open windows (GOkno:IloscOkien); 0 before the
+// main window exists and after it is gone.
+int iloscOtwartychOkien();
+// Closes them (GOkno:ZamknijOkna); nothing without a main window.
+void zamknijOtwarteOkna();
 
 } // namespace zv

@@ -1,5 +1,7 @@
 #include "platform/libs/customerhub/Portal.h"
 
+#include "platform/libs/customerhub/FilePortal.h"
+
 #include "platform/runtime/Session.h"
 
 namespace zv {
@@ -24,8 +26,16 @@ public:
     void Logout() override {}
 };
 
+// The portal folder the run names, else the unavailable portal.
+std::shared_ptr<PortalApi> portalOfTheRun()
+{
+    if (std::optional<std::string> folder = FilePortal::folderOfTheRun())
+        return std::make_shared<FilePortal>(*folder);
+    return std::make_shared<UnavailablePortal>();
+}
+
 struct PortalConnection {
-    std::shared_ptr<PortalApi> api = std::make_shared<UnavailablePortal>();
+    std::shared_ptr<PortalApi> api = portalOfTheRun();
 };
 
 } // namespace
@@ -37,8 +47,7 @@ PortalApi &portalApi()
 
 void setPortalApi(std::shared_ptr<PortalApi> api)
 {
-    session().component<PortalConnection>().api =
-        api ? std::move(api) : std::make_shared<UnavailablePortal>();
+    session().component<PortalConnection>().api = api ? std::move(api) : portalOfTheRun();
 }
 
 } // namespace zv

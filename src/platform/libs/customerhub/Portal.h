@@ -1,8 +1,8 @@
 // The client portal as the program reaches it: the user's login and the
 // company archive kept there (check-out, upload, check-in). This build has
 // no portal service of its own: the connection the session holds answers
-// "not logged in" and refuses every transfer, until the program (or a test)
-// installs a real one.
+// "not logged in" and refuses every transfer, unless the run names a portal
+// folder (FilePortal.h) or the program (or a test) installs another one.
 #pragma once
 
 #include "platform/runtime/Value.h"
@@ -62,7 +62,8 @@ public:
     virtual bool PatchNaturalPersonSocialInsurance(int, const std::string &) { return false; }
 };
 
-// The session's portal connection (the unavailable one by default).
+// The session's portal connection (by default the run's portal folder, or
+// the unavailable portal); setting none goes back to that default.
 PortalApi &portalApi();
 void setPortalApi(std::shared_ptr<PortalApi> api);
 

@@ -118,6 +118,20 @@ void OTWORZINSTRUKCJE()
         OPENWEB(kAdresStrony);
 }
 
+const ClassInfo &Instrukcja::info()
+{
+    static const ClassInfo k = ClassBuilder<Instrukcja>("Instrukcja")
+                                   .method("show", &Instrukcja::show)
+                                   .method("open", &Instrukcja::open)
+                                   .build();
+    return k;
+}
+
+void Instrukcja::show() const
+{
+    OTWORZINSTRUKCJE();
+}
+
 void SPRAWDZWERSJE()
 {
     OPENWEB(kAdresStrony);
@@ -143,6 +157,10 @@ void registerHelpPublicNames(PublicNames &names)
     names.addFunction("PomocZdalna", [](const Args &) -> Value {
         POWIADOMIENIE(kNiedostepna);
         return {};
+    });
+    names.addClass("Instrukcja", [](const Args &args) -> ObjectRef {
+        return std::make_shared<Instrukcja>(!args.empty() && args[0].isText() ? args[0].asText()
+                                                                              : std::string());
     });
     names.addClass<PomocTechniczna>("PomocTechniczna");
     for (const char *name : {"LicencjeOpenSource", "PolitykaPrywatnosci"})

@@ -13,6 +13,7 @@
 // this build and say so in a notice instead of failing.
 #pragma once
 
+#include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 
 #include <string>
@@ -33,6 +34,23 @@ void OTWORZINSTRUKCJE();
 void SPRAWDZWERSJE();
 // Opens an http or https address; false (nothing opened) for anything else.
 bool OPENWEB(const std::string &address);
+
+// The program manual as the program holds it (`oInstrukcja`): show and open
+// both open it (OTWORZINSTRUKCJE). A page of the web help it is made with
+// is kept, but the manual file opens at its beginning.
+class Instrukcja : public Object {
+public:
+    explicit Instrukcja(std::string strona = {}) : m_strona(std::move(strona)) {}
+    static const ClassInfo &info();
+    const ClassInfo &classInfo() const override { return info(); }
+
+    void show() const;
+    void open() const { show(); }
+    const std::string &strona() const { return m_strona; }
+
+private:
+    std::string m_strona;
+};
 
 void registerHelpPublicNames(PublicNames &names);
 

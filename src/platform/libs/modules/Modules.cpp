@@ -51,11 +51,6 @@ void initialisePortalVariables()
     moduleObjects().of("CustomerHub").inicjalizujZmienne();
 }
 
-ObjectRef newProgramManual()
-{
-    return std::make_shared<ModuleObject>("Help");
-}
-
 void FORMULARZEZMIENNE()
 {
     Globals &g = globals();

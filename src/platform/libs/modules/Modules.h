@@ -41,8 +41,6 @@ ModuleObjects &moduleObjects();
 void createModuleObjects();
 // The portal library's variables (`oPortalApi`, empty until a login).
 void initialisePortalVariables();
-// The program manual for `oInstrukcja`.
-ObjectRef newProgramManual();
 // Printing, tax-form and module-library variables, in the start's order.
 void initialiseLibraryVariables();
 // The tax-form variables the main loop reads: no form is open.

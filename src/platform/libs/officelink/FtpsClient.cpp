@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/Ustawienia.h"
 
 #include <curl/curl.h>
 
@@ -13,6 +14,8 @@ namespace zv {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 20;
+// A transfer that moves nothing for this long has lost its server.
+constexpr long kStalledSeconds = 60;
 
 void initialiseOnce()
 {
@@ -34,25 +37,89 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// A handle that insists on TLS for the control and the data connection.
-CurlHandle secureHandle(const std::string &url)
+bool unreserved(unsigned char c)
 {
-    initialiseOnce();
-    CurlHandle curl(curl_easy_init());
-    if (!curl)
-        return curl;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    return curl;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// A name as it travels in an address: every byte but the unreserved ones
+// percent-encoded; with keepSlashes the folders between stay apart.
+std::string percentEncoded(std::string_view name, bool keepSlashes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (unreserved(c) || (keepSlashes && c == '/')) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+            hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string fileNamePart(const std::string &name)
 {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The reason of a failed transfer in the user's words.
+std::string reason(CURLcode code)
+{
+    switch (code) {
+    case CURLE_LOGIN_DENIED: return "serwer odrzucił nazwę użytkownika lub hasło";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT: return "nie można połączyć się z serwerem";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return "nie można potwierdzić certyfikatu serwera";
+    case CURLE_SSL_CONNECT_ERROR: return "nie można nawiązać szyfrowanego połączenia z serwerem";
+    case CURLE_USE_SSL_FAILED: return "serwer nie obsługuje szyfrowanego połączenia (TLS)";
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE: return "nie ma takiego pliku na serwerze";
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_UPLOAD_FAILED: return "serwer nie pozwolił zapisać pliku";
+    case CURLE_QUOTE_ERROR: return "serwer nie wykonał polecenia na pliku";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED: return "połączenie z serwerem zostało przerwane";
+    default: return curl_easy_strerror(code);
+    }
 }
 
 } // namespace
@@ -68,30 +135,100 @@ std::string withoutCredentials(const std::string &source)
     const auto scheme = source.find("://");
     if (scheme == std::string::npos)
         return source;
-    const auto at = source.find('@', scheme + 3);
     const auto slash = source.find('/', scheme + 3);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at))
+    const auto at = source.rfind('@', slash);
+    if (at == std::string::npos || at < scheme + 3)
         return source;
     return source.substr(0, scheme + 3) + "***@" + source.substr(at + 1);
 }
 
-FtpsClient::FtpsClient(std::string folder) : m_folder(std::move(folder))
+FtpsClient::Address FtpsClient::parse(const std::string &folder)
 {
-    if (!m_folder.empty() && m_folder.back() != '/')
-        m_folder += '/';
+    Address address;
+    const auto scheme = folder.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    const std::string rest = folder.substr(scheme + 3);
+    const auto slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    std::string path = slash == std::string::npos ? std::string("/") : rest.substr(slash);
+    if (path.back() != '/')
+        path += '/';
+    std::string host = authority;
+    if (const auto at = authority.rfind('@'); at != std::string::npos) {
+        const std::string userInfo = authority.substr(0, at);
+        host = authority.substr(at + 1);
+        const auto colon = userInfo.find(':');
+        address.user = percentDecoded(userInfo.substr(0, colon));
+        if (colon != std::string::npos)
+            address.password = percentDecoded(userInfo.substr(colon + 1));
+    }
+    if (host.empty())
+        return address;
+    // Explicit TLS on the FTP port for both forms of the address.
+    address.base = "ftp://" + host + percentEncoded(path, true);
+    address.folder = path.substr(1);
+    address.valid = true;
+    return address;
+}
+
+FtpsClient::FtpsClient(std::string folder) : m_address(parse(folder))
+{
+    m_caFile = USTAWIENIA::ini("Ustawienia").get(kSekcjaUstawien, kKluczCA);
 }
 
 std::string FtpsClient::url(const std::string &name) const
 {
-    return m_folder + name;
+    return m_address.base + percentEncoded(name, false);
 }
+
+bool FtpsClient::fail(int curlCode, const std::string &name)
+{
+    const CURLcode code = static_cast<CURLcode>(curlCode);
+    const std::string text = fileNamePart(name) + ": " + reason(code);
+    // The server's "no such file" to a RETR (550) is the one answer that
+    // says the file is not there.
+    const bool missing = code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
+    m_lastStatus = missing ? Status::notFound(text) : Status::ioError(text);
+    return false;
+}
+
+namespace {
+
+// A handle that insists on TLS for the commands and the data.
+CurlHandle secureHandle(const std::string &url, const std::string &user, const std::string &password,
+                        const std::string &caFile)
+{
+    initialiseOnce();
+    CurlHandle curl(curl_easy_init());
+    if (!curl)
+        return curl;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    if (!user.empty()) {
+        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, password.c_str());
+    }
+    if (!caFile.empty())
+        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.c_str());
+    return curl;
+}
+
+} // namespace
 
 bool FtpsClient::download(const std::string &name, const std::string &localFile)
 {
-    CurlHandle curl = secureHandle(url(name));
+    if (!m_address.valid)
+        return fail(CURLE_URL_MALFORMAT, name);
+    CurlHandle curl = secureHandle(url(name), m_address.user, m_address.password, m_caFile);
     FileHandle out(std::fopen(localFile.c_str(), "wb"));
     if (!curl || !out) {
-        m_lastError = "Nie można przygotować pobierania pliku " + name;
+        m_lastStatus = Status::ioError(fileNamePart(name) + ": nie można przygotować pobierania");
         return false;
     }
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, out.get());
@@ -99,49 +236,60 @@ bool FtpsClient::download(const std::string &name, const std::string &localFile)
     const bool written = std::fflush(out.get()) == 0;
     out.reset();
     if (code != CURLE_OK || !written) {
-        m_lastError = code != CURLE_OK ? curl_easy_strerror(code) : "zapis pliku lokalnego";
         (void)os::removeFile(localFile);
-        return false;
+        if (code == CURLE_OK) {
+            m_lastStatus =
+                Status::ioError(fileNamePart(name) + ": nie można zapisać pliku na tym komputerze");
+            return false;
+        }
+        return fail(code, name);
     }
+    m_lastStatus = Status::ok();
     return true;
 }
 
 bool FtpsClient::upload(const std::string &name, const std::string &localFile)
 {
+    if (!m_address.valid)
+        return fail(CURLE_URL_MALFORMAT, name);
     const std::string partial = name + ".part";
-    CurlHandle curl = secureHandle(url(partial));
+    CurlHandle curl = secureHandle(url(partial), m_address.user, m_address.password, m_caFile);
     FileHandle in(std::fopen(localFile.c_str(), "rb"));
     if (!curl || !in) {
-        m_lastError = "Nie można przygotować wysyłania pliku " + name;
+        m_lastStatus = Status::ioError(fileNamePart(name) + ": nie można przygotować wysyłania");
         return false;
     }
-    // The rename works on names in the server folder the URL points at.
+    // The rename works on names in the server folder the address points at.
     CurlList rename(curl_slist_append(nullptr, ("RNFR " + fileNamePart(partial)).c_str()));
     curl_slist_append(rename.get(), ("RNTO " + fileNamePart(name)).c_str());
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, in.get());
     curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, rename.get());
     const CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) {
-        m_lastError = curl_easy_strerror(code);
-        return false;
-    }
+    if (code != CURLE_OK)
+        return fail(code, name);
+    m_lastStatus = Status::ok();
     return true;
 }
 
 bool FtpsClient::remove(const std::string &name)
 {
-    CurlHandle curl = secureHandle(m_folder);
-    if (!curl)
+    if (!m_address.valid)
+        return fail(CURLE_URL_MALFORMAT, name);
+    CurlHandle curl = secureHandle(m_address.base, m_address.user, m_address.password, m_caFile);
+    if (!curl) {
+        m_lastStatus = Status::ioError(fileNamePart(name) + ": nie można przygotować usuwania");
         return false;
-    CurlList command(curl_slist_append(nullptr, ("DELE " + fileNamePart(name)).c_str()));
+    }
+    // Quoted commands go before the client changes to the folder: the name
+    // is given from the login folder.
+    CurlList command(curl_slist_append(nullptr, ("DELE " + m_address.folder + fileNamePart(name)).c_str()));
     curl_easy_setopt(curl.get(), CURLOPT_QUOTE, command.get());
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     const CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) {
-        m_lastError = curl_easy_strerror(code);
-        return false;
-    }
+    if (code != CURLE_OK)
+        return fail(code, name);
+    m_lastStatus = Status::ok();
     return true;
 }
 

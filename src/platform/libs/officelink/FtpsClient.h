@@ -1,8 +1,19 @@
 // Transfers of an office company's archive and lock file to and from an FTP
 // server, always over TLS. The folder is an address such as
-// "ftps://user:password@host/biuro/" or "ftp://host/biuro"; the credentials
-// in it are handed to the transfer library only, never written anywhere.
+// "ftps://user:password@host:port/biuro/" or "ftp://host/biuro": both forms
+// use explicit TLS (AUTH TLS on the server's FTP port, 21 by default) for
+// the commands and the data, and the server's certificate and name are
+// verified: against the office's own certificate authority when the
+// program's settings name one (store "Ustawienia", section "Biuro", key
+// "CertyfikatCA": a PEM file), else against the system's authorities.
+//
+// Folder and file names are plain text, blanks and Polish letters included;
+// they travel percent-encoded in UTF-8. The user and the password may be
+// percent-encoded in the address (a "@", ":" or "/" in a password must be);
+// they are handed to the transfer library only, never written anywhere.
 #pragma once
+
+#include "platform/os/Status.h"
 
 #include <string>
 #include <string_view>
@@ -19,26 +30,41 @@ std::string withoutCredentials(const std::string &source);
 
 class FtpsClient {
 public:
+    // The settings key of the office's certificate authority file.
+    static constexpr const char *kSekcjaUstawien = "Biuro";
+    static constexpr const char *kKluczCA = "CertyfikatCA";
+
     explicit FtpsClient(std::string folder);
 
     // Fetches the server file `name` into `localFile`; false when it could
     // not, with nothing left in `localFile`.
     bool download(const std::string &name, const std::string &localFile);
-    // Sends `localFile` as `name`. The data go to a temporary name first and
+    // Sends `localFile` as `name`. The data go to `name` + ".part" first and
     // are renamed on the server once complete, so a broken transfer never
-    // leaves a cut archive under the real name.
+    // leaves a cut file under the real name nor replaces what was there.
     bool upload(const std::string &name, const std::string &localFile);
     // Removes the server file `name`.
     bool remove(const std::string &name);
 
-    // The reason of the last failure, without credentials.
-    const std::string &lastError() const { return m_lastError; }
+    // Why the last transfer failed, in words for the user and without
+    // credentials; NotFound when the server has no such file.
+    const Status &lastStatus() const { return m_lastStatus; }
+    const std::string &lastError() const { return m_lastStatus.message(); }
 
 private:
+    struct Address {
+        std::string base;   // "ftp://host:port/" with the folder's encoded path
+        std::string folder; // the folder from the login folder, plain, "" or ending with '/'
+        std::string user, password;
+        bool valid = false;
+    };
+    static Address parse(const std::string &folder);
     std::string url(const std::string &name) const;
+    bool fail(int curlCode, const std::string &name);
 
-    std::string m_folder;
-    std::string m_lastError;
+    Address m_address;
+    std::string m_caFile;
+    Status m_lastStatus;
 };
 
 } // namespace zv

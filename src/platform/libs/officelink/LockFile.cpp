@@ -63,7 +63,7 @@ Result<std::string> readLock(const std::string &path)
     const std::string local = GETTEMPFILENAME();
     FtpsClient client(PATH(path));
     if (!client.download(FILENAME(path), local))
-        return Status::notFound(client.lastError());
+        return client.lastStatus();
     auto bytes = os::readWholeFile(local);
     (void)os::removeFile(local);
     return bytes;
@@ -71,13 +71,15 @@ Result<std::string> readLock(const std::string &path)
 
 } // namespace
 
-std::shared_ptr<LockFile> LockFile::load(const std::string &path)
+Result<std::shared_ptr<LockFile>> LockFile::load(const std::string &path)
 {
     if (!ISFTP(path) && !os::fileExists(path))
-        return nullptr;
+        return std::shared_ptr<LockFile>();
     auto bytes = readLock(path);
+    if (!bytes && bytes.status().kind() == Status::Kind::NotFound)
+        return std::shared_ptr<LockFile>();
     if (!bytes)
-        return nullptr;
+        return bytes.status();
     auto lock = std::make_shared<LockFile>();
     parse(decode(*bytes, CodePage::Cp1250), *lock);
     lock->m_path = path;
@@ -106,7 +108,7 @@ Status LockFile::save(const std::string &path)
     FtpsClient client(PATH(path));
     const bool sent = client.upload(FILENAME(path), local);
     (void)os::removeFile(local);
-    return sent ? Status::ok() : Status::ioError(client.lastError());
+    return sent ? Status::ok() : client.lastStatus();
 }
 
 Status LockFile::remove()
@@ -116,7 +118,7 @@ Status LockFile::remove()
     if (!ISFTP(m_path))
         return os::removeFile(m_path);
     FtpsClient client(PATH(m_path));
-    return client.remove(FILENAME(m_path)) ? Status::ok() : Status::ioError(client.lastError());
+    return client.remove(FILENAME(m_path)) ? Status::ok() : client.lastStatus();
 }
 
 } // namespace zv

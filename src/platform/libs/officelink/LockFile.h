@@ -16,8 +16,9 @@ namespace zv {
 class LockFile {
 public:
     // LOCKFILE():load(cPath): the lock read from the file, or null when
-    // there is no (readable) lock file.
-    static std::shared_ptr<LockFile> load(const std::string &path);
+    // there is no lock file; an error when it could not be read (the FTP
+    // server refused or went away), which says nothing about a lock.
+    static Result<std::shared_ptr<LockFile>> load(const std::string &path);
     // LOCKFILE():new(): a lock of this computer for a new check-out.
     static std::shared_ptr<LockFile> create();
 

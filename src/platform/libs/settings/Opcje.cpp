@@ -71,7 +71,7 @@ Value Opcje::get(std::string_view member) const
         return Object::get(member);
     switch (def->kind) {
     case OptionKind::Text: return text(member);
-    case OptionKind::Number: return number(member);
+    case OptionKind::Number: return decimal(member);
     case OptionKind::Logical: return logical(member);
     case OptionKind::Date: return date(member);
     }
@@ -87,7 +87,7 @@ void Opcje::set(std::string_view member, const Value &value)
     }
     switch (def->kind) {
     case OptionKind::Text: setText(member, fromValue<std::string>(value)); break;
-    case OptionKind::Number: setNumber(member, fromValue<long long>(value)); break;
+    case OptionKind::Number: setDecimal(member, fromValue<Decimal>(value)); break;
     case OptionKind::Logical: setLogical(member, fromValue<bool>(value)); break;
     case OptionKind::Date: setDate(member, fromValue<Date>(value)); break;
     }
@@ -149,7 +149,12 @@ std::string Opcje::text(std::string_view name) const
 
 long long Opcje::number(std::string_view name) const
 {
-    return parseWhole(slot(name)).value_or(0);
+    return decimal(name).toInteger();
+}
+
+Decimal Opcje::decimal(std::string_view name) const
+{
+    return Decimal::parse(slot(name)).value_or(Decimal());
 }
 
 bool Opcje::logical(std::string_view name) const
@@ -171,6 +176,11 @@ void Opcje::setText(std::string_view name, std::string value)
 void Opcje::setNumber(std::string_view name, long long value)
 {
     slot(name) = std::to_string(value);
+}
+
+void Opcje::setDecimal(std::string_view name, const Decimal &value)
+{
+    slot(name) = value.toString();
 }
 
 void Opcje::setLogical(std::string_view name, bool value)

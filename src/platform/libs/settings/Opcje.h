@@ -17,6 +17,7 @@
 
 #include "platform/libs/settings/OptionTable.h"
 #include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Status.h"
 
@@ -66,10 +67,13 @@ public:
     // option is an error of the program: it asserts and reads empty.
     std::string text(std::string_view name) const;
     long long number(std::string_view name) const;
+    // A number option with its decimals (the toolbar size is 1, 1.5 or 2).
+    Decimal decimal(std::string_view name) const;
     bool logical(std::string_view name) const;
     Date date(std::string_view name) const;
     void setText(std::string_view name, std::string value);
     void setNumber(std::string_view name, long long value);
+    void setDecimal(std::string_view name, const Decimal &value);
     void setLogical(std::string_view name, bool value);
     void setDate(std::string_view name, const Date &value);
 

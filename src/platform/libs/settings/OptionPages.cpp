@@ -25,7 +25,7 @@ constexpr OptionRowDef kRows[] = {
     {"Wygląd", "darkMode", "Tryb ciemny"},
     {"Wygląd", "separatorDaty", "Separator daty", 1, /*required=*/true},
     {"Wygląd", "trybMenu", "Tryb menu", 0, false, 1},
-    {"Wygląd", "wielkoscPaskaNarzedzi", "Wielkość paska narzędzi", 0, false, 1},
+    {"Wygląd", "wielkoscPaskaNarzedzi", "Wielkość paska narzędzi", 0, false, 1, 1},
     {"Wygląd", "maxIloscIkonPaskaNarzedzi", "Maksymalna ilość ikon paska narzędzi", 0, false, 3},
     {"Archiwum", "ArchiwumAutomatyczne", "Archiwum automatyczne"},
     {"Archiwum", "ArchiwumNaPoczatku", "Archiwizuj przy uruchomieniu programu"},
@@ -63,7 +63,7 @@ public:
         case OptionKind::Number:
             make<Napis>(this, Point{0, 0}, caption, Size{260, 20});
             m_number = make<PoleLiczby>(this, Point{270, 0}, Size{80, 20});
-            m_number->Ustaw(m_def.digits, 0, false);
+            m_number->Ustaw(m_def.digits, m_def.decimals, false);
             break;
         default:
             make<Napis>(this, Point{0, 0}, caption, Size{260, 20});
@@ -84,7 +84,7 @@ public:
         if (m_check)
             m_check->ustawDana(opcje->logical(name));
         else if (m_number)
-            m_number->ustawDana(Decimal(opcje->number(name)));
+            m_number->ustawDana(opcje->decimal(name));
         else if (m_text)
             m_text->ustawDana(opcje->text(name));
     }
@@ -100,7 +100,7 @@ public:
         if (m_check)
             opcje->setLogical(name, m_check->pobierzDana());
         else if (m_number)
-            opcje->setNumber(name, m_number->pobierzDana().toInteger());
+            opcje->setDecimal(name, m_number->pobierzDana());
         else if (m_text)
             opcje->setText(name, m_text->pobierzDana());
     }

@@ -21,6 +21,7 @@ struct OptionRowDef {
     int maxLength = 0;     // text options: the longest value; 0: any
     bool required = false; // text options: blank is refused
     int digits = 3;        // number options: integer digits, never negative
+    int decimals = 0;      // number options: digits after the point
 };
 
 // The rows, page by page, in the order they are shown.

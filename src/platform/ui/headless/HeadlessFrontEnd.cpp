@@ -11,7 +11,9 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
+#include "platform/ui/headless/WidgetView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 
 namespace zv {
 
+using headless::menuCaption;
 using headless::Step;
 
 namespace {
@@ -58,19 +61,6 @@ bool sameText(const std::string &a, const std::string &b)
 std::string quoted(const std::string &s)
 {
     return "\"" + headless::escapeText(s) + "\"";
-}
-
-// A menu caption as the user reads it: without the mnemonic mark '~' and
-// without the key name after the tab.
-std::string menuCaption(std::string_view caption)
-{
-    caption = caption.substr(0, caption.find('\t'));
-    std::string out;
-    for (char c : caption) {
-        if (c != '~')
-            out += c;
-    }
-    return text::trim(out);
 }
 
 std::vector<std::string> menuPath(const std::string &path)
@@ -214,12 +204,19 @@ void HeadlessFrontEnd::fail(const std::string &why)
 
 void HeadlessFrontEnd::updated(Widget &widget, Aspect aspect)
 {
-    if (aspect != Aspect::Visible || widget.parent() || !widget.isVisible())
+    auto *window = widget.parent() ? nullptr : dynamic_cast<Window *>(&widget);
+    if (!window)
         return;
-    auto *window = dynamic_cast<Window *>(&widget);
-    if (!window || !m_shownWindows.insert(window->id()).second)
-        return;
-    write("OKNO: " + headless::escapeText(window->title()));
+    const auto shown = m_shownWindows.find(window->id());
+    if (aspect == Aspect::Visible && window->isVisible() && shown == m_shownWindows.end()) {
+        m_shownWindows.emplace(window->id(), window->title());
+        write("OKNO: " + headless::escapeText(window->title()));
+    } else if (aspect == Aspect::Caption && shown != m_shownWindows.end() &&
+               shown->second != window->title()) {
+        write("TYTUL: " + headless::escapeText(shown->second) + " => " +
+              headless::escapeText(window->title()));
+        shown->second = window->title();
+    }
 }
 
 void HeadlessFrontEnd::destroyed(Widget &widget)
@@ -347,11 +344,10 @@ void HeadlessFrontEnd::waitForInput(EventQueue &queue)
             const Step &step = m_steps[m_next];
             std::shared_ptr<Window> window = gui().findWindow(step.window);
             if (window && window->status() == 1 && window->isVisible()) {
+                // A step that only reads the window posts nothing: go on
+                // with the next one.
                 ++m_next;
-                if (step.kind != Step::Kind::Window) {
-                    perform(step, *window);
-                    return;
-                }
+                perform(step, *window);
                 continue;
             }
         }
@@ -453,6 +449,46 @@ Field *HeadlessFrontEnd::resolveField(const Step &step, Window &window)
     return found;
 }
 
+Browser &HeadlessFrontEnd::resolveList(const Step &step, Window &window)
+{
+    const std::string where = " in window " + quoted(window.title());
+    const std::string lineText = "script line " + std::to_string(step.line) + ": ";
+    for (Browser *list : widgetsOf<Browser>(window)) {
+        if (!list->isUsable())
+            continue;
+        if (step.number && (*step.number < 1 || *step.number > list->rowCount()))
+            fail(lineText + "the list has no row " + std::to_string(*step.number) + where);
+        return *list;
+    }
+    fail(lineText + "no list" + where);
+}
+
+// A button by its caption or, with `hint`, by the hint it shows under the
+// pointer (a toolbar's picture buttons have no caption).
+void HeadlessFrontEnd::pressButton(const Step &step, Window &window)
+{
+    const std::string where = " in window " + quoted(window.title());
+    const std::string lineText = "script line " + std::to_string(step.line) + ": ";
+    PrzyciskZIkona *disabled = nullptr;
+    for (PrzyciskZIkona *button : widgetsOf<PrzyciskZIkona>(window)) {
+        const bool named = step.byHint
+                               ? sameText(button->helpLink, step.text) || sameText(button->hint(), step.text)
+                               : sameText(button->caption(), step.text);
+        if (!named)
+            continue;
+        if (!button->isUsable() || WdgToolbar::leftOut(*button)) {
+            disabled = button;
+            continue;
+        }
+        gui().post(ev::kActivate, {}, {}, button->id());
+        return;
+    }
+    fail(lineText +
+         (disabled ? "the button is disabled or hidden"
+                   : (step.byHint ? "no button with the hint " : "no button ") + quoted(step.text)) +
+         where);
+}
+
 void HeadlessFrontEnd::perform(const Step &step, Window &window)
 {
     Gui &g = gui();
@@ -479,16 +515,10 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
     }
     case Step::Kind::Pick: {
         if (step.onList) {
-            for (Browser *list : widgetsOf<Browser>(window)) {
-                if (!list->isUsable())
-                    continue;
-                if (*step.number < 1 || *step.number > list->rowCount())
-                    fail(lineText + "the list has no row " + std::to_string(*step.number) + where);
-                g.post(ev::kSetFocus, {}, {}, list->id());
-                g.post(ev::kItemMarked, *step.number, {}, list->id());
-                return;
-            }
-            fail(lineText + "no list" + where);
+            Browser &list = resolveList(step, window);
+            g.post(ev::kSetFocus, {}, {}, list.id());
+            g.post(ev::kItemMarked, *step.number, {}, list.id());
+            return;
         }
         if (step.onTree) {
             for (WdgTreeViewScalable *tree : widgetsOf<WdgTreeViewScalable>(window)) {
@@ -532,20 +562,24 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             g.post(ev::kKeyboard, *code, {}, target);
             return;
         }
-        PrzyciskZIkona *disabled = nullptr;
-        for (PrzyciskZIkona *button : widgetsOf<PrzyciskZIkona>(window)) {
-            if (!sameText(button->caption(), step.text))
-                continue;
-            if (!button->isUsable()) {
-                disabled = button;
-                continue;
-            }
-            g.post(ev::kActivate, {}, {}, button->id());
-            return;
-        }
-        fail(lineText + (disabled ? "the button is disabled or hidden" : "no button " + quoted(step.text)) +
-             where);
+        pressButton(step, window);
+        return;
     }
+    case Step::Kind::Show:
+        for (const std::string &line :
+             step.onList ? headless::listView(resolveList(step, window)) : headless::windowView(window))
+            write(line);
+        return;
+    case Step::Kind::Choose: {
+        // As a double click would: the row is highlighted, then activated.
+        Browser &list = resolveList(step, window);
+        g.post(ev::kSetFocus, {}, {}, list.id());
+        g.post(ev::kItemMarked, *step.number, {}, list.id());
+        g.post(ev::kItemSelected, {}, {}, list.id());
+        return;
+    }
+    case Step::Kind::Focus: g.post(ev::kSetFocus, {}, {}, window.id()); return;
+    case Step::Kind::Event: g.post(*step.number, step.mp1, step.mp2, window.id()); return;
     case Step::Kind::Tab:
         for (GrupaZakladek *tabs : widgetsOf<GrupaZakladek>(window)) {
             for (std::size_t i = 0; i < tabs->Zakladka.size(); ++i) {

@@ -12,14 +12,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zv {
 
+class Browser;
 class Field;
 
 // The scripted run cannot go on: a question without an answer, a window
@@ -79,6 +80,8 @@ private:
     // Posts the events of one step in its window.
     void perform(const headless::Step &step, Window &window);
     Field *resolveField(const headless::Step &step, Window &window);
+    Browser &resolveList(const headless::Step &step, Window &window);
+    void pressButton(const headless::Step &step, Window &window);
     std::string describe(const headless::Step &step) const;
     // "the next step, line 4, is 'press "OK"'", or that the script has ended.
     std::string nextStep() const;
@@ -88,7 +91,8 @@ private:
     std::size_t m_next = 0;
     std::vector<std::string> m_transcript;
     std::ofstream m_file;
-    std::set<std::uint64_t> m_shownWindows;
+    // The windows shown so far, with the title last written for each.
+    std::map<std::uint64_t, std::string> m_shownWindows;
     std::string m_failure;
     std::vector<std::string> m_documents;
     std::vector<std::string> m_printed;

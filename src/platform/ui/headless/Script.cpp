@@ -82,6 +82,20 @@ std::string lowered(std::string s)
     return s;
 }
 
+// An event parameter: nil, a whole number (with its sign) or a quoted text.
+std::optional<EventParam> asEventParam(const Token &token)
+{
+    if (token.quoted)
+        return EventParam(token.text);
+    if (lowered(token.text) == "nil")
+        return EventParam();
+    const bool negative = token.text.size() > 1 && token.text[0] == '-';
+    std::optional<int> n = asNumber(Token{negative ? token.text.substr(1) : token.text, false});
+    if (!n)
+        return std::nullopt;
+    return EventParam(negative ? -*n : *n);
+}
+
 } // namespace
 
 bool answersDialog(const Step &step)
@@ -188,12 +202,46 @@ Result<std::vector<Step>> parseScript(std::string_view text)
                 return error("a tree item is picked by its captions, \"Group/Item\"");
         } else if (command == "press") {
             step.kind = Step::Kind::Press;
-            if (argc != 1)
-                return error("expected: press \"Caption\" or press F2");
+            step.byHint = argc == 2 && !t[1].quoted && lowered(t[1].text) == "hint";
+            if (step.byHint ? !t[2].quoted : argc != 1)
+                return error("expected: press \"Caption\", press hint \"Hint\" or press F2");
             if (Status s = needWindow(); !s)
                 return s;
-            step.text = t[1].text;
-            step.isKey = !t[1].quoted;
+            step.text = t[argc].text;
+            step.isKey = !step.byHint && !t[1].quoted;
+        } else if (command == "show") {
+            step.kind = Step::Kind::Show;
+            step.onList = argc == 1 && !t[1].quoted && lowered(t[1].text) == "list";
+            if (argc != (step.onList ? 1u : 0u))
+                return error("expected: show or show list");
+            if (Status s = needWindow(); !s)
+                return s;
+        } else if (command == "choose") {
+            step.kind = Step::Kind::Choose;
+            step.onList = true;
+            step.number =
+                argc == 2 && !t[1].quoted && lowered(t[1].text) == "list" ? asNumber(t[2]) : std::nullopt;
+            if (!step.number)
+                return error("expected: choose list <row number>");
+            if (Status s = needWindow(); !s)
+                return s;
+        } else if (command == "focus") {
+            step.kind = Step::Kind::Focus;
+            if (argc != 0)
+                return error("expected: focus");
+            if (Status s = needWindow(); !s)
+                return s;
+        } else if (command == "event") {
+            step.kind = Step::Kind::Event;
+            std::optional<EventParam> mp1 = argc == 3 ? asEventParam(t[2]) : std::nullopt;
+            std::optional<EventParam> mp2 = argc == 3 ? asEventParam(t[3]) : std::nullopt;
+            step.number = argc == 3 ? asNumber(t[1]) : std::nullopt;
+            if (!step.number || !mp1 || !mp2)
+                return error("expected: event <code> <mp1> <mp2>, each parameter a number, \"text\" or nil");
+            if (Status s = needWindow(); !s)
+                return s;
+            step.mp1 = std::move(*mp1);
+            step.mp2 = std::move(*mp2);
         } else if (command == "tab") {
             step.kind = Step::Kind::Tab;
             if (argc != 1 || !t[1].quoted)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/runtime/Status.h"
+#include "platform/ui/EventParam.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,23 @@
 namespace zv::headless {
 
 struct Step {
-    enum class Kind { Window, Set, Tick, Untick, Pick, Press, Tab, Close, Answer, Menu, File };
+    enum class Kind {
+        Window,
+        Set,
+        Tick,
+        Untick,
+        Pick,
+        Press,
+        Tab,
+        Close,
+        Answer,
+        Menu,
+        Show,
+        Choose,
+        Focus,
+        Event,
+        File
+    };
     enum class AnswerKind { Yes, No, Number, Caption, Closed };
 
     Kind kind = Kind::Window;
@@ -22,17 +39,23 @@ struct Step {
 
     // Set, Tick, Untick, Pick: the field, by number or by label / caption;
     // Pick also takes `list`, the window's list browser, and `tree`, its
-    // tree view (the item named by its captions, '/' between them).
+    // tree view (the item named by its captions, '/' between them). Show
+    // and Choose: `list` for the window's list.
     std::optional<int> fieldNumber;
     std::string fieldLabel;
     bool onList = false;
     bool onTree = false;
     // Set: the text typed. Pick: the item, by number or text. Press: the
-    // caption (quoted) or the key name (unquoted). Tab: the caption. Menu:
-    // the captions from the menu to the item, '/' between them.
+    // caption (quoted), the hint (byHint) or the key name (unquoted). Tab:
+    // the caption. Menu: the captions from the menu to the item, '/'
+    // between them. Choose: the row number. Event: the code.
     std::string text;
     std::optional<int> number;
     bool isKey = false;
+    bool byHint = false;
+    // Event: its two parameters.
+    EventParam mp1;
+    EventParam mp2;
 
     // Answer: the answer; File: Caption with the path in `text`, or Closed.
     AnswerKind answer = AnswerKind::Yes;

@@ -3,7 +3,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
-#include "support/FakeMainWindow.h"
+#include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +14,14 @@ using namespace zv;
 
 namespace {
 
-using OknoGlowne = zv::testing::FakeMainWindow;
-
 class KsiegoweTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetSession();
         Gui::reset();
-        okno = std::make_shared<OknoGlowne>();
-        globals().declare("GOkno", Value(ObjectRef(okno)));
+        okno = zv::testing::openMainWindow();
+        okno->Aktualizuj(); // the toolbar with its labels
         registerAccountingPublicNames(publicNames());
     }
     void TearDown() override
@@ -37,7 +35,7 @@ protected:
         return dynamic_cast<Ewidencje &>(*publicNames().classObject("EWIDENCJE")->classSide());
     }
 
-    std::shared_ptr<OknoGlowne> okno;
+    std::shared_ptr<Okno> okno;
 };
 
 } // namespace
@@ -72,7 +70,7 @@ TEST_F(KsiegoweTest, WithoutRegistersTheSwitchOnlyTellsTheUser)
     cls->send("ZmienPokazywana");
     EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
     EXPECT_EQ(fe.transcript().back(), "POWIADOMIENIE: Ewidencje VAT nie są prowadzone.");
-    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(okno->ileUkladowPaska(), 0);
 }
 
 TEST_F(KsiegoweTest, TheChosenRegisterIsShownAndTheWindowRefreshes)
@@ -92,7 +90,9 @@ TEST_F(KsiegoweTest, TheChosenRegisterIsShownAndTheWindowRefreshes)
         cls->send("ZmienPokazywana");
         EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
         EXPECT_EQ(cls->send("pokazNumerEwidencji").asNumber().toInteger(), c.shown);
-        EXPECT_EQ(okno->odswiezenia, c.refreshes);
+        // Each refresh that changed the register label laid the toolbar out again.
+        EXPECT_EQ(okno->ileUkladowPaska(), c.refreshes);
+        EXPECT_EQ(okno->etykiety()[2], "E" + std::to_string(c.shown));
     }
     EXPECT_EQ(cls->send("KrotkiNumer", {cls->send("pokazNumerEwidencji")}).asText(), "E3");
 }

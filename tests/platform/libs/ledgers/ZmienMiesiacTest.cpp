@@ -3,7 +3,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
-#include "support/FakeMainWindow.h"
+#include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,6 @@ using namespace zv;
 
 namespace {
 
-using OknoGlowne = zv::testing::FakeMainWindow;
-
 class ZmienMiesiacTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -21,8 +19,12 @@ protected:
         resetSession();
         Gui::reset();
         globals().declare("MiesiacKsiegowy", 4);
-        okno = std::make_shared<OknoGlowne>();
-        globals().declare("GOkno", Value(ObjectRef(okno)));
+        globals().declare("RokKsiegowy", 2026);
+        globals().declare("MiesiacE",
+                          Value(Array{"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
+                                      "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"}));
+        okno = zv::testing::openMainWindow();
+        okno->Aktualizuj(); // the toolbar with its labels
         registerLedgersPublicNames(publicNames());
     }
     void TearDown() override
@@ -36,7 +38,7 @@ protected:
         return static_cast<long>(globals().get("MiesiacKsiegowy").asNumber().toInteger());
     }
 
-    std::shared_ptr<OknoGlowne> okno;
+    std::shared_ptr<Okno> okno;
 };
 
 } // namespace
@@ -52,12 +54,12 @@ TEST_F(ZmienMiesiacTest, TheChosenMonthBecomesTheAccountingMonthAndTheWindowRefr
                           Case{"answer closed", 4, 0}}) {
         SCOPED_TRACE(c.answer);
         globals().set("MiesiacKsiegowy", Value(4));
-        okno->odswiezenia = 0;
+        const int before = okno->ileUkladowPaska();
         HeadlessFrontEnd &fe = script(c.answer);
         ASSERT_TRUE(publicNames().create("ZMIENMIESIAC"));
         EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
         EXPECT_EQ(miesiac(), c.month);
-        EXPECT_EQ(okno->odswiezenia, c.refreshes);
+        EXPECT_EQ(okno->ileUkladowPaska() - before, c.refreshes);
     }
 }
 
@@ -67,7 +69,7 @@ TEST_F(ZmienMiesiacTest, OnlyMonthsOfTheYearAreTaken)
         EXPECT_FALSE(zmienMiesiacKsiegowy(bad)) << bad;
         EXPECT_EQ(miesiac(), 4);
     }
-    EXPECT_EQ(okno->odswiezenia, 0);
+    EXPECT_EQ(okno->ileUkladowPaska(), 0);
     EXPECT_TRUE(zmienMiesiacKsiegowy(7));
     EXPECT_EQ(miesiac(), 7);
 }

@@ -4,7 +4,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
-#include "support/FakeMainWindow.h"
+#include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@ using namespace zv;
 
 namespace {
 
-using OknoGlowne = zv::testing::FakeMainWindow;
-
 class NotatkiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,8 +31,8 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         globals().declare("KatalogKorzenia", root.string() + "/");
-        okno = std::make_shared<OknoGlowne>();
-        globals().declare("GOkno", Value(ObjectRef(okno)));
+        okno = zv::testing::openMainWindow();
+        okno->Aktualizuj(); // the toolbar with its labels
         registerNotesPublicNames(publicNames());
     }
     void TearDown() override
@@ -64,7 +62,7 @@ protected:
     }
 
     std::filesystem::path root;
-    std::shared_ptr<OknoGlowne> okno;
+    std::shared_ptr<Okno> okno;
 };
 
 } // namespace
@@ -75,7 +73,7 @@ TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
     EXPECT_EQ(wczytajNotatki(), std::optional<std::string>("stare"));
     ASSERT_TRUE(zapiszNotatki("Zadzwonić do biura\r\nżółć").isOk());
     EXPECT_EQ(czytaj(), "Zadzwonić do biura\r\nżółć");
-    EXPECT_EQ(okno->odswiezeniaNotatek, 1);
+    EXPECT_EQ(okno->etykiety()[3], "Zadzwonić do bi...");
     EXPECT_EQ(plikow(), 1); // no temporary file left behind
 }
 
@@ -85,7 +83,7 @@ TEST_F(NotatkiTest, MissingFileReadsAsNoNotesAndMissingRootAsUnreadable)
     globals().set("KatalogKorzenia", Value());
     EXPECT_EQ(wczytajNotatki(), std::nullopt);
     EXPECT_FALSE(zapiszNotatki("x").isOk());
-    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
+    EXPECT_EQ(okno->etykiety()[3], "Brak");
 }
 
 TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)
@@ -95,7 +93,7 @@ TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)
     EXPECT_FALSE(zapiszNotatki("nowe").isOk());
     os::clearFaults();
     EXPECT_EQ(czytaj(), "stare notatki");
-    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
+    EXPECT_EQ(okno->etykiety()[3], "Brak");
     EXPECT_EQ(plikow(), 1);
 }
 
@@ -113,7 +111,7 @@ TEST_F(NotatkiTest, TheEditorWindowShowsAndSavesTheNotes)
     }
     EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
     EXPECT_EQ(czytaj(), "nowe notatki");
-    EXPECT_EQ(okno->odswiezeniaNotatek, 1);
+    EXPECT_EQ(okno->etykiety()[3], "nowe notatki");
 }
 
 TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
@@ -130,5 +128,5 @@ TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
     }
     EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
     EXPECT_EQ(czytaj(), "stare");
-    EXPECT_EQ(okno->odswiezeniaNotatek, 0);
+    EXPECT_EQ(okno->etykiety()[3], "Brak");
 }

@@ -8,7 +8,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
-#include "support/FakeMainWindow.h"
+#include "platform/libs/company/Firma.h"
+#include "support/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,18 @@ using namespace zv;
 
 namespace {
 
-using OknoGlowne = zv::testing::FakeMainWindow;
-
 class MagazynTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetSession();
         Gui::reset();
-        okno = std::make_shared<OknoGlowne>();
-        globals().declare("GOkno", Value(ObjectRef(okno)));
+        // A company with a record: its stock is kept, the label shows the warehouse.
+        auto firma = std::make_shared<Firma>();
+        firma->set("ROK", Value(2025));
+        globals().declare("oFirma", Value(ObjectRef(firma)));
+        okno = zv::testing::openMainWindow();
+        okno->Aktualizuj(); // the toolbar with its labels
         globals().declare("cDomyslnyMagazyn", Value("MAG"));
         registerWarehousePublicNames(publicNames());
     }
@@ -40,7 +43,7 @@ protected:
     }
     std::string magazyn() const { return globals().get("cDomyslnyMagazyn").asText(); }
 
-    std::shared_ptr<OknoGlowne> okno;
+    std::shared_ptr<Okno> okno;
 };
 
 } // namespace
@@ -57,7 +60,8 @@ TEST_F(MagazynTest, TheEnteredCodeBecomesTheDefaultWarehouse)
                           Case{"set \"Magazyn:\" \"X\"\npress \"Anuluj\"", "MAG", 0}}) {
         SCOPED_TRACE(c.script);
         globals().set("cDomyslnyMagazyn", Value("MAG"));
-        okno->odswiezenia = 0;
+        const int before = okno->ileUkladowPaska();
+        const std::string shown = okno->etykiety()[1];
         auto fe =
             HeadlessFrontEnd::fromScriptText(std::string("window \"Domyślny magazyn\"\n") + c.script + "\n");
         ASSERT_TRUE(fe);
@@ -73,7 +77,8 @@ TEST_F(MagazynTest, TheEnteredCodeBecomesTheDefaultWarehouse)
         }
         EXPECT_TRUE(raw->finish().isOk()) << raw->failure();
         EXPECT_EQ(magazyn(), c.code);
-        EXPECT_EQ(okno->odswiezenia, c.refreshes);
+        EXPECT_EQ(okno->ileUkladowPaska() - before, c.refreshes);
+        EXPECT_EQ(okno->etykiety()[1], c.refreshes ? std::string(c.code) : shown);
     }
 }
 

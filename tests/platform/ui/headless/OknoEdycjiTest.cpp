@@ -19,6 +19,7 @@
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
+#include "support/OtherWorkstation.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
+        globals().declare("KatalogKorzenia", m_dir.string() + "/");
         m_path = (m_dir / "osoby.dbf").string();
         auto created = Table::create(
             m_path, {{"NAZWISKO", FieldType::Character, 50, 0}, {"IMIE", FieldType::Character, 50, 0}});
@@ -351,6 +353,30 @@ press "OK"
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));
 }
 
+TEST_F(OknoEdycjiTest, KeyCheckWaitsWhileAnotherWorkstationSavesIntoTheTable)
+{
+    EdycjaOsoby::checkDuplicates = true;
+    HeadlessFrontEnd &fe = install(R"(window "Nowa osoba"
+set 1 "Nowicki"
+set 2 "Adam"
+press "OK"
+)");
+    int area = OTWORZZBIOR("OSOBY");
+    auto editor = gui().open<EdycjaOsoby>("Nowa osoba", area, 0);
+    {
+        zv::testing::OtherWorkstation other(m_dir.string() + "/", m_dir.string(), sekcjaTabeli(m_path));
+        ASSERT_TRUE(other.entered());
+        EXPECT_NE(run(editor), "");
+        ASSERT_GE(fe.transcript().size(), 2u);
+        EXPECT_EQ(fe.transcript()[1], "NIEPOWODZENIE: Inny użytkownik zapisuje teraz dane w tej tabeli. "
+                                      "Spróbuj ponownie za chwilę.");
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna"}));
+    }
+    // Once the other workstation has saved, the key is checked and written.
+    editor->zatwierdz();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));
+}
+
 TEST_F(OknoEdycjiTest, ListWorksThroughItsFunctionKeys)
 {
     HeadlessFrontEnd &fe = install(R"(window "Osoby"
@@ -494,7 +520,7 @@ TEST_F(OknoEdycjiTest, NetworkEditionAsksTheRightToOpenTheList)
         resetNetworkServices();
         SIEC().wersjaSieciowa = c.network;
         if (c.refused)
-            KONTROLAUZYTKOWNIKOW().refused.insert("Otworzenie okna \"Osoby\"");
+            KONTROLAUZYTKOWNIKOW().ustaw({"jan", false, {"Otworzenie okna \"Osoby\""}});
         auto list = gui().open<PlanOsob>();
         EXPECT_EQ(list != nullptr, c.opens) << c.network << c.refused;
         if (list)

@@ -107,9 +107,9 @@ protected:
             runs.push_back(a.empty() ? std::string() : a[0].asText());
             return Value(true);
         });
-        opcje->members["interfejs"] = "MDI";
-        opcje->members["wielkoscPaskaNarzedzi"] = 1;
-        opcje->members["uwzgledniajNiezaksiegowaneDokumenty"] = true;
+        opcje->set("interfejs", Value("MDI"));
+        opcje->set("wielkoscPaskaNarzedzi", Value(1));
+        opcje->set("uwzgledniajNiezaksiegowaneDokumenty", Value(true));
         catalogue({{"Moja firma", "ZAPISZ('firma')", "30", ""}, {"Moje stawki", "ZAPISZ('vat')", "122", ""}});
         store({"Moja firma", "Separator", "Moje stawki"});
         QFile notes(QString::fromStdString((dir / "dane/Notatki.txt").string()));
@@ -263,7 +263,7 @@ TEST_F(QtMainWindowTest, TheToolbarSizeChoosesTheIconSetAndLook)
     };
     for (const Case &c : {Case{"1", 16, true}, Case{"1.5", 32, false}, Case{"2", 32, true}}) {
         SCOPED_TRACE(c.size);
-        opcje->members["wielkoscPaskaNarzedzi"] = Value(*Decimal::parse(c.size));
+        opcje->set("wielkoscPaskaNarzedzi", Value(*Decimal::parse(c.size)));
         auto w = shownMainWindow();
         QWidget *toolbar = toolbarOf(*w);
         ASSERT_NE(toolbar, nullptr);
@@ -280,7 +280,7 @@ TEST_F(QtMainWindowTest, TheToolbarSizeChoosesTheIconSetAndLook)
 
 TEST_F(QtMainWindowTest, TheDarkSchemeDarkensTheMenusAndWhitensTheIndicators)
 {
-    opcje->members["darkMode"] = true;
+    opcje->set("darkMode", Value(true));
     auto w = shownMainWindow();
     QMainWindow *frame = frameOf(*w);
     ASSERT_NE(frame, nullptr);

@@ -9,8 +9,6 @@
 
 namespace zv {
 
-std::function<std::vector<PrzyciskWspolnika::Osoba>()> PrzyciskWspolnika::osoby;
-
 PrzyciskWspolnika::PrzyciskWspolnika(Widget *parent, Point pos, Size size) : PoleZwijane(parent, pos, size) {}
 
 std::vector<PrzyciskWspolnika::Osoba> PrzyciskWspolnika::wspolnicyRoku()
@@ -50,7 +48,7 @@ void PrzyciskWspolnika::odswiez()
     clearItems();
     m_pesels.clear();
     {
-        for (const Osoba &o : osoby ? osoby() : wspolnicyRoku()) {
+        for (const Osoba &o : wspolnicyRoku()) {
             if (o.recNo != 0 && o.recNo == nExceptXqlRecNo)
                 continue;
             std::string pesel = text::trim(o.pesel);

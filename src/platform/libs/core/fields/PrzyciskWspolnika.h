@@ -1,8 +1,7 @@
 // Main-owner picker: offers the company's other owners and partners of the
 // year and holds the PESEL of the one chosen. The people are the records of
-// the working year's partner table (global KatalogKorzenia and RokKsiegowy),
-// or those PrzyciskWspolnika::osoby gives when the program sets it; the
-// record nExceptXqlRecNo (the person being edited, 0 for none) and people
+// the working year's partner table (global KatalogKorzenia and RokKsiegowy);
+// the record nExceptXqlRecNo (the person being edited, 0 for none) and people
 // without a PESEL are never offered. A PESEL set from code that no person offered
 // carries is kept all the same.
 #pragma once
@@ -35,8 +34,6 @@ public:
 
     long nExceptXqlRecNo = 0;
 
-    // Replaces the reading of the partner table when set.
-    static std::function<std::vector<Osoba>()> osoby;
     // The people of the working year's partner table, in record order.
     static std::vector<Osoba> wspolnicyRoku();
 

@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         PoleNipu::rejestr = nullptr;
-        PrzyciskWspolnika::osoby = nullptr;
         Gui::reset();
         resetSession();
     }
@@ -334,28 +333,6 @@ TEST_F(FieldsTest, PostcodeFindsItsTaxOfficeOnlyWhenItNamesOne)
     EXPECT_EQ(shipped->kod(), "1423");
 }
 
-TEST_F(FieldsTest, PartnerPickerOffersTheOthersAndHoldsAPesel)
-{
-    PrzyciskWspolnika::osoby = [] {
-        return std::vector<PrzyciskWspolnika::Osoba>{
-            {1, "44051401458", "Kowalski Jan"}, {2, "02270803624", "Nowak Anna"}, {3, "", "Bez Peselu"}};
-    };
-    auto *picker = make<PrzyciskWspolnika>(area(), Point{});
-    picker->nExceptXqlRecNo = 2;
-    picker->ustawDana("");
-    ASSERT_EQ(picker->itemCount(), 1) << "neither the person edited nor a person without PESEL";
-    EXPECT_EQ(picker->itemText(1), "Kowalski Jan (44051401458)");
-    int picks = 0;
-    picker->itemSelected = [&] { ++picks; };
-    user(picker, 1);
-    EXPECT_EQ(picker->pobierzDana(), "44051401458");
-    EXPECT_EQ(picks, 1);
-    picker->ustawDana("99923100007");
-    EXPECT_EQ(picker->pobierzDana(), "99923100007") << "kept though nobody offered carries it";
-    picker->ustawDana("");
-    EXPECT_TRUE(picker->brakWartosci());
-}
-
 TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
 {
     zv::testing::TempFolder tmp{"fields-partners"};
@@ -370,7 +347,7 @@ TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
     ASSERT_TRUE(table) << table.status().toString();
     for (auto [surname, name, pesel] :
          {std::tuple{"Kowalski", "Jan", "44051401458"}, std::tuple{"Kowalska", "Anna", "02270803624"},
-          std::tuple{"Nowak", "Piotr", "99923100007"}}) {
+          std::tuple{"Nowak", "Piotr", "99923100007"}, std::tuple{"Bez", "Peselu", ""}}) {
         ASSERT_TRUE((*table)->append().isOk());
         ASSERT_TRUE((*table)->set("NAZWISKO", Value(std::string(surname))).isOk());
         ASSERT_TRUE((*table)->set("IMIE", Value(std::string(name))).isOk());
@@ -378,6 +355,7 @@ TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
     }
     ASSERT_TRUE((*table)->close().isOk());
 
+    // Neither the person edited nor a person without PESEL is offered.
     auto *picker = make<PrzyciskWspolnika>(area(), Point{});
     picker->nExceptXqlRecNo = 2;
     picker->ustawDana("99923100007");
@@ -385,6 +363,16 @@ TEST_F(FieldsTest, PartnerPickerReadsTheYearsPartnerTable)
     EXPECT_EQ(picker->itemText(1), "Kowalski Jan (44051401458)");
     EXPECT_EQ(picker->itemText(2), "Nowak Piotr (99923100007)");
     EXPECT_EQ(picker->position(), 2) << "the stored PESEL chooses its person";
+
+    int picks = 0;
+    picker->itemSelected = [&] { ++picks; };
+    user(picker, 1);
+    EXPECT_EQ(picker->pobierzDana(), "44051401458");
+    EXPECT_EQ(picks, 1);
+    picker->ustawDana("99923100008");
+    EXPECT_EQ(picker->pobierzDana(), "99923100008") << "kept though nobody offered carries it";
+    picker->ustawDana("");
+    EXPECT_TRUE(picker->brakWartosci());
 }
 
 TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)

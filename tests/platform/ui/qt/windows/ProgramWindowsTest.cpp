@@ -33,12 +33,12 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/WdgStaticScalable.h"
+#include "platform/ui/WindowObject.h"
 #include "platform/ui/qt/IconSet.h"
 #include "shell/Okno.h"
 #include "shell/PasekNarzedzi.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "startup/Globals.h"
-#include "startup/WindowObject.h"
 #include "support/TempFolder.h"
 #include "years/PublicNamesYears.h"
 
@@ -186,7 +186,6 @@ protected:
         auto okno = gui().open<Okno>(false, std::string());
         Okno::ustawGlowne(okno);
         okno->Create();
-        globals().set("GOkno", std::make_shared<WindowObject>(okno));
         okno->Show();
         okno->zaladujPasekNarzedzi();
         settle();

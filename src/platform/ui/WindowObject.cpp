@@ -1,4 +1,4 @@
-#include "startup/WindowObject.h"
+#include "platform/ui/WindowObject.h"
 
 #include "platform/runtime/Session.h"
 #include "platform/ui/Window.h"

@@ -1,0 +1,42 @@
+#include "app/Program.h"
+
+#include "company/EdycjaFirmy.h"
+#include "database/Indeksowanie.h"
+#include "partner_editor/EdycjaWspolnikow.h"
+#include "partners/PlanWspolnikow.h"
+#include "period_close/ZakonczOkres.h"
+#include "platform/libs/accounting/Ksiegowe.h"
+#include "platform/libs/core/fields/FieldsPublicNames.h"
+#include "platform/libs/help/Pomoc.h"
+#include "platform/libs/ledgers/ZmienMiesiac.h"
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
+#include "platform/libs/warehouse/Magazyn.h"
+#include "platform/runtime/Session.h"
+#include "shell/Okno.h"
+#include "shell/PierwszyStartUslugi.h"
+#include "startup/Main.h"
+#include "years/PublicNamesYears.h"
+
+namespace zv {
+
+void registerProgramPublicNames()
+{
+    registerPublicNames();
+    PublicNames &names = publicNames();
+    registerShellPublicNames(names);
+    registerShell2PublicNames(names);
+    registerLedgersPublicNames(names);
+    registerAccountingPublicNames(names);
+    registerWarehousePublicNames(names);
+    registerHelpPublicNames(names);
+    registerNotesPublicNames(names);
+    registerDatabasePublicNames(names);
+    registerPeriodClosePublicNames(names);
+    registerCoreFieldsPublicNames(names);
+    registerYearsPublicNames(names);
+    registerCompanyPublicNames(names);
+    registerPartnerEditorPublicNames(names);
+    registerPartnersPublicNames(names);
+}
+
+} // namespace zv

@@ -1,0 +1,32 @@
+// What the database run reads of the rest of the program: the years with
+// data, the edition, the application object and the options.
+#pragma once
+
+#include "platform/runtime/Date.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::dbrun {
+
+// The years of the data root with data, oldest first; none without a data
+// root.
+std::vector<int> yearsWithData();
+// The network edition (SIEC's wersjaSieciowa).
+bool networkEdition();
+// The program's own version (`oApp`'s cNumerWersji), "" without one.
+std::string programVersion();
+// Whether the application's loading screen is still up.
+bool loading();
+// A logical option of `Opcje` (ArchiwumNaPoczatku, ...); false without it.
+bool option(std::string_view name);
+// The date of the last backup (`ArchiwumOstatnie`), empty when none.
+Date lastBackup();
+// Reads the options again (`Opcje:wczytaj()`).
+void reloadOptions();
+// Saves the options (`Opcje:zapisz()`); a failure is reported to the user.
+void saveOptions();
+// True while the program runs and when it ends with exit code 0.
+bool endingCleanly();
+} // namespace zv::dbrun

@@ -1,0 +1,101 @@
+#include "platform/db/SekcjaSieciowa.h"
+
+#include "platform/os/File.h"
+#include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
+
+#include <map>
+
+namespace zv {
+namespace {
+
+struct HeldSection {
+    os::File file;
+    int depth = 0;
+};
+
+// The sections this session holds, by upper-cased name. Each has its own
+// handle on the sections file, so a second holder in this process would be
+// refused as one in another process is.
+struct HeldSections {
+    std::map<std::string, HeldSection> byName;
+};
+
+HeldSections &held()
+{
+    return session().component<HeldSections>();
+}
+
+uint64_t sectionByte(const std::string &name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name)
+        h = (h ^ c) * 1099511628211ull;
+    return 1 + h % 0x3FFFFFFF;
+}
+
+std::string dataRoot()
+{
+    const Value *root = globals().find("KatalogKorzenia");
+    return root && root->isText() ? root->asText() : std::string();
+}
+
+} // namespace
+
+bool SEKCJASIECIOWA::wejdz(std::string_view cName, bool lCzekaj)
+{
+    return wejdz(cName, lCzekaj ? kWait : std::chrono::milliseconds{0});
+}
+
+bool SEKCJASIECIOWA::wejdz(std::string_view cName, std::chrono::milliseconds wait)
+{
+    const std::string name = text::upper(cName);
+    auto &sections = held().byName;
+    if (auto it = sections.find(name); it != sections.end()) {
+        ++it->second.depth;
+        return true;
+    }
+    const std::string root = dataRoot();
+    if (root.empty())
+        return false;
+    auto file = os::File::open(root + kPlik, os::OpenMode::CreateOrOpen);
+    if (!file)
+        return false;
+    if (!file->lock(sectionByte(name), 1, os::LockKind::Exclusive, wait))
+        return false;
+    sections.emplace(name, HeldSection{std::move(*file), 1});
+    return true;
+}
+
+void SEKCJASIECIOWA::opusc(std::string_view cName)
+{
+    auto &sections = held().byName;
+    auto it = sections.find(text::upper(cName));
+    if (it == sections.end() || --it->second.depth > 0)
+        return;
+    sections.erase(it); // closing the handle releases its lock
+}
+
+Sekcja::Sekcja(std::string name, std::chrono::milliseconds wait)
+    : m_name(std::move(name)), m_held(SEKCJASIECIOWA::wejdz(m_name, wait))
+{}
+
+Sekcja::~Sekcja()
+{
+    if (m_held)
+        SEKCJASIECIOWA::opusc(m_name);
+}
+
+std::string sekcjaTabeli(std::string_view tablePath)
+{
+    std::string path(tablePath);
+    const std::string root = dataRoot();
+    if (!root.empty() && text::upper(path).starts_with(text::upper(root)))
+        path = path.substr(root.size());
+    path = text::upper(path);
+    if (path.ends_with(".DBF"))
+        path.resize(path.size() - 4);
+    return "Tabela " + path;
+}
+
+} // namespace zv

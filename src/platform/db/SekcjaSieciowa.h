@@ -1,0 +1,51 @@
+// Named network sections: a section is an exclusive lock on one byte of the
+// file "Sekcje.lck" in the current data root. The locks are the operating
+// system's byte-range locks on that file, so a section holds between
+// processes and between computers that share the data root on a file system
+// that carries byte-range locks (NFS, SMB), whatever their temporary folders.
+//
+// A process may enter a section it holds again; it leaves it when it has
+// left it as often as it entered.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+class SEKCJASIECIOWA {
+public:
+    // Enters the section; with lCzekaj waits up to kWait for another holder
+    // to leave. False when it stays held elsewhere or the sections file of
+    // the data root cannot be opened.
+    static bool wejdz(std::string_view cName, bool lCzekaj = true);
+    // The same, waiting up to `wait` (0: not at all).
+    static bool wejdz(std::string_view cName, std::chrono::milliseconds wait);
+    static void opusc(std::string_view cName);
+
+    static constexpr std::chrono::milliseconds kWait{30000};
+    static constexpr const char *kPlik = "Sekcje.lck";
+};
+
+// Holds a section for a scope, waiting up to `wait` to enter it.
+class Sekcja {
+public:
+    explicit Sekcja(std::string name, std::chrono::milliseconds wait = SEKCJASIECIOWA::kWait);
+    ~Sekcja();
+    Sekcja(const Sekcja &) = delete;
+    Sekcja &operator=(const Sekcja &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    std::string m_name;
+    bool m_held;
+};
+
+// The section that makes a check-then-write on one table safe between
+// workstations: "Tabela " and the table file's path inside the data root,
+// with or without ".dbf" (the same on every computer, wherever the share is
+// mounted).
+std::string sekcjaTabeli(std::string_view tablePath);
+
+} // namespace zv

@@ -1,0 +1,21 @@
+// The accounting functions the partner windows ask of the basics library:
+// the date from which a flat-rate company keeps the book again, and a
+// year's revenue.
+#pragma once
+
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Decimal.h"
+
+#include <optional>
+
+namespace zv {
+
+// The date from which the current company (`oFirma`) keeps the book again
+// after the flat rate: 1 July 2022 for a company that returns
+// (powrotNaPKPiR); empty otherwise.
+Date dataPowrotuNaPKPiR();
+// The company's revenue of a year. The program keeps no revenue register of
+// its own, so it cannot be given.
+std::optional<Decimal> przychodRoku(int year);
+
+} // namespace zv

@@ -1,0 +1,162 @@
+#include "platform/ui/headless/WidgetView.h"
+
+#include "platform/libs/core/Pictures.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Value.h"
+#include "platform/ui/Browser.h"
+#include "platform/ui/Field.h"
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgTreeViewScalable.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/headless/Script.h"
+
+#include <map>
+
+namespace zv::headless {
+namespace {
+
+std::string quoted(const std::string &s)
+{
+    return "\"" + escapeText(s) + "\"";
+}
+
+std::string geometry(const Widget &w)
+{
+    const Point p = w.currentPos();
+    const Size s = w.currentSize();
+    return "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "} {" + std::to_string(s.width) + ", " +
+           std::to_string(s.height) + "}";
+}
+
+// Enabled and visible as the user finds it: a widget inside a hidden tab
+// page or a disabled frame is hidden or disabled too.
+bool enabledUpToWindow(const Widget &w)
+{
+    for (const Widget *p = &w; p; p = p->parent()) {
+        if (!p->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+bool visibleUpToWindow(const Widget &w)
+{
+    for (const Widget *p = &w; p; p = p->parent()) {
+        if (!p->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// The value a user reads off the widget; "" for widgets that hold none.
+std::string shownValue(Widget &w)
+{
+    if (auto *field = dynamic_cast<Field *>(&w))
+        return cellText(field->value());
+    if (auto *list = dynamic_cast<Browser *>(&w))
+        return std::to_string(list->nPos()) + "/" + std::to_string(list->rowCount());
+    if (auto *tabs = dynamic_cast<GrupaZakladek *>(&w)) {
+        const int active = tabs->active();
+        return active >= 1 && active <= static_cast<int>(tabs->Zakladka.size())
+                   ? tabs->Zakladka[static_cast<std::size_t>(active - 1)]->caption()
+                   : std::string();
+    }
+    if (auto *tree = dynamic_cast<WdgTreeViewScalable *>(&w))
+        return tree->marked() ? tree->marked()->caption : std::string();
+    return {};
+}
+
+std::string captionOrHint(const Widget &w)
+{
+    if (dynamic_cast<const WdgCustomMenu *>(&w))
+        return menuCaption(w.caption());
+    if (!w.caption().empty())
+        return w.caption();
+    return w.hint().empty() ? w.helpLink : w.hint();
+}
+
+void describe(Widget &w, int depth, const std::map<const Widget *, int> &numbers,
+              std::vector<std::string> &lines)
+{
+    const auto number = numbers.find(&w);
+    lines.push_back("ELEMENT: " + std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                    std::string(w.className()) + " " +
+                    (number == numbers.end() ? std::string("-") : std::to_string(number->second)) + " " +
+                    quoted(captionOrHint(w)) + " = " + quoted(shownValue(w)) + " " +
+                    (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
+                    (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
+    for (const auto &child : w.children()) {
+        if (!child->isDestroyed())
+            describe(*child, depth + 1, numbers, lines);
+    }
+}
+
+std::string joined(const std::vector<std::string> &cells)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        out += (i ? " | " : "") + escapeText(cells[i]);
+    return out;
+}
+
+// A cell as the user sees it; a picture by its icon number.
+std::string shownCell(const Value &value)
+{
+    if (auto picture = value.objectAs<Bitmapa>())
+        return picture->nIkona == 0 ? std::string() : "[ikona " + std::to_string(picture->nIkona) + "]";
+    return cellText(value);
+}
+
+} // namespace
+
+std::string menuCaption(std::string_view caption)
+{
+    caption = caption.substr(0, caption.find('\t'));
+    std::string out;
+    for (char c : caption) {
+        if (c != '~')
+            out += c;
+    }
+    return text::trim(out);
+}
+
+std::vector<std::string> windowView(Window &window)
+{
+    std::map<const Widget *, int> numbers;
+    for (int n = 1; n <= window.fieldCount(); ++n) {
+        if (const Field *field = window.fieldByNumber(n))
+            numbers.emplace(field, n);
+    }
+    std::vector<std::string> lines{"WIDOK: " + escapeText(window.title()) + " " + geometry(window)};
+    // The drawing area is the window's inside: its widgets stand at the
+    // window's own level.
+    for (const auto &child : window.children()) {
+        if (child->isDestroyed())
+            continue;
+        if (child.get() != window.drawingArea()) {
+            describe(*child, 0, numbers, lines);
+            continue;
+        }
+        for (const auto &inner : child->children()) {
+            if (!inner->isDestroyed())
+                describe(*inner, 0, numbers, lines);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> listView(Browser &list)
+{
+    std::vector<std::string> lines{"LISTA: " + joined(list.headings())};
+    for (int row = 1; row <= list.rowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (const Value &value : list.rowValues(row))
+            cells.push_back(shownCell(value));
+        lines.push_back("WIERSZ " + std::to_string(row) + (row == list.nPos() ? "*" : "") + ": " +
+                        joined(cells));
+    }
+    return lines;
+}
+
+} // namespace zv::headless

@@ -1,0 +1,180 @@
+// The built zv in accounting-office mode against a real FTPS server: the
+// company taken out of the server and sent back, its lock beside the
+// archive, names with blanks and Polish letters, and the failures an office
+// meets (a refused login, an unknown certificate, a server that goes away
+// in the middle of a transfer) reported with nothing on the server replaced.
+#include "ZvRun.h"
+
+#include "platform/services/Archive.h"
+#include "platform/services/SettingsStore.h"
+
+#include "support/FtpsServer.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace zv;
+using namespace zv::e2e;
+using zv::testing::FtpsServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFolder = "Klienci 2026";
+const std::string kCompany = "Usługi Żółć";
+const std::string kArchive = kCompany + ".zip";
+const std::string kLock = kCompany + ".lck";
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The office's archive of a company with its 2026 folder and a megabyte
+// that does not pack smaller, so that transfers take a while.
+void makeOfficeArchive(const fs::path &archive)
+{
+    zv::testing::TempFolder company("office-company");
+    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
+    std::string noise(1 << 20, '\0');
+    std::mt19937 random(7);
+    for (char &c : noise)
+        c = static_cast<char>(random());
+    writeFile(company.fsPath() / "2026" / "skany.bin", noise);
+    fs::create_directories(archive.parent_path());
+    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+}
+
+// The program trusts the office's own certificate authority.
+void trustServer(const ProgramFolder &prog, const FtpsServer &server)
+{
+    const fs::path settings = prog.path() / "Core" / "ZV" / "Ustawienia" / "Ustawienia.ini";
+    fs::create_directories(settings.parent_path());
+    SettingsStore store = SettingsStore::open(settings.string());
+    store.update("Biuro", "CertyfikatCA", server.caFile());
+    ASSERT_TRUE(store.save().isOk());
+}
+
+// True when `wanted` occurs in `lines` in this order, others between.
+bool inOrder(const std::vector<std::string> &lines, const std::vector<std::string> &wanted)
+{
+    size_t next = 0;
+    for (const std::string &line : lines)
+        if (next < wanted.size() && line == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+std::string onServer(const FtpsServer &server, const std::string &name)
+{
+    return readFile(server.root() / kFolder / name);
+}
+
+} // namespace
+
+TEST(OfficeFtpsE2E, CompanyTakenOutOfTheServerAndSentBack)
+{
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    ProgramFolder prog("office-ftps");
+    trustServer(prog, server);
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+
+    RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "answer no\n");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    // The lock went beside the archive through a temporary name, the archive
+    // came down, went back up under a temporary name renamed over it, and
+    // the lock went away.
+    const std::vector<std::string> log = server.log();
+    EXPECT_TRUE(
+        inOrder(log, {"CWD " + kFolder, "STOR " + kLock + ".part", "RNFR " + kLock + ".part", "RNTO " + kLock,
+                      "RETR " + kArchive, "STOR " + kArchive + ".part", "RNFR " + kArchive + ".part",
+                      "RNTO " + kArchive, "DELE " + kFolder + "/" + kLock}))
+        << ::testing::PrintToString(log);
+    EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
+    EXPECT_FALSE(fs::exists(server.root() / kFolder / (kArchive + ".part")));
+    EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
+    // The archive on the server holds the company with what the run added.
+    zv::testing::TempFolder back("office-back");
+    ASSERT_TRUE(UNZIP((server.root() / kFolder / kArchive).string(), back.path()).isComplete());
+    EXPECT_EQ(readFile(back.fsPath() / "2026" / "uwagi.txt"), "z biura");
+    EXPECT_TRUE(fs::exists(back.fsPath() / "Kontrola.dbf"));
+    // The password reached no trace or transcript.
+    EXPECT_EQ(r.transcriptText().find("Tajne"), std::string::npos);
+}
+
+TEST(OfficeFtpsE2E, RefusedLoginAndUnknownCertificateStopBeforeAnythingChanges)
+{
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    const std::string archiveBefore = onServer(server, kArchive);
+    struct Case {
+        const char *name;
+        bool trusted;
+        std::string password;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"wrong password", true, "zgadywane", "serwer odrzucił nazwę użytkownika lub hasło"},
+        {"certificate of no known authority", false, "", "nie można potwierdzić certyfikatu serwera"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("office-ftps-refused");
+        if (c.trusted)
+            trustServer(prog, server);
+        RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive, c.password), "", "-x"}, "");
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"" + kCompany +
+                            "\": " + kLock + ": " + c.reason))
+            << r.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
+        EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
+        EXPECT_EQ(onServer(server, kArchive), archiveBefore);
+    }
+}
+
+TEST(OfficeFtpsE2E, ServerGoneDuringTheDownloadLeavesNoWorkingCopy)
+{
+    FtpsServer server({.dieOnDownloadAfter = 64 * 1024});
+    ASSERT_TRUE(server.started());
+    ProgramFolder prog("office-ftps-down");
+    trustServer(prog, server);
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    const std::string archiveBefore = onServer(server, kArchive);
+
+    RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "");
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << r.transcriptText();
+    EXPECT_FALSE(server.running());
+    EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
+    EXPECT_EQ(onServer(server, kArchive), archiveBefore);
+}
+
+TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
+{
+    FtpsServer server({.dieOnUploadAfter = 64 * 1024});
+    ASSERT_TRUE(server.started());
+    ProgramFolder prog("office-ftps-up");
+    trustServer(prog, server);
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    const std::string archiveBefore = onServer(server, kArchive);
+
+    RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "answer no\n");
+    EXPECT_TRUE(
+        r.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: " + kArchive +
+                ": połączenie z serwerem zostało przerwane\\r\\nDane firmy zostały na tym komputerze; "
+                "przy następnym uruchomieniu program zaproponuje ich użycie."))
+        << r.transcriptText();
+    EXPECT_FALSE(server.running());
+    // The archive is the office's as it was; this run's lock and copy stay.
+    EXPECT_EQ(onServer(server, kArchive), archiveBefore);
+    EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);
+    EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
+}

@@ -1,0 +1,577 @@
+// Tables as other xBase programs write them, built byte by byte from the
+// formats' descriptions: each opens, reads the values the writer meant,
+// says what it cannot hold as a value, and opens read-only where we do not
+// write its layout. Where python3-dbfread reads a fixture right, it must read
+// the same values as we do.
+#include "platform/db/Table.h"
+
+#include "DbfBuilder.h"
+#include "Dbfread.h"
+#include "TestDir.h"
+#include "platform/runtime/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace zv {
+namespace {
+
+using test::DbfBuilder;
+using test::Dbt3Builder;
+using test::Dbt4Builder;
+using test::FptBuilder;
+using test::TestDir;
+
+struct Files {
+    std::string dbf;
+    std::string memo;    // empty: no memo file
+    std::string memoExt; // ".dbt" or ".fpt"
+    std::string cpg;     // empty: no code page file
+};
+
+struct Fixture {
+    const char *name;
+    std::function<Files()> make;
+    std::vector<std::string> rows;         // every record in file order, deleted ones with a leading '*'
+    const char *readOnlyBecause = nullptr; // part of the reason, or null when writable
+    const char *warning = nullptr;         // part of a warning reading must give
+    bool dbfreadReadsIt = true;            // python3-dbfread reads it right
+};
+
+std::string escaped(std::string s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
+    return s;
+}
+
+bool blank(std::string_view raw)
+{
+    return raw.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// One record as "value|value|...": texts without trailing blanks, numbers
+// without trailing zeros, dates ISO, NIL for no value, "" for blank slots.
+std::string render(Table &t)
+{
+    std::string out = t.isDeleted() ? "*" : "";
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        if (i)
+            out += '|';
+        const FieldDef &f = t.fields()[size_t(i)];
+        if (t.isNull(i)) {
+            out += "NIL";
+            continue;
+        }
+        switch (f.type) {
+        case FieldType::Character:
+        case FieldType::Varchar:
+        case FieldType::Varbinary: out += escaped(rtrim(t.getText(i))); break;
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (blank(t.raw(i)))
+                break;
+            [[fallthrough]];
+        case FieldType::Integer:
+        case FieldType::Currency:
+        case FieldType::Binary: {
+            auto n = t.number(i);
+            out += n ? n->normalized().toString() : "NIL";
+            break;
+        }
+        case FieldType::Date: {
+            Date d = t.getDate(i);
+            if (!d.isEmpty()) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+                out += buf;
+            }
+            break;
+        }
+        case FieldType::DateTime: {
+            DateTime dt = t.getDateTime(i);
+            if (!dt.date.isEmpty()) {
+                char buf[32];
+                int ms = dt.milliseconds;
+                std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", dt.date.year(),
+                              dt.date.month(), dt.date.day(), ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                              ms % 1000);
+                out += buf;
+            }
+            break;
+        }
+        case FieldType::Logical:
+            if (!blank(t.raw(i)) && t.raw(i) != "?")
+                out += t.getLogical(i) ? "T" : "F";
+            break;
+        default: {
+            auto memo = t.getMemo(i);
+            out += memo ? escaped(*memo) : "ERROR " + memo.status().message();
+        }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> readAll(Table &t)
+{
+    std::vector<std::string> rows;
+    t.setShowDeleted(true);
+    for (Status s = t.goTop(); s && !t.eof(); s = t.skip())
+        rows.push_back(render(t));
+    return rows;
+}
+
+std::string cp852(const char *utf8)
+{
+    return encode(utf8, CodePage::Cp852).bytes;
+}
+
+std::string right(std::string text, size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// Julian day and milliseconds of a FOX date-time.
+std::string foxTime(uint32_t julian, uint32_t ms)
+{
+    return test::le32(julian) + test::le32(ms);
+}
+
+const Fixture kFixtures[] = {
+    {"dBASE III, code page 852, one record deleted",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x64)
+                          .field({"NAZWA", 'C', 12})
+                          .field({"KWOTA", 'N', 10, 2})
+                          .field({"DATA", 'D', 8})
+                          .field({"JEST", 'L', 1})
+                          .record({cp852("Łódź Żółw"), right("-1234.50", 10), "20251231", "T"})
+                          .record({"stary", right("7.00", 10), "        ", "F"}, true)
+                          .record({"", "", "", ""})
+                          .build()};
+     },
+     {"Łódź Żółw|-1234.5|2025-12-31|T", "*stary|7||F", "|||"}},
+    {"dBASE III memo: double and single end marks, text over two blocks",
+     [] {
+         std::string longText(700, 'x');
+         return Files{DbfBuilder(0x83)
+                          .field({"K", 'C', 2})
+                          .field({"OPIS", 'M', 10})
+                          .record({"a", right("1", 10)})
+                          .record({"b", right("3", 10)})
+                          .record({"c", right("4", 10)})
+                          .record({"d", ""})
+                          .build(),
+                      Dbt3Builder()
+                          .at(1, longText + "\x1A\x1A")
+                          .at(3, "one end mark\x1A" + std::string(20, 'G'))
+                          .at(4, "last memo\r\nends the file\x1A")
+                          .build(5),
+                      ".dbt"};
+     },
+     {"a|" + std::string(700, 'x'), "b|one end mark", "c|last memo\\r\\nends the file", "d|"}},
+    {"Clipper soft line breaks in a memo",
+     [] {
+         return Files{DbfBuilder(0x83).driver(0x64).field({"OPIS", 'M', 10}).record({right("1", 10)}).build(),
+                      Dbt3Builder()
+                          .at(1, cp852("Zażółć gęślą ") + "\x8D\n" + cp852("jaźń,") + "\x8D\n" +
+                                     cp852("koniec.\r\nNowy") + "\x1A\x1A")
+                          .build(2),
+                      ".dbt"};
+     },
+     {"Zażółć gęślą jaźń, koniec.\\r\\nNowy"},
+     nullptr,
+     nullptr,
+     false},
+    {"dBASE IV memo file with its own block headers, block size 1024",
+     [] {
+         return Files{DbfBuilder(0x8B)
+                          .field({"K", 'C', 2})
+                          .field({"OPIS", 'M', 10})
+                          .record({"1", right("1", 10)})
+                          .record({"2", right("3", 10)})
+                          .record({"3", right("4", 10)})
+                          .record({"4", right("0", 10)})
+                          .build(),
+                      Dbt4Builder(1024)
+                          .memo(1, std::string(1500, 'a'))
+                          .memo(3, "drugi")
+                          .memo(4, "trzeci\r\nz dwiema liniami")
+                          .build("T"),
+                      ".dbt"};
+     },
+     {"1|" + std::string(1500, 'a'), "2|drugi", "3|trzeci\\r\\nz dwiema liniami", "4|"},
+     nullptr,
+     nullptr,
+     false},
+    {"FoxPro 2.x memo pointers in ASCII, code page 852",
+     [] {
+         return Files{DbfBuilder(0xF5)
+                          .driver(0x64)
+                          .field({"NAZWA", 'C', 8})
+                          .field({"UWAGI", 'M', 10})
+                          .record({cp852("Gęś"), right("8", 10)})
+                          .record({"bez", ""})
+                          .record({"dwa", right("9", 10)})
+                          .build(),
+                      FptBuilder().memo(8, cp852("Źdźbło")).memo(9, "drugi").build(), ".fpt"};
+     },
+     {"Gęś|Źdźbło", "bez|", "dwa|drugi"}},
+    {"Visual FoxPro types: integer, currency, double, date-time with its time",
+     [] {
+         return Files{DbfBuilder(0x30)
+                          .afterDescriptors(263)
+                          .driver(0x64)
+                          .field({"LP", 'I', 4})
+                          .field({"CENA", 'Y', 8, 4})
+                          .field({"ILE", 'B', 8, 2})
+                          .field({"KIEDY", 'T', 8})
+                          .record({test::le32(7), std::string("\x39\x30\0\0\0\0\0\0", 8),
+                                   std::string("\0\0\0\0\0\0\xF8\x3F", 8), foxTime(2458851, 37815250)})
+                          .record({test::le32(uint32_t(-3)), std::string(8, '\0'), std::string(8, '\0'),
+                                   foxTime(0, 0)})
+                          .build()};
+     },
+     {"7|1.2345|1.5|2020-01-02 10:30:15.250", "-3|0|0|"},
+     nullptr,
+     nullptr,
+     false},
+    {"Visual FoxPro date-times with their time",
+     [] {
+         return Files{DbfBuilder(0x30)
+                          .afterDescriptors(263)
+                          .field({"LP", 'I', 4})
+                          .field({"KIEDY", 'T', 8})
+                          .record({test::le32(1), foxTime(2451545, 0)})
+                          .record({test::le32(2), foxTime(2460000, 86399999)})
+                          .build()};
+     },
+     {"1|2000-01-01 00:00:00.000", "2|2023-02-24 23:59:59.999"}},
+    {"Visual FoxPro null flags, variable-length and binary fields",
+     [] {
+         return Files{DbfBuilder(0x32)
+                          .afterDescriptors(263)
+                          .driver(0x64)
+                          .field({"NAZWA", 'C', 6, 0, 0x02})
+                          .field({"KWOTA", 'N', 8, 2, 0x02})
+                          .field({"KOD", 'V', 10})
+                          .field({"DANE", 'Q', 4, 0, 0x06})
+                          .field({"_NullFlags", '0', 1, 0, 0x05})
+                          // bits: NAZWA null 0, KWOTA null 1, KOD varlength 2, DANE varlength 3, DANE null 4
+                          .record({"abc", right("12.50", 8), std::string("AB\0\0\0\0\0\0\0\x02", 10),
+                                   std::string("xy\0\x02", 4), std::string(1, char(0x0C))})
+                          .record({"", "", cp852("pełne 10 z"), "", std::string(1, char(0x13))})
+                          .build()};
+     },
+     {"abc|12.5|AB|xy", "NIL|NIL|pe\u0142ne 10 z|NIL"},
+     "variable-length",
+     nullptr,
+     false},
+    {"character field longer than 255 (length's high byte in the decimals)",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"OPIS", 'C', 300})
+                          .field({"N", 'N', 3})
+                          .record({std::string(299, 'w') + "!", "  1"})
+                          .build()};
+     },
+     {std::string(299, 'w') + "!|1"},
+     nullptr,
+     nullptr,
+     false},
+    {"numbers: exponents, long mantissas, wide fields, left-aligned, more decimals",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'N', 20, 8})
+                          .field({"B", 'N', 20, 0})
+                          .field({"C", 'F', 30, 10})
+                          .field({"D", 'N', 10, 2})
+                          .record({right("1.3945052E+02", 20), "12345678901234567890",
+                                   right("-12345678901.25", 30), "12.5      "})
+                          .record({right("-2.5e-3", 20), right("-9223372036854775809", 20),
+                                   right("0.0000000001", 30), right("1.239", 10)})
+                          .build()};
+     },
+     {"139.45052|12345678901234567890|-12345678901.25|12.5",
+      "-0.0025|-9223372036854775809|0.0000000001|1.239"}},
+    {"numbers that are no value: asterisks and junk",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'N', 6, 2})
+                          .field({"B", 'N', 6, 2})
+                          .record({"******", "12,50 "})
+                          .record({right("1", 6), right("-", 6)})
+                          .build()};
+     },
+     {"NIL|NIL", "1|NIL"},
+     nullptr,
+     "field A: '******' holds a number that did not fit the field; read as no value",
+     false},
+    {"code page 1250 from the language driver",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0xC8)
+                          .field({"NAZWA", 'C', 18})
+                          .record({encode("Zażółć gęślą jaźń", CodePage::Cp1250).bytes})
+                          .build()};
+     },
+     {"Zażółć gęślą jaźń"}},
+    {"Mazovia code page from the language driver",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x69)
+                          .field({"NAZWA", 'C', 18})
+                          .record({encode("ZAŻÓŁĆ GĘŚLĄ JAŹŃ", CodePage::Mazovia).bytes})
+                          .record({encode("zażółć gęślą jaźń", CodePage::Mazovia).bytes})
+                          .build()};
+     },
+     {"ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "zażółć gęślą jaźń"},
+     nullptr,
+     nullptr,
+     false},
+    {"code pages 437, 1252, 866 and 1251 from the language driver",
+     [] {
+         // One table per page would do as well; here the driver is 437 and
+         // the other pages come from their own fixtures below.
+         return Files{DbfBuilder(0x03)
+                          .driver(0x01)
+                          .field({"T", 'C', 8})
+                          .record({encode("Café ½", CodePage::Cp437).bytes})
+                          .build()};
+     },
+     {"Café ½"}},
+    {"code page 1252",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x03)
+                          .field({"T", 'C', 8})
+                          .record({encode("€ señor", CodePage::Cp1252).bytes})
+                          .build()};
+     },
+     {"€ señor"}},
+    {"code page 866",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x65)
+                          .field({"T", 'C', 8})
+                          .record({encode("Привет", CodePage::Cp866).bytes})
+                          .build()};
+     },
+     {"Привет"}},
+    {"code page 1251",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0xC9)
+                          .field({"T", 'C', 8})
+                          .record({encode("Привет", CodePage::Cp1251).bytes})
+                          .build()};
+     },
+     {"Привет"}},
+    {"code page file beside the table overrides the language driver",
+     [] {
+         Files f{DbfBuilder(0x03)
+                     .driver(0x00)
+                     .field({"NAZWA", 'C', 8})
+                     .record({encode("Łąka", CodePage::Cp1250).bytes})
+                     .build()};
+         f.cpg = "1250\r\n";
+         return f;
+     },
+     {"Łąka"},
+     nullptr,
+     nullptr,
+     false},
+    {"UTF-8 code page file: read, not written",
+     [] {
+         Files f{DbfBuilder(0x03).field({"NAZWA", 'C', 10}).record({"Łąka \xFF"}).build()};
+         f.cpg = "UTF-8";
+         return f;
+     },
+     {"Łąka \uFFFD"},
+     "UTF-8",
+     nullptr,
+     false},
+    {"unknown language driver: read as 852, not written",
+     [] {
+         return Files{DbfBuilder(0x03).driver(0x4D).field({"T", 'C', 4}).record({"abc"}).build()};
+     },
+     {"abc"},
+     "language driver 0x4D"},
+    {"field names with national letters",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x64)
+                          .field({cp852("ILOŚĆ"), 'N', 4})
+                          .field({cp852("uwagi_ż"), 'C', 4})
+                          .record({right("3", 4), "ok"})
+                          .build()};
+     },
+     {"3|ok"},
+     nullptr,
+     nullptr,
+     false},
+    {"stale bytes after the end mark, as dBASE leaves them",
+     [] {
+         return Files{
+             DbfBuilder(0x03).field({"T", 'C', 4}).record({"jest"}).tail("\x1A stal\x1A\x1A\x1A").build()};
+     },
+     {"jest"}},
+    {"no end mark, a trailing line feed",
+     [] {
+         return Files{DbfBuilder(0x03).field({"T", 'C', 4}).record({"jest"}).tail("\n").build()};
+     },
+     {"jest"}},
+    {"a record appended but not counted",
+     [] {
+         return Files{DbfBuilder(0x03).field({"T", 'C', 4}).record({"raz"}).record({"dwa"}).count(1).build()};
+     },
+     {"raz"},
+     nullptr,
+     "1 whole record(s) after the last counted one are not counted",
+     false},
+    {"a record cut short after the counted ones",
+     [] {
+         return Files{DbfBuilder(0x03).field({"T", 'C', 4}).record({"raz"}).tail(" dw").build()};
+     },
+     {"raz"},
+     nullptr,
+     "3 bytes of a record cut short",
+     false},
+    {"descriptors without a terminator",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 2})
+                          .field({"B", 'N', 2})
+                          .terminator("")
+                          .record({"x", " 5"})
+                          .build()};
+     },
+     {"x|5"},
+     nullptr,
+     nullptr,
+     false},
+    {"descriptors ended with 0x00 and padding before the records",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 2})
+                          .terminator(std::string(1, '\0'))
+                          .afterDescriptors(7)
+                          .record({"y"})
+                          .build()};
+     },
+     {"y"},
+     nullptr,
+     nullptr,
+     false},
+    {"dBASE V binary memo field",
+     [] {
+         return Files{DbfBuilder(0x8B)
+                          .field({"K", 'C', 1})
+                          .field({"OBRAZ", 'B', 10})
+                          .record({"a", right("1", 10)})
+                          .build(),
+                      Dbt4Builder().memo(1, std::string("\x01\x02\xFF", 3)).build("T"), ".dbt"};
+     },
+     {"a|\x01\x02\u00A0"},
+     "binary memo",
+     nullptr,
+     false},
+};
+
+class FixtureTableTest : public ::testing::TestWithParam<Fixture> {
+protected:
+    std::string write(const Files &files)
+    {
+        test::writeBytes(dir / "T.dbf", files.dbf);
+        if (!files.memo.empty())
+            test::writeBytes(dir / ("T" + files.memoExt), files.memo);
+        if (!files.cpg.empty())
+            test::writeBytes(dir / "T.cpg", files.cpg);
+        return dir / "T.dbf";
+    }
+    TestDir dir;
+};
+
+TEST_P(FixtureTableTest, ReadsWhatTheWriterMeant)
+{
+    const Fixture &fx = GetParam();
+    const Files files = fx.make();
+    const std::string path = write(files);
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.status().toString();
+    Table &table = **t;
+    EXPECT_EQ(readAll(table), fx.rows);
+    if (fx.warning) {
+        std::string all;
+        for (const std::string &w : table.warnings())
+            all += w + "\n";
+        EXPECT_NE(all.find(fx.warning), std::string::npos) << all;
+        EXPECT_EQ(all.rfind("T.dbf: ", 0), 0u) << "names the file: " << all;
+    } else {
+        EXPECT_TRUE(table.warnings().empty()) << table.warnings().front();
+    }
+    // A layout we do not write exactly opens read-only and says why.
+    if (fx.readOnlyBecause) {
+        EXPECT_TRUE(table.isReadOnly());
+        Status s = table.append();
+        EXPECT_EQ(s.kind(), Status::Kind::NotSupported) << s.toString();
+        EXPECT_NE(s.message().find(fx.readOnlyBecause), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("open read-only"), std::string::npos) << s.message();
+    } else {
+        EXPECT_FALSE(table.isReadOnly()) << table.readOnlyReason();
+    }
+    ASSERT_TRUE(table.close());
+    EXPECT_EQ(test::readBytes(path), files.dbf) << "reading changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FixtureTableTest, ::testing::ValuesIn(kFixtures),
+                         [](const auto &info) { return test::caseName(info.param.name); });
+
+std::vector<Fixture> fixturesDbfreadReads()
+{
+    std::vector<Fixture> out;
+    for (const Fixture &fx : kFixtures)
+        if (fx.dbfreadReadsIt)
+            out.push_back(fx);
+    return out;
+}
+
+class DbfreadFixtureTest : public FixtureTableTest {};
+
+TEST_P(DbfreadFixtureTest, Python3DbfreadReadsTheSameValues)
+{
+    const Fixture &fx = GetParam();
+    const std::string path = write(fx.make());
+    std::string expected;
+    for (const std::string &row : fx.rows)
+        if (row.empty() || row[0] != '*')
+            expected += row + "\n";
+    for (const std::string &row : fx.rows)
+        if (!row.empty() && row[0] == '*')
+            expected += row + "\n";
+    EXPECT_EQ(test::dbfreadRows(dir, path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DbfreadFixtureTest, ::testing::ValuesIn(fixturesDbfreadReads()),
+                         [](const auto &info) { return test::caseName(info.param.name); });
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,254 @@
+// What a crash, a failed write or a second handle may leave behind never
+// costs a counted record: records appended but not counted are read around
+// and counted on repair, a record cut in half is removed, new tables appear
+// whole or not at all, and a handle that missed the latest appends never
+// sets the count back.
+#include "platform/db/Table.h"
+#include "platform/db/catalog/Dictionary.h"
+
+#include "DbfBuilder.h"
+#include "TestDir.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zv {
+namespace {
+
+using test::DbfBuilder;
+using test::TestDir;
+
+std::vector<std::string> keys(const std::string &path)
+{
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto t = Table::open(path, readOnly);
+    if (!t)
+        return {"ERROR " + t.status().message()};
+    std::vector<std::string> out;
+    (*t)->setShowDeleted(true);
+    for (Status s = (*t)->goTop(); s && !(*t)->eof(); s = (*t)->skip()) {
+        std::string k = (*t)->getText(0);
+        out.push_back(k.substr(0, k.find_last_not_of(' ') + 1));
+    }
+    return out;
+}
+
+std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct TailCase {
+    const char *what;
+    uint8_t version;
+    std::string tail;                // bytes after the two counted records
+    std::vector<std::string> before; // what reads before the repair
+    std::vector<std::string> after;  // and after it
+    uint32_t counted;                // records the repair counts
+    uint64_t cut;                    // bytes it removes
+    std::string fileTail;            // what follows the counted records after the repair
+};
+
+class TailRepairTest : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(TailRepairTest, CountsWholeRecordsCutsHalfOnesKeepsTheRest)
+{
+    const TailCase &c = GetParam();
+    TestDir dir;
+    DbfBuilder b(c.version);
+    b.field({"K", 'C', 4}).record({"raz"}).record({"dwa"}).tail(c.tail);
+    if (c.version == 0x30)
+        b.afterDescriptors(263);
+    const std::string original = b.build();
+    const std::string path = dir / "T.dbf";
+    test::writeBytes(path, original);
+    EXPECT_EQ(keys(path), c.before);
+
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.status().toString();
+    ASSERT_TRUE((*t)->lockFile());
+    auto repaired = (*t)->repairTail();
+    ASSERT_TRUE(repaired) << repaired.status().toString();
+    EXPECT_EQ(repaired->recordsCounted, c.counted);
+    EXPECT_EQ(repaired->bytesCut, c.cut);
+    EXPECT_TRUE((*t)->warnings().empty());
+    ASSERT_TRUE((*t)->close());
+    EXPECT_EQ(keys(path), c.after);
+    const std::string now = test::readBytes(path);
+    const size_t counted = original.size() - c.tail.size();
+    EXPECT_EQ(now[0], original[0]) << "version";
+    EXPECT_EQ(now.substr(8, counted - 8), original.substr(8, counted - 8))
+        << "the counted records stay as they were";
+    const size_t recordLength = 5;
+    EXPECT_EQ(now.substr(counted + c.counted * recordLength), c.fileTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, TailRepairTest,
+    ::testing::Values(
+        TailCase{"nothing after the end mark", 0x03, "\x1A", {"raz", "dwa"}, {"raz", "dwa"}, 0, 0, "\x1A"},
+        TailCase{"an append cut short before its count",
+                 0x03,
+                 std::string(" trz ") + "\x1A",
+                 {"raz", "dwa"},
+                 {"raz", "dwa", "trz"},
+                 1,
+                 0,
+                 "\x1A"},
+        TailCase{"FOX: two uncounted records, one deleted",
+                 0x30,
+                 " trz *czt \x1A",
+                 {"raz", "dwa"},
+                 {"raz", "dwa", "trz", "czt"},
+                 2,
+                 0,
+                 "\x1A"},
+        TailCase{"a record cut in half", 0x03, " tr", {"raz", "dwa"}, {"raz", "dwa"}, 0, 3, "\x1A"},
+        TailCase{"a whole record, then half of one",
+                 0x03,
+                 " trz  c",
+                 {"raz", "dwa"},
+                 {"raz", "dwa", "trz"},
+                 1,
+                 2,
+                 "\x1A"},
+        TailCase{"stale bytes after the end mark stay",
+                 0x03,
+                 "\x1A old bytes",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "\x1A old bytes"}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
+TEST(TableSafety, RepairNeedsTheTableToItself)
+{
+    TestDir dir;
+    test::writeBytes(dir / "T.dbf",
+                     DbfBuilder(0x03).field({"K", 'C', 4}).record({"a"}).record({"b"}).count(1).build());
+    auto t = Table::open(dir / "T.dbf");
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->repairTail().status().kind(), Status::Kind::InvalidArgument);
+    EXPECT_EQ(keys(dir / "T.dbf"), std::vector<std::string>{"a"});
+}
+
+TEST(TableSafety, AppendAfterUncountedRecordsTakesTheirPlace)
+{
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    test::writeBytes(path,
+                     DbfBuilder(0x03).field({"K", 'C', 4}).record({"a"}).record({"b"}).count(1).build());
+    auto t = Table::open(path);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE((*t)->append());
+    ASSERT_TRUE((*t)->setText(0, "new"));
+    ASSERT_TRUE((*t)->close());
+    EXPECT_EQ(keys(path), (std::vector<std::string>{"a", "new"}));
+}
+
+// A handle that has not seen the other handle's appends rewrites a record:
+// the count stays where the appends left it.
+TEST(TableSafety, StaleHandleNeverSetsTheCountBack)
+{
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    {
+        auto t = Table::create(path, {{"K", FieldType::Character, 4, 0}});
+        ASSERT_TRUE(t);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setText(0, "one"));
+        ASSERT_TRUE((*t)->close());
+    }
+    auto a = Table::open(path);
+    auto b = Table::open(path);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE((*b)->goTo(1));
+    for (const char *k : {"two", "thr"}) {
+        ASSERT_TRUE((*a)->append());
+        ASSERT_TRUE((*a)->setText(0, k));
+        ASSERT_TRUE((*a)->unlockRecord());
+    }
+    ASSERT_TRUE((*b)->lockRecord(1));
+    ASSERT_TRUE((*b)->setText(0, "ONE"));
+    ASSERT_TRUE((*b)->unlockRecord(1));
+    ASSERT_TRUE((*a)->close());
+    ASSERT_TRUE((*b)->close());
+    EXPECT_EQ(keys(path), (std::vector<std::string>{"ONE", "two", "thr"}));
+}
+
+// Creating a table whose writes, syncs or renames fail at every possible
+// step: either the whole table is there or nothing is, beside or in place.
+TEST(TableSafety, NewTableAppearsWholeOrNotAtAll)
+{
+    TableDef def;
+    def.name = "WZORY";
+    def.content = ContentKind::BuiltIn;
+    def.fields = {{"NAZWA", FieldType::Character, 10, 0}, {"OPIS", FieldType::Memo, 10, 0}};
+    for (int i = 0; i < 40; ++i)
+        def.rows.push_back({{"NAZWA", "w" + std::to_string(i)}, {"OPIS", std::string(size_t(i) * 40, 'o')}});
+    for (os::FaultPoint point : {os::FaultPoint::Write, os::FaultPoint::Sync, os::FaultPoint::Rename}) {
+        bool succeeded = false;
+        for (int n = 1; n < 200 && !succeeded; ++n) {
+            TestDir dir;
+            os::failNthOperation(point, n);
+            Status s = createTable(dir / "WZORY", def);
+            os::clearFaults();
+            std::vector<std::string> files = filesIn(dir.path());
+            if (s) {
+                succeeded = true;
+                EXPECT_EQ(files, (std::vector<std::string>{"WZORY.dbf", "WZORY.dbt"}));
+                EXPECT_EQ(keys(dir / "WZORY.dbf").size(), def.rows.size());
+            } else {
+                // The whole table or nothing under the name (a failed sync of
+                // the folder comes after the table is complete), and nothing
+                // left beside it but maybe an orphan memo file, which the
+                // next creation replaces.
+                bool table = std::find(files.begin(), files.end(), "WZORY.dbf") != files.end();
+                if (table) {
+                    EXPECT_EQ(keys(dir / "WZORY.dbf").size(), def.rows.size()) << "fault #" << n;
+                }
+                for (const std::string &f : files)
+                    EXPECT_TRUE(f == "WZORY.dbt" || f == "WZORY.dbf")
+                        << f << " left behind after fault " << int(point) << " #" << n;
+            }
+        }
+        EXPECT_TRUE(succeeded);
+    }
+}
+
+TEST(TableSafety, CreationLeavesAnExistingTableAloneUnlessReplacing)
+{
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    const FieldList fields = {{"K", FieldType::Character, 4, 0}};
+    auto fill = [](const char *key) {
+        return [key](Table &t) -> Status {
+            if (Status s = t.append(); !s)
+                return s;
+            return t.setText(0, key);
+        };
+    };
+    ASSERT_TRUE(Table::build(path, fields, Flavor::DBase, fill("old"), true));
+    ASSERT_TRUE(Table::build(path, fields, Flavor::DBase, fill("new"), false));
+    EXPECT_EQ(keys(path), std::vector<std::string>{"old"});
+    ASSERT_TRUE(Table::build(path, fields, Flavor::DBase, fill("new"), true));
+    EXPECT_EQ(keys(path), std::vector<std::string>{"new"});
+    // A fill that fails leaves the table as it was and nothing beside it.
+    Status failed =
+        Table::build(path, fields, Flavor::DBase, [](Table &) { return Status::ioError("disk full"); });
+    EXPECT_EQ(failed.kind(), Status::Kind::IOError);
+    EXPECT_EQ(keys(path), std::vector<std::string>{"new"});
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"T.dbf"});
+}
+
+} // namespace
+} // namespace zv
