@@ -165,8 +165,8 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
         return make<Napis>(parent, Point{x, y}, caption);
     };
     auto box = [&](int n, Widget *parent, Point pos, const char *caption, const Help &help) {
-        const int width = 25 + 7 * static_cast<int>(text::length(caption));
-        auto *b = make<PoleZaznaczenia>(parent, pos, caption, Size{width, 20});
+        // As wide as the box and its caption are drawn.
+        auto *b = make<PoleZaznaczenia>(parent, pos, caption, Size{0, 20});
         giveHelp(b, help);
         Pole[n] = b;
         return b;

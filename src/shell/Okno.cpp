@@ -420,7 +420,7 @@ Okno &Okno::StworzMenu()
 
     WdgCustomMenu *program = m_menuBar->addMenu("~Program");
     program->UseImmersiveDarkMode = dark;
-    program->addItem("~Opcje\tCTRL+SHIFT+O", [] { OknoEdycjiOpcji::Stworz(); });
+    program->addItem("~Opcje\tCTRL+SHIFT+O", [] { bezpiecznie([] { OknoEdycjiOpcji::Stworz(); }); });
     program->addItem("~Notatki\tCTRL+N", [] { otworzKlase("OKNOEDYCJINOTATEK"); });
     program->addSeparator();
     program->addItem("~Zakończ", [this] { closeRequested(); });
@@ -533,18 +533,24 @@ void Okno::drawingAreaResize()
     const Size area{frame.width - offset - nFrameSize, frame.height - toolbarHeight};
     drawingArea()->setPos({offset, 0});
     drawingArea()->setSize(area);
-    if (panel) {
-        const bool taller = oPanel->currentSize().height != area.height;
-        oPanel->setSize({oPanel->currentSize().width, area.height});
-        oSplitBar->setSize({oSplitBar->currentSize().width, area.height});
-        // Its functions keep to the top of the panel.
-        if (taller && oPanel->isVisible())
-            wypelnijPanelFunkcji(*oPanel);
-    }
+    dopasujPanel();
     if (oToolbar) {
         oToolbar->setPos({0, area.height});
         oToolbar->setSize({area.width + offset, toolbarHeight});
     }
+}
+
+void Okno::dopasujPanel()
+{
+    if (!oPanel || !oSplitBar)
+        return;
+    const int height = drawingAreaCurrentSize().height;
+    const bool changed = oPanel->currentSize().height != height;
+    oPanel->setSize({oPanel->currentSize().width, height});
+    oSplitBar->setSize({oSplitBar->currentSize().width, height});
+    // Its functions keep to the top of the panel.
+    if (changed && oPanel->isVisible())
+        wypelnijPanelFunkcji(*oPanel);
 }
 
 void Okno::barcode(const std::string &cKod)
@@ -598,8 +604,10 @@ void Okno::zaladujPasekNarzedzi()
     oToolbar->setSize({area.width, b});
     oToolbar->hide();
     oToolbar->create();
-    if (b != oldHeight && drawingArea())
+    if (b != oldHeight && drawingArea()) {
         drawingArea()->setSize({area.width, area.height - (b - oldHeight)});
+        dopasujPanel();
+    }
 
     Value wielkosc = opcja("wielkoscPaskaNarzedzi");
     std::string size = wielkosc.isNumber() ? wielkosc.asNumber().toString() : std::string();

@@ -83,6 +83,8 @@ private:
     WdgToolbarStatic *etykieta(const std::string &text, int width, int font, bool autoSize);
     void odswiezEtykiete(WdgToolbarStatic *label, const std::string &text, bool &changed);
     void pokazUwzglednienie(bool on);
+    // The side panel and its bar as tall as the drawing area beside them.
+    void dopasujPanel();
 
     bool m_create;
     std::string m_kolor;

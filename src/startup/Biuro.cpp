@@ -305,8 +305,8 @@ void Biuro::checkIn()
         wait->show();
 
     s.nLockFileHandle.reset();
-    const std::string root = g.text("KatalogKorzenia");
     const std::string root = s.workingCopy;
+    const std::string folder = NORMALIZEDIR(root);
     if (workingCopyState(folder) != WorkingCopyState::Complete) {
         NIEPOWODZENIE(partialCopyNotice(g.text("gFirma"), folder));
         if (wait)

@@ -37,5 +37,28 @@ TEST(MainWindowE2E, ThePanelOpensAFunctionAndClosingAsksTheEditorFirst)
     EXPECT_TRUE(r.shows(kDiscard + "tak")) << r.transcriptText();
 }
 
+TEST(MainWindowE2E, TheProgramMenuOpensItsWindows)
+{
+    struct Case {
+        const char *item;
+        const char *window;
+    };
+    const Case cases[] = {{"Program/Opcje", "Opcje programu"}, {"Program/Notatki", "Notatki"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        ProgramFolder prog("main-menu");
+        fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r =
+            prog.run({}, "answer no\n" + kMain + "menu \"" + c.item + "\"\n" + "window \"" + c.window +
+                             "\"\n"
+                             "close\n" +
+                             kMain +
+                             "close\n"
+                             "answer no\n"); // the exit run's backup offer
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows(std::string("OKNO: ") + c.window)) << r.transcriptText();
+    }
+}
+
 } // namespace
 } // namespace zv::e2e

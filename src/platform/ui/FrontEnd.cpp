@@ -1,6 +1,8 @@
 #include "platform/ui/FrontEnd.h"
 
 #include "platform/os/Process.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Widget.h"
 
 namespace zv {
 
@@ -18,6 +20,11 @@ const char *messageKindName(MessageKind kind)
     case MessageKind::CustomQuestion: return "PYTANIECUSTOMOWE";
     }
     return "?";
+}
+
+Size FrontEnd::naturalSize(const Widget &widget) const
+{
+    return {25 + 7 * static_cast<int>(text::length(widget.caption())), 20};
 }
 
 void FrontEnd::openDocument(const std::string &path)

@@ -94,8 +94,9 @@ public:
     virtual void destroyed(Widget &) {}
 
     // The size on screen of a widget created without one (a label's is its
-    // caption's); {} when the front-end draws nothing.
-    virtual Size naturalSize(const Widget &) const { return {}; }
+    // caption's). A front-end that draws nothing estimates the width: a box
+    // or an icon and 7 pixels a character.
+    virtual Size naturalSize(const Widget &widget) const;
 
     // Shows a box and returns when the user closed it.
     virtual Answer show(const Message &message) = 0;

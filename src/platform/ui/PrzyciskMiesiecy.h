@@ -10,7 +10,7 @@ namespace zv {
 
 class PrzyciskMiesiecy : public Field {
 public:
-    PrzyciskMiesiecy(Widget *parent, Point pos, Size size = {240, 20});
+    PrzyciskMiesiecy(Widget *parent, Point pos, Size size = {168, 20});
     std::string_view className() const override { return "PRZYCISKMIESIECY"; }
 
     // Months from `month` to December get `state`; the earlier ones stay.

@@ -23,6 +23,7 @@
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/qt/ListColumns.h"
 #include "platform/ui/qt/PathDialog.h"
 #include "platform/ui/qt/PrintDialog.h"
 #include "platform/ui/qt/WindowPlacement.h"
@@ -284,12 +285,22 @@ int bandHeight(const Window &window)
     return height;
 }
 
+// The search for an object ends at a window: past it lies the window's
+// owner, and a window of the toolkit's own (a file or print dialog over one
+// of ours) keeps its keys and focus.
+bool isWindow(const QObject &object)
+{
+    return object.isWidgetType() && static_cast<const QWidget &>(object).isWindow();
+}
+
 WidgetId idOf(const QObject *object)
 {
     for (; object; object = object->parent()) {
         QVariant id = object->property(kIdProperty);
         if (id.isValid())
             return id.toULongLong();
+        if (isWindow(*object))
+            return kNoTarget;
     }
     return kNoTarget;
 }
@@ -304,6 +315,8 @@ WidgetId keyTarget(const QObject *object)
         QVariant of = object->property(kFrameProperty);
         if (of.isValid())
             return of.toULongLong();
+        if (isWindow(*object))
+            return kNoTarget;
     }
     return kNoTarget;
 }
@@ -427,7 +440,10 @@ public:
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !b)
             return QAbstractTableModel::headerData(section, orientation, role);
         std::vector<std::string> headings = b->headings();
-        return section < static_cast<int>(headings.size()) ? qs(headings[section]) : QString();
+        if (section >= static_cast<int>(headings.size()))
+            return QString();
+        auto *view = qobject_cast<QTableView *>(QObject::parent());
+        return view ? qt::fittedHeading(*view, section, qs(headings[section])) : qs(headings[section]);
     }
 
 private:
@@ -894,17 +910,24 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         return combo;
     }
     if (dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
+        // Twelve narrow toggles numbered by month, in a smaller type so that
+        // the picker keeps to a row beside its check box.
         auto *months = new QWidget(parentPeer);
+        QFont small = months->font();
+        small.setPixelSize(10);
+        months->setFont(small);
+        months->setStyleSheet("QToolButton { padding: 0px; }");
         auto *row = new QHBoxLayout(months);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         const std::vector<std::string> &names = PoleWyboruMiesiaca::monthNames();
         for (int month = 1; month <= 12; ++month) {
-            auto *button = new QPushButton(QString::number(month), months);
+            auto *button = new QToolButton(months);
+            button->setText(QString::number(month));
             button->setObjectName(QString("month%1").arg(month));
             button->setCheckable(true);
-            button->setAutoDefault(false);
             button->setMinimumWidth(0);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             if (month <= static_cast<int>(names.size()))
                 button->setToolTip(qs(names[month - 1]));
             row->addWidget(button);
@@ -1340,7 +1363,7 @@ void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
         combo->setCurrentIndex(dropDown.position() - 1);
     } else if (auto *months = dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
         for (int month = 1; month <= 12; ++month) {
-            if (auto *button = peer.widget->findChild<QPushButton *>(QString("month%1").arg(month)))
+            if (auto *button = peer.widget->findChild<QToolButton *>(QString("month%1").arg(month)))
                 button->setChecked(months->isMarked(month));
         }
     } else if (auto *box = qobject_cast<QCheckBox *>(peer.widget.data())) {
@@ -1373,6 +1396,7 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         return;
     if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
         model->reload();
+    qt::sizeColumns(*view, browser->columnWidths(), browser->headings());
     if (browser->nPos() > 0) {
         QModelIndex current = view->model()->index(browser->nPos() - 1, 0);
         view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |

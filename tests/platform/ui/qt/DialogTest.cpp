@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,37 @@ TEST_F(QtTest, ChoosersAnswerWithTheAbsolutePathTheUserPicked)
         });
         EXPECT_EQ(qt->choosePath(request), c.chosen) << c.typed;
         EXPECT_EQ(title, "Wybierz");
+    }
+}
+
+TEST_F(QtTest, AChooserOverAWindowOfOursKeepsItsKeys)
+{
+    TempFolder folder;
+    struct Case {
+        Qt::Key key;
+        std::optional<std::string> chosen;
+    };
+    const std::string f = folder.path();
+    for (const Case &c : {Case{Qt::Key_Return, f + "/Nowa.zip"}, Case{Qt::Key_Escape, std::nullopt}}) {
+        auto owner = gui().open<FormWindow>();
+        owner->show();
+        settle();
+        qt->peer(*owner)->window()->activateWindow();
+        settle();
+        PathRequest request;
+        request.kind = PathRequest::Kind::SaveFile;
+        request.title = "Zapisz";
+        request.proposed = f + "/Nowa.zip";
+        request.filters = {"Kopie bezpieczeństwa (*.zip)"};
+        whenModalShows([&](QWidget &modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            // Keys the dialog did not take leave it open: it goes, and the case fails.
+            QTimer::singleShot(1000, dialog, &QDialog::reject);
+            QTest::keyClick(dialog->findChild<QLineEdit *>("fileNameEdit"), c.key);
+        });
+        EXPECT_EQ(qt->choosePath(request), c.chosen);
+        owner->destroy();
     }
 }
 

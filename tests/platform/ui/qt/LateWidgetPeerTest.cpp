@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 namespace zv::testing {
 namespace {
@@ -75,9 +76,9 @@ std::shared_ptr<ChoiceWindow> openChoices()
     return form;
 }
 
-QPushButton *monthButton(QtFrontEnd &qt, PrzyciskMiesiecy &months, int month)
+QToolButton *monthButton(QtFrontEnd &qt, PrzyciskMiesiecy &months, int month)
 {
-    return qt.peer(months)->findChild<QPushButton *>(QString("month%1").arg(month));
+    return qt.peer(months)->findChild<QToolButton *>(QString("month%1").arg(month));
 }
 
 TEST_F(QtTest, LateKindsGetTheirOwnPeers)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/PoleZwijane.h"
+#include "platform/ui/WdgToolbar.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/qt/QtFrontEnd.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,11 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
     }
     std::vector<std::pair<Widget *, QWidget *>> peers;
     visiblePeers(qt, window, peers);
+    QWidget *toolbar = nullptr;
+    for (const auto &[object, peer] : peers) {
+        if (dynamic_cast<WdgToolbar *>(object) && object->parent() == &window)
+            toolbar = peer;
+    }
     std::vector<std::pair<QWidget *, QRect>> inputs;
     for (const auto &[object, peer] : peers) {
         if (!own->isAncestorOf(peer))
@@ -132,6 +140,16 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
             EXPECT_TRUE(own->rect().contains(inWindow))
                 << nameOf(peer) << " " << text(inWindow) << " lies outside its window " << text(own->rect());
         }
+        // A frame or a page cuts off what sticks out of it.
+        EXPECT_TRUE(scroller->rect().contains(peer->geometry()))
+            << nameOf(peer) << " " << text(peer->geometry()) << " sticks out of " << nameOf(scroller) << " "
+            << text(scroller->rect());
+        // Nothing of the window hides under its toolbar band.
+        if (toolbar && scroller == own && peer != toolbar) {
+            EXPECT_FALSE(peer->geometry().intersects(toolbar->geometry()))
+                << nameOf(peer) << " " << text(peer->geometry()) << " lies under the toolbar "
+                << text(toolbar->geometry());
+        }
         if (int room = captionRoom(peer); room > 0) {
             EXPECT_LE(room, peer->width() + 2) << nameOf(peer) << " does not fit its caption";
         }
@@ -141,6 +159,19 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
             if (auto *dropDown = dynamic_cast<PoleZwijane *>(object); dropDown && dropDown->position() > 0) {
                 EXPECT_EQ(combo->currentText().toStdString(), dropDown->itemText(dropDown->position()))
                     << nameOf(peer) << " hides its value";
+            }
+        }
+        if (auto *list = qobject_cast<QTableView *>(peer)) {
+            QFont bold = list->horizontalHeader()->font();
+            bold.setBold(true);
+            for (int c = 0; c < list->model()->columnCount(); ++c) {
+                const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
+                for (const QString &line : heading.split('\n')) {
+                    EXPECT_LE(QFontMetrics(bold).horizontalAdvance(line),
+                              list->horizontalHeader()->sectionSize(c))
+                        << nameOf(peer) << ": the heading \"" << line.toStdString()
+                        << "\" does not fit its column";
+                }
             }
         }
         if (isInput(peer) && !qobject_cast<QComboBox *>(peer->parentWidget()))

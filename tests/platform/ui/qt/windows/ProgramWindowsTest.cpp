@@ -129,8 +129,11 @@ protected:
         ASSERT_GT(OTWORZZBIOR(name), 0) << tablePool().lastError().message();
         Table *t = tablePool().table();
         std::vector<Row> all;
-        for (const DataValueRow &row : XDLDATA(name))
-            all.emplace_back(row.begin(), row.end());
+        // Opening an empty table may already have given it its built-in rows.
+        if (t->recordCount() == 0) {
+            for (const DataValueRow &row : XDLDATA(name))
+                all.emplace_back(row.begin(), row.end());
+        }
         all.insert(all.end(), rows.begin(), rows.end());
         for (const Row &row : all) {
             ASSERT_TRUE(t->append().isOk());
@@ -142,7 +145,7 @@ protected:
         ZAMKNIJZBIOR();
     }
 
-    // A small trading company with two partners, in the VAT register.
+    // A small trading company with two partners, not in the VAT register.
     void companyData()
     {
         table("FIRMA", {{{"NAZWASKR", Value("Usługi Testowe")},
@@ -156,7 +159,7 @@ protected:
                          {"M_KAS", Value("FFFFFFFFFFFF")},
                          {"M_KASR", Value("FFFFFFFFFFFF")},
                          {"FORMAT_FA", Value("    NNNNN/RRRR/CCCCCCCCC")},
-                         {"WVAT", Value(true)},
+                         {"WVAT", Value(false)}, // the VAT frame then shows its widest row
                          {"RODZAJ_DZ", Value("Usługi informatyczne")},
                          {"OSOBA_FAKT", Value("Jan Kowalski")}}});
         table("WSPOLNIK",
@@ -309,6 +312,8 @@ protected:
 TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
 {
     showMainWindow();
+    // The main window itself: the toolbar band, the side panel below it.
+    checkLayout(*qt, *mainWindow(), "program-main-window");
     struct Case {
         const char *picture;
         const char *function;
