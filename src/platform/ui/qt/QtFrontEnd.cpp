@@ -43,6 +43,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -60,6 +61,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -655,6 +657,9 @@ QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
     font.setPixelSize(12);
     font.setStretch(QFont::Condensed);
     QApplication::setFont(font);
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load("qtbase_pl", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(m_translator.get());
     // Windows size themselves to the screen until a main window holds them.
     const QSize room = qt::roomForWindows(nullptr);
     LayoutManager::setScreen({room.width(), room.height()});
@@ -674,6 +679,9 @@ QtFrontEnd::~QtFrontEnd()
     for (auto &frame : frames)
         delete frame.data();
     m_keyFilter.reset();
+    if (m_translator)
+        QApplication::removeTranslator(m_translator.get());
+    m_translator.reset();
     m_application.reset();
 }
 

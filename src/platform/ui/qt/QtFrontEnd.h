@@ -34,6 +34,7 @@ class QApplication;
 class QMdiArea;
 class QObject;
 class QEvent;
+class QTranslator;
 class QTreeWidget;
 
 namespace zv {
@@ -125,6 +126,8 @@ private:
     std::unordered_map<WidgetId, Peer> m_peers;
     qt::IconSet m_icons;
     std::unique_ptr<KeyFilter> m_keyFilter;
+    // The Polish texts of Qt's own dialogs (files, printing), when installed.
+    std::unique_ptr<QTranslator> m_translator;
     EventQueue *m_watched = nullptr;
     std::unique_ptr<QApplication> m_application;
 };

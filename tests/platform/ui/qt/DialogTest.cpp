@@ -8,6 +8,7 @@
 #include "support/PrintService.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -97,6 +98,13 @@ TEST_F(QtTest, AChooserOverAWindowOfOursKeepsItsKeys)
         EXPECT_EQ(qt->choosePath(request), c.chosen);
         owner->destroy();
     }
+}
+
+TEST_F(QtTest, TheToolkitsOwnDialogsSpeakPolish)
+{
+    // The file dialog's list and the print dialog take their texts from Qt.
+    EXPECT_EQ(QFileSystemModel().headerData(0, Qt::Horizontal).toString(), "Nazwa");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Drukuj");
 }
 
 TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
