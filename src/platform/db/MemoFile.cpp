@@ -2,6 +2,7 @@
 
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -221,28 +222,43 @@ Result<uint64_t> MemoFile::extent(uint32_t block) const
     return data->size() + 1;
 }
 
-// A dBASE memo without its end mark reads to the end of the file; before new
-// blocks follow it gets the mark, or it would run on into them. `target`
-// moves on a block when the mark needs its place.
+// A dBASE memo without its end mark reads to the end of the file, so before
+// new blocks follow it the mark goes where the file ends: the memo keeps
+// reading what it read. That is needed when something other than padding
+// follows the last end mark, or a block starts after it (a memo may start
+// there). `target` moves on a block when the mark takes its place.
 Status MemoFile::closeLastMemo(uint32_t &target)
 {
     auto size = m_file.size();
     if (!size)
         return size.status();
-    std::vector<uint8_t> tail(size_t(std::min<uint64_t>(*size, m_blockSize)));
-    auto got = m_file.readAt(*size - tail.size(), tail.data(), tail.size());
+    const uint64_t dataStart = firstBlock() * m_blockSize;
+    if (*size <= dataStart)
+        return Status::ok();
+    constexpr uint64_t kLookBack = 64 * 1024;
+    const uint64_t from = std::max(dataStart, *size > kLookBack ? *size - kLookBack : 0);
+    std::vector<uint8_t> tail(size_t(*size - from));
+    auto got = m_file.readAt(from, tail.data(), tail.size());
     if (!got)
         return got.status();
-    size_t last = *got;
-    while (last > 0 && tail[last - 1] == 0)
-        --last;
-    if (last == 0 || tail[last - 1] == dbf::kEndOfFile)
+    tail.resize(*got);
+    size_t mark = tail.size();
+    while (mark > 0 && tail[mark - 1] != dbf::kEndOfFile)
+        --mark;
+    bool open = mark == 0;
+    if (!open) {
+        const uint64_t lastMark = from + mark - 1;
+        const uint64_t nextBlock = (lastMark / m_blockSize + 1) * m_blockSize;
+        open = nextBlock < *size;
+        for (size_t i = mark; i < tail.size() && !open; ++i)
+            open = tail[i] != 0;
+    }
+    if (!open)
         return Status::ok();
-    const uint64_t mark = *size - *got + last;
-    if (mark >= uint64_t(target) * m_blockSize)
-        target = uint32_t(mark / m_blockSize + 1);
+    if (*size % m_blockSize == 0 && *size / m_blockSize >= target)
+        target = uint32_t(*size / m_blockSize + 1);
     const uint8_t end = dbf::kEndOfFile;
-    return m_file.writeAt(mark, &end, 1);
+    return m_file.writeAt(*size, &end, 1);
 }
 
 Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)

@@ -478,6 +478,13 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     }
 
     planSwap(swap, stem, dataName, oldMemoName, newMemoName, true);
+    // A code page file named the old table's page; the new one is ours, 852.
+    bool codePageFile = false;
+    const std::string cpgPath = os::resolvePath(os::joinPath(folder, stem + ".cpg"), codePageFile);
+    if (codePageFile) {
+        swap.renames.emplace_back(os::baseName(cpgPath), stem + kOldSuffix + ".cpg");
+        swap.removals.push_back(stem + kOldSuffix + ".cpg");
+    }
     swap.stopAfterSteps(options.stopSwapAfterSteps);
     if (Status s = swap.commit(); !s)
         return withContext(dataName + ": ", s);

@@ -3,6 +3,7 @@
 #include "platform/db/catalog/Dictionary.h"
 #include "platform/db/catalog/Catalog.h"
 
+#include "platform/db/DbfBuilder.h"
 #include "platform/db/Table.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -389,6 +391,69 @@ TEST_F(DictionaryTest, ResolverCreatesLazyTablesAndFinishesSwaps)
     ASSERT_TRUE((*t)->goTo(1));
     EXPECT_EQ((*t)->getNumber(0), Decimal::fromUnits(2024, 0));
     ASSERT_TRUE((*t)->close());
+}
+
+} // namespace
+} // namespace zv
+
+namespace zv {
+namespace {
+
+// What the update does not fully understand it never rewrites: a number of
+// asterisks, a code page it does not know.
+TEST_F(DictionaryTest, TableItDoesNotFullyUnderstandIsLeftAsItWas)
+{
+    struct Case {
+        const char *what;
+        std::function<void(std::string &)> damage;
+        Status::Kind kind;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"asterisks in a number",
+         [](std::string &dbf) {
+             const size_t headerLength = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
+             dbf.replace(headerLength + 1 + 10, 8, "********"); // KWOTA of record 1
+         },
+         Status::Kind::Corruption, "field KWOTA holds '********', which is no number"},
+        {"unknown code page", [](std::string &dbf) { dbf[29] = char(0x4D); }, Status::Kind::NotSupported,
+         "language driver 0x4D"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        writeOldTable();
+        std::string dbf = *os::readWholeFile(m_base + ".dbf");
+        c.damage(dbf);
+        ASSERT_TRUE(os::replaceFileAtomically(m_base + ".dbf", dbf));
+        const auto before = files();
+        auto result = updateStructure(m_base, newTable());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.status().kind(), c.kind) << result.status().toString();
+        EXPECT_NE(result.status().message().find(c.message), std::string::npos) << result.status().message();
+        EXPECT_EQ(files(), before);
+    }
+}
+
+// A catalogue table another program wrote in code page 1250 becomes one of
+// ours, in 852, with every letter kept.
+TEST_F(DictionaryTest, TableInAnotherCodePageComesOverTo852)
+{
+    test::DbfBuilder old(0x03);
+    old.driver(0xC8).field({"NAZWA", 'C', 10}).record({encode("Wiśniewska", CodePage::Cp1250).bytes});
+    ASSERT_TRUE(os::replaceFileAtomically(m_base + ".dbf", old.build()));
+    TableDef def;
+    def.name = "NOTATKI";
+    def.fields = {C("NAZWA", 20)};
+    auto result = updateStructure(m_base, def);
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_TRUE(result->rewritten);
+    auto t = Table::open(m_base);
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->codePage(), CodePage::Cp852);
+    EXPECT_EQ((*t)->header().languageDriver, dbf::kLanguageDriver852);
+    EXPECT_EQ((*t)->getText(0), "Wiśniewska          ");
 }
 
 } // namespace

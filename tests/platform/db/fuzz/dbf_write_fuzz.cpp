@@ -122,8 +122,11 @@ void structureUpdate(const std::string &base, const FieldList &fields)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (gFolder.empty()) {
-        char tmpl[] = "/tmp/zvfuzzw-XXXXXX";
-        gFolder = ::mkdtemp(tmpl);
+        // In memory where there is such a folder: the writes sync their files.
+        char shm[] = "/dev/shm/zvfuzzw-XXXXXX";
+        char tmp[] = "/tmp/zvfuzzw-XXXXXX";
+        const char *made = ::mkdtemp(shm);
+        gFolder = made ? made : ::mkdtemp(tmp);
         Table::setForceWait(std::chrono::milliseconds(0));
     }
     // Two bytes give the table's length and one the memo flavour; the table's
