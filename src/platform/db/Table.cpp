@@ -392,8 +392,11 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
         if (!s)
             return discard(s);
     }
-    if (!replace && os::fileExists(target))
-        return discard(Status::ok());
+    if (!replace && os::fileExists(target)) {
+        // Another process made the table meanwhile: its table stays.
+        (void)discard(Status::ok());
+        return target;
+    }
     // The memo file first: a table file never stands without its memo file.
     if (header->hasMemo())
         if (Status s = os::renamePath(tempMemo, memoTarget); !s)

@@ -26,23 +26,39 @@ void writeFile(const std::string &path, const uint8_t *data, size_t size)
     std::fclose(f);
 }
 
+// What a record that cannot be read back whole is taken as: a damaged memo
+// pointer may read differently once the memo file grows, but it was lost
+// before the write already.
+const std::string kUnreadable = "\x01unreadable";
+
 // The stored bytes and memo texts of the first counted records.
 std::vector<std::string> snapshot(Table &t, uint32_t count)
 {
     std::vector<std::string> out;
     for (uint32_t r = 1; r <= std::min<uint32_t>(count, 64); ++r) {
         auto rec = t.recordBytes(r);
-        std::string image = rec ? std::string(reinterpret_cast<const char *>(*rec), t.header().recordLength)
-                                : std::string("?");
-        if (t.goTo(r))
-            for (int i = 0; i < t.fieldCount(); ++i)
-                if (dbf::isMemoType(t.fields()[size_t(i)].type)) {
-                    auto memo = t.getMemo(i);
-                    image += memo ? "|" + *memo : "|?";
-                }
+        if (!rec || !t.goTo(r)) {
+            out.push_back(kUnreadable);
+            continue;
+        }
+        std::string image(reinterpret_cast<const char *>(*rec), t.header().recordLength);
+        for (int i = 0; i < t.fieldCount() && image != kUnreadable; ++i)
+            if (dbf::isMemoType(t.fields()[size_t(i)].type)) {
+                auto memo = t.getMemo(i);
+                image = memo ? image + "|" + *memo : kUnreadable;
+            }
         out.push_back(image);
     }
     return out;
+}
+
+// Every record that read back before reads back the same.
+bool keptAsTheyWere(const std::vector<std::string> &before, const std::vector<std::string> &after, size_t from)
+{
+    for (size_t r = from; r < before.size(); ++r)
+        if (before[r] != kUnreadable && after[r] != before[r])
+            return false;
+    return true;
 }
 
 void check(bool ok, const char *what)
@@ -72,16 +88,14 @@ void appendAndRewrite(Table &t)
     if (!t.unlockRecord())
         return;
     check(t.recordCount() == before + 1, "append counts one record");
-    check(snapshot(t, before) == old, "append left the counted records as they were");
+    check(keptAsTheyWere(old, snapshot(t, before), 0), "append left the counted records as they were");
     if (before == 0 || !t.goTo(1) || !t.lockRecord(1))
         return;
     for (int i = 0; i < t.fieldCount(); ++i)
         if (t.fields()[size_t(i)].type == FieldType::Memo)
             (void)t.setMemo(i, "krótko");
     (void)t.unlockRecord(1);
-    std::vector<std::string> after = snapshot(t, before);
-    for (size_t r = 1; r < old.size(); ++r)
-        check(after[r] == old[r], "a rewrite of record 1 left the others as they were");
+    check(keptAsTheyWere(old, snapshot(t, before), 1), "a rewrite of record 1 left the others as they were");
 }
 
 void packAndRepair(Table &t)
