@@ -65,7 +65,6 @@ protected:
         t.tm_sec = ss;
         t.tm_isdst = -1;
         os::processClock().setNow(std::chrono::system_clock::from_time_t(std::mktime(&t)));
-        session().setClock([y, m, d] { return Date::fromYmd(y, m, d); });
     }
     static void touch(const fs::path &p, const std::string &content = "x")
     {

@@ -18,6 +18,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "support/MainWindow.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
@@ -209,10 +210,12 @@ TEST_F(DatabaseRunTest, TemporaryFilesAndOldInstallers)
     run.UsuwaniePlikowUaktualnien(); // created today: stays
     EXPECT_TRUE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
     const Date now = today();
-    session().setClock([now] { return now.addDays(365); });
-    run.UsuwaniePlikowUaktualnien(); // exactly 365 days: stays
+    {
+        zv::testing::FixedToday later(now.addDays(365));
+        run.UsuwaniePlikowUaktualnien(); // exactly 365 days: stays
+    }
     EXPECT_TRUE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
-    session().setClock([now] { return now.addDays(366); });
+    zv::testing::FixedToday later(now.addDays(366));
     run.UsuwaniePlikowUaktualnien();
     EXPECT_FALSE(fs::exists(program / "Uaktualnienie" / "setup.exe"));
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
+#include "support/Today.h"
 
 namespace zv::test {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(HandlersTest, PeselProposesTheBirthDate)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        session().setClock([] { return Date::fromYmd(2024, 4, 15); });
+        zv::testing::FixedToday day(Date::fromYmd(2024, 4, 15));
         company({.year = 2024});
         ASSERT_TRUE(open());
         dynamic_cast<PoleDaty *>(field(slot::kBirthDate))->ustawDana(c.before);

@@ -6,6 +6,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/Przegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "support/Today.h"
 
 namespace zv::partnerstest {
 namespace {
@@ -22,11 +23,11 @@ Value okres(const char *reason, Date from, Date to, int code)
 
 class OkresyTest : public PartnersFixture {
 protected:
+    zv::testing::FixedToday fixedToday{Date::fromYmd(2023, 6, 10)};
     void SetUp() override
     {
         PartnersFixture::SetUp();
         globals().set("RokKsiegowy", 2023);
-        session().setClock([] { return Date::fromYmd(2023, 6, 10); });
     }
     std::shared_ptr<OknoOkresowZwolnieniaWspolnika> otworz(const Array &periods)
     {

@@ -254,9 +254,9 @@ TEST_F(OknaStartoweTest, UpdateReminderCountsFromTheFirstStartOfAVersion)
     EXPECT_EQ(ustawienia().get("Aktualizacja", "Data"), dzis.format('.'));
 
     ustaw("Aktualizacja", "Interwał", "7");
-    dzis = dzis.addDays(6);
+    ustawDzis(dzis.addDays(6));
     EXPECT_EQ(gui().open<PowiadomienieOAktualizacjach>(), nullptr);
-    dzis = dzis.addDays(1);
+    ustawDzis(dzis.addDays(1));
     auto reminder = gui().open<PowiadomienieOAktualizacjach>();
     ASSERT_NE(reminder, nullptr);
     EXPECT_EQ(reminder->title(), "Powiadomienie o aktualizacjach");

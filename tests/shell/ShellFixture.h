@@ -16,11 +16,13 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "support/MainWindow.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -69,7 +71,7 @@ protected:
         globals().declare("NazwaProgramu", "Zelvora");
         okno = zv::testing::openMainWindow();
         builtAtStart = okno->ileBudowPaska();
-        session().setClock([this] { return dzis; });
+        ustawDzis(dzis);
     }
     void TearDown() override
     {
@@ -103,6 +105,13 @@ protected:
     std::shared_ptr<Okno> okno;
     int builtAtStart = 0;
     Date dzis = Date::fromYmd(2026, 3, 10);
+    std::optional<zv::testing::FixedToday> fixedToday;
+    void ustawDzis(const Date &date)
+    {
+        dzis = date;
+        fixedToday.reset();
+        fixedToday.emplace(date);
+    }
 };
 
 } // namespace zv::test

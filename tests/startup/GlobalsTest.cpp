@@ -5,6 +5,7 @@
 #include "platform/runtime/Session.h"
 
 #include "support/TempFolder.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@ namespace {
 class GlobalsTest : public ::testing::Test {
 protected:
     zv::testing::TempFolder tmp{"globals"};
+    zv::testing::FixedToday fixedToday{Date::fromYmd(2026, 6, 15)};
     void SetUp() override
     {
         resetSession();
-        session().setClock([] { return Date::fromYmd(2026, 6, 15); });
         start = fs::current_path();
         prog = tmp.fsPath() / "globals-prog";
         fs::remove_all(prog);

@@ -16,6 +16,7 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "support/MainWindow.h"
 #include "support/ScriptedFrontEnd.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,6 @@ protected:
         g.declare("KatalogDanych", root.string() + "/2025/");
         g.declare("Ryczalt", false);
         installDictionary(tablePool());
-        session().setClock([this] { return dzis; });
         g.declare("KatalogProgramu", base.string());
         g.declare("FirmaPelna", "");
         g.declare("oFirma", std::make_shared<Firma>());
@@ -143,6 +143,7 @@ protected:
     std::shared_ptr<Okno> okno;
     std::vector<std::shared_ptr<Window>> others;
     Date dzis = Date::fromYmd(2025, 11, 20);
+    zv::testing::FixedToday fixedToday{dzis};
 };
 
 } // namespace zv::test

@@ -18,7 +18,7 @@ std::unique_ptr<Session> g_session;
 
 } // namespace
 
-Session::Session() : m_clock(systemToday), m_errorHandler([](const RuntimeError &error) { throw error; }) {}
+Session::Session() : m_errorHandler([](const RuntimeError &error) { throw error; }) {}
 
 Session::~Session()
 {
@@ -29,12 +29,7 @@ Session::~Session()
 
 Date Session::today() const
 {
-    return m_clock ? m_clock() : systemToday();
-}
-
-void Session::setClock(std::function<Date()> today)
-{
-    m_clock = std::move(today);
+    return systemToday();
 }
 
 ErrorHandler Session::setErrorHandler(ErrorHandler handler)

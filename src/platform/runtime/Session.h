@@ -32,10 +32,9 @@ public:
     Globals &globals() { return m_globals; }
     PublicNames &publicNames() { return m_publicNames; }
 
-    // Today's date from the session's clock: the os layer's process clock
-    // (settable, and fixed by ZV_TODAY), until another one is set here.
+    // Today's date from the os layer's process clock (settable, and fixed by
+    // ZV_TODAY).
     Date today() const;
-    void setClock(std::function<Date()> today);
 
     // The handler guarded sections without their own handler report to. The
     // first one rethrows, so nothing is lost before the program installs the
@@ -102,7 +101,6 @@ private:
 
     Globals m_globals;
     PublicNames m_publicNames;
-    std::function<Date()> m_clock;
     ErrorHandler m_errorHandler;
     std::recursive_mutex m_componentMutex; // a component may use others while it is made
     std::unordered_map<std::type_index, std::size_t> m_componentIndex;

@@ -71,13 +71,8 @@ bool Browser::handleEvent(int code, const EventParam &mp1, const EventParam &mp2
 {
     if (code == ev::kItemMarked) {
         int row = static_cast<int>(mp1.toNumber());
-        if (isUsable() && row >= 1 && row <= rowCount()) {
+        if (isUsable() && row >= 1 && row <= rowCount())
             idzDo(row);
-            if (itemMarked) {
-                auto callback = itemMarked;
-                callback();
-            }
-        }
         return true;
     }
     if (code == ev::kItemSelected) {

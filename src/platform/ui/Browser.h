@@ -1,5 +1,5 @@
 // Base of the list browsers (over a table, over an array, editable): rows
-// with a current row, the user's highlighting (itemMarked) and activation
+// with a current row, the user's highlighting (kItemMarked) and activation
 // (itemSelected) of a row, and a refresh after the data changed.
 #pragma once
 
@@ -36,8 +36,6 @@ public:
     std::vector<std::string> headings() const;
     std::vector<int> columnWidths() const;
 
-    // Run after the user highlighted another row.
-    std::function<void()> itemMarked;
     // Run when the user activates a row (Enter, double click).
     std::function<void()> itemSelected;
 

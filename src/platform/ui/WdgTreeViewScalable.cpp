@@ -53,13 +53,8 @@ bool WdgTreeViewScalable::handleEvent(int code, const EventParam &mp1, const Eve
     if (code == ev::kItemMarked) {
         auto all = items();
         int n = static_cast<int>(mp1.toNumber());
-        if (isUsable() && n >= 1 && n <= static_cast<int>(all.size())) {
+        if (isUsable() && n >= 1 && n <= static_cast<int>(all.size()))
             mark(all[n - 1]);
-            if (itemMarked) {
-                auto callback = itemMarked;
-                callback(*m_marked);
-            }
-        }
         return true;
     }
     if (code == ev::kItemSelected) {

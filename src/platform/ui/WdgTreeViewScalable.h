@@ -34,7 +34,6 @@ public:
     TreeItem *marked() const { return m_marked; }
     void mark(TreeItem *item);
 
-    std::function<void(TreeItem &)> itemMarked;
     std::function<void(TreeItem &)> itemSelected;
 
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;

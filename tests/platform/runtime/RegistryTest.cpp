@@ -141,14 +141,11 @@ TEST_F(SessionTest, ComponentsAreMadeOnFirstUseAndEndWithTheSession)
 TEST_F(SessionTest, ClockCanBeSet)
 {
     EXPECT_FALSE(zv::today().isEmpty());
-    // The os layer's process clock by default ...
+    // The os layer's process clock.
     zv::os::processClock().setToday(
         std::chrono::year_month_day{std::chrono::year(2025), std::chrono::December, std::chrono::day(31)});
     EXPECT_EQ(zv::today(), zv::Date::fromYmd(2025, 12, 31));
     zv::os::processClock().reset();
-    // ... or the session's own.
-    zv::session().setClock([] { return zv::Date::fromYmd(2024, 2, 29); });
-    EXPECT_EQ(zv::today(), zv::Date::fromYmd(2024, 2, 29));
 }
 
 TEST_F(SessionTest, GuardedSectionsHandOverErrors)

@@ -908,9 +908,14 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         });
         return edit;
     }
-    if (dynamic_cast<PoleZwijane *>(&widget)) {
+    if (dynamic_cast<PoleZwijane *>(&widget) || dynamic_cast<PoleWyboruMiesiaca *>(&widget)) {
         auto *combo = new QComboBox(parentPeer);
         combo->setEditable(false);
+        // A month chooser's list is the twelve months, its value the month's number.
+        if (dynamic_cast<PoleWyboruMiesiaca *>(&widget)) {
+            for (const std::string &name : PoleWyboruMiesiaca::monthNames())
+                combo->addItem(qs(name));
+        }
         QObject::connect(combo, &QComboBox::activated, combo, [id, &syncing](int index) {
             if (!syncing && index >= 0)
                 post(ev::kUserValue, index + 1, id);
@@ -1215,6 +1220,9 @@ void QtFrontEnd::place(Widget &widget)
 
 void QtFrontEnd::placeWindow(Window &window, Peer &p)
 {
+    // A maximised window is the window manager's to size and place.
+    if (p.frame->isWindow() && p.frame->isMaximized())
+        return;
     // The window's size is that of its drawing area; its frame adds the
     // sub-window's border or the menu bar above it.
     Size size = window.currentSize();
@@ -1367,8 +1375,10 @@ void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
         if (objectLines(description->toPlainText()) != text)
             description->setPlainText(lines(text));
     } else if (auto *combo = qobject_cast<QComboBox *>(peer.widget.data())) {
-        auto &dropDown = static_cast<PoleZwijane &>(widget);
-        combo->setCurrentIndex(dropDown.position() - 1);
+        if (auto *month = dynamic_cast<PoleWyboruMiesiaca *>(&widget))
+            combo->setCurrentIndex(month->pobierzDana() - 1);
+        else
+            combo->setCurrentIndex(static_cast<PoleZwijane &>(widget).position() - 1);
     } else if (auto *months = dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
         for (int month = 1; month <= 12; ++month) {
             if (auto *button = peer.widget->findChild<QToolButton *>(QString("month%1").arg(month)))
@@ -1386,7 +1396,10 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         return;
     }
     if (auto *combo = qobject_cast<QComboBox *>(peer)) {
-        auto &dropDown = static_cast<PoleZwijane &>(widget);
+        auto *dropDownPtr = dynamic_cast<PoleZwijane *>(&widget);
+        if (!dropDownPtr)
+            return; // a month chooser's months never change
+        auto &dropDown = *dropDownPtr;
         combo->clear();
         for (int i = 1; i <= dropDown.itemCount(); ++i)
             combo->addItem(qs(dropDown.itemText(i)));
@@ -1508,7 +1521,15 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
         return;
     }
     peer.widget->show();
-    peer.frame->show();
+    // The window that holds the others and has no place of its own opens
+    // maximised: the window manager gives it the free screen, and the size
+    // reaches the object as the user's.
+    auto &window = static_cast<Window &>(widget);
+    if (peer.frame->isWindow() && !peer.frame->isVisible() && !peer.placedAt &&
+        window.hosting != Window::Hosting::None && window.currentPos() == Point{})
+        peer.frame->showMaximized();
+    else
+        peer.frame->show();
     bringToFront(*peer.frame);
     // Placed again: the frame's size is known only once it is on screen.
     place(widget);

@@ -52,7 +52,6 @@ struct ListWindow {
         list->addColumn([](const Value &row) { return row.asArray().at(0); }, 20, "Nazwa");
         list->addColumn([](const Value &row) { return row.asArray().at(1); }, 10, "Saldo", "N");
         list->refreshAll();
-        list->itemMarked = [this] { heard.push_back("zaznaczony " + std::to_string(list->nPos())); };
         list->itemSelected = [this] { heard.push_back("wybrany " + std::to_string(list->nPos())); };
         window->show();
     }
@@ -116,7 +115,7 @@ event 134217732 nil -1
 )");
     ListWindow w;
     EVENTLOOP(*w.window);
-    EXPECT_EQ(w.heard, (std::vector<std::string>{"dodaj", "zaznaczony 2", "wybrany 2"}));
+    EXPECT_EQ(w.heard, (std::vector<std::string>{"dodaj", "wybrany 2"}));
     auto receiver = gui().open<Listening>();
     receiver->show();
     EVENTLOOP(*receiver);

@@ -400,7 +400,6 @@ TEST_F(HeadlessTest, TreeItemsArePickedByTheirCaptionPath)
     struct TreeWindow {
         std::shared_ptr<Window> window;
         WdgTreeViewScalable *tree = nullptr;
-        std::vector<std::string> marked;
         TreeWindow()
         {
             window = gui().open<Window>(Size{400, 300}, "Funkcje");
@@ -411,23 +410,21 @@ TEST_F(HeadlessTest, TreeItemsArePickedByTheirCaptionPath)
             WdgTreeViewScalable::TreeItem *staff = tree->addItem(nullptr, "Kadry");
             // The same caption in another group is another item.
             tree->addItem(staff, "Nowy dokument");
-            tree->itemMarked = [this](WdgTreeViewScalable::TreeItem &item) {
-                marked.push_back((item.parent ? item.parent->caption + "/" : "") + item.caption);
-            };
             window->show();
         }
     };
-    HeadlessFrontEnd &fe = install(R"(window "Funkcje"
-pick tree "Kadry/Nowy dokument"
-pick tree "Księgowość/Nowy dokument"
-pick tree "Kadry"
-close
-)");
-    TreeWindow w;
-    EVENTLOOP(*w.window);
-    EXPECT_TRUE(fe.finish()) << fe.finish().message();
-    EXPECT_EQ(w.marked,
-              (std::vector<std::string>{"Kadry/Nowy dokument", "Księgowość/Nowy dokument", "Kadry"}));
+    auto pathOf = [](const WdgTreeViewScalable::TreeItem *item) {
+        return item ? (item->parent ? item->parent->caption + "/" : "") + item->caption : std::string();
+    };
+    for (const char *path : {"Kadry/Nowy dokument", "Księgowość/Nowy dokument", "Kadry"}) {
+        Gui::reset();
+        HeadlessFrontEnd &fe =
+            install(std::string("window \"Funkcje\"\npick tree \"") + path + "\"\nclose\n");
+        TreeWindow w;
+        EVENTLOOP(*w.window);
+        EXPECT_TRUE(fe.finish()) << fe.finish().message();
+        EXPECT_EQ(pathOf(w.tree->marked()), path);
+    }
 
     for (const char *path : {"Księgowość/Brak", "Nowy dokument", "Kadry/Nowy dokument/Dalej"}) {
         Gui::reset();
@@ -436,7 +433,7 @@ close
         EXPECT_THROW(EVENTLOOP(*again.window), ScriptError) << path;
         EXPECT_EQ(failing.failure(),
                   std::string("script line 2: the tree has no item \"") + path + "\" in window \"Funkcje\"");
-        EXPECT_TRUE(again.marked.empty());
+        EXPECT_EQ(again.tree->marked(), nullptr);
     }
 }
 

@@ -1,10 +1,13 @@
 // What every window must be for a person to read and use it, checked on its
 // peers: its frame lies on the screen (a sub-window inside the drawing
 // area), every widget inside its window, no two input widgets overlap,
-// every caption fits its widget, and a drop-down shows its value. A picture
+// every caption fits its widget, every field shows an input the user can
+// reach, and a drop-down shows its value. A picture
 // of the window goes to <build>/windows/<name>.png for a person to look at.
 #pragma once
 
+#include "platform/ui/Field.h"
+#include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/Window.h"
@@ -153,12 +156,21 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
         if (int room = captionRoom(peer); room > 0) {
             EXPECT_LE(room, peer->width() + 2) << nameOf(peer) << " does not fit its caption";
         }
+        // A field is something to fill in: an input, or a row of them.
+        if (dynamic_cast<Field *>(object)) {
+            EXPECT_TRUE(isInput(peer) || !peer->findChildren<QAbstractButton *>().isEmpty())
+                << nameOf(peer) << " shows no input for its field " << object->className();
+        }
         if (auto *combo = qobject_cast<QComboBox *>(peer)) {
             EXPECT_GE(combo->height(), combo->sizeHint().height() - 4)
                 << nameOf(peer) << " is too low to show";
             if (auto *dropDown = dynamic_cast<PoleZwijane *>(object); dropDown && dropDown->position() > 0) {
                 EXPECT_EQ(combo->currentText().toStdString(), dropDown->itemText(dropDown->position()))
                     << nameOf(peer) << " hides its value";
+            }
+            if (auto *month = dynamic_cast<PoleWyboruMiesiaca *>(object)) {
+                EXPECT_EQ(combo->currentIndex(), month->pobierzDana() - 1)
+                    << nameOf(peer) << " hides its month";
             }
         }
         if (auto *list = qobject_cast<QTableView *>(peer)) {

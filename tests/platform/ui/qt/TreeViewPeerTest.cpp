@@ -60,16 +60,14 @@ TEST_F(QtTest, ATreeViewShowsItsItemsAndTheMarkedOneAndPostsTheUsersChoice)
     ASSERT_EQ(view->topLevelItemCount(), 3);
     EXPECT_EQ(view->topLevelItem(2)->text(0), "Magazyn");
 
-    std::vector<std::string> marked;
     std::vector<std::string> chosen;
-    window->tree->itemMarked = [&](WdgTreeViewScalable::TreeItem &item) { marked.push_back(item.caption); };
     window->tree->itemSelected = [&](WdgTreeViewScalable::TreeItem &item) {
         chosen.push_back(item.caption + "=" + item.cargo.asText());
     };
     // The user's click marks; activation (double click, Enter) chooses.
     view->setCurrentItem(qtItem(*view, "Kadry"));
+    EXPECT_EQ(window->tree->marked(), window->fresh) << "the object hears it only from the loop";
     settle();
-    EXPECT_EQ(marked, std::vector<std::string>{"Kadry"});
     EXPECT_EQ(window->tree->marked()->caption, "Kadry");
     EXPECT_TRUE(chosen.empty());
     emit view->itemActivated(qtItem(*view, "Nowy dokument"), 0);

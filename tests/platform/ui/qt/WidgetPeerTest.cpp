@@ -139,7 +139,6 @@ TEST_F(QtTest, UserInputReachesTheObjectAndItsCallback)
     form->button->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         seen.push_back("OK");
     };
-    form->list->itemMarked = [&] { seen.push_back("marked " + std::to_string(form->list->nPos())); };
     form->list->itemSelected = [&] { seen.push_back("selected " + std::to_string(form->list->nPos())); };
     form->tabs->tabActivated = [&](int tab) { seen.push_back("tab " + std::to_string(tab)); };
 
@@ -161,8 +160,10 @@ TEST_F(QtTest, UserInputReachesTheObjectAndItsCallback)
              auto *view = static_cast<QTableView *>(qt->peer(*form->list));
              view->setCurrentIndex(view->model()->index(1, 0));
          },
-         {"marked 2"}},
-        {"Enter on the row", [&] { QTest::keyClick(qt->peer(*form->list), Qt::Key_Return); }, {"selected 2"}},
+         {}},
+        {"Enter on the highlighted row",
+         [&] { QTest::keyClick(qt->peer(*form->list), Qt::Key_Return); },
+         {"selected 2"}},
         {"choosing a tab",
          [&] { qt->peer(*form->tabs)->findChild<QTabBar *>()->setCurrentIndex(1); },
          {"tab 2"}},
@@ -195,7 +196,6 @@ TEST_F(QtTest, ValuesSetFromCodeShowWithoutCallbacks)
     int callbacks = 0;
     form->text->bZmiana = [&] { ++callbacks; };
     form->tick->selected = [&](bool, const EventParam &, PoleZaznaczenia &) { ++callbacks; };
-    form->list->itemMarked = [&] { ++callbacks; };
     form->tabs->tabActivated = [&](int) { ++callbacks; };
 
     form->text->ustawDana("Kowalski");

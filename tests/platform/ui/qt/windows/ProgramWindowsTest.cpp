@@ -31,6 +31,7 @@
 #include "platform/libs/settings/OptionPages.h"
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/runtime/Session.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/WdgStaticScalable.h"
 #include "platform/ui/WindowObject.h"
@@ -40,6 +41,7 @@
 #include "shell/PierwszyStartUslugi.h"
 #include "startup/Globals.h"
 #include "support/TempFolder.h"
+#include "support/Today.h"
 #include "years/PublicNamesYears.h"
 
 #include <QApplication>
@@ -77,7 +79,6 @@ protected:
         declareRunFlags(g);
         DEFINICJE();
         g.declare("NazwaProgramu", kNazwaProgramu);
-        session().setClock([] { return Date::fromYmd(kYear, 3, 20); });
         auto opcje = std::make_shared<Opcje>();
         opcje->setCurrentYear(kYear);
         g.declare("Opcje", opcje);
@@ -306,6 +307,7 @@ protected:
     }
 
     TempFolder tmp{"zv-windows"};
+    FixedToday fixedToday{Date::fromYmd(kYear, 3, 20)};
     fs::path start, program;
 };
 
@@ -335,6 +337,8 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
     };
     for (const Case &c : cases)
         openAndCheck(c.picture, c.title, [&] { runFunction(c.function); });
+    // The options editor, as "Program/Opcje" opens it.
+    openAndCheck("options", "Opcje programu", [] { OknoEdycjiOpcji::Stworz(); });
 }
 
 } // namespace
