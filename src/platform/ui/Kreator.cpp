@@ -3,12 +3,14 @@
 #include "platform/ui/Field.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/WdgStaticScalable.h"
 
 namespace zv {
 namespace {
 
 constexpr int kLineHeight = 20;
 constexpr Size kButtonSize{100, 25};
+constexpr int kHeadingSize = 30;
 
 } // namespace
 
@@ -99,7 +101,19 @@ bool Kreator::Init(std::string title, Size size, int picture, std::string headin
     drawingArea()->setSize(size);
     m_picture = picture;
     m_heading = heading;
-    make<Napis>(drawingArea(), Point{10, size.height - 35}, std::move(heading));
+    // The header band: the wizard's picture and its heading in large type,
+    // a line under them and one over the footer's buttons.
+    Widget *area = drawingArea();
+    make<Rysunek>(area, Point{10, size.height - 42}, Size{32, 32}, picture)->create();
+    auto *headingText = make<WdgStaticScalable>(area, Point{50, size.height - 46}, Size{size.width - 60, 40});
+    headingText->setCaption(std::move(heading));
+    headingText->setFont(kHeadingSize);
+    headingText->create();
+    for (int y : {size.height - 50, 43}) {
+        auto *line = make<WdgStaticScalable>(area, Point{0, y}, Size{size.width, 2});
+        line->type = WdgStaticScalable::kLine;
+        line->create();
+    }
     return true;
 }
 
