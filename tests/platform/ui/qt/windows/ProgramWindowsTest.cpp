@@ -33,6 +33,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/Plan.h"
+#include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/WdgStaticScalable.h"
 #include "platform/ui/WindowObject.h"
 #include "platform/ui/qt/IconSet.h"
@@ -266,12 +267,11 @@ protected:
             checkIcons(*w);
             if (alsoCheck)
                 alsoCheck(*w);
-            // Destroying may drop the last reference to the window.
-            const bool waited = w->modal;
+            // Destroying may drop the last reference to the window. A loop
+            // waiting on it (a dialog, a wizard) looks again at the next event.
             const auto id = w->id();
             w->destroy();
-            if (waited)
-                gui().post(ev::kClose, {}, {}, id);
+            gui().post(ev::kClose, {}, {}, id);
         };
         QTimer poll;
         poll.setInterval(20);
@@ -328,6 +328,8 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
          "Osoby uprawnione do wystawiania faktur"},
         {"vat-rates", "Stawki VAT", "Stawki VAT"},
         {"month-end-close", "Zakończenie okresu", "Zakończ okres księgowy"},
+        {"new-year-wizard", "Nowy rok księgowy", "Kreator tworzenia nowego roku"},
+        {"year-removal-wizard", "Usunięcie roku księgowego", "Kreator usuwania roku"},
         {"shortcut-list", "Skróty klawiszowe", "Skróty klawiszowe"},
         {"toolbar-editor", "Edycja paska narzędzi", "Edycja paska narzędzi"},
         {"backup", "Kopia bezpieczeństwa", "Kopia bezpieczeństwa"},
@@ -337,6 +339,15 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
     };
     for (const Case &c : cases)
         openAndCheck(c.picture, c.title, [&] { runFunction(c.function); });
+    // The partner editor, as choosing a partner in the list opens it.
+    openAndCheck("partner-editor", "Edycja danych o wspólnikach", [&] {
+        runFunction("Właściciele i wspólnicy");
+        settle();
+        auto *list = dynamic_cast<Plan *>(windowTitled("Wspólnicy"));
+        ASSERT_TRUE(list && list->Przegladarka);
+        list->Przegladarka->idzDo(1);
+        list->Przegladarka->itemSelected();
+    });
     // The options editor, as "Program/Opcje" opens it.
     openAndCheck("options", "Opcje programu", [] { OknoEdycjiOpcji::Stworz(); });
 }
