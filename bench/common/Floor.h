@@ -8,7 +8,7 @@
 
 namespace zv::bench {
 
-// Every byte added up; compiled as vector code (see CMakeLists.txt).
+// Every byte added up with vector code (psadbw, 64 bytes a turn).
 uint64_t sumBytes(const uint8_t *bytes, size_t count);
 
 // read() of the whole file into one reused 1 MiB buffer, every byte summed.

@@ -7,7 +7,8 @@
 // appends are rates (Google Benchmark), appends also once an index is used
 // on the full table. The table file stays in the page cache.
 //
-// Usage: bench_db [--records=N] [--rounds=N] [google benchmark flags]
+// Usage: bench_db [--records=N] [--rounds=N] [--only=scan|create|index|append]
+//                 [google benchmark flags]
 #include "platform/db/Table.h"
 #include "platform/os/File.h"
 
@@ -37,6 +38,7 @@ using namespace zv;
 using namespace zv::bench;
 uint32_t gRecords = 1000000;
 int gRounds = 5;
+std::string gOnly; // one part: scan, create, index or append
 std::string gFolder;
 std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
@@ -356,6 +358,8 @@ int main(int argc, char **argv)
             gRecords = uint32_t(std::atol(argv[i] + 10));
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            gOnly = argv[i] + 7;
     char tmpl[] = "/tmp/zvbench-XXXXXX";
     gFolder = ::mkdtemp(tmpl);
     gPath = gFolder + "/dokument.dbf";
@@ -367,10 +371,15 @@ int main(int argc, char **argv)
     auto whole = os::File::open(gPath, os::OpenMode::Read);
     gImage.resize(*whole->size());
     (void)whole->readAt(0, gImage.data(), gImage.size());
-    scanRounds();
-    createRounds();
-    indexRounds();
-    appendRates();
+    const auto part = [](const char *name) { return gOnly.empty() || gOnly == name; };
+    if (part("scan"))
+        scanRounds();
+    if (part("create"))
+        createRounds();
+    if (part("index"))
+        indexRounds();
+    if (part("append"))
+        appendRates();
     benchmark::RegisterBenchmark("Seek", BM_Seek);
     benchmark::RegisterBenchmark("AppendShared", BM_AppendShared)->Iterations(20000);
     benchmark::RegisterBenchmark("AppendExclusive", BM_AppendExclusive)->Iterations(200000);

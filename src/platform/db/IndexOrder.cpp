@@ -68,6 +68,7 @@ void IndexData::clear()
     built = false;
     keys.clear();
     blocks.clear();
+    fences.clear();
 }
 
 Status IndexData::build(Table &table)
@@ -76,6 +77,7 @@ Status IndexData::build(Table &table)
     int len = keyLength();
     keys.assign(size_t(count) * size_t(len), 0);
     blocks.clear();
+    fences.clear();
     std::vector<Entry> sorted(count);
     for (uint32_t r = 1; r <= count; ++r) {
         auto rec = table.recordBytes(r);
@@ -91,6 +93,7 @@ Status IndexData::build(Table &table)
     for (size_t from = 0; from < sorted.size(); from += kBlockEntries) {
         auto to = sorted.begin() + long(std::min(sorted.size(), from + kBlockEntries));
         blocks.emplace_back(sorted.begin() + long(from), to);
+        fences.push_back(blocks.back().back());
     }
     built = true;
     return Status::ok();
@@ -98,9 +101,9 @@ Status IndexData::build(Table &table)
 
 size_t IndexData::blockFor(const Entry &e) const
 {
-    auto it = std::partition_point(blocks.begin(), blocks.end(),
-                                   [&](const std::vector<Entry> &b) { return less(b.back(), e); });
-    return size_t(it - blocks.begin());
+    auto it =
+        std::partition_point(fences.begin(), fences.end(), [&](const Entry &last) { return less(last, e); });
+    return size_t(it - fences.begin());
 }
 
 IndexData::Position IndexData::positionOf(uint32_t recno) const
@@ -119,18 +122,18 @@ IndexData::Position IndexData::lowerBound(const uint8_t *key, size_t length) con
 {
     size_t n = std::min(length, size_t(keyLength()));
     auto below = [&](const Entry &e) { return std::memcmp(keyOf(e.recno), key, n) < 0; };
-    auto b = std::partition_point(blocks.begin(), blocks.end(),
-                                  [&](const std::vector<Entry> &block) { return below(block.back()); });
-    if (b == blocks.end())
+    const size_t b = size_t(std::partition_point(fences.begin(), fences.end(), below) - fences.begin());
+    if (b == blocks.size())
         return end();
-    auto it = std::partition_point(b->begin(), b->end(), below);
-    return {size_t(b - blocks.begin()), size_t(it - b->begin())};
+    auto it = std::partition_point(blocks[b].begin(), blocks[b].end(), below);
+    return {b, size_t(it - blocks[b].begin())};
 }
 
 void IndexData::insert(const Entry &e)
 {
     if (blocks.empty()) {
         blocks.push_back({e});
+        fences.push_back(e);
         return;
     }
     size_t b = std::min(blockFor(e), blocks.size() - 1);
@@ -138,9 +141,12 @@ void IndexData::insert(const Entry &e)
     auto it = std::lower_bound(block.begin(), block.end(), e,
                                [this](const Entry &x, const Entry &y) { return less(x, y); });
     block.insert(it, e);
+    fences[b] = block.back();
     if (block.size() >= 2 * kBlockEntries) {
         std::vector<Entry> upper(block.begin() + long(kBlockEntries), block.end());
         block.resize(kBlockEntries);
+        fences[b] = block.back();
+        fences.insert(fences.begin() + long(b) + 1, upper.back());
         blocks.insert(blocks.begin() + long(b) + 1, std::move(upper));
     }
 }
@@ -149,8 +155,12 @@ void IndexData::erase(Position p)
 {
     std::vector<Entry> &block = blocks[p.block];
     block.erase(block.begin() + long(p.index));
-    if (block.empty())
+    if (block.empty()) {
         blocks.erase(blocks.begin() + long(p.block));
+        fences.erase(fences.begin() + long(p.block));
+    } else {
+        fences[p.block] = block.back();
+    }
 }
 
 void IndexData::update(uint32_t recno, const uint8_t *record)

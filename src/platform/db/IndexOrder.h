@@ -27,10 +27,13 @@ struct IndexData {
     static Entry makeEntry(const uint8_t *key, int length, uint32_t recno);
     std::vector<uint8_t> keys; // length() bytes per record, record n at (n-1)*length()
 
-    // The sorted entries are cut into blocks of a few thousand, none empty,
+    // The sorted entries are cut into blocks of a few hundred, none empty,
     // so that a write moves the entries of one block, not of the whole table.
-    static constexpr size_t kBlockEntries = 2048;
+    static constexpr size_t kBlockEntries = 256;
     std::vector<std::vector<Entry>> blocks;
+    // The last entry of each block, side by side: the search for a block
+    // reads this one array instead of every block.
+    std::vector<Entry> fences;
 
     // A place in the sorted entries; block == blocks.size() is past the last.
     struct Position {
