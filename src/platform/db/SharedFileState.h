@@ -5,7 +5,7 @@
 
 #include "platform/db/IndexOrder.h"
 #include "platform/db/ValueIndex.h"
-#include "platform/os/FileSystem.h"
+#include "platform/os/File.h"
 
 #include <chrono>
 #include <cstdint>

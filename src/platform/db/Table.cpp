@@ -479,7 +479,7 @@ Status Table::readSignature(uint8_t (&prefix)[8], bool *changed)
     FileSignature sig;
     sig.recordCount = dbf::decodeCount(prefix + 4);
     std::memcpy(sig.date, prefix + 1, 3);
-    if (auto stamp = os::fileStamp(m_impl->file.path()))
+    if (auto stamp = m_impl->file.stamp())
         sig.stamp = *stamp;
     if (!m_shared->knownValid || !(sig == m_shared->known)) {
         if (m_shared->knownValid) {
@@ -579,7 +579,7 @@ Status Table::readCountFromDisk(uint32_t *count)
 // Notes our own write so other Tables on the file drop their windows while
 // ours stays, and records the file's new signature.
 static void noteOwnWrite(SharedFileState &shared, uint64_t &ourGeneration, const dbf::Header &header,
-                         const std::string &path)
+                         const os::File &file)
 {
     ++shared.writeGeneration;
     ourGeneration = shared.writeGeneration;
@@ -588,7 +588,7 @@ static void noteOwnWrite(SharedFileState &shared, uint64_t &ourGeneration, const
     sig.date[0] = uint8_t(header.lastUpdate.year >= 1900 ? header.lastUpdate.year - 1900 : 0);
     sig.date[1] = uint8_t(header.lastUpdate.month);
     sig.date[2] = uint8_t(header.lastUpdate.day);
-    if (auto stamp = os::fileStamp(path))
+    if (auto stamp = file.stamp())
         sig.stamp = *stamp;
     shared.known = sig;
     shared.knownValid = true;
@@ -611,11 +611,12 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         if (Status s = flushAppends(); !s)
             return s;
     }
-    // Walking on from the window reads a large block; a jump (goTo, seek)
-    // reads a small one.
+    // Walking on from the window reads a large block; a jump (goTo, seek,
+    // the top of a table just opened) reads a small one, so that opening a
+    // table to look one record up costs no more than that record's page.
     bool forward = im.windowCount && recno == im.windowFirst + im.windowCount;
     bool backward = im.windowCount && recno + 1 == im.windowFirst;
-    size_t bytes = forward || backward || recno == 1 ? kWindowBytes : kJumpBytes;
+    size_t bytes = forward || backward ? kWindowBytes : kJumpBytes;
     uint32_t per = std::max<uint32_t>(1, uint32_t(bytes / m_header.recordLength));
     uint32_t first = recno;
     // Walking backwards: put the record at the end of the window.
@@ -691,7 +692,7 @@ Status Table::storeCurrent()
             std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
     return Status::ok();
 }
@@ -733,12 +734,12 @@ Status Table::flushAppends()
         im.pendingCount = 0;
         im.pending.clear();
         wrote = false;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
     if (wrote) {
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
     return Status::ok();
 }
@@ -816,7 +817,7 @@ Status Table::pack()
     m_tail = {};
     im.windowCount = 0;
     m_shared->dropIndexes();
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     return goTop();
 }
 
@@ -1519,7 +1520,7 @@ Status Table::append(std::chrono::milliseconds wait)
         return unlocked;
     m_tail = {};
     m_shared->update(recno, m_blank.data());
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     m_recno = recno;
     m_record = m_blank;
     m_eof = m_bof = false;
@@ -1555,7 +1556,7 @@ Result<TailRepair> Table::repairTail()
             return s;
         im.windowCount = 0;
         m_shared->dropIndexes();
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
         m_warnings.clear();
         auto now = im.file.size();
         if (!now)

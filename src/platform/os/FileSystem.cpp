@@ -155,16 +155,6 @@ Result<TimePoint> modificationTime(std::string_view path)
     return toTimePoint(st->st_mtim);
 }
 
-Result<FileStamp> fileStamp(std::string_view path)
-{
-    auto st = statFollow(path);
-    if (!st)
-        return st.status();
-    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
-    return FileStamp{uint64_t(st->st_dev), uint64_t(st->st_ino), uint64_t(st->st_size), ns(st->st_mtim),
-                     ns(st->st_ctim)};
-}
-
 Result<TimePoint> creationTime(std::string_view path)
 {
     const std::string resolved = resolvePath(path);

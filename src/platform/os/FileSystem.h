@@ -24,17 +24,6 @@ Result<uint64_t> fileSize(std::string_view path);
 // it: the nearest existing folder above a missing path counts).
 Result<uint64_t> freeSpace(std::string_view path);
 Result<TimePoint> modificationTime(std::string_view path);
-// What changes whenever a file is written or replaced by another one: its
-// place on the disk, its size and its modification and status-change times.
-struct FileStamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
-};
-Result<FileStamp> fileStamp(std::string_view path);
 // The birth time where the file system keeps one; otherwise the earliest of
 // the status-change and modification times.
 Result<TimePoint> creationTime(std::string_view path);
