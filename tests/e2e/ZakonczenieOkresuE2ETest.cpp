@@ -6,6 +6,7 @@
 #include "Tabele.h"
 #include "ZvRun.h"
 
+#include "platform/runtime/Date.h"
 #include "support/PdfTools.h"
 #include "support/SmtpServer.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace zv::e2e {
 namespace {
@@ -113,6 +115,19 @@ std::vector<Firma> firmy()
     };
 }
 
+// The company's year 2026 as the other modules left it.
+void zapiszFirme(const fs::path &dane, const Firma &f)
+{
+    std::string blad;
+    Wiersz firma = {
+        {"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value("Firma Żółw Jan Nowak")},
+        {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
+    firma.insert(f.firma.begin(), f.firma.end());
+    ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
+    for (const auto &[tabela, wiersze] : f.tabele)
+        ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
+}
+
 std::vector<std::string> plikiW(const fs::path &folder)
 {
     std::vector<std::string> out;
@@ -130,14 +145,7 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         SCOPED_TRACE(f.nazwa);
         ProgramFolder prog(std::string("zamkniecie-") + f.nazwa);
         const fs::path dane = prog.dataRoot();
-        std::string blad;
-        Wiersz firma = {
-            {"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value("Firma Żółw Jan Nowak")},
-            {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
-        firma.insert(f.firma.begin(), f.firma.end());
-        ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
-        for (const auto &[tabela, wiersze] : f.tabele)
-            ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(dane, f));
 
         const fs::path poczta = prog.path() / "serwer";
         zv::testing::SmtpServer server(poczta.string(), "konto", "hasło serwera");
@@ -190,11 +198,101 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         const std::string parsed = zv::testing::parsedMessage(received[0], zalaczniki.string());
         EXPECT_NE(parsed.find("header:From=biuro@example.com\n"), std::string::npos) << parsed;
         EXPECT_EQ(plikiW(zalaczniki).size(), f.pliki.size() + 1) << parsed; // and the message itself
-        for (const std::string &plik : f.pliki)
+        for (const std::string &plik : f.pliki) {
             EXPECT_NE(parsed.find("file:" + plik + "="), std::string::npos) << plik << "\n" << parsed;
+            if (plik.ends_with(".pdf")) {
+                EXPECT_TRUE(zv::testing::pdfText((zalaczniki / plik).string(), kPassword)) << plik;
+                EXPECT_FALSE(zv::testing::pdfText((zalaczniki / plik).string(), "")) << plik;
+            }
+        }
 
         // Nothing of the run stays in the temporary folder.
         EXPECT_EQ(plikiW(tmp), std::vector<std::string>{}) << r.transcriptText();
+    }
+}
+
+TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
+{
+    // The book-keeping company with an unsent journal entry and an account
+    // the portal does not know yet; the portal knows an account that is gone.
+    Firma f = firmy()[0];
+    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK 1")},
+                             {"UID", Value("u1")},
+                             {"UID_SYNC", Value(0)},
+                             {"DATA", Date::fromYmd(2026, 3, 5)},
+                             {"MIES_KS", Value(3)}}};
+    f.tabele["KONTA"] = {{{"KONTO", Value("100")}, {"NAZWA", Value("Kasa")}}};
+    struct Case {
+        const char *nazwa;
+        std::string portal;      // Portal.ini
+        std::string odpowiedzi;  // after "Portal"
+        std::vector<std::string> odebrane, pokazane;
+        int miesiac;     // the accounting month after the run
+        bool zamkniety;  // the closing date stored
+    };
+    const std::string pytanie = "PYTANIE: Czy chcesz teraz zamknąć okres księgowy? => ";
+    const Case cases[] = {
+        {"zalogowany",
+         "[Portal]\nZalogowany=tak\n",
+         "answer yes\n",
+         {"0001-PatchCompanySetting-2026.txt", "0002-AddLedgerAccount-2026.txt",
+          "0003-DeleteLedgerAccount-2026-999.txt", "0004-PatchLedgerEntry-u1.txt",
+          "0005-DeleteLedgerResults-2026-03.txt"},
+         {pytanie + "tak"},
+         4,
+         true},
+        {"odmowa",
+         "[Portal]\nZalogowany=tak\nOdmowa=PatchLedgerEntry\n",
+         "",
+         {"0001-PatchCompanySetting-2026.txt", "0002-AddLedgerAccount-2026.txt",
+          "0003-DeleteLedgerAccount-2026-999.txt"},
+         {"NIEPOWODZENIE: Nie można zsynchronizować dokumentu"},
+         3,
+         false},
+        {"niezalogowany", "[Portal]\nZalogowany=nie\n", "answer no\n", {}, {pytanie + "nie"}, 4, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        ProgramFolder prog(std::string("zamkniecie-portal-") + c.nazwa);
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+        std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
+            << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        const fs::path portal = prog.path() / "portal";
+        fs::create_directories(portal);
+        std::ofstream(portal / "Portal.ini", std::ios::binary) << c.portal;
+        std::ofstream(portal / "KontaKsiegowe-2026.txt", std::ios::binary)
+            << "[KONTO]\r\nKONTO=999\r\nNAZWA=Dawne\r\n";
+        const std::string okno = "window \"Zakończ okres księgowy\"\n";
+        RunResult r = prog.run({},
+                               "answer no\n" // data-recovery contact settings
+                               "window \"Zelvora \\\"Vintrel\\\"\"\n"
+                               "press \"Zakończenie okresu\"\n" +
+                                   okno + "press \"Przygotuj\"\nshow list\npress \"Portal\"\n" + c.odpowiedzi +
+                                   (c.miesiac == 3 ? okno + "close\n" : std::string()) +
+                                   "window \"Zelvora \\\"Vintrel\\\"\"\nshow\nclose\nanswer no\n",
+                               "2026-04-10", {{"ZV_PORTAL", portal.string()}});
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &line : c.pokazane)
+            EXPECT_TRUE(r.shows(line)) << line << "\n" << r.transcriptText();
+        std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
+        std::vector<std::string> tekstowe;
+        std::copy_if(odebrane.begin(), odebrane.end(), std::back_inserter(tekstowe), [](const std::string &p) {
+            return p.find("PostLedgerResult") == std::string::npos;
+        });
+        EXPECT_EQ(tekstowe, c.odebrane) << r.transcriptText();
+        // The ticked results follow the entries only when the portal took them.
+        EXPECT_EQ(odebrane.size() > tekstowe.size(), c.miesiac == 4 && !c.odebrane.empty()) << r.transcriptText();
+        if (c.odebrane.size() > 3) {
+            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3]).rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
+                      0u);
+        }
+        // The main window shows the accounting month the run left.
+        const std::string okres = c.miesiac == 4 ? "Kwi '26" : "Mar '26";
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
+            return line.find("WDGTOOLBARSTATIC - \"" + okres + "\"") != std::string::npos;
+        })) << okres << "\n" << r.transcriptText();
+        const std::string ustawienia = readFile(prog.dataRoot() / "UstawieniaFirmy.ini");
+        EXPECT_EQ(ustawienia.find("ZAMK_DATA=") != std::string::npos, c.zamkniety) << ustawienia;
     }
 }
 
