@@ -261,7 +261,7 @@ Status MemoFile::closeLastMemo(uint32_t &target)
     return m_file.writeAt(*size, &end, 1);
 }
 
-Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
+Result<uint32_t> MemoFile::write(std::string_view bytes)
 {
     std::vector<uint8_t> image;
     switch (m_kind) {
@@ -293,24 +293,14 @@ Result<uint32_t> MemoFile::write(std::string_view bytes, uint32_t oldBlock)
     uint32_t blocks = uint32_t((image.size() + m_blockSize - 1) / m_blockSize);
     image.resize(size_t(blocks) * m_blockSize, 0);
 
-    // Reuse the old blocks when the new text needs no more of them.
-    uint32_t target = 0;
-    if (oldBlock >= firstBlock() && oldBlock < m_nextFree) {
-        auto old = extent(oldBlock);
-        if (old && *old > 0 && blocks <= (*old + m_blockSize - 1) / m_blockSize)
-            target = oldBlock;
-    }
-    if (target != 0) {
-        if (Status s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size()); !s)
-            return s;
-        return target;
-    }
+    // A block two records of a damaged file share keeps the other's text too;
+    // packing the table gives the space of replaced texts back.
     // New blocks: other processes append to the same file, so the next free
     // block is read again under the memo file's append lock.
     if (Status s = m_file.lock(kAppendLockOffset, 1, os::LockKind::Exclusive, kAppendLockWait); !s)
         return s;
     Status s = readNextFree();
-    target = m_nextFree;
+    uint32_t target = m_nextFree;
     if (s && m_kind != dbf::MemoKind::Fox)
         s = closeLastMemo(target);
     if (s)

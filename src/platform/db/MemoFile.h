@@ -31,9 +31,10 @@ public:
     // The stored bytes of the memo starting at `block`, without the block
     // header and end marks.
     Result<std::string> read(uint32_t block) const;
-    // Stores `bytes` and returns the block that now holds them: the old
-    // blocks when the text still fits there, otherwise new ones at the end.
-    Result<uint32_t> write(std::string_view bytes, uint32_t oldBlock);
+    // Stores `bytes` in new blocks at the end and returns the first of them.
+    // Old blocks are never written over: the record names its old text until
+    // it is rewritten, so a write cut short loses nothing.
+    Result<uint32_t> write(std::string_view bytes);
 
     Status sync() { return m_file.sync(); }
     Status close() { return m_file.close(); }

@@ -1410,10 +1410,9 @@ Status Table::setMemo(int field, std::string_view utf8)
                                        ": the text holds characters that code page " +
                                        std::string(codePageName(m_header.codePage)) + " cannot store");
     uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
-    uint32_t old = dbf::memoBlock(slot, f.length);
     uint32_t block = 0;
     if (!bytes.bytes.empty()) {
-        auto written = m_impl->memo.write(bytes.bytes, old);
+        auto written = m_impl->memo.write(bytes.bytes);
         if (!written)
             return written.status().kind() == Status::Kind::InvalidArgument ? written.status()
                                                                             : fail(written.status());

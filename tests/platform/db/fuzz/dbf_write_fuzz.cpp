@@ -53,7 +53,8 @@ std::vector<std::string> snapshot(Table &t, uint32_t count)
 }
 
 // Every record that read back before reads back the same.
-bool keptAsTheyWere(const std::vector<std::string> &before, const std::vector<std::string> &after, size_t from)
+bool keptAsTheyWere(const std::vector<std::string> &before, const std::vector<std::string> &after,
+                    size_t from)
 {
     for (size_t r = from; r < before.size(); ++r)
         if (before[r] != kUnreadable && after[r] != before[r])
