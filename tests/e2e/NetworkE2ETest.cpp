@@ -213,9 +213,11 @@ TEST(NetworkE2E, ARunCanUseAListOfUsersOfItsOwn)
     EXPECT_TRUE(ola.shows(kRefused + "Otworzenie okna \"Firma\"")) << ola.transcriptText();
     EXPECT_TRUE(fs::exists(share.dataRoot() / "Opcje.ini"));
     // ... and the share's own user is unknown.
-    RunResult anna = prog.run({"-n", "-e"}, share.login("anna", "a1") + "press \"Anuluj\"\n", "2026-06-15", env);
+    RunResult anna =
+        prog.run({"-n", "-e"}, share.login("anna", "a1") + "press \"Anuluj\"\n", "2026-06-15", env);
     EXPECT_EQ(anna.exitCode, 1) << anna.transcriptText();
-    EXPECT_TRUE(anna.shows("NIEPOWODZENIE: Nieprawidłowa nazwa użytkownika lub hasło.")) << anna.transcriptText();
+    EXPECT_TRUE(anna.shows("NIEPOWODZENIE: Nieprawidłowa nazwa użytkownika lub hasło."))
+        << anna.transcriptText();
 }
 
 TEST(NetworkE2E, FourWorkstationsStartingTogetherCompleteTheReferenceDataOnce)

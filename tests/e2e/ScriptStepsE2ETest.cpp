@@ -130,17 +130,18 @@ TEST(ScriptStepsE2E, TheMainWindowsTitleFollowsTheCompanysName)
     makeCompany(prog, {});
     // A new full name in the company editor reopens the company, and the
     // open main window takes the name into its title.
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
-                                   "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
-                                   "set \"Nazwa pełna\" \"Usługi Odnowione\"\npress \"OK\"\n" +
-                                   script::mainWindow("Usługi Odnowione") + "close\n" + script::noBackupAtExit);
+    RunResult r =
+        prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
+                         "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                         "set \"Nazwa pełna\" \"Usługi Odnowione\"\npress \"OK\"\n" +
+                         script::mainWindow("Usługi Odnowione") + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows("TYTUL: " + mainWindowTitle("Usługi Testowe") + " => " +
-                        mainWindowTitle("Usługi Odnowione")))
+    EXPECT_TRUE(
+        r.shows("TYTUL: " + mainWindowTitle("Usługi Testowe") + " => " + mainWindowTitle("Usługi Odnowione")))
         << r.transcriptText();
     // The title is announced once, when the window opens with it.
-    EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(), "OKNO: " + mainWindowTitle("Usługi Testowe")),
-              1)
+    EXPECT_EQ(
+        std::count(r.transcript.begin(), r.transcript.end(), "OKNO: " + mainWindowTitle("Usługi Testowe")), 1)
         << r.transcriptText();
 }
 

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 const char *const kNip = "5260001246";
 const char *const kPassword = "Hasło okresu ŁÓDŹ";
+const std::string kFirma = "Firma Żółw Jan Nowak";
 
 // The stored ZUS table of an owner for March (the payroll computation's
 // figures of a full base in 2026).
@@ -119,9 +120,8 @@ std::vector<Firma> firmy()
 void zapiszFirme(const fs::path &dane, const Firma &f)
 {
     std::string blad;
-    Wiersz firma = {
-        {"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value("Firma Żółw Jan Nowak")},
-        {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
+    Wiersz firma = {{"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value(kFirma)},
+                    {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
     firma.insert(f.firma.begin(), f.firma.end());
     ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
     for (const auto &[tabela, wiersze] : f.tabele)
@@ -161,18 +161,13 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         const fs::path tmp = prog.path() / "tmp";
         fs::create_directories(tmp);
         const std::string okno = "window \"Zakończ okres księgowy\"\n";
-        RunResult r =
-            prog.run({},
-                     "answer no\n" // data-recovery contact settings
-                     "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                     "press \"Zakończenie okresu\"\n" +
-                         okno + "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
-                         "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" + okno +
-                         "close\n"
-                         "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                         "close\n"
-                         "answer no\n", // the exit run's backup offer
-                     "2026-04-10", {{"TMPDIR", tmp.string()}});
+        const std::string glowne = script::mainWindow(kFirma);
+        RunResult r = prog.run({},
+                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                                   "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
+                                   "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
+                                   okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                               "2026-04-10", {{"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows("KATALOG: Zapisz dokumenty okresu => " + cel.string())) << r.transcriptText();
         EXPECT_TRUE(r.shows("POWIADOMIENIE: Wysłano \"Dokumenty za Marzec 2026\" na adres firma@example.com"))
@@ -224,11 +219,11 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
     f.tabele["KONTA"] = {{{"KONTO", Value("100")}, {"NAZWA", Value("Kasa")}}};
     struct Case {
         const char *nazwa;
-        std::string portal;      // Portal.ini
-        std::string odpowiedzi;  // after "Portal"
+        std::string portal;     // Portal.ini
+        std::string odpowiedzi; // after "Portal"
         std::vector<std::string> odebrane, pokazane;
-        int miesiac;     // the accounting month after the run
-        bool zamkniety;  // the closing date stored
+        int miesiac;    // the accounting month after the run
+        bool zamkniety; // the closing date stored
     };
     const std::string pytanie = "PYTANIE: Czy chcesz teraz zamknąć okres księgowy? => ";
     const Case cases[] = {
@@ -245,7 +240,7 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
          "[Portal]\nZalogowany=tak\nOdmowa=PatchLedgerEntry\n",
          "",
          {"0001-PatchCompanySetting-2026.txt", "0002-AddLedgerAccount-2026.txt",
-          "0003-DeleteLedgerAccount-2026-999.txt"},
+          "0003-DeleteLedgerAccount-2026-999.txt", "0004-DeleteLedgerResults-2026-03.txt"},
          {"NIEPOWODZENIE: Nie można zsynchronizować dokumentu"},
          3,
          false},
@@ -263,34 +258,37 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
         std::ofstream(portal / "KontaKsiegowe-2026.txt", std::ios::binary)
             << "[KONTO]\r\nKONTO=999\r\nNAZWA=Dawne\r\n";
         const std::string okno = "window \"Zakończ okres księgowy\"\n";
+        const std::string glowne = script::mainWindow(kFirma);
         RunResult r = prog.run({},
-                               "answer no\n" // data-recovery contact settings
-                               "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                               "press \"Zakończenie okresu\"\n" +
-                                   okno + "press \"Przygotuj\"\nshow list\npress \"Portal\"\n" + c.odpowiedzi +
-                                   (c.miesiac == 3 ? okno + "close\n" : std::string()) +
-                                   "window \"Zelvora \\\"Vintrel\\\"\"\nshow\nclose\nanswer no\n",
+                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                                   "press \"Przygotuj\"\nshow list\npress \"Portal\"\n" + c.odpowiedzi +
+                                   (c.miesiac == 3 ? okno + "close\n" : std::string()) + glowne +
+                                   "show\nclose\n" + script::noBackupAtExit,
                                "2026-04-10", {{"ZV_PORTAL", portal.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         for (const std::string &line : c.pokazane)
             EXPECT_TRUE(r.shows(line)) << line << "\n" << r.transcriptText();
         std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
         std::vector<std::string> tekstowe;
-        std::copy_if(odebrane.begin(), odebrane.end(), std::back_inserter(tekstowe), [](const std::string &p) {
-            return p.find("PostLedgerResult") == std::string::npos;
-        });
+        std::copy_if(odebrane.begin(), odebrane.end(), std::back_inserter(tekstowe),
+                     [](const std::string &p) { return p.find("PostLedgerResult") == std::string::npos; });
         EXPECT_EQ(tekstowe, c.odebrane) << r.transcriptText();
-        // The ticked results follow the entries only when the portal took them.
-        EXPECT_EQ(odebrane.size() > tekstowe.size(), c.miesiac == 4 && !c.odebrane.empty()) << r.transcriptText();
-        if (c.odebrane.size() > 3) {
-            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3]).rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
+        // The ticked results follow, a refused entry notwithstanding.
+        EXPECT_EQ(odebrane.size() > tekstowe.size(), !c.odebrane.empty()) << r.transcriptText();
+        if (c.miesiac == 4 && !c.odebrane.empty()) {
+            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3])
+                          .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
                       0u);
         }
         // The main window shows the accounting month the run left.
         const std::string okres = c.miesiac == 4 ? "Kwi '26" : "Mar '26";
-        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
-            return line.find("WDGTOOLBARSTATIC - \"" + okres + "\"") != std::string::npos;
-        })) << okres << "\n" << r.transcriptText();
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                [&](const std::string &line) {
+                                    return line.find("WDGTOOLBARSTATIC - \"" + okres + "\"") !=
+                                           std::string::npos;
+                                }))
+            << okres << "\n"
+            << r.transcriptText();
         const std::string ustawienia = readFile(prog.dataRoot() / "UstawieniaFirmy.ini");
         EXPECT_EQ(ustawienia.find("ZAMK_DATA=") != std::string::npos, c.zamkniety) << ustawienia;
     }

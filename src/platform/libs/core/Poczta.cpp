@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Secrets.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Smtp.h"
@@ -27,6 +28,15 @@ std::string tekst(std::string_view name)
     return v.isText() ? text::trim(v.asText()) : std::string();
 }
 
+// The options show passwords masked when read by name.
+std::string haslo(std::string_view name)
+{
+    const Value *o = globals().find("Opcje");
+    const auto *keeper =
+        o && o->isObject() ? dynamic_cast<const KeepsSecrets *>(o->asObject().get()) : nullptr;
+    return keeper ? keeper->secret(name) : std::string();
+}
+
 } // namespace
 
 bool UstawieniaPoczty::skonfigurowane() const
@@ -44,8 +54,7 @@ UstawieniaPoczty ustawieniaPocztyZOpcji()
     const Value tls = opcja("lPocztaTLS");
     u.lTLS = !tls.isLogical() || tls.asLogical();
     u.cUzytkownik = tekst("cPocztaUzytkownik");
-    const Value haslo = opcja("cPocztaHaslo");
-    u.cHaslo = haslo.isText() ? haslo.asText() : std::string();
+    u.cHaslo = haslo("cPocztaHaslo");
     u.cNadawca = tekst("cPocztaNadawca");
     const Value podpis = opcja("cPocztaPodpis");
     u.cPodpis = podpis.isText() ? podpis.asText() : std::string();

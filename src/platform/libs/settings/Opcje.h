@@ -19,6 +19,7 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Secrets.h"
 #include "platform/runtime/Status.h"
 
 #include <map>
@@ -30,7 +31,7 @@ namespace zv {
 
 class Window;
 
-class Opcje : public Object {
+class Opcje : public Object, public KeepsSecrets {
 public:
     Opcje();
 
@@ -44,6 +45,7 @@ public:
     void set(std::string_view member, const Value &value) override;
     Value send(std::string_view message, const Args &args = {}) override;
     bool respondsTo(std::string_view message) const override;
+    std::string secret(std::string_view member) const override { return text(member); }
 
     static constexpr const char *kFileName = "Opcje.ini";
     static constexpr const char *kMaskedSecret = "********";
