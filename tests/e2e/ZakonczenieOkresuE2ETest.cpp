@@ -128,6 +128,17 @@ void zapiszFirme(const fs::path &dane, const Firma &f)
         ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
 }
 
+// The options: the mail account on the local server, the period's password,
+// March 2026 the working month.
+void zapiszOpcje(const fs::path &dane, int port, const std::string &haslo)
+{
+    std::ofstream(dane / "Opcje.ini", std::ios::binary)
+        << "[Opcje]\ncPocztaSerwer=127.0.0.1\nnPocztaPort=" << port
+        << "\nlPocztaTLS=.F.\ncPocztaUzytkownik=konto\ncPocztaHaslo=" << haslo
+        << "\ncPocztaNadawca=biuro@example.com\ncZakonczOkresKsiegowyHaslo=" << kPassword
+        << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+}
+
 std::vector<std::string> plikiW(const fs::path &folder)
 {
     std::vector<std::string> out;
@@ -150,11 +161,7 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         const fs::path poczta = prog.path() / "serwer";
         zv::testing::SmtpServer server(poczta.string(), "konto", "hasło serwera");
         ASSERT_GT(server.port(), 0);
-        std::ofstream(dane / "Opcje.ini", std::ios::binary)
-            << "[Opcje]\ncPocztaSerwer=127.0.0.1\nnPocztaPort=" << server.port()
-            << "\nlPocztaTLS=.F.\ncPocztaUzytkownik=konto\ncPocztaHaslo=hasło serwera\n"
-               "cPocztaNadawca=biuro@example.com\ncZakonczOkresKsiegowyHaslo="
-            << kPassword << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        zapiszOpcje(dane, server.port(), "hasło serwera");
 
         const fs::path cel = prog.path() / "Dokumenty marca";
         fs::create_directories(cel);
@@ -204,6 +211,31 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         // Nothing of the run stays in the temporary folder.
         EXPECT_EQ(plikiW(tmp), std::vector<std::string>{}) << r.transcriptText();
     }
+}
+
+TEST(ZakonczenieOkresuE2E, AMailTheServerRefusesIsReportedWithItsAnswer)
+{
+    ProgramFolder prog("zamkniecie-odmowa-poczty");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), firmy()[0]));
+    zv::testing::SmtpServer server((prog.path() / "serwer").string(), "konto", "hasło serwera");
+    ASSERT_GT(server.port(), 0);
+    zapiszOpcje(prog.dataRoot(), server.port(), "stare hasło");
+    const std::string glowne = script::mainWindow(kFirma), okno = "window \"Zakończ okres księgowy\"\n";
+    RunResult r =
+        prog.run({},
+                 script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                     "press \"Przygotuj\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
+                     okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                 "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    const std::string blad =
+        "NIEPOWODZENIE: Wystąpił problem z wysłaniem \"Dokumenty za Marzec 2026\" na adres "
+        "firma@example.com\\r\\n\\r\\n";
+    EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
+        return line.rfind(blad, 0) == 0 && line.find("Odpowiedź serwera: 535") != std::string::npos &&
+               line.find("stare hasło") == std::string::npos;
+    })) << r.transcriptText();
+    EXPECT_TRUE(server.messages().empty());
 }
 
 TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
