@@ -55,6 +55,7 @@ struct Firma {
     std::map<std::string, std::vector<Wiersz>> tabele; // besides FIRMA
     Wiersz firma;                                      // FIRMA columns besides the common ones
     std::vector<std::string> pliki;                    // the files the close produces
+    std::vector<std::string> wiersze;                  // rows with their amount and due date
 };
 
 std::vector<Firma> firmy()
@@ -84,12 +85,19 @@ std::vector<Firma> firmy()
          {"PIT-5 2026-03 Nowak Jan.pdf", "Podatkowa Księga Przychodów i Rozchodów 03-2026.pdf",
           "Podatkowa Księga Przychodów i Rozchodów - sumy 03-2026.pdf", "VAT-8 2026-03.pdf",
           "VAT-8 2026-03.xml", "UPO VAT-8 2026-03.pdf", "UPO VAT-8 2026-03.xml",
-          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"}},
+          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
+         // 12 % of 60 000 less the costs and the social contributions, less 3 600 zł.
+         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185 | T | 20.04.2026 |",
+          "VAT (VAT-8) | VAT-8 2026-03.pdf | 230.00 | T | 27.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
         {"ryczalt",
          {{"WSPOLNIK", {wspolnik(1)}}, {"WPISY", {wpis("FV/1/03", {{"RYCZALT7", Value(30000)}})}}},
          {{"RYCZALT", Value(true)}},
          {"Ewidencja przychodów 03-2026.pdf", "Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf",
-          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"}},
+          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
+         // 8,5 % of the revenue less the social and half the health contributions.
+         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380 | T | 20.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
         {"pracownicy",
          {{"WSPOLNIK", {wspolnik(2)}},
           {"WPISY",
@@ -112,7 +120,11 @@ std::vector<Firma> firmy()
           "Podatkowa Księga Przychodów i Rozchodów - sumy 03-2026.pdf",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS RCA 2026-03 01 - NOWAK JAN.pdf",
           "ZUS RCA 2026-03 01 - NOWAK JAN.xml", "ZUS DRA 2026-03 01 - pracownicy.pdf",
-          "ZUS DRA 2026-03 01 - pracownicy.xml"}},
+          "ZUS DRA 2026-03 01 - pracownicy.xml"},
+         // 19 % of the income less the social and the health contributions.
+         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448 | T | 20.04.2026 |",
+          "PIT (PIT-4) | PIT-4 2026-03.pdf |  | T |  |",
+          "ZUS | ZUS DRA 2026-03 01 - pracownicy.pdf | 4500.00 | T | 20.04.2026 |"}},
     };
 }
 
@@ -169,13 +181,23 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         fs::create_directories(tmp);
         const std::string okno = "window \"Zakończ okres księgowy\"\n";
         const std::string glowne = script::mainWindow(kFirma);
-        RunResult r = prog.run({},
-                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
-                                   "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
-                                   "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
-                                   okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
-                               "2026-04-10", {{"TMPDIR", tmp.string()}});
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                         "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() +
+                         "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" + okno +
+                         "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                     "2026-04-10", {{"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &wiersz : f.wiersze) {
+            EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                    [&](const std::string &line) {
+                                        return line.rfind("WIERSZ ", 0) == 0 &&
+                                               line.find(wiersz) != std::string::npos;
+                                    }))
+                << wiersz << "\n"
+                << r.transcriptText();
+        }
         EXPECT_TRUE(r.shows("KATALOG: Zapisz dokumenty okresu => " + cel.string())) << r.transcriptText();
         EXPECT_TRUE(r.shows("POWIADOMIENIE: Wysłano \"Dokumenty za Marzec 2026\" na adres firma@example.com"))
             << r.transcriptText();
