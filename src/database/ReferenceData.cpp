@@ -262,10 +262,11 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             if (Status s = t->refresh(); !s)
                 throw RuntimeError(s.message());
             body(*t, notices);
+            RECUNLOCK();
         } catch (const std::exception &e) {
+            // A failed write shows below; the closing releases the locks.
             Diagnostyka::instance()->raportujBlad(e);
         }
-        RECUNLOCK();
         written = t->flush();
     }
     // A write that failed inside the step (a full disk, an I/O error) shows

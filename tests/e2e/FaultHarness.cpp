@@ -186,20 +186,7 @@ std::vector<std::string> missingRecords(const std::vector<std::string> &before,
 
 std::string firstStartScript()
 {
-    return std::string("window \"Pierwszy start\"\n"
-                       "press \"Nowa firma\"\n"
-                       "window \"Tworzenie nowej firmy\"\n"
-                       "press \"Pomiń\"\n"
-                       "window \"Tworzenie nowej firmy\"\n"
-                       "set \"Nazwa skrócona\" \"Usługi\"\n"
-                       "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
-                       "set \"NIP\" \"1234563218\"\n"
-                       "set \"REGON\" \"123456785\"\n"
-                       "pick \"Urząd skarbowy\" 1\n"
-                       "pick \"Forma prawna\" 2\n"
-                       "press \"OK\"\n"
-                       "answer no\n") +
-           kMainWindow + "close\nanswer no\n";
+    return script::newCompany();
 }
 
 void setOption(const fs::path &dataRoot, const std::string &name, const std::string &value)

@@ -117,16 +117,23 @@ const fs::path &companyTemplate()
     return company.path();
 }
 
-// The options ask nothing at exit once they exist.
 // A start that only runs the database run and ends. Options that exist are
 // told not to offer a backup at exit; without them (their save failed)
 // the defaults offer it, and the user declines.
 Step startWithoutQuestions(const ProgramFolder &prog)
 {
-    if (!fs::exists(prog.dataRoot() / "Opcje.ini"))
-        return Step{{"-x"}, "answer no\n"};
-    setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".F.");
-    return Step{{"-x"}, ""};
+    // A restore cut short leaves the options in the root, among the old
+    // files moved aside or among the archive's being moved in: whichever the
+    // next start puts in place asks nothing at exit.
+    const std::string root = prog.dataRoot().string();
+    bool options = false;
+    for (const std::string &folder : {root, root + ".poprzednie", root + ".przywracanie"}) {
+        if (fs::exists(fs::path(folder) / "Opcje.ini")) {
+            setOption(folder, "ArchiwumNaKoncu", ".F.");
+            options = true;
+        }
+    }
+    return options ? Step{{"-x"}, ""} : Step{{"-x"}, "answer no\n"};
 }
 
 // Records of `expected` missing from `actual`, and with `exact` also the

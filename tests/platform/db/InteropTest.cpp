@@ -218,9 +218,9 @@ TEST_P(EditInteropTest, OurEditsOfOtherProgramsTablesReadBackInDbfread)
 
 INSTANTIATE_TEST_SUITE_P(Tables, EditInteropTest, ::testing::Range<size_t>(0, 3));
 
-// dBASE IV memos are written in their own format: a text that outgrows its
-// blocks moves to new ones, one that fits stays, and the memos of the other
-// records are never touched.
+// dBASE IV memos are written in their own format, each new text into new
+// blocks at the end (the old ones stay as they were until a pack), and the
+// memos of the other records are never touched.
 TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
 {
     TestDir dir;
@@ -249,13 +249,17 @@ TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
     }
     EXPECT_EQ(memos, (std::vector<std::string>{longer, "DWA!", "trzy"}));
     ASSERT_TRUE((*t)->goTo(1));
-    EXPECT_EQ((*t)->raw(0), "         4") << "the longer text moved to the end";
+    EXPECT_EQ((*t)->raw(0), "         4") << "the longer text went to the end";
+    ASSERT_TRUE((*t)->goTo(2));
+    EXPECT_EQ((*t)->raw(0), "         6") << "the shorter one too";
     const std::string dbt = test::readBytes(dir / "T.dbt");
-    ASSERT_GE(dbt.size(), 4 * 512u + 8);
+    ASSERT_GE(dbt.size(), 6 * 512u + 12);
     EXPECT_EQ(dbt.substr(4 * 512, 4), std::string("\xFF\xFF\x08\x00", 4));
     EXPECT_EQ(dbt.substr(4 * 512 + 4, 4), test::le32(1008)) << "the length counts the block header";
-    EXPECT_EQ(dbt.substr(2 * 512, 12), std::string("\xFF\xFF\x08\x00", 4) + test::le32(12) + "DWA!");
-    EXPECT_EQ(dbt.substr(0, 4), test::le32(6)) << "next free block";
+    EXPECT_EQ(dbt.substr(6 * 512, 12), std::string("\xFF\xFF\x08\x00", 4) + test::le32(12) + "DWA!");
+    EXPECT_EQ(dbt.substr(2 * 512, 11), std::string("\xFF\xFF\x08\x00", 4) + test::le32(11) + "dwa")
+        << "the old text stays where it was";
+    EXPECT_EQ(dbt.substr(0, 4), test::le32(7)) << "next free block";
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Object.h"
-#include "platform/runtime/Secrets.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Smtp.h"
@@ -28,15 +27,6 @@ std::string tekst(std::string_view name)
     return v.isText() ? text::trim(v.asText()) : std::string();
 }
 
-// The options show passwords masked when read by name.
-std::string haslo(std::string_view name)
-{
-    const Value *o = globals().find("Opcje");
-    const auto *keeper =
-        o && o->isObject() ? dynamic_cast<const KeepsSecrets *>(o->asObject().get()) : nullptr;
-    return keeper ? keeper->secret(name) : std::string();
-}
-
 } // namespace
 
 bool UstawieniaPoczty::skonfigurowane() const
@@ -54,7 +44,13 @@ UstawieniaPoczty ustawieniaPocztyZOpcji()
     const Value tls = opcja("lPocztaTLS");
     u.lTLS = !tls.isLogical() || tls.asLogical();
     u.cUzytkownik = tekst("cPocztaUzytkownik");
-    u.cHaslo = haslo("cPocztaHaslo");
+    // The password member answers masked; the options give it to the
+    // program itself through their "HASLO" message.
+    const Value *o = globals().find("Opcje");
+    const Value haslo = o && o->isObject() && o->asObject()->respondsTo("HASLO")
+                            ? o->asObject()->send("HASLO", {Value("cPocztaHaslo")})
+                            : Value();
+    u.cHaslo = haslo.isText() ? haslo.asText() : std::string();
     u.cNadawca = tekst("cPocztaNadawca");
     const Value podpis = opcja("cPocztaPodpis");
     u.cPodpis = podpis.isText() ? podpis.asText() : std::string();

@@ -19,7 +19,6 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Object.h"
-#include "platform/runtime/Secrets.h"
 #include "platform/runtime/Status.h"
 
 #include <map>
@@ -31,7 +30,7 @@ namespace zv {
 
 class Window;
 
-class Opcje : public Object, public KeepsSecrets {
+class Opcje : public Object {
 public:
     Opcje();
 
@@ -45,10 +44,12 @@ public:
     void set(std::string_view member, const Value &value) override;
     Value send(std::string_view message, const Args &args = {}) override;
     bool respondsTo(std::string_view message) const override;
-    std::string secret(std::string_view member) const override { return text(member); }
 
     static constexpr const char *kFileName = "Opcje.ini";
     static constexpr const char *kMaskedSecret = "********";
+    // The message through which the program's own code reads a password
+    // (its name the argument); a macro text is refused it.
+    static constexpr std::string_view kReadSecret = "HASLO";
 
     // Where the options live: the data root (ending with a separator or not).
     void setDataRoot(std::string dataRoot) { m_dataRoot = std::move(dataRoot); }
