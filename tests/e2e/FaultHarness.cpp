@@ -1,6 +1,8 @@
 #include "FaultHarness.h"
 
 #include "platform/db/Table.h"
+#include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/RuntimeError.h"
@@ -161,6 +163,11 @@ std::vector<std::string> halfMadeFiles(const fs::path &programFolder)
     const fs::path dataRoot = programFolder / "Dane";
     if (fs::exists(dataRoot / "AppBackFile.xml", ec))
         out.push_back((dataRoot / "AppBackFile.xml").string());
+    const RestoreJournal restore(dataRoot.string());
+    for (const std::string &staging : {restore.staging(), restore.previous()}) {
+        if (fs::exists(staging, ec))
+            out.push_back(staging);
+    }
     for (fs::recursive_directory_iterator it(programFolder, ec), end; it != end; it.increment(ec)) {
         if (ec)
             break;
@@ -168,7 +175,7 @@ std::vector<std::string> halfMadeFiles(const fs::path &programFolder)
         const bool temporary =
             name.starts_with(".") && (name.find(".tmp-") != std::string::npos ||
                                       name.find(".part") != std::string::npos || name.ends_with(".zvpart"));
-        if (temporary)
+        if (temporary || name == kYearInCreationMark || name == RestoreJournal::kFileName)
             out.push_back(it->path().string());
     }
     return out;
@@ -186,20 +193,7 @@ std::vector<std::string> missingRecords(const std::vector<std::string> &before,
 
 std::string firstStartScript()
 {
-    return std::string("window \"Pierwszy start\"\n"
-                       "press \"Nowa firma\"\n"
-                       "window \"Tworzenie nowej firmy\"\n"
-                       "press \"Pomiń\"\n"
-                       "window \"Tworzenie nowej firmy\"\n"
-                       "set \"Nazwa skrócona\" \"Usługi\"\n"
-                       "set \"Nazwa pełna\" \"Usługi Testowe\"\n"
-                       "set \"NIP\" \"1234563218\"\n"
-                       "set \"REGON\" \"123456785\"\n"
-                       "pick \"Urząd skarbowy\" 1\n"
-                       "pick \"Forma prawna\" 2\n"
-                       "press \"OK\"\n"
-                       "answer no\n") +
-           kMainWindow + "close\nanswer no\n";
+    return script::newCompany();
 }
 
 void setOption(const fs::path &dataRoot, const std::string &name, const std::string &value)

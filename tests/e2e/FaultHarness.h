@@ -59,7 +59,7 @@ std::vector<std::string> missingRecords(const std::vector<std::string> &before,
                                         const std::vector<std::string> &after);
 
 // The main window's step of a script.
-inline constexpr const char *kMainWindow = "window \"Zelvora \\\"Vintrel\\\"\"\n";
+inline const std::string kMainWindow = script::mainWindow(script::company);
 
 // The first start of a new company: its form filled in, the main window
 // closed, no backup at exit.
