@@ -265,7 +265,11 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         } catch (const std::exception &e) {
             Diagnostyka::instance()->raportujBlad(e);
         }
-        RECUNLOCK();
+        // An unlock that cannot write the record fails as the flush does.
+        try {
+            RECUNLOCK();
+        } catch (const RuntimeError &) {
+        }
         written = t->flush();
     }
     // A write that failed inside the step (a full disk, an I/O error) shows

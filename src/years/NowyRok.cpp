@@ -286,7 +286,11 @@ bool NowyRok::utworz()
             WYBIERZTAFIRME();
             return false;
         }
-        WYMUSROK(year);
+        if (!WYMUSROK(year)) {
+            // A year without its record would look made but is not.
+            previous.restore(g);
+            return false;
+        }
         if (Status made = os::makeFolders(root + digits); !made) {
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
             return false;

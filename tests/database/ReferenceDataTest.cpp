@@ -380,9 +380,9 @@ TEST_F(ReferenceDataTest, AFailedWriteIsReportedAndTheNextStepRuns)
     Steps run;
     // The disk fails the first write of the step (a full disk, say).
     os::failNthOperation(os::FaultPoint::Write, 1);
-    run.UzupelnianieSkladekSrodkowTrwalych();
+    run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
     os::clearFaults();
-    run.UzupelnianieStawekZa1Km();
+    run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
     const std::vector<std::string> failures = ui->texts(MessageKind::Failure);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].starts_with("Nie można zapisać danych w tabeli WSST: ")) << failures[0];

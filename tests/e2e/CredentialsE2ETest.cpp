@@ -91,7 +91,7 @@ TEST(CredentialsE2E, ThePasswordOfAnFtpSourceLeavesTheProcessListAndEveryFile)
     EXPECT_EQ(cmdline.find(kPassword), std::string::npos) << cmdline;
 
     // Every later transfer finds no server answer either; the check-out ends
-    // the program with its message.
+    // the program at the lock it cannot read, with its message.
     std::atomic<bool> done = false;
     std::thread closer([&] {
         while (!done) {
@@ -104,7 +104,9 @@ TEST(CredentialsE2E, ThePasswordOfAnFtpSourceLeavesTheProcessListAndEveryFile)
     done = true;
     closer.join();
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
-    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << r.transcriptText();
+    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"Firma\": Firma.lck: "
+                        "połączenie z serwerem zostało przerwane"))
+        << r.transcriptText();
 
     for (const auto &entry : fs::recursive_directory_iterator(prog.path())) {
         if (entry.is_regular_file() && entry.path().filename() != "zv") {

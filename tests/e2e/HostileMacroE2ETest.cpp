@@ -96,7 +96,7 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
     }
 
     std::string script = "answer no\n" // data-recovery contact settings
-                         "window \"Zelvora \\\"Vintrel\\\"\"\n";
+                         + script::mainWindow("");
     for (const HostileRow &row : rows)
         script += "press F" + std::to_string(row.key) + "\n";
     script += "press F12\n"
