@@ -323,7 +323,10 @@ bool NowyRok::utworz()
         } else {
             if (Status made = createMissingTables(folder); !made)
                 return failed(made.message());
-            Indeksowanie run{Value(Decimal(year))};
+            // A table the run could not make or complete leaves the year
+            // unfinished: it goes again (the run said why).
+            if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
+                return failed({});
         }
         if (Status whole = checkYearTables(folder); !whole)
             return failed(whole.message());
@@ -471,9 +474,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
 
     przeniesWspolnikow(baseYear, businessStart, suspension);
     EdycjaStawekRyczaltu::migracjaKontKsiegowych(baseYear, year);
-    {
-        Indeksowanie run{Value(Decimal(year))};
-    }
+    // A table the run could not make or complete leaves the year
+    // unfinished (the run said why).
+    if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
+        return false;
 
     // The VAT deduction ratio of a payer with exempt sales would come from
     // the base year's mixed sales, which the program does not keep: the
