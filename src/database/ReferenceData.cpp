@@ -262,13 +262,10 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             if (Status s = t->refresh(); !s)
                 throw RuntimeError(s.message());
             body(*t, notices);
-        } catch (const std::exception &e) {
-            Diagnostyka::instance()->raportujBlad(e);
-        }
-        // An unlock that cannot write the record fails as the flush does.
-        try {
             RECUNLOCK();
-        } catch (const RuntimeError &) {
+        } catch (const std::exception &e) {
+            // A failed write shows below; the closing releases the locks.
+            Diagnostyka::instance()->raportujBlad(e);
         }
         written = t->flush();
     }

@@ -431,8 +431,7 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
         {"forced", true, false, true, 0, 1, false},
         {"asked", true, false, false, 0, 0, true},
     };
-    // A company's file for the archives to hold.
-    touch(root / "2025" / "FIRMA.dbf");
+    touch(root / "2025" / "KPIR.dbf"); // something for the archives to hold
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui->shown.clear();

@@ -90,8 +90,8 @@ TEST(CredentialsE2E, ThePasswordOfAnFtpSourceLeavesTheProcessListAndEveryFile)
     EXPECT_NE(cmdline.find("ftps://jan@127.0.0.1:"), std::string::npos) << cmdline;
     EXPECT_EQ(cmdline.find(kPassword), std::string::npos) << cmdline;
 
-    // Every later transfer finds no server answer either; the check-out ends
-    // the program at the lock it cannot read, with its message.
+    // Every later transfer finds no server answer either; the check of the
+    // company's lock on the server ends the program with its message.
     std::atomic<bool> done = false;
     std::thread closer([&] {
         while (!done) {

@@ -58,7 +58,8 @@ std::vector<std::string> halfMadeFiles(const std::filesystem::path &programFolde
 std::vector<std::string> missingRecords(const std::vector<std::string> &before,
                                         const std::vector<std::string> &after);
 
-// The main window's step of a script.
+// The main window's step of a script (the harness's company is the one
+// the first start creates).
 inline const std::string kMainWindow = script::mainWindow(script::company);
 
 // The first start of a new company: its form filled in, the main window

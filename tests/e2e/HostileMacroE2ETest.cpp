@@ -95,8 +95,7 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
         ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
     }
 
-    std::string script = "answer no\n" // data-recovery contact settings
-                         + script::mainWindow("");
+    std::string script = script::noContactSettings + script::mainWindow("");
     for (const HostileRow &row : rows)
         script += "press F" + std::to_string(row.key) + "\n";
     script += "press F12\n"

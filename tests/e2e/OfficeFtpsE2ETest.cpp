@@ -152,7 +152,7 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheDownloadLeavesNoWorkingCopy)
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "");
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << r.transcriptText();
-    EXPECT_FALSE(server.running());
+    EXPECT_TRUE(server.endsWithin());
     EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
     EXPECT_EQ(onServer(server, kArchive), archiveBefore);
 }
@@ -172,7 +172,7 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
                 ": połączenie z serwerem zostało przerwane\\r\\nDane firmy zostały na tym komputerze; "
                 "przy następnym uruchomieniu program zaproponuje ich użycie."))
         << r.transcriptText();
-    EXPECT_FALSE(server.running());
+    EXPECT_TRUE(server.endsWithin());
     // The archive is the office's as it was; this run's lock and copy stay.
     EXPECT_EQ(onServer(server, kArchive), archiveBefore);
     EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);

@@ -153,18 +153,13 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         const fs::path tmp = prog.path() / "tmp";
         fs::create_directories(tmp);
         const std::string okno = "window \"Zakończ okres księgowy\"\n";
-        RunResult r =
-            prog.run({},
-                     "answer no\n" // data-recovery contact settings
-                     "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                     "press \"Zakończenie okresu\"\n" +
-                         okno + "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
-                         "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" + okno +
-                         "close\n"
-                         "window \"Zelvora \\\"Vintrel\\\"\"\n"
-                         "close\n"
-                         "answer no\n", // the exit run's backup offer
-                     "2026-04-10", {{"TMPDIR", tmp.string()}});
+        const std::string glowne = script::mainWindow("Firma Żółw Jan Nowak");
+        RunResult r = prog.run({},
+                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                                   "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
+                                   "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
+                                   okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                               "2026-04-10", {{"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows("KATALOG: Zapisz dokumenty okresu => " + cel.string())) << r.transcriptText();
         EXPECT_TRUE(r.shows("POWIADOMIENIE: Wysłano \"Dokumenty za Marzec 2026\" na adres firma@example.com"))

@@ -6,6 +6,7 @@
 #include "platform/libs/core/Network.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/PublicNames.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Plan.h"
@@ -108,7 +109,11 @@ TEST_F(MainLoopTest, KeysGoToTheShortcutsFirst)
     zv::testing::TempFolder tmp("main-loop-keys");
     globals().declare("KatalogKorzenia", tmp.path() + "/");
     globals().declare("RokKsiegowy", 2026);
-    globals().declare("Nacisnieto", 0);
+    int pressed = 0;
+    publicNames().addFunction("NACISNIETO", [&pressed](const Args &) {
+        ++pressed;
+        return Value(true);
+    });
     installDictionary(tablePool());
     const TableDef *def = XDLTABLE("SKROTY");
     ASSERT_TRUE(XDLCREATE(tableBasePath(tmp.fsPath(), *def, 2026).string(), *def).isOk());
@@ -117,7 +122,7 @@ TEST_F(MainLoopTest, KeysGoToTheShortcutsFirst)
     ASSERT_TRUE(t->append().isOk());
     ASSERT_TRUE(t->set("KLAWISZ", Value("F2")).isOk());
     ASSERT_TRUE(t->set("KOD", Value(65649)).isOk());
-    ASSERT_TRUE(t->set("MAKRO", Value("Nacisnieto := Nacisnieto + 1")).isOk());
+    ASSERT_TRUE(t->set("MAKRO", Value("Nacisnieto()")).isOk());
     ASSERT_TRUE(t->flush().isOk());
     (void)t->unlockAll();
     ZAMKNIJZBIOR();
@@ -129,7 +134,7 @@ TEST_F(MainLoopTest, KeysGoToTheShortcutsFirst)
     gui().post(ev::kUserQuit, {}, {}, window->id());
     runMainLoop();
     EXPECT_EQ(window->received, (std::vector<int>{ev::kKeyboard, ev::kUserQuit}));
-    EXPECT_EQ(globals().integer("Nacisnieto"), 1);
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST(MainLoopRules, OperationTextsAndExemptCaptions)

@@ -109,6 +109,15 @@ public:
             lines.push_back(line);
         return lines;
     }
+    // True once the server's process has ended; a server that dies on its
+    // own is given `grace` to finish dying.
+    bool endsWithin(std::chrono::milliseconds grace = std::chrono::seconds(10))
+    {
+        for (auto until = std::chrono::steady_clock::now() + grace;
+             running() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !running();
+    }
     bool running()
     {
         if (m_pid <= 0)

@@ -318,6 +318,9 @@ TEST_F(NowyRokTest, AYearWhoseTablesCannotBeWrittenIsRemovedAndTheWorkingYearKep
 {
     HeadlessFrontEnd &run = script("");
     globals().set("RokKsiegowy", 2025);
+    // The year's record is there already: every write counted below is one
+    // of the new year's tables.
+    addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
     // The first, a middle and a late write of the new year's tables fail.
     for (const int nth : {1, 5, 12}) {
         os::failNthOperation(os::FaultPoint::Write, nth);

@@ -301,7 +301,8 @@ Result<uint32_t> MemoFile::write(std::string_view bytes)
         return s;
     Status s = readNextFree();
     uint32_t target = m_nextFree;
-    if (s && m_kind != dbf::MemoKind::Fox)
+    // Only a dBASE III memo ends at its mark; the others count their length.
+    if (s && m_kind == dbf::MemoKind::DBase3)
         s = closeLastMemo(target);
     if (s)
         s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size());

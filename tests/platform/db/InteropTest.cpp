@@ -218,9 +218,9 @@ TEST_P(EditInteropTest, OurEditsOfOtherProgramsTablesReadBackInDbfread)
 
 INSTANTIATE_TEST_SUITE_P(Tables, EditInteropTest, ::testing::Range<size_t>(0, 3));
 
-// dBASE IV memos are written in their own format: a changed text goes into
-// new blocks at the end (the record's old text stays whole until then), and
-// the memos of the other records are never touched.
+// dBASE IV memos are written in their own format, each new text into new
+// blocks at the end (the old ones stay as they were until a pack), and the
+// memos of the other records are never touched.
 TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
 {
     TestDir dir;
@@ -248,19 +248,18 @@ TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
         memos.push_back(*(*t)->getMemo(0));
     }
     EXPECT_EQ(memos, (std::vector<std::string>{longer, "DWA!", "trzy"}));
-    auto blockOf = [&t](uint32_t recno) {
-        EXPECT_TRUE((*t)->goTo(recno));
-        return uint32_t(std::stoul(std::string((*t)->raw(0))));
-    };
-    const uint32_t first = blockOf(1), second = blockOf(2);
-    EXPECT_GE(first, 4u) << "the longer text went to the end";
-    EXPECT_GT(second, first) << "the shorter one too";
+    ASSERT_TRUE((*t)->goTo(1));
+    EXPECT_EQ((*t)->raw(0), "         4") << "the longer text went to the end";
+    ASSERT_TRUE((*t)->goTo(2));
+    EXPECT_EQ((*t)->raw(0), "         6") << "the shorter one too";
     const std::string dbt = test::readBytes(dir / "T.dbt");
-    ASSERT_GE(dbt.size(), second * 512u + 12);
-    EXPECT_EQ(dbt.substr(first * 512, 4), std::string("\xFF\xFF\x08\x00", 4));
-    EXPECT_EQ(dbt.substr(first * 512 + 4, 4), test::le32(1008)) << "the length counts the block header";
-    EXPECT_EQ(dbt.substr(second * 512, 12), std::string("\xFF\xFF\x08\x00", 4) + test::le32(12) + "DWA!");
-    EXPECT_EQ(dbt.substr(0, 4), test::le32(second + 1)) << "next free block";
+    ASSERT_GE(dbt.size(), 6 * 512u + 12);
+    EXPECT_EQ(dbt.substr(4 * 512, 4), std::string("\xFF\xFF\x08\x00", 4));
+    EXPECT_EQ(dbt.substr(4 * 512 + 4, 4), test::le32(1008)) << "the length counts the block header";
+    EXPECT_EQ(dbt.substr(6 * 512, 12), std::string("\xFF\xFF\x08\x00", 4) + test::le32(12) + "DWA!");
+    EXPECT_EQ(dbt.substr(2 * 512, 11), std::string("\xFF\xFF\x08\x00", 4) + test::le32(11) + "dwa")
+        << "the old text stays where it was";
+    EXPECT_EQ(dbt.substr(0, 4), test::le32(7)) << "next free block";
 }
 
 } // namespace

@@ -44,7 +44,12 @@ UstawieniaPoczty ustawieniaPocztyZOpcji()
     const Value tls = opcja("lPocztaTLS");
     u.lTLS = !tls.isLogical() || tls.asLogical();
     u.cUzytkownik = tekst("cPocztaUzytkownik");
-    const Value haslo = opcja("cPocztaHaslo");
+    // The password member answers masked; the options give it to the
+    // program itself through their "HASLO" message.
+    const Value *o = globals().find("Opcje");
+    const Value haslo = o && o->isObject() && o->asObject()->respondsTo("HASLO")
+                            ? o->asObject()->send("HASLO", {Value("cPocztaHaslo")})
+                            : Value();
     u.cHaslo = haslo.isText() ? haslo.asText() : std::string();
     u.cNadawca = tekst("cPocztaNadawca");
     const Value podpis = opcja("cPocztaPodpis");

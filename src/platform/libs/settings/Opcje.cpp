@@ -8,6 +8,7 @@
 
 #include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 
 #include <cassert>
 #include <charconv>
@@ -105,6 +106,13 @@ Value Opcje::send(std::string_view message, const Args &args)
     std::string_view name = message;
     if (!name.empty() && name.front() == '_')
         name.remove_prefix(1);
+    if (text::upper(name) == kReadSecret && args.size() == 1 && args.front().isText()) {
+        const OptionDef *def = findOption(args.front().asText());
+        if (!def || !def->secret)
+            return {};
+        refuseForMacro("Makro nie może odczytać hasła " + std::string(def->name));
+        return text(def->name);
+    }
     if (findOption(name)) {
         if (!args.empty())
             set(name, args.front());
@@ -115,7 +123,7 @@ Value Opcje::send(std::string_view message, const Args &args)
 
 bool Opcje::respondsTo(std::string_view message) const
 {
-    return findOption(message) || Object::respondsTo(message);
+    return findOption(message) || text::upper(message) == kReadSecret || Object::respondsTo(message);
 }
 
 std::string Opcje::dataRoot() const

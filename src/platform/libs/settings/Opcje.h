@@ -47,6 +47,9 @@ public:
 
     static constexpr const char *kFileName = "Opcje.ini";
     static constexpr const char *kMaskedSecret = "********";
+    // The message through which the program's own code reads a password
+    // (its name the argument); a macro text is refused it.
+    static constexpr std::string_view kReadSecret = "HASLO";
 
     // Where the options live: the data root (ending with a separator or not).
     void setDataRoot(std::string dataRoot) { m_dataRoot = std::move(dataRoot); }

@@ -165,6 +165,6 @@ TEST(FtpsServerGone, BrokenUploadReplacesNothing)
     FtpsClient client(server.address(""));
     EXPECT_FALSE(client.upload("Firma.zip", local / "duze.zip"));
     EXPECT_EQ(client.lastError(), "Firma.zip: połączenie z serwerem zostało przerwane");
-    EXPECT_FALSE(server.running());
+    EXPECT_TRUE(server.endsWithin());
     EXPECT_TRUE(fileText(server.root() / "Firma.zip") == "stare archiwum");
 }

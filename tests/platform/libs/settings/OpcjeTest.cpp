@@ -103,13 +103,21 @@ TEST_F(OpcjeTest, APasswordIsMaskedByNameAndHiddenFromMacroTexts)
     o->setText("cZakonczOkresKsiegowyHaslo", "Tajne123");
     EXPECT_EQ(o->get("cZakonczOkresKsiegowyHaslo").asText(), Opcje::kMaskedSecret);
     EXPECT_EQ(o->send("CZAKONCZOKRESKSIEGOWYHASLO").asText(), Opcje::kMaskedSecret);
-    // The program's own code reads it directly.
+    // The program's own code reads it directly, or through the message the
+    // libraries below the options use; only passwords answer that message.
     EXPECT_EQ(o->text("cZakonczOkresKsiegowyHaslo"), "Tajne123");
+    EXPECT_EQ(o->send("HASLO", {Value("cZakonczOkresKsiegowyHaslo")}).asText(), "Tajne123");
+    EXPECT_TRUE(o->send("HASLO", {Value("cPocztaSerwer")}).isNil());
 
     MacroScope macro;
-    for (const char *read : {"cZakonczOkresKsiegowyHaslo", "czakonczokresksiegowyhaslo"}) {
+    const std::vector<std::pair<const char *, Args>> reads = {
+        {"cZakonczOkresKsiegowyHaslo", {}},
+        {"czakonczokresksiegowyhaslo", {}},
+        {"haslo", {Value("cZakonczOkresKsiegowyHaslo")}},
+    };
+    for (const auto &[read, args] : reads) {
         try {
-            (void)o->send(read);
+            (void)o->send(read, args);
             ADD_FAILURE() << read << " was read";
         } catch (const RuntimeError &e) {
             EXPECT_STREQ(e.what(), "Makro nie może odczytać hasła cZakonczOkresKsiegowyHaslo");

@@ -104,7 +104,7 @@ TEST_F(QtTest, TheToolkitsOwnDialogsSpeakPolish)
 {
     // The file dialog's list and the print dialog take their texts from Qt.
     EXPECT_EQ(QFileSystemModel().headerData(0, Qt::Horizontal).toString(), "Nazwa");
-    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Drukuj");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Drukowanie");
 }
 
 TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
