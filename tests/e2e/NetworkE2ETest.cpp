@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -194,6 +195,29 @@ TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
             EXPECT_FALSE(r.shows(c.notShown)) << r.transcriptText();
         }
     }
+}
+
+TEST(NetworkE2E, ARunCanUseAListOfUsersOfItsOwn)
+{
+    ProgramFolder prog("network-own-list");
+    Share share(prog);
+    share.addUser("anna", "a1", true);
+    Share elsewhere(prog);
+    elsewhere.addUser("ola", "o1", false, {"Otworzenie okna \"Firma\""});
+    const std::map<std::string, std::string> env = {{"ZV_UZYTKOWNICY", elsewhere.users()}};
+
+    // The run's list wins over the share's: its user logs in on the share
+    // with the rights it gives ...
+    RunResult ola = prog.run({"-n", "-e"}, share.login("ola", "o1"), "2026-06-15", env);
+    EXPECT_EQ(ola.exitCode, 0) << ola.transcriptText();
+    EXPECT_TRUE(ola.shows(kRefused + "Otworzenie okna \"Firma\"")) << ola.transcriptText();
+    EXPECT_TRUE(fs::exists(share.dataRoot() / "Opcje.ini"));
+    // ... and the share's own user is unknown.
+    RunResult anna =
+        prog.run({"-n", "-e"}, share.login("anna", "a1") + "press \"Anuluj\"\n", "2026-06-15", env);
+    EXPECT_EQ(anna.exitCode, 1) << anna.transcriptText();
+    EXPECT_TRUE(anna.shows("NIEPOWODZENIE: Nieprawidłowa nazwa użytkownika lub hasło."))
+        << anna.transcriptText();
 }
 
 TEST(NetworkE2E, FourWorkstationsStartingTogetherCompleteTheReferenceDataOnce)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -121,6 +122,27 @@ TEST(ScriptStepsE2E, FocusBringsThePartnerListsShareWarning)
             states.push_back(line.substr(strip.size(), line.find(" {") - strip.size()));
     }
     EXPECT_EQ(states, (std::vector<std::string>{"disabled hidden", "enabled visible"})) << r.transcriptText();
+}
+
+TEST(ScriptStepsE2E, TheMainWindowsTitleFollowsTheCompanysName)
+{
+    ProgramFolder prog("steps-title");
+    makeCompany(prog, {});
+    // A new full name in the company editor reopens the company, and the
+    // open main window takes the name into its title.
+    RunResult r =
+        prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
+                         "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                         "set \"Nazwa pełna\" \"Usługi Odnowione\"\npress \"OK\"\n" +
+                         script::mainWindow("Usługi Odnowione") + "close\n" + script::noBackupAtExit);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(
+        r.shows("TYTUL: " + mainWindowTitle("Usługi Testowe") + " => " + mainWindowTitle("Usługi Odnowione")))
+        << r.transcriptText();
+    // The title is announced once, when the window opens with it.
+    EXPECT_EQ(
+        std::count(r.transcript.begin(), r.transcript.end(), "OKNO: " + mainWindowTitle("Usługi Testowe")), 1)
+        << r.transcriptText();
 }
 
 TEST(ScriptStepsE2E, EventsAreHandedToTheMainLoop)

@@ -6,6 +6,7 @@
 #include "Tabele.h"
 #include "ZvRun.h"
 
+#include "platform/runtime/Date.h"
 #include "support/PdfTools.h"
 #include "support/SmtpServer.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace zv::e2e {
 namespace {
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 const char *const kNip = "5260001246";
 const char *const kPassword = "Hasło okresu ŁÓDŹ";
+const std::string kFirma = "Firma Żółw Jan Nowak";
 
 // The stored ZUS table of an owner for March (the payroll computation's
 // figures of a full base in 2026).
@@ -52,6 +55,7 @@ struct Firma {
     std::map<std::string, std::vector<Wiersz>> tabele; // besides FIRMA
     Wiersz firma;                                      // FIRMA columns besides the common ones
     std::vector<std::string> pliki;                    // the files the close produces
+    std::vector<std::string> wiersze;                  // rows with their amount and due date
 };
 
 std::vector<Firma> firmy()
@@ -81,12 +85,19 @@ std::vector<Firma> firmy()
          {"PIT-5 2026-03 Nowak Jan.pdf", "Podatkowa Księga Przychodów i Rozchodów 03-2026.pdf",
           "Podatkowa Księga Przychodów i Rozchodów - sumy 03-2026.pdf", "VAT-8 2026-03.pdf",
           "VAT-8 2026-03.xml", "UPO VAT-8 2026-03.pdf", "UPO VAT-8 2026-03.xml",
-          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"}},
+          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
+         // 12 % of 60 000 less the costs and the social contributions, less 3 600 zł.
+         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185 | T | 20.04.2026 |",
+          "VAT (VAT-8) | VAT-8 2026-03.pdf | 230.00 | T | 27.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
         {"ryczalt",
          {{"WSPOLNIK", {wspolnik(1)}}, {"WPISY", {wpis("FV/1/03", {{"RYCZALT7", Value(30000)}})}}},
          {{"RYCZALT", Value(true)}},
          {"Ewidencja przychodów 03-2026.pdf", "Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf",
-          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"}},
+          "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
+         // 8,5 % of the revenue less the social and half the health contributions.
+         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380 | T | 20.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
         {"pracownicy",
          {{"WSPOLNIK", {wspolnik(2)}},
           {"WPISY",
@@ -109,8 +120,35 @@ std::vector<Firma> firmy()
           "Podatkowa Księga Przychodów i Rozchodów - sumy 03-2026.pdf",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS RCA 2026-03 01 - NOWAK JAN.pdf",
           "ZUS RCA 2026-03 01 - NOWAK JAN.xml", "ZUS DRA 2026-03 01 - pracownicy.pdf",
-          "ZUS DRA 2026-03 01 - pracownicy.xml"}},
+          "ZUS DRA 2026-03 01 - pracownicy.xml"},
+         // 19 % of the income less the social and the health contributions.
+         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448 | T | 20.04.2026 |",
+          "PIT (PIT-4) | PIT-4 2026-03.pdf |  | T |  |",
+          "ZUS | ZUS DRA 2026-03 01 - pracownicy.pdf | 4500.00 | T | 20.04.2026 |"}},
     };
+}
+
+// The company's year 2026 as the other modules left it.
+void zapiszFirme(const fs::path &dane, const Firma &f)
+{
+    std::string blad;
+    Wiersz firma = {{"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value(kFirma)},
+                    {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
+    firma.insert(f.firma.begin(), f.firma.end());
+    ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
+    for (const auto &[tabela, wiersze] : f.tabele)
+        ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
+}
+
+// The options: the mail account on the local server, the period's password,
+// March 2026 the working month.
+void zapiszOpcje(const fs::path &dane, int port, const std::string &haslo)
+{
+    std::ofstream(dane / "Opcje.ini", std::ios::binary)
+        << "[Opcje]\ncPocztaSerwer=127.0.0.1\nnPocztaPort=" << port
+        << "\nlPocztaTLS=.F.\ncPocztaUzytkownik=konto\ncPocztaHaslo=" << haslo
+        << "\ncPocztaNadawca=biuro@example.com\ncZakonczOkresKsiegowyHaslo=" << kPassword
+        << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
 }
 
 std::vector<std::string> plikiW(const fs::path &folder)
@@ -130,37 +168,36 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         SCOPED_TRACE(f.nazwa);
         ProgramFolder prog(std::string("zamkniecie-") + f.nazwa);
         const fs::path dane = prog.dataRoot();
-        std::string blad;
-        Wiersz firma = {
-            {"ROK", Value(2026)}, {"NAZWASKR", Value("Żółw")}, {"NAZWAPELNA", Value("Firma Żółw Jan Nowak")},
-            {"NIP", Value(kNip)}, {"FORMA_PRAW", Value("F")},  {"EMAIL", Value("firma@example.com")}};
-        firma.insert(f.firma.begin(), f.firma.end());
-        ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
-        for (const auto &[tabela, wiersze] : f.tabele)
-            ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(dane, f));
 
         const fs::path poczta = prog.path() / "serwer";
         zv::testing::SmtpServer server(poczta.string(), "konto", "hasło serwera");
         ASSERT_GT(server.port(), 0);
-        std::ofstream(dane / "Opcje.ini", std::ios::binary)
-            << "[Opcje]\ncPocztaSerwer=127.0.0.1\nnPocztaPort=" << server.port()
-            << "\nlPocztaTLS=.F.\ncPocztaUzytkownik=konto\ncPocztaHaslo=hasło serwera\n"
-               "cPocztaNadawca=biuro@example.com\ncZakonczOkresKsiegowyHaslo="
-            << kPassword << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        zapiszOpcje(dane, server.port(), "hasło serwera");
 
         const fs::path cel = prog.path() / "Dokumenty marca";
         fs::create_directories(cel);
         const fs::path tmp = prog.path() / "tmp";
         fs::create_directories(tmp);
         const std::string okno = "window \"Zakończ okres księgowy\"\n";
-        const std::string glowne = script::mainWindow("Firma Żółw Jan Nowak");
-        RunResult r = prog.run({},
-                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
-                                   "press \"Przygotuj\"\npress \"Zapisz\"\nfile \"" + cel.string() +
-                                   "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
-                                   okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
-                               "2026-04-10", {{"TMPDIR", tmp.string()}});
+        const std::string glowne = script::mainWindow(kFirma);
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                         "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() +
+                         "\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" + okno +
+                         "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                     "2026-04-10", {{"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &wiersz : f.wiersze) {
+            EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                    [&](const std::string &line) {
+                                        return line.rfind("WIERSZ ", 0) == 0 &&
+                                               line.find(wiersz) != std::string::npos;
+                                    }))
+                << wiersz << "\n"
+                << r.transcriptText();
+        }
         EXPECT_TRUE(r.shows("KATALOG: Zapisz dokumenty okresu => " + cel.string())) << r.transcriptText();
         EXPECT_TRUE(r.shows("POWIADOMIENIE: Wysłano \"Dokumenty za Marzec 2026\" na adres firma@example.com"))
             << r.transcriptText();
@@ -185,11 +222,129 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         const std::string parsed = zv::testing::parsedMessage(received[0], zalaczniki.string());
         EXPECT_NE(parsed.find("header:From=biuro@example.com\n"), std::string::npos) << parsed;
         EXPECT_EQ(plikiW(zalaczniki).size(), f.pliki.size() + 1) << parsed; // and the message itself
-        for (const std::string &plik : f.pliki)
+        for (const std::string &plik : f.pliki) {
             EXPECT_NE(parsed.find("file:" + plik + "="), std::string::npos) << plik << "\n" << parsed;
+            if (plik.ends_with(".pdf")) {
+                EXPECT_TRUE(zv::testing::pdfText((zalaczniki / plik).string(), kPassword)) << plik;
+                EXPECT_FALSE(zv::testing::pdfText((zalaczniki / plik).string(), "")) << plik;
+            }
+        }
 
         // Nothing of the run stays in the temporary folder.
         EXPECT_EQ(plikiW(tmp), std::vector<std::string>{}) << r.transcriptText();
+    }
+}
+
+TEST(ZakonczenieOkresuE2E, AMailTheServerRefusesIsReportedWithItsAnswer)
+{
+    ProgramFolder prog("zamkniecie-odmowa-poczty");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), firmy()[0]));
+    zv::testing::SmtpServer server((prog.path() / "serwer").string(), "konto", "hasło serwera");
+    ASSERT_GT(server.port(), 0);
+    zapiszOpcje(prog.dataRoot(), server.port(), "stare hasło");
+    const std::string glowne = script::mainWindow(kFirma), okno = "window \"Zakończ okres księgowy\"\n";
+    RunResult r =
+        prog.run({},
+                 script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                     "press \"Przygotuj\"\npress \"Wyślij\"\nwindow \"Wyślij e-mail\"\npress \"Wyślij\"\n" +
+                     okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                 "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    const std::string blad =
+        "NIEPOWODZENIE: Wystąpił problem z wysłaniem \"Dokumenty za Marzec 2026\" na adres "
+        "firma@example.com\\r\\n\\r\\n";
+    EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
+        return line.rfind(blad, 0) == 0 && line.find("Odpowiedź serwera: 535") != std::string::npos &&
+               line.find("stare hasło") == std::string::npos;
+    })) << r.transcriptText();
+    EXPECT_TRUE(server.messages().empty());
+}
+
+TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
+{
+    // The book-keeping company with an unsent journal entry and an account
+    // the portal does not know yet; the portal knows an account that is gone.
+    Firma f = firmy()[0];
+    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK 1")},
+                             {"UID", Value("u1")},
+                             {"UID_SYNC", Value(0)},
+                             {"DATA", Date::fromYmd(2026, 3, 5)},
+                             {"MIES_KS", Value(3)}}};
+    f.tabele["KONTA"] = {{{"KONTO", Value("100")}, {"NAZWA", Value("Kasa")}}};
+    struct Case {
+        const char *nazwa;
+        std::string portal;     // Portal.ini
+        std::string odpowiedzi; // after "Portal"
+        std::vector<std::string> odebrane, pokazane;
+        int miesiac;    // the accounting month after the run
+        bool zamkniety; // the closing date stored
+    };
+    const std::string pytanie = "PYTANIE: Czy chcesz teraz zamknąć okres księgowy? => ";
+    const Case cases[] = {
+        {"zalogowany",
+         "[Portal]\nZalogowany=tak\n",
+         "answer yes\n",
+         {"0001-PatchCompanySetting-2026.txt", "0002-AddLedgerAccount-2026.txt",
+          "0003-DeleteLedgerAccount-2026-999.txt", "0004-PatchLedgerEntry-u1.txt",
+          "0005-DeleteLedgerResults-2026-03.txt"},
+         {pytanie + "tak"},
+         4,
+         true},
+        {"odmowa",
+         "[Portal]\nZalogowany=tak\nOdmowa=PatchLedgerEntry\n",
+         "",
+         {"0001-PatchCompanySetting-2026.txt", "0002-AddLedgerAccount-2026.txt",
+          "0003-DeleteLedgerAccount-2026-999.txt", "0004-DeleteLedgerResults-2026-03.txt"},
+         {"NIEPOWODZENIE: Nie można zsynchronizować dokumentu"},
+         3,
+         false},
+        {"niezalogowany", "[Portal]\nZalogowany=nie\n", "answer no\n", {}, {pytanie + "nie"}, 4, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        ProgramFolder prog(std::string("zamkniecie-portal-") + c.nazwa);
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+        std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
+            << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        const fs::path portal = prog.path() / "portal";
+        fs::create_directories(portal);
+        std::ofstream(portal / "Portal.ini", std::ios::binary) << c.portal;
+        std::ofstream(portal / "KontaKsiegowe-2026.txt", std::ios::binary)
+            << "[KONTO]\r\nKONTO=999\r\nNAZWA=Dawne\r\n";
+        const std::string okno = "window \"Zakończ okres księgowy\"\n";
+        const std::string glowne = script::mainWindow(kFirma);
+        RunResult r = prog.run({},
+                               script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                                   "press \"Przygotuj\"\nshow list\npress \"Portal\"\n" + c.odpowiedzi +
+                                   (c.miesiac == 3 ? okno + "close\n" : std::string()) + glowne +
+                                   "show\nclose\n" + script::noBackupAtExit,
+                               "2026-04-10", {{"ZV_PORTAL", portal.string()}});
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &line : c.pokazane)
+            EXPECT_TRUE(r.shows(line)) << line << "\n" << r.transcriptText();
+        std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
+        std::vector<std::string> tekstowe;
+        std::copy_if(odebrane.begin(), odebrane.end(), std::back_inserter(tekstowe),
+                     [](const std::string &p) { return p.find("PostLedgerResult") == std::string::npos; });
+        EXPECT_EQ(tekstowe, c.odebrane) << r.transcriptText();
+        // The ticked results follow, a refused entry notwithstanding.
+        EXPECT_EQ(odebrane.size() > tekstowe.size(), !c.odebrane.empty()) << r.transcriptText();
+        if (c.miesiac == 4 && !c.odebrane.empty()) {
+            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3])
+                          .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
+                      0u);
+        }
+        // The main window shows the accounting month the run left.
+        const std::string okres = c.miesiac == 4 ? "Kwi '26" : "Mar '26";
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                [&](const std::string &line) {
+                                    return line.find("WDGTOOLBARSTATIC - \"" + okres + "\"") !=
+                                           std::string::npos;
+                                }))
+            << okres << "\n"
+            << r.transcriptText();
+        const std::string ustawienia = readFile(prog.dataRoot() / "UstawieniaFirmy.ini");
+        EXPECT_EQ(ustawienia.find("ZAMK_DATA=") != std::string::npos, c.zamkniety) << ustawienia;
     }
 }
 

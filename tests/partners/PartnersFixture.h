@@ -36,6 +36,12 @@ public:
         return {yes ? 1 : 2};
     }
     void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
+    Result<PrintOutcome> print(const PrintRequest &request) override
+    {
+        printJobs.push_back(request);
+        return PrintOutcome::Sent;
+    }
+    std::vector<PrintRequest> printJobs;
 };
 
 class PartnersFixture : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "platform/ui/WdgStaticScalable.h"
 #include "platform/ui/WindowObject.h"
 
+#include "support/PdfTools.h"
+
 namespace zv::partnerstest {
 namespace {
 
@@ -148,6 +150,32 @@ TEST_F(PlanWspolnikowTest, WithoutTheBookThereIsNoPostingButton)
     // Edit and delete on an empty list do nothing.
     plan->usun();
     EXPECT_TRUE(recorder->shown.empty());
+}
+
+TEST_F(PlanWspolnikowTest, PartnerCardShowsThePerson)
+{
+    std::map<std::string, Value> f = udzialy({100});
+    f.insert({{"NAZWISKO", Value("Gęślak")},
+              {"IMIE", Value("Źdźisława")},
+              {"PESEL", Value("80010112345")},
+              {"NIP", Value("5260001246")},
+              {"ULICA", Value("Łąkowa")},
+              {"NRDOMU", Value("7")},
+              {"KOD", Value("00-950")},
+              {"MIEJSCOWOS", Value("Łódź")},
+              {"URZADSKARB", Value("Urząd Skarbowy Łódź-Śródmieście")},
+              {"KOD_T_UB", Value("051000")}});
+    dodajWspolnika(f);
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    plan->Drukuj(2);
+    ASSERT_EQ(recorder->printJobs.size(), 1u) << ::testing::PrintToString(recorder->shown);
+    ASSERT_EQ(recorder->printJobs[0].files.size(), 1u);
+    auto text = zv::testing::pdfText(recorder->printJobs[0].files[0].path);
+    ASSERT_TRUE(text);
+    for (const char *shown : {"Dane wspólnika Gęślak Źdźisława", "80010112345", "5260001246",
+                              "Łąkowa 7, 00-950 Łódź", "Urząd Skarbowy Łódź-Śródmieście", "Zdrowotna"})
+        EXPECT_NE(text->find(shown), std::string::npos) << shown << "\n" << *text;
 }
 
 TEST_F(PlanWspolnikowTest, WarningStripFollowsTheLastCheck)

@@ -225,6 +225,7 @@ TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
     } cases[] = {
         {"sent over STARTTLS", secure, true, "dobre", "firma@example.com", ""},
         {"refused recipient", plain, false, "dobre", "ktos@odmowa.example", "550 5.1.1 Adresat nieznany"},
+        {"wrong password", plain, false, "złe hasło", "firma@example.com", "Odpowiedź serwera: 535"},
         {"encryption required, none offered", plain, true, "dobre", "firma@example.com", "STARTTLS"},
     };
     for (const Case &c : cases) {

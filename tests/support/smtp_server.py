@@ -39,7 +39,8 @@ class Handler:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user
           and auth_data.password.decode() == password)
-    return AuthResult(success=ok)
+    # Not handled here: the server answers a failed login with 535 itself.
+    return AuthResult(success=ok, handled=False)
 
 
 async def main():

@@ -178,18 +178,19 @@ bool FilePortal::AddLedgerAccount(int year, const std::string &text)
 
 bool FilePortal::PatchLedgerAccount(int year, const std::string &id, const std::string &text)
 {
-    return !receive("PatchLedgerAccount", std::to_string(year) + "-" + id, &text).empty();
+    return !receive("PatchLedgerAccount", std::to_string(year) + "-" + text::trim(id), &text).empty();
 }
 
 bool FilePortal::DeleteLedgerAccount(int year, const std::string &id)
 {
     const std::string none;
-    return !receive("DeleteLedgerAccount", std::to_string(year) + "-" + id, &none).empty();
+    return !receive("DeleteLedgerAccount", std::to_string(year) + "-" + text::trim(id), &none).empty();
 }
 
 bool FilePortal::PatchLedgerEntry(const std::string &uid, const std::string &text)
 {
-    return !receive("PatchLedgerEntry", uid, &text).empty();
+    // Identifiers come as the tables store them, padded with blanks.
+    return !receive("PatchLedgerEntry", text::trim(uid), &text).empty();
 }
 
 bool FilePortal::DeleteLedgerResults(int year, int month)
