@@ -1,10 +1,12 @@
 // The start-up database run on a generated company of 10 years with
 // 100,000 records a year in each of its largest per-year tables (the book
-// entries and the journal), against a plain scan that reads every record of
-// the same files, measured in the same run (CPU time). The counter
-// "x_scan" is the run's time over the scan's.
+// entries and the journal), in rounds beside its floor (Rounds.h): a plain
+// scan that reads every record of the same files. Two cases: the tables
+// already in the catalogue's layout (the run checks them), and tables of an
+// older layout that lacks a field (the run rewrites all of them, 2,000,000
+// records, each read back and checked before it replaces the old file).
 //
-// Usage: bench_database [--records=N] [google benchmark flags]
+// Usage: bench_database [--records=N] [--rounds=N]
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -12,7 +14,7 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/runtime/Session.h"
 
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -32,14 +34,9 @@ constexpr int kYears = 10;
 const char *const kTables[] = {"WPISY", "DZIENNIK"};
 
 long gRecords = 100000;
+int gRounds = 3;
 fs::path gRoot;
-
-double cpuSeconds()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+volatile long gSink = 0;
 
 void prepareSession()
 {
@@ -51,18 +48,33 @@ void prepareSession()
     globals().declare("oApp", std::make_shared<Aplikacja>("2026.5.4"));
 }
 
-void generateCompany()
+// The catalogue's layout, or without its last field (an older layout).
+FieldList layoutOf(const TableDef &def, bool older)
+{
+    FieldList fields = def.fields;
+    if (older)
+        fields.pop_back();
+    return fields;
+}
+
+// The book and journal of every year, in the current or an older layout
+// (over those of an earlier call: the rest of the company stays).
+void generateCompany(bool older)
 {
     gRoot = fs::temp_directory_path() / ("zv-bench-dbrun-" + std::to_string(::getpid())) / "Dane";
-    fs::remove_all(gRoot.parent_path());
     fs::create_directories(gRoot);
     prepareSession();
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
         const std::string folder = (gRoot / std::to_string(year)).string();
         for (const char *name : kTables) {
             const TableDef &def = *XDLTABLE(name);
-            if (!XDLCREATE(folder + "/" + name, def).isOk())
+            if (older) {
+                auto made = Table::create(folder + "/" + name, layoutOf(def, true));
+                if (!made.isOk() || !(*made)->close().isOk())
+                    std::abort();
+            } else if (!XDLCREATE(folder + "/" + name, def).isOk()) {
                 std::abort();
+            }
             auto opened = Table::open(folder + "/" + name + ".dbf", OpenOptions{.exclusive = true});
             if (!opened.isOk())
                 std::abort();
@@ -105,44 +117,50 @@ long plainScan()
     return seen;
 }
 
-void BM_StartupRun(benchmark::State &state)
+void startupRun()
 {
-    double runTime = 0, scanTime = 0;
-    for (auto _ : state) {
-        prepareSession();
-        double t0 = cpuSeconds();
-        {
-            Indeksowanie run;
-        }
-        double t1 = cpuSeconds();
-        benchmark::DoNotOptimize(plainScan());
-        double t2 = cpuSeconds();
-        runTime += t1 - t0;
-        scanTime += t2 - t1;
-        state.SetIterationTime(t1 - t0);
-    }
-    state.counters["scan_s"] = scanTime / double(state.iterations());
-    state.counters["x_scan"] = scanTime > 0 ? runTime / scanTime : 0;
+    prepareSession();
+    Indeksowanie run;
 }
-BENCHMARK(BM_StartupRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void copyTree(const fs::path &from, const fs::path &to)
+{
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+void runRounds(const std::string &title)
+{
+    zv::bench::Rounds rounds(title, "floor: plain scan of the same files", [] { gSink = plainScan(); });
+    rounds.add("start-up run", startupRun);
+    rounds.run(gRounds);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--records=", 10) == 0) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0)
             gRecords = std::atol(argv[i] + 10);
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            --i;
-        }
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            gRounds = std::max(1, std::atoi(argv[i] + 9));
     }
-    generateCompany();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const std::string size = std::to_string(kYears) + " years x " + std::to_string(gRecords) + " records x " +
+                             std::to_string(std::size(kTables)) + " tables";
+
+    fs::remove_all(fs::temp_directory_path() / ("zv-bench-dbrun-" + std::to_string(::getpid())));
+    generateCompany(false);
+    startupRun(); // creates the tables the years lack
+    runRounds("Start-up run, tables in the current layout (" + size + ")");
+
+    generateCompany(true);
+    const fs::path pristine = gRoot.parent_path() / "older";
+    copyTree(gRoot, pristine);
+    zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")",
+                             "floor: plain scan of the same files", [] { gSink = plainScan(); });
+    update.add("start-up run with the structure update", startupRun, [&] { copyTree(pristine, gRoot); });
+    update.run(gRounds);
     fs::remove_all(gRoot.parent_path());
     return 0;
 }

@@ -1,14 +1,24 @@
 // Speed of the table engine over 1,000,000 records of 200 bytes with twelve
-// typical fields, each figure also given as a ratio ("x_floor") to the floor
-// measured in the same run (CPU time, best of several runs): reading and summing every byte of the same data
-// in memory (scans, index build) or writing the same bytes to a file
-// (creation). The table file stays in the page cache.
+// typical fields and varied Polish text (code page 852 on disk). Scans and
+// creation run in rounds beside their floor (Rounds.h): read() of the same
+// file into a reused 1 MiB buffer with every byte summed, or the same bytes
+// written in 1 MiB blocks; the common DBF readers installed from Debian
+// (shapelib, python3-dbfread) read the same file in the same rounds. Seeks and
+// appends are rates (Google Benchmark), appends also once an index is used
+// on the full table. The table file stays in the page cache.
 //
-// Usage: bench_db [--records=N] [google benchmark flags]
+// Usage: bench_db [--records=N] [--rounds=N] [--only=scan|create|index|append]
+//                 [google benchmark flags]
 #include "platform/db/Table.h"
 #include "platform/os/File.h"
 
+#include "Floor.h"
+#include "Rounds.h"
+
 #include <benchmark/benchmark.h>
+#ifdef ZV_HAVE_SHAPELIB
+#include <shapefil.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -25,16 +35,10 @@
 namespace {
 
 using namespace zv;
-// CPU time of this thread, user and system: the build machine is shared,
-// and wall time under load says more about the neighbours than about us.
-double cpuSeconds()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
+using namespace zv::bench;
 uint32_t gRecords = 1000000;
+int gRounds = 5;
+std::string gOnly; // one part: scan, create, index or append
 std::string gFolder;
 std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
@@ -108,49 +112,6 @@ Status createTable(const std::string &path, uint32_t records)
     return (*t)->close();
 }
 
-uint64_t sumBytes(const uint8_t *p, size_t n)
-{
-    uint64_t sum = 0;
-    for (size_t i = 0; i < n; ++i)
-        sum += p[i];
-    return sum;
-}
-
-// Runs `body` once per benchmark iteration, and `floor` right before it, so
-// both see the same machine load; reports the best body time as a ratio to
-// the best floor time.
-template <typename Floor, typename F>
-void timed(benchmark::State &state, Floor &&floor, F &&body)
-{
-    double best = 1e30, bestFloor = 1e30;
-    for (auto _ : state) {
-        state.PauseTiming();
-        double floorStart = cpuSeconds();
-        floor();
-        bestFloor = std::min(bestFloor, cpuSeconds() - floorStart);
-        state.ResumeTiming();
-        double start = cpuSeconds();
-        body();
-        best = std::min(best, cpuSeconds() - start);
-    }
-    state.counters["x_floor"] = best / bestFloor;
-    state.counters["floor_ms"] = bestFloor * 1000;
-    state.SetItemsProcessed(int64_t(state.iterations()) * gRecords);
-}
-
-void readFloor()
-{
-    benchmark::DoNotOptimize(sumBytes(gImage.data(), gImage.size()));
-}
-
-void writeFloor()
-{
-    auto f = os::File::open(gFolder + "/floor.bin", os::OpenMode::CreateTruncate);
-    for (size_t off = 0; off < gImage.size(); off += 1 << 20)
-        (void)f->writeAt(off, gImage.data() + off, std::min<size_t>(1 << 20, gImage.size() - off));
-    (void)f->close();
-}
-
 std::unique_ptr<Table> openTable(std::vector<std::string> keys = {})
 {
     OpenOptions o;
@@ -163,49 +124,102 @@ std::unique_ptr<Table> openTable(std::vector<std::string> keys = {})
     return std::move(*t);
 }
 
-void BM_ScanDecodeAllFields(benchmark::State &state)
+uint64_t scanAllFields(Table &table)
 {
-    auto table = openTable();
     std::string text;
-    timed(state, readFloor, [&] {
-        uint64_t check = 0;
-        for (Status s = table->goTop(); !table->eof(); s = table->skip()) {
-            for (int f : {0, 3, 4, 5, 11}) {
-                table->getText(f, text);
-                check += text.size();
-            }
-            for (int f : {1, 6, 7, 8, 9})
-                check += uint64_t(table->getNumber(f).sign() + 1);
-            check += uint64_t(table->getDate(2).day());
-            check += table->getLogical(10);
+    uint64_t check = 0;
+    for (Status s = table.goTop(); !table.eof(); s = table.skip()) {
+        for (int f : {0, 3, 4, 5, 11}) {
+            table.getText(f, text);
+            check += text.size();
         }
-        benchmark::DoNotOptimize(check);
-    });
+        for (int f : {1, 6, 7, 8, 9})
+            check += uint64_t(table.getNumber(f).sign() + 1);
+        check += uint64_t(table.getDate(2).day());
+        check += table.getLogical(10);
+    }
+    return check;
 }
 
-void BM_ScanTwoFields(benchmark::State &state)
+uint64_t scanTwoFields(Table &table)
+{
+    Decimal sum;
+    uint64_t days = 0;
+    for (Status s = table.goTop(); !table.eof(); s = table.skip()) {
+        sum += table.getNumber(6);
+        days += uint64_t(table.getDate(2).day());
+    }
+    return days + uint64_t(sum.sign() + 1);
+}
+
+#ifdef ZV_HAVE_SHAPELIB
+// shapelib reads every field of every record as its text (no code page
+// conversion: it hands the stored bytes over).
+uint64_t shapelibScan()
+{
+    DBFHandle dbf = DBFOpen(gPath.c_str(), "rb");
+    if (!dbf) {
+        std::fprintf(stderr, "shapelib cannot open %s\n", gPath.c_str());
+        std::exit(1);
+    }
+    uint64_t check = 0;
+    const int records = DBFGetRecordCount(dbf), fields = DBFGetFieldCount(dbf);
+    for (int r = 0; r < records; ++r)
+        for (int f = 0; f < fields; ++f)
+            check += std::strlen(DBFReadStringAttribute(dbf, r, f));
+    DBFClose(dbf);
+    return check;
+}
+#endif
+
+bool hasPythonDbfread()
+{
+    return std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0;
+}
+
+// python3-dbfread decodes every field of every record (text from code page 852).
+void dbfreadScan()
+{
+    std::string command = "/usr/bin/python3 -c \"import dbfread,sys\n"
+                          "for r in dbfread.DBF(sys.argv[1], encoding='cp852'): pass\" '" +
+                          gPath + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "python3-dbfread failed\n");
+        std::exit(1);
+    }
+}
+
+void scanRounds()
 {
     auto table = openTable();
-    timed(state, readFloor, [&] {
-        Decimal sum;
-        int days = 0;
-        for (Status s = table->goTop(); !table->eof(); s = table->skip()) {
-            sum += table->getNumber(6);
-            days += table->getDate(2).day();
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(days);
-    });
+    Rounds scans("Scans of " + std::to_string(gRecords) + " records of 200 bytes",
+                 "floor: read() in 1 MiB chunks, bytes summed",
+                 [] { benchmark::DoNotOptimize(readFloor(gPath)); });
+    scans.add("scan, every field, 852 -> UTF-8", [&] { benchmark::DoNotOptimize(scanAllFields(*table)); });
+    scans.add("scan, two fields (a number and a date)",
+              [&] { benchmark::DoNotOptimize(scanTwoFields(*table)); });
+#ifdef ZV_HAVE_SHAPELIB
+    scans.add("shapelib, every field as text", [] { benchmark::DoNotOptimize(shapelibScan()); });
+#endif
+    if (hasPythonDbfread())
+        scans.add("python3-dbfread, every field, 852 -> str", dbfreadScan);
+    scans.run(gRounds);
 }
 
-void BM_CreateRecords(benchmark::State &state)
+void createRounds()
 {
-    timed(state, writeFloor, [] {
-        if (Status s = createTable(gFolder + "/created.dbf", gRecords); !s) {
+    const std::string created = gFolder + "/created.dbf", copy = gFolder + "/floor.bin";
+    Rounds create("Creating " + std::to_string(gRecords) + " records through typed field writes",
+                  "floor: the same bytes written in 1 MiB blocks", [&] { writeFloor(gPath, copy); });
+    create.add("create, values generated and written", [&] {
+        if (Status s = createTable(created, gRecords); !s) {
             std::fprintf(stderr, "%s\n", s.toString().c_str());
             std::exit(1);
         }
     });
+    create.run(std::max(1, gRounds / 2));
+    std::filesystem::remove(created);
+    std::filesystem::remove(copy);
 }
 
 struct KeyEntry {
@@ -232,18 +246,61 @@ void extractAndSort(const dbf::Header &h, std::vector<KeyEntry> &entries)
     benchmark::DoNotOptimize(entries.data());
 }
 
-void BM_IndexBuild(benchmark::State &state)
+void indexRounds()
 {
-    // A copy: an open table would keep the index cache alive between runs.
     const dbf::Header header = openTable()->header();
     std::vector<KeyEntry> entries;
-    auto floor = [&] { extractAndSort(header, entries); };
-    timed(state, floor, [] {
+    Rounds index("Index on " + std::string(kKey) + " over " + std::to_string(gRecords) + " records",
+                 "floor: keys extracted from memory and std::sort", [&] { extractAndSort(header, entries); });
+    index.add("index built on first use", [] {
+        // A touched file: the keys cached from the last round are stale.
+        std::filesystem::last_write_time(gPath, std::filesystem::file_time_type::clock::now());
         auto table = openTable({kKey});
         (void)table->setOrder(1);
         (void)table->goTop(); // builds the index
         benchmark::DoNotOptimize(table->recno());
     });
+    index.run(gRounds);
+}
+
+// Appends to a table of `records` records once its index is built, in
+// records per second: each append puts one key into the sorted order.
+double appendsWithIndex(uint32_t records, uint32_t appends)
+{
+    static const Source src;
+    const std::string path = gFolder + "/indexed.dbf";
+    if (Status s = createTable(path, records); !s) {
+        std::fprintf(stderr, "%s\n", s.toString().c_str());
+        std::exit(1);
+    }
+    OpenOptions o;
+    o.exclusive = true;
+    o.indexKeys = {kKey};
+    auto t = Table::open(path, o);
+    (void)(*t)->setOrder(1);
+    (void)(*t)->goTop(); // the index is built and used
+    double start = wallSeconds();
+    for (uint32_t i = 0; i < appends; ++i) {
+        (void)(*t)->append();
+        (void)fillRecord(**t, src, records + i, Decimal(5));
+    }
+    (void)(*t)->close();
+    double rate = appends / (wallSeconds() - start);
+    std::filesystem::remove(path);
+    return rate;
+}
+
+void appendRates()
+{
+    std::printf("\nAppends once an index is used (exclusive table, %s)\n", kKey);
+    for (uint32_t records : {10000u, gRecords}) {
+        std::vector<double> rates;
+        for (int r = 0; r < 3; ++r)
+            rates.push_back(appendsWithIndex(records, 100000));
+        std::printf("%-48s %10.0f records/s (median of 3)\n",
+                    ("at " + std::to_string(records) + " records").c_str(), median(rates));
+    }
+    std::fflush(stdout);
 }
 
 void BM_Seek(benchmark::State &state)
@@ -299,6 +356,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             gRecords = uint32_t(std::atol(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            gRounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            gOnly = argv[i] + 7;
     char tmpl[] = "/tmp/zvbench-XXXXXX";
     gFolder = ::mkdtemp(tmpl);
     gPath = gFolder + "/dokument.dbf";
@@ -310,16 +371,15 @@ int main(int argc, char **argv)
     auto whole = os::File::open(gPath, os::OpenMode::Read);
     gImage.resize(*whole->size());
     (void)whole->readAt(0, gImage.data(), gImage.size());
-    benchmark::RegisterBenchmark("ScanDecodeAllFields", BM_ScanDecodeAllFields)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("ScanTwoFields", BM_ScanTwoFields)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("CreateRecords", BM_CreateRecords)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+    const auto part = [](const char *name) { return gOnly.empty() || gOnly == name; };
+    if (part("scan"))
+        scanRounds();
+    if (part("create"))
+        createRounds();
+    if (part("index"))
+        indexRounds();
+    if (part("append"))
+        appendRates();
     benchmark::RegisterBenchmark("Seek", BM_Seek);
     benchmark::RegisterBenchmark("AppendShared", BM_AppendShared)->Iterations(20000);
     benchmark::RegisterBenchmark("AppendExclusive", BM_AppendExclusive)->Iterations(200000);

@@ -1,17 +1,30 @@
 // Packing a company data root of about 225 MB (one 200 MB table and 200
-// small ones, DBF-like fixed-width records) with our ZIP and, in the same
-// run, with Info-ZIP "zip -r" at its default level, for speed and size.
-// The data root is generated once under $TMPDIR/zv-bench-data.
+// small ones, DBF-like fixed-width records) and a folder of already
+// compressed documents (random bytes named .pdf), in rounds beside the floor
+// of reading the same files (Rounds.h), with our ZIP and, in the same rounds,
+// Info-ZIP "zip -r" (default level, and -0 for the documents) and
+// "7z a -tzip -mx=1". "--one-cpu" runs everything on one processor: the
+// peers under taskset, ours with one deflate thread pinned to it.
+// The data is generated once under $TMPDIR/zv-bench-data and
+// $TMPDIR/zv-bench-documents.
+//
+// Usage: bench_services [--one-cpu] [--rounds=N] [--documents-mb=N]
 #include "platform/services/Archive.h"
 #include "platform/services/ArchiveProcess.h"
 
-#include <benchmark/benchmark.h>
+#include "Floor.h"
+#include "Rounds.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -74,50 +87,149 @@ const fs::path &dataRoot()
     return root;
 }
 
-std::uint64_t treeSize(const fs::path &root)
+bool gOneCpu = false;
+int gRounds = 3;
+std::uint64_t gDocumentsMb = 256;
+
+// Random bytes in files named like scanned documents: deflate gains nothing.
+const fs::path &documentsRoot()
 {
-    std::uint64_t total = 0;
+    static const fs::path root = [] {
+        const char *tmp = std::getenv("TMPDIR");
+        fs::path r = fs::path(tmp ? tmp : "/tmp") / "zv-bench-documents";
+        const int files = int(gDocumentsMb / 4);
+        std::error_code ec;
+        if (fs::file_size(r / ("skan-" + std::to_string(files - 1) + ".pdf"), ec) != 4u << 20) {
+            fs::remove_all(r, ec);
+            fs::create_directories(r);
+            std::uint64_t x = 88172645463325252ull;
+            std::vector<std::uint64_t> block((4u << 20) / 8);
+            for (int f = 0; f < files; ++f) {
+                for (std::uint64_t &w : block) {
+                    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                    w = x;
+                }
+                std::ofstream(r / ("skan-" + std::to_string(f) + ".pdf"), std::ios::binary)
+                    .write(reinterpret_cast<const char *>(block.data()), std::streamsize(block.size() * 8));
+            }
+        }
+        return r;
+    }();
+    return root;
+}
+
+std::vector<std::string> filesOf(const fs::path &root)
+{
+    std::vector<std::string> files;
     for (const auto &e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file())
-            total += e.file_size();
-    return total;
+            files.push_back(e.path().string());
+    return files;
 }
 
-void report(benchmark::State &state, const fs::path &archive)
+volatile std::uint64_t gSink = 0;
+
+void readTree(const std::vector<std::string> &files)
 {
-    const std::uint64_t input = treeSize(dataRoot());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input));
-    state.counters["archive_MB"] = static_cast<double>(fs::file_size(archive)) / (1 << 20);
-    state.counters["input_MB"] = static_cast<double>(input) / (1 << 20);
+    std::uint64_t sum = 0;
+    for (const std::string &f : files)
+        sum += zv::bench::readFloor(f);
+    gSink = sum;
 }
 
-void BM_PackZipOurs(benchmark::State &state)
+// Runs a peer program in `folder` (on CPU 0 with --one-cpu); false when it failed.
+void runPeer(std::vector<std::string> argv, const fs::path &folder)
 {
-    const fs::path archive = dataRoot().parent_path() / "zv-bench-ours.zip";
-    for (auto _ : state) {
-        const int files = zv::ZIP(archive.string(), (dataRoot() / "*.*").string());
-        if (files != kSmallTables + 1)
-            state.SkipWithError("ZIP failed");
+    if (gOneCpu)
+        argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", "0"});
+    auto run = zv::archive::runProgram(argv, "", folder);
+    if (!run || run->exitCode != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+        std::exit(1);
     }
-    report(state, archive);
-    fs::remove(archive);
 }
 
-void BM_PackInfoZip(benchmark::State &state)
+// Our ZIP of the whole folder (one deflate thread on CPU 0 with --one-cpu).
+void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
 {
-    const fs::path archive = dataRoot().parent_path() / "zv-bench-infozip.zip";
-    for (auto _ : state) {
-        fs::remove(archive);
-        auto run =
-            zv::archive::runProgram({"/usr/bin/zip", "-q", "-r", archive.string(), "."}, "", dataRoot());
-        if (!run || run->exitCode != 0)
-            state.SkipWithError("zip failed");
+    cpu_set_t before, one;
+    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+    if (gOneCpu) {
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one); // threads made now inherit it
     }
-    report(state, archive);
-    fs::remove(archive);
+    zv::PackOptions options;
+    options.threads = gOneCpu ? 1 : 0;
+    zv::ArchiveResult packed = zv::packArchive(archive, (root / "*.*").string(), options);
+    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+    if (!packed.isComplete() || packed.files != expectedFiles) {
+        std::fprintf(stderr, "our ZIP failed: %s\n", packed.status.toString().c_str());
+        std::exit(1);
+    }
+}
+
+double megabytes(const fs::path &file)
+{
+    return double(fs::file_size(file)) / (1 << 20);
+}
+
+void packRounds(const std::string &title, const fs::path &root, bool documents)
+{
+    const std::vector<std::string> files = filesOf(root);
+    const int count = int(files.size());
+    const fs::path work = root.parent_path();
+    const fs::path ours = work / "zv-bench-ours.zip", info = work / "zv-bench-infozip.zip",
+                   stored = work / "zv-bench-stored.zip", seven = work / "zv-bench-7z.zip";
+    zv::bench::Rounds rounds(title + (gOneCpu ? ", one CPU" : ", all CPUs"),
+                             "floor: read() of every file, bytes summed", [&] { readTree(files); });
+    rounds.add("our ZIP (archive read back and checked)", [&] { packOurs(root, ours, count); });
+    rounds.add("zip -r (level 6)", [&] {
+        fs::remove(info);
+        runPeer({"/usr/bin/zip", "-q", "-r", info.string(), "."}, root);
+    });
+    if (documents)
+        rounds.add("zip -r -0 (stored)", [&] {
+            fs::remove(stored);
+            runPeer({"/usr/bin/zip", "-q", "-r", "-0", stored.string(), "."}, root);
+        });
+    rounds.add("7z a -tzip -mx=1", [&] {
+        fs::remove(seven);
+        std::vector<std::string> argv = {"/usr/bin/7z", "a", "-bd", "-bso0", "-tzip", "-mx=1"};
+        if (gOneCpu)
+            argv.push_back("-mmt=1");
+        argv.insert(argv.end(), {seven.string(), "."});
+        runPeer(argv, root);
+    });
+    rounds.run(gRounds);
+    std::printf("sizes: ours %.2f MB, zip -r %.2f MB (ours / zip %.3f), 7z -mx=1 %.2f MB\n", megabytes(ours),
+                megabytes(info), megabytes(ours) / megabytes(info), megabytes(seven));
+    std::printf("ours / zip -r: %.2f; ours / 7z -mx=1: %.2f%s\n",
+                rounds.ratio("our ZIP (archive read back and checked)") / rounds.ratio("zip -r (level 6)"),
+                rounds.ratio("our ZIP (archive read back and checked)") / rounds.ratio("7z a -tzip -mx=1"),
+                documents ? "" : "");
+    if (documents)
+        std::printf("ours / zip -r -0: %.2f\n", rounds.ratio("our ZIP (archive read back and checked)") /
+                                                    rounds.ratio("zip -r -0 (stored)"));
+    std::fflush(stdout);
+    for (const fs::path &p : {ours, info, stored, seven})
+        fs::remove(p);
 }
 
 } // namespace
 
-BENCHMARK(BM_PackZipOurs)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PackInfoZip)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--one-cpu") == 0)
+            gOneCpu = true;
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            gRounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--documents-mb=", 15) == 0)
+            gDocumentsMb = std::max<std::uint64_t>(4, std::strtoull(argv[i] + 15, nullptr, 10));
+    }
+    packRounds("Company data root (225 MB of tables)", dataRoot(), false);
+    packRounds("Compressed documents (" + std::to_string(gDocumentsMb) + " MB of .pdf)", documentsRoot(),
+               true);
+    return 0;
+}

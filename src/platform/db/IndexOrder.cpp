@@ -31,10 +31,44 @@ bool IndexData::less(const Entry &a, const Entry &b) const
     return a.recno < b.recno;
 }
 
-void IndexOrder::sortEntries(IndexData &data)
+void IndexOrder::sortEntries(const IndexData &data, std::vector<IndexData::Entry> &entries)
 {
-    std::sort(data.order.begin(), data.order.end(),
+    std::sort(entries.begin(), entries.end(),
               [&data](const IndexData::Entry &a, const IndexData::Entry &b) { return data.less(a, b); });
+}
+
+IndexData::Position IndexData::next(Position p) const
+{
+    if (++p.index < blocks[p.block].size())
+        return p;
+    return {p.block + 1, 0};
+}
+
+bool IndexData::previous(Position &p) const
+{
+    if (atEnd(p)) {
+        if (blocks.empty())
+            return false;
+        p = last();
+        return true;
+    }
+    if (p.index > 0) {
+        --p.index;
+        return true;
+    }
+    if (p.block == 0)
+        return false;
+    --p.block;
+    p.index = blocks[p.block].size() - 1;
+    return true;
+}
+
+void IndexData::clear()
+{
+    built = false;
+    keys.clear();
+    blocks.clear();
+    fences.clear();
 }
 
 Status IndexData::build(Table &table)
@@ -42,70 +76,117 @@ Status IndexData::build(Table &table)
     uint32_t count = table.recordCount();
     int len = keyLength();
     keys.assign(size_t(count) * size_t(len), 0);
-    order.resize(count);
+    blocks.clear();
+    fences.clear();
+    std::vector<Entry> sorted(count);
     for (uint32_t r = 1; r <= count; ++r) {
         auto rec = table.recordBytes(r);
         if (!rec) {
-            built = false;
-            keys.clear();
-            order.clear();
+            clear();
             return rec.status();
         }
         uint8_t *k = keys.data() + size_t(r - 1) * size_t(len);
         expr.evaluate(*rec, k);
-        order[r - 1] = makeEntry(k, len, r);
+        sorted[r - 1] = makeEntry(k, len, r);
     }
-    IndexOrder::sortEntries(*this);
+    IndexOrder::sortEntries(*this, sorted);
+    for (size_t from = 0; from < sorted.size(); from += kBlockEntries) {
+        auto to = sorted.begin() + long(std::min(sorted.size(), from + kBlockEntries));
+        blocks.emplace_back(sorted.begin() + long(from), to);
+        fences.push_back(blocks.back().back());
+    }
     built = true;
     return Status::ok();
 }
 
-size_t IndexData::positionOf(uint32_t recno) const
+size_t IndexData::blockFor(const Entry &e) const
 {
-    Entry probe = makeEntry(keyOf(recno), keyLength(), recno);
-    auto it = std::lower_bound(order.begin(), order.end(), probe,
-                               [this](const Entry &a, const Entry &b) { return less(a, b); });
-    return size_t(it - order.begin());
+    auto it =
+        std::partition_point(fences.begin(), fences.end(), [&](const Entry &last) { return less(last, e); });
+    return size_t(it - fences.begin());
 }
 
-size_t IndexData::lowerBound(const uint8_t *key, size_t length) const
+IndexData::Position IndexData::positionOf(uint32_t recno) const
+{
+    Entry probe = makeEntry(keyOf(recno), keyLength(), recno);
+    size_t b = blockFor(probe);
+    if (b == blocks.size())
+        return end();
+    const std::vector<Entry> &block = blocks[b];
+    auto it = std::lower_bound(block.begin(), block.end(), probe,
+                               [this](const Entry &x, const Entry &y) { return less(x, y); });
+    return {b, size_t(it - block.begin())};
+}
+
+IndexData::Position IndexData::lowerBound(const uint8_t *key, size_t length) const
 {
     size_t n = std::min(length, size_t(keyLength()));
-    auto it = std::lower_bound(order.begin(), order.end(), key, [&](const Entry &e, const uint8_t *k) {
-        return std::memcmp(keyOf(e.recno), k, n) < 0;
-    });
-    return size_t(it - order.begin());
+    auto below = [&](const Entry &e) { return std::memcmp(keyOf(e.recno), key, n) < 0; };
+    const size_t b = size_t(std::partition_point(fences.begin(), fences.end(), below) - fences.begin());
+    if (b == blocks.size())
+        return end();
+    auto it = std::partition_point(blocks[b].begin(), blocks[b].end(), below);
+    return {b, size_t(it - blocks[b].begin())};
+}
+
+void IndexData::insert(const Entry &e)
+{
+    if (blocks.empty()) {
+        blocks.push_back({e});
+        fences.push_back(e);
+        return;
+    }
+    size_t b = std::min(blockFor(e), blocks.size() - 1);
+    std::vector<Entry> &block = blocks[b];
+    auto it = std::lower_bound(block.begin(), block.end(), e,
+                               [this](const Entry &x, const Entry &y) { return less(x, y); });
+    block.insert(it, e);
+    fences[b] = block.back();
+    if (block.size() >= 2 * kBlockEntries) {
+        std::vector<Entry> upper(block.begin() + long(kBlockEntries), block.end());
+        block.resize(kBlockEntries);
+        fences[b] = block.back();
+        fences.insert(fences.begin() + long(b) + 1, upper.back());
+        blocks.insert(blocks.begin() + long(b) + 1, std::move(upper));
+    }
+}
+
+void IndexData::erase(Position p)
+{
+    std::vector<Entry> &block = blocks[p.block];
+    block.erase(block.begin() + long(p.index));
+    if (block.empty()) {
+        blocks.erase(blocks.begin() + long(p.block));
+        fences.erase(fences.begin() + long(p.block));
+    } else {
+        fences[p.block] = block.back();
+    }
 }
 
 void IndexData::update(uint32_t recno, const uint8_t *record)
 {
     if (!built)
         return;
-    int len = keyLength();
-    std::vector<uint8_t> fresh(static_cast<size_t>(len));
-    expr.evaluate(record, fresh.data());
-    size_t known = keys.size() / size_t(len);
+    const size_t len = size_t(keyLength());
+    uint8_t fresh[256]; // keys are at most 250 bytes
+    expr.evaluate(record, fresh);
+    size_t known = keys.size() / len;
     if (recno <= known) {
-        if (std::memcmp(keyOf(recno), fresh.data(), size_t(len)) == 0)
+        if (std::memcmp(keyOf(recno), fresh, len) == 0)
             return;
-        size_t pos = positionOf(recno);
-        if (pos < order.size() && order[pos].recno == recno)
-            order.erase(order.begin() + long(pos));
+        Position p = positionOf(recno);
+        if (!atEnd(p) && recnoAt(p) == recno)
+            erase(p);
     } else {
         if (recno != known + 1) {
             // A gap means records we never saw: rebuild on next use.
-            built = false;
-            keys.clear();
-            order.clear();
+            clear();
             return;
         }
-        keys.resize(keys.size() + size_t(len));
+        keys.resize(keys.size() + len);
     }
-    std::memcpy(keys.data() + size_t(recno - 1) * size_t(len), fresh.data(), size_t(len));
-    Entry e = makeEntry(fresh.data(), len, recno);
-    auto it = std::lower_bound(order.begin(), order.end(), e,
-                               [this](const Entry &a, const Entry &b) { return less(a, b); });
-    order.insert(it, e);
+    std::memcpy(keys.data() + size_t(recno - 1) * len, fresh, len);
+    insert(makeEntry(fresh, int(len), recno));
 }
 
 } // namespace zv

@@ -26,7 +26,30 @@ struct IndexData {
     };
     static Entry makeEntry(const uint8_t *key, int length, uint32_t recno);
     std::vector<uint8_t> keys; // length() bytes per record, record n at (n-1)*length()
-    std::vector<Entry> order;
+
+    // The sorted entries are cut into blocks of a few hundred, none empty,
+    // so that a write moves the entries of one block, not of the whole table.
+    static constexpr size_t kBlockEntries = 256;
+    std::vector<std::vector<Entry>> blocks;
+    // The last entry of each block, side by side: the search for a block
+    // reads this one array instead of every block.
+    std::vector<Entry> fences;
+
+    // A place in the sorted entries; block == blocks.size() is past the last.
+    struct Position {
+        size_t block = 0;
+        size_t index = 0;
+    };
+    Position end() const { return {blocks.size(), 0}; }
+    bool atEnd(Position p) const { return p.block >= blocks.size(); }
+    uint32_t recnoAt(Position p) const { return blocks[p.block][p.index].recno; }
+    Position last() const
+    {
+        return blocks.empty() ? end() : Position{blocks.size() - 1, blocks.back().size() - 1};
+    }
+    // The next place (end() after the last); the previous one (false at the first).
+    Position next(Position p) const;
+    bool previous(Position &p) const;
 
     int keyLength() const { return expr.length(); }
     const uint8_t *keyOf(uint32_t recno) const
@@ -37,18 +60,26 @@ struct IndexData {
 
     // Builds from the records as they are now.
     Status build(Table &table);
+    // Forgets every key; the next use builds again.
+    void clear();
     // Our own write changed (or appended, when recno is past the keys) a record.
     void update(uint32_t recno, const uint8_t *record);
-    // Position of a record in `order`.
-    size_t positionOf(uint32_t recno) const;
+    // Position of a record.
+    Position positionOf(uint32_t recno) const;
     // First position whose key is >= the given bytes (compared over their length).
-    size_t lowerBound(const uint8_t *key, size_t length) const;
+    Position lowerBound(const uint8_t *key, size_t length) const;
+
+private:
+    // The block an entry belongs in: the first whose last entry is not less.
+    size_t blockFor(const Entry &e) const;
+    void insert(const Entry &e);
+    void erase(Position p);
 };
 
 class IndexOrder {
 public:
     // Sorting helpers the benchmarks measure against.
-    static void sortEntries(IndexData &data);
+    static void sortEntries(const IndexData &data, std::vector<IndexData::Entry> &entries);
 };
 
 } // namespace zv

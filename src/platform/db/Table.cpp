@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 namespace zv {
@@ -49,11 +50,6 @@ std::string replaceExtension(const std::string &path, std::string_view ext)
     return stem + std::string(ext);
 }
 
-int64_t toNs(os::TimePoint t)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-}
-
 } // namespace
 
 // ---- Shared state registry ----
@@ -70,12 +66,22 @@ std::shared_ptr<SharedFileState> SharedFileState::forPath(const std::string &pat
             ++it;
     }
     auto &slot = registry[path];
-    if (auto existing = slot.lock())
-        return existing;
-    auto fresh = std::make_shared<SharedFileState>();
-    fresh->path = path;
-    slot = fresh;
-    return fresh;
+    auto state = slot.lock();
+    if (!state) {
+        state = std::make_shared<SharedFileState>();
+        state->path = path;
+        slot = state;
+    }
+    // The files opened last keep their state, and so their built indexes,
+    // after their tables close: a walk that opens a table once per item
+    // finds the index built. The signature checked at open tells whether
+    // another process wrote meanwhile.
+    static std::deque<std::shared_ptr<SharedFileState>> recent;
+    std::erase(recent, state);
+    recent.push_front(state);
+    if (recent.size() > kRecentFiles)
+        recent.pop_back();
+    return state;
 }
 
 namespace {
@@ -110,8 +116,6 @@ struct Table::Impl {
     // file-locked tables only).
     std::vector<uint8_t> pending;
     uint32_t pendingCount = 0;
-    // The current record as loaded, for index upkeep.
-    std::vector<uint8_t> original;
     bool dateWritten = false;                                       // today's date is in the header
     std::vector<std::pair<int, std::shared_ptr<IndexData>>> orders; // order number -> cache
 };
@@ -280,10 +284,15 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     }
 
     m_shared = SharedFileState::forPath(m_impl->file.path());
+    // Whatever another process wrote since we last knew the file makes the
+    // cached keys stale (checked before an exclusive lock skips the check).
+    uint8_t prefix[8];
+    bool changed = false;
+    if (Status s = readSignature(prefix, &changed); !s)
+        return s;
     m_blank.resize(m_header.recordLength);
     dbf::blankRecord(m_header, m_blank.data());
     m_record = m_blank;
-    m_impl->original = m_blank;
 
     if (options.exclusive) {
         if (m_readOnly)
@@ -408,6 +417,7 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
     // Whatever an earlier file of that name left in the index cache is stale.
     if (auto shared = SharedFileState::forPath(target)) {
         shared->indexes.clear();
+        shared->valueIndexes.clear();
         shared->knownValid = false;
         ++shared->writeGeneration;
     }
@@ -459,23 +469,18 @@ uint32_t Table::recordCount() const
     return m_header.recordCount + m_impl->pendingCount;
 }
 
-Status Table::readHeaderFromDisk(bool *changed)
+Status Table::readSignature(uint8_t (&prefix)[8], bool *changed)
 {
-    *changed = false;
-    if (canWrite())
-        return Status::ok(); // nobody else can have written
-    uint8_t prefix[8];
     auto got = m_impl->file.readAt(0, prefix, sizeof prefix);
     if (!got)
         return got.status();
     if (*got < sizeof prefix)
         return Status::corruption(fileName() + ": file shorter than a table header");
-    uint32_t count = dbf::decodeCount(prefix + 4);
-    auto mtime = os::modificationTime(m_impl->file.path());
     FileSignature sig;
-    sig.recordCount = count;
+    sig.recordCount = dbf::decodeCount(prefix + 4);
     std::memcpy(sig.date, prefix + 1, 3);
-    sig.mtimeNs = mtime ? toNs(*mtime) : 0;
+    if (auto stamp = m_impl->file.stamp())
+        sig.stamp = *stamp;
     if (!m_shared->knownValid || !(sig == m_shared->known)) {
         if (m_shared->knownValid) {
             // Another process wrote: every cached key and window is stale.
@@ -486,6 +491,18 @@ Status Table::readHeaderFromDisk(bool *changed)
         m_shared->knownValid = true;
         *changed = true;
     }
+    return Status::ok();
+}
+
+Status Table::readHeaderFromDisk(bool *changed)
+{
+    *changed = false;
+    if (canWrite())
+        return Status::ok(); // nobody else can have written
+    uint8_t prefix[8];
+    if (Status s = readSignature(prefix, changed); !s)
+        return s;
+    uint32_t count = dbf::decodeCount(prefix + 4);
     if (count != m_header.recordCount) {
         auto size = m_impl->file.size();
         if (!size)
@@ -562,7 +579,7 @@ Status Table::readCountFromDisk(uint32_t *count)
 // Notes our own write so other Tables on the file drop their windows while
 // ours stays, and records the file's new signature.
 static void noteOwnWrite(SharedFileState &shared, uint64_t &ourGeneration, const dbf::Header &header,
-                         const std::string &path)
+                         const os::File &file)
 {
     ++shared.writeGeneration;
     ourGeneration = shared.writeGeneration;
@@ -571,8 +588,8 @@ static void noteOwnWrite(SharedFileState &shared, uint64_t &ourGeneration, const
     sig.date[0] = uint8_t(header.lastUpdate.year >= 1900 ? header.lastUpdate.year - 1900 : 0);
     sig.date[1] = uint8_t(header.lastUpdate.month);
     sig.date[2] = uint8_t(header.lastUpdate.day);
-    auto mtime = os::modificationTime(path);
-    sig.mtimeNs = mtime ? toNs(*mtime) : 0;
+    if (auto stamp = file.stamp())
+        sig.stamp = *stamp;
     shared.known = sig;
     shared.knownValid = true;
 }
@@ -594,11 +611,12 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         if (Status s = flushAppends(); !s)
             return s;
     }
-    // Walking on from the window reads a large block; a jump (goTo, seek)
-    // reads a small one.
+    // Walking on from the window reads a large block; a jump (goTo, seek,
+    // the top of a table just opened) reads a small one, so that opening a
+    // table to look one record up costs no more than that record's page.
     bool forward = im.windowCount && recno == im.windowFirst + im.windowCount;
     bool backward = im.windowCount && recno + 1 == im.windowFirst;
-    size_t bytes = forward || backward || recno == 1 ? kWindowBytes : kJumpBytes;
+    size_t bytes = forward || backward ? kWindowBytes : kJumpBytes;
     uint32_t per = std::max<uint32_t>(1, uint32_t(bytes / m_header.recordLength));
     uint32_t first = recno;
     // Walking backwards: put the record at the end of the window.
@@ -627,7 +645,6 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
     if (recno == 0 || recno > recordCount()) {
         m_recno = recordCount() + 1;
         m_record = m_blank;
-        m_impl->original = m_blank;
         m_eof = true;
         return Status::ok();
     }
@@ -648,7 +665,6 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
             return rec.status();
         m_record.assign(*rec, *rec + m_header.recordLength);
     }
-    m_impl->original = m_record;
     return Status::ok();
 }
 
@@ -659,8 +675,7 @@ Status Table::storeCurrent()
     Impl &im = *m_impl;
     m_dirty = false;
     const uint32_t len = m_header.recordLength;
-    for (auto &[expr, data] : m_shared->indexes)
-        data->update(m_recno, m_record.data());
+    m_shared->update(m_recno, m_record.data());
     if (m_recno > m_header.recordCount) {
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
                     len);
@@ -677,9 +692,8 @@ Status Table::storeCurrent()
             std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
-    im.original = m_record;
     return Status::ok();
 }
 
@@ -720,12 +734,12 @@ Status Table::flushAppends()
         im.pendingCount = 0;
         im.pending.clear();
         wrote = false;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
     if (wrote) {
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     }
     return Status::ok();
 }
@@ -803,7 +817,7 @@ Status Table::pack()
     m_tail = {};
     im.windowCount = 0;
     m_shared->dropIndexes();
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     return goTop();
 }
 
@@ -862,7 +876,7 @@ Status Table::goBottom()
         if (!data.built)
             if (Status s = data.build(*this); !s)
                 return s;
-        if (Status s = loadCurrent(data.order.back().recno); !s)
+        if (Status s = loadCurrent(data.recnoAt(data.last())); !s)
             return s;
     } else if (Status s = loadCurrent(count); !s) {
         return s;
@@ -894,12 +908,13 @@ Status Table::skipForward(long n)
                 return s;
         if (Status s = storeCurrent(); !s)
             return s;
-        size_t pos = data.positionOf(m_recno);
+        IndexData::Position pos = data.positionOf(m_recno);
         while (n > 0) {
-            ++pos;
-            if (pos >= data.order.size())
+            if (!data.atEnd(pos))
+                pos = data.next(pos);
+            if (data.atEnd(pos))
                 return loadCurrent(0);
-            if (Status s = loadCurrent(data.order[pos].recno); !s)
+            if (Status s = loadCurrent(data.recnoAt(pos)); !s)
                 return s;
             if (visible())
                 --n;
@@ -933,17 +948,16 @@ Status Table::skipBackward(long n)
                 return s;
         if (Status s = storeCurrent(); !s)
             return s;
-        size_t pos = m_eof ? data.order.size() : data.positionOf(m_recno);
+        IndexData::Position pos = m_eof ? data.end() : data.positionOf(m_recno);
         while (n > 0) {
-            if (pos == 0) {
+            if (!data.previous(pos)) {
                 m_bof = true;
                 if (Status s = goTop(); !s)
                     return s;
                 m_bof = true;
                 return Status::ok();
             }
-            --pos;
-            if (Status s = loadCurrent(data.order[pos].recno); !s)
+            if (Status s = loadCurrent(data.recnoAt(pos)); !s)
                 return s;
             if (visible())
                 --n;
@@ -984,7 +998,9 @@ int Table::addOrder(std::string_view keyExpression)
         m_lastError = Status::invalidArgument(fileName() + ": " + expr.status().message());
         return 0;
     }
+    // A file replaced by one of another layout keeps no key of the old one.
     std::string id = upperAscii(keyExpression);
+    id += layoutId();
     auto &slot = m_shared->indexes[id];
     if (!slot) {
         slot = std::make_shared<IndexData>();
@@ -1020,8 +1036,8 @@ Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
     m_bof = false;
     size_t n = std::min(key.size(), size_t(data.keyLength()));
     const uint8_t *k = reinterpret_cast<const uint8_t *>(key.data());
-    for (size_t pos = data.lowerBound(k, n); pos < data.order.size(); ++pos) {
-        uint32_t recno = data.order[pos].recno;
+    for (IndexData::Position pos = data.lowerBound(k, n); !data.atEnd(pos); pos = data.next(pos)) {
+        uint32_t recno = data.recnoAt(pos);
         const uint8_t *stored = data.keyOf(recno);
         if (std::memcmp(stored, k, n) != 0)
             break;
@@ -1041,6 +1057,38 @@ Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
         return loadCurrent(recno);
     }
     return loadCurrent(0);
+}
+
+std::string Table::layoutId() const
+{
+    std::string id;
+    for (const FieldDef &f : m_header.fields)
+        id += '|' + f.name + char(f.type) + std::to_string(f.length) + '.' + std::to_string(f.decimals);
+    return id;
+}
+
+Result<std::vector<uint32_t>> Table::recordsHolding(const std::vector<int> &fields,
+                                                    const std::vector<Value> &values)
+{
+    if (!ValueIndex::indexable(m_header, fields) || values.size() != fields.size())
+        return Status::notSupported(fileName() + ": no lookup index on these fields");
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = refresh(); !s)
+        return s;
+    std::string id;
+    for (int f : fields)
+        id += std::to_string(f) + ',';
+    auto &slot = m_shared->valueIndexes[id + layoutId()];
+    if (!slot)
+        slot = std::make_shared<ValueIndex>(m_header, fields);
+    if (!slot->built || slot->recordCount() != recordCount())
+        if (Status s = slot->build(*this); !s)
+            return s;
+    auto found = slot->lookup(values);
+    if (!found)
+        return Status::notSupported(fileName() + ": no lookup index for these values");
+    return std::move(*found);
 }
 
 const KeyExpression *Table::orderExpression() const
@@ -1442,11 +1490,9 @@ Status Table::append(std::chrono::milliseconds wait)
         im.pending.insert(im.pending.end(), m_blank.begin(), m_blank.end());
         ++im.pendingCount;
         uint32_t recno = recordCount();
-        for (auto &[expr, data] : m_shared->indexes)
-            data->update(recno, m_blank.data());
+        m_shared->update(recno, m_blank.data());
         m_recno = recno;
         m_record = m_blank;
-        im.original = m_blank;
         m_eof = m_bof = false;
         return Status::ok();
     }
@@ -1473,12 +1519,10 @@ Status Table::append(std::chrono::milliseconds wait)
     if (!unlocked)
         return unlocked;
     m_tail = {};
-    for (auto &[expr, data] : m_shared->indexes)
-        data->update(recno, m_blank.data());
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+    m_shared->update(recno, m_blank.data());
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     m_recno = recno;
     m_record = m_blank;
-    im.original = m_blank;
     m_eof = m_bof = false;
     return Status::ok();
 }
@@ -1512,7 +1556,7 @@ Result<TailRepair> Table::repairTail()
             return s;
         im.windowCount = 0;
         m_shared->dropIndexes();
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file.path());
+        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
         m_warnings.clear();
         auto now = im.file.size();
         if (!now)

@@ -250,6 +250,15 @@ public:
     // The last error of a call that returns no Status (addOrder, get).
     const Status &lastError() const { return m_lastError; }
 
+    // ---- Lookups by value ----
+    // The numbers (ascending, deleted records too) of the records whose
+    // fields hold the values as a query compares them (see ValueIndex.h):
+    // maybe a few more, which the caller checks, never fewer. An index of
+    // the fields is built on first use and kept like the orders'.
+    // NotSupported for fields or values it does not index.
+    Result<std::vector<uint32_t>> recordsHolding(const std::vector<int> &fields,
+                                                 const std::vector<Value> &values);
+
     // ---- Fast scans (benchmarks, key extraction) ----
     // Pointer to the stored bytes of record `recno` (1..recordCount()), valid
     // until the next call on this table.
@@ -275,6 +284,9 @@ private:
     Decimal numberOrZero(int field) const;
     Status checkWritable(int field);
     Status fail(Status s);
+    // The header's first bytes; drops the cached keys when the file is not
+    // as this process last knew it.
+    Status readSignature(uint8_t (&prefix)[8], bool *changed);
     Status readHeaderFromDisk(bool *changed);
     bool visible() const;
     Status skipForward(long n);
@@ -283,6 +295,8 @@ private:
     std::string fileName() const;
     dbf::Date3 today() const;
     const KeyExpression *orderExpression() const;
+    // The fields' names, types and sizes: cached keys are kept per layout.
+    std::string layoutId() const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

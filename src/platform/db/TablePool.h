@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,9 @@ public:
         int previousArea = 0;      // reselected when it is closed
         std::vector<int> fields;   // conditions: field index ...
         std::vector<Value> values; // ... equals this value
+        // The only records that may match when the table looked the
+        // conditions up by value (ascending); the walk visits these alone.
+        std::optional<std::vector<uint32_t>> candidates;
     };
     std::vector<QueryResult> &queries() { return m_queries; }
 

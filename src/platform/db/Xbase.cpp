@@ -6,6 +6,7 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -242,9 +243,51 @@ bool rowMatches(const Table &t, const TablePool::QueryResult &q)
     return true;
 }
 
+// Conditions a table can look up by value: a text field with a text, a
+// number field with a number or a text.
+bool lookupable(const Table &t, int field, const Value &wanted)
+{
+    switch (t.fields()[size_t(field)].type) {
+    case FieldType::Character: return wanted.isText();
+    case FieldType::Numeric:
+    case FieldType::Float: return wanted.isNumber() || wanted.isText();
+    default: return false;
+    }
+}
+
+// The records that may match, when the table can look the conditions up:
+// a query then visits these instead of every record.
+std::optional<std::vector<uint32_t>> lookUp(Table &t, const TablePool::QueryResult &q)
+{
+    std::vector<int> fields;
+    std::vector<Value> values;
+    for (size_t i = 0; i < q.fields.size(); ++i)
+        if (lookupable(t, q.fields[i], q.values[i])) {
+            fields.push_back(q.fields[i]);
+            values.push_back(q.values[i]);
+        }
+    if (fields.empty())
+        return std::nullopt;
+    auto found = t.recordsHolding(fields, values);
+    if (!found)
+        return std::nullopt;
+    return std::move(*found);
+}
+
 // Moves forward (from the current record, included) to the first match.
 Status findMatch(Table &t, const TablePool::QueryResult &q)
 {
+    if (q.candidates) {
+        // The first candidate from here on that is visible and matches.
+        const std::vector<uint32_t> &c = *q.candidates;
+        for (auto it = std::lower_bound(c.begin(), c.end(), t.recno()); it != c.end() && !t.eof(); ++it) {
+            if (Status s = t.goTo(*it); !s)
+                return s;
+            if ((t.showDeleted() || !t.isDeleted()) && rowMatches(t, q))
+                return Status::ok();
+        }
+        return t.goTo(t.recordCount() + 1);
+    }
     while (!t.eof()) {
         if (rowMatches(t, q))
             return Status::ok();
@@ -458,6 +501,7 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
         result.fields.push_back(field);
         result.values.push_back(std::move(c.value));
     }
+    result.candidates = lookUp(t, result);
     Status s = t.goTop();
     if (s)
         s = findMatch(t, result);

@@ -121,6 +121,16 @@ Result<uint64_t> File::size() const
     return static_cast<uint64_t>(st.st_size);
 }
 
+Result<FileStamp> File::stamp() const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return failure("stat");
+    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
+    return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim),
+                     ns(st.st_ctim)};
+}
+
 Status File::truncate(uint64_t size)
 {
     if (shouldFail(FaultPoint::Write))

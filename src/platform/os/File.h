@@ -27,6 +27,18 @@ enum class OpenMode {
 
 enum class LockKind { Shared, Exclusive };
 
+// What tells one state of a file from another: its place on the disk (a
+// file put in its place has another), its size and its modification and
+// status-change times.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
 class File {
 public:
     // Wait without a limit for a lock.
@@ -56,6 +68,8 @@ public:
         return writeAt(offset, data.data(), data.size());
     }
     Result<uint64_t> size() const;
+    // What changes whenever the file is written: see FileStamp.
+    Result<FileStamp> stamp() const;
     Status truncate(uint64_t size);
     // Data and metadata on disk.
     Status sync();

@@ -1,5 +1,6 @@
 // ZIP archives through libzip. Entries are deflated by our own parallel pool
-// and handed to libzip as already compressed data; with a password libzip
+// and handed to libzip as already compressed data, except files compressed
+// already (PDF, pictures, archives), which are stored; with a password libzip
 // encrypts them with AES-256 (WinZip AE-2). Reading takes AES and the
 // traditional encryption alike.
 #include "platform/runtime/CodePage.h"
@@ -7,6 +8,7 @@
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -126,6 +128,23 @@ zip_int64_t pooledEntrySource(void *userdata, void *data, zip_uint64_t len, zip_
     }
 }
 
+// Files whose contents are compressed already (documents, pictures, other
+// archives): deflating them again costs much time and saves nothing, so
+// they are stored as they are.
+bool isCompressedAlready(const fs::path &path)
+{
+    static const char *const kExtensions[] = {
+        ".pdf", ".jpg", ".jpeg", ".png",  ".gif",  ".tif", ".tiff", ".webp", ".zip", ".7z",  ".gz", ".bz2",
+        ".xz",  ".rar", ".docx", ".xlsx", ".pptx", ".odt", ".ods",  ".jar",  ".mp3", ".mp4", ".zst"};
+    std::string ext = path.extension().string();
+    for (char &c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char *known : kExtensions)
+        if (ext == known)
+            return true;
+    return false;
+}
+
 } // namespace
 
 ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, const PackOptions &options)
@@ -158,6 +177,22 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
             index = zip_dir_add(za.get(), item.name.c_str(), ZIP_FL_ENC_UTF_8);
             if (index >= 0)
                 zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), item.mtime, 0);
+        } else if (isCompressedAlready(item.path)) {
+            zip_source_t *source = zip_source_file(za.get(), item.path.c_str(), 0, -1);
+            if (!source)
+                return {0, Status::ioError(item.path.string() + ": " + zipError(za.get()))};
+            index = zip_file_add(za.get(), item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(source);
+            } else {
+                const auto at = static_cast<zip_uint64_t>(index);
+                zip_file_set_mtime(za.get(), at, item.mtime, 0);
+                if (zip_set_file_compression(za.get(), at, ZIP_CM_STORE, 0) != 0 ||
+                    (!options.password.empty() &&
+                     zip_file_set_encryption(za.get(), at, ZIP_EM_AES_256, options.password.c_str()) != 0))
+                    return {0, Status::notSupported(archive.string() + ": " + zipError(za.get()))};
+                ++files;
+            }
         } else {
             auto entry = std::make_unique<PooledEntry>();
             entry->pool = &pool;

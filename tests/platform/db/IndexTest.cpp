@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +183,95 @@ TEST_F(IndexTest, IsRebuiltWhenAnotherProcessWrites)
     EXPECT_EQ(t->recno(), 5u);
     EXPECT_EQ(walk(*t).front(), "Aaron");
     EXPECT_EQ(t->recordCount(), 8u);
+}
+
+// A closed table's index is kept for its next opening, unless the file
+// changed meanwhile: rewritten in place by another process (same count, same
+// day), or replaced by a file of another layout.
+TEST_F(IndexTest, KeptAfterCloseOnlyWhileTheFileIsUnchanged)
+{
+    const auto walkClosed = [this] {
+        auto t = open({"NAZWA"});
+        EXPECT_TRUE(t && t->setOrder(1));
+        return t ? walk(*t) : std::vector<std::string>{};
+    };
+    const std::vector<std::string> before = walkClosed();
+    EXPECT_EQ(walkClosed(), before);
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto c = Table::open(dir / "osoby");
+        bool ok = c && (*c)->goTo(5) && (*c)->lockRecord() && (*c)->setText(0, "Aaron") && (*c)->close();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(walkClosed().front(), "Aaron");
+
+    // The same name, another layout: NAZWA now stands elsewhere in the record.
+    auto other = Table::create(dir / "osoby",
+                               {{"NR", FieldType::Numeric, 5, 0}, {"NAZWA", FieldType::Character, 8, 0}});
+    ASSERT_TRUE(other);
+    for (const char *name : {"Zofia", "Basia"}) {
+        ASSERT_TRUE((*other)->append());
+        ASSERT_TRUE((*other)->setText(1, name));
+    }
+    ASSERT_TRUE((*other)->close());
+    auto t = open({"NAZWA"});
+    ASSERT_TRUE(t && t->setOrder(1));
+    std::vector<std::string> names;
+    for (Status s = t->goTop(); !t->eof(); s = t->skip())
+        names.push_back(textField(*t, "NAZWA").substr(0, 5));
+    EXPECT_EQ(names, (std::vector<std::string>{"Basia", "Zofia"}));
+}
+
+// Thousands of appends and key changes keep the order exactly sorted
+// (the sorted entries are kept in blocks that split as they grow).
+TEST_F(IndexTest, ManyWritesKeepTheOrderSorted)
+{
+    auto t = Table::create(dir / "wiele", {{"KLUCZ", FieldType::Numeric, 8, 0}});
+    ASSERT_TRUE(t);
+    std::vector<long long> keys;
+    uint32_t seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFF; };
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back(next());
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setNumber(0, Decimal(keys.back())));
+    }
+    ASSERT_EQ((*t)->addOrder("STR(KLUCZ,8)"), 1);
+    ASSERT_TRUE((*t)->setOrder(1));
+    ASSERT_TRUE((*t)->goTop()); // the index is built
+    for (int i = 0; i < 7000; ++i) {
+        if (i % 5 == 0) {
+            uint32_t recno = 1 + next() % uint32_t(keys.size());
+            keys[recno - 1] = next();
+            ASSERT_TRUE((*t)->goTo(recno));
+        } else {
+            keys.push_back(next());
+            ASSERT_TRUE((*t)->append());
+        }
+        ASSERT_TRUE((*t)->setNumber(0, Decimal(keys[(*t)->recno() - 1])));
+    }
+    std::vector<std::pair<long long, uint32_t>> expected;
+    for (size_t i = 0; i < keys.size(); ++i)
+        expected.emplace_back(keys[i], uint32_t(i + 1));
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::pair<long long, uint32_t>> walked;
+    for (Status s = (*t)->goTop(); !(*t)->eof(); s = (*t)->skip())
+        walked.emplace_back((*t)->getNumber(0).toInteger(), (*t)->recno());
+    EXPECT_EQ(walked, expected);
+    // Backwards from the end, and a seek into the middle.
+    ASSERT_TRUE((*t)->goBottom());
+    EXPECT_EQ((*t)->recno(), expected.back().second);
+    ASSERT_TRUE((*t)->skip(-2));
+    EXPECT_EQ((*t)->recno(), expected[expected.size() - 3].second);
+    const auto &middle = expected[expected.size() / 2];
+    char key[16];
+    std::snprintf(key, sizeof key, "%8lld", middle.first);
+    ASSERT_TRUE(*(*t)->seek(key, Table::SeekMode::Exact));
+    EXPECT_EQ((*t)->getNumber(0).toInteger(), middle.first);
 }
 
 TEST_F(IndexTest, BadKeyExpressionsAreRefused)

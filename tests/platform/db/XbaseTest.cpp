@@ -3,6 +3,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/InstanceLock.h"
 
+#include "DbfBuilder.h"
 #include "TestDir.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -35,6 +39,8 @@ protected:
                 return TableLocation{dir / (std::to_string(year ? year : 2025) + "/FIRMA"), {"NAZWA"}, true};
             if (n == "ROK")
                 return TableLocation{dir / "Tabele/ROK", {"STR(ROK_KS,4)", "NAZWA"}, false};
+            if (n == "POZ")
+                return TableLocation{dir / "Tabele/POZ", {}, false};
             return Status::notFound(n + ": not in the catalogue");
         });
     }
@@ -175,6 +181,85 @@ TEST_F(XbaseTest, QueriesBindTheirValues)
     }
     EXPECT_FALSE(XQL("#SELECT 1"));
     EXPECT_EQ(pool.lastError().message(), "SQL manager: not configured");
+}
+
+// Queries look text and number conditions up by value instead of reading
+// every record: the same records in the same order as a full walk, whatever
+// spelling a number has on disk, and still right after writes of our own
+// and of another process.
+TEST_F(XbaseTest, QueriesLookValuesUpAsAWalkComparesThem)
+{
+    {
+        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
+        out << test::DbfBuilder(0x03)
+                   .driver(0x64)
+                   .field({"SYMBOL", 'C', 3})
+                   .field({"NUMER", 'N', 6})
+                   .field({"CENA", 'N', 8, 2})
+                   .record({"WZ ", "     5", "    1.50"})
+                   .record({"WZ", "5", "1.5"}) // left-aligned, fewer decimals
+                   .record({"PZ ", " 5.000", "    2.00"})
+                   .record({"WZ ", "     5", "    1.50"}, true)
+                   .record({"WZ ", "", ""})     // blanks read as zero
+                   .record({"WZ ", "abc", "x"}) // no number reads as zero
+                   .build();
+    }
+    const auto found = [](const char *query, std::vector<Value> params) {
+        std::vector<uint32_t> recnos;
+        if (XQL(query, params)) {
+            do
+                recnos.push_back(XQLRECNO());
+            while (XQLNEXT());
+            XQLCLOSE();
+        }
+        return recnos;
+    };
+    struct Case {
+        const char *query;
+        std::vector<Value> params;
+        std::vector<uint32_t> recnos;
+    };
+    const std::vector<Case> cases = {
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("WZ"), Value(5)}, {1, 2}},
+        {"FROM POZ WHERE NUMER={1}", {Value(*Decimal::parse("5.00"))}, {1, 2, 3}},
+        {"FROM POZ WHERE CENA={1}", {Value("1.5")}, {1, 2}},
+        {"FROM POZ WHERE NUMER={1}", {Value(0)}, {5, 6}},
+        {"FROM POZ WHERE SYMBOL={1}", {Value("WZ   ")}, {1, 2, 5, 6}},
+        {"FROM POZ WHERE SYMBOL={1}", {Value("XX")}, {}},
+        {"FROM POZ WHERE NUMER={1}", {Value("pięć")}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(found(c.query, c.params), c.recnos) << c.query;
+
+    // The lookup itself: every record that holds the values, deleted ones too.
+    auto poz = Table::open(dir / "Tabele/POZ");
+    ASSERT_TRUE(poz);
+    auto candidates = (*poz)->recordsHolding({1}, {Value(5)});
+    ASSERT_TRUE(candidates);
+    EXPECT_EQ(*candidates, (std::vector<uint32_t>{1, 2, 3, 4}));
+
+    // Our writes: a record changed to match and one appended.
+    ASSERT_TRUE((*poz)->goTo(3));
+    ASSERT_TRUE((*poz)->lockRecord());
+    ASSERT_TRUE((*poz)->setText(0, "WZ"));
+    ASSERT_TRUE((*poz)->append());
+    ASSERT_TRUE((*poz)->setText(0, "WZ"));
+    ASSERT_TRUE((*poz)->setNumber(1, Decimal(5)));
+    ASSERT_TRUE((*poz)->unlockAll());
+    const char *wz5 = "FROM POZ WHERE SYMBOL={1} AND NUMER={2}";
+    EXPECT_EQ(found(wz5, {Value("WZ"), Value(5)}), (std::vector<uint32_t>{1, 2, 3, 7}));
+
+    // Another process's write.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto c = Table::open(dir / "Tabele/POZ");
+        bool ok = c && (*c)->goTo(1) && (*c)->lockRecord() && (*c)->setNumber(1, Decimal(6)) && (*c)->close();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(found(wz5, {Value("WZ"), Value(5)}), (std::vector<uint32_t>{2, 3, 7}));
 }
 
 TEST_F(XbaseTest, QueryResultIsWritableAndPerYearTablesFollowRok)

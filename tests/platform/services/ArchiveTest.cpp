@@ -207,6 +207,41 @@ TEST(Archive, PasswordZipIsAesAndOpensWith7z)
     EXPECT_FALSE(none.isComplete());
 }
 
+// Documents and pictures are compressed already: they are stored, tables
+// deflated; both read back whole, with and without a password.
+TEST(Archive, CompressedDocumentsAreStoredAndTablesDeflated)
+{
+    TempDir dir;
+    std::string noise(300000, '\0');
+    uint32_t seed = 1;
+    for (char &c : noise)
+        c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+    writeFile(dir / "root/Skany/faktura.PDF", noise);
+    writeFile(dir / "root/Skany/paragon.jpg", noise.substr(0, 1000));
+    writeFile(dir / "root/2025/WPISY.DBF", std::string(200000, 'A'));
+    for (const char *password : {"", "Hasło-123"}) {
+        const fs::path archive = dir / (std::string(*password ? "tajne" : "jawne") + ".zip");
+        ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root").string() + "\\*.*", password), 3);
+        std::map<std::string, zip_uint16_t> methods;
+        int error = 0;
+        zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+        ASSERT_NE(za, nullptr);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+            methods[st.name] = st.comp_method;
+        }
+        zip_discard(za);
+        EXPECT_EQ(methods["Skany/faktura.PDF"], ZIP_CM_STORE) << password;
+        EXPECT_EQ(methods["Skany/paragon.jpg"], ZIP_CM_STORE) << password;
+        EXPECT_EQ(methods["2025/WPISY.DBF"], ZIP_CM_DEFLATE) << password;
+        EXPECT_TRUE(zv::verifyArchive(archive, password, 3).isComplete()) << password;
+        const fs::path out = dir / ("out-" + archive.stem().string());
+        EXPECT_TRUE(zv::UNZIP(archive.string(), out.string(), password).isComplete()) << password;
+        EXPECT_EQ(treeOf(out), treeOf(dir / "root")) << password;
+    }
+}
+
 TEST(Archive, ReadsTraditionalEncryptionMadeByInfoZip)
 {
     TempDir dir;

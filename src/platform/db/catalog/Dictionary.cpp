@@ -195,7 +195,24 @@ struct Plan {
     std::vector<int> source; // per new field: the old field's position, or -1 (starts blank)
     bool fromRows = false;   // a built-in table: the rows, not the old records
     std::vector<std::string> kept;
+    // Per new field: the old field's bytes mean the same value there (a text,
+    // date or logical field of the same size, in our code page), so its
+    // value comes over without a conversion that could fail, and bytes
+    // that read back equal need no further comparison.
+    std::vector<bool> sameBytes;
 };
+
+bool holdsSameBytes(const Table &old, const FieldDef &field, int source)
+{
+    if (source < 0 || !sameLayout(field, old.fields()[source]))
+        return false;
+    switch (field.type) {
+    case FieldType::Character: return old.codePage() == CodePage::Cp852;
+    case FieldType::Date:
+    case FieldType::Logical: return true;
+    default: return false;
+    }
+}
 
 Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
 {
@@ -250,13 +267,15 @@ Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
     }
     if (layoutMatches)
         return std::optional<Plan>();
+    for (std::size_t j = 0; j < plan.fields.size(); ++j)
+        plan.sameBytes.push_back(holdsSameBytes(old, plan.fields[j], plan.source[j]));
 
     // Every value must come over whole before anything is written.
     for (uint32_t r = 1; r <= old.recordCount(); ++r) {
         if (Status s = old.goTo(r); !s)
             return withContext(atRecord(old, r), s);
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
-            if (plan.source[j] < 0)
+            if (plan.source[j] < 0 || plan.sameBytes[j])
                 continue;
             auto v = storedValue(old, plan.source[j]);
             if (!v)
@@ -275,8 +294,8 @@ Result<std::string> expectedValue(Table &old, const Plan &plan, std::size_t j)
     if (plan.source[j] < 0)
         return std::string();
     auto v = storedValue(old, plan.source[j]);
-    if (!v)
-        return v.status();
+    if (!v || (!plan.sameBytes.empty() && plan.sameBytes[j]))
+        return v;
     return convertFieldValue(old.fields()[plan.source[j]], plan.fields[j], *v);
 }
 
@@ -340,6 +359,8 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
         if (nw.isDeleted() != old.isDeleted())
             return Status::corruption(atRecord(nw, r) + "deleted flag differs after writing");
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
+            if (plan.sameBytes[j] && nw.raw(static_cast<int>(j)) == old.raw(plan.source[j]))
+                continue;
             auto want = expectedValue(old, plan, j);
             auto have = storedValue(nw, static_cast<int>(j));
             if (!want)

@@ -1,0 +1,240 @@
+// The repair check walk and the stock restoration over generated companies
+// of 1,000, 10,000 and 50,000 warehouse documents (three positions each, one
+// stock item per ten documents, half of the documents posted to the book),
+// each in rounds beside its floor: a plain scan that reads every record of
+// the warehouse tables (headers, positions, stock items). A walk that grows
+// linearly keeps its ratio to the floor as the company grows; the growth
+// factors between sizes are printed as well.
+//
+// Usage: bench_warehouse [--documents=N,N,...] [--rounds=N]
+#include "database/Naprawianie.h"
+#include "database/PrzywracanieStanow.h"
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Xdl.h"
+#include "platform/runtime/Session.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/Gui.h"
+
+#include "Rounds.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace zv;
+using namespace zv::bench;
+namespace fs = std::filesystem;
+
+constexpr int kYear = 2025;
+volatile uint64_t gSink = 0;
+const char *const kWarehouseTables[] = {"OBROTYD", "OBROTYT", "TOWAR"};
+
+// Answers every question with its first button ("Tak").
+class Agreeing final : public FrontEnd {
+public:
+    Answer show(const Message &m) override
+    {
+        Answer a;
+        if (isQuestion(m.kind))
+            a.button = 1;
+        return a;
+    }
+    void waitForInput(EventQueue &) override {}
+};
+
+void startSession(const fs::path &root)
+{
+    resetSession();
+    Gui::reset();
+    gui().setFrontEnd(std::make_unique<Agreeing>());
+    globals().declare("KatalogKorzenia", root.string() + "/");
+    globals().declare("RokKsiegowy", kYear);
+    globals().declare("MiesiacKsiegowy", 3);
+    globals().declare("aWVat", Array{Value(true), Value(true)});
+    installDictionary(tablePool());
+}
+
+std::unique_ptr<Table> create(const fs::path &root, const char *name)
+{
+    const TableDef &def = *XDLTABLE(name);
+    const std::string path = tableBasePath(root, def, kYear).string();
+    fs::create_directories(fs::path(path).parent_path());
+    if (!XDLCREATE(path, def).isOk())
+        std::abort();
+    auto t = Table::open(path + ".dbf", OpenOptions{.exclusive = true});
+    if (!t)
+        std::abort();
+    return std::move(*t);
+}
+
+void put(Table &t, const std::map<std::string, Value> &row)
+{
+    if (!t.append().isOk())
+        std::abort();
+    for (const auto &[field, value] : row)
+        if (!t.set(field, value).isOk())
+            std::abort();
+}
+
+void generate(const fs::path &root, int documents)
+{
+    startSession(root);
+    const int items = std::max(100, documents / 10);
+    {
+        auto firma = create(root, "FIRMA");
+        put(*firma, {{"ROK", Value(kYear)}, {"CENA_IMPP", Value(1)}, {"WVAT", Value(true)}});
+        (void)firma->close();
+    }
+    auto towar = create(root, "TOWAR");
+    for (int i = 0; i < items; ++i)
+        put(*towar, {{"MAGAZYN", Value("GŁÓWNY")},
+                     {"INDEX", Value("TOWAR-" + std::to_string(i))},
+                     {"TOWAR", Value(i % 20 != 0)},
+                     {"STAN", Value(Decimal(0))}});
+    (void)towar->close();
+    auto headers = create(root, "OBROTYD"), positions = create(root, "OBROTYT");
+    auto book = create(root, "WPISY"), journal = create(root, "DZIENNIK");
+    (void)create(root, "KLIENT")->close();
+    for (int d = 0; d < documents; ++d) {
+        const bool receipt = d % 2 == 0;
+        const int month = 1 + d % 12, numer = 1 + d / 12;
+        const Date date = Date::fromYmd(kYear, month, 1 + d % 28);
+        const std::string invoice = "FV/" + std::to_string(d) + "/2025";
+        const std::map<std::string, Value> key = {{"ROK", Value(kYear)},
+                                                  {"SYMBOL", Value(receipt ? "PZ " : "WZ ")},
+                                                  {"MIESIAC", Value(month)},
+                                                  {"NUMER", Value(numer)}};
+        auto header = key;
+        header["DATA_DOK"] = Value(date);
+        header["STAN"] = Value(d % 4 < 2 ? 1 : 0);
+        header["FAKTURA"] = Value(invoice);
+        header["WARTOSC_F"] = Value(Decimal(100));
+        put(*headers, header);
+        for (int p = 0; p < 3; ++p) {
+            auto position = key;
+            position["MAGAZYN"] = Value("GŁÓWNY");
+            position["INDEX"] = Value("TOWAR-" + std::to_string((d * 7 + p * 13) % items));
+            position["DATA_DOK"] = Value(date);
+            position["ILOSC"] = Value(Decimal(receipt ? 10 : 3));
+            position["CENA"] = Value(Decimal::fromUnits(1250 + d % 300, 2));
+            put(*positions, position);
+        }
+        if (d % 4 < 2) {
+            Table &entries = d % 4 == 0 ? *book : *journal;
+            put(entries, {{"NUMER_DOK", Value(invoice)},
+                          {"DATA", Value(date)},
+                          {"MIES_KS", Value(month)},
+                          {"MIES_VAT", Value(month)}});
+        }
+    }
+    for (Table *t : {headers.get(), positions.get(), book.get(), journal.get()})
+        (void)t->close();
+}
+
+uint64_t scanWarehouse(const fs::path &root)
+{
+    uint64_t seen = 0;
+    std::string text;
+    for (const char *name : kWarehouseTables) {
+        auto t = Table::open(tableBasePath(root, *XDLTABLE(name), kYear).string() + ".dbf");
+        if (!t)
+            std::abort();
+        for (Status s = (*t)->goTop(); s.isOk() && !(*t)->eof(); s = (*t)->skip())
+            for (int f = 0; f < (*t)->fieldCount(); ++f) {
+                (*t)->getText(f, text);
+                seen += text.size();
+            }
+    }
+    return seen;
+}
+
+struct Measured {
+    int documents;
+    double repair, restoration;       // median seconds
+    double repairRatio, restoreRatio; // median ratios to the floor
+};
+
+Measured measure(int documents, int rounds)
+{
+    const fs::path root =
+        fs::temp_directory_path() / ("zv-bench-warehouse-" + std::to_string(::getpid())) / "Dane";
+    fs::remove_all(root.parent_path());
+    fs::create_directories(root);
+    std::fprintf(stderr, "generating %d documents in %s\n", documents, root.c_str());
+    generate(root, documents);
+    (void)sprawdzBazeDanych(); // the first walk fills what the generator left empty
+    PULAZBIOROW::zamknijWszystkie();
+
+    std::vector<double> repair, restoration;
+    Rounds walks("Warehouse walks at " + std::to_string(documents) + " documents",
+                 "floor: plain scan of the warehouse tables", [&] { gSink = scanWarehouse(root); });
+    walks.add("repair check walk", [&] {
+        double start = wallSeconds();
+        (void)sprawdzBazeDanych();
+        PULAZBIOROW::zamknijWszystkie();
+        repair.push_back(wallSeconds() - start);
+    });
+    walks.add("stock restoration", [&] {
+        double start = wallSeconds();
+        if (!PRZYWRACANIESTANOWMAGAZYNOWYCH())
+            std::abort();
+        PULAZBIOROW::zamknijWszystkie();
+        restoration.push_back(wallSeconds() - start);
+    });
+    walks.run(rounds);
+    fs::remove_all(root.parent_path());
+    return {documents, median(repair), median(restoration), walks.ratio("repair check walk"),
+            walks.ratio("stock restoration")};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<int> sizes = {1000, 10000, 50000};
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--documents=", 12) == 0) {
+            sizes.clear();
+            for (const char *p = argv[i] + 12; *p;) {
+                sizes.push_back(std::atoi(p));
+                while (*p && *p != ',')
+                    ++p;
+                if (*p == ',')
+                    ++p;
+            }
+        } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        }
+    }
+    std::vector<Measured> results;
+    for (int n : sizes)
+        results.push_back(measure(n, rounds));
+    std::printf("\n%-10s %12s %10s %12s %10s %14s %14s\n", "documents", "repair s", "x floor", "restore s",
+                "x floor", "repair growth", "restore growth");
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Measured &m = results[i];
+        std::string growth[2] = {"", ""};
+        if (i > 0) {
+            const Measured &p = results[i - 1];
+            char text[64];
+            const double size = double(m.documents) / double(p.documents);
+            std::snprintf(text, sizeof text, "%.1fx for %.0fx", m.repair / p.repair, size);
+            growth[0] = text;
+            std::snprintf(text, sizeof text, "%.1fx for %.0fx", m.restoration / p.restoration, size);
+            growth[1] = text;
+        }
+        std::printf("%-10d %12.3f %10.2f %12.3f %10.2f %14s %14s\n", m.documents, m.repair, m.repairRatio,
+                    m.restoration, m.restoreRatio, growth[0].c_str(), growth[1].c_str());
+    }
+    return 0;
+}
