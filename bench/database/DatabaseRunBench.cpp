@@ -97,7 +97,7 @@ void generateCompany(bool older)
             (void)std::fopen((gRoot / std::to_string(year) / (std::string(name) + ".NTX")).c_str(), "w");
 }
 
-// Reads every record of the generated tables.
+// Reads every field of every record of the generated tables, as text.
 long plainScan()
 {
     long seen = 0;
@@ -108,10 +108,11 @@ long plainScan()
             if (!opened.isOk())
                 std::abort();
             Table &t = *opened.value();
-            for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
-                t.getText(0, text);
-                seen += long(text.size());
-            }
+            for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip())
+                for (int f = 0; f < t.fieldCount(); ++f) {
+                    t.getText(f, text);
+                    seen += long(text.size());
+                }
         }
     }
     return seen;
