@@ -92,19 +92,24 @@ int main(int argc, char **argv)
         return kFrontEndFailure;
 
     try {
-        wireProgram();
-        MAIN(tokens);
+        try {
+            wireProgram();
+            MAIN(tokens);
+        } catch (const ScriptError &) {
+            throw;
+        } catch (const std::exception &error) {
+            // A run-time error that no guarded section caught (a failed write
+            // at start-up, say): the global error handler shows it and the run
+            // ends as a failed one instead of aborting. The exit it runs may
+            // still ask the user (a scripted run's script may have ended).
+            if (const ErrorHandler handler = session().errorHandler()) {
+                const auto *runtime = dynamic_cast<const RuntimeError *>(&error);
+                handler(runtime ? *runtime : RuntimeError(error.what()));
+            }
+            APPQUIT(1);
+        }
     } catch (const ScriptError &error) {
         std::cerr << "zv: the scripted run cannot go on: " << error.what() << "\n";
         return kFrontEndFailure;
-    } catch (const std::exception &error) {
-        // A run-time error that no guarded section caught (a failed write
-        // at start-up, say): the global error handler shows it and the run
-        // ends as a failed one instead of aborting.
-        if (const ErrorHandler handler = session().errorHandler()) {
-            const auto *runtime = dynamic_cast<const RuntimeError *>(&error);
-            handler(runtime ? *runtime : RuntimeError(error.what()));
-        }
-        APPQUIT(1);
     }
 }

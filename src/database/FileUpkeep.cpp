@@ -248,6 +248,7 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     if (sqlConfigured)
         sql->CreateFunctions(lQueit);
     if (!failed.empty()) {
+        m_przygotowane = false;
         std::string text = "Nie wszystkie tabele udało się przygotować do pracy:";
         for (const std::string &line : failed)
             text += "\r\n" + line;

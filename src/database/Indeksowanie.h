@@ -92,6 +92,9 @@ public:
 
     // The description shown last in the run's window (tests).
     const std::string &opis() const { return m_opis; }
+    // False when a table could not be made or brought up to date, or a
+    // write of the run failed (each was reported to the user).
+    bool wszystkoPrzygotowane() const { return m_przygotowane; }
 
 protected:
     struct NoRun {};
@@ -104,6 +107,7 @@ protected:
     std::shared_ptr<OknoPostepu> m_progress;
     std::shared_ptr<OknoOczekiwania> m_wait;
     std::string m_opis;
+    bool m_przygotowane = true;
 
 private:
     // Runs a completion step on one table while holding the table's

@@ -9,6 +9,7 @@
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/Files.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoModalne.h"
@@ -346,6 +347,36 @@ private:
     int m_rok = 0;
 };
 
+// Records an append cut short left after the counted ones (a crash, a power
+// loss): whole ones are counted, a record cut in half is removed. A table
+// another user has open is left for a later repair.
+std::vector<Ustalenie> policzRekordyZaOstatnim(const std::string &root)
+{
+    std::vector<Ustalenie> found;
+    for (const std::string &path : GETFILESRECURSIVE(root)) {
+        if (!text::upper(path).ends_with(".DBF"))
+            continue;
+        auto table = Table::open(path, OpenOptions{.exclusive = true});
+        if (!table || (*table)->isReadOnly())
+            continue;
+        const std::string name = path.substr(root.size());
+        auto repaired = (*table)->repairTail();
+        if (!repaired) {
+            found.push_back(
+                {kNiePoprawiono, "Nie poprawiono końca tabeli " + name + ": " + repaired.status().message()});
+        } else {
+            if (repaired->recordsCounted != 0)
+                found.push_back({kPoprawiono, "Przywrócono rekordy dopisane do tabeli " + name +
+                                                  " bez zapisania ich liczby: " +
+                                                  std::to_string(repaired->recordsCounted)});
+            if (repaired->bytesCut != 0)
+                found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name});
+        }
+        (void)(*table)->close();
+    }
+    return found;
+}
+
 bool closeWindowsFirst()
 {
     const Value *main = globals().find("GOkno");
@@ -426,10 +457,12 @@ void NAPRAWIANIE()
     auto progress = gui().open<OknoPostepu>(6, "Trwa sprawdzanie bazy danych", 153, std::string(), &anuluj);
     if (progress)
         progress->show();
-    const std::vector<Ustalenie> ustalenia = sprawdzBazeDanych(&anuluj, [&progress] {
-        if (progress)
-            progress->zrob();
-    });
+    std::vector<Ustalenie> ustalenia = policzRekordyZaOstatnim(globals().text("KatalogKorzenia"));
+    for (Ustalenie &u : sprawdzBazeDanych(&anuluj, [&progress] {
+             if (progress)
+                 progress->zrob();
+         }))
+        ustalenia.push_back(std::move(u));
     tablePool().select(area);
     if (progress)
         progress->destroy();

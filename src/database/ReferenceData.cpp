@@ -274,8 +274,10 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
     // completed, the step's other errors stay in the diagnostics record.
     if (Status closed = tablePool().closeLast(); written.isOk())
         written = closed;
-    if (written.kind() == Status::Kind::IOError)
+    if (written.kind() == Status::Kind::IOError) {
+        m_przygotowane = false;
         NIEPOWODZENIE("Nie można zapisać danych w tabeli " + table + ": " + written.message());
+    }
     tablePool().select(area);
     for (const std::string &notice : notices)
         Powiadomienie(notice);

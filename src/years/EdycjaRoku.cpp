@@ -153,7 +153,7 @@ void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
         [&okno] { okno->ZapiszZmiany(); });
 }
 
-void WYMUSROK(int nYear)
+bool WYMUSROK(int nYear)
 {
     TablePool &pool = tablePool();
     const int remembered = pool.current();
@@ -161,7 +161,9 @@ void WYMUSROK(int nYear)
     const std::string path = root + "Tabele/ROK";
     // The year's record is written here and now: a write that fails is
     // told, as every failed write is.
-    auto report = [nYear](const Status &why) {
+    bool whole = true;
+    auto report = [nYear, &whole](const Status &why) {
+        whole = false;
         NIEPOWODZENIE("Nie można zapisać roku podatkowego " + std::to_string(nYear) + ": " + why.message());
     };
     if (!os::fileExists(path + ".dbf")) {
@@ -175,7 +177,7 @@ void WYMUSROK(int nYear)
     const Value year{Decimal(nYear)};
     if (XQL(kZapytanieRoku, {year})) {
         XQLCLOSE();
-        return;
+        return true;
     }
     if (OTWORZZBIOR("ROK") > 0) {
         const int area = pool.current();
@@ -196,6 +198,7 @@ void WYMUSROK(int nYear)
     }
     if (pool.table(remembered))
         pool.select(remembered);
+    return whole;
 }
 
 // ---- Launcher ----

@@ -40,7 +40,8 @@ protected:
 // Makes sure ROK exists and holds the year's record: a missing record is
 // made with the year's scale, and, for a company taxed at the flat rate,
 // with the layout the user confirms.
-void WYMUSROK(int nYear);
+// False when the record could not be written (the user was told).
+bool WYMUSROK(int nYear);
 
 class SkalaPodatkowa : public Object {
 public:

@@ -286,7 +286,11 @@ bool NowyRok::utworz()
             WYBIERZTAFIRME();
             return false;
         }
-        WYMUSROK(year);
+        if (!WYMUSROK(year)) {
+            // A year without its record would look made but is not.
+            previous.restore(g);
+            return false;
+        }
         if (Status made = os::makeFolders(root + digits); !made) {
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
             return false;
@@ -319,7 +323,10 @@ bool NowyRok::utworz()
         } else {
             if (Status made = createMissingTables(folder); !made)
                 return failed(made.message());
-            Indeksowanie run{Value(Decimal(year))};
+            // A table the run could not make or complete leaves the year
+            // unfinished: it goes again (the run said why).
+            if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
+                return failed({});
         }
         if (Status whole = checkYearTables(folder); !whole)
             return failed(whole.message());
@@ -467,9 +474,10 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
 
     przeniesWspolnikow(baseYear, businessStart, suspension);
     EdycjaStawekRyczaltu::migracjaKontKsiegowych(baseYear, year);
-    {
-        Indeksowanie run{Value(Decimal(year))};
-    }
+    // A table the run could not make or complete leaves the year
+    // unfinished (the run said why).
+    if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
+        return false;
 
     // The VAT deduction ratio of a payer with exempt sales would come from
     // the base year's mixed sales, which the program does not keep: the

@@ -84,6 +84,36 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
     EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
 }
 
+TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
+{
+    ProgramFolder prog("uncounted-record");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    // The last contractor was written, but the crash came before its count.
+    const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
+    std::string why;
+    const std::vector<std::string> written = recordsOf(table, why);
+    ASSERT_TRUE(why.empty()) << why;
+    std::string bytes = readFile(table);
+    bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+    writeFile(table, bytes);
+    EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+
+    RunResult r = prog.run({},
+                           "answer no\n" + kMainWindow +
+                               "press \"Naprawa bazy danych\"\n"
+                               "window \"Podsumowanie naprawiania bazy danych\"\n"
+                               "show list\n"
+                               "close\n" +
+                               kMainWindow + "close\n",
+                           kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(
+        r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
+                "zapisania ich liczby: 1"))
+        << r.transcriptText();
+    EXPECT_EQ(recordsOf(table, why), written) << why;
+}
+
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
 {
     ProgramFolder prog("half-made-year");

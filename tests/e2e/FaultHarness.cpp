@@ -1,6 +1,8 @@
 #include "FaultHarness.h"
 
 #include "platform/db/Table.h"
+#include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/RuntimeError.h"
@@ -161,6 +163,11 @@ std::vector<std::string> halfMadeFiles(const fs::path &programFolder)
     const fs::path dataRoot = programFolder / "Dane";
     if (fs::exists(dataRoot / "AppBackFile.xml", ec))
         out.push_back((dataRoot / "AppBackFile.xml").string());
+    const RestoreJournal restore(dataRoot.string());
+    for (const std::string &staging : {restore.staging(), restore.previous()}) {
+        if (fs::exists(staging, ec))
+            out.push_back(staging);
+    }
     for (fs::recursive_directory_iterator it(programFolder, ec), end; it != end; it.increment(ec)) {
         if (ec)
             break;
@@ -168,7 +175,7 @@ std::vector<std::string> halfMadeFiles(const fs::path &programFolder)
         const bool temporary =
             name.starts_with(".") && (name.find(".tmp-") != std::string::npos ||
                                       name.find(".part") != std::string::npos || name.ends_with(".zvpart"));
-        if (temporary)
+        if (temporary || name == kYearInCreationMark || name == RestoreJournal::kFileName)
             out.push_back(it->path().string());
     }
     return out;

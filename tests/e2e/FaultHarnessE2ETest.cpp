@@ -7,6 +7,7 @@
 #include "FaultHarness.h"
 
 #include "platform/db/Table.h"
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/runtime/Value.h"
 #include "platform/services/Archive.h"
 
@@ -117,23 +118,28 @@ const fs::path &companyTemplate()
     return company.path();
 }
 
-// A start that only runs the database run and ends. Options that exist are
-// told not to offer a backup at exit; without them (their save failed)
-// the defaults offer it, and the user declines.
-Step startWithoutQuestions(const ProgramFolder &prog)
+// Options that exist are told not to offer a backup at exit (also those a
+// restore cut short moved aside or unpacked, which the next start may bring
+// back); without any (their save failed) the defaults offer it, and the
+// user declines: the script's answer to that offer.
+std::string declineTheBackupAtExit(const ProgramFolder &prog)
 {
-    // A restore cut short leaves the options in the root, among the old
-    // files moved aside or among the archive's being moved in: whichever the
-    // next start puts in place asks nothing at exit.
-    const std::string root = prog.dataRoot().string();
-    bool options = false;
-    for (const std::string &folder : {root, root + ".poprzednie", root + ".przywracanie"}) {
-        if (fs::exists(fs::path(folder) / "Opcje.ini")) {
+    const RestoreJournal restore(prog.dataRoot().string());
+    bool found = false;
+    const std::vector<fs::path> folders = {prog.dataRoot(), restore.previous(), restore.staging()};
+    for (const fs::path &folder : folders) {
+        if (fs::exists(folder / "Opcje.ini")) {
             setOption(folder, "ArchiwumNaKoncu", ".F.");
-            options = true;
+            found = true;
         }
     }
-    return options ? Step{{"-x"}, ""} : Step{{"-x"}, "answer no\n"};
+    return found ? "" : "answer no\n";
+}
+
+// A start that only runs the database run and ends.
+Step startWithoutQuestions(const ProgramFolder &prog)
+{
+    return Step{{"-x"}, declineTheBackupAtExit(prog)};
 }
 
 // Records of `expected` missing from `actual`, and with `exact` also the
@@ -239,6 +245,82 @@ void runScenario(const Scenario &s)
 }
 
 // ---- The operations -----------------------------------------------------
+
+// ---- Making the company and its years ------------------------------------
+
+// The company records of the year's company table (FIRMA), by name.
+Snapshot companyRecords(const fs::path &dataRoot, int year, std::string &why)
+{
+    const fs::path table = dataRoot / std::to_string(year) / "FIRMA.dbf";
+    if (!fs::exists(table))
+        return {};
+    return {{std::to_string(year) + "/FIRMA.dbf", recordsOf(table, why, {"NAZWASKR", "NAZWAPELNA", "NIP"})}};
+}
+
+// The first start after a run cut short: the company when the run made it
+// whole, else the first-start window again.
+Step startOrMakeTheCompany(const ProgramFolder &prog, const std::string &today)
+{
+    std::string why;
+    const Snapshot company = companyRecords(prog.dataRoot(), 2025, why);
+    if (why.empty() && !company.empty() && !company.begin()->second.empty())
+        return Step{{"-x"}, declineTheBackupAtExit(prog), today};
+    return Step{{}, firstStartScript(), today};
+}
+
+TEST(FaultHarnessE2E, FirstStart)
+{
+    static ProgramFolder empty("fault-empty");
+    Scenario s;
+    s.name = "first-start";
+    s.base = empty.path();
+    s.operation = {{}, firstStartScript(), "2025-06-15"};
+    // Nothing before; afterwards the company exactly as the first start
+    // makes it, whether the run cut short made it or the next start did.
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        return companyRecords(prog.dataRoot(), 2025, why);
+    };
+    s.wholeOrNothing = true;
+    s.nextStart = [](const ProgramFolder &prog) { return startOrMakeTheCompany(prog, "2025-06-15"); };
+    runScenario(s);
+}
+
+TEST(FaultHarnessE2E, YearCreation)
+{
+    Scenario s;
+    s.name = "year";
+    // The new year switch: the new year's company entered afresh.
+    s.operation = {{"-u"}, script::companyForm(), "2026-02-10"};
+    s.records = [](ProgramFolder &prog, std::string &why) {
+        Snapshot out = guardedTables(prog, why);
+        out.merge(companyRecords(prog.dataRoot(), 2026, why));
+        return out;
+    };
+    // Either the year is whole or it is gone; the company's records stay.
+    s.wholeOrNothing = true;
+    s.nextStart = [](const ProgramFolder &prog) {
+        const std::string exit = declineTheBackupAtExit(prog);
+        if (fs::exists(prog.dataRoot() / "2026"))
+            return Step{{"-x"}, exit, "2026-02-10"};
+        return Step{{"-u"}, script::companyForm() + exit, "2026-02-10"};
+    };
+    runScenario(s);
+}
+
+// ---- Repair ----------------------------------------------------------------
+
+TEST(FaultHarnessE2E, Repair)
+{
+    Scenario s;
+    s.name = "repair";
+    s.operation = {{},
+                   "answer no\n" + std::string(kMainWindow) + "press \"Naprawa bazy danych\"\n" +
+                       kMainWindow + "close\n"};
+    s.records = guardedTables;
+    s.wholeOrNothing = true;
+    s.nextStart = startWithoutQuestions;
+    runScenario(s);
+}
 
 // ---- Backups and archives ------------------------------------------------
 

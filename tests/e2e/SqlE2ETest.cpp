@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 using namespace zv;
@@ -206,6 +207,36 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
     EXPECT_TRUE(reported) << lost.transcriptText();
     EXPECT_EQ(one("SELECT string_agg(rok || ':' || nazwaskr, ',' ORDER BY rok) FROM firma"),
               "2026:Piekarnia,2027:Piekarnia");
+}
+
+TEST_F(SqlE2E, OfficeSummaryNamesTheCompanyFromTheServer)
+{
+    ProgramFolder prog("sql-office");
+    pointAtTheServer(prog);
+    RunResult first = prog.run({}, kNewCompany + throughTheMainWindow("Usługi Testowe"));
+    ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+    one("UPDATE firma SET nazwaskr = 'Piekarnia' WHERE firma_id = 0 AND rok = 2026");
+
+    // The network edition works with the SQL server in office mode too: a
+    // user of the program folder's list logs in, and the company folder is
+    // worked on in place.
+    const std::string tool = "'" + (prog.path() / "zv-uzytkownicy").string() + "' '" +
+                             (prog.path() / "Uzytkownicy.ini").string() + "' dodaj anna administrator";
+    std::FILE *adding = ::popen(tool.c_str(), "w");
+    ASSERT_NE(adding, nullptr);
+    std::fputs("Tajne hasło 1\n", adding);
+    ASSERT_EQ(::pclose(adding), 0) << tool;
+    RunResult office = prog.run({"-f", prog.dataRoot().string(), "", "-n", "-x"},
+                                "window \"Logowanie\"\nset \"Użytkownik\" \"anna\"\n"
+                                "set \"Hasło\" \"Tajne hasło 1\"\nset \"Serwer\" \"\"\npress \"Zaloguj\"\n");
+    ASSERT_EQ(office.exitCode, 0) << office.transcriptText();
+
+    // The summary for the office program names the company as the server
+    // keeps it (the year's table file holds no record).
+    const std::string summary = readFile(prog.path() / "Biuro" / "Informacje" / "Dane.xml");
+    EXPECT_NE(summary.find("<NazwaSkrocona>Piekarnia</NazwaSkrocona>"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("<NazwaPelna>Usługi Testowe</NazwaPelna>"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("<NIP>1234563218</NIP>"), std::string::npos) << summary;
 }
 
 TEST_F(SqlE2E, ServerThatCannotBeReachedStopsTheStartUntilTheSettingsAreRight)

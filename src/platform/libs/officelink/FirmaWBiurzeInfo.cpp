@@ -1,7 +1,7 @@
 #include "platform/libs/officelink/FirmaWBiurzeInfo.h"
 
 #include "platform/db/Table.h"
-#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/YearTable.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Globals.h"
@@ -29,22 +29,18 @@ Status FirmaWBiurzeInfo::przeczytajZKatalogu()
     lata = DaneRoczne(root).dostepneLata();
     if (lata.empty())
         return Status::ok();
-    const TableDef *def = findTable("FIRMA");
-    if (!def)
-        return Status::notFound("FIRMA");
+    // The server's row when the SQL server keeps the company table.
     const int year = lata.back();
-    OpenOptions options;
-    options.readOnly = true;
-    auto table = Table::open(tableBasePath(root, *def, year).string() + ".dbf", options);
+    YearTable table = openYearTable("FIRMA", root, year);
     if (!table)
-        return table.status();
-    for (Status s = (*table)->goTop(); s.isOk() && !(*table)->eof(); s = (*table)->skip()) {
-        const Value rok = (*table)->get("ROK");
+        return Status::ioError("FIRMA " + std::to_string(year) + ": the company record cannot be read");
+    for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip()) {
+        const Value rok = table->get("ROK");
         if (rok.isNumber() && rok.asNumber().toInteger() != year)
             continue;
-        nazwaSkr = textOf(**table, "NAZWASKR");
-        nazwaPelna = textOf(**table, "NAZWAPELNA");
-        nip = textOf(**table, "NIP");
+        nazwaSkr = textOf(*table.table, "NAZWASKR");
+        nazwaPelna = textOf(*table.table, "NAZWAPELNA");
+        nip = textOf(*table.table, "NIP");
         break;
     }
     return Status::ok();

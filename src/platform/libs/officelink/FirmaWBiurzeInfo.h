@@ -1,6 +1,6 @@
 // The company summary an accounting office keeps for each client company
 // it works on: names, tax number and the years with data, read from the
-// company's data folder and written for the office program as
+// company's data folder (or the SQL server) and written for the office program as
 // <office folder>/Informacje/<company>.xml.
 #pragma once
 
@@ -18,7 +18,8 @@ public:
     explicit FirmaWBiurzeInfo(std::string source);
 
     // Reads the company from the current data root: the company record of
-    // the newest year with data.
+    // the newest year with data, from the SQL server when it keeps the
+    // company table.
     Status przeczytajZKatalogu();
     // Writes the summary (atomically) for the office program.
     Status zapisz() const;

@@ -1,6 +1,7 @@
 // The record editor and the list window over a real table, driven by the
 // scripted user: new record, edit, a refused field, cancel with changes, a
-// refused lock, a failed save, a duplicate key, and a list through its keys.
+// refused lock, a failed save, a duplicate key (also saved by four
+// workstations at once), and a list through its keys.
 #include "platform/ui/OknoEdycji.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zv;
@@ -375,6 +378,47 @@ press "OK"
     }
     // Once the other workstation has saved, the key is checked and written.
     editor->zatwierdz();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));
+}
+
+TEST_F(OknoEdycjiTest, FourWorkstationsSavingOneKeyAddItOnce)
+{
+    EdycjaOsoby::checkDuplicates = true;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> workstations;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char c = 0;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) != 0)
+                ::_exit(3);
+            HeadlessFrontEnd &fe =
+                install("window \"Nowa osoba\"\nset 1 \"Nowicki\"\nset 2 \"Adam\"\npress \"OK\"\n");
+            auto editor = gui().open<EdycjaOsoby>("Nowa osoba", OTWORZZBIOR("OSOBY"), 0);
+            if (run(editor).empty())
+                ::_exit(0);
+            // Refused: the editor stays open with the message shown.
+            const std::vector<std::string> &shown = fe.transcript();
+            ::_exit(
+                std::count(shown.begin(), shown.end(), "NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")
+                    ? 1
+                    : 2);
+        }
+        workstations.push_back(pid);
+    }
+    // All four press "OK" at once.
+    ::close(go[0]);
+    ::close(go[1]);
+    std::vector<int> results;
+    for (const pid_t pid : workstations) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+    }
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));
 }
 
