@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const zv::ArchiveResult unpacked = zv::unpackArchive(archive, target);
     if (!isEmptyFolder(work / "outside"))
         std::abort();
-    // A refusal comes before the first file is written.
-    const std::string why = unpacked.status.message();
-    if (!unpacked.isComplete() && why.find("refused") != std::string::npos && unpacked.files != 0)
+    // A refusal comes before the first file is written. It is told as
+    // "<archive>: refused: ..."; an entry's name may hold the word too.
+    const bool refused = unpacked.status.message().starts_with(archive.string() + ": refused: ");
+    if (!unpacked.isComplete() && refused && unpacked.files != 0)
         std::abort();
     fs::remove_all(target);
     return 0;
