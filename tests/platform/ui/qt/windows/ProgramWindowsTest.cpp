@@ -7,6 +7,7 @@
 #include "../LayoutCheck.h"
 #include "../QtTestSupport.h"
 
+#include "app/Program.h"
 #include "company/EdycjaFirmy.h"
 #include "database/BackUp.h"
 #include "database/Indeksowanie.h"
@@ -87,7 +88,7 @@ protected:
         installDictionary(tablePool());
         setWorkingYear(g, kYear);
         g.set("MiesiacKsiegowy", 3);
-        registerNames();
+        registerProgramPublicNames();
         companyData();
         WYBIERZTAFIRME();
     }
@@ -98,25 +99,6 @@ protected:
         fs::current_path(start);
         resetSession();
         resetQuitState();
-    }
-
-    static void registerNames()
-    {
-        PublicNames &names = publicNames();
-        registerShellPublicNames(names);
-        registerShell2PublicNames(names);
-        registerLedgersPublicNames(names);
-        registerAccountingPublicNames(names);
-        registerWarehousePublicNames(names);
-        registerHelpPublicNames(names);
-        registerNotesPublicNames(names);
-        registerDatabasePublicNames(names);
-        registerPeriodClosePublicNames(names);
-        registerCoreFieldsPublicNames(names);
-        registerYearsPublicNames(names);
-        registerCompanyPublicNames(names);
-        registerPartnerEditorPublicNames(names);
-        registerPartnersPublicNames(names);
     }
 
     // A table of the data root (of the year when kept per year), created,
