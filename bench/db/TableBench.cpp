@@ -124,6 +124,9 @@ std::unique_ptr<Table> openTable(std::vector<std::string> keys = {})
     return std::move(*t);
 }
 
+// What a program does with a date it read: compares it (a period's bounds).
+const Date kSince = Date::fromYmd(2022, 1, 1);
+
 uint64_t scanAllFields(Table &table)
 {
     std::string text;
@@ -135,7 +138,7 @@ uint64_t scanAllFields(Table &table)
         }
         for (int f : {1, 6, 7, 8, 9})
             check += uint64_t(table.getNumber(f).sign() + 1);
-        check += uint64_t(table.getDate(2).day());
+        check += table.getDate(2) >= kSince;
         check += table.getLogical(10);
     }
     return check;
@@ -144,12 +147,12 @@ uint64_t scanAllFields(Table &table)
 uint64_t scanTwoFields(Table &table)
 {
     Decimal sum;
-    uint64_t days = 0;
+    uint64_t recent = 0;
     for (Status s = table.goTop(); !table.eof(); s = table.skip()) {
         sum += table.getNumber(6);
-        days += uint64_t(table.getDate(2).day());
+        recent += table.getDate(2) >= kSince;
     }
-    return days + uint64_t(sum.sign() + 1);
+    return recent + uint64_t(sum.sign() + 1);
 }
 
 #ifdef ZV_HAVE_SHAPELIB

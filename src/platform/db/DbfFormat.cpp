@@ -746,13 +746,54 @@ NumericState readLongNumeric(const uint8_t *s, int from, int to, Decimal &value)
     return NumericState::Value;
 }
 
+// Number of blanks at the start of s[0..length), eight at a time.
+int leadingBlanks(const uint8_t *s, int length)
+{
+    int i = 0;
+    for (uint64_t word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, s + i, 8);
+        if (word != 0x2020202020202020ull)
+            break;
+    }
+    while (i < length && s[i] == ' ')
+        ++i;
+    return i;
+}
+
+// The form our own writes leave: right-aligned, an optional minus, the
+// digits and exactly the field's decimals after the point; at most 18
+// digits. False for anything else (which the general reader takes).
+bool readPlainNumeric(const uint8_t *s, int from, int length, int decimals, Decimal &value)
+{
+    const bool negative = s[from] == '-';
+    const int first = from + int(negative);
+    const int point = decimals > 0 ? length - decimals - 1 : length;
+    if (first >= point || point - first + decimals > 18 || (decimals > 0 && s[point] != '.'))
+        return false;
+    uint64_t units = 0; // wraps harmlessly on a bad digit, which is refused
+    unsigned bad = 0;
+    const auto add = [&](uint8_t c) {
+        const unsigned d = unsigned(c) - '0';
+        bad |= unsigned(d > 9);
+        units = units * 10 + d;
+    };
+    for (int i = first; i < point; ++i)
+        add(s[i]);
+    for (int i = point + 1; i < length; ++i)
+        add(s[i]);
+    if (bad)
+        return false;
+    value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
+    return true;
+}
+
 } // namespace
 
 NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &value)
 {
-    int i = 0;
-    while (i < length && s[i] == ' ')
-        ++i;
+    int i = leadingBlanks(s, length);
+    if (i < length && readPlainNumeric(s, i, length, decimals, value))
+        return NumericState::Value;
     // Some writers pad with NULs instead of blanks.
     while (i < length && s[i] == 0)
         ++i;
@@ -813,13 +854,16 @@ NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &va
 
 Date3 parseDate(const uint8_t *s)
 {
-    int v[8];
-    for (int i = 0; i < 8; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return {};
-        v[i] = s[i] - '0';
-    }
-    Date3 d{v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]};
+    // All eight bytes digits: the high nibbles 3 and the low ones below 10
+    // (adding 6 to a low nibble of 10 or more carries into the high one).
+    uint64_t word;
+    std::memcpy(&word, s, 8);
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    if ((word & kHighNibbles) != kThrees || ((word + 0x0606060606060606ull) & kHighNibbles) != kThrees)
+        return {};
+    const auto digit = [s](int i) { return s[i] - '0'; };
+    Date3 d{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
+            digit(6) * 10 + digit(7)};
     if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year == 0)
         return {};
     return d;

@@ -293,6 +293,7 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     m_blank.resize(m_header.recordLength);
     dbf::blankRecord(m_header, m_blank.data());
     m_record = m_blank;
+    m_current = m_blank.data();
 
     if (options.exclusive) {
         if (m_readOnly)
@@ -623,6 +624,10 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
     if (backward)
         first = recno >= per ? recno - per + 1 : 1;
     uint32_t count = std::min(per, m_header.recordCount - first + 1);
+    if (inWindow(m_current)) { // the window is about to be replaced
+        std::memcpy(m_record.data(), m_current, m_header.recordLength);
+        m_current = m_record.data();
+    }
     im.window.resize(size_t(count) * m_header.recordLength);
     auto got = im.file.readAt(m_header.recordOffset(first), im.window.data(), im.window.size());
     if (!got)
@@ -644,7 +649,7 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
         return s;
     if (recno == 0 || recno > recordCount()) {
         m_recno = recordCount() + 1;
-        m_record = m_blank;
+        m_current = m_blank.data();
         m_eof = true;
         return Status::ok();
     }
@@ -658,14 +663,42 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
             return got.status();
         if (*got != fresh.size())
             return Status::corruption(fileName() + ": file ends inside record " + std::to_string(recno));
-        m_record = fresh;
-    } else {
-        auto rec = recordBytes(recno);
-        if (!rec)
-            return rec.status();
-        m_record.assign(*rec, *rec + m_header.recordLength);
+        std::memcpy(m_record.data(), fresh.data(), fresh.size());
+        m_current = m_record.data();
+        return Status::ok();
     }
+    auto rec = recordBytes(recno);
+    if (!rec)
+        return rec.status();
+    showRecord(recno, *rec);
     return Status::ok();
+}
+
+bool Table::inWindow(const uint8_t *bytes) const
+{
+    const std::vector<uint8_t> &window = m_impl->window;
+    return !window.empty() && bytes >= window.data() && bytes < window.data() + window.size();
+}
+
+void Table::showRecord(uint32_t recno, const uint8_t *bytes)
+{
+    m_recno = recno;
+    m_eof = false;
+    if (inWindow(bytes)) {
+        m_current = bytes;
+    } else {
+        std::memcpy(m_record.data(), bytes, m_header.recordLength);
+        m_current = m_record.data();
+    }
+}
+
+uint8_t *Table::writableRecord()
+{
+    if (m_current != m_record.data()) {
+        std::memcpy(m_record.data(), m_current, m_header.recordLength);
+        m_current = m_record.data();
+    }
+    return m_record.data();
 }
 
 Status Table::storeCurrent()
@@ -825,7 +858,7 @@ Status Table::pack()
 
 bool Table::visible() const
 {
-    return m_showDeleted || m_record[0] != dbf::kDeletedFlag;
+    return m_showDeleted || m_current[0] != dbf::kDeletedFlag;
 }
 
 Status Table::goTo(uint32_t recno)
@@ -921,22 +954,29 @@ Status Table::skipForward(long n)
         }
         return Status::ok();
     }
+    // Each record is fetched once: the one we stop on becomes current where
+    // it lies.
+    if (Status s = storeCurrent(); !s)
+        return s;
     uint32_t r = m_recno;
+    if (m_showDeleted && n > 1) {
+        r += uint32_t(std::min<long>(n - 1, long(recordCount()) + 1 - long(r)));
+        n = 1;
+    }
+    const uint8_t *rec = nullptr;
     while (n > 0) {
         ++r;
         if (r > recordCount())
             return loadCurrent(0);
-        if (m_showDeleted) {
-            --n;
-            continue;
-        }
-        auto rec = recordBytes(r);
-        if (!rec)
-            return rec.status();
-        if ((*rec)[0] != dbf::kDeletedFlag)
+        auto bytes = recordBytes(r);
+        if (!bytes)
+            return bytes.status();
+        rec = *bytes;
+        if (m_showDeleted || rec[0] != dbf::kDeletedFlag)
             --n;
     }
-    return loadCurrent(r);
+    showRecord(r, rec);
+    return Status::ok();
 }
 
 Status Table::skipBackward(long n)
@@ -1102,7 +1142,7 @@ std::string Table::currentKey() const
     if (!expr)
         return {};
     std::string key(size_t(expr->length()), ' ');
-    expr->evaluate(m_record.data(), reinterpret_cast<uint8_t *>(key.data()));
+    expr->evaluate(m_current, reinterpret_cast<uint8_t *>(key.data()));
     return key;
 }
 
@@ -1164,13 +1204,13 @@ Status Table::readOnlyError() const
 
 bool Table::isDeleted() const
 {
-    return !m_eof && m_record[0] == dbf::kDeletedFlag;
+    return !m_eof && m_current[0] == dbf::kDeletedFlag;
 }
 
 std::string_view Table::raw(int field) const
 {
     assert(field >= 0 && field < fieldCount() && "field index out of range");
-    return {reinterpret_cast<const char *>(m_record.data()) + m_header.offsets[size_t(field)],
+    return {reinterpret_cast<const char *>(m_current) + m_header.offsets[size_t(field)],
             size_t(m_header.fields[size_t(field)].length)};
 }
 
@@ -1181,7 +1221,7 @@ bool Table::isNull(int field) const
     int bit = m_header.extra[size_t(field)].nullBit;
     if (bit < 0 || m_eof)
         return false;
-    return (m_record[m_header.nullFlagsOffset + uint32_t(bit / 8)] >> (bit % 8)) & 1;
+    return (m_current[m_header.nullFlagsOffset + uint32_t(bit / 8)] >> (bit % 8)) & 1;
 }
 
 std::string Table::getText(int field) const
@@ -1197,7 +1237,8 @@ void Table::getText(int field, std::string &out) const
     std::string_view bytes = raw(field);
     const dbf::FieldExtra &extra = m_header.extra[size_t(field)];
     if (extra.varLengthBit >= 0 && !m_eof &&
-        ((m_record[m_header.nullFlagsOffset + uint32_t(extra.varLengthBit / 8)] >> (extra.varLengthBit % 8)) &
+        ((m_current[m_header.nullFlagsOffset + uint32_t(extra.varLengthBit / 8)] >>
+          (extra.varLengthBit % 8)) &
          1))
         bytes = bytes.substr(0, std::min<size_t>(uint8_t(bytes.back()), bytes.size() - 1));
     decodeAppend(bytes, m_header.codePage, out);
@@ -1206,7 +1247,7 @@ void Table::getText(int field, std::string &out) const
 std::optional<Decimal> Table::number(int field) const
 {
     const FieldDef &f = m_header.fields[size_t(field)];
-    const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    const uint8_t *slot = m_current + m_header.offsets[size_t(field)];
     if (isNull(field))
         return std::nullopt;
     auto noValue = [&](const char *why) -> std::optional<Decimal> {
@@ -1249,7 +1290,7 @@ Decimal Table::getNumber(int field) const
     Decimal value;
     if (!(f.type == FieldType::Numeric || f.type == FieldType::Float) || m_header.nullFlagsLength != 0 ||
         !dbf::hasValue(
-            dbf::readNumeric(m_record.data() + m_header.offsets[size_t(field)], f.length, f.decimals, value)))
+            dbf::readNumeric(m_current + m_header.offsets[size_t(field)], f.length, f.decimals, value)))
         value = numberOrZero(field);
     return value;
 }
@@ -1267,7 +1308,7 @@ Date Table::getDate(int field) const
 DateTime Table::getDateTime(int field) const
 {
     const FieldDef &f = m_header.fields[size_t(field)];
-    const uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    const uint8_t *slot = m_current + m_header.offsets[size_t(field)];
     if (isNull(field))
         return {};
     dbf::Date3 d;
@@ -1289,7 +1330,7 @@ DateTime Table::getDateTime(int field) const
 
 bool Table::getLogical(int field) const
 {
-    uint8_t c = m_record[m_header.offsets[size_t(field)]];
+    uint8_t c = m_current[m_header.offsets[size_t(field)]];
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
@@ -1301,7 +1342,7 @@ Result<std::string> Table::getMemo(int field) const
     if (isNull(field))
         return std::string();
     bool ok = true;
-    uint32_t block = dbf::memoBlock(m_record.data() + m_header.offsets[size_t(field)], f.length, &ok);
+    uint32_t block = dbf::memoBlock(m_current + m_header.offsets[size_t(field)], f.length, &ok);
     if (!ok)
         return Status::corruption(fileName() + ": record " + std::to_string(m_recno) + " field " + f.name +
                                   " holds no memo block number");
@@ -1337,7 +1378,7 @@ Status Table::setDeleted(bool deleted)
 {
     if (Status s = checkWritable(0); !s)
         return s;
-    m_record[0] = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
+    writableRecord()[0] = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
     m_dirty = true;
     return Status::ok();
 }
@@ -1356,7 +1397,7 @@ Status Table::setText(int field, std::string_view utf8)
         return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" +
                                        dbf::printable(utf8) + "\" holds characters that code page " +
                                        std::string(codePageName(m_header.codePage)) + " cannot store");
-    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     size_t n = std::min(bytes.bytes.size(), size_t(f.length));
     std::memcpy(slot, bytes.bytes.data(), n);
     std::memset(slot + n, ' ', size_t(f.length) - n);
@@ -1369,7 +1410,7 @@ Status Table::setNumber(int field, const Decimal &value)
     if (Status s = checkWritable(field); !s)
         return s;
     const FieldDef &f = m_header.fields[size_t(field)];
-    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
@@ -1415,7 +1456,7 @@ Status Table::setDateTime(int field, DateTime value)
     if (Status s = checkWritable(field); !s)
         return s;
     const FieldDef &f = m_header.fields[size_t(field)];
-    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     const Date date = value.date;
     dbf::Date3 d{date.year(), date.month(), date.day()};
     if (f.type == FieldType::Date) {
@@ -1440,7 +1481,7 @@ Status Table::setLogical(int field, bool value)
     const FieldDef &f = m_header.fields[size_t(field)];
     if (f.type != FieldType::Logical)
         return Status::invalidArgument(fileName() + ": field " + f.name + " is no logical");
-    m_record[m_header.offsets[size_t(field)]] = value ? 'T' : 'F';
+    writableRecord()[m_header.offsets[size_t(field)]] = value ? 'T' : 'F';
     m_dirty = true;
     return Status::ok();
 }
@@ -1457,7 +1498,7 @@ Status Table::setMemo(int field, std::string_view utf8)
         return Status::invalidArgument(fileName() + ": field " + f.name +
                                        ": the text holds characters that code page " +
                                        std::string(codePageName(m_header.codePage)) + " cannot store");
-    uint8_t *slot = m_record.data() + m_header.offsets[size_t(field)];
+    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     uint32_t block = 0;
     if (!bytes.bytes.empty()) {
         auto written = m_impl->memo.write(bytes.bytes);
@@ -1493,6 +1534,7 @@ Status Table::append(std::chrono::milliseconds wait)
         m_shared->update(recno, m_blank.data());
         m_recno = recno;
         m_record = m_blank;
+        m_current = m_record.data();
         m_eof = m_bof = false;
         return Status::ok();
     }
@@ -1523,6 +1565,7 @@ Status Table::append(std::chrono::milliseconds wait)
     noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
     m_recno = recno;
     m_record = m_blank;
+    m_current = m_record.data();
     m_eof = m_bof = false;
     return Status::ok();
 }

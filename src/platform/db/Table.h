@@ -272,6 +272,13 @@ private:
                                           const std::function<Status(Table &)> &fill, bool replace);
     Status openFiles(std::string_view path, const OpenOptions &options);
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
+    // Makes record `recno`, whose bytes are `bytes`, the current one: read
+    // in place from the window, copied when they lie anywhere else.
+    void showRecord(uint32_t recno, const uint8_t *bytes);
+    bool inWindow(const uint8_t *bytes) const;
+    // The current record's own copy, to be changed (copied from the window
+    // first when it is read in place there).
+    uint8_t *writableRecord();
     Status storeCurrent();
     Status flushAppends();
     Status writeDate();
@@ -302,7 +309,12 @@ private:
     std::unique_ptr<Impl> m_impl;
     dbf::Header m_header;
     std::shared_ptr<SharedFileState> m_shared;
-    std::vector<uint8_t> m_record; // the current record (or the phantom's blanks)
+    // The current record's bytes: in the read window while it is only read
+    // (recordBytes() copies them into m_record before it reads another
+    // window), in m_record once changed or read from elsewhere, m_blank for
+    // the phantom record.
+    const uint8_t *m_current = nullptr;
+    std::vector<uint8_t> m_record;
     std::vector<uint8_t> m_blank;
     uint32_t m_recno = 1;
     bool m_eof = true;

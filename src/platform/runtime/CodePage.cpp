@@ -1,6 +1,8 @@
 #include "platform/runtime/CodePage.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -265,6 +267,61 @@ const PageTables &tables(CodePage page)
     return all[std::size_t(page)];
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Length of `s` without its trailing blanks, eight bytes at a time.
+std::size_t withoutTrailingBlanks(const unsigned char *s, std::size_t n)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    for (std::uint64_t word; n >= 8; n -= 8) {
+        std::memcpy(&word, s + n - 8, 8);
+        if (word != kBlanks)
+            break;
+    }
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+// Writes the UTF-8 of byte `b` at `dst` and returns the end. Three bytes are
+// always stored: the caller leaves room for them.
+inline char *putDecoded(const PageTables &t, unsigned char b, char *dst)
+{
+    const std::uint32_t packed = t.decoded[b];
+    dst[0] = char(packed >> 8);
+    dst[1] = char(packed >> 16);
+    dst[2] = char(packed >> 24);
+    return dst + (packed & 0xFF);
+}
+
+// Decodes `length` bytes of `s` into `dst` (room for three bytes out per
+// byte in, plus eight) and returns the end. ASCII is copied a word at a
+// time up to the next byte that needs the table.
+char *decodeChunk(const PageTables &t, const unsigned char *s, std::size_t length, char *dst)
+{
+    std::size_t i = 0;
+    while (i + 8 <= length) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        std::memcpy(dst, &word, 8);
+        const std::uint64_t high = word & kHighBits;
+        if (high == 0) {
+            dst += 8;
+            i += 8;
+            continue;
+        }
+        const std::size_t ascii =
+            std::size_t(std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                   : std::countl_zero(high)) /
+            8;
+        dst = putDecoded(t, s[i + ascii], dst + ascii);
+        i += ascii + 1;
+    }
+    for (; i < length; ++i)
+        dst = putDecoded(t, s[i], dst);
+    return dst;
+}
+
 // Length of the run of ASCII bytes at the start of `s`, eight at a time.
 std::size_t asciiRun(const unsigned char *s, std::size_t n)
 {
@@ -272,7 +329,7 @@ std::size_t asciiRun(const unsigned char *s, std::size_t n)
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, s + i, 8);
-        if (word & 0x8080808080808080ull)
+        if (word & kHighBits)
             break;
     }
     while (i < n && s[i] < 0x80)
@@ -335,29 +392,25 @@ void decodeAppend(std::string_view bytes, CodePage page, std::string &out)
         return;
     }
     const PageTables &t = tables(page);
-    // First the exact length, then one pass writing through a pointer.
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        length += t.decoded[s[i]] & 0xFF;
-    const std::size_t start = out.size();
-    out.resize(start + length);
-    char *dst = out.data() + start;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t run = asciiRun(s + i, n - i);
-        std::memcpy(dst, s + i, run);
-        dst += run;
-        i += run;
-        for (; i < n && s[i] >= 0x80; ++i) {
-            std::uint32_t packed = t.decoded[s[i]];
-            dst[0] = char(packed >> 8);
-            dst[1] = char(packed >> 16);
-            // For a two-byte character this third byte is 0 and lands on the
-            // next character or, at the very end, on the terminating null.
-            dst[2] = char(packed >> 24);
-            dst += packed & 0xFF;
+    // Table text is padded with blanks: they are copied, not decoded. The
+    // rest is decoded in one pass into a buffer on the stack, ASCII eight
+    // bytes at a time.
+    const std::size_t content = withoutTrailingBlanks(s, n);
+    constexpr std::size_t kChunk = 256;
+    char buffer[kChunk * 3 + 8]; // three bytes out for each byte in, and room for a word
+    for (std::size_t from = 0; from < content || from == 0; from += kChunk) {
+        const std::size_t length = std::min(kChunk, content - from);
+        char *dst = decodeChunk(t, s + from, length, buffer);
+        std::size_t used = std::size_t(dst - buffer);
+        if (from + length == content && n - content <= sizeof buffer - used) {
+            // The last chunk takes the blanks along: one append.
+            std::memset(dst, ' ', n - content);
+            out.append(buffer, used + n - content);
+            return;
         }
+        out.append(buffer, used);
     }
+    out.append(n - content, ' ');
 }
 
 std::string decode(std::string_view bytes, CodePage page)

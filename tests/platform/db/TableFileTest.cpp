@@ -274,3 +274,105 @@ TEST(TableFile, PackMovesLiveRecordsAcrossReadBlocks)
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+// A record is read in place from the read window until it changes; reading
+// other records (an index build, a lookup, a walk) moves the window on, and
+// the current record must keep its values, take writes and store them.
+TEST(TableFile, CurrentRecordOutlivesTheReadWindow)
+{
+    test::TestDir dir;
+    const std::string path = dir / "okno";
+    constexpr uint32_t kCount = 4000; // three read blocks
+    {
+        auto t = Table::create(path, {{"OPIS", FieldType::Character, 250, 0},
+                                      {"UWAGI", FieldType::Character, 250, 0},
+                                      {"ADRES", FieldType::Character, 250, 0},
+                                      {"N", FieldType::Numeric, 6, 0}});
+        ASSERT_TRUE(t);
+        for (uint32_t i = 1; i <= kCount; ++i) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, "rekord " + std::to_string(i) + " żółw"));
+            ASSERT_TRUE((*t)->setNumber(3, Decimal(static_cast<long long>(i))));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    const auto text = [](uint32_t i) {
+        std::string s = "rekord " + std::to_string(i) + " żółw";
+        return s + std::string(250 - (s.size() - 3), ' '); // three letters take two bytes each
+    };
+    for (bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        OpenOptions options;
+        options.exclusive = exclusive;
+        auto t = Table::open(path, options);
+        ASSERT_TRUE(t);
+        Table &table = **t;
+        ASSERT_TRUE(table.goTop());
+        ASSERT_TRUE(table.skip(2)); // a walk reads the large window
+        EXPECT_EQ(table.recno(), 3u);
+        for (uint32_t far : {kCount, 1500u, 1u, 700u}) {
+            ASSERT_TRUE(table.recordBytes(far)); // another window, maybe another size
+            EXPECT_EQ(table.getText(0), text(3)) << "after reading record " << far;
+            EXPECT_EQ(table.getNumber(3), Decimal(3));
+        }
+        if (!exclusive) {
+            ASSERT_TRUE(table.lockRecord());
+        }
+        ASSERT_TRUE(table.setNumber(3, Decimal(-3)));
+        ASSERT_TRUE(table.recordBytes(kCount));
+        EXPECT_EQ(table.getNumber(3), Decimal(-3)) << "a changed record is its own copy";
+        ASSERT_TRUE(table.goTo(kCount));
+        EXPECT_EQ(table.getText(0), text(kCount));
+        ASSERT_TRUE(table.goTo(3));
+        EXPECT_EQ(table.getNumber(3), Decimal(-3));
+        ASSERT_TRUE(table.setNumber(3, Decimal(3)));
+        ASSERT_TRUE(table.unlockAll());
+        // Every record read in a walk, in order.
+        uint32_t expected = 1;
+        for (Status s = table.goTop(); !table.eof(); s = table.skip(), ++expected) {
+            ASSERT_TRUE(s);
+            ASSERT_EQ(table.getNumber(3), Decimal(static_cast<long long>(expected)));
+        }
+        EXPECT_EQ(expected, kCount + 1);
+        ASSERT_TRUE(table.close());
+    }
+}
+
+TEST(TableFile, SkipsOverDeletedRecordsInBothDirections)
+{
+    test::TestDir dir;
+    auto t = Table::create(dir / "s", {{"N", FieldType::Numeric, 4, 0}});
+    ASSERT_TRUE(t);
+    Table &table = **t;
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.setNumber(0, Decimal(i)));
+        ASSERT_TRUE(table.setDeleted(i % 2 == 0));
+    }
+    struct Case {
+        bool showDeleted;
+        uint32_t from;
+        long n;
+        uint32_t lands; // 11: the phantom record
+    } cases[] = {
+        {false, 1, 1, 3},   {false, 1, 3, 7},  {false, 7, 2, 11}, {false, 9, 1, 11},
+        {true, 1, 1, 2},    {true, 2, 5, 7},   {true, 4, 6, 10},  {true, 4, 7, 11},
+        {true, 4, 100, 11}, {false, 9, -2, 5}, {true, 9, -3, 6},
+    };
+    for (const Case &c : cases) {
+        table.setShowDeleted(c.showDeleted);
+        ASSERT_TRUE(table.goTo(c.from));
+        ASSERT_TRUE(table.skip(c.n));
+        EXPECT_EQ(table.recno(), c.lands) << c.showDeleted << " " << c.from << " " << c.n;
+        EXPECT_EQ(table.eof(), c.lands == 11);
+        if (c.lands != 11) {
+            EXPECT_EQ(table.getNumber(0), Decimal(c.lands));
+        }
+    }
+}
+
+} // namespace
+} // namespace zv

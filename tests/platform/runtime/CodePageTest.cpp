@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <random>
 
 using zv::CodePage;
 
@@ -82,6 +83,35 @@ TEST(CodePage, AppendingKeepsWhatIsThere)
     std::string bytes = "852:";
     EXPECT_EQ(zv::encodeAppend("żółw €", CodePage::Cp852, bytes), 1u);
     EXPECT_EQ(bytes, "852:\xBE\xA2\x88w ?");
+}
+
+// Table text of every shape (blank padded, long, mixed with national
+// letters at every position) decodes as each byte decoded on its own.
+TEST(CodePage, TextOfAnyLengthDecodesByteByByte)
+{
+    std::mt19937 random(852);
+    const std::string letters = "abc XYZ 019\xA5\x88\xE4\xBE\xB0\xFE\x80";
+    for (CodePage page : {CodePage::Cp852, CodePage::Cp1250, CodePage::Mazovia}) {
+        std::string single[256];
+        for (int b = 0; b < 256; ++b)
+            single[b] = zv::decode(std::string(1, char(b)), page);
+        for (std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 40, 255, 256, 257, 300, 700, 780, 1000, 2000}) {
+            for (std::size_t blanks : {std::size_t(0), std::size_t(1), std::size_t(9), length / 2, length}) {
+                if (blanks > length)
+                    continue;
+                std::string bytes;
+                for (std::size_t i = 0; i + blanks < length; ++i)
+                    bytes += letters[random() % letters.size()];
+                bytes.append(blanks, ' ');
+                std::string expected = "kept ";
+                for (char c : bytes)
+                    expected += single[static_cast<unsigned char>(c)];
+                std::string out = "kept ";
+                zv::decodeAppend(bytes, page, out);
+                ASSERT_EQ(out, expected) << int(page) << " length " << length << " blanks " << blanks;
+            }
+        }
+    }
 }
 
 TEST(CodePage, OtherPagesOfTablesFromOtherPrograms)
