@@ -154,9 +154,10 @@ TEST(StartE2E, SecondInstanceUnderTheDesktopEndsWithExitCodeOne)
     ASSERT_TRUE(first) << first.status().toString();
     // zv on a virtual display; Enter, given to its visible window until it
     // ends, accepts the message however long a loaded machine takes to show it.
-    const std::string run = "./zv & pid=$!; while kill -0 $pid 2>/dev/null; do "
-                            "xdotool search --onlyvisible --name . windowfocus --sync key Return >/dev/null 2>&1; "
-                            "sleep 0.5; done; wait $pid";
+    const std::string run =
+        "./zv & pid=$!; while kill -0 $pid 2>/dev/null; do "
+        "xdotool search --onlyvisible --name . windowfocus --sync key Return >/dev/null 2>&1; "
+        "sleep 0.5; done; wait $pid";
     auto code = os::launchProgram("env",
                                   {"-u", "QT_QPA_PLATFORM", "-u", "ZV_FRONTEND", "-C", prog.path().string(),
                                    "XDG_CONFIG_HOME=" + (prog.path() / "config").string(),
