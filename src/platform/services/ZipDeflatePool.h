@@ -1,8 +1,11 @@
 // Parallel raw deflate of the files of one archive, fed to the ZIP writer
-// entry by entry. Files are cut into chunks that worker threads compress
-// ahead of the writer; each chunk is primed with the last 32 KiB of the one
-// before it and ends on a byte boundary, so the chunks of a file joined in
-// order are one valid deflate stream. CRCs are combined per file.
+// entry by entry. A file that fits one chunk (every file up to
+// kWholeFileLimit when one thread does all the work) is deflated in one
+// piece by libdeflate, which is several times faster than zlib and packs
+// smaller. Larger files are cut into chunks that worker threads compress
+// with zlib ahead of the writer; each chunk is primed with the last 32 KiB
+// of the one before it and ends on a byte boundary, so the chunks of a file
+// joined in order are one valid deflate stream. CRCs are combined per file.
 #pragma once
 
 #include "platform/runtime/Status.h"
@@ -22,8 +25,14 @@ namespace zv {
 class ZipDeflatePool {
 public:
     static constexpr std::uint64_t kChunkSize = 1u << 20;
+    // Cutting a file into chunks gains nothing when a single thread does
+    // all the work: up to this size it is deflated in one piece (and held
+    // in memory meanwhile).
+    static constexpr std::uint64_t kWholeFileLimit = 256u << 20;
 
-    // `threads` 0 means one per processor. `level` is the zlib level.
+    // `threads` 0 means one per processor. `level` is the deflate level
+    // (1-9); chunks, which lose their context every kChunkSize, get one
+    // level more.
     ZipDeflatePool(int threads, int level);
     ~ZipDeflatePool();
     ZipDeflatePool(const ZipDeflatePool &) = delete;
@@ -56,6 +65,9 @@ private:
         std::uint32_t crc = 0;
         std::string error;
     };
+    // What one thread reuses from chunk to chunk: the input and output
+    // buffers (fresh ones cost a page fault per 4 KiB) and both compressors.
+    struct Scratch;
     struct File {
         std::filesystem::path path;
         std::uint64_t size = 0;
@@ -71,7 +83,7 @@ private:
     };
 
     void workerLoop();
-    void compress(Chunk &chunk);
+    void compress(Chunk &chunk, Scratch &scratch);
 
     int m_threads;
     int m_level;
@@ -83,6 +95,7 @@ private:
     bool m_stop = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::unique_ptr<Scratch> m_writerScratch;
     std::vector<std::jthread> m_workers;
 };
 

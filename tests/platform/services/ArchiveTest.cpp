@@ -411,7 +411,9 @@ TEST(Archive, HostileSevenZipIsRefused)
     EXPECT_FALSE(fs::exists(dir / "cel" / "src"));
 }
 
-TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
+// One thread deflates a large file in one piece, several share it in
+// chunks: both archives hold the same data and open with unzip and 7z.
+TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
 {
     TempDir dir;
     std::string table;
@@ -423,17 +425,21 @@ TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
     }
     writeFile(dir / "root" / "KSIEGA.DBF", table);
     writeFile(dir / "root" / "MALY.DBF", "x");
+    writeFile(dir / "root" / "PUSTY.DBF", "");
 
-    // The same archive whatever the number of threads.
-    zv::PackOptions one, many;
-    one.threads = 1;
-    many.threads = 8;
-    ASSERT_TRUE(zv::packArchive(dir / "one.zip", (dir / "root/*.*").string(), one).isComplete());
-    ASSERT_TRUE(zv::packArchive(dir / "many.zip", (dir / "root/*.*").string(), many).isComplete());
-    EXPECT_EQ(readFile(dir / "one.zip"), readFile(dir / "many.zip"));
-
-    ASSERT_EQ(run("unzip -q " + quoted(dir / "many.zip") + " -d " + quoted(dir / "out")), 0);
-    EXPECT_EQ(readFile(dir / "out" / "KSIEGA.DBF"), table);
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        zv::PackOptions options;
+        options.threads = threads;
+        const fs::path archive = dir / (std::to_string(threads) + ".zip");
+        ASSERT_TRUE(zv::packArchive(archive, (dir / "root/*.*").string(), options).isComplete());
+        const fs::path unzipped = dir / ("unzip-" + std::to_string(threads));
+        const fs::path sevenZip = dir / ("7z-" + std::to_string(threads));
+        ASSERT_EQ(run("unzip -q " + quoted(archive) + " -d " + quoted(unzipped)), 0);
+        ASSERT_EQ(run("7z x -y -o" + quoted(sevenZip) + " " + quoted(archive)), 0);
+        EXPECT_EQ(treeOf(unzipped), treeOf(dir / "root"));
+        EXPECT_EQ(treeOf(sevenZip), treeOf(dir / "root"));
+    }
 }
 
 namespace {
