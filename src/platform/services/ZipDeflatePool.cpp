@@ -53,14 +53,15 @@ ZipDeflatePool::~ZipDeflatePool()
     m_workers.clear(); // joins
 }
 
-int ZipDeflatePool::addFile(const std::filesystem::path &path, std::uint64_t size)
+int ZipDeflatePool::addFile(const std::filesystem::path &path, std::uint64_t size, bool stored)
 {
     assert(m_workers.empty() && "files are added before the workers start");
-    const std::uint64_t chunkSize =
-        m_threads == 1 && size <= kWholeFileLimit ? std::max<std::uint64_t>(size, 1) : kChunkSize;
+    const bool whole = !stored && m_threads == 1 && size <= kWholeFileLimit;
+    const std::uint64_t chunkSize = whole ? std::max<std::uint64_t>(size, 1) : kChunkSize;
     File file;
     file.path = path;
     file.size = size;
+    file.stored = stored;
     file.firstChunk = m_chunks.size();
     file.chunkCount = std::max<std::uint64_t>(1, (size + chunkSize - 1) / chunkSize);
     const int number = static_cast<int>(m_files.size());
@@ -110,7 +111,7 @@ void ZipDeflatePool::workerLoop()
 void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
 {
     const File &file = m_files[chunk.file];
-    const std::uint64_t dictionary = std::min(chunk.offset, kDictionarySize);
+    const std::uint64_t dictionary = file.stored ? 0 : std::min(chunk.offset, kDictionarySize);
     const std::size_t inSize = static_cast<std::size_t>(dictionary + chunk.length);
     unsigned char *in = scratch.in.reserve(inSize);
     if (!in) {
@@ -129,6 +130,10 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     }
     const unsigned char *data = in + dictionary;
     chunk.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(chunk.length));
+    if (file.stored) {
+        chunk.out.assign(data, data + chunk.length);
+        return;
+    }
 
     if (chunk.offset == 0 && chunk.last) {
         // The whole file in one piece.

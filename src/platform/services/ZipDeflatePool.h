@@ -39,8 +39,9 @@ public:
     ZipDeflatePool &operator=(const ZipDeflatePool &) = delete;
 
     // Registers the files in the order the writer will read them; returns
-    // the file's number. All files are added before start().
-    int addFile(const std::filesystem::path &path, std::uint64_t size);
+    // the file's number. All files are added before start(). A `stored`
+    // file is read ahead in chunks like the others but handed over as it is.
+    int addFile(const std::filesystem::path &path, std::uint64_t size, bool stored = false);
     void start();
 
     // The writer's side, for one file at a time: copies up to `len`
@@ -51,6 +52,7 @@ public:
     std::uint32_t crc(int file) const;
     std::uint64_t compressedSize(int file) const;
     std::uint64_t size(int file) const { return m_files[file].size; }
+    bool isStored(int file) const { return m_files[file].stored; }
     Status error(int file) const;
 
 private:
@@ -71,6 +73,7 @@ private:
     struct File {
         std::filesystem::path path;
         std::uint64_t size = 0;
+        bool stored = false;
         std::size_t firstChunk = 0;
         std::size_t chunkCount = 0;
         // Reading position of the writer.

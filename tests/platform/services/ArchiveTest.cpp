@@ -325,6 +325,33 @@ TEST(Archive, DamagedEntryReportsAPartlyUnpackedTree)
     EXPECT_FALSE(fs::exists(dir / "out" / "b.txt"));
 }
 
+// The check reads stored entries raw and computes their CRC itself: a
+// changed byte, in a stored document or a deflated table, fails it.
+TEST(Archive, CheckFindsADamagedByteInStoredAndDeflatedEntries)
+{
+    TempDir dir;
+    std::string scan(200000, '\0');
+    std::uint32_t seed = 3;
+    for (char &c : scan)
+        c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+    writeFile(dir / "root" / "skan.pdf", scan);
+    writeFile(dir / "root" / "TABELA.DBF", std::string(100000, 'x') + scan.substr(0, 5000));
+    const fs::path archive = dir / "a.zip";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 2);
+    ASSERT_TRUE(zv::verifyArchive(archive, "", 2).isComplete());
+    const std::string whole = readFile(archive);
+    for (const char *name : {"skan.pdf", "TABELA.DBF"}) {
+        SCOPED_TRACE(name);
+        std::string bytes = whole;
+        const std::size_t at = bytes.find(name) + std::strlen(name) + 1000;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+        writeFile(archive, bytes);
+        const ArchiveResult checked = zv::verifyArchive(archive);
+        EXPECT_FALSE(checked.isComplete());
+        EXPECT_NE(checked.status.message().find(name), std::string::npos) << checked.status.toString();
+    }
+}
+
 TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
 {
     TempDir dir;
