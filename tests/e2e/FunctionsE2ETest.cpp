@@ -163,5 +163,23 @@ TEST(FunctionsE2E, TheFlatRateLayoutIsOfferedToAFlatRateCompanyOnly)
     }
 }
 
+// A shortcut the user makes in the shortcut editor opens its function from
+// the main window at once.
+TEST(FunctionsE2E, AShortcutMadeInTheEditorOpensItsFunction)
+{
+    ProgramFolder prog("shortcut-editor");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    RunResult r =
+        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
+                         "press \"Skróty klawiszowe\"\nwindow \"Skróty klawiszowe\"\npress \"Nowy\"\n"
+                         "window \"Nowy skrót klawiszowy\"\nset \"Klawisz\" \"F9\"\n"
+                         "set \"Funkcja\" \"Stawki VAT\"\npress \"OK\"\n" +
+                         closeWindow("Skróty klawiszowe") + kMain + "press F9\n" + closeWindow("Stawki VAT") +
+                         kMain + "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e
