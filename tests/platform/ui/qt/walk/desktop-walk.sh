@@ -8,6 +8,8 @@
 # at. Usage: desktop-walk.sh <build folder>. Exit 77 (skipped) when the
 # virtual display or its tools are not installed.
 set -uo pipefail
+# The windows' Polish titles are matched and typed as UTF-8, whatever the caller's locale.
+export LC_ALL=C.UTF-8
 
 build=$(cd "${1:?usage: desktop-walk.sh <build folder>}" && pwd)
 if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
@@ -138,7 +140,7 @@ answer_boxes() {
         on_screen "$id" "message box"
         [ $n -le 3 ] && picture "$1-box$n"
         xdotool windowactivate --sync "$id" key Return 2>/dev/null
-        sleep 0.8
+        sleep 0.4
         [ $n -gt 40 ] && fail "message boxes keep coming"
     done
 }
