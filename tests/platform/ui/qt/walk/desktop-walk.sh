@@ -20,9 +20,11 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
         fi
     done
     [ -x "$build/prog/zv" ] || { echo "no $build/prog/zv: build the program first"; exit 1; }
-    # The whole walk is bounded in time, whatever hangs.
+    # The whole walk is bounded in time, whatever hangs. Its display number is
+    # sought from a place of its own: other tests' xvfb-run start at 99, and
+    # two looking for a free number at once can take the same.
     exec env ZV_WALK_DISPLAY=1 timeout -k 10 360 \
-        xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build"
+        xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1600x1000x24" "$0" "$build"
 fi
 
 readonly kScreenWidth=1600 kScreenHeight=1000
