@@ -12,6 +12,8 @@
 
 #include "DatabaseTestSupport.h"
 
+#include "support/Workstations.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -277,31 +279,14 @@ TEST_F(ReferenceDataTest, WorkstationsCompletingTogetherAddEachRowOnce)
          {{{"DATA", Value(Date::fromYmd(2025, 1, 1))}}, {{"DATA", Value(Date::fromYmd(2026, 1, 1))}}});
 
     // Four workstations start their database runs at the same moment.
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> workers;
-    for (int i = 0; i < 4; ++i) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            char c = 0;
-            ::close(go[1]);
-            if (::read(go[0], &c, 1) != 0)
-                ::_exit(2);
-            Steps run;
-            run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
-            run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
-            run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
-            ::_exit(Diagnostyka::instance()->errorCount() == 0 ? 0 : 1);
-        }
-        workers.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(go[1]); // every worker reads the end of the pipe at once
-    for (pid_t pid : workers) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const std::vector<int> results = zv::testing::runTogether(4, [&] {
+        Steps run;
+        run.UzupelnianieSkladekZUS(rowsOf("WSPLAC"));
+        run.UzupelnianieSkladekSrodkowTrwalych(rowsOf("WSST"));
+        run.UzupelnianieStawekZa1Km(rowsOf("STAWKI"));
+        return Diagnostyka::instance()->errorCount() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(records("WSPLAC", {"ROK", "MIESIAC"}).size(), months.size());
     EXPECT_EQ(records("WSST", {"ROK"}).size(), 2u);
     EXPECT_EQ(records("STAWKI", {"DATA"}).size(), 2u);

@@ -1,7 +1,10 @@
 // Every function of the catalogue behind the toolbar and the side panel,
 // opened from the main window of a company and closed again, with the
 // start-up information windows still open (they count as no open windows).
+#include "Tabele.h"
 #include "ZvRun.h"
+
+#include "platform/db/catalog/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,97 @@ TEST(FunctionsE2E, TheToolbarEditorAddsAButtonAtOnce)
                          "window \"Edycja paska narzędzi\"\npress \"OK\"\n" +
                          kMain + "press hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
                          "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+}
+
+// Macro texts add and remove toolbar functions by name through the editor's
+// class; the toolbar follows at once, without a restart.
+TEST(FunctionsE2E, TheToolbarFollowsFunctionsAddedAndRemovedByName)
+{
+    ProgramFolder prog("toolbar-by-name");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    std::string blad;
+    const auto skrot = [](int key, const char *macro) {
+        return Wiersz{{"KLAWISZ", Value("F" + std::to_string(key))},
+                      {"KOD", Value(functionKeyCode(key))},
+                      {"FUNKCJA", Value("Stawki VAT")},
+                      {"MAKRO", Value(macro)}};
+    };
+    ASSERT_TRUE(dopiszWiersze(prog.dataRoot(), "SKROTY", 2026,
+                              {skrot(11, "OknoEdycjiPaskaNarzedzi():dodajElement(\"Stawki VAT\")"),
+                               skrot(12, "OknoEdycjiPaskaNarzedzi():usunElement(\"Stawki VAT\")")},
+                              blad))
+        << blad;
+    const std::string button = "ELEMENT:   WDGTOOLBARPUSHBUTTON - \"Stawki VAT\"";
+    RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "show\npress F11\n" + kMain +
+                                   "show\npress hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
+                                   "press F12\n" + kMain + "show\nclose\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+    // Three views of the main window: before, after adding, after removing.
+    std::vector<bool> shown;
+    bool inView = false, has = false;
+    for (const std::string &line : r.transcript) {
+        if (line.starts_with("WIDOK: ")) {
+            if (inView)
+                shown.push_back(has);
+            inView = true;
+            has = false;
+        } else if (inView && line.starts_with(button)) {
+            has = true;
+        }
+    }
+    if (inView)
+        shown.push_back(has);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false})) << r.transcriptText();
+}
+
+// The catalogue's conditions follow the company's taxation form: only a
+// company taxed at the flat rate is offered the flat-rate layout, and it opens.
+TEST(FunctionsE2E, TheFlatRateLayoutIsOfferedToAFlatRateCompanyOnly)
+{
+    struct Case {
+        const char *name;
+        std::string form; // steps of the company form at the first start
+        bool offered;
+    } cases[] = {
+        {"book", "", false},
+        {"flat-rate", "tick \"Ewidencja przychodów (ryczałt)\"\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("flat-rate-function-") + c.name);
+        RunResult created = prog.run({}, script::newCompany(c.form));
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        const std::string open = c.offered ? "press \"Stawki ryczałtu\"\nwindow \"Edycja stawek ryczałtu\"\n"
+                                             "press \"OK\"\n" +
+                                                 kMain
+                                           : "";
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "show\n" + open +
+                                       "close\nanswer no\n");
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_EQ(count(r, "ELEMENT:   PRZYCISKZIKONA - \"Stawki ryczałtu\"") > 0, c.offered)
+            << r.transcriptText();
+        EXPECT_EQ(r.shows("OKNO: Edycja stawek ryczałtu"), c.offered) << r.transcriptText();
+    }
+}
+
+// A shortcut the user makes in the shortcut editor opens its function from
+// the main window at once.
+TEST(FunctionsE2E, AShortcutMadeInTheEditorOpensItsFunction)
+{
+    ProgramFolder prog("shortcut-editor");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    RunResult r =
+        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
+                         "press \"Skróty klawiszowe\"\nwindow \"Skróty klawiszowe\"\npress \"Nowy\"\n"
+                         "window \"Nowy skrót klawiszowy\"\nset \"Klawisz\" \"F9\"\n"
+                         "set \"Funkcja\" \"Stawki VAT\"\npress \"OK\"\n" +
+                         closeWindow("Skróty klawiszowe") + kMain + "press F9\n" + closeWindow("Stawki VAT") +
+                         kMain + "close\nanswer no\n");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
 }

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -218,6 +221,41 @@ TEST(NetworkE2E, ARunCanUseAListOfUsersOfItsOwn)
     EXPECT_EQ(anna.exitCode, 1) << anna.transcriptText();
     EXPECT_TRUE(anna.shows("NIEPOWODZENIE: Nieprawidłowa nazwa użytkownika lub hasło."))
         << anna.transcriptText();
+}
+
+// The cloud-archive mode in the network edition takes the company out of
+// the portal before the login and once more after it: the second check-out
+// finds the first one's working copy and asks which data to keep.
+TEST(NetworkE2E, TheCloudCheckOutIsRepeatedAfterTheLogin)
+{
+    ProgramFolder prog("network-cloud");
+    Share share(prog);
+    share.addUser("anna", "a1", true);
+    const fs::path content = prog.path() / "archiwum";
+    const fs::path portal = prog.path() / "portal";
+    fs::create_directories(content / "2026");
+    fs::create_directories(content / "Tabele");
+    fs::create_directories(portal);
+    std::ofstream(content / "2026" / "notatka.txt") << "firma w chmurze";
+    std::ofstream(portal / "Portal.ini") << "[Portal]\nZalogowany=tak\n";
+    ASSERT_EQ(std::system(("cd '" + content.string() + "' && zip -q -r '" +
+                           (portal / "Archiwum.zip").string() + "' 2026 Tabele")
+                              .c_str()),
+              0);
+    RunResult r =
+        prog.run({"-n", "-c", "-x"}, share.login("anna", "a1") + "window \"Odnaleziono dane firmy\"\nclose\n",
+                 "2026-06-15", {{"ZV_PORTAL", portal.string()}});
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    const auto at = [&](const std::string &line) {
+        return std::find(r.transcript.begin(), r.transcript.end(), line) - r.transcript.begin();
+    };
+    const auto end = static_cast<long>(r.transcript.size());
+    EXPECT_LT(at("OKNO: Logowanie"), end) << r.transcriptText();
+    EXPECT_LT(at("OKNO: Logowanie"), at("OKNO: Odnaleziono dane firmy")) << r.transcriptText();
+    EXPECT_LT(at("OKNO: Odnaleziono dane firmy"), end) << r.transcriptText();
+    // The working copy went back to the portal at the exit, as every run
+    // in this mode ends.
+    EXPECT_TRUE(fs::exists(portal / "Odebrane" / "0001-postBinaryData.zip")) << r.transcriptText();
 }
 
 TEST(NetworkE2E, FourWorkstationsStartingTogetherCompleteTheReferenceDataOnce)

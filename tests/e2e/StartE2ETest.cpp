@@ -152,9 +152,12 @@ TEST(StartE2E, SecondInstanceUnderTheDesktopEndsWithExitCodeOne)
     ASSERT_EQ(prog.run({"-x"}, kNoBackupAtExit).exitCode, 0);
     auto first = InstanceLock::acquire((prog.dataRoot() / "Kontrola.dbf").string());
     ASSERT_TRUE(first) << first.status().toString();
-    // zv on a virtual display; Enter accepts the message once it is shown.
-    const std::string run = "./zv & pid=$!; xdotool search --sync --onlyvisible --name . >/dev/null; "
-                            "sleep 0.5; xdotool key Return; wait $pid";
+    // zv on a virtual display; Enter, given to its visible window until it
+    // ends, accepts the message however long a loaded machine takes to show it.
+    const std::string run =
+        "./zv & pid=$!; while kill -0 $pid 2>/dev/null; do "
+        "xdotool search --onlyvisible --name . windowfocus --sync key Return >/dev/null 2>&1; "
+        "sleep 0.5; done; wait $pid";
     auto code = os::launchProgram("env",
                                   {"-u", "QT_QPA_PLATFORM", "-u", "ZV_FRONTEND", "-C", prog.path().string(),
                                    "XDG_CONFIG_HOME=" + (prog.path() / "config").string(),

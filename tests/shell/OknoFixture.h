@@ -11,6 +11,8 @@
 #include "platform/ui/Gui.h"
 #include "shell/Okno.h"
 
+#include "support/MessageRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,16 +21,7 @@
 
 namespace zv::oknotest {
 
-class Recorder : public FrontEnd {
-public:
-    std::vector<std::string> shown;
-    Answer show(const Message &m) override
-    {
-        shown.push_back(m.text);
-        return {};
-    }
-    void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
-};
+using Recorder = zv::testing::MessageRecorder;
 
 class OknoFixture : public ::testing::Test {
 protected:

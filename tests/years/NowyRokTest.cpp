@@ -6,6 +6,7 @@
 #include "platform/os/FaultInjection.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/PoleZwijane.h"
+#include "support/Workstations.h"
 
 #include <algorithm>
 
@@ -129,31 +130,12 @@ TEST_F(NowyRokTest, WorkstationsCreatingOneYearTogetherMakeItOnce)
 {
     // The workstation that makes the year goes on to the company editor.
     HeadlessFrontEnd &run = script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> workstations;
-    for (int i = 0; i < 4; ++i) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            char c = 0;
-            ::close(go[1]);
-            if (::read(go[0], &c, 1) != 0)
-                ::_exit(3);
-            NowyRok nowy;
-            if (nowy.utworz())
-                ::_exit(0);
-            ::_exit(run.transcript().back() == "NIEPOWODZENIE: Dane dla roku 2026 już istnieją" ? 1 : 2);
-        }
-        workstations.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-    std::vector<int> results;
-    for (pid_t pid : workstations) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
-    }
+    std::vector<int> results = zv::testing::runTogether(4, [&] {
+        NowyRok nowy;
+        if (nowy.utworz())
+            return 0;
+        return run.transcript().back() == "NIEPOWODZENIE: Dane dla roku 2026 już istnieją" ? 1 : 2;
+    });
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_EQ(records(root / "Tabele" / "ROK").size(), 1u);

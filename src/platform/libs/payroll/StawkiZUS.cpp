@@ -15,8 +15,10 @@ Decimal d(const char *text)
 // regulations on the minimum wage; the full social-insurance base (60 % of
 // the forecast average wage) and, up to 2021, the health-insurance base
 // (75 % of the average wage in the enterprise sector in the fourth quarter
-// of the year before) from ZUS's yearly announcements of the contribution
-// bases; from 2022 the average wage of that quarter, with profit-sharing
+// of the year before: 4139.42 in 2014, 4280.80 in 2015, 4404.17 in 2016 ...,
+// 5656.51 in 2020, each announced by the President of Statistics Poland in
+// January and taken up in ZUS's yearly announcements of the contribution
+// bases); from 2022 the average wage of that quarter, with profit-sharing
 // payments, from the announcements of the President of Statistics Poland
 // (GUS). The rates below are those of the social-insurance and health-care
 // acts; the accident rate is that of a payer of up to nine insured persons.
@@ -34,8 +36,8 @@ struct RokZUS {
 };
 
 constexpr std::array<RokZUS, 12> kLata = {{
-    {2015, "1750.00", "1750.00", "2375.40", "3002.17", "", "", ""},
-    {2016, "1850.00", "1850.00", "2513.40", "3176.88", "", "", ""},
+    {2015, "1750.00", "1750.00", "2375.40", "3104.57", "", "", ""},
+    {2016, "1850.00", "1850.00", "2513.40", "3210.60", "", "", ""},
     {2017, "2000.00", "2000.00", "2557.80", "3303.13", "", "", ""},
     {2018, "2100.00", "2100.00", "2665.80", "3554.93", "", "", ""},
     {2019, "2250.00", "2250.00", "2859.00", "3803.56", "", "", ""},

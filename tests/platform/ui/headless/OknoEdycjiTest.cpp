@@ -22,6 +22,7 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "support/OtherWorkstation.h"
 #include "support/PdfTools.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -384,39 +385,19 @@ press "OK"
 TEST_F(OknoEdycjiTest, FourWorkstationsSavingOneKeyAddItOnce)
 {
     EdycjaOsoby::checkDuplicates = true;
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> workstations;
-    for (int i = 0; i < 4; ++i) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            char c = 0;
-            ::close(go[1]);
-            if (::read(go[0], &c, 1) != 0)
-                ::_exit(3);
-            HeadlessFrontEnd &fe =
-                install("window \"Nowa osoba\"\nset 1 \"Nowicki\"\nset 2 \"Adam\"\npress \"OK\"\n");
-            auto editor = gui().open<EdycjaOsoby>("Nowa osoba", OTWORZZBIOR("OSOBY"), 0);
-            if (run(editor).empty())
-                ::_exit(0);
-            // Refused: the editor stays open with the message shown.
-            const std::vector<std::string> &shown = fe.transcript();
-            ::_exit(
-                std::count(shown.begin(), shown.end(), "NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")
-                    ? 1
-                    : 2);
-        }
-        workstations.push_back(pid);
-    }
     // All four press "OK" at once.
-    ::close(go[0]);
-    ::close(go[1]);
-    std::vector<int> results;
-    for (const pid_t pid : workstations) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
-    }
+    std::vector<int> results = zv::testing::runTogether(4, [&] {
+        HeadlessFrontEnd &fe =
+            install("window \"Nowa osoba\"\nset 1 \"Nowicki\"\nset 2 \"Adam\"\npress \"OK\"\n");
+        auto editor = gui().open<EdycjaOsoby>("Nowa osoba", OTWORZZBIOR("OSOBY"), 0);
+        if (run(editor).empty())
+            return 0;
+        // Refused: the editor stays open with the message shown.
+        const std::vector<std::string> &shown = fe.transcript();
+        return std::count(shown.begin(), shown.end(), "NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")
+                   ? 1
+                   : 2;
+    });
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));

@@ -26,6 +26,7 @@
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
+#include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,7 @@ using namespace zv;
 
 namespace {
 
-class Recorder : public FrontEnd {
-public:
-    std::vector<std::string> shown;
-    Answer show(const Message &m) override
-    {
-        shown.push_back(m.text);
-        return {};
-    }
-    void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
-};
+using Recorder = zv::testing::MessageRecorder;
 
 class FieldsTest : public ::testing::Test {
 protected:
