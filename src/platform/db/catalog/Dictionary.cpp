@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 
 namespace zv {
 
@@ -19,6 +20,38 @@ constexpr const char *kDataExtension = ".dbf";
 constexpr const char *kNewSuffix = "-new";
 constexpr const char *kOldSuffix = "-old";
 constexpr const char *kJournalExtension = ".swap";
+
+// The tables looked at for an unfinished update while a RecoveryCheckedOnce lives.
+struct RecoveryChecks {
+    int scopes = 0;
+    std::set<std::string> checked;
+};
+
+RecoveryChecks &recoveryChecks()
+{
+    static RecoveryChecks checks;
+    return checks;
+}
+
+// A swap of our own may stop half-way: every table is looked at again.
+void forgetRecoveryChecks()
+{
+    recoveryChecks().checked.clear();
+}
+
+// recoverTable, once per table while a RecoveryCheckedOnce lives.
+Status recoverTableOnce(const std::string &basePath)
+{
+    RecoveryChecks &checks = recoveryChecks();
+    if (checks.scopes == 0)
+        return recoverTable(basePath);
+    if (checks.checked.contains(basePath))
+        return Status::ok();
+    Status s = recoverTable(basePath);
+    if (s)
+        checks.checked.insert(basePath);
+    return s;
+}
 
 std::string dataFile(std::string_view basePath)
 {
@@ -561,9 +594,21 @@ Status recoverTable(std::string_view basePath)
     return FileSwap::recover(folder, journal);
 }
 
+RecoveryCheckedOnce::RecoveryCheckedOnce()
+{
+    ++recoveryChecks().scopes;
+}
+
+RecoveryCheckedOnce::~RecoveryCheckedOnce()
+{
+    if (--recoveryChecks().scopes == 0)
+        forgetRecoveryChecks();
+}
+
 Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
                                               const StructureUpdateOptions &options)
 {
+    forgetRecoveryChecks();
     if (Status s = recoverTable(basePath); !s)
         return s;
     if (!os::fileExists(dataFile(basePath))) {
@@ -636,6 +681,7 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
 
 Status replaceTable(std::string_view basePath, const TableDef &table, const TableFiller &fill)
 {
+    forgetRecoveryChecks();
     if (Status s = recoverTable(basePath); !s)
         return s;
     if (Status s = os::makeFolders(os::parentPath(basePath)); !s)
@@ -696,7 +742,7 @@ TableResolver makeTableResolver(DictionaryContext context)
         if (!resolved)
             return resolved.status();
         const std::string base = resolved->basePath.string();
-        if (Status s = recoverTable(base); !s)
+        if (Status s = recoverTableOnce(base); !s)
             return s;
         if (context.lazy) {
             if (const TableDef *pending = context.lazy->pending(base)) {

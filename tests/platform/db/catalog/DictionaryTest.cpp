@@ -465,6 +465,47 @@ TEST_F(DictionaryTest, ResolverCreatesLazyTablesAndFinishesSwaps)
     ASSERT_TRUE((*t)->close());
 }
 
+// Within a run each table is looked at for an unfinished update once;
+// an update of this process, which may stop half-way, makes it look again.
+TEST_F(DictionaryTest, ResolverLooksForUnfinishedUpdatesOncePerRun)
+{
+    DictionaryContext context;
+    context.dataRoot = [&] { return m_dir.string(); };
+    context.currentYear = [] { return 2025; };
+    TableResolver resolve = makeTableResolver(context);
+    const TableDef &rok = *findTable("ROK");
+    const std::string base = (m_dir / "Tabele" / "ROK").string();
+    fs::create_directories(m_dir / "Tabele");
+    {
+        auto created = Table::create(base, {N("ROK_KS", 4)});
+        ASSERT_TRUE(created);
+        ASSERT_TRUE((*created)->close());
+    }
+    const std::string journal = base + ".swap";
+    auto damageJournal = [&] { ASSERT_TRUE(os::replaceFileAtomically(journal, "not a journal")); };
+    {
+        RecoveryCheckedOnce run;
+        ASSERT_TRUE(resolve("ROK", 0));
+        damageJournal();
+        EXPECT_TRUE(resolve("ROK", 0)) << "looked at once per run";
+        fs::remove(journal);
+
+        StructureUpdateOptions options;
+        options.stopSwapAfterSteps = 2;
+        (void)updateStructure(base, rok, options);
+        ASSERT_TRUE(os::fileExists(journal));
+        ASSERT_TRUE(resolve("ROK", 0));
+        EXPECT_FALSE(os::fileExists(journal)) << "our own swap cut short is finished";
+        auto t = Table::open(base);
+        ASSERT_TRUE(t);
+        EXPECT_EQ((*t)->fieldCount(), int(rok.fields.size()));
+    }
+    damageJournal();
+    auto after = resolve("ROK", 0);
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.status().kind(), Status::Kind::Corruption);
+}
+
 } // namespace
 } // namespace zv
 
