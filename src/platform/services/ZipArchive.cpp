@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <libdeflate.h>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -81,7 +82,8 @@ std::string zipError(zip_t *za)
     return zip_strerror(za);
 }
 
-// A libzip source that reads one file's compressed bytes from the pool.
+// A libzip source that reads one file's compressed (or stored) bytes from
+// the pool.
 struct PooledEntry {
     ZipDeflatePool *pool = nullptr;
     int file = 0;
@@ -108,7 +110,7 @@ zip_int64_t pooledEntrySource(void *userdata, void *data, zip_uint64_t len, zip_
         auto *st = static_cast<zip_stat_t *>(data);
         zip_stat_init(st);
         st->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
-        st->comp_method = ZIP_CM_DEFLATE;
+        st->comp_method = entry->pool->isStored(entry->file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
         st->encryption_method = ZIP_EM_NONE;
         st->size = entry->pool->size(entry->file);
         st->mtime = entry->mtime;
@@ -177,26 +179,11 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
             index = zip_dir_add(za.get(), item.name.c_str(), ZIP_FL_ENC_UTF_8);
             if (index >= 0)
                 zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), item.mtime, 0);
-        } else if (isCompressedAlready(item.path)) {
-            zip_source_t *source = zip_source_file(za.get(), item.path.c_str(), 0, -1);
-            if (!source)
-                return {0, Status::ioError(item.path.string() + ": " + zipError(za.get()))};
-            index = zip_file_add(za.get(), item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-            if (index < 0) {
-                zip_source_free(source);
-            } else {
-                const auto at = static_cast<zip_uint64_t>(index);
-                zip_file_set_mtime(za.get(), at, item.mtime, 0);
-                if (zip_set_file_compression(za.get(), at, ZIP_CM_STORE, 0) != 0 ||
-                    (!options.password.empty() &&
-                     zip_file_set_encryption(za.get(), at, ZIP_EM_AES_256, options.password.c_str()) != 0))
-                    return {0, Status::notSupported(archive.string() + ": " + zipError(za.get()))};
-                ++files;
-            }
         } else {
+            const bool stored = isCompressedAlready(item.path);
             auto entry = std::make_unique<PooledEntry>();
             entry->pool = &pool;
-            entry->file = pool.addFile(item.path, item.size);
+            entry->file = pool.addFile(item.path, item.size, stored);
             entry->mtime = item.mtime;
             zip_error_init(&entry->error);
             zip_source_t *source = zip_source_function(za.get(), pooledEntrySource, entry.get());
@@ -205,13 +192,16 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
             index = zip_file_add(za.get(), item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) {
                 zip_source_free(source);
-            } else if (!options.password.empty() &&
-                       zip_file_set_encryption(za.get(), static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                               options.password.c_str()) != 0) {
-                return {0, Status::notSupported(archive.string() + ": AES-256: " + zipError(za.get()))};
+            } else {
+                const auto at = static_cast<zip_uint64_t>(index);
+                if (stored && zip_set_file_compression(za.get(), at, ZIP_CM_STORE, 0) != 0)
+                    return {0, Status::notSupported(archive.string() + ": " + zipError(za.get()))};
+                if (!options.password.empty() &&
+                    zip_file_set_encryption(za.get(), at, ZIP_EM_AES_256, options.password.c_str()) != 0)
+                    return {0, Status::notSupported(archive.string() + ": AES-256: " + zipError(za.get()))};
+                ++files;
             }
             entries.push_back(std::move(entry));
-            ++files;
         }
         if (index < 0)
             return {0, Status::ioError(archive.string() + ": " + item.name + ": " + zipError(za.get()))};
@@ -290,6 +280,61 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
     return result;
 }
 
+namespace {
+
+// Reads one entry to its end, which checks its CRC (and the AES
+// authentication code); the number of bytes, or why it failed.
+Result<zip_uint64_t> readThroughEntry(zip_t *za, zip_uint64_t index, const std::string &password,
+                                      std::vector<char> &buffer)
+{
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
+    if (!file)
+        return Status::corruption(zipError(za));
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
+        if (n == 0)
+            return total;
+        total += static_cast<zip_uint64_t>(n);
+    }
+}
+
+// A stored entry without encryption holds the file's bytes as they are:
+// they are read raw and their CRC computed here, many times faster than
+// through the library's own reading.
+Result<zip_uint64_t> readThroughStoredEntry(zip_t *za, zip_uint64_t index, const zip_stat_t &st,
+                                            std::vector<char> &buffer)
+{
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(za, index, ZIP_FL_COMPRESSED));
+    if (!file)
+        return Status::corruption(zipError(za));
+    zip_uint64_t total = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
+        if (n == 0)
+            break;
+        crc = libdeflate_crc32(crc, buffer.data(), static_cast<std::size_t>(n));
+        total += static_cast<zip_uint64_t>(n);
+    }
+    if (crc != st.crc)
+        return Status::corruption("CRC error");
+    return total;
+}
+
+bool isPlainStored(const zip_stat_t &st)
+{
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    return (st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_STORE &&
+           st.encryption_method == ZIP_EM_NONE;
+}
+
+} // namespace
+
 ArchiveResult verifyZip(const fs::path &archive, const std::string &password)
 {
     Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/true);
@@ -298,7 +343,7 @@ ArchiveResult verifyZip(const fs::path &archive, const std::string &password)
     zip_t *za = opened->get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
     ArchiveResult result;
-    std::vector<char> buffer(1 << 16);
+    std::vector<char> buffer(1 << 20);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const std::string name = entryName(za, index);
@@ -307,21 +352,12 @@ ArchiveResult verifyZip(const fs::path &archive, const std::string &password)
         zip_stat_t st;
         if (zip_stat_index(za, index, 0, &st) != 0)
             return {result.files, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
-        std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
-        if (!file)
-            return {result.files, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
-        // Reading to the end checks the CRC (and the AES authentication code).
-        zip_uint64_t total = 0;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-            if (n < 0)
-                return {result.files, Status::corruption(archive.string() + ": " + name + ": " +
-                                                         zip_error_strerror(zip_file_get_error(file.get())))};
-            if (n == 0)
-                break;
-            total += static_cast<zip_uint64_t>(n);
-        }
-        if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
+        Result<zip_uint64_t> total = isPlainStored(st) ? readThroughStoredEntry(za, index, st, buffer)
+                                                       : readThroughEntry(za, index, password, buffer);
+        if (!total)
+            return {result.files,
+                    Status::corruption(archive.string() + ": " + name + ": " + total.status().message())};
+        if ((st.valid & ZIP_STAT_SIZE) && *total != st.size)
             return {result.files, Status::corruption(archive.string() + ": " + name + ": size differs")};
         ++result.files;
     }

@@ -1,8 +1,11 @@
 #include "platform/services/ZipDeflatePool.h"
 
+#include "platform/os/File.h"
+#include "platform/os/LargeBuffer.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace zv {
@@ -11,13 +14,29 @@ namespace {
 
 constexpr std::uint64_t kDictionarySize = 32 * 1024;
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
 } // namespace
 
-ZipDeflatePool::ZipDeflatePool(int threads, int level) : m_threads(threads), m_level(level)
+struct ZipDeflatePool::Scratch {
+    os::LargeBuffer in;
+    os::LargeBuffer out;
+    libdeflate_compressor *whole = nullptr;
+    z_stream chunked{};
+    bool chunkedReady = false;
+
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch()
+    {
+        if (whole)
+            libdeflate_free_compressor(whole);
+        if (chunkedReady)
+            deflateEnd(&chunked);
+    }
+};
+
+ZipDeflatePool::ZipDeflatePool(int threads, int level)
+    : m_threads(threads), m_level(level), m_writerScratch(std::make_unique<Scratch>())
 {
     if (m_threads <= 0)
         m_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -34,20 +53,23 @@ ZipDeflatePool::~ZipDeflatePool()
     m_workers.clear(); // joins
 }
 
-int ZipDeflatePool::addFile(const std::filesystem::path &path, std::uint64_t size)
+int ZipDeflatePool::addFile(const std::filesystem::path &path, std::uint64_t size, bool stored)
 {
     assert(m_workers.empty() && "files are added before the workers start");
+    const bool whole = !stored && m_threads == 1 && size <= kWholeFileLimit;
+    const std::uint64_t chunkSize = whole ? std::max<std::uint64_t>(size, 1) : kChunkSize;
     File file;
     file.path = path;
     file.size = size;
+    file.stored = stored;
     file.firstChunk = m_chunks.size();
-    file.chunkCount = std::max<std::uint64_t>(1, (size + kChunkSize - 1) / kChunkSize);
+    file.chunkCount = std::max<std::uint64_t>(1, (size + chunkSize - 1) / chunkSize);
     const int number = static_cast<int>(m_files.size());
     for (std::size_t i = 0; i < file.chunkCount; ++i) {
         Chunk chunk;
         chunk.file = number;
-        chunk.offset = i * kChunkSize;
-        chunk.length = std::min<std::uint64_t>(kChunkSize, size - chunk.offset);
+        chunk.offset = i * chunkSize;
+        chunk.length = std::min<std::uint64_t>(chunkSize, size - chunk.offset);
         chunk.last = i + 1 == file.chunkCount;
         m_chunks.push_back(std::move(chunk));
     }
@@ -65,6 +87,7 @@ void ZipDeflatePool::start()
 
 void ZipDeflatePool::workerLoop()
 {
+    Scratch scratch;
     std::unique_lock lock(m_mutex);
     for (;;) {
         while (m_nextToClaim < m_chunks.size() && m_chunks[m_nextToClaim].state != ChunkState::Pending)
@@ -78,58 +101,91 @@ void ZipDeflatePool::workerLoop()
         Chunk &chunk = m_chunks[m_nextToClaim];
         chunk.state = ChunkState::Claimed;
         lock.unlock();
-        compress(chunk);
+        compress(chunk, scratch);
         lock.lock();
         chunk.state = ChunkState::Done;
         m_changed.notify_all();
     }
 }
 
-void ZipDeflatePool::compress(Chunk &chunk)
+void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
 {
     const File &file = m_files[chunk.file];
-    const std::uint64_t dictionary = std::min(chunk.offset, kDictionarySize);
-    std::vector<unsigned char> in(dictionary + chunk.length);
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.path.c_str(), "rb"));
-    if (!f) {
-        chunk.error = file.path.string() + ": cannot open: " + std::strerror(errno);
+    const std::uint64_t dictionary = file.stored ? 0 : std::min(chunk.offset, kDictionarySize);
+    const std::size_t inSize = static_cast<std::size_t>(dictionary + chunk.length);
+    unsigned char *in = scratch.in.reserve(inSize);
+    if (!in) {
+        chunk.error = file.path.string() + ": out of memory";
         return;
     }
-    if (!in.empty()) {
-        if (fseeko(f.get(), static_cast<off_t>(chunk.offset - dictionary), SEEK_SET) != 0 ||
-            std::fread(in.data(), 1, in.size(), f.get()) != in.size()) {
-            chunk.error = file.path.string() + ": shorter than when it was listed, or unreadable";
+    Result<os::File> opened = os::File::open(file.path.string(), os::OpenMode::Read);
+    if (!opened) {
+        chunk.error = file.path.string() + ": cannot open: " + opened.status().message();
+        return;
+    }
+    Result<std::size_t> got = opened->readAt(chunk.offset - dictionary, in, inSize);
+    if (!got || *got != inSize) {
+        chunk.error = file.path.string() + ": shorter than when it was listed, or unreadable";
+        return;
+    }
+    const unsigned char *data = in + dictionary;
+    chunk.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(chunk.length));
+    if (file.stored) {
+        chunk.out.assign(data, data + chunk.length);
+        return;
+    }
+
+    if (chunk.offset == 0 && chunk.last) {
+        // The whole file in one piece.
+        if (!scratch.whole && !(scratch.whole = libdeflate_alloc_compressor(m_level))) {
+            chunk.error = "deflate: out of memory";
             return;
         }
-    }
-    chunk.crc = static_cast<std::uint32_t>(crc32(0, in.data() + dictionary, static_cast<uInt>(chunk.length)));
-
-    z_stream z{};
-    if (deflateInit2(&z, m_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        chunk.error = "deflate: out of memory";
+        const std::size_t bound = libdeflate_deflate_compress_bound(scratch.whole, chunk.length);
+        unsigned char *out = scratch.out.reserve(bound);
+        if (!out) {
+            chunk.error = file.path.string() + ": out of memory";
+            return;
+        }
+        const std::size_t n = libdeflate_deflate_compress(scratch.whole, data, chunk.length, out, bound);
+        if (n == 0) {
+            chunk.error = "deflate failed";
+            return;
+        }
+        chunk.out.assign(out, out + n);
         return;
     }
-    if (dictionary > 0)
-        deflateSetDictionary(&z, in.data(), static_cast<uInt>(dictionary));
-    chunk.out.resize(deflateBound(&z, chunk.length) + 64);
-    z.next_in = in.data() + dictionary;
-    z.avail_in = static_cast<uInt>(chunk.length);
-    const int flush = chunk.last ? Z_FINISH : Z_SYNC_FLUSH;
-    for (;;) {
-        z.next_out = chunk.out.data() + z.total_out;
-        z.avail_out = static_cast<uInt>(chunk.out.size() - z.total_out);
-        const int rc = deflate(&z, flush);
-        if (rc == Z_STREAM_END || (flush == Z_SYNC_FLUSH && z.avail_in == 0 && z.avail_out > 0))
-            break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            chunk.error = "deflate failed";
-            break;
+
+    z_stream &z = scratch.chunked;
+    if (!scratch.chunkedReady) {
+        if (deflateInit2(&z, std::min(9, m_level + 1), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            chunk.error = "deflate: out of memory";
+            return;
         }
-        if (z.avail_out == 0)
-            chunk.out.resize(chunk.out.size() * 2);
+        scratch.chunkedReady = true;
+    } else {
+        deflateReset(&z);
     }
-    chunk.out.resize(z.total_out);
-    deflateEnd(&z);
+    if (dictionary > 0)
+        deflateSetDictionary(&z, in, static_cast<uInt>(dictionary));
+    // A sync flush adds an empty stored block to what deflateBound allows.
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(chunk.length)) + 64;
+    unsigned char *out = scratch.out.reserve(bound);
+    if (!out) {
+        chunk.error = file.path.string() + ": out of memory";
+        return;
+    }
+    z.next_in = const_cast<unsigned char *>(data);
+    z.avail_in = static_cast<uInt>(chunk.length);
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&z, chunk.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = chunk.last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    if (!complete) {
+        chunk.error = "deflate failed";
+        return;
+    }
+    chunk.out.assign(out, out + (bound - z.avail_out));
 }
 
 std::int64_t ZipDeflatePool::read(int fileNumber, void *out, std::uint64_t len)
@@ -145,7 +201,7 @@ std::int64_t ZipDeflatePool::read(int fileNumber, void *out, std::uint64_t len)
         if (chunk.state == ChunkState::Pending) {
             chunk.state = ChunkState::Claimed;
             lock.unlock();
-            compress(chunk);
+            compress(chunk, *m_writerScratch);
             lock.lock();
             chunk.state = ChunkState::Done;
             m_changed.notify_all();

@@ -1,8 +1,11 @@
 // Parallel raw deflate of the files of one archive, fed to the ZIP writer
-// entry by entry. Files are cut into chunks that worker threads compress
-// ahead of the writer; each chunk is primed with the last 32 KiB of the one
-// before it and ends on a byte boundary, so the chunks of a file joined in
-// order are one valid deflate stream. CRCs are combined per file.
+// entry by entry. A file that fits one chunk (every file up to
+// kWholeFileLimit when one thread does all the work) is deflated in one
+// piece by libdeflate, which is several times faster than zlib and packs
+// smaller. Larger files are cut into chunks that worker threads compress
+// with zlib ahead of the writer; each chunk is primed with the last 32 KiB
+// of the one before it and ends on a byte boundary, so the chunks of a file
+// joined in order are one valid deflate stream. CRCs are combined per file.
 #pragma once
 
 #include "platform/runtime/Status.h"
@@ -22,16 +25,23 @@ namespace zv {
 class ZipDeflatePool {
 public:
     static constexpr std::uint64_t kChunkSize = 1u << 20;
+    // Cutting a file into chunks gains nothing when a single thread does
+    // all the work: up to this size it is deflated in one piece (and held
+    // in memory meanwhile).
+    static constexpr std::uint64_t kWholeFileLimit = 256u << 20;
 
-    // `threads` 0 means one per processor. `level` is the zlib level.
+    // `threads` 0 means one per processor. `level` is the deflate level
+    // (1-9); chunks, which lose their context every kChunkSize, get one
+    // level more.
     ZipDeflatePool(int threads, int level);
     ~ZipDeflatePool();
     ZipDeflatePool(const ZipDeflatePool &) = delete;
     ZipDeflatePool &operator=(const ZipDeflatePool &) = delete;
 
     // Registers the files in the order the writer will read them; returns
-    // the file's number. All files are added before start().
-    int addFile(const std::filesystem::path &path, std::uint64_t size);
+    // the file's number. All files are added before start(). A `stored`
+    // file is read ahead in chunks like the others but handed over as it is.
+    int addFile(const std::filesystem::path &path, std::uint64_t size, bool stored = false);
     void start();
 
     // The writer's side, for one file at a time: copies up to `len`
@@ -42,6 +52,7 @@ public:
     std::uint32_t crc(int file) const;
     std::uint64_t compressedSize(int file) const;
     std::uint64_t size(int file) const { return m_files[file].size; }
+    bool isStored(int file) const { return m_files[file].stored; }
     Status error(int file) const;
 
 private:
@@ -56,9 +67,13 @@ private:
         std::uint32_t crc = 0;
         std::string error;
     };
+    // What one thread reuses from chunk to chunk: the input and output
+    // buffers (fresh ones cost a page fault per 4 KiB) and both compressors.
+    struct Scratch;
     struct File {
         std::filesystem::path path;
         std::uint64_t size = 0;
+        bool stored = false;
         std::size_t firstChunk = 0;
         std::size_t chunkCount = 0;
         // Reading position of the writer.
@@ -71,7 +86,7 @@ private:
     };
 
     void workerLoop();
-    void compress(Chunk &chunk);
+    void compress(Chunk &chunk, Scratch &scratch);
 
     int m_threads;
     int m_level;
@@ -83,6 +98,7 @@ private:
     bool m_stop = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::unique_ptr<Scratch> m_writerScratch;
     std::vector<std::jthread> m_workers;
 };
 

@@ -325,6 +325,33 @@ TEST(Archive, DamagedEntryReportsAPartlyUnpackedTree)
     EXPECT_FALSE(fs::exists(dir / "out" / "b.txt"));
 }
 
+// The check reads stored entries raw and computes their CRC itself: a
+// changed byte, in a stored document or a deflated table, fails it.
+TEST(Archive, CheckFindsADamagedByteInStoredAndDeflatedEntries)
+{
+    TempDir dir;
+    std::string scan(200000, '\0');
+    std::uint32_t seed = 3;
+    for (char &c : scan)
+        c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+    writeFile(dir / "root" / "skan.pdf", scan);
+    writeFile(dir / "root" / "TABELA.DBF", std::string(100000, 'x') + scan.substr(0, 5000));
+    const fs::path archive = dir / "a.zip";
+    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 2);
+    ASSERT_TRUE(zv::verifyArchive(archive, "", 2).isComplete());
+    const std::string whole = readFile(archive);
+    for (const char *name : {"skan.pdf", "TABELA.DBF"}) {
+        SCOPED_TRACE(name);
+        std::string bytes = whole;
+        const std::size_t at = bytes.find(name) + std::strlen(name) + 1000;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+        writeFile(archive, bytes);
+        const ArchiveResult checked = zv::verifyArchive(archive);
+        EXPECT_FALSE(checked.isComplete());
+        EXPECT_NE(checked.status.message().find(name), std::string::npos) << checked.status.toString();
+    }
+}
+
 TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
 {
     TempDir dir;
@@ -411,7 +438,9 @@ TEST(Archive, HostileSevenZipIsRefused)
     EXPECT_FALSE(fs::exists(dir / "cel" / "src"));
 }
 
-TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
+// One thread deflates a large file in one piece, several share it in
+// chunks: both archives hold the same data and open with unzip and 7z.
+TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
 {
     TempDir dir;
     std::string table;
@@ -423,17 +452,21 @@ TEST(Archive, LargeFilesAreDeflatedInChunksThatReadAsOneStream)
     }
     writeFile(dir / "root" / "KSIEGA.DBF", table);
     writeFile(dir / "root" / "MALY.DBF", "x");
+    writeFile(dir / "root" / "PUSTY.DBF", "");
 
-    // The same archive whatever the number of threads.
-    zv::PackOptions one, many;
-    one.threads = 1;
-    many.threads = 8;
-    ASSERT_TRUE(zv::packArchive(dir / "one.zip", (dir / "root/*.*").string(), one).isComplete());
-    ASSERT_TRUE(zv::packArchive(dir / "many.zip", (dir / "root/*.*").string(), many).isComplete());
-    EXPECT_EQ(readFile(dir / "one.zip"), readFile(dir / "many.zip"));
-
-    ASSERT_EQ(run("unzip -q " + quoted(dir / "many.zip") + " -d " + quoted(dir / "out")), 0);
-    EXPECT_EQ(readFile(dir / "out" / "KSIEGA.DBF"), table);
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        zv::PackOptions options;
+        options.threads = threads;
+        const fs::path archive = dir / (std::to_string(threads) + ".zip");
+        ASSERT_TRUE(zv::packArchive(archive, (dir / "root/*.*").string(), options).isComplete());
+        const fs::path unzipped = dir / ("unzip-" + std::to_string(threads));
+        const fs::path sevenZip = dir / ("7z-" + std::to_string(threads));
+        ASSERT_EQ(run("unzip -q " + quoted(archive) + " -d " + quoted(unzipped)), 0);
+        ASSERT_EQ(run("7z x -y -o" + quoted(sevenZip) + " " + quoted(archive)), 0);
+        EXPECT_EQ(treeOf(unzipped), treeOf(dir / "root"));
+        EXPECT_EQ(treeOf(sevenZip), treeOf(dir / "root"));
+    }
 }
 
 namespace {
