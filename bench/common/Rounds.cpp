@@ -57,12 +57,29 @@ void Rounds::run(int rounds)
     std::fflush(stdout);
 }
 
-double Rounds::ratio(const std::string &name) const
+const Rounds::Contender *Rounds::find(const std::string &name) const
 {
     for (const Contender &c : m_contenders)
         if (c.name == name)
-            return median(c.ratios);
-    return 0;
+            return &c;
+    return nullptr;
+}
+
+double Rounds::ratio(const std::string &name) const
+{
+    const Contender *c = find(name);
+    return c ? median(c->ratios) : 0;
+}
+
+std::vector<double> Rounds::sameRoundRatios(const std::string &a, const std::string &b) const
+{
+    const Contender *first = find(a), *second = find(b);
+    std::vector<double> ratios;
+    if (!first || !second)
+        return ratios;
+    for (size_t r = 0; r < first->seconds.size() && r < second->seconds.size(); ++r)
+        ratios.push_back(first->seconds[r] / second->seconds[r]);
+    return ratios;
 }
 
 } // namespace zv::bench

@@ -21,8 +21,13 @@ public:
     void run(int rounds);
     // The median ratio of a contender after run().
     double ratio(const std::string &name) const;
+    // Contender `a`'s time over `b`'s, round by round, after run().
+    std::vector<double> sameRoundRatios(const std::string &a, const std::string &b) const;
 
 private:
+    struct Contender;
+    const Contender *find(const std::string &name) const;
+
     struct Contender {
         std::string name;
         std::function<void()> work;

@@ -15,6 +15,7 @@
 #include "Floor.h"
 #include "Rounds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,8 @@ std::vector<std::string> filesOf(const fs::path &root)
 
 volatile std::uint64_t gSink = 0;
 
+constexpr const char *kOurs = "our ZIP (archive read back and checked)";
+
 void readTree(const std::vector<std::string> &files)
 {
     std::uint64_t sum = 0;
@@ -183,7 +186,7 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
                    stored = work / "zv-bench-stored.zip", seven = work / "zv-bench-7z.zip";
     zv::bench::Rounds rounds(title + (gOneCpu ? ", one CPU" : ", all CPUs"),
                              "floor: read() of every file, bytes summed", [&] { readTree(files); });
-    rounds.add("our ZIP (archive read back and checked)", [&] { packOurs(root, ours, count); });
+    rounds.add(kOurs, [&] { packOurs(root, ours, count); });
     rounds.add("zip -r (level 6)", [&] {
         fs::remove(info);
         runPeer({"/usr/bin/zip", "-q", "-r", info.string(), "."}, root);
@@ -204,13 +207,16 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
     rounds.run(gRounds);
     std::printf("sizes: ours %.2f MB, zip -r %.2f MB (ours / zip %.3f), 7z -mx=1 %.2f MB\n", megabytes(ours),
                 megabytes(info), megabytes(ours) / megabytes(info), megabytes(seven));
-    std::printf("ours / zip -r: %.2f; ours / 7z -mx=1: %.2f%s\n",
-                rounds.ratio("our ZIP (archive read back and checked)") / rounds.ratio("zip -r (level 6)"),
-                rounds.ratio("our ZIP (archive read back and checked)") / rounds.ratio("7z a -tzip -mx=1"),
-                documents ? "" : "");
+    const auto compare = [&](const char *peer, const char *label) {
+        const std::vector<double> ratios = rounds.sameRoundRatios(kOurs, peer);
+        auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("ours / %s: %.2f (same-round ratios, median; range %.2f to %.2f)\n", label,
+                    zv::bench::median(ratios), *lo, *hi);
+    };
+    compare("zip -r (level 6)", "zip -r");
+    compare("7z a -tzip -mx=1", "7z -mx=1");
     if (documents)
-        std::printf("ours / zip -r -0: %.2f\n", rounds.ratio("our ZIP (archive read back and checked)") /
-                                                    rounds.ratio("zip -r -0 (stored)"));
+        compare("zip -r -0 (stored)", "zip -r -0");
     std::fflush(stdout);
     for (const fs::path &p : {ours, info, stored, seven})
         fs::remove(p);

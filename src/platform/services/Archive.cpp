@@ -439,7 +439,8 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
     removeUnfinishedArchives(archive.parent_path().string());
     const fs::path part = temporaryBeside(archive);
     fs::remove(part, ec);
-    // Writing the archive counts as one write for the fault harness.
+    // Making the archive counts as one write for the fault harness (a ZIP's
+    // blocks, written through the file layer, count on their own as well).
     const os::WriteFault fault = os::injectedWriteFault(part.string());
     ArchiveResult packed;
     if (fault == os::WriteFault::IoError || fault == os::WriteFault::DiskFull) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
+#include "platform/services/ZipOutputFile.h"
 
 #include <cctype>
 #include <cstring>
@@ -151,14 +152,15 @@ bool isCompressedAlready(const fs::path &path)
 
 ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, const PackOptions &options)
 {
-    // The pool and the entries outlive the archive handle that reads them.
+    // The output, the pool and the entries outlive the archive handle that
+    // uses them.
+    ZipOutputFile output(archive);
     ZipDeflatePool pool(options.threads, options.level);
     std::vector<std::unique_ptr<PooledEntry>> entries;
-    int error = 0;
-    zip_t *raw = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    std::string whyNot;
+    zip_t *raw = output.create(whyNot);
     if (!raw)
-        return {0, Status::ioError(archive.string() + ": cannot create (libzip error " +
-                                   std::to_string(error) + ")")};
+        return {0, Status::ioError(archive.string() + ": cannot create: " + whyNot)};
     ZipHandle za(raw);
     int files = 0;
     std::vector<Item> all = items;
@@ -208,7 +210,7 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
     }
     pool.start();
     if (zip_close(za.get()) != 0) {
-        std::string why = zipError(za.get());
+        std::string why = output.writeStatus().isOk() ? zipError(za.get()) : output.writeStatus().message();
         for (const auto &entry : entries) {
             if (Status s = pool.error(entry->file); !s.isOk())
                 why = s.message();
