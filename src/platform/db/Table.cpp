@@ -374,13 +374,14 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
         std::vector<uint8_t> image = dbf::encodeHeader(*header);
         image.push_back(dbf::kEndOfFile);
         Status s = file->writeAt(0, image.data(), image.size());
+        // Filled files are synced once, after the fill.
         if (s && header->hasMemo()) {
             auto memo = MemoFile::create(tempMemo, flavor);
-            s = memo ? memo->sync() : memo.status();
+            s = memo ? (fill ? Status::ok() : memo->sync()) : memo.status();
             if (memo && s)
                 s = memo->close();
         }
-        if (s)
+        if (s && !fill)
             s = file->sync();
         if (Status c = file->close(); s && !c)
             s = c;
