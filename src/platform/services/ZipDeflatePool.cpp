@@ -90,7 +90,10 @@ void ZipDeflatePool::workerLoop()
     Scratch scratch;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        while (m_nextToClaim < m_chunks.size() && m_chunks[m_nextToClaim].state != ChunkState::Pending)
+        // Stored chunks are only copied: the writer does that itself, more
+        // cheaply than threads that hand them over.
+        while (m_nextToClaim < m_chunks.size() && (m_chunks[m_nextToClaim].state != ChunkState::Pending ||
+                                                   m_files[m_chunks[m_nextToClaim].file].stored))
             ++m_nextToClaim;
         if (m_stop || m_nextToClaim >= m_chunks.size())
             return;
@@ -131,7 +134,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const unsigned char *data = in + dictionary;
     chunk.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(chunk.length));
     if (file.stored) {
-        chunk.out.assign(data, data + chunk.length);
+        setOutput(chunk, data, static_cast<std::size_t>(chunk.length));
         return;
     }
 
@@ -152,7 +155,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
             chunk.error = "deflate failed";
             return;
         }
-        chunk.out.assign(out, out + n);
+        setOutput(chunk, out, n);
         return;
     }
 
@@ -185,7 +188,19 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
         chunk.error = "deflate failed";
         return;
     }
-    chunk.out.assign(out, out + (bound - z.avail_out));
+    setOutput(chunk, out, bound - z.avail_out);
+}
+
+void ZipDeflatePool::setOutput(Chunk &chunk, const unsigned char *data, std::size_t size)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spareOutputs.empty()) {
+            chunk.out = std::move(m_spareOutputs.back());
+            m_spareOutputs.pop_back();
+        }
+    }
+    chunk.out.assign(data, data + size);
 }
 
 std::int64_t ZipDeflatePool::read(int fileNumber, void *out, std::uint64_t len)
@@ -220,6 +235,8 @@ std::int64_t ZipDeflatePool::read(int fileNumber, void *out, std::uint64_t len)
             file.crc = static_cast<std::uint32_t>(
                 crc32_combine(file.crc, chunk.crc, static_cast<z_off_t>(chunk.length)));
             file.compressed += chunk.out.size();
+            if (chunk.out.capacity() <= 4 * kChunkSize)
+                m_spareOutputs.push_back(std::move(chunk.out));
             std::vector<unsigned char>().swap(chunk.out);
             file.posInChunk = 0;
             if (++file.nextChunk == file.chunkCount)

@@ -87,6 +87,7 @@ private:
 
     void workerLoop();
     void compress(Chunk &chunk, Scratch &scratch);
+    void setOutput(Chunk &chunk, const unsigned char *data, std::size_t size);
 
     int m_threads;
     int m_level;
@@ -99,6 +100,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unique_ptr<Scratch> m_writerScratch;
+    // Output buffers the writer is done with, for the next chunks: memory
+    // used again is not faulted in again.
+    std::vector<std::vector<unsigned char>> m_spareOutputs;
     std::vector<std::jthread> m_workers;
 };
 

@@ -439,7 +439,8 @@ TEST(Archive, HostileSevenZipIsRefused)
 }
 
 // One thread deflates a large file in one piece, several share it in
-// chunks: both archives hold the same data and open with unzip and 7z.
+// chunks: both archives hold the same data (a large stored document too)
+// and open with unzip and 7z.
 TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
 {
     TempDir dir;
@@ -453,6 +454,11 @@ TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
     writeFile(dir / "root" / "KSIEGA.DBF", table);
     writeFile(dir / "root" / "MALY.DBF", "x");
     writeFile(dir / "root" / "PUSTY.DBF", "");
+    // A scan over several chunks, stored, between the deflated tables.
+    std::string scan(5 * 1024 * 1024 / 2, '\0');
+    for (char &c : scan)
+        c = char((x = x * 1664525u + 1013904223u) >> 24);
+    writeFile(dir / "root" / "Skany" / "skan.pdf", scan);
 
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
