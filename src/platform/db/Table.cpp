@@ -1591,7 +1591,7 @@ Status Table::appendRecord(std::string_view record, std::chrono::milliseconds wa
     }
     if (Status s = append(wait); !s)
         return s;
-    std::memcpy(m_record.data(), bytes, record.size());
+    std::memcpy(writableRecord(), bytes, record.size());
     m_dirty = true;
     return Status::ok();
 }
