@@ -251,8 +251,10 @@ bool OknoEdycjiPaskaNarzedzi::wstaw(const std::string &caption, const std::strin
     }
     if (!m_drzewo)
         return false;
-    m_drzewo->mark(m_drzewo->addItem(nullptr, text::trim(caption), Value(macro)));
-    m_drzewo->marked()->icon = std::max(1, icon);
+    // The picture is the item's before marking it shows the item.
+    WdgTreeViewScalable::TreeItem *item = m_drzewo->addItem(nullptr, text::trim(caption), Value(macro));
+    item->icon = std::max(1, icon);
+    m_drzewo->mark(item);
     return true;
 }
 

@@ -3,15 +3,19 @@
 #include "shell/Okno.h"
 #include "shell/Opcje.h"
 
+#include <algorithm>
+
 namespace zv {
 namespace {
 
 constexpr int kIkonaZamknij = 24;
 constexpr int kRozmiarNaglowka = 36;
 
+// The picture's band runs from the line up to the window's top edge.
 WdgStaticScalable *lewyPanel(Widget *area)
 {
-    auto *panel = make<WdgStaticScalable>(area, Point{0, 45}, Size{70, 230});
+    const int height = std::min(230, area->currentSize().height - 45);
+    auto *panel = make<WdgStaticScalable>(area, Point{0, 45}, Size{70, height});
     panel->type = WdgStaticScalable::kPicture;
     panel->create();
     return panel;

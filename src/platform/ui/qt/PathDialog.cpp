@@ -1,5 +1,7 @@
 #include "platform/ui/qt/PathDialog.h"
 
+#include "platform/ui/qt/WindowPlacement.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +9,9 @@
 
 namespace zv::qt {
 namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
 
 QString qs(const std::string &text)
 {
@@ -70,6 +75,9 @@ std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner
             dialog.selectFile(info.fileName());
         }
     }
+    // Wide enough for the list's columns (name, size, kind, date) to show whole.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(kWidth, kHeight)));
+    centreDialogOver(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::cleanPath(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath()).toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/services/PrintQueue.h"
+#include "platform/ui/qt/WindowPlacement.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -10,6 +11,8 @@
 
 namespace zv::qt {
 namespace {
+
+constexpr int kMinimumWidth = 560;
 
 PrintJob::Sides sidesOf(QPrinter::DuplexMode mode)
 {
@@ -42,6 +45,9 @@ Result<PrintOutcome> printWithDialog(const PrintRequest &request, QWidget *owner
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    // Wide enough for the printer's name and the output file's path.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
+    centreDialogOver(dialog, owner);
     if (dialog.exec() != QDialog::Accepted)
         return PrintOutcome::Cancelled;
 

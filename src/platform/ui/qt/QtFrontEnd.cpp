@@ -783,6 +783,7 @@ QWidget *QtFrontEnd::makeWindowPeer(Window &window)
         p.frame = sub;
     } else if (window.modal) {
         peer->setWindowModality(Qt::ApplicationModal);
+        p.opener = dialogOwner();
     }
     p.frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window.id()));
     return peer;
@@ -1275,18 +1276,19 @@ void QtFrontEnd::takeTheScreen(Window &window, QWidget &frame)
 
 QRect QtFrontEnd::ownerArea(const Window &window) const
 {
+    const Peer *own = find(window);
     const Peer *owner = window.owner ? find(*window.owner) : nullptr;
     QWidget *frame = owner ? owner->frame.data() : nullptr;
+    if ((!frame || !frame->isVisible()) && own->opener && own->opener != own->frame)
+        frame = own->opener.data();
     if (!frame) {
         Window *host = hostWindow();
         const Peer *hostPeer = host && host != &window ? find(*host) : nullptr;
         frame = hostPeer ? hostPeer->frame.data() : nullptr;
     }
     if (!frame || !frame->isVisible())
-        return qt::frameSpace(*find(window)->frame);
-    if (frame->isWindow())
-        return frame->frameGeometry();
-    return QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        return qt::frameSpace(*own->frame);
+    return qt::areaOf(*frame);
 }
 
 void QtFrontEnd::placeTree(Widget &widget)
@@ -1389,6 +1391,21 @@ void QtFrontEnd::syncValue(Widget &widget, Peer &peer)
     }
 }
 
+namespace {
+
+// A list that holds nothing yet may keep one blank row in its place; a
+// highlight on it would look like something to choose.
+bool onlyBlankRow(Browser &browser)
+{
+    if (browser.rowCount() != 1)
+        return false;
+    const std::vector<std::string> cells = browser.rowTexts(1);
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const std::string &cell) { return text::trim(cell).empty(); });
+}
+
+} // namespace
+
 void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
 {
     if (qobject_cast<QMenu *>(peer)) {
@@ -1418,11 +1435,13 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
     if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
         model->reload();
     qt::sizeColumns(*view, browser->columnWidths(), browser->headings());
-    if (browser->nPos() > 0) {
+    if (browser->nPos() > 0 && !onlyBlankRow(*browser)) {
         QModelIndex current = view->model()->index(browser->nPos() - 1, 0);
         view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
         view->scrollTo(current);
+    } else {
+        view->selectionModel()->clearSelection();
     }
 }
 
@@ -1643,8 +1662,11 @@ QWidget *QtFrontEnd::dialogOwner() const
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
+    if (QWidget *active = QApplication::activeWindow()) {
+        auto *area = active->findChild<QMdiArea *>();
+        QMdiSubWindow *sub = area ? area->activeSubWindow() : nullptr;
+        return sub && sub->isVisible() ? sub : active;
+    }
     Window *host = hostWindow();
     const Peer *p = host ? find(*host) : nullptr;
     return p ? p->frame.data() : nullptr;

@@ -87,6 +87,8 @@ private:
         // A window's place (lower-left corner) where its frame was last put
         // on screen; nothing before it first showed.
         std::optional<Point> placedAt;
+        // For a modal window: the frame the user worked in when it opened.
+        QPointer<QWidget> opener;
     };
 
     Peer *find(const Widget &widget);
@@ -102,8 +104,9 @@ private:
     void place(Widget &widget);
     void placeWindow(Window &window, Peer &peer);
     void takeTheScreen(Window &window, QWidget &frame);
-    // What a modal window is centred over: its owner's frame, else the main
-    // window's, else its screen (global coordinates).
+    // What a modal window is centred over: its owner's frame, else the frame
+    // it was opened from, else the main window's, else its screen (global
+    // coordinates).
     QRect ownerArea(const Window &window) const;
     void placeTree(Widget &widget);
     void syncAll(Widget &widget);
@@ -115,7 +118,8 @@ private:
     void syncVisible(Widget &widget, Peer &peer);
     void forget(Widget &widget);
     Window *hostWindow() const;
-    // The window a dialog belongs to: the open modal one, else the active one.
+    // The window a dialog belongs to: the open modal one, else the active
+    // one (its active sub-window when it holds them).
     QWidget *dialogOwner() const;
     void watchQueue(EventQueue &queue);
     // Once the loop has handed every typed text to its object: fields show

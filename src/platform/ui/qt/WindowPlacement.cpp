@@ -64,6 +64,22 @@ QPoint centredOver(const QRect &area, QSize outer)
             area.top() + (area.height() - outer.height()) / 2};
 }
 
+QRect areaOf(const QWidget &frame)
+{
+    if (frame.isWindow())
+        return frame.frameGeometry();
+    return QRect(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+}
+
+void centreDialogOver(QWidget &dialog, const QWidget *owner)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect space = frameSpace(dialog);
+    const QSize outer = outerSize(dialog);
+    dialog.move(keptInside(centredOver(areaOf(*owner), outer), outer, space));
+}
+
 QPoint keptInside(QPoint topLeft, QSize outer, const QRect &space)
 {
     const int x = std::max(space.left(), std::min(topLeft.x(), space.left() + space.width() - outer.width()));

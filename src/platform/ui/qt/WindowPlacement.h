@@ -29,6 +29,12 @@ QPoint topLeftFor(Point lowerLeft, QSize outer, const QRect &space);
 Point lowerLeftOf(QPoint topLeft, QSize outer, const QRect &space);
 
 QPoint centredOver(const QRect &area, QSize outer);
+// Where a frame stands on the screen: a window's with what the window
+// manager adds, a sub-window's in global coordinates.
+QRect areaOf(const QWidget &frame);
+// Puts a dialog of the toolkit's (a file or print dialog) in the middle of
+// the frame it belongs to, whole on the screen.
+void centreDialogOver(QWidget &dialog, const QWidget *owner);
 // The largest drawing area a window can have and still lie whole in its
 // space: a sub-window's in `area`, a window of its own's on the screen.
 QSize roomForWindows(const QWidget *area);

@@ -177,5 +177,43 @@ TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
     }
 }
 
+// A dialog that names no owner, and the toolkit's file dialog, stand over
+// the window the user opened them from.
+TEST_F(QtTest, DialogsStandOverTheWindowTheyWereOpenedFrom)
+{
+    // Away from the screen's edges, so that a larger dialog has room around it.
+    auto from = gui().open<FormWindow>();
+    from->setPos({300, 300});
+    from->show();
+    settle();
+    qt->peer(*from)->window()->activateWindow();
+    settle();
+    const QRect over = qt->peer(*from)->window()->frameGeometry();
+    // The toolkit's dialog settles its size by a few pixels as it shows.
+    auto expectOver = [&](const QWidget &frame, const char *what, int slack) {
+        EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), slack) << what;
+        EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), slack) << what;
+    };
+
+    auto dialog = gui().open<OknoModalne>(Size{300, 100}, "Dialog");
+    dialog->show();
+    settle();
+    expectOver(*qt->peer(*dialog)->window(), "a dialog of ours", 1);
+    dialog->destroy();
+    settle();
+
+    qt->peer(*from)->window()->activateWindow();
+    settle();
+    PathRequest request;
+    request.kind = PathRequest::Kind::OpenFile;
+    request.title = "Wybierz";
+    whenModalShows([&](QWidget &modal) {
+        expectOver(modal, "the file dialog", 4);
+        static_cast<QDialog &>(modal).reject();
+    });
+    EXPECT_EQ(qt->choosePath(request), std::nullopt);
+    from->destroy();
+}
+
 } // namespace
 } // namespace zv::testing

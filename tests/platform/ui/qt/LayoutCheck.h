@@ -156,9 +156,10 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
         if (int room = captionRoom(peer); room > 0) {
             EXPECT_LE(room, peer->width() + 2) << nameOf(peer) << " does not fit its caption";
         }
-        // A field is something to fill in: an input, or a row of them.
+        // A field is something to fill in: an input, or a row or block of them.
         if (dynamic_cast<Field *>(object)) {
-            EXPECT_TRUE(isInput(peer) || !peer->findChildren<QAbstractButton *>().isEmpty())
+            EXPECT_TRUE(isInput(peer) || !peer->findChildren<QAbstractButton *>().isEmpty() ||
+                        !peer->findChildren<QLineEdit *>().isEmpty())
                 << nameOf(peer) << " shows no input for its field " << object->className();
         }
         if (auto *combo = qobject_cast<QComboBox *>(peer)) {

@@ -32,14 +32,17 @@
 #include "platform/libs/settings/OptionPages.h"
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/WdgStaticScalable.h"
 #include "platform/ui/WindowObject.h"
 #include "platform/ui/qt/IconSet.h"
 #include "shell/Okno.h"
 #include "shell/PasekNarzedzi.h"
+#include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "startup/Globals.h"
 #include "support/TempFolder.h"
@@ -48,7 +51,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <functional>
@@ -149,7 +154,7 @@ protected:
         table("WSPOLNIK",
               {{{"IMIE", Value("Jan")}, {"NAZWISKO", Value("Kowalski")}, {"PESEL", Value("80010112345")}},
                {{"IMIE", Value("Anna")}, {"NAZWISKO", Value("Nowak")}, {"PESEL", Value("82030354321")}}});
-        for (const char *name : {"FUNKCJE", "KLAWISZE"})
+        for (const char *name : {"FUNKCJE", "KLAWISZE", "ROK"})
             table(name);
         table("STVAT", {{{"DATA", Value(Date::fromYmd(kYear, 1, 1))},
                          {"PTU_A", Value(Decimal(23))},
@@ -288,6 +293,28 @@ protected:
         settle();
     }
 
+    // Presses the window's button with this caption as the user would.
+    static void pressButton(const std::string &window, const std::string &caption)
+    {
+        Window *w = windowTitled(window);
+        ASSERT_NE(w, nullptr) << "no window " << window << "; open: " << openTitles();
+        std::function<PrzyciskZIkona *(Widget &)> find = [&](Widget &widget) -> PrzyciskZIkona * {
+            for (const auto &child : widget.children()) {
+                if (child->isDestroyed())
+                    continue;
+                if (auto *button = dynamic_cast<PrzyciskZIkona *>(child.get());
+                    button && text::trim(button->caption()) == caption)
+                    return button;
+                if (PrzyciskZIkona *found = find(*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        PrzyciskZIkona *button = find(*w);
+        ASSERT_NE(button, nullptr) << "no button " << caption << " in " << window;
+        button->press();
+    }
+
     TempFolder tmp{"zv-windows"};
     FixedToday fixedToday{Date::fromYmd(kYear, 3, 20)};
     fs::path start, program;
@@ -309,7 +336,7 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
         {"invoice-persons", "Osoby uprawnione do wystawiania faktur",
          "Osoby uprawnione do wystawiania faktur"},
         {"vat-rates", "Stawki VAT", "Stawki VAT"},
-        {"month-end-close", "Zakończenie okresu", "Zakończ okres księgowy"},
+        {"tax-scale", "Skala podatkowa", "Edycja skali podatkowej"},
         {"new-year-wizard", "Nowy rok księgowy", "Kreator tworzenia nowego roku"},
         {"year-removal-wizard", "Usunięcie roku księgowego", "Kreator usuwania roku"},
         {"shortcut-list", "Skróty klawiszowe", "Skróty klawiszowe"},
@@ -330,8 +357,74 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
         list->Przegladarka->idzDo(1);
         list->Przegladarka->itemSelected();
     });
+    // The month-end close before preparing: its list holds no row to choose.
+    openAndCheck(
+        "month-end-close", "Zakończ okres księgowy", [] { runFunction("Zakończenie okresu"); },
+        [&](Window &w) {
+            const QList<QTableView *> lists = qt->peer(w)->findChildren<QTableView *>();
+            ASSERT_EQ(lists.size(), 1);
+            EXPECT_TRUE(lists.front()->selectionModel()->selectedRows().isEmpty())
+                << "the empty list shows a highlighted row";
+        });
     // The options editor, as "Program/Opcje" opens it.
     openAndCheck("options", "Opcje programu", [] { OknoEdycjiOpcji::Stworz(); });
+    // The editors and pickers the lists' and editors' buttons open.
+    struct Pressed {
+        const char *picture;
+        const char *function;
+        const char *from;
+        const char *button;
+        const char *title;
+    };
+    const Pressed pressed[] = {
+        {"vat-rate-editor", "Stawki VAT", "Stawki VAT", "Nowy", "Nowe stawki VAT"},
+        {"shortcut-editor", "Skróty klawiszowe", "Skróty klawiszowe", "Nowy", "Nowy skrót klawiszowy"},
+        {"toolbar-function-picker", "Edycja paska narzędzi", "Edycja paska narzędzi", "Dodaj",
+         "Dodaj nową funkcję"},
+    };
+    for (const Pressed &p : pressed) {
+        openAndCheck(p.picture, p.title, [&] {
+            runFunction(p.function);
+            settle();
+            pressButton(p.from, p.button);
+        });
+    }
+    // The key picker of the shortcut editor ("..." beside the key).
+    openAndCheck("shortcut-key-picker", "Klawisz", [&] {
+        runFunction("Skróty klawiszowe");
+        settle();
+        pressButton("Skróty klawiszowe", "Nowy");
+        settle();
+        pressButton("Nowy skrót klawiszowy", "...");
+    });
+}
+
+TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
+{
+    showMainWindow();
+    runFunction("Edycja paska narzędzi");
+    settle();
+    pressButton("Edycja paska narzędzi", "Dodaj");
+    settle();
+    pressButton("Dodaj nową funkcję", "OK");
+    settle();
+    Window *editor = windowTitled("Edycja paska narzędzi");
+    ASSERT_NE(editor, nullptr);
+    const QList<QTreeWidget *> trees = qt->peer(*editor)->findChildren<QTreeWidget *>();
+    ASSERT_EQ(trees.size(), 1);
+    ASSERT_EQ(trees.front()->topLevelItemCount(), 1);
+    EXPECT_EQ(trees.front()->topLevelItem(0)->text(0).toStdString(), "Dane firmy");
+    EXPECT_FALSE(trees.front()->topLevelItem(0)->icon(0).isNull());
+    editor->destroy();
+    settle();
+}
+
+TEST_F(ProgramWindowsTest, TheFirstStartWindowIsReadable)
+{
+    openAndCheck("first-start", "Pierwszy start", [] {
+        if (auto window = gui().open<PierwszyStart>())
+            window->show();
+    });
 }
 
 } // namespace
