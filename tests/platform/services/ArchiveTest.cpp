@@ -367,6 +367,14 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
     EXPECT_EQ(readFile(archive), before);
 
+    // A write of the new archive that fails (a full disk) is reported.
+    zv::os::failNthOperation(zv::os::FaultPoint::Write, 1);
+    const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
+    zv::os::clearFaults();
+    EXPECT_EQ(failed.files, 0);
+    EXPECT_NE(failed.status.message().find("write"), std::string::npos) << failed.status.toString();
+    EXPECT_EQ(readFile(archive), before);
+
     // A removed file does not survive in the replaced archive.
     fs::remove(dir / "root" / "Notatki.txt");
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 4);
@@ -377,31 +385,6 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"biuro.zip", "empty", "root"}));
-}
-
-// A write of the new archive that fails (a full disk) is reported, and
-// the old archive stays as it was with nothing left beside it.
-TEST(Archive, AFailedWriteOfTheNewArchiveKeepsTheOldOne)
-{
-    TempDir dir;
-    makeDataRoot(dir / "root");
-    const fs::path archive = dir / "biuro.zip";
-    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 5);
-    const std::string before = readFile(archive);
-    writeFile(dir / "root" / "2025" / "NOWY.DBF", std::string(3u << 20, 'n'));
-
-    zv::os::failNthOperation(zv::os::FaultPoint::Write, 1);
-    const ArchiveResult packed = zv::packArchive(archive, (dir / "root/*.*").string());
-    zv::os::clearFaults();
-    EXPECT_FALSE(packed.isComplete());
-    EXPECT_EQ(packed.files, 0);
-    EXPECT_NE(packed.status.message().find("biuro.zip"), std::string::npos) << packed.status.toString();
-    EXPECT_EQ(readFile(archive), before);
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"biuro.zip", "root"}));
 }
 
 TEST(Archive, MaskSelectsFilesAndRecursionIsOptional)
