@@ -3,6 +3,7 @@
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/registers/EdycjaKlienta.h"
@@ -403,6 +404,8 @@ void pomocTechniczna()
 
 std::vector<Ustalenie> sprawdzBazeDanych(const std::atomic<bool> *anuluj, const std::function<void()> &krok)
 {
+    // Its queries open the same few tables once or twice per document.
+    RecoveryCheckedOnce oncePerTable;
     return Sprawdzanie(anuluj, krok).run();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
 #include "platform/runtime/Diagnostyka.h"
@@ -172,6 +173,8 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
     if (network && !SEKCJASIECIOWA::wejdz(kOption, true))
         return false;
 
+    // The positions are opened once per stock item.
+    RecoveryCheckedOnce oncePerTable;
     const int goods = OTWORZZBIOR("TOWAR");
     if (goods < 0) {
         if (network)

@@ -374,13 +374,14 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
         std::vector<uint8_t> image = dbf::encodeHeader(*header);
         image.push_back(dbf::kEndOfFile);
         Status s = file->writeAt(0, image.data(), image.size());
+        // Filled files are synced once, after the fill.
         if (s && header->hasMemo()) {
             auto memo = MemoFile::create(tempMemo, flavor);
-            s = memo ? memo->sync() : memo.status();
+            s = memo ? (fill ? Status::ok() : memo->sync()) : memo.status();
             if (memo && s)
                 s = memo->close();
         }
-        if (s)
+        if (s && !fill)
             s = file->sync();
         if (Status c = file->close(); s && !c)
             s = c;
@@ -1487,6 +1488,9 @@ Status Table::append(std::chrono::milliseconds wait)
         if (im.pending.size() + len > kWindowBytes)
             if (Status s = flushAppends(); !s)
                 return s;
+        // One block for every buffered append (and the end-of-file mark).
+        if (im.pending.capacity() == 0)
+            im.pending.reserve(kWindowBytes + 1);
         im.pending.insert(im.pending.end(), m_blank.begin(), m_blank.end());
         ++im.pendingCount;
         uint32_t recno = recordCount();
@@ -1524,6 +1528,28 @@ Status Table::append(std::chrono::milliseconds wait)
     m_recno = recno;
     m_record = m_blank;
     m_eof = m_bof = false;
+    return Status::ok();
+}
+
+Status Table::appendRecord(std::string_view record, std::chrono::milliseconds wait)
+{
+    if (record.size() != m_header.recordLength)
+        return Status::invalidArgument(fileName() + ": a record holds " +
+                                       std::to_string(m_header.recordLength) + " bytes, not " +
+                                       std::to_string(record.size()));
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
+    for (int i = 0; m_header.hasMemo() && i < fieldCount(); ++i) {
+        const FieldDef &f = m_header.fields[size_t(i)];
+        bool ok = true;
+        if (dbf::isMemoType(f.type) &&
+            (dbf::memoBlock(bytes + m_header.offsets[size_t(i)], f.length, &ok) != 0 || !ok))
+            return Status::invalidArgument(fileName() + ": field " + f.name +
+                                           " of a copied record points into another memo file");
+    }
+    if (Status s = append(wait); !s)
+        return s;
+    std::memcpy(m_record.data(), bytes, record.size());
+    m_dirty = true;
     return Status::ok();
 }
 

@@ -212,7 +212,6 @@ public:
     Status setLogical(int field, bool value);
     Status setMemo(int field, std::string_view utf8);
     Status set(int field, const Value &value);
-
     // By name: InvalidArgument when the table has no such field.
     Value get(std::string_view name) const;
     Status set(std::string_view name, const Value &value);
@@ -221,6 +220,11 @@ public:
     // exclusive or file-locked, the new record is locked (RECAPPEND); the
     // header's append lock is waited for up to `wait`.
     Status append(std::chrono::milliseconds wait = forceWait());
+    // The same, with the new record holding `record`: its stored bytes,
+    // deleted flag first, header().recordLength long (for copying records
+    // between tables of the same code page). A memo field must point at no
+    // block: a block number from another file would name the wrong text.
+    Status appendRecord(std::string_view record, std::chrono::milliseconds wait = forceWait());
     // Writes the current record and buffered appends to disk.
     Status flush();
     // flush(), then the data and memo files synced to the disk.

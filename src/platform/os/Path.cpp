@@ -1,7 +1,11 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <ctime>
 #include <dirent.h>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -118,25 +122,85 @@ bool existsNoFollow(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` whose name equals `name` ignoring case, or "".
-std::string findIgnoringCase(const std::string &folder, std::string_view name)
+// A folder's names, folded, with the spelling on disk that a search ignoring
+// case finds (the first in byte order among equal ones).
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+    std::map<std::u32string, std::string> names;
+};
+
+bool sameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameFolder(const Listing &l, const struct stat &st)
+{
+    return l.device == st.st_dev && l.inode == st.st_ino && sameTime(l.modified, st.st_mtim) &&
+           sameTime(l.changed, st.st_ctim);
+}
+
+// A folder changed this recently may change again within its time stamp's
+// granularity (a clock tick, two seconds on FAT) without the stamp moving:
+// its listing is not kept.
+bool settled(const struct stat &st)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) > 2;
+}
+
+std::optional<Listing> readListing(const std::string &folder, const struct stat &st)
 {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
-        return {};
-    const std::u32string wanted = foldedCodePoints(name);
-    std::vector<std::string> hits;
+        return std::nullopt;
+    Listing l{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
     while (const dirent *e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
         if (entry == "." || entry == "..")
             continue;
-        if (foldedCodePoints(entry) == wanted)
-            hits.emplace_back(entry);
+        auto [slot, added] = l.names.try_emplace(foldedCodePoints(entry), entry);
+        if (!added && entry < slot->second)
+            slot->second = entry;
     }
     ::closedir(dir);
-    if (hits.empty())
+    return l;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case, or "". The
+// listings of the folders searched last are kept while their stamps (device,
+// inode, modification and change times) stay, so a walk that opens tables
+// by the thousand reads each folder once.
+std::string findIgnoringCase(const std::string &folder, std::string_view name)
+{
+    constexpr size_t kKeptFolders = 64;
+    static std::mutex mutex;
+    static std::map<std::string, Listing> kept;
+    struct stat st;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         return {};
-    return *std::min_element(hits.begin(), hits.end());
+    const std::u32string wanted = foldedCodePoints(name);
+    std::lock_guard lock(mutex);
+    auto it = kept.find(folder);
+    if (it == kept.end() || !sameFolder(it->second, st)) {
+        if (it != kept.end())
+            kept.erase(it);
+        std::optional<Listing> listing = readListing(folder, st);
+        if (!listing)
+            return {};
+        if (!settled(st)) {
+            auto hit = listing->names.find(wanted);
+            return hit == listing->names.end() ? std::string() : hit->second;
+        }
+        if (kept.size() >= kKeptFolders)
+            kept.clear();
+        it = kept.emplace(folder, std::move(*listing)).first;
+    }
+    auto hit = it->second.names.find(wanted);
+    return hit == it->second.names.end() ? std::string() : hit->second;
 }
 
 } // namespace
@@ -178,6 +242,17 @@ std::string resolvePath(std::string_view path, bool &exists)
     if (existsNoFollow(given)) {
         exists = true;
         return given;
+    }
+    // A name missing from a folder spelled as on disk: only that folder is
+    // searched (the walk below would keep every part before it as it is).
+    const size_t slash = given.rfind('/');
+    const std::string_view last = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (slash != std::string::npos && slash != 0 && !last.empty() && last != "." && last != ".." &&
+        given.find("//") == std::string::npos && existsNoFollow(given.substr(0, slash))) {
+        const std::string folder = given.substr(0, slash);
+        const std::string found = findIgnoringCase(folder, last);
+        exists = !found.empty() && existsNoFollow(folder + "/" + found);
+        return found.empty() ? given : folder + "/" + found;
     }
     std::string out = path.front() == '/' ? "/" : "";
     bool missing = false;

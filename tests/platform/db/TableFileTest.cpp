@@ -272,5 +272,76 @@ TEST(TableFile, PackMovesLiveRecordsAcrossReadBlocks)
     EXPECT_EQ(checked, kCount - kCount / 3);
 }
 
+// A record copied as its bytes lands whole, with its deleted flag, under
+// the same rules as any append: counted on disk, locked when shared, and
+// refused when it does not fit or names a block of another memo file.
+TEST(TableFile, CopiedRecordsArriveAsTheyWere)
+{
+    TestDir dir;
+    const FieldList fields = {{"NAZWA", FieldType::Character, 10, 0},
+                              {"KWOTA", FieldType::Numeric, 8, 2},
+                              {"UWAGI", FieldType::Memo, 10, 0}};
+    auto made = Table::create(dir / "z", fields);
+    ASSERT_TRUE(made);
+    Table &source = **made;
+    ASSERT_TRUE(source.append());
+    ASSERT_TRUE(source.setText(0, "Łódź"));
+    ASSERT_TRUE(source.setNumber(1, *Decimal::parse("12.50")));
+    ASSERT_TRUE(source.setDeleted(true));
+    ASSERT_TRUE(source.append());
+    ASSERT_TRUE(source.setMemo(2, "notatka"));
+    ASSERT_TRUE(source.flush());
+    auto image = [&](uint32_t recno) {
+        auto bytes = source.recordBytes(recno);
+        return std::string(reinterpret_cast<const char *>(*bytes), source.header().recordLength);
+    };
+    const std::string plain = image(1), withMemo = image(2);
+    ASSERT_TRUE(Table::create(dir / "k", fields));
+
+    struct Case {
+        const char *what;
+        std::string record;
+        const char *refusal; // nullptr: appended
+    };
+    const Case cases[] = {
+        {"a deleted record", plain, nullptr},
+        {"one byte short", plain.substr(1), "bytes, not"},
+        {"a block of another memo file", withMemo, "another memo file"},
+    };
+    auto copy = Table::open(dir / "k");
+    ASSERT_TRUE(copy);
+    Table &shared = **copy;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = shared.recordCount();
+        Status s = shared.appendRecord(c.record);
+        if (!c.refusal) {
+            ASSERT_TRUE(s) << s.toString();
+            EXPECT_TRUE(shared.isLocked(shared.recno()));
+            ASSERT_TRUE(shared.unlockRecord());
+            EXPECT_EQ(shared.recordCount(), before + 1);
+            continue;
+        }
+        EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument);
+        EXPECT_NE(s.message().find(c.refusal), std::string::npos) << s.message();
+        EXPECT_EQ(shared.recordCount(), before);
+    }
+    ASSERT_TRUE(shared.close());
+
+    auto back = Table::open(dir / "k", OpenOptions{.readOnly = true});
+    ASSERT_TRUE(back);
+    Table &t = **back;
+    ASSERT_EQ(t.recordCount(), 1u);
+    auto bytes = t.recordBytes(1);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(*bytes), t.header().recordLength), plain);
+    t.setShowDeleted(true);
+    ASSERT_TRUE(t.goTo(1));
+    EXPECT_TRUE(t.isDeleted());
+    EXPECT_EQ(t.getText(0), "Łódź      ");
+    EXPECT_EQ(t.getNumber(1).toString(), "12.50");
+    EXPECT_EQ(t.appendRecord(plain).kind(), Status::Kind::InvalidArgument); // read-only
+}
+
 } // namespace
 } // namespace zv

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace zv::os {
 namespace {
 
@@ -127,14 +131,50 @@ TEST(PathTest, CreatingThroughAnotherSpellingReusesTheFolder)
 
 TEST(PathTest, RenamedFolderIsFoundAgain)
 {
-    // Nothing is remembered between calls, so a rename by another process
-    // never leaves a stale spelling behind.
+    // A folder's listing is remembered only while its stamp stays, so a
+    // rename by another process never leaves a stale spelling behind.
     TempFolder tmp;
     ASSERT_TRUE(makeFolder(tmp / "Archiwum").isOk());
     EXPECT_EQ(resolvePath(tmp / "ARCHIWUM"), tmp / "Archiwum");
     ASSERT_TRUE(renamePath(tmp / "archiwum", tmp / "ARCHIWUM.OLD").isOk());
     ASSERT_TRUE(makeFolder(tmp / "archiwum").isOk());
     EXPECT_EQ(resolvePath(tmp / "ARCHIWUM"), tmp / "archiwum");
+}
+
+// A folder left alone for a while has its listing kept; whatever changes
+// in it afterwards (a new file, a rename, a removal) is seen at once.
+TEST(PathTest, KeptListingFollowsTheFolder)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(makeFolder(tmp / "Dane").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Firma.DBF", "x").isOk());
+    // Older than any time stamp's granularity: from now on its listing is kept.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *given, *expected;
+        bool exists;
+    };
+    const Step steps[] = {
+        {"as it was", [] {}, "Dane/FIRMA.dbf", "Dane/Firma.DBF", true},
+        {"a missing name", [] {}, "Dane/FIRMA.cpg", "Dane/FIRMA.cpg", false},
+        {"a file added", [&] { ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Firma.CPG", "852").isOk()); },
+         "Dane/firma.cpg", "Dane/Firma.CPG", true},
+        {"a file renamed",
+         [&] { ASSERT_TRUE(renamePath(tmp / "Dane/Firma.DBF", tmp / "Dane/Stara.Dbf").isOk()); },
+         "Dane/STARA.DBF", "Dane/Stara.Dbf", true},
+        {"the old name gone", [] {}, "Dane/FIRMA.DBF", "Dane/FIRMA.DBF", false},
+        {"a file removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/Firma.CPG").isOk()); }, "Dane/FIRMA.cpg",
+         "Dane/FIRMA.cpg", false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        bool exists = !s.exists;
+        EXPECT_EQ(resolvePath(tmp / s.given, exists), tmp / s.expected);
+        EXPECT_EQ(exists, s.exists);
+    }
 }
 
 } // namespace

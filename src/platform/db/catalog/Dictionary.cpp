@@ -8,7 +8,9 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 
+#include <cstring>
 #include <optional>
+#include <set>
 
 namespace zv {
 
@@ -18,6 +20,38 @@ constexpr const char *kDataExtension = ".dbf";
 constexpr const char *kNewSuffix = "-new";
 constexpr const char *kOldSuffix = "-old";
 constexpr const char *kJournalExtension = ".swap";
+
+// The tables looked at for an unfinished update while a RecoveryCheckedOnce lives.
+struct RecoveryChecks {
+    int scopes = 0;
+    std::set<std::string> checked;
+};
+
+RecoveryChecks &recoveryChecks()
+{
+    static RecoveryChecks checks;
+    return checks;
+}
+
+// A swap of our own may stop half-way: every table is looked at again.
+void forgetRecoveryChecks()
+{
+    recoveryChecks().checked.clear();
+}
+
+// recoverTable, once per table while a RecoveryCheckedOnce lives.
+Status recoverTableOnce(const std::string &basePath)
+{
+    RecoveryChecks &checks = recoveryChecks();
+    if (checks.scopes == 0)
+        return recoverTable(basePath);
+    if (checks.checked.contains(basePath))
+        return Status::ok();
+    Status s = recoverTable(basePath);
+    if (s)
+        checks.checked.insert(basePath);
+    return s;
+}
 
 std::string dataFile(std::string_view basePath)
 {
@@ -30,6 +64,20 @@ bool isBlank(std::string_view raw)
         if (c != ' ' && c != '\0')
             return false;
     return true;
+}
+
+// A number field holds a number or, when it is N or F, blanks. A number it
+// does not hold cannot be carried over: the table is left as it is rather
+// than rewritten without it.
+Status holdsNumber(const Table &t, int i)
+{
+    const FieldDef &f = t.fields()[i];
+    if ((f.type == FieldType::Numeric || f.type == FieldType::Float) && isBlank(t.raw(i)))
+        return Status::ok();
+    if (t.number(i))
+        return Status::ok();
+    return Status::corruption("field " + f.name + " holds '" + dbf::printable(t.raw(i)) +
+                              "', which is no number");
 }
 
 // A field's value in its stored text form (FieldValue.h).
@@ -50,15 +98,11 @@ Result<std::string> storedValue(const Table &t, int i)
     case FieldType::Integer:
     case FieldType::Binary:
     case FieldType::Currency: {
-        if ((f.type == FieldType::Numeric || f.type == FieldType::Float) && isBlank(raw))
+        if (Status s = holdsNumber(t, i); !s)
+            return s;
+        if (isBlank(raw) && (f.type == FieldType::Numeric || f.type == FieldType::Float))
             return std::string();
-        // A number the field does not hold cannot be carried over: the
-        // table is left as it is rather than rewritten without it.
-        std::optional<Decimal> n = t.number(i);
-        if (!n)
-            return Status::corruption("field " + f.name + " holds '" + dbf::printable(raw) +
-                                      "', which is no number");
-        return n->toString();
+        return t.number(i)->toString();
     }
     case FieldType::Date:
     case FieldType::DateTime: return isBlank(raw) ? std::string() : t.getDate(i).toStored();
@@ -195,10 +239,11 @@ struct Plan {
     std::vector<int> source; // per new field: the old field's position, or -1 (starts blank)
     bool fromRows = false;   // a built-in table: the rows, not the old records
     std::vector<std::string> kept;
-    // Per new field: the old field's bytes mean the same value there (a text,
-    // date or logical field of the same size, in our code page), so its
-    // value comes over without a conversion that could fail, and bytes
-    // that read back equal need no further comparison.
+    // Per new field: the old field's bytes mean the same value there (a
+    // field of the same type, width and decimals, text in our code page),
+    // so they are copied as they are, and bytes that read back equal need
+    // no further comparison. Only a number can fail on the way: one the
+    // field does not hold.
     std::vector<bool> sameBytes;
 };
 
@@ -210,6 +255,12 @@ bool holdsSameBytes(const Table &old, const FieldDef &field, int source)
     case FieldType::Character: return old.codePage() == CodePage::Cp852;
     case FieldType::Date:
     case FieldType::Logical: return true;
+    // Null flags of another program's table say more than the bytes do.
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Currency:
+    case FieldType::DateTime: return old.header().nullFlagsLength == 0;
     default: return false;
     }
 }
@@ -267,11 +318,15 @@ Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
     }
     if (layoutMatches)
         return std::optional<Plan>();
-    for (std::size_t j = 0; j < plan.fields.size(); ++j)
+    bool converted = false;
+    for (std::size_t j = 0; j < plan.fields.size(); ++j) {
         plan.sameBytes.push_back(holdsSameBytes(old, plan.fields[j], plan.source[j]));
+        converted = converted || (plan.source[j] >= 0 && !plan.sameBytes[j]);
+    }
 
-    // Every value must come over whole before anything is written.
-    for (uint32_t r = 1; r <= old.recordCount(); ++r) {
+    // Every converted value must come over whole before anything is
+    // written; the copied bytes are checked as they are copied.
+    for (uint32_t r = 1; converted && r <= old.recordCount(); ++r) {
         if (Status s = old.goTo(r); !s)
             return withContext(atRecord(old, r), s);
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
@@ -289,7 +344,7 @@ Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
 }
 
 // The value that new field j of record r must hold.
-Result<std::string> expectedValue(Table &old, const Plan &plan, std::size_t j)
+Result<std::string> expectedValue(const Table &old, const Plan &plan, std::size_t j)
 {
     if (plan.source[j] < 0)
         return std::string();
@@ -298,6 +353,86 @@ Result<std::string> expectedValue(Table &old, const Plan &plan, std::size_t j)
         return v;
     return convertFieldValue(old.fields()[plan.source[j]], plan.fields[j], *v);
 }
+
+bool isConverted(const Plan &plan, std::size_t j)
+{
+    return plan.source[j] >= 0 && !plan.sameBytes[j];
+}
+
+// The stored bytes of a new record made from an old one: the new layout's
+// blank record with the old record's deleted flag and the bytes of every
+// field that comes over unchanged; converted fields stay blank here and are
+// written through their values.
+class RecordImage {
+public:
+    // `checkNumbers`: copied N and F fields must hold a number or blanks.
+    RecordImage(const Table &old, const dbf::Header &layout, const Plan &plan, bool checkNumbers)
+        : m_bytes(layout.recordLength)
+    {
+        dbf::blankRecord(layout, m_bytes.data());
+        uint32_t from = 0; // the bytes before it are fixed by the image
+        for (std::size_t j = 0; j < plan.fields.size(); ++j) {
+            const uint32_t at = layout.offsets[j], length = uint32_t(plan.fields[j].length);
+            if (plan.sameBytes[j]) {
+                const FieldDef &f = old.fields()[plan.source[j]];
+                const bool number =
+                    checkNumbers && (f.type == FieldType::Numeric || f.type == FieldType::Float);
+                m_copies.push_back(
+                    {at, old.header().offsets[plan.source[j]], length, number, f.decimals, plan.source[j]});
+            } else if (isConverted(plan, j)) {
+                m_fixed.push_back({from, at - from});
+                from = at + length;
+            }
+        }
+        m_fixed.push_back({from, layout.recordLength - from});
+    }
+
+    // Fills the image from the bytes of record `recno` of the old table; a
+    // copied number field that holds no number fails when checked.
+    Status fill(Table &old, uint32_t recno)
+    {
+        auto record = old.recordBytes(recno);
+        if (!record)
+            return record.status();
+        const uint8_t *oldRecord = *record;
+        m_bytes[0] = oldRecord[0] == dbf::kDeletedFlag ? dbf::kDeletedFlag : dbf::kLiveFlag;
+        for (const Copy &c : m_copies) {
+            const uint8_t *slot = oldRecord + c.from;
+            Decimal ignored;
+            if (c.number && !dbf::hasValue(dbf::readNumeric(slot, int(c.length), c.decimals, ignored))) {
+                Status s = old.goTo(recno);
+                return s ? holdsNumber(old, c.field) : s;
+            }
+            std::memcpy(m_bytes.data() + c.to, slot, c.length);
+        }
+        return Status::ok();
+    }
+
+    std::string_view bytes() const
+    {
+        return {reinterpret_cast<const char *>(m_bytes.data()), m_bytes.size()};
+    }
+
+    // The written record holds the image's bytes wherever the image fixes them.
+    bool matches(const uint8_t *written) const
+    {
+        for (const auto &[at, length] : m_fixed)
+            if (std::memcmp(written + at, m_bytes.data() + at, length) != 0)
+                return false;
+        return true;
+    }
+
+private:
+    struct Copy {
+        uint32_t to, from, length;
+        bool number; // checked to hold a number or blanks
+        int decimals;
+        int field; // in the old table
+    };
+    std::vector<uint8_t> m_bytes;
+    std::vector<Copy> m_copies;
+    std::vector<std::pair<uint32_t, uint32_t>> m_fixed; // {offset, length}
+};
 
 Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase,
                      std::string &newMemoName)
@@ -311,17 +446,21 @@ Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const 
     return Table::build(newBase, plan.fields, old.flavor(), [&](Table &nw) -> Status {
         if (plan.fromRows)
             return appendRows(nw, table);
+        RecordImage image(old, nw.header(), plan, true);
         for (uint32_t r = 1; r <= old.recordCount(); ++r) {
-            if (Status s = old.goTo(r); !s)
+            Status s = image.fill(old, r);
+            if (s)
+                s = nw.appendRecord(image.bytes());
+            if (!s)
                 return withContext(atRecord(old, r), s);
-            if (Status s = nw.append(); !s)
-                return s;
-            if (old.isDeleted())
-                if (Status s = nw.setDeleted(true); !s)
-                    return s;
             for (std::size_t j = 0; j < plan.fields.size(); ++j) {
+                if (!isConverted(plan, j))
+                    continue;
+                if (old.recno() != r)
+                    if (Status moved = old.goTo(r); !moved)
+                        return withContext(atRecord(old, r), moved);
                 auto value = expectedValue(old, plan, j);
-                Status s = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
+                s = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
                 if (!s)
                     return withContext(atRecord(old, r), s);
             }
@@ -330,7 +469,8 @@ Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const 
     });
 }
 
-// Reads the new file back and compares it, record by record, with what it must hold.
+// Reads the new file back and compares it, record by record, with what it
+// must hold: the copied bytes as bytes, the converted fields as values.
 Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase)
 {
     OpenOptions readOnly;
@@ -351,15 +491,26 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
         return *same ? Status::ok()
                      : Status::corruption(os::baseName(nw.path()) + ": rows differ after writing");
     }
+    RecordImage image(old, nw.header(), plan, false); // checked as they were written
+    bool converted = false;
+    for (std::size_t j = 0; j < plan.fields.size(); ++j)
+        converted = converted || isConverted(plan, j);
     for (uint32_t r = 1; r <= expectedCount; ++r) {
+        if (Status s = image.fill(old, r); !s)
+            return withContext(atRecord(old, r), s);
+        auto after = nw.recordBytes(r);
+        if (!after)
+            return withContext(atRecord(nw, r), after.status());
+        if (!image.matches(*after))
+            return Status::corruption(atRecord(nw, r) + "the copied bytes differ after writing");
+        if (!converted)
+            continue;
         if (Status s = old.goTo(r); !s)
             return withContext(atRecord(old, r), s);
         if (Status s = nw.goTo(r); !s)
             return withContext(atRecord(nw, r), s);
-        if (nw.isDeleted() != old.isDeleted())
-            return Status::corruption(atRecord(nw, r) + "deleted flag differs after writing");
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
-            if (plan.sameBytes[j] && nw.raw(static_cast<int>(j)) == old.raw(plan.source[j]))
+            if (!isConverted(plan, j))
                 continue;
             auto want = expectedValue(old, plan, j);
             auto have = storedValue(nw, static_cast<int>(j));
@@ -443,9 +594,21 @@ Status recoverTable(std::string_view basePath)
     return FileSwap::recover(folder, journal);
 }
 
+RecoveryCheckedOnce::RecoveryCheckedOnce()
+{
+    ++recoveryChecks().scopes;
+}
+
+RecoveryCheckedOnce::~RecoveryCheckedOnce()
+{
+    if (--recoveryChecks().scopes == 0)
+        forgetRecoveryChecks();
+}
+
 Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
                                               const StructureUpdateOptions &options)
 {
+    forgetRecoveryChecks();
     if (Status s = recoverTable(basePath); !s)
         return s;
     if (!os::fileExists(dataFile(basePath))) {
@@ -518,6 +681,7 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
 
 Status replaceTable(std::string_view basePath, const TableDef &table, const TableFiller &fill)
 {
+    forgetRecoveryChecks();
     if (Status s = recoverTable(basePath); !s)
         return s;
     if (Status s = os::makeFolders(os::parentPath(basePath)); !s)
@@ -578,7 +742,7 @@ TableResolver makeTableResolver(DictionaryContext context)
         if (!resolved)
             return resolved.status();
         const std::string base = resolved->basePath.string();
-        if (Status s = recoverTable(base); !s)
+        if (Status s = recoverTableOnce(base); !s)
             return s;
         if (context.lazy) {
             if (const TableDef *pending = context.lazy->pending(base)) {

@@ -69,6 +69,19 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
 // cut short. Cheap when there is nothing to do (one file test).
 Status recoverTable(std::string_view basePath);
 
+// While one lives, the resolver looks for an unfinished structure update of
+// each table once, not at every opening: for a walk that opens the same few
+// tables once per document. A structure update or table replacement of this
+// process, which may leave one behind when it fails, makes every table be
+// looked at again.
+class RecoveryCheckedOnce {
+public:
+    RecoveryCheckedOnce();
+    ~RecoveryCheckedOnce();
+    RecoveryCheckedOnce(const RecoveryCheckedOnce &) = delete;
+    RecoveryCheckedOnce &operator=(const RecoveryCheckedOnce &) = delete;
+};
+
 // What the resolver needs of the session.
 struct DictionaryContext {
     std::function<std::string()> dataRoot; // KatalogKorzenia

@@ -207,6 +207,78 @@ TEST_F(DictionaryTest, OlderTableWithMemoKeepsEveryValue)
     EXPECT_EQ(files(), before);
 }
 
+// Fields whose type, width and decimals stay come over as their stored
+// bytes (a date-time keeps its time of day); a number among them that is
+// none still stops the update before anything is replaced.
+TEST_F(DictionaryTest, UnchangedFieldsComeOverByteForByte)
+{
+    const FieldList old = {C("NAZWA", 10),
+                           N("KWOTA", 10, 2),
+                           {"CZAS", FieldType::DateTime, 8, 0},
+                           {"LICZNIK", FieldType::Integer, 4, 0}};
+    TableDef def;
+    def.name = "NOTATKI";
+    def.fields = old;
+    def.fields.push_back(C("NOWE", 5));
+    auto write = [&](bool asterisks) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        auto made = Table::create(m_base, old, Flavor::Fox);
+        ASSERT_TRUE(made) << made.status().message();
+        Table &t = **made;
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setText(0, "Żółw"));
+        ASSERT_TRUE(t.setNumber(1, *Decimal::parse("-1234.50")));
+        ASSERT_TRUE(t.setDateTime(2, {Date::fromYmd(2025, 12, 31), 45296789}));
+        ASSERT_TRUE(t.setNumber(3, Decimal(-7)));
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setDeleted(true));
+        ASSERT_TRUE(t.close());
+        if (asterisks) {
+            std::string dbf = *os::readWholeFile(m_base + ".dbf");
+            const size_t headerLength = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
+            dbf.replace(headerLength + 1 + 10, 10, std::string(10, '*'));
+            ASSERT_TRUE(os::replaceFileAtomically(m_base + ".dbf", dbf));
+        }
+    };
+    auto stored = [&](std::vector<std::string> &out) {
+        auto t = Table::open(m_base, OpenOptions{.readOnly = true});
+        ASSERT_TRUE(t);
+        (*t)->setShowDeleted(true);
+        for (uint32_t r = 1; r <= (*t)->recordCount(); ++r) {
+            ASSERT_TRUE((*t)->goTo(r));
+            std::string image((*t)->isDeleted() ? "*" : " ");
+            for (int f = 0; f < int(old.size()); ++f)
+                image += std::string((*t)->raw(f));
+            out.push_back(image);
+        }
+    };
+
+    write(false);
+    std::vector<std::string> before, after;
+    stored(before);
+    auto result = updateStructure(m_base, def);
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_TRUE(result->rewritten);
+    stored(after);
+    EXPECT_EQ(after, before);
+    auto t = Table::open(m_base, OpenOptions{.readOnly = true});
+    ASSERT_TRUE(t);
+    EXPECT_EQ((*t)->getDateTime(2).milliseconds, 45296789);
+    EXPECT_EQ(std::string((*t)->raw(4)), "     ");
+    ASSERT_TRUE((*t)->close());
+
+    write(true);
+    const auto files = this->files();
+    auto refused = updateStructure(m_base, def);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.status().kind(), Status::Kind::Corruption);
+    EXPECT_NE(refused.status().message().find("record 1: field KWOTA holds '**********', which is no number"),
+              std::string::npos)
+        << refused.status().message();
+    EXPECT_EQ(this->files(), files);
+}
+
 TEST_F(DictionaryTest, ValueThatCannotComeOverLeavesTheOldFiles)
 {
     struct Case {
@@ -391,6 +463,47 @@ TEST_F(DictionaryTest, ResolverCreatesLazyTablesAndFinishesSwaps)
     ASSERT_TRUE((*t)->goTo(1));
     EXPECT_EQ((*t)->getNumber(0), Decimal::fromUnits(2024, 0));
     ASSERT_TRUE((*t)->close());
+}
+
+// Within a run each table is looked at for an unfinished update once;
+// an update of this process, which may stop half-way, makes it look again.
+TEST_F(DictionaryTest, ResolverLooksForUnfinishedUpdatesOncePerRun)
+{
+    DictionaryContext context;
+    context.dataRoot = [&] { return m_dir.string(); };
+    context.currentYear = [] { return 2025; };
+    TableResolver resolve = makeTableResolver(context);
+    const TableDef &rok = *findTable("ROK");
+    const std::string base = (m_dir / "Tabele" / "ROK").string();
+    fs::create_directories(m_dir / "Tabele");
+    {
+        auto created = Table::create(base, {N("ROK_KS", 4)});
+        ASSERT_TRUE(created);
+        ASSERT_TRUE((*created)->close());
+    }
+    const std::string journal = base + ".swap";
+    auto damageJournal = [&] { ASSERT_TRUE(os::replaceFileAtomically(journal, "not a journal")); };
+    {
+        RecoveryCheckedOnce run;
+        ASSERT_TRUE(resolve("ROK", 0));
+        damageJournal();
+        EXPECT_TRUE(resolve("ROK", 0)) << "looked at once per run";
+        fs::remove(journal);
+
+        StructureUpdateOptions options;
+        options.stopSwapAfterSteps = 2;
+        (void)updateStructure(base, rok, options);
+        ASSERT_TRUE(os::fileExists(journal));
+        ASSERT_TRUE(resolve("ROK", 0));
+        EXPECT_FALSE(os::fileExists(journal)) << "our own swap cut short is finished";
+        auto t = Table::open(base);
+        ASSERT_TRUE(t);
+        EXPECT_EQ((*t)->fieldCount(), int(rok.fields.size()));
+    }
+    damageJournal();
+    auto after = resolve("ROK", 0);
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.status().kind(), Status::Kind::Corruption);
 }
 
 } // namespace
