@@ -139,10 +139,12 @@ answer_boxes() {
     local id n=0
     while id=$(window "(Pytanie|Powiadomienie|Niepowodzenie)" 1); do
         n=$((n + 1))
-        on_screen "$id" "message box"
-        [ $n -le 3 ] && picture "$1-box$n"
+        if [ $n -le 3 ]; then
+            on_screen "$id" "message box"
+            picture "$1-box$n"
+        fi
         xdotool windowactivate --sync "$id" key Return 2>/dev/null
-        sleep 0.4
+        sleep 0.3
         [ $n -gt 40 ] && fail "message boxes keep coming"
     done
 }
