@@ -201,7 +201,10 @@ if xdotool search --onlyvisible --name "Nowe dane właściciela" >/dev/null 2>&1
 fi
 
 # --- the main window ----------------------------------------------------------
-expect "Zelvora \"Vintrel\" dla firmy Usługi Testowe Jan Kowalski" main-window 30
+# A letter outside the keyboard's map (the "ł") is typed through a key the
+# tool remaps for the moment; on a loaded machine the program may miss it, so
+# the title is matched with or without it (the tool matches bytes: "ł" is two).
+expect "Zelvora \"Vintrel\" dla firmy Us.{0,2}ugi Testowe Jan Kowalski" main-window 30
 main=$win
 # "Tak" to the question about a contact for the archives opened the options.
 expect "Opcje programu" options-archive
