@@ -16,7 +16,10 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebIn
 ctest --test-dir build-fuzz -j"$jobs" -L fuzz --timeout 600
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON
-ctest --test-dir build -j"$jobs" -LE 'fuzz' --timeout 600
+ctest --test-dir build -j"$jobs" -LE 'fuzz|walk' --timeout 600
+# The desktop walk drives a virtual display by keyboard and mouse; it runs
+# alone, so that no other test's load delays what it waits for.
+ctest --test-dir build -L walk --timeout 600
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,8 @@ protected:
         ui = test::startRecordedSession();
         gui().quit = [](int code) { throw Quit{code}; };
         base = fs::temp_directory_path() /
-               ("zv-dbrun-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("zv-dbrun-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(base);
         root = base / "Dane";
         program = base / "Program";

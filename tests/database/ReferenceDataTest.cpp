@@ -49,7 +49,8 @@ protected:
     {
         ui = test::startRecordedSession();
         root = fs::temp_directory_path() /
-               ("zv-refdata-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("zv-refdata-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root / "Tabele");
         globals().declare("KatalogKorzenia", root.string() + "/");

@@ -210,7 +210,9 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
     }
     pool.start();
     if (zip_close(za.get()) != 0) {
-        std::string why = output.writeStatus().isOk() ? zipError(za.get()) : output.writeStatus().message();
+        if (!output.writeStatus().isOk())
+            return {0, output.writeStatus()};
+        std::string why = zipError(za.get());
         for (const auto &entry : entries) {
             if (Status s = pool.error(entry->file); !s.isOk())
                 why = s.message();

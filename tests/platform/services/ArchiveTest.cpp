@@ -1,4 +1,5 @@
 #include "platform/services/Archive.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
 #include "platform/services/ArchiveInternal.h"
 
@@ -364,6 +365,14 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
     fs::create_directories(dir / "empty");
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
+    EXPECT_EQ(readFile(archive), before);
+
+    // A write of the new archive that fails (a full disk) is reported.
+    zv::os::failNthOperation(zv::os::FaultPoint::Write, 1);
+    const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
+    zv::os::clearFaults();
+    EXPECT_EQ(failed.files, 0);
+    EXPECT_NE(failed.status.message().find("write"), std::string::npos) << failed.status.toString();
     EXPECT_EQ(readFile(archive), before);
 
     // A removed file does not survive in the replaced archive.

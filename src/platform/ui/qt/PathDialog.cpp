@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace zv::qt {
 namespace {
@@ -75,8 +77,14 @@ std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner
             dialog.selectFile(info.fileName());
         }
     }
-    // Wide enough for the list's columns (name, size, kind, date) to show whole.
+    // Wide enough for the list's columns (name, size, kind, date) to show
+    // whole; the name takes the room the others leave.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(kWidth, kHeight)));
+    if (auto *details = dialog.findChild<QTreeView *>("treeView")) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     centreDialogOver(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace zv {
@@ -25,9 +27,9 @@ protected:
     void SetUp() override
     {
         resetSession();
-        m_root = fs::temp_directory_path() /
-                 ("zv-xdl-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("zv-xdl-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         globals().declare("KatalogKorzenia", m_root.string() + "/");

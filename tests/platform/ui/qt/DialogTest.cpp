@@ -7,13 +7,17 @@
 #include "platform/ui/OknoModalne.h"
 #include "support/PrintService.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,14 @@ namespace zv::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A toolkit's dialog has no objects of ours to check; its picture goes
+// beside the windows' for a person to look at.
+void savePicture(QWidget &dialog, const QString &name)
+{
+    QDir(ZV_BINARY_DIR).mkpath("windows");
+    EXPECT_TRUE(dialog.grab().save(QDir(ZV_BINARY_DIR).filePath("windows/" + name + ".png"), "PNG"));
+}
 
 TEST_F(QtTest, ChoosersAnswerWithTheAbsolutePathTheUserPicked)
 {
@@ -118,8 +130,17 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     request.title = "Lista";
     request.files = {{pdf, false}};
 
-    // Cancelling the dialog prints nothing and is no failure.
-    whenModalShows([](QWidget &modal) { static_cast<QDialog &>(modal).reject(); });
+    // Cancelling the dialog prints nothing and is no failure. The dialog
+    // shows its drop-downs (the printer's name) whole; its picture is kept.
+    whenModalShows([](QWidget &modal) {
+        for (QComboBox *box : modal.findChildren<QComboBox *>()) {
+            if (box->isVisible()) {
+                EXPECT_GE(box->width(), box->sizeHint().width()) << box->currentText().toStdString();
+            }
+        }
+        savePicture(modal, "print-dialog");
+        static_cast<QDialog &>(modal).reject();
+    });
     Result<PrintOutcome> cancelled = qt->print(request);
     ASSERT_TRUE(cancelled) << cancelled.status().message();
     EXPECT_EQ(*cancelled, PrintOutcome::Cancelled);
@@ -209,6 +230,13 @@ TEST_F(QtTest, DialogsStandOverTheWindowTheyWereOpenedFrom)
     request.title = "Wybierz";
     whenModalShows([&](QWidget &modal) {
         expectOver(modal, "the file dialog", 4);
+        savePicture(modal, "file-dialog");
+        // Its list's columns (size, kind, date) are as wide as what they show.
+        auto *details = modal.findChild<QTreeView *>("treeView");
+        ASSERT_NE(details, nullptr);
+        for (int column = 1; column < details->header()->count(); ++column) {
+            EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
+        }
         static_cast<QDialog &>(modal).reject();
     });
     EXPECT_EQ(qt->choosePath(request), std::nullopt);

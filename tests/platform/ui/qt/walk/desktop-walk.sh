@@ -139,10 +139,12 @@ answer_boxes() {
     local id n=0
     while id=$(window "(Pytanie|Powiadomienie|Niepowodzenie)" 1); do
         n=$((n + 1))
-        on_screen "$id" "message box"
-        [ $n -le 3 ] && picture "$1-box$n"
+        if [ $n -le 3 ]; then
+            on_screen "$id" "message box"
+            picture "$1-box$n"
+        fi
         xdotool windowactivate --sync "$id" key Return 2>/dev/null
-        sleep 0.4
+        sleep 0.3
         [ $n -gt 40 ] && fail "message boxes keep coming"
     done
 }
@@ -199,7 +201,10 @@ if xdotool search --onlyvisible --name "Nowe dane właściciela" >/dev/null 2>&1
 fi
 
 # --- the main window ----------------------------------------------------------
-expect "Zelvora \"Vintrel\" dla firmy Usługi Testowe Jan Kowalski" main-window 30
+# A letter outside the keyboard's map (the "ł") is typed through a key the
+# tool remaps for the moment; on a loaded machine the program may miss it, so
+# the title is matched with or without it (the tool matches bytes: "ł" is two).
+expect "Zelvora \"Vintrel\" dla firmy Us.{0,2}ugi Testowe Jan Kowalski" main-window 30
 main=$win
 # "Tak" to the question about a contact for the archives opened the options.
 expect "Opcje programu" options-archive

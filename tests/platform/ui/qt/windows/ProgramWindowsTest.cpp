@@ -33,6 +33,7 @@
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/Ustawienia.h"
 #include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
@@ -44,6 +45,8 @@
 #include "shell/PasekNarzedzi.h"
 #include "shell/PierwszyStart.h"
 #include "shell/PierwszyStartUslugi.h"
+#include "shell/PowiadomienieOAktualizacjach.h"
+#include "shell/PowiadomienieOArchiwum.h"
 #include "startup/Globals.h"
 #include "support/TempFolder.h"
 #include "support/Today.h"
@@ -368,6 +371,21 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
         });
     // The options editor, as "Program/Opcje" opens it.
     openAndCheck("options", "Opcje programu", [] { OknoEdycjiOpcji::Stworz(); });
+    // The notes, as "Program/Notatki" opens them.
+    openAndCheck("notes", "Notatki", [] { publicNames().create("OKNOEDYCJINOTATEK"); });
+    // The start's notices: no backup made yet, no update looked for yet.
+    openAndCheck("backup-notice", "Kopia bezpieczeństwa", [] {
+        if (auto notice = gui().open<PowiadomienieOArchiwum>())
+            notice->show();
+    });
+    openAndCheck("update-notice", "Powiadomienie o aktualizacjach", [] {
+        SettingsStore store = USTAWIENIA::ini("Ustawienia", true);
+        store.update("Aktualizacja", "Wersja", numerWersji());
+        store.update("Aktualizacja", "Data", Date::fromYmd(kYear - 1, 1, 1).format('.'));
+        ASSERT_TRUE(store.save().isOk());
+        if (auto notice = gui().open<PowiadomienieOAktualizacjach>())
+            notice->show();
+    });
     // The editors and pickers the lists' and editors' buttons open.
     struct Pressed {
         const char *picture;
