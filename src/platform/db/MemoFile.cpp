@@ -222,6 +222,28 @@ Result<uint64_t> MemoFile::extent(uint32_t block) const
     return data->size() + 1;
 }
 
+// dBASE IV: whether the file's data (`tail`, read from `from` on) end inside
+// a block with the dBASE IV mark, whose counted length needs no end mark.
+static bool endsInCountedMemo(const std::vector<uint8_t> &tail, uint64_t from, uint64_t dataStart,
+                              uint32_t blockSize)
+{
+    size_t used = tail.size();
+    while (used > 0 && tail[used - 1] == 0)
+        --used;
+    const uint64_t dataEnd = from + used;
+    if (used == 0)
+        return true;
+    for (uint64_t start = (dataEnd - 1) / blockSize * blockSize; start >= std::max(from, dataStart);
+         start -= blockSize) {
+        const size_t at = size_t(start - from);
+        if (at + kBlockHeaderSize <= tail.size() && isDBase4Block(tail.data() + at))
+            return start + getLittle32(tail.data() + at + 4) >= dataEnd;
+        if (start < blockSize)
+            break;
+    }
+    return false;
+}
+
 // A dBASE memo without its end mark reads to the end of the file, so before
 // new blocks follow it the mark goes where the file ends: the memo keeps
 // reading what it read. That is needed when something other than padding
@@ -253,6 +275,10 @@ Status MemoFile::closeLastMemo(uint32_t &target)
         for (size_t i = mark; i < tail.size() && !open; ++i)
             open = tail[i] != 0;
     }
+    // A block of a dBASE IV file without the dBASE IV mark reads as a
+    // dBASE III memo does; one with it counts its length.
+    if (open && m_kind == dbf::MemoKind::DBase4)
+        open = !endsInCountedMemo(tail, from, dataStart, m_blockSize);
     if (!open)
         return Status::ok();
     if (*size % m_blockSize == 0 && *size / m_blockSize >= target)
@@ -301,8 +327,8 @@ Result<uint32_t> MemoFile::write(std::string_view bytes)
         return s;
     Status s = readNextFree();
     uint32_t target = m_nextFree;
-    // Only a dBASE III memo ends at its mark; the others count their length.
-    if (s && m_kind == dbf::MemoKind::DBase3)
+    // A FoxPro memo counts its length; dBASE memos may end at their mark.
+    if (s && m_kind != dbf::MemoKind::Fox)
         s = closeLastMemo(target);
     if (s)
         s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size());

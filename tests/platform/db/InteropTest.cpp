@@ -262,5 +262,28 @@ TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
     EXPECT_EQ(dbt.substr(0, 4), test::le32(7)) << "next free block";
 }
 
+// A block of a dBASE IV memo file without the dBASE IV mark reads to its
+// end mark or to the end of the file: a text written after it must not
+// become part of it.
+TEST(DBase4Memo, UnmarkedLastMemoKeepsItsTextWhenAnotherIsWritten)
+{
+    TestDir dir;
+    test::writeBytes(
+        dir / "T.dbf",
+        DbfBuilder(0x8B).field({"OPIS", 'M', 10}).record({right("1", 10)}).record({right("2", 10)}).build());
+    std::string dbt = test::Dbt4Builder().memo(1, "jeden").build("T");
+    dbt.resize(2 * 512, '\0');
+    test::writeBytes(dir / "T.dbt", dbt + "bez znacznika");
+    auto t = Table::open(dir / "T");
+    ASSERT_TRUE(t) << t.status().toString();
+    ASSERT_TRUE((*t)->goTo(2));
+    ASSERT_EQ(*(*t)->getMemo(0), "bez znacznika");
+    editRecord(**t, 1, [](Table &r) { ASSERT_TRUE(r.setMemo(0, "nowy")); });
+    ASSERT_TRUE((*t)->goTo(2));
+    EXPECT_EQ(*(*t)->getMemo(0), "bez znacznika");
+    ASSERT_TRUE((*t)->goTo(1));
+    EXPECT_EQ(*(*t)->getMemo(0), "nowy");
+}
+
 } // namespace
 } // namespace zv
