@@ -72,24 +72,6 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
     }
 }
 
-// A function added in the toolbar editor is a toolbar button as soon as
-// the editor is accepted.
-TEST(FunctionsE2E, TheToolbarEditorAddsAButtonAtOnce)
-{
-    ProgramFolder prog("toolbar-editor");
-    RunResult created = prog.run({}, script::newCompany());
-    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-    RunResult r =
-        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
-                         "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\n"
-                         "press \"Dodaj\"\nwindow \"Dodaj nową funkcję\"\npick list 15\npress \"OK\"\n"
-                         "window \"Edycja paska narzędzi\"\npress \"OK\"\n" +
-                         kMain + "press hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
-                         "close\nanswer no\n");
-    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
-}
-
 // Macro texts add and remove toolbar functions by name through the editor's
 // class; the toolbar follows at once, without a restart.
 TEST(FunctionsE2E, TheToolbarFollowsFunctionsAddedAndRemovedByName)
@@ -163,22 +145,37 @@ TEST(FunctionsE2E, TheFlatRateLayoutIsOfferedToAFlatRateCompanyOnly)
     }
 }
 
-// A shortcut the user makes in the shortcut editor opens its function from
-// the main window at once.
-TEST(FunctionsE2E, AShortcutMadeInTheEditorOpensItsFunction)
+// A function added in the toolbar editor is a toolbar button, and a key
+// bound in the shortcut editor opens it, as soon as the editor is accepted.
+TEST(FunctionsE2E, TheToolbarAndShortcutEditorsPutAFunctionWithinReachAtOnce)
 {
-    ProgramFolder prog("shortcut-editor");
-    RunResult created = prog.run({}, script::newCompany());
-    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-    RunResult r =
-        prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
-                         "press \"Skróty klawiszowe\"\nwindow \"Skróty klawiszowe\"\npress \"Nowy\"\n"
-                         "window \"Nowy skrót klawiszowy\"\nset \"Klawisz\" \"F9\"\n"
-                         "set \"Funkcja\" \"Stawki VAT\"\npress \"OK\"\n" +
-                         closeWindow("Skróty klawiszowe") + kMain + "press F9\n" + closeWindow("Stawki VAT") +
-                         kMain + "close\nanswer no\n");
-    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+    struct Case {
+        const char *name;
+        std::string setUp; // from the main window, back to it
+        std::string open;  // the function, from the main window
+    } cases[] = {
+        {"toolbar",
+         "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\n"
+         "press \"Dodaj\"\nwindow \"Dodaj nową funkcję\"\npick list 15\npress \"OK\"\n"
+         "window \"Edycja paska narzędzi\"\npress \"OK\"\n",
+         "press hint \"Stawki VAT\"\n"},
+        {"shortcut",
+         "press \"Skróty klawiszowe\"\nwindow \"Skróty klawiszowe\"\npress \"Nowy\"\n"
+         "window \"Nowy skrót klawiszowy\"\nset \"Klawisz\" \"F9\"\n"
+         "set \"Funkcja\" \"Stawki VAT\"\npress \"OK\"\n" +
+             closeWindow("Skróty klawiszowe"),
+         "press F9\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("within-reach-") + c.name);
+        RunResult created = prog.run({}, script::newCompany());
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + c.setUp + kMain + c.open +
+                                       closeWindow("Stawki VAT") + kMain + "close\nanswer no\n");
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
+    }
 }
 
 } // namespace

@@ -222,24 +222,22 @@ Result<uint64_t> MemoFile::extent(uint32_t block) const
     return data->size() + 1;
 }
 
-// dBASE IV: whether the file's data (`tail`, read from `from` on) end inside
-// a block with the dBASE IV mark, whose counted length needs no end mark.
-static bool endsInCountedMemo(const std::vector<uint8_t> &tail, uint64_t from, uint64_t dataStart,
-                              uint32_t blockSize)
+// dBASE IV: whether a block from `first` on (in `tail`, read from `from`
+// on) reads as an unmarked memo, which runs to the end of the file. Blocks
+// with the dBASE IV mark count their length, and so do the blocks their text
+// covers.
+static bool hasUnmarkedBlock(const std::vector<uint8_t> &tail, uint64_t from, uint64_t first,
+                             uint32_t blockSize)
 {
-    size_t used = tail.size();
-    while (used > 0 && tail[used - 1] == 0)
-        --used;
-    const uint64_t dataEnd = from + used;
-    if (used == 0)
-        return true;
-    for (uint64_t start = (dataEnd - 1) / blockSize * blockSize; start >= std::max(from, dataStart);
-         start -= blockSize) {
+    uint64_t covered = 0;
+    for (uint64_t start = (first + blockSize - 1) / blockSize * blockSize; start < from + tail.size();
+         start += blockSize) {
+        if (start < covered)
+            continue;
         const size_t at = size_t(start - from);
-        if (at + kBlockHeaderSize <= tail.size() && isDBase4Block(tail.data() + at))
-            return start + getLittle32(tail.data() + at + 4) >= dataEnd;
-        if (start < blockSize)
-            break;
+        if (at + kBlockHeaderSize > tail.size() || !isDBase4Block(tail.data() + at))
+            return true;
+        covered = start + getLittle32(tail.data() + at + 4);
     }
     return false;
 }
@@ -277,8 +275,8 @@ Status MemoFile::closeLastMemo(uint32_t &target)
     }
     // A block of a dBASE IV file without the dBASE IV mark reads as a
     // dBASE III memo does; one with it counts its length.
-    if (open && m_kind == dbf::MemoKind::DBase4)
-        open = !endsInCountedMemo(tail, from, dataStart, m_blockSize);
+    if (m_kind == dbf::MemoKind::DBase4)
+        open = hasUnmarkedBlock(tail, from, from + mark, m_blockSize);
     if (!open)
         return Status::ok();
     if (*size % m_blockSize == 0 && *size / m_blockSize >= target)
