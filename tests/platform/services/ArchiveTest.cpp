@@ -104,6 +104,24 @@ void makeZip(const fs::path &archive, const std::vector<std::pair<std::string, s
     ASSERT_EQ(zip_close(za), 0);
 }
 
+// Each entry's name and what libzip says of it (empty when it cannot open
+// the archive).
+std::map<std::string, zip_stat_t> entriesOf(const fs::path &archive)
+{
+    std::map<std::string, zip_stat_t> entries;
+    int error = 0;
+    zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!za)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0)
+            entries[st.name] = st;
+    }
+    zip_discard(za);
+    return entries;
+}
+
 } // namespace
 
 TEST(Archive, EntryNamesThatStayInsideTheTarget)
@@ -184,17 +202,13 @@ TEST(Archive, PasswordZipIsAesAndOpensWith7z)
     ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string(), "Hasło-123"), 5);
 
     // Every file entry carries AES-256.
-    int error = 0;
-    zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-    ASSERT_NE(za, nullptr);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-        if (std::string(st.name).ends_with("/"))
+    const std::map<std::string, zip_stat_t> entries = entriesOf(archive);
+    ASSERT_FALSE(entries.empty());
+    for (const auto &[name, st] : entries) {
+        if (name.ends_with("/"))
             continue;
-        EXPECT_EQ(st.encryption_method, ZIP_EM_AES_256) << st.name;
+        EXPECT_EQ(st.encryption_method, ZIP_EM_AES_256) << name;
     }
-    zip_discard(za);
 
     ASSERT_EQ(run("7z x -y -p'Hasło-123' -o" + quoted(dir / "7z") + " " + quoted(archive)), 0);
     EXPECT_EQ(treeOf(dir / "7z"), treeOf(dir / "root"));
@@ -224,15 +238,9 @@ TEST(Archive, CompressedDocumentsAreStoredAndTablesDeflated)
         const fs::path archive = dir / (std::string(*password ? "tajne" : "jawne") + ".zip");
         ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root").string() + "\\*.*", password), 3);
         std::map<std::string, zip_uint16_t> methods;
-        int error = 0;
-        zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-        ASSERT_NE(za, nullptr);
-        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-            zip_stat_t st;
-            zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-            methods[st.name] = st.comp_method;
-        }
-        zip_discard(za);
+        for (const auto &[name, st] : entriesOf(archive))
+            methods[name] = st.comp_method;
+        ASSERT_FALSE(methods.empty());
         EXPECT_EQ(methods["Skany/faktura.PDF"], ZIP_CM_STORE) << password;
         EXPECT_EQ(methods["Skany/paragon.jpg"], ZIP_CM_STORE) << password;
         EXPECT_EQ(methods["2025/WPISY.DBF"], ZIP_CM_DEFLATE) << password;
