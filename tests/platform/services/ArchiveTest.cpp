@@ -576,10 +576,10 @@ TEST(Archive, UnpackingNeedsTheRoomItsDataTake)
     ASSERT_TRUE(free.isOk());
     const std::vector<zv::archive::EntryInfo> fits = {{"a.dbf", false, 1000}};
     EXPECT_TRUE(zv::archive::checkBeforeUnpacking(dir / "a.zip", fits, dir / "cel").isOk());
-    // An archive large enough (sparse) that its sizes are no bomb's.
-    fs::resize_file(dir / "a.zip", *free / 100 + 1);
-    const std::vector<zv::archive::EntryInfo> tooLarge = {{"a.dbf", false, *free / 2 + 1},
-                                                          {"b.dbf", false, *free / 2 + 1}};
+    // An archive large enough (sparse) that its sizes are no bomb's. Twice the free room:
+    // other processes may free some between the reading above and the check.
+    fs::resize_file(dir / "a.zip", *free / 50 + 1);
+    const std::vector<zv::archive::EntryInfo> tooLarge = {{"a.dbf", false, *free}, {"b.dbf", false, *free}};
     const zv::Status refused = zv::archive::checkBeforeUnpacking(dir / "a.zip", tooLarge, dir / "cel");
     EXPECT_EQ(refused.kind(), zv::Status::Kind::IOError);
     EXPECT_NE(refused.message().find("free"), std::string::npos) << refused.toString();
