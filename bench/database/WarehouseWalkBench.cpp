@@ -19,12 +19,14 @@
 
 #include "Rounds.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -173,6 +175,11 @@ Measured measure(int documents, int rounds)
     generate(root, documents);
     (void)sprawdzBazeDanych(); // the first walk fills what the generator left empty
     PULAZBIOROW::zamknijWszystkie();
+    // A data root as users have it: its folders last changed a while ago.
+    // Just-made folders keep no listing and no table kept open between
+    // queries, since a change within their time stamps' granularity would
+    // go unseen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
     std::vector<double> repair, restoration;
     Rounds walks("Warehouse walks at " + std::to_string(documents) + " documents",

@@ -406,6 +406,7 @@ std::vector<Ustalenie> sprawdzBazeDanych(const std::atomic<bool> *anuluj, const 
 {
     // Its queries open the same few tables once or twice per document.
     RecoveryCheckedOnce oncePerTable;
+    TablePool::KeepTablesOpen keptOpen(tablePool());
     return Sprawdzanie(anuluj, krok).run();
 }
 

@@ -175,6 +175,7 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
 
     // The positions are opened once per stock item.
     RecoveryCheckedOnce oncePerTable;
+    TablePool::KeepTablesOpen keptOpen(tablePool());
     const int goods = OTWORZZBIOR("TOWAR");
     if (goods < 0) {
         if (network)

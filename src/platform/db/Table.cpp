@@ -116,7 +116,13 @@ struct Table::Impl {
     // file-locked tables only).
     std::vector<uint8_t> pending;
     uint32_t pendingCount = 0;
-    bool dateWritten = false;                                       // today's date is in the header
+    bool dateWritten = false; // today's date is in the header
+    // What a fresh open of the same file would have to match (reopen()).
+    bool openedReadOnly = false;
+    bool codePageFile = false;                                      // a ".cpg" file was found beside
+    size_t openWarnings = 0;                                        // warnings the open itself gave
+    os::FileStamp opened;                                           // the data file at the open
+    uint32_t openedCount = 0;                                       // records counted then
     std::vector<std::pair<int, std::shared_ptr<IndexData>>> orders; // order number -> cache
 };
 
@@ -197,10 +203,10 @@ std::string memoExtension(Flavor flavor)
 
 // A ".cpg" file beside the table names its code page (GIS and spreadsheet
 // exports write one). Nothing when there is none or it is empty; `unknown`
-// holds its text when it names a page we do not know.
-std::optional<CodePage> codePageFile(const std::string &dataPath, std::string &unknown)
+// holds its text when it names a page we do not know; `found` whether
+// there is such a file at all.
+std::optional<CodePage> codePageFile(const std::string &dataPath, std::string &unknown, bool &found)
 {
-    bool found = false;
     const std::string path = os::resolvePath(replaceExtension(dataPath, ".cpg"), found);
     if (!found)
         return std::nullopt;
@@ -225,10 +231,9 @@ constexpr uint64_t kMaxTailRead = 8u << 20;
 
 Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
 {
-    std::string path(pathIn);
-    if (!hasExtension(path))
-        path += ".dbf";
+    const std::string path = dataFilePath(pathIn);
     m_readOnly = options.readOnly;
+    m_impl->openedReadOnly = options.readOnly;
     auto file = os::File::open(path, m_readOnly ? os::OpenMode::Read : os::OpenMode::ReadWrite);
     if (!file)
         return file.status();
@@ -249,12 +254,14 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     image.resize(*got);
     // The size after the header: another process appending writes its
     // records before their count, so the count never outruns this size.
-    auto size = m_impl->file.size();
-    if (!size)
-        return size.status();
+    auto stamp = m_impl->file.stamp();
+    if (!stamp)
+        return stamp.status();
+    m_impl->opened = *stamp;
+    const uint64_t size = stamp->size;
     std::string unknownPage;
-    std::optional<CodePage> page = codePageFile(m_impl->file.path(), unknownPage);
-    auto header = dbf::parseHeader(image, *size, name, page);
+    std::optional<CodePage> page = codePageFile(m_impl->file.path(), unknownPage, m_impl->codePageFile);
+    auto header = dbf::parseHeader(image, size, name, page);
     if (!header)
         return header.status();
     m_header = std::move(*header);
@@ -267,7 +274,7 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
             return readOnlyError();
         m_readOnly = true;
     }
-    if (Status s = readTail(*size); !s)
+    if (Status s = readTail(size); !s)
         return s;
 
     if (m_header.hasMemo()) {
@@ -307,7 +314,50 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
         if (addOrder(key) == 0)
             return m_lastError;
     }
+    m_impl->openWarnings = m_warnings.size();
+    m_impl->openedCount = m_header.recordCount;
     return goTop();
+}
+
+std::string Table::dataFilePath(std::string_view path)
+{
+    std::string out(path);
+    if (!hasExtension(out))
+        out += ".dbf";
+    return out;
+}
+
+bool Table::canBeKept() const
+{
+    // A memo file and a code page file are read at open and not checked
+    // again, so such a table always opens afresh.
+    return !m_failed && !m_exclusive && !m_impl->memo.isOpen() && !m_impl->codePageFile;
+}
+
+Status Table::release()
+{
+    Status first = m_failed ? Status::ok() : flush();
+    Status unlocked = unlockAll();
+    return first ? unlocked : first;
+}
+
+Status Table::reopen(const OpenOptions &options)
+{
+    if (!canBeKept() || options.exclusive || options.readOnly != m_impl->openedReadOnly ||
+        options.indexKeys != m_orderKeys || m_fileLocked || !m_locks.empty())
+        return Status::notSupported(fileName() + ": not open as asked for");
+    m_impl->windowCount = 0; // records are read from the disk again
+    m_showDeleted = false;
+    m_order = 0;
+    m_lastError = Status::ok();
+    m_warnings.resize(m_impl->openWarnings);
+    if (Status s = goTop(); !s)
+        return s;
+    // goTop read the file's count and stamp again. Records added, cut or
+    // counted since the open change what the open read after the records.
+    if (m_header.recordCount != m_impl->openedCount || m_shared->known.stamp.size != m_impl->opened.size)
+        return Status::notSupported(fileName() + ": records were added or cut since it was opened");
+    return Status::ok();
 }
 
 Status Table::readTail(uint64_t fileSize)
@@ -449,10 +499,7 @@ Status Table::close()
 {
     if (!m_impl || !m_impl->file.isOpen())
         return Status::ok();
-    Status first = m_failed ? Status::ok() : flush();
-    Status unlocked = unlockAll();
-    if (first && !unlocked)
-        first = unlocked;
+    Status first = release();
     if (m_impl->memo.isOpen()) {
         Status s = m_impl->memo.close();
         if (first && !s)

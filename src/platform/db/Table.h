@@ -37,6 +37,7 @@
 
 #include "platform/db/DbfFormat.h"
 #include "platform/db/FieldDef.h"
+#include "platform/os/File.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Status.h"
@@ -118,6 +119,23 @@ public:
 
     // Writes what is pending and closes; the first error is returned.
     Status close();
+
+    // ---- Kept open between uses (see KeptTables.h) ----
+    // The data file a path names: ".dbf" added when the name has no extension.
+    static std::string dataFilePath(std::string_view path);
+    // Whether reopen() can ever take this table back: not after a failed
+    // write, not when open exclusively, not with a memo or code page file.
+    bool canBeKept() const;
+    // Writes what is pending and releases every lock; the files stay open.
+    Status release();
+    // Makes a released table stand as a fresh open with `options` would,
+    // the caller having checked that its folder did not change since the
+    // open (so its path names the same file and no code page file appeared
+    // beside it): natural order, deleted records hidden, the open's own
+    // warnings only, on the first record, the count and every record read
+    // from the disk again. NotSupported when it was opened with other
+    // options or records were added, cut or counted since the open.
+    Status reopen(const OpenOptions &options);
 
     // ---- The file ----
     const std::string &path() const;     // as found on disk

@@ -46,12 +46,34 @@ Result<int> TablePool::open(std::string_view nameOrPath, int year)
         }
         return open(std::move(*source), options);
     }
-    auto table = Table::open(location.path, options);
+    std::optional<os::FileStamp> folder;
+    auto table = openFile(location.path, options, folder);
     if (!table) {
         m_lastError = table.status();
         return table.status();
     }
-    return adopt(std::move(*table));
+    const int area = adopt(std::move(*table));
+    if (folder) {
+        m_areas[size_t(area - 1)].keptPath = std::move(location.path);
+        m_areas[size_t(area - 1)].keptFolder = folder;
+    }
+    return area;
+}
+
+// A kept table when one fits; otherwise a fresh open, whose folder is
+// noted first when tables are kept.
+Result<std::unique_ptr<Table>> TablePool::openFile(const std::string &path, const OpenOptions &options,
+                                                   std::optional<os::FileStamp> &folder)
+{
+    if (m_keeping == 0)
+        return Table::open(path, options);
+    os::FileStamp keptFolder;
+    if (std::unique_ptr<Table> kept = m_kept.take(path, options, keptFolder)) {
+        folder = keptFolder;
+        return kept;
+    }
+    folder = KeptTables::folderBeforeOpen(path);
+    return Table::open(path, options);
 }
 
 Result<int> TablePool::open(std::shared_ptr<TableSource> source, const OpenOptions &options)
@@ -102,6 +124,8 @@ int TablePool::adopt(std::unique_ptr<Table> table)
         m_areas.emplace_back();
     Area &area = m_areas[slot];
     area.table = std::move(table);
+    area.keptPath.clear();
+    area.keptFolder.reset();
     area.openedSeq = ++m_seq;
     area.previous = m_current;
     m_current = int(slot) + 1;
@@ -113,8 +137,11 @@ Status TablePool::close(int number)
     if (number < 1 || number > int(m_areas.size()) || !m_areas[size_t(number - 1)].table)
         return Status::ok();
     Area &area = m_areas[size_t(number - 1)];
-    Status s = area.table->close();
+    Status s = area.keptFolder && m_keeping > 0 && !area.source
+                   ? m_kept.keep(std::move(area.keptPath), *area.keptFolder, std::move(area.table))
+                   : area.table->close();
     area.table.reset();
+    area.keptFolder.reset();
     // Saved once the area's locks are gone, so the source can write to every record.
     if (std::shared_ptr<TableSource> source = std::move(area.source))
         if (Status saved = source->save(); s)
@@ -147,6 +174,7 @@ Status TablePool::closeAll()
     }
     m_queries.clear();
     m_current = 0;
+    m_kept.closeAll();
     return first;
 }
 

@@ -4,6 +4,7 @@
 // style functions in Xbase.h work on the current session's pool.
 #pragma once
 
+#include "platform/db/KeptTables.h"
 #include "platform/db/Table.h"
 #include "platform/runtime/Status.h"
 #include "platform/runtime/Value.h"
@@ -94,9 +95,29 @@ public:
     // saves first; the area closes even when that fails.
     Status closeLast();
     Status close(int area);
-    // Closes every area (the query results too). Tables held outside the
-    // pool, such as the single-instance lock, stay open.
+    // Closes every area (the query results too) and every kept table.
+    // Tables held outside the pool, such as the single-instance lock, stay
+    // open.
     Status closeAll();
+
+    // While one lives, an area closed on a table of a file keeps the table
+    // open for the next opening of the same file (see KeptTables.h): for a
+    // walk whose queries open the same few tables once per document. The
+    // kept tables close when the last one ends.
+    class KeepTablesOpen {
+    public:
+        explicit KeepTablesOpen(TablePool &pool) : m_pool(pool) { ++m_pool.m_keeping; }
+        ~KeepTablesOpen()
+        {
+            if (--m_pool.m_keeping == 0)
+                m_pool.m_kept.closeAll();
+        }
+        KeepTablesOpen(const KeepTablesOpen &) = delete;
+        KeepTablesOpen &operator=(const KeepTablesOpen &) = delete;
+
+    private:
+        TablePool &m_pool;
+    };
 
     // The current area number, 0 when none is selected.
     int current() const { return m_current; }
@@ -131,7 +152,13 @@ private:
         std::shared_ptr<TableSource> source;
         long openedSeq = 0;
         int previous = 0; // the area current when this one was opened
+        // Opened from this path while tables were kept open, its folder as
+        // it was then: the table is kept when the area closes.
+        std::string keptPath;
+        std::optional<os::FileStamp> keptFolder;
     };
+    Result<std::unique_ptr<Table>> openFile(const std::string &path, const OpenOptions &options,
+                                            std::optional<os::FileStamp> &folder);
     std::vector<Area> m_areas; // index = area number - 1
     std::vector<QueryResult> m_queries;
     TableResolver m_resolver;
@@ -139,6 +166,8 @@ private:
     int m_current = 0;
     long m_seq = 0;
     Status m_lastError;
+    int m_keeping = 0; // live KeepTablesOpen scopes
+    KeptTables m_kept;
 };
 
 } // namespace zv

@@ -502,9 +502,8 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
         result.values.push_back(std::move(c.value));
     }
     result.candidates = lookUp(t, result);
-    Status s = t.goTop();
-    if (s)
-        s = findMatch(t, result);
+    // The table just opened stands on its first record.
+    Status s = findMatch(t, result);
     if (!s || t.eof()) {
         (void)pool.close(*area);
         pool.select(previous);

@@ -4,8 +4,10 @@
 #include "platform/os/FaultInjection.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -121,14 +123,40 @@ Result<uint64_t> File::size() const
     return static_cast<uint64_t>(st.st_size);
 }
 
+namespace {
+
+FileStamp stampFrom(const struct stat &st)
+{
+    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
+    return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim),
+                     ns(st.st_ctim)};
+}
+
+} // namespace
+
 Result<FileStamp> File::stamp() const
 {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         return failure("stat");
-    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
-    return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim),
-                     ns(st.st_ctim)};
+    return stampFrom(st);
+}
+
+bool FileStamp::settled() const
+{
+    constexpr int64_t kGranularityNs = 2'000'000'000;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + int64_t(now.tv_nsec);
+    return nowNs - std::max(modifiedNs, changedNs) > kGranularityNs;
+}
+
+Result<FileStamp> stampOf(std::string_view path)
+{
+    struct stat st;
+    if (::stat(std::string(path).c_str(), &st) != 0)
+        return errnoStatus(std::string(path), "stat", errno);
+    return stampFrom(st);
 }
 
 Status File::truncate(uint64_t size)

@@ -37,7 +37,15 @@ struct FileStamp {
     int64_t modifiedNs = 0;
     int64_t changedNs = 0;
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    // Whether its times lie further back than their granularity (a clock
+    // tick, two seconds on FAT): a change made now moves them, so an equal
+    // stamp later means no change meanwhile.
+    bool settled() const;
 };
+
+// The stamp of the file or folder at `path` as spelled (links followed);
+// NotFound when there is none.
+Result<FileStamp> stampOf(std::string_view path);
 
 class File {
 public:

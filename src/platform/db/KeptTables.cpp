@@ -1,0 +1,57 @@
+#include "platform/db/KeptTables.h"
+
+#include "platform/os/Path.h"
+
+#include <algorithm>
+
+namespace zv {
+
+std::optional<os::FileStamp> KeptTables::folderBeforeOpen(const std::string &path)
+{
+    auto folder = os::stampOf(os::parentPath(Table::dataFilePath(path)));
+    if (!folder || !folder->settled())
+        return std::nullopt;
+    return *folder;
+}
+
+std::unique_ptr<Table> KeptTables::take(const std::string &path, const OpenOptions &options,
+                                        os::FileStamp &folder)
+{
+    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.path == path; });
+    if (it == m_kept.end())
+        return nullptr;
+    Kept kept = std::move(*it);
+    m_kept.erase(it);
+    auto now = os::stampOf(os::parentPath(Table::dataFilePath(path)));
+    if (now && *now == kept.folder && kept.table->reopen(options)) {
+        folder = kept.folder;
+        return std::move(kept.table);
+    }
+    (void)kept.table->close(); // written and unlocked when it was put aside
+    return nullptr;
+}
+
+Status KeptTables::keep(std::string path, const os::FileStamp &folder, std::unique_ptr<Table> table)
+{
+    if (!table->canBeKept())
+        return table->close();
+    if (Status released = table->release(); !released) {
+        (void)table->close();
+        return released;
+    }
+    if (m_kept.size() >= kMostKept) {
+        (void)m_kept.front().table->close();
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({std::move(path), folder, std::move(table)});
+    return Status::ok();
+}
+
+void KeptTables::closeAll()
+{
+    for (Kept &k : m_kept)
+        (void)k.table->close();
+    m_kept.clear();
+}
+
+} // namespace zv
