@@ -3,6 +3,10 @@
 
 #include "TableFixture.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace zv::test {
 namespace {
 
@@ -158,6 +162,63 @@ TEST_F(RepairTest, PositionsContractorsAndStock)
             "z dokumentów 5.0000"}));
     EXPECT_EQ(column("OBROTYT", "DATA_DOK")[0].asDate(), Date::fromYmd(2025, 3, 9));
     EXPECT_EQ(column("KLIENT", "NAZWA_SKR")[0].asText().substr(0, 4), "ABC ");
+}
+
+// Tables kept open between the walk's queries (once the data root's folders
+// have settled) give the findings and the repairs of fresh opens.
+TEST_F(RepairTest, TablesKeptOpenGiveWhatFreshOpensGive)
+{
+    add("DZIENNIK", {{"NUMER_DOK", Value("FZ/1")}, {"MIES_KS", Value(3)}, {"UID", Value("u1")}});
+    add("WPISY", {{"NUMER_DOK", Value("FV/9")}, {"MIES_KS", Value(0)}, {"UID", Value("u2")}});
+    for (int numer = 1; numer <= 6; ++numer) {
+        const char *symbol = numer % 2 ? "PZ " : "WZ ";
+        header(symbol, numer,
+               {{"STAN", Value(numer <= 2 ? 1 : 0)},
+                {"FAKTURA", Value("FZ/" + std::to_string(numer))},
+                {"CENA_BRT", Value(numer == 3)},
+                {"WARTOSC_F", Value(dec("1"))}});
+        if (numer == 5)
+            continue; // no positions: the user keeps it
+        for (const char *index : {"A", "B"})
+            position(symbol, numer,
+                     {{"DATA_DOK", numer == 4 ? Value(Date()) : Value(Date::fromYmd(2025, 3, 5))},
+                      {"MAGAZYN", Value("M1")},
+                      {"INDEX", Value(index)},
+                      {"ILOSC", Value(dec("2"))},
+                      {"CENA", Value(dec("10"))}});
+    }
+    position("20 ", 7);
+    for (const char *index : {"A", "B"})
+        add("TOWAR", {{"MAGAZYN", Value("M1")},
+                      {"INDEX", Value(index)},
+                      {"TOWAR", Value(true)},
+                      {"STAN", Value(dec(*index == 'A' ? "2" : "7"))}});
+    PULAZBIOROW::zamknijWszystkie();
+    zv::testing::TempFolder copy{"tables-kept"};
+    std::filesystem::copy(tmp.fsPath(), copy.fsPath(), std::filesystem::copy_options::recursive);
+
+    const auto walk = [this] {
+        ui->answers = {2};
+        std::vector<std::string> out = texts(sprawdzBazeDanych());
+        PULAZBIOROW::zamknijWszystkie();
+        for (const char *table : {"WPISY", "DZIENNIK", "OBROTYD", "OBROTYT", "TOWAR"}) {
+            EXPECT_GE(OTWORZZBIOR(table), 0);
+            Table &t = *tablePool().table();
+            std::string rows = table;
+            for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip())
+                for (int f = 0; f < t.fieldCount(); ++f)
+                    rows += "|" + t.getText(f);
+            out.push_back(rows);
+            ZAMKNIJZBIOR();
+        }
+        return out;
+    };
+    const std::vector<std::string> fresh = walk(); // the folders were just made
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    globals().set("KatalogKorzenia", Value(copy.path() + "/"));
+    const std::vector<std::string> kept = walk();
+    EXPECT_EQ(kept, fresh);
+    EXPECT_GE(fresh.size(), 7u) << "the walk finds what the fixture holds";
 }
 
 TEST_F(RepairTest, SummaryWindowListsTheFindings)
