@@ -89,34 +89,18 @@ bool isPlain(const zip_stat_t &st, zip_uint16_t method)
     return hasAll(st, kNeeded) && st.comp_method == method && st.encryption_method == ZIP_EM_NONE;
 }
 
-// Reads one entry to its end through libzip, which checks its CRC (and the
-// AES authentication code); the number of bytes, or why it failed.
-Result<zip_uint64_t> readThroughEntry(Reader &reader, const Entry &entry, const std::string &password)
+// Reads one entry to its end; the number of bytes, or why it failed.
+// Through libzip, which checks the CRC (and the AES authentication code);
+// `raw` for a stored entry without encryption, which holds the file's bytes
+// as they are and whose CRC is computed here.
+Result<zip_uint64_t> readThroughEntry(Reader &reader, const Entry &entry, const std::string &password,
+                                      bool raw)
 {
     unsigned char *buffer = reader.buffer.reserve(kReadSize);
     if (!buffer)
         return Status::ioError("out of memory");
-    ZipEntryHandle file(openZipEntry(reader.za, entry.index, password));
-    if (!file)
-        return Status::corruption(zipError(reader.za));
-    zip_uint64_t total = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer, kReadSize);
-        if (n < 0)
-            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
-        if (n == 0)
-            return total;
-        total += static_cast<zip_uint64_t>(n);
-    }
-}
-
-// A stored entry without encryption holds the file's bytes as they are.
-Result<zip_uint64_t> readThroughStoredEntry(Reader &reader, const Entry &entry)
-{
-    unsigned char *buffer = reader.buffer.reserve(kReadSize);
-    if (!buffer)
-        return Status::ioError("out of memory");
-    ZipEntryHandle file(zip_fopen_index(reader.za, entry.index, ZIP_FL_COMPRESSED));
+    ZipEntryHandle file(raw ? zip_fopen_index(reader.za, entry.index, ZIP_FL_COMPRESSED)
+                            : openZipEntry(reader.za, entry.index, password));
     if (!file)
         return Status::corruption(zipError(reader.za));
     zip_uint64_t total = 0;
@@ -127,10 +111,11 @@ Result<zip_uint64_t> readThroughStoredEntry(Reader &reader, const Entry &entry)
             return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
         if (n == 0)
             break;
-        crc = libdeflate_crc32(crc, buffer, static_cast<std::size_t>(n));
+        if (raw)
+            crc = libdeflate_crc32(crc, buffer, static_cast<std::size_t>(n));
         total += static_cast<zip_uint64_t>(n);
     }
-    if (crc != entry.st.crc)
+    if (raw && crc != entry.st.crc)
         return Status::corruption("CRC error");
     return total;
 }
@@ -174,17 +159,17 @@ Result<zip_uint64_t> checkEntry(Reader &reader, const Entry &entry, const std::s
                                 MemoryBudget &budget)
 {
     if (isPlain(entry.st, ZIP_CM_STORE))
-        return readThroughStoredEntry(reader, entry);
+        return readThroughEntry(reader, entry, password, /*raw=*/true);
     const std::uint64_t needed = entry.st.size + entry.st.comp_size;
     if (!isPlain(entry.st, ZIP_CM_DEFLATE) || needed < entry.st.size || !budget.take(needed))
-        return readThroughEntry(reader, entry, password);
+        return readThroughEntry(reader, entry, password, /*raw=*/false);
     std::optional<Result<zip_uint64_t>> result = inflateWholeEntry(reader, entry);
     if (needed > kKeptBuffer) {
         reader.packed = os::LargeBuffer();
         reader.unpacked = os::LargeBuffer();
     }
     budget.give(needed);
-    return result ? *result : readThroughEntry(reader, entry, password);
+    return result ? *result : readThroughEntry(reader, entry, password, /*raw=*/false);
 }
 
 // Takes entries until none is left. All are checked even after a failure,

@@ -396,20 +396,18 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
     EXPECT_EQ(readFile(archive), before);
 
-    // A write of the new archive that fails (a full disk) is reported.
-    zv::os::failNthOperation(zv::os::FaultPoint::Write, 1);
-    const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
-    zv::os::clearFaults();
-    EXPECT_EQ(failed.files, 0);
-    EXPECT_NE(failed.status.message().find("write"), std::string::npos) << failed.status.toString();
-    EXPECT_EQ(readFile(archive), before);
-    // So is a sync that fails while the new archive is checked.
-    zv::os::failNthOperation(zv::os::FaultPoint::Sync, 1);
-    const ArchiveResult unsynced = zv::packArchive(archive, (dir / "root/*.*").string());
-    zv::os::clearFaults();
-    EXPECT_EQ(unsynced.files, 0);
-    EXPECT_NE(unsynced.status.message().find("sync"), std::string::npos) << unsynced.status.toString();
-    EXPECT_EQ(readFile(archive), before);
+    // A write of the new archive that fails (a full disk) is reported, and
+    // so is its sync, which runs while the new archive is checked.
+    for (const auto &[point, what] :
+         {std::pair{zv::os::FaultPoint::Write, "write"}, std::pair{zv::os::FaultPoint::Sync, "sync"}}) {
+        SCOPED_TRACE(what);
+        zv::os::failNthOperation(point, 1);
+        const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
+        zv::os::clearFaults();
+        EXPECT_EQ(failed.files, 0);
+        EXPECT_NE(failed.status.message().find(what), std::string::npos) << failed.status.toString();
+        EXPECT_EQ(readFile(archive), before);
+    }
 
     // A removed file does not survive in the replaced archive.
     fs::remove(dir / "root" / "Notatki.txt");
