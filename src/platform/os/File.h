@@ -73,10 +73,9 @@ public:
     Status truncate(uint64_t size);
     // Data and metadata on disk.
     Status sync();
-    // Starts writing [offset, offset+n) to the disk without waiting, so that
-    // a later sync() of a file written in large blocks has less left to wait
-    // for. A hint: it never fails (sync() reports what did not reach the disk).
-    void startWriteback(uint64_t offset, size_t n);
+    // Starts putting [offset, offset+n) on disk without waiting for it, so a
+    // later sync() finds less to wait for. Advice only: sync() reports errors.
+    void startWriteback(uint64_t offset, uint64_t n);
     Status close();
 
     // Locks [offset, offset+length); length 0 means to the end of any file
