@@ -276,6 +276,14 @@ TEST(TableFile, PackMovesLiveRecordsAcrossReadBlocks)
 // A record copied as its bytes lands whole, with its deleted flag, under
 // the same rules as any append: counted on disk, locked when shared, and
 // refused when it does not fit or names a block of another memo file.
+// The stored bytes of a record, deleted flag first.
+std::string storedRecord(Table &t, uint32_t recno)
+{
+    auto bytes = t.recordBytes(recno);
+    return bytes ? std::string(reinterpret_cast<const char *>(*bytes), t.header().recordLength)
+                 : std::string();
+}
+
 TEST(TableFile, CopiedRecordsArriveAsTheyWere)
 {
     TestDir dir;
@@ -292,11 +300,7 @@ TEST(TableFile, CopiedRecordsArriveAsTheyWere)
     ASSERT_TRUE(source.append());
     ASSERT_TRUE(source.setMemo(2, "notatka"));
     ASSERT_TRUE(source.flush());
-    auto image = [&](uint32_t recno) {
-        auto bytes = source.recordBytes(recno);
-        return std::string(reinterpret_cast<const char *>(*bytes), source.header().recordLength);
-    };
-    const std::string plain = image(1), withMemo = image(2);
+    const std::string plain = storedRecord(source, 1), withMemo = storedRecord(source, 2);
     ASSERT_TRUE(Table::create(dir / "k", fields));
 
     struct Case {
@@ -361,11 +365,8 @@ TEST(TableFile, BlocksOfCopiedRecordsArriveWholeOrNotAtAll)
     ASSERT_TRUE(source.append());
     ASSERT_TRUE(source.setMemo(1, "notatka"));
     ASSERT_TRUE(source.flush());
-    auto image = [&](uint32_t recno) {
-        auto bytes = source.recordBytes(recno);
-        return std::string(reinterpret_cast<const char *>(*bytes), source.header().recordLength);
-    };
-    const std::string three = image(1) + image(2) + image(3), withMemo = image(4);
+    const std::string three = storedRecord(source, 1) + storedRecord(source, 2) + storedRecord(source, 3);
+    const std::string withMemo = storedRecord(source, 4);
 
     auto created = Table::create(dir / "k", fields);
     ASSERT_TRUE(created);
