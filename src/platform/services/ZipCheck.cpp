@@ -3,9 +3,9 @@
 // are shared among threads, each with its own handle on the archive, the
 // largest first so that no large one is left to finish alone. Entries
 // without encryption are read raw: a stored one has its CRC computed here, a
-// deflated one that fits the memory budget is inflated in one piece by
-// libdeflate (several times faster than a zlib stream); the rest go through
-// libzip's own reading, which checks them itself.
+// deflated one of up to a few MiB is inflated in one piece by libdeflate
+// (several times faster than a zlib stream); the rest go through libzip's
+// own reading, which checks them itself.
 #include "platform/os/LargeBuffer.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipReading.h"
@@ -23,33 +23,16 @@ namespace zv::archive {
 
 namespace {
 
-// What the threads together may hold at once for entries inflated in one
-// piece (packed and unpacked bytes); an entry that would pass it is read as
-// a stream instead.
-constexpr std::uint64_t kInflateBudget = 768ull << 20;
-// Less data than this per thread is checked sooner than another thread starts.
-constexpr std::uint64_t kBytesPerThread = 8ull << 20;
+// A deflated entry whose packed and unpacked bytes together fit this is
+// inflated in one piece, in buffers each thread keeps; a larger one is read
+// as a stream: the fresh memory it would need costs more in page faults on
+// a busy machine than the stream loses to libdeflate.
+constexpr std::uint64_t kWholeLimit = 16u << 20;
+// Less data than this per thread is checked sooner than another thread
+// starts (and finds a processor on a busy machine).
+constexpr std::uint64_t kBytesPerThread = 32ull << 20;
 // What a streamed entry is read in.
 constexpr std::size_t kReadSize = 1u << 20;
-// Buffers grown past this for one entry are given back after it.
-constexpr std::size_t kKeptBuffer = 16u << 20;
-
-class MemoryBudget {
-public:
-    bool take(std::uint64_t bytes)
-    {
-        std::uint64_t left = m_left.load();
-        do {
-            if (bytes > left)
-                return false;
-        } while (!m_left.compare_exchange_weak(left, left - bytes));
-        return true;
-    }
-    void give(std::uint64_t bytes) { m_left += bytes; }
-
-private:
-    std::atomic<std::uint64_t> m_left{kInflateBudget};
-};
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -155,34 +138,29 @@ std::optional<Result<zip_uint64_t>> inflateWholeEntry(Reader &reader, const Entr
     return st.size;
 }
 
-Result<zip_uint64_t> checkEntry(Reader &reader, const Entry &entry, const std::string &password,
-                                MemoryBudget &budget)
+Result<zip_uint64_t> checkEntry(Reader &reader, const Entry &entry, const std::string &password)
 {
     if (isPlain(entry.st, ZIP_CM_STORE))
         return readThroughEntry(reader, entry, password, /*raw=*/true);
     const std::uint64_t needed = entry.st.size + entry.st.comp_size;
-    if (!isPlain(entry.st, ZIP_CM_DEFLATE) || needed < entry.st.size || !budget.take(needed))
-        return readThroughEntry(reader, entry, password, /*raw=*/false);
-    std::optional<Result<zip_uint64_t>> result = inflateWholeEntry(reader, entry);
-    if (needed > kKeptBuffer) {
-        reader.packed = os::LargeBuffer();
-        reader.unpacked = os::LargeBuffer();
+    if (isPlain(entry.st, ZIP_CM_DEFLATE) && needed >= entry.st.size && needed <= kWholeLimit) {
+        if (std::optional<Result<zip_uint64_t>> result = inflateWholeEntry(reader, entry))
+            return *result;
     }
-    budget.give(needed);
-    return result ? *result : readThroughEntry(reader, entry, password, /*raw=*/false);
+    return readThroughEntry(reader, entry, password, /*raw=*/false);
 }
 
 // Takes entries until none is left. All are checked even after a failure,
 // so that the first damaged entry in the archive's order is the one told.
 void checkEntries(Reader &reader, std::vector<Entry *> &queue, std::atomic<std::size_t> &next,
-                  const std::string &password, MemoryBudget &budget)
+                  const std::string &password)
 {
     for (;;) {
         const std::size_t at = next++;
         if (at >= queue.size())
             return;
         Entry &entry = *queue[at];
-        Result<zip_uint64_t> total = checkEntry(reader, entry, password, budget);
+        Result<zip_uint64_t> total = checkEntry(reader, entry, password);
         if (!total)
             entry.verdict = total.status();
         else if (hasAll(entry.st, ZIP_STAT_SIZE) && *total != entry.st.size)
@@ -231,7 +209,6 @@ ArchiveResult verifyZip(const fs::path &archive, const std::string &password, in
     std::stable_sort(queue.begin(), queue.end(),
                      [](const Entry *a, const Entry *b) { return a->st.comp_size > b->st.comp_size; });
     std::atomic<std::size_t> next{0};
-    MemoryBudget budget;
     {
         std::vector<std::jthread> helpers;
         for (int i = 1; i < threadsFor(threads, entries); ++i) {
@@ -242,12 +219,12 @@ ArchiveResult verifyZip(const fs::path &archive, const std::string &password, in
                     return;
                 Reader reader;
                 reader.za = own->get();
-                checkEntries(reader, queue, next, password, budget);
+                checkEntries(reader, queue, next, password);
             });
         }
         Reader reader;
         reader.za = za;
-        checkEntries(reader, queue, next, password, budget);
+        checkEntries(reader, queue, next, password);
     } // joins the helpers
     for (const Entry &entry : entries) {
         if (!entry.verdict.isOk())

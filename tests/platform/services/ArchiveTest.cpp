@@ -335,12 +335,13 @@ TEST(Archive, DamagedEntryReportsAPartlyUnpackedTree)
 }
 
 // The check reads stored entries raw and computes their CRC itself, and
-// inflates deflated ones in one piece: a changed byte, in a stored document
-// or a deflated table, fails it. In the larger archive several threads share
-// the entries; when two are damaged, the first in the archive is told.
+// inflates deflated ones in one piece or, when large, as a stream: a changed
+// byte, in a stored document or a deflated table, fails it. In the larger
+// archive two threads share the entries; when two are damaged, the first in
+// the archive is told.
 TEST(Archive, CheckFindsADamagedByteInStoredAndDeflatedEntries)
 {
-    for (const std::size_t scale : {1, 64}) {
+    for (const std::size_t scale : {1, 170}) {
         SCOPED_TRACE(scale);
         TempDir dir;
         std::string scan(200000 * scale, '\0');
