@@ -152,17 +152,20 @@ TEST(StartE2E, SecondInstanceUnderTheDesktopEndsWithExitCodeOne)
     ASSERT_EQ(prog.run({"-x"}, kNoBackupAtExit).exitCode, 0);
     auto first = InstanceLock::acquire((prog.dataRoot() / "Kontrola.dbf").string());
     ASSERT_TRUE(first) << first.status().toString();
-    // zv on a virtual display; Enter, given to its visible window until it
-    // ends, accepts the message however long a loaded machine takes to show it.
+    // zv on a virtual display of its own (the server picks a free number);
+    // Enter, given to its visible window until it ends, accepts the message
+    // however long a loaded machine takes to show it.
     const std::string run =
+        "Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>display 2>/dev/null & xpid=$!; "
+        "while [ ! -s display ] && kill -0 $xpid 2>/dev/null; do sleep 0.1; done; "
+        "export DISPLAY=:$(cat display); "
         "./zv & pid=$!; while kill -0 $pid 2>/dev/null; do "
         "xdotool search --onlyvisible --name . windowfocus --sync key Return >/dev/null 2>&1; "
-        "sleep 0.5; done; wait $pid";
+        "sleep 0.5; done; wait $pid; rc=$?; kill $xpid; exit $rc";
     auto code = os::launchProgram("env",
                                   {"-u", "QT_QPA_PLATFORM", "-u", "ZV_FRONTEND", "-C", prog.path().string(),
                                    "XDG_CONFIG_HOME=" + (prog.path() / "config").string(),
-                                   "ZV_TODAY=2026-06-15", "timeout", "60", "xvfb-run", "-a", "-s",
-                                   "-screen 0 1600x1000x24", "sh", "-c", run},
+                                   "ZV_TODAY=2026-06-15", "timeout", "300", "sh", "-c", run},
                                   os::LaunchWait::WaitForExit);
     ASSERT_TRUE(code) << code.status().toString();
     EXPECT_EQ(*code, 1);
