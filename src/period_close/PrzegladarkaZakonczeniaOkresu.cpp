@@ -87,7 +87,10 @@ PrzegladarkaZakonczeniaOkresu::PrzegladarkaZakonczeniaOkresu(Widget *parent, Poi
     addColumn([](const Value &row) { return obrazekZaznaczenia(row, kDoOpisu, kOpis); }, 5,
               "Kwota\r\ndo opisu");
     addColumn([](const Value &row) { return at(row, kTermin); }, 10, "Termin", "D");
-    addColumn([](const Value &row) { return Value(niepuste(at(row, kPlik)) ? "[plik]" : ""); }, 2, "");
+    // The file's picture is shown as a word, and the column is as wide as the word.
+    const std::string filePicture = "[plik]";
+    addColumn([filePicture](const Value &row) { return Value(niepuste(at(row, kPlik)) ? filePicture : ""); },
+              static_cast<int>(filePicture.size()), "");
     colorBlock = [this](int row) { return kolorWiersza(row); };
     itemSelected = [this] { otworzPlik(); };
     przeskaluj();

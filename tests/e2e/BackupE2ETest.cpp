@@ -97,6 +97,36 @@ TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
     }
 }
 
+// Esc cancels the backup and restore windows as their "Anuluj" does: the run
+// goes on to its end and nothing is packed or unpacked.
+TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> tokens;
+        bool yearFolder;
+        std::string script;
+        int exitCode;
+    } cases[] = {
+        {"backup", {"-x"}, true, "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress Esc\n", 0},
+        {"restore",
+         {},
+         false,
+         "window \"Pierwszy start\"\npress \"   Mam archiwum\"\nwindow \"Przywracanie kopii "
+         "bezpieczeństwa\"\npress Esc\nanswer no\n",
+         1},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder prog(std::string("esc-") + c.name);
+        if (c.yearFolder)
+            fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "Kopie")) << c.name << "\n" << r.transcriptText();
+        EXPECT_FALSE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa")) << c.name << "\n" << r.transcriptText();
+    }
+}
+
 // A backup made from the exit question is the last archive the next exit
 // names.
 TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)

@@ -221,6 +221,10 @@ TEST_F(PrzegladarkaTest, SelectingTheFileColumnOpensTheFile)
     lista->colPos = 7;
     lista->itemSelected();
     EXPECT_EQ(ui->documents, std::vector<std::string>{"/tmp/out/a.pdf"});
+    // What the file column shows fits it whole.
+    const std::string shown = lista->rowTexts(1).at(6);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_GE(lista->columnWidths().at(6), static_cast<int>(shown.size()));
 }
 
 } // namespace

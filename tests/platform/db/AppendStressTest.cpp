@@ -121,8 +121,22 @@ int writer(const std::string &path, int k, int appends, bool memo)
     return (*a)->close() ? 0 : 13;
 }
 
+// A reader takes no lock, and the kernel copies a read and a write of the
+// same page cache bytes side by side: a record being saved may be seen with
+// part of its new bytes over the blanks it was appended with. Each byte is
+// still the blank or the writer's byte for that place, never another's.
+bool blankOrPartlyWritten(const std::string &key)
+{
+    for (size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (c != ' ' && (i == 0 ? c != 'p' : c != '-' && (c < '0' || c > '9')))
+            return false;
+    }
+    return true;
+}
+
 // Opens the table again and again while the writers work; every record it
-// sees is blank (just appended) or one of the writers'.
+// sees is blank (just appended) or one of the writers', whole or in part.
 int reader(const std::string &path, int stop)
 {
     ::fcntl(stop, F_SETFL, O_NONBLOCK);
@@ -142,8 +156,10 @@ int reader(const std::string &path, int stop)
                 return 21;
             }
             std::string key = (*t)->getText(0);
-            if (key.find_first_not_of(' ') != std::string::npos && key[0] != 'p')
+            if (!blankOrPartlyWritten(key)) {
+                std::fprintf(stderr, "reader saw [%s]\n", key.c_str());
                 return 22;
+            }
         }
         ++rounds;
     }

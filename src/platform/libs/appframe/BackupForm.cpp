@@ -45,6 +45,8 @@ BackupForm buildBackupForm(Window &window, const std::string &description, const
         action();
     };
     auto *stop = make<PrzyciskZIkona>(area, Point{370, 10}, Size{100, 25}, "Anuluj", 24);
+    // The window is no dialog (the main window stays usable), yet Esc leaves it as a dialog's would.
+    stop->ustawSkrotKlawiszowy(keys::kEscape);
     stop->activate = [cancel = std::move(cancel)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         cancel();
     };

@@ -30,6 +30,16 @@ QString defaultSuffix(const std::vector<std::string> &filters)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// The folder a dialog opens in for a proposed path whose folders may not
+// exist yet (a first backup's "Kopie"): the nearest one that does.
+QString nearestExistingFolder(const QString &folder)
+{
+    QFileInfo info(folder);
+    while (!info.isDir() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
 } // namespace
 
 std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner)
@@ -71,9 +81,9 @@ std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner
         // with its name filled in.
         QFileInfo info(proposed);
         if (request.kind == PathRequest::Kind::Folder || info.isDir()) {
-            dialog.setDirectory(proposed);
+            dialog.setDirectory(nearestExistingFolder(proposed));
         } else {
-            dialog.setDirectory(info.absolutePath());
+            dialog.setDirectory(nearestExistingFolder(info.absolutePath()));
             dialog.selectFile(info.fileName());
         }
     }

@@ -198,6 +198,29 @@ TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
     }
 }
 
+// A proposed file whose folder does not exist yet opens the nearest folder
+// that does, its name filled in (not the folder zv runs in).
+TEST_F(QtTest, AChooserOpensTheNearestFolderThatExists)
+{
+    TempFolder folder;
+    PathRequest request;
+    request.kind = PathRequest::Kind::SaveFile;
+    request.title = "Zapisz";
+    request.proposed = folder.path() + "/Kopie/Rok/Nowa.zip";
+    request.filters = {"Kopie bezpieczeństwa (*.zip)"};
+    QString shownFolder, shownName;
+    whenModalShows([&](QWidget &modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        shownName = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(qt->choosePath(request), std::nullopt);
+    EXPECT_EQ(shownFolder.toStdString(), folder.path());
+    EXPECT_EQ(shownName, "Nowa.zip");
+}
+
 // A dialog that names no owner, and the toolkit's file dialog, stand over
 // the window the user opened them from.
 TEST_F(QtTest, DialogsStandOverTheWindowTheyWereOpenedFrom)
