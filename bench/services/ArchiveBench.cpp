@@ -8,7 +8,10 @@
 // The data is generated once under $TMPDIR/zv-bench-data and
 // $TMPDIR/zv-bench-documents.
 //
-// Usage: bench_services [--one-cpu] [--rounds=N] [--documents-mb=N]
+// Usage: bench_services [--one-cpu] [--rounds=N] [--documents-mb=N] [--ours-only]
+//                       [--documents-only]
+// ("--ours-only" leaves the peers out, for a profile of our own work;
+// "--documents-only" the data root).
 #include "platform/services/Archive.h"
 #include "platform/services/ArchiveProcess.h"
 
@@ -89,6 +92,8 @@ const fs::path &dataRoot()
 }
 
 bool gOneCpu = false;
+bool gOursOnly = false;
+bool gDocumentsOnly = false;
 int gRounds = 3;
 std::uint64_t gDocumentsMb = 256;
 
@@ -187,6 +192,11 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
     zv::bench::Rounds rounds(title + (gOneCpu ? ", one CPU" : ", all CPUs"),
                              "floor: read() of every file, bytes summed", [&] { readTree(files); });
     rounds.add(kOurs, [&] { packOurs(root, ours, count); });
+    if (gOursOnly) {
+        rounds.run(gRounds);
+        fs::remove(ours);
+        return;
+    }
     rounds.add("zip -r (level 6)", [&] {
         fs::remove(info);
         runPeer({"/usr/bin/zip", "-q", "-r", info.string(), "."}, root);
@@ -229,12 +239,17 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--one-cpu") == 0)
             gOneCpu = true;
+        else if (std::strcmp(argv[i], "--ours-only") == 0)
+            gOursOnly = true;
+        else if (std::strcmp(argv[i], "--documents-only") == 0)
+            gDocumentsOnly = true;
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--documents-mb=", 15) == 0)
             gDocumentsMb = std::max<std::uint64_t>(4, std::strtoull(argv[i] + 15, nullptr, 10));
     }
-    packRounds("Company data root (225 MB of tables)", dataRoot(), false);
+    if (!gDocumentsOnly)
+        packRounds("Company data root (225 MB of tables)", dataRoot(), false);
     packRounds("Compressed documents (" + std::to_string(gDocumentsMb) + " MB of .pdf)", documentsRoot(),
                true);
     return 0;

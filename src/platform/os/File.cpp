@@ -153,6 +153,11 @@ Status File::sync()
     return ::fsync(m_fd) == 0 ? Status::ok() : failure("sync");
 }
 
+void File::startWriteback(uint64_t offset, uint64_t n)
+{
+    (void)::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+
 Status File::close()
 {
     if (m_fd < 0)

@@ -73,6 +73,9 @@ public:
     Status truncate(uint64_t size);
     // Data and metadata on disk.
     Status sync();
+    // Starts putting [offset, offset+n) on disk without waiting for it, so a
+    // later sync() finds less to wait for. Advice only: sync() reports errors.
+    void startWriteback(uint64_t offset, uint64_t n);
     Status close();
 
     // Locks [offset, offset+length); length 0 means to the end of any file

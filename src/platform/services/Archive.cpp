@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -352,6 +353,20 @@ int packingProcess(const std::string &name)
     return std::atoi(number.substr(0, dash).c_str());
 }
 
+// See verifyArchive; `threads` read a ZIP's entries at once (0: one per
+// processor).
+ArchiveResult checkArchive(const fs::path &archivePath, const std::string &password, int expectedFiles,
+                           int threads)
+{
+    ArchiveResult result = archiveFormatOf(archivePath) == ArchiveFormat::Zip
+                               ? archive::verifyZip(archivePath, password, threads)
+                               : archive::verifySevenZip(archivePath, password);
+    if (result.isComplete() && expectedFiles >= 0 && result.files != expectedFiles)
+        result.status = Status::corruption(archivePath.string() + ": holds " + std::to_string(result.files) +
+                                           " files, " + std::to_string(expectedFiles) + " expected");
+    return result;
+}
+
 } // namespace
 
 bool isUnfinishedArchiveName(const std::string &name)
@@ -454,15 +469,16 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
         }
     }
     if (packed.isComplete()) {
-        ArchiveResult proof = verifyArchive(part, options.password, files);
+        // The sync waits on the disk, the check on the processors: they run
+        // at once, and the archive takes its place only when both succeeded.
+        std::future<Status> synced = std::async(std::launch::async, [&part] { return syncFile(part); });
+        ArchiveResult proof = checkArchive(part, options.password, files, options.threads);
+        Status durable = synced.get();
         if (!proof.isComplete())
             packed = {0, Status::corruption(archive.string() +
                                             ": the new archive failed its check: " + proof.status.message())};
-    }
-    if (packed.isComplete()) {
-        Status synced = syncFile(part);
-        if (!synced.isOk())
-            packed = {0, synced};
+        else if (!durable.isOk())
+            packed = {0, durable};
     }
     if (packed.isComplete()) {
         Status renamed = os::renamePath(part.string(), archive.string());
@@ -484,13 +500,7 @@ ArchiveResult unpackArchive(const fs::path &archivePath, const fs::path &folder,
 
 ArchiveResult verifyArchive(const fs::path &archivePath, const std::string &password, int expectedFiles)
 {
-    ArchiveResult result = archiveFormatOf(archivePath) == ArchiveFormat::Zip
-                               ? archive::verifyZip(archivePath, password)
-                               : archive::verifySevenZip(archivePath, password);
-    if (result.isComplete() && expectedFiles >= 0 && result.files != expectedFiles)
-        result.status = Status::corruption(archivePath.string() + ": holds " + std::to_string(result.files) +
-                                           " files, " + std::to_string(expectedFiles) + " expected");
-    return result;
+    return checkArchive(archivePath, password, expectedFiles, /*threads=*/0);
 }
 
 ArchiveResult countArchiveFiles(const fs::path &archivePath)

@@ -82,7 +82,8 @@ private:
 ArchiveResult packZip(const std::filesystem::path &archive, const std::vector<Item> &items,
                       const PackOptions &options);
 ArchiveResult unpackZip(const std::filesystem::path &archive, Target &target, const std::string &password);
-ArchiveResult verifyZip(const std::filesystem::path &archive, const std::string &password);
+// `threads` read entries at once (0: one per processor).
+ArchiveResult verifyZip(const std::filesystem::path &archive, const std::string &password, int threads = 0);
 ArchiveResult countZip(const std::filesystem::path &archive);
 
 ArchiveResult packSevenZip(const std::filesystem::path &archive, const std::vector<Item> &items,

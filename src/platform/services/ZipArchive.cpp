@@ -8,10 +8,10 @@
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
 #include "platform/services/ZipOutputFile.h"
+#include "platform/services/ZipReading.h"
 
 #include <cctype>
 #include <cstring>
-#include <libdeflate.h>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -20,18 +20,7 @@ namespace fs = std::filesystem;
 
 namespace zv::archive {
 
-namespace {
-
-struct ZipCloser {
-    void operator()(zip_t *za) const { zip_discard(za); }
-};
-using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
-
-struct ZipFileCloser {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
-};
-
-Result<ZipHandle> openForReading(const fs::path &archive, bool checkConsistency)
+Result<ZipHandle> openZipForReading(const fs::path &archive, bool checkConsistency)
 {
     int error = 0;
     zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY | (checkConsistency ? ZIP_CHECKCONS : 0), &error);
@@ -47,9 +36,7 @@ Result<ZipHandle> openForReading(const fs::path &archive, bool checkConsistency)
     return ZipHandle(za);
 }
 
-// Names are UTF-8 in our archives and in most others; archives made on a
-// Polish Windows without the UTF-8 flag hold them in the OEM code page 852.
-std::string entryName(zip_t *za, zip_uint64_t index)
+std::string zipEntryName(zip_t *za, zip_uint64_t index)
 {
     const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
     if (!raw)
@@ -57,22 +44,12 @@ std::string entryName(zip_t *za, zip_uint64_t index)
     return text::isUtf8(raw) ? std::string(raw) : decode(raw, CodePage::Cp852);
 }
 
-bool isFolderName(const std::string &name)
+bool isZipFolderName(const std::string &name)
 {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
-bool isLink(zip_t *za, zip_uint64_t index)
-{
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
-        return false;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
-}
-
-// Opens one entry for reading, with the password when it is encrypted.
-zip_file_t *openEntry(zip_t *za, zip_uint64_t index, const std::string &password)
+zip_file_t *openZipEntry(zip_t *za, zip_uint64_t index, const std::string &password)
 {
     return password.empty() ? zip_fopen_index(za, index, 0)
                             : zip_fopen_index_encrypted(za, index, 0, password.c_str());
@@ -81,6 +58,17 @@ zip_file_t *openEntry(zip_t *za, zip_uint64_t index, const std::string &password
 std::string zipError(zip_t *za)
 {
     return zip_strerror(za);
+}
+
+namespace {
+
+bool isLink(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
 // A libzip source that reads one file's compressed (or stored) bytes from
@@ -227,7 +215,7 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
 
 ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::string &password)
 {
-    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/false);
+    Result<ZipHandle> opened = openZipForReading(archive, /*checkConsistency=*/false);
     if (!opened)
         return {0, opened.status()};
     zip_t *za = opened->get();
@@ -235,7 +223,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
     // Every name and size is checked before anything is written.
     std::vector<EntryInfo> listed;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const std::string name = entryName(za, static_cast<zip_uint64_t>(i));
+        const std::string name = zipEntryName(za, static_cast<zip_uint64_t>(i));
         if (!isSafeEntryName(name))
             return {0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name +
                                                "\" would land outside the target folder")};
@@ -246,15 +234,15 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return {0, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
-        listed.push_back({name, isFolderName(name), st.size});
+        listed.push_back({name, isZipFolderName(name), st.size});
     }
     if (Status s = checkBeforeUnpacking(archive, listed, target.folder()); !s.isOk())
         return {0, s};
     ArchiveResult result;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const std::string name = entryName(za, index);
-        if (isFolderName(name)) {
+        const std::string name = zipEntryName(za, index);
+        if (isZipFolderName(name)) {
             if (Status s = target.makeFolder(name); !s.isOk()) {
                 result.status = s;
                 return result;
@@ -264,7 +252,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         zip_stat_t st;
         zip_stat_init(&st);
         zip_stat_index(za, index, 0, &st);
-        std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
+        ZipEntryHandle file(openZipEntry(za, index, password));
         if (!file) {
             result.status = Status::ioError(archive.string() + ": " + name + ": " + zipError(za));
             return result;
@@ -284,99 +272,15 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
     return result;
 }
 
-namespace {
-
-// Reads one entry to its end, which checks its CRC (and the AES
-// authentication code); the number of bytes, or why it failed.
-Result<zip_uint64_t> readThroughEntry(zip_t *za, zip_uint64_t index, const std::string &password,
-                                      std::vector<char> &buffer)
-{
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(openEntry(za, index, password));
-    if (!file)
-        return Status::corruption(zipError(za));
-    zip_uint64_t total = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (n < 0)
-            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
-        if (n == 0)
-            return total;
-        total += static_cast<zip_uint64_t>(n);
-    }
-}
-
-// A stored entry without encryption holds the file's bytes as they are:
-// they are read raw and their CRC computed here, many times faster than
-// through the library's own reading.
-Result<zip_uint64_t> readThroughStoredEntry(zip_t *za, zip_uint64_t index, const zip_stat_t &st,
-                                            std::vector<char> &buffer)
-{
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(za, index, ZIP_FL_COMPRESSED));
-    if (!file)
-        return Status::corruption(zipError(za));
-    zip_uint64_t total = 0;
-    std::uint32_t crc = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (n < 0)
-            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
-        if (n == 0)
-            break;
-        crc = libdeflate_crc32(crc, buffer.data(), static_cast<std::size_t>(n));
-        total += static_cast<zip_uint64_t>(n);
-    }
-    if (crc != st.crc)
-        return Status::corruption("CRC error");
-    return total;
-}
-
-bool isPlainStored(const zip_stat_t &st)
-{
-    constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
-    return (st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_STORE &&
-           st.encryption_method == ZIP_EM_NONE;
-}
-
-} // namespace
-
-ArchiveResult verifyZip(const fs::path &archive, const std::string &password)
-{
-    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/true);
-    if (!opened)
-        return {0, opened.status()};
-    zip_t *za = opened->get();
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    ArchiveResult result;
-    std::vector<char> buffer(1 << 20);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const std::string name = entryName(za, index);
-        if (isFolderName(name))
-            continue;
-        zip_stat_t st;
-        if (zip_stat_index(za, index, 0, &st) != 0)
-            return {result.files, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
-        Result<zip_uint64_t> total = isPlainStored(st) ? readThroughStoredEntry(za, index, st, buffer)
-                                                       : readThroughEntry(za, index, password, buffer);
-        if (!total)
-            return {result.files,
-                    Status::corruption(archive.string() + ": " + name + ": " + total.status().message())};
-        if ((st.valid & ZIP_STAT_SIZE) && *total != st.size)
-            return {result.files, Status::corruption(archive.string() + ": " + name + ": size differs")};
-        ++result.files;
-    }
-    return result;
-}
-
 ArchiveResult countZip(const fs::path &archive)
 {
-    Result<ZipHandle> opened = openForReading(archive, /*checkConsistency=*/false);
+    Result<ZipHandle> opened = openZipForReading(archive, /*checkConsistency=*/false);
     if (!opened)
         return {0, opened.status()};
     ArchiveResult result;
     const zip_int64_t count = zip_get_num_entries(opened->get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        if (!isFolderName(entryName(opened->get(), static_cast<zip_uint64_t>(i))))
+        if (!isZipFolderName(zipEntryName(opened->get(), static_cast<zip_uint64_t>(i))))
             ++result.files;
     }
     return result;

@@ -105,6 +105,7 @@ zip_int64_t ZipOutputFile::write(const unsigned char *data, std::size_t len)
     if (len >= kBlockSize && m_block.empty()) {
         if (Status s = m_file.writeAt(m_position, data, len); !s.isOk())
             return fail(ZIP_ER_WRITE, s);
+        m_file.startWriteback(m_position, len);
     } else {
         const std::size_t at = static_cast<std::size_t>(m_position - m_blockStart);
         if (at + len > m_block.size())
@@ -139,11 +140,15 @@ bool ZipOutputFile::flush()
     if (m_block.empty())
         return true;
     Status s = m_file.writeAt(m_blockStart, m_block.data(), m_block.size());
-    m_block.clear();
     if (!s.isOk()) {
+        m_block.clear();
         fail(ZIP_ER_WRITE, s);
         return false;
     }
+    // The disk works while the next blocks are made: the sync before the
+    // archive replaces an older one waits for less.
+    m_file.startWriteback(m_blockStart, m_block.size());
+    m_block.clear();
     return true;
 }
 

@@ -334,30 +334,52 @@ TEST(Archive, DamagedEntryReportsAPartlyUnpackedTree)
     EXPECT_FALSE(fs::exists(dir / "out" / "b.txt"));
 }
 
-// The check reads stored entries raw and computes their CRC itself: a
-// changed byte, in a stored document or a deflated table, fails it.
+// The check reads stored entries raw and computes their CRC itself, and
+// inflates deflated ones in one piece or, when large, as a stream: a changed
+// byte, in a stored document or a deflated table, fails it. In the larger
+// archive two threads share the entries; when two are damaged, the first in
+// the archive is told.
 TEST(Archive, CheckFindsADamagedByteInStoredAndDeflatedEntries)
 {
-    TempDir dir;
-    std::string scan(200000, '\0');
-    std::uint32_t seed = 3;
-    for (char &c : scan)
-        c = char((seed = seed * 1664525u + 1013904223u) >> 24);
-    writeFile(dir / "root" / "skan.pdf", scan);
-    writeFile(dir / "root" / "TABELA.DBF", std::string(100000, 'x') + scan.substr(0, 5000));
-    const fs::path archive = dir / "a.zip";
-    ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 2);
-    ASSERT_TRUE(zv::verifyArchive(archive, "", 2).isComplete());
-    const std::string whole = readFile(archive);
-    for (const char *name : {"skan.pdf", "TABELA.DBF"}) {
-        SCOPED_TRACE(name);
-        std::string bytes = whole;
-        const std::size_t at = bytes.find(name) + std::strlen(name) + 1000;
-        bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
-        writeFile(archive, bytes);
-        const ArchiveResult checked = zv::verifyArchive(archive);
+    for (const std::size_t scale : {1, 170}) {
+        SCOPED_TRACE(scale);
+        TempDir dir;
+        std::string scan(200000 * scale, '\0');
+        std::uint32_t seed = 3;
+        for (char &c : scan)
+            c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+        // Records that differ (in a run of one letter a damaged match
+        // distance may still copy the same letters: nothing to find).
+        std::string records;
+        while (records.size() < 100000 * scale)
+            records += "Rekord " + std::to_string((seed = seed * 1664525u + 1013904223u) >> 20) + " Nowak\n";
+        writeFile(dir / "root" / "skan.pdf", scan);
+        writeFile(dir / "root" / "TABELA.DBF", records + scan.substr(0, 5000));
+        writeFile(dir / "root" / "ZAKUPY.DBF", scan.substr(0, 3000) + records.substr(0, 50000 * scale));
+        const fs::path archive = dir / "a.zip";
+        ASSERT_EQ(zv::ZIP(archive.string(), (dir / "root/*.*").string()), 3);
+        ASSERT_TRUE(zv::verifyArchive(archive, "", 3).isComplete());
+        const std::string whole = readFile(archive);
+        const auto damaged = [&](std::vector<std::string> names) {
+            std::string bytes = whole;
+            for (const std::string &name : names) {
+                const std::size_t at = bytes.find(name) + name.size() + 1000;
+                bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+            }
+            writeFile(archive, bytes);
+            return zv::verifyArchive(archive);
+        };
+        for (const char *name : {"skan.pdf", "TABELA.DBF", "ZAKUPY.DBF"}) {
+            SCOPED_TRACE(name);
+            const ArchiveResult checked = damaged({name});
+            EXPECT_FALSE(checked.isComplete());
+            EXPECT_NE(checked.status.message().find(name), std::string::npos) << checked.status.toString();
+        }
+        const ArchiveResult checked = damaged({"ZAKUPY.DBF", "TABELA.DBF"});
         EXPECT_FALSE(checked.isComplete());
-        EXPECT_NE(checked.status.message().find(name), std::string::npos) << checked.status.toString();
+        EXPECT_EQ(checked.files, 0);
+        EXPECT_NE(checked.status.message().find("TABELA.DBF"), std::string::npos)
+            << checked.status.toString();
     }
 }
 
@@ -375,13 +397,18 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
     EXPECT_EQ(zv::ZIP(archive.string(), (dir / "empty/*.*").string()), 0);
     EXPECT_EQ(readFile(archive), before);
 
-    // A write of the new archive that fails (a full disk) is reported.
-    zv::os::failNthOperation(zv::os::FaultPoint::Write, 1);
-    const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
-    zv::os::clearFaults();
-    EXPECT_EQ(failed.files, 0);
-    EXPECT_NE(failed.status.message().find("write"), std::string::npos) << failed.status.toString();
-    EXPECT_EQ(readFile(archive), before);
+    // A write of the new archive that fails (a full disk) is reported, and
+    // so is its sync, which runs while the new archive is checked.
+    for (const auto &[point, what] :
+         {std::pair{zv::os::FaultPoint::Write, "write"}, std::pair{zv::os::FaultPoint::Sync, "sync"}}) {
+        SCOPED_TRACE(what);
+        zv::os::failNthOperation(point, 1);
+        const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
+        zv::os::clearFaults();
+        EXPECT_EQ(failed.files, 0);
+        EXPECT_NE(failed.status.message().find(what), std::string::npos) << failed.status.toString();
+        EXPECT_EQ(readFile(archive), before);
+    }
 
     // A removed file does not survive in the replaced archive.
     fs::remove(dir / "root" / "Notatki.txt");
