@@ -270,6 +270,8 @@ constexpr bool hasValue(NumericState state)
 {
     return state == NumericState::Blank || state == NumericState::Value;
 }
+// hasValue(readNumeric(...)), without making the value: for checking many.
+bool holdsNumberOrBlanks(const uint8_t *slot, int length, int decimals);
 
 // "YYYYMMDD" of a real day, each field in range; anything else is no date
 // (year 0).
