@@ -8,7 +8,8 @@
 // on the full table. The table file stays in the page cache.
 //
 // Usage: bench_db [--records=N] [--rounds=N] [--only=scan|create|index|append]
-//                 [google benchmark flags]
+//                 [--no-peers] [google benchmark flags]
+// --no-peers leaves the other readers out (to profile our own scan alone).
 #include "platform/db/Table.h"
 #include "platform/os/File.h"
 
@@ -39,6 +40,7 @@ using namespace zv::bench;
 uint32_t gRecords = 1000000;
 int gRounds = 5;
 std::string gOnly; // one part: scan, create, index or append
+bool gPeers = true;
 std::string gFolder;
 std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
@@ -201,6 +203,10 @@ void scanRounds()
     scans.add("scan, every field, 852 -> UTF-8", [&] { benchmark::DoNotOptimize(scanAllFields(*table)); });
     scans.add("scan, two fields (a number and a date)",
               [&] { benchmark::DoNotOptimize(scanTwoFields(*table)); });
+    if (!gPeers) {
+        scans.run(gRounds);
+        return;
+    }
 #ifdef ZV_HAVE_SHAPELIB
     scans.add("shapelib, every field as text", [] { benchmark::DoNotOptimize(shapelibScan()); });
 #endif
@@ -363,6 +369,8 @@ int main(int argc, char **argv)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--only=", 7) == 0)
             gOnly = argv[i] + 7;
+        else if (std::strcmp(argv[i], "--no-peers") == 0)
+            gPeers = false;
     char tmpl[] = "/tmp/zvbench-XXXXXX";
     gFolder = ::mkdtemp(tmpl);
     gPath = gFolder + "/dokument.dbf";

@@ -1,5 +1,7 @@
 #include "platform/db/DbfFormat.h"
 
+#include "platform/db/FieldSlot.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -762,34 +764,9 @@ int leadingBlanks(const uint8_t *s, int length)
     return i;
 }
 
-// The form our own writes leave: right-aligned, an optional minus, the
-// digits and exactly the field's decimals after the point; at most 18
-// digits. False for anything else (which the general reader takes).
-bool readPlainNumeric(const uint8_t *s, int from, int length, int decimals, Decimal &value)
-{
-    const bool negative = s[from] == '-';
-    const int first = from + int(negative);
-    const int point = decimals > 0 ? length - decimals - 1 : length;
-    if (first >= point || point - first + decimals > 18 || (decimals > 0 && s[point] != '.'))
-        return false;
-    uint64_t units = 0; // wraps harmlessly on a bad digit, which is refused
-    unsigned bad = 0;
-    const auto add = [&](uint8_t c) {
-        const unsigned d = unsigned(c) - '0';
-        bad |= unsigned(d > 9);
-        units = units * 10 + d;
-    };
-    for (int i = first; i < point; ++i)
-        add(s[i]);
-    for (int i = point + 1; i < length; ++i)
-        add(s[i]);
-    if (bad)
-        return false;
-    value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
-    return true;
-}
-
-// readPlainNumeric's test alone, without making the value.
+// The form our own writes leave, as readPlainNumber() takes it and longer:
+// right-aligned, an optional minus, the digits and exactly the field's
+// decimals after the point; at most 18 digits.
 bool isPlainNumeric(const uint8_t *s, int from, int length, int decimals)
 {
     const int first = from + int(s[from] == '-');
@@ -823,9 +800,9 @@ bool holdsNumberOrBlanks(const uint8_t *s, int length, int decimals)
 
 NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &value)
 {
-    int i = leadingBlanks(s, length);
-    if (i < length && readPlainNumeric(s, i, length, decimals, value))
+    if (readPlainNumber(s, length, decimals, value))
         return NumericState::Value;
+    int i = leadingBlanks(s, length);
     // Some writers pad with NULs instead of blanks.
     while (i < length && s[i] == 0)
         ++i;
@@ -882,23 +859,6 @@ NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &va
     if (value.scale() < decimals)
         value = value.rounded(decimals);
     return NumericState::Value;
-}
-
-Date3 parseDate(const uint8_t *s)
-{
-    // All eight bytes digits: the high nibbles 3 and the low ones below 10
-    // (adding 6 to a low nibble of 10 or more carries into the high one).
-    uint64_t word;
-    std::memcpy(&word, s, 8);
-    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-    if ((word & kHighNibbles) != kThrees || ((word + 0x0606060606060606ull) & kHighNibbles) != kThrees)
-        return {};
-    const auto digit = [s](int i) { return s[i] - '0'; };
-    Date3 d{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
-            digit(6) * 10 + digit(7)};
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year == 0)
-        return {};
-    return d;
 }
 
 void formatDate(Date3 d, uint8_t *slot)

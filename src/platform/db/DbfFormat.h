@@ -112,6 +112,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -272,7 +273,25 @@ constexpr bool hasValue(NumericState state)
 // hasValue(readNumeric(...)), without making the value: for checking many.
 bool holdsNumberOrBlanks(const uint8_t *slot, int length, int decimals);
 
-Date3 parseDate(const uint8_t *slot);
+// "YYYYMMDD" of a real day, each field in range; anything else is no date
+// (year 0).
+inline Date3 parseDate(const uint8_t *s)
+{
+    // All eight bytes digits: the high nibbles 3 and the low ones below 10
+    // (adding 6 to a low nibble of 10 or more carries into the high one).
+    uint64_t word;
+    std::memcpy(&word, s, 8);
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    if ((word & kHighNibbles) != kThrees || ((word + 0x0606060606060606ull) & kHighNibbles) != kThrees)
+        return {};
+    const auto digit = [s](int i) { return s[i] - '0'; };
+    Date3 d{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
+            digit(6) * 10 + digit(7)};
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year == 0)
+        return {};
+    return d;
+}
+
 void formatDate(Date3 date, uint8_t *slot);
 
 int32_t getInt32(const uint8_t *p);

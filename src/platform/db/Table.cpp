@@ -103,11 +103,6 @@ struct Table::Impl {
     os::File file;
     MemoFile memo;
     std::string memoPath;
-    // Read window: records [windowFirst, windowFirst + windowCount).
-    std::vector<uint8_t> window;
-    uint32_t windowFirst = 0;
-    uint32_t windowCount = 0;
-    uint64_t windowGeneration = 0;
     // Changed records inside the window not yet written (exclusive or
     // file-locked tables only): [dirtyFrom, dirtyTo], 0 when none.
     uint32_t dirtyFrom = 0;
@@ -265,6 +260,7 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     if (!header)
         return header.status();
     m_header = std::move(*header);
+    noteSlots();
     if (!unknownPage.empty() && m_header.readOnlyReason.empty())
         m_header.readOnlyReason = "its code page file names \"" + unknownPage +
                                   "\", a code page this program does not know (its text is shown as " +
@@ -291,6 +287,7 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     }
 
     m_shared = SharedFileState::forPath(m_impl->file.path());
+    m_writeGeneration = &m_shared->writeGeneration;
     // Whatever another process wrote since we last knew the file makes the
     // cached keys stale (checked before an exclusive lock skips the check).
     uint8_t prefix[8];
@@ -572,9 +569,9 @@ Status Table::refresh()
     bool changed = false;
     if (Status s = readHeaderFromDisk(&changed); !s)
         return s;
-    if (m_impl->windowGeneration != m_shared->writeGeneration || changed) {
+    if (m_window.generation != m_shared->writeGeneration || changed) {
         if (m_impl->dirtyFrom == 0) {
-            m_impl->windowCount = 0;
+            m_window.count = 0;
         }
     }
     return Status::ok();
@@ -652,10 +649,10 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         return Status::invalidArgument(fileName() + ": no record " + std::to_string(recno));
     if (recno > m_header.recordCount)
         return im.pending.data() + size_t(recno - m_header.recordCount - 1) * m_header.recordLength;
-    if (im.windowGeneration != m_shared->writeGeneration && im.dirtyFrom == 0)
-        im.windowCount = 0;
-    if (im.windowCount && recno >= im.windowFirst && recno < im.windowFirst + im.windowCount)
-        return im.window.data() + size_t(recno - im.windowFirst) * m_header.recordLength;
+    if (m_window.generation != m_shared->writeGeneration && im.dirtyFrom == 0)
+        m_window.count = 0;
+    if (m_window.count && recno >= m_window.first && recno < m_window.first + m_window.count)
+        return m_window.bytes.data() + size_t(recno - m_window.first) * m_header.recordLength;
     if (im.dirtyFrom != 0) {
         if (Status s = flushAppends(); !s)
             return s;
@@ -663,8 +660,8 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
     // Walking on from the window reads a large block; a jump (goTo, seek,
     // the top of a table just opened) reads a small one, so that opening a
     // table to look one record up costs no more than that record's page.
-    bool forward = im.windowCount && recno == im.windowFirst + im.windowCount;
-    bool backward = im.windowCount && recno + 1 == im.windowFirst;
+    bool forward = m_window.count && recno == m_window.first + m_window.count;
+    bool backward = m_window.count && recno + 1 == m_window.first;
     size_t bytes = forward || backward ? kWindowBytes : kJumpBytes;
     uint32_t per = std::max<uint32_t>(1, uint32_t(bytes / m_header.recordLength));
     uint32_t first = recno;
@@ -676,19 +673,19 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         std::memcpy(m_record.data(), m_current, m_header.recordLength);
         m_current = m_record.data();
     }
-    im.window.resize(size_t(count) * m_header.recordLength);
-    auto got = im.file.readAt(m_header.recordOffset(first), im.window.data(), im.window.size());
+    m_window.bytes.resize(size_t(count) * m_header.recordLength);
+    auto got = im.file.readAt(m_header.recordOffset(first), m_window.bytes.data(), m_window.bytes.size());
     if (!got)
         return got.status();
-    if (*got != im.window.size()) {
-        im.windowCount = 0;
+    if (*got != m_window.bytes.size()) {
+        m_window.count = 0;
         return Status::corruption(fileName() + ": file ends inside record " +
                                   std::to_string(first + uint32_t(*got / m_header.recordLength)));
     }
-    im.windowFirst = first;
-    im.windowCount = count;
-    im.windowGeneration = m_shared->writeGeneration;
-    return im.window.data() + size_t(recno - first) * m_header.recordLength;
+    m_window.first = first;
+    m_window.count = count;
+    m_window.generation = m_shared->writeGeneration;
+    return m_window.bytes.data() + size_t(recno - first) * m_header.recordLength;
 }
 
 Status Table::loadCurrent(uint32_t recno, bool fromDisk)
@@ -704,7 +701,7 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
     m_eof = false;
     m_recno = recno;
     if (fromDisk && recno <= m_header.recordCount && m_impl->dirtyFrom == 0) {
-        m_impl->windowCount = 0;
+        m_window.count = 0;
         std::vector<uint8_t> fresh(m_header.recordLength);
         auto got = m_impl->file.readAt(m_header.recordOffset(recno), fresh.data(), fresh.size());
         if (!got)
@@ -724,7 +721,7 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
 
 bool Table::inWindow(const uint8_t *bytes) const
 {
-    const std::vector<uint8_t> &window = m_impl->window;
+    const std::vector<uint8_t> &window = m_window.bytes;
     return !window.empty() && bytes >= window.data() && bytes < window.data() + window.size();
 }
 
@@ -760,20 +757,20 @@ Status Table::storeCurrent()
     if (m_recno > m_header.recordCount) {
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
                     len);
-    } else if (canWrite() && im.windowCount && m_recno >= im.windowFirst &&
-               m_recno < im.windowFirst + im.windowCount) {
+    } else if (canWrite() && m_window.count && m_recno >= m_window.first &&
+               m_recno < m_window.first + m_window.count) {
         // Exclusive: keep it in the window and write the changed span later.
-        std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
+        std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
         im.dirtyFrom = im.dirtyFrom ? std::min(im.dirtyFrom, m_recno) : m_recno;
         im.dirtyTo = std::max(im.dirtyTo, m_recno);
     } else {
         if (Status s = im.file.writeAt(m_header.recordOffset(m_recno), m_record.data(), len); !s)
             return fail(s);
-        if (im.windowCount && m_recno >= im.windowFirst && m_recno < im.windowFirst + im.windowCount)
-            std::memcpy(im.window.data() + size_t(m_recno - im.windowFirst) * len, m_record.data(), len);
+        if (m_window.count && m_recno >= m_window.first && m_recno < m_window.first + m_window.count)
+            std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     }
     return Status::ok();
 }
@@ -786,7 +783,7 @@ Status Table::flushAppends()
     if (im.dirtyFrom != 0) {
         uint32_t from = im.dirtyFrom, to = im.dirtyTo;
         im.dirtyFrom = im.dirtyTo = 0;
-        const uint8_t *src = im.window.data() + size_t(from - im.windowFirst) * len;
+        const uint8_t *src = m_window.bytes.data() + size_t(from - m_window.first) * len;
         if (Status s = im.file.writeAt(m_header.recordOffset(from), src, size_t(to - from + 1) * len); !s)
             return fail(s);
         wrote = true;
@@ -815,12 +812,12 @@ Status Table::flushAppends()
         im.pendingCount = 0;
         im.pending.clear();
         wrote = false;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     }
     if (wrote) {
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     }
     return Status::ok();
 }
@@ -884,7 +881,7 @@ Status Table::pack()
                 return fail(s);
             writeAt += out.size();
             out.clear();
-            im.windowCount = 0; // the window may hold bytes we just moved
+            m_window.count = 0; // the window may hold bytes we just moved
         }
     }
     out.push_back(dbf::kEndOfFile);
@@ -896,9 +893,9 @@ Status Table::pack()
     if (Status s = im.file.truncate(m_header.dataEnd() + 1); !s)
         return fail(s);
     m_tail = {};
-    im.windowCount = 0;
+    m_window.count = 0;
     m_shared->dropIndexes();
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+    noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     return goTop();
 }
 
@@ -967,7 +964,7 @@ Status Table::goBottom()
     return Status::ok();
 }
 
-Status Table::skip(long n)
+Status Table::skipSteps(long n)
 {
     if (n > 0)
         return skipForward(n);
@@ -1331,9 +1328,24 @@ std::optional<Decimal> Table::number(int field) const
     }
 }
 
-Decimal Table::getNumber(int field) const
+void Table::noteSlots()
 {
-    // The common case straight, the rest (and the warnings) through number().
+    m_slots.clear();
+    const bool plain = m_header.nullFlagsLength == 0; // no field may hold null
+    for (size_t i = 0; i < m_header.fields.size(); ++i) {
+        const FieldDef &f = m_header.fields[i];
+        FastRead fast = FastRead::None;
+        if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float))
+            fast = FastRead::Number;
+        else if (plain && f.type == FieldType::Date)
+            fast = FastRead::Date;
+        m_slots.push_back({m_header.offsets[i], uint16_t(f.length), uint8_t(f.decimals), fast});
+    }
+}
+
+Decimal Table::readNumber(int field) const
+{
+    // Other forms straight, the rest (and the warnings) through number().
     const FieldDef &f = m_header.fields[size_t(field)];
     Decimal value;
     if (!(f.type == FieldType::Numeric || f.type == FieldType::Float) || m_header.nullFlagsLength != 0 ||
@@ -1346,11 +1358,6 @@ Decimal Table::getNumber(int field) const
 Decimal Table::numberOrZero(int field) const
 {
     return number(field).value_or(Decimal());
-}
-
-Date Table::getDate(int field) const
-{
-    return getDateTime(field).date;
 }
 
 DateTime Table::getDateTime(int field) const
@@ -1374,12 +1381,6 @@ DateTime Table::getDateTime(int field) const
     if (!d.year)
         return {};
     return {Date::fromYmd(d.year, d.month, d.day), ms};
-}
-
-bool Table::getLogical(int field) const
-{
-    uint8_t c = m_current[m_header.offsets[size_t(field)]];
-    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
 Result<std::string> Table::getMemo(int field) const
@@ -1613,7 +1614,7 @@ Status Table::append(std::chrono::milliseconds wait)
         return unlocked;
     m_tail = {};
     m_shared->update(recno, m_blank.data());
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+    noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     m_recno = recno;
     m_record = m_blank;
     m_current = m_record.data();
@@ -1700,7 +1701,7 @@ Status Table::appendRecords(std::string_view records)
     m_tail = {};
     for (uint32_t i = 0; i < count; ++i)
         m_shared->update(first + i, bytes + size_t(i) * len);
-    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+    noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     showRecord(m_header.recordCount, bytes + size_t(count - 1) * len);
     m_bof = false;
     return Status::ok();
@@ -1733,9 +1734,9 @@ Result<TailRepair> Table::repairTail()
     if (done.changed()) {
         if (Status s = sync(); !s)
             return s;
-        im.windowCount = 0;
+        m_window.count = 0;
         m_shared->dropIndexes();
-        noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
         m_warnings.clear();
         auto now = im.file.size();
         if (!now)
@@ -1834,7 +1835,7 @@ Status Table::lockFile(std::chrono::milliseconds wait)
     if (Status s = refresh(); !s)
         return s;
     m_fileLocked = true;
-    m_impl->windowCount = 0;
+    m_window.count = 0;
     if (!m_eof)
         return loadCurrent(m_recno, /*fromDisk=*/true);
     return Status::ok();

@@ -37,6 +37,7 @@
 
 #include "platform/db/DbfFormat.h"
 #include "platform/db/FieldDef.h"
+#include "platform/db/FieldSlot.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
@@ -169,7 +170,23 @@ public:
     bool showDeleted() const { return m_showDeleted; }
     Status goTop();
     Status goBottom();
-    Status skip(long n = 1);
+    Status skip(long n = 1)
+    {
+        // A walk's common step, without a call: the next record in natural
+        // order is live and lies in the read window, which is still valid.
+        if (n == 1 && m_order == 0 && !m_dirty && !m_eof && m_recno >= m_window.first &&
+            m_recno - m_window.first + 1 < m_window.count && m_window.generation == *m_writeGeneration &&
+            m_current == m_window.bytes.data() + size_t(m_recno - m_window.first) * m_header.recordLength) {
+            const uint8_t *next = m_current + m_header.recordLength;
+            if (m_showDeleted || next[0] != dbf::kDeletedFlag) {
+                m_current = next;
+                ++m_recno;
+                m_bof = false;
+                return Status::ok();
+            }
+        }
+        return skipSteps(n);
+    }
     // Any record, deleted or not; a number past the end lands on the phantom.
     Status goTo(uint32_t recno);
     uint32_t recno() const { return m_recno; }
@@ -203,13 +220,32 @@ public:
     void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
     // N F I Y B: with at least the field's decimals; 0 where the field holds
     // no value (see number()).
-    Decimal getNumber(int field) const;
+    Decimal getNumber(int field) const
+    {
+        const Slot &slot = m_slots[size_t(field)];
+        Decimal value;
+        if (slot.fast == FastRead::Number &&
+            dbf::readPlainNumber(m_current + slot.offset, slot.length, slot.decimals, value))
+            return value;
+        return readNumber(field);
+    }
     // The number, or nothing (and a warning) when the field holds asterisks,
     // junk or a null.
     std::optional<Decimal> number(int field) const;
-    Date getDate(int field) const;         // D T
+    Date getDate(int field) const // D T
+    {
+        const Slot &slot = m_slots[size_t(field)];
+        if (slot.fast != FastRead::Date)
+            return getDateTime(field).date;
+        const dbf::Date3 d = dbf::parseDate(m_current + slot.offset);
+        return d.year ? Date::fromYmd(d.year, d.month, d.day) : Date();
+    }
     DateTime getDateTime(int field) const; // T with its time; D at midnight
-    bool getLogical(int field) const;      // L
+    bool getLogical(int field) const       // L
+    {
+        const uint8_t c = m_current[m_slots[size_t(field)].offset];
+        return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+    }
     // Memo fields: the text, without the end marks and with the soft line
     // breaks of DOS editors (0x8D 0x0A) taken out; binary memos byte for byte.
     Result<std::string> getMemo(int field) const;
@@ -318,6 +354,8 @@ private:
     Status readOnlyError() const;
     Status beginWholeFileWrite(const char *what);
     Decimal numberOrZero(int field) const;
+    Decimal readNumber(int field) const; // getNumber() past its inline path
+    void noteSlots();
     Status checkWritable(int field);
     Status fail(Status s);
     // The header's first bytes; drops the cached keys when the file is not
@@ -325,6 +363,7 @@ private:
     Status readSignature(uint8_t (&prefix)[8], bool *changed);
     Status readHeaderFromDisk(bool *changed);
     bool visible() const;
+    Status skipSteps(long n);
     Status skipForward(long n);
     Status skipBackward(long n);
     Status seekKey(const std::string &keyBytes, SeekMode mode, bool *found);
@@ -338,6 +377,25 @@ private:
     std::unique_ptr<Impl> m_impl;
     dbf::Header m_header;
     std::shared_ptr<SharedFileState> m_shared;
+    // Each field's place in the record, and which inline read it takes
+    // (FieldSlot.h): a number or date field of a table without null flags.
+    enum class FastRead : uint8_t { None, Number, Date };
+    struct Slot {
+        uint32_t offset;
+        uint16_t length;
+        uint8_t decimals;
+        FastRead fast;
+    };
+    std::vector<Slot> m_slots;
+    const uint64_t *m_writeGeneration = nullptr; // m_shared's, for the inline skip()
+    // Records [first, first + count) as read in one block; stale once the
+    // file's write generation moved on (unless our changes wait in it).
+    struct ReadWindow {
+        std::vector<uint8_t> bytes;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        uint64_t generation = 0;
+    } m_window;
     // The current record's bytes: in the read window while it is only read
     // (recordBytes() copies them into m_record before it reads another
     // window), in m_record once changed or read from elsewhere, m_blank for

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace zv {
 
@@ -269,56 +272,104 @@ const PageTables &tables(CodePage page)
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Length of `s` without its trailing blanks, eight bytes at a time.
-std::size_t withoutTrailingBlanks(const unsigned char *s, std::size_t n)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    for (std::uint64_t word; n >= 8; n -= 8) {
-        std::memcpy(&word, s + n - 8, 8);
-        if (word != kBlanks)
-            break;
-    }
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-// Writes the UTF-8 of byte `b` at `dst` and returns the end. Three bytes are
+// Writes the UTF-8 of byte `b` at `dst` and returns the end. Four bytes are
 // always stored: the caller leaves room for them.
 inline char *putDecoded(const PageTables &t, unsigned char b, char *dst)
 {
     const std::uint32_t packed = t.decoded[b];
-    dst[0] = char(packed >> 8);
-    dst[1] = char(packed >> 16);
-    dst[2] = char(packed >> 24);
+    const std::uint32_t bytes = packed >> 8;
+    std::memcpy(dst, &bytes, 4);
     return dst + (packed & 0xFF);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+__extension__ typedef unsigned __int128 Lanes; // byte i of a block in bits 8i..8i+7
+
+// `count` (1..15) bytes of `s`, the lanes after them zero; no byte after
+// them is read.
+inline Lanes loadShort(const unsigned char *s, std::size_t count)
+{
+    std::uint64_t low = 0, high = 0;
+    if (count >= 8) {
+        std::memcpy(&low, s, 8);
+        if (count > 8) {
+            std::memcpy(&high, s + count - 8, 8);
+            high >>= 8 * (16 - count);
+        }
+    } else if (count >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + count - 4, 4);
+        low = head | std::uint64_t(tail) << 8 * (count - 4);
+    } else {
+        low = s[0] | std::uint64_t(s[count / 2]) << 8 * (count / 2) |
+              std::uint64_t(s[count - 1]) << 8 * (count - 1);
+    }
+    return Lanes(high) << 64 | low;
+}
+
+// Decodes the first `count` (1..16) bytes of `s`, whose high bits are
+// `high`. The ASCII between the other bytes moves sixteen bytes at a time
+// (`ascii(from)`: the block's bytes from `from` on), so a block costs a
+// few steps per byte that needs the table, whatever the ASCII around it.
+template <typename Ascii>
+inline char *decodeBlock(const PageTables &t, const unsigned char *s, unsigned high, std::size_t count,
+                         char *dst, Ascii ascii)
+{
+    std::size_t from = 0;
+    for (; high != 0; high &= high - 1) {
+        const std::size_t at = std::size_t(std::countr_zero(high));
+        ascii(from, dst);
+        dst = putDecoded(t, s[at], dst + (at - from));
+        from = at + 1;
+    }
+    if (from < count)
+        ascii(from, dst);
+    return dst + (count - from);
+}
+#endif
+
 // Decodes `length` bytes of `s` into `dst` (room for three bytes out per
-// byte in, plus eight) and returns the end. ASCII is copied a word at a
-// time up to the next byte that needs the table.
+// byte in, plus sixteen) and returns the end. Blocks are read straight from
+// `s` while 32 bytes are left, the rest as numbers, so that no byte after
+// `s + length` is read.
 char *decodeChunk(const PageTables &t, const unsigned char *s, std::size_t length, char *dst)
 {
+#if defined(__SSE2__) && defined(__x86_64__)
     std::size_t i = 0;
-    while (i + 8 <= length) {
-        std::uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        std::memcpy(dst, &word, 8);
-        const std::uint64_t high = word & kHighBits;
+    for (; i + 32 <= length; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const unsigned high = unsigned(_mm_movemask_epi8(block));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), block);
         if (high == 0) {
-            dst += 8;
-            i += 8;
+            dst += 16;
             continue;
         }
-        const std::size_t ascii =
-            std::size_t(std::endian::native == std::endian::little ? std::countr_zero(high)
-                                                                   : std::countl_zero(high)) /
-            8;
-        dst = putDecoded(t, s[i + ascii], dst + ascii);
-        i += ascii + 1;
+        const unsigned char *b = s + i;
+        dst = decodeBlock(t, b, high, 16, dst, [b](std::size_t from, char *to) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + from)));
+        });
     }
-    for (; i < length; ++i)
+    for (; i < length; i += 16) {
+        const std::size_t count = std::min<std::size_t>(16, length - i);
+        const Lanes lanes = count == 16 ? [&] {
+            Lanes v;
+            std::memcpy(&v, s + i, 16);
+            return v;
+        }()
+                                        : loadShort(s + i, count);
+        const unsigned high = unsigned(_mm_movemask_epi8(
+            _mm_set_epi64x(std::int64_t(std::uint64_t(lanes >> 64)), std::int64_t(std::uint64_t(lanes)))));
+        dst = decodeBlock(t, s + i, high, count, dst, [lanes](std::size_t from, char *to) {
+            const Lanes rest = lanes >> (8 * from);
+            std::memcpy(to, &rest, 16);
+        });
+    }
+#else
+    for (std::size_t i = 0; i < length; ++i)
         dst = putDecoded(t, s[i], dst);
+#endif
     return dst;
 }
 
@@ -392,25 +443,12 @@ void decodeAppend(std::string_view bytes, CodePage page, std::string &out)
         return;
     }
     const PageTables &t = tables(page);
-    // Table text is padded with blanks: they are copied, not decoded. The
-    // rest is decoded in one pass into a buffer on the stack, ASCII eight
-    // bytes at a time.
-    const std::size_t content = withoutTrailingBlanks(s, n);
     constexpr std::size_t kChunk = 256;
-    char buffer[kChunk * 3 + 8]; // three bytes out for each byte in, and room for a word
-    for (std::size_t from = 0; from < content || from == 0; from += kChunk) {
-        const std::size_t length = std::min(kChunk, content - from);
-        char *dst = decodeChunk(t, s + from, length, buffer);
-        std::size_t used = std::size_t(dst - buffer);
-        if (from + length == content && n - content <= sizeof buffer - used) {
-            // The last chunk takes the blanks along: one append.
-            std::memset(dst, ' ', n - content);
-            out.append(buffer, used + n - content);
-            return;
-        }
-        out.append(buffer, used);
+    char buffer[kChunk * 3 + 16]; // three bytes out for each byte in, and room for a block
+    for (std::size_t from = 0; from < n; from += kChunk) {
+        const std::size_t length = std::min(kChunk, n - from);
+        out.append(buffer, std::size_t(decodeChunk(t, s + from, length, buffer) - buffer));
     }
-    out.append(n - content, ' ');
 }
 
 std::string decode(std::string_view bytes, CodePage page)

@@ -4,18 +4,8 @@ namespace zv {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back
+// The proleptic Gregorian date of a day counted from 1970-01-01
 // (H. Hinnant's civil calendar algorithms).
-constexpr long daysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 void civilFromDays(long z, int &y, int &m, int &d)
 {
     z += 719468;
@@ -29,9 +19,11 @@ void civilFromDays(long z, int &y, int &m, int &d)
     y = int(yoe + era * 400 + (m <= 2));
 }
 
-// Serial 1 is 01.01.0001.
-constexpr long kBias = -daysFromCivil(1, 1, 1) + 1;
-constexpr long kLastSerial = daysFromCivil(9999, 12, 31) + kBias;
+// Serial 1 is 01.01.0001; serials less kBias count from 1970-01-01.
+static_assert(Date::serialOf(1, 1, 1) == 1 && Date::serialOf(1, 3, 1) == 60 &&
+              Date::serialOf(5, 1, 1) == 1462);
+constexpr long kBias = Date::serialOf(1970, 1, 1);
+constexpr long kLastSerial = Date::serialOf(9999, 12, 31);
 
 bool allDigits(std::string_view s)
 {
@@ -75,13 +67,6 @@ int Date::daysInMonth(int year, int month)
 bool Date::isValid(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && day >= 1 && day <= daysInMonth(year, month);
-}
-
-Date Date::fromYmd(int year, int month, int day)
-{
-    if (!isValid(year, month, day))
-        return Date();
-    return Date(daysFromCivil(year, month, day) + kBias);
 }
 
 Date Date::fromSerial(long serial)

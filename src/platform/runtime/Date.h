@@ -15,7 +15,14 @@ class Date {
 public:
     constexpr Date() = default; // the empty date
     // The date, or the empty date when y/m/d is no real day.
-    static Date fromYmd(int year, int month, int day);
+    static Date fromYmd(int year, int month, int day)
+    {
+        // Days 1..28 are in every month: only a month's end asks the calendar.
+        if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+            (day > 28 && day > daysInMonth(year, month)))
+            return Date();
+        return Date(serialOf(year, month, day));
+    }
     static bool isValid(int year, int month, int day);
     static bool isLeapYear(int year);
     static int daysInMonth(int year, int month); // 0 for a month outside 1..12
@@ -29,6 +36,17 @@ public:
     // separators only, is the empty date; anything else that is no date is
     // InvalidArgument.
     static Result<Date> parse(std::string_view text, char separator = '.');
+
+    // Days since 31.12.0000 of a real day of the years 1..9999 (H. Hinnant's
+    // civil calendar, its 400-year eras counted from the year 0).
+    static constexpr long serialOf(int year, int month, int day)
+    {
+        const unsigned y = unsigned(year) - (month <= 2);
+        const unsigned era = y / 400, yoe = y - era * 400;
+        const unsigned doy = (153 * unsigned(month > 2 ? month - 3 : month + 9) + 2) / 5 + unsigned(day) - 1;
+        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return long(era) * 146097 + long(doe) - 305;
+    }
 
     bool isEmpty() const { return m_serial == 0; }
     int year() const; // 0 for the empty date, as month() and day()
@@ -62,6 +80,7 @@ public:
 
 private:
     explicit constexpr Date(long serial) : m_serial(serial) {}
+
     static Date fromSerial(long serial);
 
     long m_serial = 0; // days since 31.12.0000; 0 is the empty date

@@ -64,13 +64,11 @@ Decimal Decimal::make(Units units, int scale)
     return Decimal(units, scale);
 }
 
-Decimal Decimal::fromUnits(long long units, int scale)
+Decimal Decimal::fromUnitsRescaled(long long units, int scale)
 {
     if (scale < 0)
         return make(scaleUp(units, -scale), 0);
-    if (scale > kMaxScale)
-        return make(roundDown(units, scale - kMaxScale), kMaxScale);
-    return Decimal(Units(units), scale);
+    return make(roundDown(units, scale - kMaxScale), kMaxScale);
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text)

@@ -24,7 +24,11 @@ public:
     // A whole number, scale 0.
     constexpr Decimal(long long value) : m_units(value) {}
     // units / 10^scale, for example fromUnits(1234, 2) is 12.34.
-    static Decimal fromUnits(long long units, int scale);
+    static Decimal fromUnits(long long units, int scale)
+    {
+        return scale >= 0 && scale <= kMaxScale ? Decimal(Units(units), scale)
+                                                : fromUnitsRescaled(units, scale);
+    }
     // "12.50", "-3", " 7.1 " (surrounding blanks allowed); the scale is the
     // number of digits written after the point. Nothing for any other text.
     static std::optional<Decimal> parse(std::string_view text);
@@ -75,6 +79,7 @@ private:
     __extension__ typedef __int128 Units;
     Decimal(Units units, int scale) : m_units(units), m_scale(scale) {}
     static Decimal make(Units units, int scale); // checks the range
+    static Decimal fromUnitsRescaled(long long units, int scale);
     static int compare(const Decimal &a, const Decimal &b);
 
     Units m_units = 0; // value * 10^m_scale

@@ -1,7 +1,12 @@
+#include "platform/db/FieldSlot.h"
 #include "platform/db/DbfFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace zv::dbf {
@@ -51,6 +56,74 @@ TEST(FieldSlot, NumbersReadAsTheyAreStored)
         if (c.value) {
             EXPECT_EQ(value.toString(), c.value) << "'" << c.slot << "'";
         }
+    }
+}
+
+// Every width a number field has, every count of decimals, values of every
+// length and sign: what our writes leave reads back as written, from a
+// block of exactly the slot's size (a read past it is caught by the address
+// sanitizer).
+TEST(FieldSlot, WrittenNumbersOfEveryWidthReadBack)
+{
+    std::mt19937_64 random(20);
+    for (int length = 1; length <= 20; ++length)
+        for (int decimals = 0; decimals <= std::min(length - 2, 6) || decimals == 0; ++decimals)
+            for (int round = 0; round < 200; ++round) {
+                const int digits = int(random() % uint64_t(std::clamp(length - 1, 1, 18))) + 1;
+                int64_t mantissa = int64_t(random() % 1000000000000000000ull);
+                for (int d = digits; d < 18; ++d)
+                    mantissa /= 10;
+                if (round % 3 == 0)
+                    mantissa = -mantissa;
+                const auto slot = std::make_unique<uint8_t[]>(size_t(length));
+                if (!formatNumeric({mantissa, decimals}, slot.get(), length, decimals))
+                    continue;
+                const std::string text(reinterpret_cast<const char *>(slot.get()), size_t(length));
+                const std::string expected = Decimal::fromUnits(mantissa, decimals).toString();
+                Decimal value(99);
+                ASSERT_EQ(int(readNumeric(slot.get(), length, decimals, value)), int(NumericState::Value))
+                    << text;
+                EXPECT_EQ(value.toString(), expected) << "'" << text << "'";
+                if (length >= 4 && length <= 16) {
+                    Decimal fast(99);
+                    ASSERT_TRUE(readPlainNumber(slot.get(), length, decimals, fast)) << "'" << text << "'";
+                    EXPECT_EQ(fast.toString(), expected) << "'" << text << "'";
+                }
+            }
+}
+
+// The inline reader takes only the form our writes leave; anything else is
+// for the general reader.
+TEST(FieldSlot, InlineNumberReaderLeavesOtherFormsAlone)
+{
+    struct Case {
+        const char *slot;
+        int decimals;
+    } cases[] = {
+        {"    12.5", 2},
+        {"   12.50 ", 2},
+        {"12.50   ", 2},
+        {"  +12.50", 2},
+        {"  - 12.50", 2},
+        {"  --1.50", 2},
+        {"    .500", 3},
+        {"   1 .50", 2},
+        {"   12,50", 2},
+        {" 1 2", 0},
+        {"-  1", 0},
+        {"    ", 0},
+        {"   -", 0},
+        {"****", 0},
+        {"1.5E+02   ", 2},
+        {"  12.5x", 2},
+        {"12345678901234567", 0},
+    };
+    for (const Case &c : cases) {
+        const size_t length = std::strlen(c.slot);
+        const auto slot = std::make_unique<uint8_t[]>(length);
+        std::memcpy(slot.get(), c.slot, length);
+        Decimal value(99);
+        EXPECT_FALSE(readPlainNumber(slot.get(), int(length), c.decimals, value)) << "'" << c.slot << "'";
     }
 }
 

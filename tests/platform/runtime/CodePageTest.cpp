@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -95,7 +96,8 @@ TEST(CodePage, TextOfAnyLengthDecodesByteByByte)
         std::string single[256];
         for (int b = 0; b < 256; ++b)
             single[b] = zv::decode(std::string(1, char(b)), page);
-        for (std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 40, 255, 256, 257, 300, 700, 780, 1000, 2000}) {
+        for (std::size_t length : {0,  1,  2,  3,  4,   5,   7,   8,   9,   15,  16,   17,
+                                   31, 32, 33, 40, 255, 256, 257, 300, 700, 780, 1000, 2000}) {
             for (std::size_t blanks : {std::size_t(0), std::size_t(1), std::size_t(9), length / 2, length}) {
                 if (blanks > length)
                     continue;
@@ -106,8 +108,12 @@ TEST(CodePage, TextOfAnyLengthDecodesByteByByte)
                 std::string expected = "kept ";
                 for (char c : bytes)
                     expected += single[static_cast<unsigned char>(c)];
+                // From a block of exactly that size: a read past it is caught
+                // by the address sanitizer.
+                const auto exact = std::make_unique<char[]>(length);
+                std::copy(bytes.begin(), bytes.end(), exact.get());
                 std::string out = "kept ";
-                zv::decodeAppend(bytes, page, out);
+                zv::decodeAppend(std::string_view(exact.get(), length), page, out);
                 ASSERT_EQ(out, expected) << int(page) << " length " << length << " blanks " << blanks;
             }
         }

@@ -34,6 +34,30 @@ TEST(Date, ValidDaysOnly)
     }
 }
 
+// Every day of the years 1..9999 follows the one before it and reads back
+// as the day it was made from.
+TEST(Date, EveryDayFollowsTheOneBefore)
+{
+    Date before = Date::fromYmd(1, 1, 1).addDays(-1);
+    EXPECT_TRUE(before.isEmpty());
+    before = Date::fromYmd(1, 1, 1);
+    for (int y = 1; y <= 9999; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= Date::daysInMonth(y, m); ++d) {
+                const Date day = Date::fromYmd(y, m, d);
+                if (y == 1 && m == 1 && d == 1)
+                    continue;
+                ASSERT_EQ(day.daysSince(before), 1) << y << "-" << m << "-" << d;
+                ASSERT_EQ(day.addDays(-1), before) << y << "-" << m << "-" << d;
+                if (d == 1 || d >= 28) {
+                    ASSERT_TRUE(day.year() == y && day.month() == m && day.day() == d)
+                        << y << "-" << m << "-" << d;
+                }
+                before = day;
+            }
+    EXPECT_TRUE(before.addDays(1).isEmpty());
+}
+
 TEST(Date, DayArithmeticCrossesMonthsAndYears)
 {
     struct Case {

@@ -1,0 +1,105 @@
+// The fast reads of a field slot in the form our own writes leave, inline
+// for scans that read every record: a number right-aligned with exactly the
+// field's decimals. Anything else is not read here (false): the general
+// readers of DbfFormat.h take it, with its warnings.
+#pragma once
+
+#include "platform/runtime/Decimal.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace zv::dbf {
+
+namespace slot_detail {
+
+template <typename T>
+inline uint64_t load(const uint8_t *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The value of eight digit values (0..9, one a byte, the first the most
+// significant) in a few multiplications.
+inline uint64_t eightDigits(uint64_t v)
+{
+    v = v * 10 + (v >> 8);
+    return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+} // namespace slot_detail
+
+// "    -1234.50" in a slot of 4..16 bytes with `decimals` decimals: blanks,
+// an optional minus, at least one digit, and the point and exactly
+// `decimals` digits when there are decimals. Reads only the slot's bytes.
+inline bool readPlainNumber(const uint8_t *s, int length, int decimals, Decimal &value)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    using namespace slot_detail;
+    if (length < 4 || length > 16 || decimals < 0 || decimals > length - 2 + (decimals == 0))
+        return false;
+    // The slot's head and tail as two words (overlapping when shorter than
+    // 16 bytes): lanes 0..k-1 hold s[0..k), lanes 8..8+k-1 hold s[length-k..length).
+    const int k = length >= 8 ? 8 : 4;
+    const uint64_t head = k == 8 ? load<uint64_t>(s) : load<uint32_t>(s);
+    const uint64_t tail = k == 8 ? load<uint64_t>(s + length - 8) : load<uint32_t>(s + length - 4);
+    const __m128i v = _mm_set_epi64x(int64_t(tail), int64_t(head));
+    const __m128i digitValues = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const __m128i isBlank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    // Lane masks -> one bit per byte of the slot.
+    const unsigned laneBits = (1u << k) - 1, shift = unsigned(length - k);
+    const auto positions = [&](unsigned lanes) {
+        return (lanes & laneBits) | ((lanes >> 8 & laneBits) << shift);
+    };
+    const unsigned digits = positions(unsigned(_mm_movemask_epi8(isDigit)));
+    const unsigned blanks = positions(unsigned(_mm_movemask_epi8(isBlank)));
+
+    const int point = decimals > 0 ? length - decimals - 1 : length;
+    const unsigned all = (1u << length) - 1, whole = (1u << point) - 1;
+    if (decimals > 0 && (s[point] != '.' || (digits & all & ~(whole << 1 | 1)) != (all & ~(whole << 1 | 1))))
+        return false;
+    // The whole part's digits: one run that ends at the point.
+    const unsigned run = digits & whole;
+    if (run == 0 || run + (run & -run) != whole + 1)
+        return false;
+    const int first = std::countr_zero(run);
+    const unsigned before = (1u << first) - 1;
+    bool negative = false;
+    if ((blanks & before) != before) {
+        if (s[first - 1] != '-' || (blanks & before >> 1) != before >> 1)
+            return false;
+        negative = true;
+    }
+
+    // The digit values in one 128-bit number, lane i for s[i] (0 for
+    // blanks, minus and point); the point's lane taken out; then moved up so
+    // that the last digit is in lane 15.
+    const __m128i kept = _mm_and_si128(digitValues, isDigit);
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(kept));
+    const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+    __extension__ typedef unsigned __int128 Lanes;
+    Lanes lanes = Lanes(low) | Lanes(high) << (8 * shift);
+    if (decimals > 0) {
+        const Lanes below = (Lanes(1) << (8 * point)) - 1;
+        lanes = (lanes & below) << 8 | (lanes & ~below);
+    }
+    lanes <<= 8 * (16 - length);
+    const uint64_t units = eightDigits(uint64_t(lanes)) * 100000000ull + eightDigits(uint64_t(lanes >> 64));
+    value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
+    return true;
+#else
+    (void)s, (void)length, (void)decimals, (void)value;
+    return false;
+#endif
+}
+
+} // namespace zv::dbf
