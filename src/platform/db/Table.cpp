@@ -343,7 +343,7 @@ Status Table::reopen(const OpenOptions &options)
     if (!canBeKept() || options.exclusive || options.readOnly != m_impl->openedReadOnly ||
         options.indexKeys != m_orderKeys || m_fileLocked || !m_locks.empty())
         return Status::notSupported(fileName() + ": not open as asked for");
-    m_impl->windowCount = 0; // records are read from the disk again
+    m_window.count = 0; // records are read from the disk again
     m_showDeleted = false;
     m_order = 0;
     m_lastError = Status::ok();
