@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace zv::e2e {
 namespace {
@@ -64,19 +65,35 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
     EXPECT_TRUE(fs::is_directory(fresh.dataRoot() / "2026")) << restore.transcriptText();
 }
 
+// A run of zv to its end, on a data root with or without a year folder.
+struct EndingRun {
+    const char *name;
+    std::vector<std::string> tokens;
+    bool yearFolder;
+    std::string script;
+    int exitCode;
+};
+
+void runEach(const std::vector<EndingRun> &runs, const std::string &prefix,
+             const std::function<void(const EndingRun &, ProgramFolder &, const RunResult &)> &check)
+{
+    for (const EndingRun &c : runs) {
+        ProgramFolder prog(prefix + c.name);
+        if (c.yearFolder)
+            fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+        check(c, prog, r);
+    }
+}
+
 // The exit run's backup offer, answered yes, opens the backup window after
 // every way a run can end: a start switch that ends before the main loop,
 // and a first start whose restore was closed.
 TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
 {
     const std::string kBackupWindow = "window \"Kopia bezpieczeństwa\"\nclose\n";
-    struct Case {
-        const char *name;
-        std::vector<std::string> tokens;
-        bool yearFolder;
-        std::string script;
-        int exitCode;
-    } cases[] = {
+    const std::vector<EndingRun> runs = {
         {"quit-after-run", {"-x"}, true, "answer yes\n" + kBackupWindow, 0},
         {"new-year-only", {"-u"}, true, "answer yes\n" + kBackupWindow, 1},
         {"first-start-restore-closed",
@@ -87,27 +104,16 @@ TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
              kBackupWindow,
          1},
     };
-    for (const Case &c : cases) {
-        ProgramFolder prog(std::string("exit-backup-") + c.name);
-        if (c.yearFolder)
-            fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r = prog.run(c.tokens, c.script);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+    runEach(runs, "exit-backup-", [](const EndingRun &c, ProgramFolder &, const RunResult &r) {
         EXPECT_TRUE(r.shows("OKNO: Kopia bezpieczeństwa")) << c.name << "\n" << r.transcriptText();
-    }
+    });
 }
 
 // Esc cancels the backup and restore windows as their "Anuluj" does: the run
 // goes on to its end and nothing is packed or unpacked.
 TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
 {
-    struct Case {
-        const char *name;
-        std::vector<std::string> tokens;
-        bool yearFolder;
-        std::string script;
-        int exitCode;
-    } cases[] = {
+    const std::vector<EndingRun> runs = {
         {"backup", {"-x"}, true, "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress Esc\n", 0},
         {"restore",
          {},
@@ -116,15 +122,10 @@ TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
          "bezpieczeństwa\"\npress Esc\nanswer no\n",
          1},
     };
-    for (const Case &c : cases) {
-        ProgramFolder prog(std::string("esc-") + c.name);
-        if (c.yearFolder)
-            fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r = prog.run(c.tokens, c.script);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+    runEach(runs, "esc-", [](const EndingRun &c, ProgramFolder &prog, const RunResult &r) {
         EXPECT_FALSE(fs::exists(prog.path() / "Kopie")) << c.name << "\n" << r.transcriptText();
         EXPECT_FALSE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa")) << c.name << "\n" << r.transcriptText();
-    }
+    });
 }
 
 // A backup made from the exit question is the last archive the next exit
