@@ -97,14 +97,15 @@ void generateCompany(bool older)
             (void)std::fopen((gRoot / std::to_string(year) / (std::string(name) + ".NTX")).c_str(), "w");
 }
 
-// Reads every field of every record of the generated tables, as text.
-long plainScan()
+// Reads every field of every record of the generated tables under `root`
+// (the data root or a copy of it), as text.
+long plainScan(const fs::path &root)
 {
     long seen = 0;
     std::string text;
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
         for (const char *name : kTables) {
-            auto opened = Table::open((gRoot / std::to_string(year) / (std::string(name) + ".dbf")).string());
+            auto opened = Table::open((root / std::to_string(year) / (std::string(name) + ".dbf")).string());
             if (!opened.isOk())
                 std::abort();
             Table &t = *opened.value();
@@ -132,7 +133,7 @@ void copyTree(const fs::path &from, const fs::path &to)
 
 void runRounds(const std::string &title)
 {
-    zv::bench::Rounds rounds(title, "floor: plain scan of the same files", [] { gSink = plainScan(); });
+    zv::bench::Rounds rounds(title, "floor: plain scan of the same files", [] { gSink = plainScan(gRoot); });
     rounds.add("start-up run", startupRun);
     rounds.run(gRounds);
 }
@@ -158,8 +159,10 @@ int main(int argc, char **argv)
     generateCompany(true);
     const fs::path pristine = gRoot.parent_path() / "older";
     copyTree(gRoot, pristine);
+    // The floor reads the older files the update reads, not the ones the
+    // last round's update left in the data root.
     zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")",
-                             "floor: plain scan of the same files", [] { gSink = plainScan(); });
+                             "floor: plain scan of the same files", [&] { gSink = plainScan(pristine); });
     update.add("start-up run with the structure update", startupRun, [&] { copyTree(pristine, gRoot); });
     update.run(gRounds);
     fs::remove_all(gRoot.parent_path());

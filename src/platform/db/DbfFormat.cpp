@@ -746,13 +746,15 @@ NumericState readLongNumeric(const uint8_t *s, int from, int to, Decimal &value)
     return NumericState::Value;
 }
 
+constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+
 // Number of blanks at the start of s[0..length), eight at a time.
 int leadingBlanks(const uint8_t *s, int length)
 {
     int i = 0;
     for (uint64_t word; i + 8 <= length; i += 8) {
         std::memcpy(&word, s + i, 8);
-        if (word != 0x2020202020202020ull)
+        if (word != kEightBlanks)
             break;
     }
     while (i < length && s[i] == ' ')
@@ -787,7 +789,37 @@ bool readPlainNumeric(const uint8_t *s, int from, int length, int decimals, Deci
     return true;
 }
 
+// readPlainNumeric's test alone, without making the value.
+bool isPlainNumeric(const uint8_t *s, int from, int length, int decimals)
+{
+    const int first = from + int(s[from] == '-');
+    const int point = decimals > 0 ? length - decimals - 1 : length;
+    if (first >= point || point - first + decimals > 18 || (decimals > 0 && s[point] != '.'))
+        return false;
+    unsigned bad = 0;
+    for (int i = first; i < length; ++i)
+        bad |= unsigned(i != point) & unsigned(unsigned(s[i]) - '0' > 9);
+    return bad == 0;
+}
+
 } // namespace
+
+bool holdsNumberOrBlanks(const uint8_t *s, int length, int decimals)
+{
+    // Most amounts of a book are blank: 8 to 16 blanks are two words.
+    if (length >= 8 && length <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + length - 8, 8);
+        if (head == kEightBlanks && tail == kEightBlanks)
+            return true;
+    }
+    const int i = leadingBlanks(s, length);
+    if (i == length || isPlainNumeric(s, i, length, decimals))
+        return true;
+    Decimal ignored;
+    return hasValue(readNumeric(s, length, decimals, ignored));
+}
 
 NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &value)
 {

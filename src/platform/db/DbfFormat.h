@@ -269,6 +269,8 @@ constexpr bool hasValue(NumericState state)
 {
     return state == NumericState::Blank || state == NumericState::Value;
 }
+// hasValue(readNumeric(...)), without making the value: for checking many.
+bool holdsNumberOrBlanks(const uint8_t *slot, int length, int decimals);
 
 Date3 parseDate(const uint8_t *slot);
 void formatDate(Date3 date, uint8_t *slot);

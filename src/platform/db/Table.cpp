@@ -1574,13 +1574,10 @@ Status Table::append(std::chrono::milliseconds wait)
     return Status::ok();
 }
 
-Status Table::appendRecord(std::string_view record, std::chrono::milliseconds wait)
+// A copied record's memo fields must point at no block: a block number from
+// another file would name the wrong text.
+Status Table::checkCopiedRecord(const uint8_t *bytes) const
 {
-    if (record.size() != m_header.recordLength)
-        return Status::invalidArgument(fileName() + ": a record holds " +
-                                       std::to_string(m_header.recordLength) + " bytes, not " +
-                                       std::to_string(record.size()));
-    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
     for (int i = 0; m_header.hasMemo() && i < fieldCount(); ++i) {
         const FieldDef &f = m_header.fields[size_t(i)];
         bool ok = true;
@@ -1589,10 +1586,76 @@ Status Table::appendRecord(std::string_view record, std::chrono::milliseconds wa
             return Status::invalidArgument(fileName() + ": field " + f.name +
                                            " of a copied record points into another memo file");
     }
+    return Status::ok();
+}
+
+Status Table::appendRecord(std::string_view record, std::chrono::milliseconds wait)
+{
+    if (record.size() != m_header.recordLength)
+        return Status::invalidArgument(fileName() + ": a record holds " +
+                                       std::to_string(m_header.recordLength) + " bytes, not " +
+                                       std::to_string(record.size()));
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
+    if (Status s = checkCopiedRecord(bytes); !s)
+        return s;
     if (Status s = append(wait); !s)
         return s;
     std::memcpy(writableRecord(), bytes, record.size());
     m_dirty = true;
+    return Status::ok();
+}
+
+Status Table::appendRecords(std::string_view records)
+{
+    const uint32_t len = m_header.recordLength;
+    if (records.size() % len != 0)
+        return Status::invalidArgument(fileName() + ": " + std::to_string(records.size()) +
+                                       " bytes are no whole number of records of " + std::to_string(len) +
+                                       " bytes");
+    if (m_failed)
+        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+    if (m_readOnly)
+        return readOnlyError();
+    if (!canWrite())
+        return Status::invalidArgument(fileName() + ": records go in blocks only into a table held alone");
+    const auto *bytes = reinterpret_cast<const uint8_t *>(records.data());
+    const uint32_t count = uint32_t(records.size() / len);
+    if (count == 0)
+        return Status::ok();
+    for (uint32_t i = 0; m_header.hasMemo() && i < count; ++i)
+        if (Status s = checkCopiedRecord(bytes + size_t(i) * len); !s)
+            return s;
+    // What is pending goes first, then the block as flushAppends() writes
+    // one: on the count this process holds, records first, then the count.
+    if (Status s = flush(); !s)
+        return s;
+    Impl &im = *m_impl;
+    uint32_t onDisk = 0;
+    if (Status s = readCountFromDisk(&onDisk); !s)
+        return fail(s);
+    if (onDisk != m_header.recordCount)
+        return fail(Status::ioError(fileName() + ": the record count changed from " +
+                                    std::to_string(m_header.recordCount) + " to " + std::to_string(onDisk) +
+                                    " while the table was held; " + std::to_string(count) +
+                                    " new records were not written"));
+    const uint64_t at = m_header.recordOffset(m_header.recordCount + 1);
+    const uint8_t endMark = dbf::kEndOfFile;
+    if (Status s = im.file.writeAt(at, bytes, records.size()); !s)
+        return fail(s);
+    if (Status s = im.file.writeAt(at + records.size(), &endMark, 1); !s)
+        return fail(s);
+    // A block of a file being filled: on its way to the disk while the
+    // next one is made, so the sync at the end waits for little.
+    im.file.startWriteback(at, records.size());
+    const uint32_t first = m_header.recordCount + 1;
+    if (Status s = writeCount(m_header.recordCount + count); !s)
+        return s;
+    m_tail = {};
+    for (uint32_t i = 0; i < count; ++i)
+        m_shared->update(first + i, bytes + size_t(i) * len);
+    noteOwnWrite(*m_shared, im.windowGeneration, m_header, im.file);
+    showRecord(m_header.recordCount, bytes + size_t(count - 1) * len);
+    m_bof = false;
     return Status::ok();
 }
 

@@ -225,6 +225,12 @@ public:
     // between tables of the same code page). A memo field must point at no
     // block: a block number from another file would name the wrong text.
     Status appendRecord(std::string_view record, std::chrono::milliseconds wait = forceWait());
+    // Many such records laid end to end, in one write followed by the
+    // header's count: for filling a table this process holds alone
+    // (exclusive or file-locked; InvalidArgument otherwise). The records are
+    // checked as appendRecord() checks one, all before anything is written;
+    // the last one becomes current.
+    Status appendRecords(std::string_view records);
     // Writes the current record and buffered appends to disk.
     Status flush();
     // flush(), then the data and memo files synced to the disk.
@@ -284,6 +290,7 @@ private:
     // first when it is read in place there).
     uint8_t *writableRecord();
     Status storeCurrent();
+    Status checkCopiedRecord(const uint8_t *bytes) const;
     Status flushAppends();
     Status writeDate();
     Status writeCount(uint32_t count);

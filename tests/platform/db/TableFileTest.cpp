@@ -2,6 +2,7 @@
 
 #include "TestDir.h"
 #include "platform/os/Clock.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,14 @@ TEST(TableFile, PackMovesLiveRecordsAcrossReadBlocks)
 // A record copied as its bytes lands whole, with its deleted flag, under
 // the same rules as any append: counted on disk, locked when shared, and
 // refused when it does not fit or names a block of another memo file.
+// The stored bytes of a record, deleted flag first.
+std::string storedRecord(Table &t, uint32_t recno)
+{
+    auto bytes = t.recordBytes(recno);
+    return bytes ? std::string(reinterpret_cast<const char *>(*bytes), t.header().recordLength)
+                 : std::string();
+}
+
 TEST(TableFile, CopiedRecordsArriveAsTheyWere)
 {
     TestDir dir;
@@ -291,11 +300,7 @@ TEST(TableFile, CopiedRecordsArriveAsTheyWere)
     ASSERT_TRUE(source.append());
     ASSERT_TRUE(source.setMemo(2, "notatka"));
     ASSERT_TRUE(source.flush());
-    auto image = [&](uint32_t recno) {
-        auto bytes = source.recordBytes(recno);
-        return std::string(reinterpret_cast<const char *>(*bytes), source.header().recordLength);
-    };
-    const std::string plain = image(1), withMemo = image(2);
+    const std::string plain = storedRecord(source, 1), withMemo = storedRecord(source, 2);
     ASSERT_TRUE(Table::create(dir / "k", fields));
 
     struct Case {
@@ -341,6 +346,107 @@ TEST(TableFile, CopiedRecordsArriveAsTheyWere)
     EXPECT_EQ(t.getText(0), "Łódź      ");
     EXPECT_EQ(t.getNumber(1).toString(), "12.50");
     EXPECT_EQ(t.appendRecord(plain).kind(), Status::Kind::InvalidArgument); // read-only
+}
+
+// Blocks of copied records: checked whole before anything is written, then
+// one write of the records and the count after them.
+TEST(TableFile, BlocksOfCopiedRecordsArriveWholeOrNotAtAll)
+{
+    TestDir dir;
+    const FieldList fields = {{"NAZWA", FieldType::Character, 10, 0}, {"UWAGI", FieldType::Memo, 10, 0}};
+    auto made = Table::create(dir / "z", fields);
+    ASSERT_TRUE(made);
+    Table &source = **made;
+    for (const char *name : {"Łódź", "Kraków", "Gdańsk"}) {
+        ASSERT_TRUE(source.append());
+        ASSERT_TRUE(source.setText(0, name));
+    }
+    ASSERT_TRUE(source.setDeleted(true));
+    ASSERT_TRUE(source.append());
+    ASSERT_TRUE(source.setMemo(1, "notatka"));
+    ASSERT_TRUE(source.flush());
+    const std::string three = storedRecord(source, 1) + storedRecord(source, 2) + storedRecord(source, 3);
+    const std::string withMemo = storedRecord(source, 4);
+
+    auto created = Table::create(dir / "k", fields);
+    ASSERT_TRUE(created);
+    Table &k = **created;
+    ASSERT_TRUE(k.append()); // pending in the buffer: written before the block
+    ASSERT_TRUE(k.setText(0, "pierwszy"));
+    struct Case {
+        const char *what;
+        std::string records;
+        const char *refusal; // nullptr: appended
+    };
+    const Case cases[] = {
+        {"three records", three, nullptr},
+        {"no record", "", nullptr},
+        {"a record and a half", three.substr(0, three.size() / 2), "no whole number"},
+        {"one record of the block points into another memo file", three + withMemo, "another memo file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = k.recordCount();
+        Status s = k.appendRecords(c.records);
+        if (c.refusal) {
+            EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument);
+            EXPECT_NE(s.message().find(c.refusal), std::string::npos) << s.message();
+            EXPECT_EQ(k.recordCount(), before);
+            continue;
+        }
+        ASSERT_TRUE(s) << s.toString();
+        const uint32_t added = uint32_t(c.records.size() / k.header().recordLength);
+        EXPECT_EQ(k.recordCount(), before + added);
+        if (added) {
+            EXPECT_EQ(k.recno(), k.recordCount());
+        }
+    }
+    EXPECT_EQ(k.getText(0), "Gdańsk    ");
+    EXPECT_TRUE(k.isDeleted());
+    ASSERT_TRUE(k.close());
+
+    auto shared = Table::open(dir / "k");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ((*shared)->appendRecords(three).kind(), Status::Kind::InvalidArgument); // not held alone
+    ASSERT_TRUE((*shared)->close());
+    auto back = Table::open(dir / "k", OpenOptions{.readOnly = true});
+    ASSERT_TRUE(back);
+    Table &t = **back;
+    ASSERT_EQ(t.recordCount(), 4u);
+    EXPECT_EQ(t.tail().wholeRecords, 0u);
+    EXPECT_EQ(t.tail().partialBytes, 0u);
+    auto bytes = t.recordBytes(2);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(*bytes), 3 * t.header().recordLength), three);
+    EXPECT_EQ(t.appendRecords(three).kind(), Status::Kind::InvalidArgument); // read-only
+}
+
+// A write of the block that fails leaves the count as it was: the records
+// are written first, the count after them, and the table refuses to go on.
+TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
+{
+    TestDir dir;
+    const FieldList fields = {{"NAZWA", FieldType::Character, 10, 0}};
+    std::string block;
+    for (const char *name : {"jeden", "dwa", "trzy"})
+        block += " " + (std::string(name) + "          ").substr(0, 10);
+    for (int nth = 1; nth <= 3; ++nth) { // the records, the end mark, the count
+        SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+        auto created = Table::create(dir / ("t" + std::to_string(nth)), fields);
+        ASSERT_TRUE(created);
+        Table &t = **created;
+        ASSERT_TRUE(t.appendRecords(block.substr(0, 11)));
+        os::failNthOperation(os::FaultPoint::Write, nth);
+        Status s = t.appendRecords(block);
+        os::clearFaults();
+        EXPECT_EQ(s.kind(), Status::Kind::IOError);
+        EXPECT_EQ(t.appendRecords(block).kind(), Status::Kind::IOError); // until reopened
+        (void)t.close();
+        auto back = Table::open(dir / ("t" + std::to_string(nth)), OpenOptions{.readOnly = true});
+        ASSERT_TRUE(back);
+        EXPECT_EQ((*back)->recordCount(), 1u);
+        EXPECT_EQ((*back)->tail().wholeRecords, nth == 1 ? 0u : 3u); // for the tail repair to count
+    }
 }
 
 } // namespace

@@ -245,6 +245,7 @@ struct Plan {
     // no further comparison. Only a number can fail on the way: one the
     // field does not hold.
     std::vector<bool> sameBytes;
+    std::vector<int> converted; // the new fields whose values are converted
 };
 
 bool holdsSameBytes(const Table &old, const FieldDef &field, int source)
@@ -318,15 +319,15 @@ Result<std::optional<Plan>> makePlan(Table &old, const TableDef &table)
     }
     if (layoutMatches)
         return std::optional<Plan>();
-    bool converted = false;
     for (std::size_t j = 0; j < plan.fields.size(); ++j) {
         plan.sameBytes.push_back(holdsSameBytes(old, plan.fields[j], plan.source[j]));
-        converted = converted || (plan.source[j] >= 0 && !plan.sameBytes[j]);
+        if (plan.source[j] >= 0 && !plan.sameBytes[j])
+            plan.converted.push_back(int(j));
     }
 
     // Every converted value must come over whole before anything is
     // written; the copied bytes are checked as they are copied.
-    for (uint32_t r = 1; converted && r <= old.recordCount(); ++r) {
+    for (uint32_t r = 1; !plan.converted.empty() && r <= old.recordCount(); ++r) {
         if (Status s = old.goTo(r); !s)
             return withContext(atRecord(old, r), s);
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
@@ -367,18 +368,23 @@ class RecordImage {
 public:
     // `checkNumbers`: copied N and F fields must hold a number or blanks.
     RecordImage(const Table &old, const dbf::Header &layout, const Plan &plan, bool checkNumbers)
-        : m_bytes(layout.recordLength)
+        : m_blank(layout.recordLength), m_bytes(layout.recordLength)
     {
-        dbf::blankRecord(layout, m_bytes.data());
+        dbf::blankRecord(layout, m_blank.data());
         uint32_t from = 0; // the bytes before it are fixed by the image
         for (std::size_t j = 0; j < plan.fields.size(); ++j) {
             const uint32_t at = layout.offsets[j], length = uint32_t(plan.fields[j].length);
             if (plan.sameBytes[j]) {
                 const FieldDef &f = old.fields()[plan.source[j]];
-                const bool number =
-                    checkNumbers && (f.type == FieldType::Numeric || f.type == FieldType::Float);
-                m_copies.push_back(
-                    {at, old.header().offsets[plan.source[j]], length, number, f.decimals, plan.source[j]});
+                const uint32_t oldAt = old.header().offsets[plan.source[j]];
+                // Fields that lie side by side in both layouts are one copy.
+                if (!m_copies.empty() && m_copies.back().to + m_copies.back().length == at &&
+                    m_copies.back().from + m_copies.back().length == oldAt)
+                    m_copies.back().length += length;
+                else
+                    m_copies.push_back({at, oldAt, length});
+                if (checkNumbers && (f.type == FieldType::Numeric || f.type == FieldType::Float))
+                    m_numbers.push_back({oldAt, length, f.decimals, plan.source[j]});
             } else if (isConverted(plan, j)) {
                 m_fixed.push_back({from, at - from});
                 from = at + length;
@@ -387,26 +393,28 @@ public:
         m_fixed.push_back({from, layout.recordLength - from});
     }
 
-    // Fills the image from the bytes of record `recno` of the old table; a
+    // Makes in `out` the new record from record `recno` of the old table; a
     // copied number field that holds no number fails when checked.
-    Status fill(Table &old, uint32_t recno)
+    Status fill(Table &old, uint32_t recno, uint8_t *out) const
     {
         auto record = old.recordBytes(recno);
         if (!record)
             return record.status();
         const uint8_t *oldRecord = *record;
-        m_bytes[0] = oldRecord[0] == dbf::kDeletedFlag ? dbf::kDeletedFlag : dbf::kLiveFlag;
-        for (const Copy &c : m_copies) {
-            const uint8_t *slot = oldRecord + c.from;
-            Decimal ignored;
-            if (c.number && !dbf::hasValue(dbf::readNumeric(slot, int(c.length), c.decimals, ignored))) {
+        for (const Number &n : m_numbers)
+            if (!dbf::holdsNumberOrBlanks(oldRecord + n.from, int(n.length), n.decimals)) {
                 Status s = old.goTo(recno);
-                return s ? holdsNumber(old, c.field) : s;
+                return s ? holdsNumber(old, n.field) : s;
             }
-            std::memcpy(m_bytes.data() + c.to, slot, c.length);
-        }
+        std::memcpy(out, m_blank.data(), m_blank.size());
+        out[0] = oldRecord[0] == dbf::kDeletedFlag ? dbf::kDeletedFlag : dbf::kLiveFlag;
+        for (const Copy &c : m_copies)
+            std::memcpy(out + c.to, oldRecord + c.from, c.length);
         return Status::ok();
     }
+
+    // The same into the image's own buffer.
+    Status fill(Table &old, uint32_t recno) { return fill(old, recno, m_bytes.data()); }
 
     std::string_view bytes() const
     {
@@ -425,14 +433,71 @@ public:
 private:
     struct Copy {
         uint32_t to, from, length;
-        bool number; // checked to hold a number or blanks
+    };
+    struct Number {
+        uint32_t from, length;
         int decimals;
         int field; // in the old table
     };
+    std::vector<uint8_t> m_blank;
     std::vector<uint8_t> m_bytes;
     std::vector<Copy> m_copies;
+    std::vector<Number> m_numbers;                      // checked to hold a number or blanks
     std::vector<std::pair<uint32_t, uint32_t>> m_fixed; // {offset, length}
 };
+
+// Records made in blocks of about this size, each one write of the new file.
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+// Every field comes over as its bytes or starts blank: the records are made
+// whole in blocks and appended a block at a time.
+Status copyRecordsInBlocks(Table &old, Table &nw, const Plan &plan)
+{
+    RecordImage image(old, nw.header(), plan, true);
+    const std::size_t length = nw.header().recordLength;
+    const uint32_t perBlock = uint32_t(std::max<std::size_t>(1, kBlockBytes / length));
+    // Kept from table to table: the fresh pages of a new buffer cost more
+    // than making the records that fill them.
+    static thread_local std::vector<uint8_t> block;
+    block.resize(std::max(block.size(), std::size_t(perBlock) * length));
+    const uint32_t count = old.recordCount();
+    for (uint32_t first = 1; first <= count; first += perBlock) {
+        const uint32_t n = std::min(perBlock, count - first + 1);
+        for (uint32_t i = 0; i < n; ++i)
+            if (Status s = image.fill(old, first + i, block.data() + std::size_t(i) * length); !s)
+                return withContext(atRecord(old, first + i), s);
+        const std::string_view records(reinterpret_cast<const char *>(block.data()), std::size_t(n) * length);
+        if (Status s = nw.appendRecords(records); !s)
+            return withContext(atRecord(old, first), s);
+    }
+    return Status::ok();
+}
+
+// Some fields are converted: each record is appended with its copied bytes,
+// then the converted values are written into it.
+Status copyRecordsConverting(Table &old, Table &nw, const Plan &plan)
+{
+    RecordImage image(old, nw.header(), plan, true);
+    for (uint32_t r = 1; r <= old.recordCount(); ++r) {
+        Status s = image.fill(old, r);
+        if (s)
+            s = nw.appendRecord(image.bytes());
+        if (!s)
+            return withContext(atRecord(old, r), s);
+        if (old.recno() != r)
+            if (Status moved = old.goTo(r); !moved)
+                return withContext(atRecord(old, r), moved);
+        for (int j : plan.converted) {
+            auto value = expectedValue(old, plan, std::size_t(j));
+            s = value ? putValue(nw, j, *value) : value.status();
+            if (!s)
+                return withContext(atRecord(old, r), s);
+        }
+    }
+    return Status::ok();
+}
+
+Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &written);
 
 Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase,
                      std::string &newMemoName)
@@ -442,59 +507,43 @@ Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const 
         memo = memo || f.type == FieldType::Memo;
     newMemoName =
         memo ? os::baseName(newBase) + (old.flavor() == Flavor::Fox ? ".fpt" : ".dbt") : std::string();
-    // Written, synced and only then named: the swap never meets a half-written file.
+    // Written, read back, synced and only then named: the swap never meets a
+    // half-written file. The check reads while the disk takes the blocks, so
+    // the sync after it has less to wait for.
     return Table::build(newBase, plan.fields, old.flavor(), [&](Table &nw) -> Status {
-        if (plan.fromRows)
-            return appendRows(nw, table);
-        RecordImage image(old, nw.header(), plan, true);
-        for (uint32_t r = 1; r <= old.recordCount(); ++r) {
-            Status s = image.fill(old, r);
-            if (s)
-                s = nw.appendRecord(image.bytes());
-            if (!s)
-                return withContext(atRecord(old, r), s);
-            for (std::size_t j = 0; j < plan.fields.size(); ++j) {
-                if (!isConverted(plan, j))
-                    continue;
-                if (old.recno() != r)
-                    if (Status moved = old.goTo(r); !moved)
-                        return withContext(atRecord(old, r), moved);
-                auto value = expectedValue(old, plan, j);
-                s = value ? putValue(nw, static_cast<int>(j), *value) : value.status();
-                if (!s)
-                    return withContext(atRecord(old, r), s);
-            }
-        }
-        return Status::ok();
+        Status s = plan.fromRows            ? appendRows(nw, table)
+                   : plan.converted.empty() ? copyRecordsInBlocks(old, nw, plan)
+                                            : copyRecordsConverting(old, nw, plan);
+        if (s)
+            s = nw.flush();
+        return s ? verifyNewTable(old, table, plan, nw.path()) : s;
     });
 }
 
-// Reads the new file back and compares it, record by record, with what it
-// must hold: the copied bytes as bytes, the converted fields as values.
-Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &newBase)
+// Reads the new file `written` back and compares it, record by record, with
+// what it must hold: the copied bytes as bytes, the converted fields as values.
+Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const std::string &written)
 {
     OpenOptions readOnly;
     readOnly.readOnly = true;
-    auto opened = Table::open(newBase, readOnly);
+    auto opened = Table::open(written, readOnly);
     if (!opened)
         return opened.status();
     Table &nw = **opened;
     nw.setShowDeleted(true);
     const uint32_t expectedCount = plan.fromRows ? uint32_t(table.rows.size()) : old.recordCount();
     if (nw.recordCount() != expectedCount)
-        return Status::corruption(os::baseName(nw.path()) + ": " + std::to_string(nw.recordCount()) +
+        return Status::corruption(os::baseName(old.path()) + ": " + std::to_string(nw.recordCount()) +
                                   " records written, " + std::to_string(expectedCount) + " expected");
     if (plan.fromRows) {
         auto same = holdsBuiltInRows(nw, table);
         if (!same)
             return same.status();
         return *same ? Status::ok()
-                     : Status::corruption(os::baseName(nw.path()) + ": rows differ after writing");
+                     : Status::corruption(os::baseName(old.path()) + ": rows differ after writing");
     }
     RecordImage image(old, nw.header(), plan, false); // checked as they were written
-    bool converted = false;
-    for (std::size_t j = 0; j < plan.fields.size(); ++j)
-        converted = converted || isConverted(plan, j);
+    const bool converted = !plan.converted.empty();
     for (uint32_t r = 1; r <= expectedCount; ++r) {
         if (Status s = image.fill(old, r); !s)
             return withContext(atRecord(old, r), s);
@@ -502,24 +551,22 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
         if (!after)
             return withContext(atRecord(nw, r), after.status());
         if (!image.matches(*after))
-            return Status::corruption(atRecord(nw, r) + "the copied bytes differ after writing");
+            return Status::corruption(atRecord(old, r) + "the copied bytes differ after writing");
         if (!converted)
             continue;
         if (Status s = old.goTo(r); !s)
             return withContext(atRecord(old, r), s);
         if (Status s = nw.goTo(r); !s)
             return withContext(atRecord(nw, r), s);
-        for (std::size_t j = 0; j < plan.fields.size(); ++j) {
-            if (!isConverted(plan, j))
-                continue;
-            auto want = expectedValue(old, plan, j);
-            auto have = storedValue(nw, static_cast<int>(j));
+        for (int j : plan.converted) {
+            auto want = expectedValue(old, plan, std::size_t(j));
+            auto have = storedValue(nw, j);
             if (!want)
                 return withContext(atRecord(old, r), want.status());
             if (!have)
                 return withContext(atRecord(nw, r), have.status());
             if (!sameValue(plan.fields[j], *have, *want))
-                return Status::corruption(atRecord(nw, r) + plan.fields[j].name + " reads '" + *have +
+                return Status::corruption(atRecord(old, r) + plan.fields[j].name + " reads '" + *have +
                                           "' after writing '" + *want + "'");
         }
     }
@@ -649,8 +696,6 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
 
     std::string newMemoName;
     Status written = writeNewTable(old, table, plan, newBase, newMemoName);
-    if (written)
-        written = verifyNewTable(old, table, plan, newBase);
     if (!written) {
         (void)old.close();
         (void)swap.abandon();

@@ -356,6 +356,71 @@ TEST_F(DictionaryTest, FailedWriteLeavesTheOldFiles)
     }
 }
 
+// A table that only gains a field takes its records over in blocks of about
+// a megabyte; a write that fails anywhere (a block, its count, the journal,
+// a rename) leaves the old file as it was.
+TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
+{
+    const FieldList older = {C("NAZWA", 60), N("KWOTA", 12, 2), D("DATA")};
+    constexpr uint32_t kRecords = 30000; // about 2.5 MB: three blocks
+    {
+        auto created = Table::create(m_base, older);
+        ASSERT_TRUE(created);
+        Table &t = **created;
+        for (uint32_t i = 1; i <= kRecords; ++i) {
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.setText(0, "Kontrahent " + std::to_string(i)));
+            ASSERT_TRUE(t.setNumber(1, Decimal::fromUnits(int64_t(i) * 7, 2)));
+            if (i % 3 == 0) {
+                ASSERT_TRUE(t.setDeleted(true));
+            }
+        }
+        ASSERT_TRUE(t.close());
+    }
+    const fs::path pristine = m_dir.string() + "-pristine";
+    fs::remove_all(pristine);
+    fs::copy(m_dir, pristine);
+    TableDef table;
+    table.name = "NOTATKI";
+    table.fields = older;
+    table.fields.push_back(C("NOWE", 10));
+    const auto before = files();
+    bool updated = false;
+    int nth = 1;
+    for (; !updated; ++nth) {
+        SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+        ASSERT_LT(nth, 40);
+        fs::remove_all(m_dir);
+        fs::copy(pristine, m_dir);
+        os::failNthOperation(os::FaultPoint::Write, nth);
+        auto result = updateStructure(m_base, table);
+        os::clearFaults();
+        ASSERT_TRUE(recoverTable(m_base));
+        updated = result.isOk() && result->rewritten;
+        if (!updated) {
+            EXPECT_EQ(files(), before);
+            continue;
+        }
+        auto opened = Table::open(m_base, OpenOptions{.readOnly = true});
+        ASSERT_TRUE(opened);
+        Table &t = **opened;
+        t.setShowDeleted(true);
+        ASSERT_EQ(t.recordCount(), kRecords);
+        ASSERT_EQ(t.fieldCount(), 4);
+        for (uint32_t i : {1u, 2u, 3u, 12000u, 25001u, kRecords}) {
+            ASSERT_TRUE(t.goTo(i));
+            EXPECT_EQ(t.getText(0).substr(0, 16),
+                      ("Kontrahent " + std::to_string(i) + "     ").substr(0, 16));
+            EXPECT_EQ(t.getNumber(1), Decimal::fromUnits(int64_t(i) * 7, 2));
+            EXPECT_EQ(t.isDeleted(), i % 3 == 0);
+            EXPECT_EQ(std::string(t.raw(3)), std::string(10, ' '));
+        }
+    }
+    // The header, three blocks of records, end marks and counts, the renames.
+    EXPECT_GT(nth, 12);
+    fs::remove_all(pristine);
+}
+
 TEST_F(DictionaryTest, CreatesMissingTablesAndBuiltInContent)
 {
     const TableDef &keys = *findTable("KLAWISZE");
