@@ -81,6 +81,12 @@ int EventQueue::posters() const
     return m_posters;
 }
 
+bool EventQueue::isIdle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_events.empty() && m_posters == 0;
+}
+
 EventQueue::PosterToken::PosterToken(EventQueue &queue) : m_queue(&queue)
 {
     std::lock_guard lock(queue.m_mutex);

@@ -32,7 +32,7 @@ public:
 
     // Threads that may still post.
     int posters() const;
-    bool isIdle() const { return isEmpty() && posters() == 0; }
+    bool isIdle() const;
 
     class PosterToken {
     public:

@@ -338,6 +338,9 @@ void HeadlessFrontEnd::waitForInput(EventQueue &queue)
     auto waited = std::chrono::milliseconds(0);
     const auto slice = std::chrono::milliseconds(20);
     for (;;) {
+        // Posters are counted before the queue is looked at: a thread posts
+        // before it lets its token go, so no last event slips between the two.
+        const bool mayStillPost = queue.posters() > 0;
         if (!queue.isEmpty())
             return;
         if (m_next < m_steps.size() && !headless::answersDialog(m_steps[m_next])) {
@@ -351,7 +354,7 @@ void HeadlessFrontEnd::waitForInput(EventQueue &queue)
                 continue;
             }
         }
-        if (queue.posters() > 0) {
+        if (mayStillPost) {
             // Another thread may still post: wait for it, but not for ever.
             if (waited >= m_posterWaitLimit)
                 fail("no event came from another thread within " + std::to_string(waited.count()) + " ms");

@@ -1648,7 +1648,7 @@ void QtFrontEnd::waitForInput(EventQueue &queue)
     settleTypedTexts();
     while (queue.isEmpty()) {
         if (!anyWindowOpen()) {
-            if (queue.posters() == 0)
+            if (queue.isIdle())
                 throw std::logic_error("an event loop waits for the user, but no window is open");
             queue.waitForEvent(std::chrono::milliseconds(50));
             QCoreApplication::processEvents(QEventLoop::AllEvents);
