@@ -9,6 +9,7 @@
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/registers/EdycjaKlienta.h"
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Przegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -87,6 +89,70 @@ std::optional<int> liczbaRejestrow()
         return static_cast<int>(registers->asArray().size());
     return std::nullopt;
 }
+
+// What RaportObrotowSkrocony::stan() gives for each stock item, from one
+// pass over the positions in the order they lie in the file instead of one
+// seek per item: each counted position's key in the positions' item order
+// with the quantity it adds. An item's positions are the ones whose key
+// begins with the item's seek key, the ones a seek in that order visits.
+class StanyZPozycji {
+public:
+    // Nothing when the pass could not be made.
+    std::optional<Decimal> stan(const std::string &magazyn, const std::string &index)
+    {
+        if (!m_read)
+            m_read = read();
+        if (!*m_read)
+            return std::nullopt;
+        const std::string seek = encode(FunkcjeMagazynu::kluczTowaru(magazyn, index), m_codePage).bytes;
+        Decimal quantity;
+        auto at = std::lower_bound(m_zmiany.begin(), m_zmiany.end(), seek,
+                                   [](const Zmiana &z, const std::string &key) { return z.klucz < key; });
+        for (; at != m_zmiany.end() && at->klucz.compare(0, seek.size(), seek) == 0; ++at)
+            quantity += at->ilosc;
+        return quantity;
+    }
+
+private:
+    struct Zmiana {
+        std::string klucz;
+        Decimal ilosc;
+    };
+
+    bool read()
+    {
+        ENUMERATORREKORDOW positions("OBROTYT", kKolejnoscTowarow);
+        if (!positions.Otworz())
+            return false;
+        Table &t = current();
+        const int symbolField = t.fieldIndex("SYMBOL"), quantityField = t.fieldIndex("ILOSC");
+        bool read = symbolField >= 0 && quantityField >= 0;
+        m_codePage = t.codePage();
+        for (uint32_t recno = 1; read && recno <= t.recordCount(); ++recno) {
+            read = t.goTo(recno).isOk();
+            if (!read || t.isDeleted())
+                continue;
+            const Value symbolValue = t.get(symbolField), quantity = t.get(quantityField);
+            std::string symbol;
+            if (symbolValue.isText()) {
+                symbol = symbolValue.asText();
+                symbol.resize(3, ' ');
+            }
+            if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
+                                                                                        : Decimal()))
+                m_zmiany.push_back({t.currentKey(), *change});
+        }
+        positions.Zamknij();
+        std::sort(m_zmiany.begin(), m_zmiany.end(),
+                  [](const Zmiana &a, const Zmiana &b) { return a.klucz < b.klucz; });
+        return read;
+    }
+
+    static constexpr int kKolejnoscTowarow = 2; // MAGAZYN+INDEX+DTOS(DATA_DOK)
+    std::optional<bool> m_read;
+    std::vector<Zmiana> m_zmiany;
+    CodePage m_codePage{};
+};
 
 class Sprawdzanie {
 public:
@@ -321,7 +387,11 @@ private:
             return;
         const std::string magazyn = textField(t, "MAGAZYN"), index = textField(t, "INDEX");
         const Decimal stored = numberField(t, "STAN");
-        const Decimal fromDocuments = RaportObrotowSkrocony(magazyn, index).stan();
+        // A difference the pass shows is checked with the item's own seek,
+        // so what is reported is what the positions hold now.
+        const std::optional<Decimal> known = m_stany.stan(magazyn, index);
+        const Decimal fromDocuments =
+            known && *known == stored ? *known : RaportObrotowSkrocony(magazyn, index).stan();
         back();
         if (fromDocuments != stored)
             add(kNiePoprawiono, "Dla towaru " + text::trim(magazyn) + " " + text::trim(index) +
@@ -346,6 +416,7 @@ private:
     // pass when first asked (the walk writes none of these tables).
     KnownMatches m_pozycje{kPozycje};
     KnownMatches m_wDzienniku{kWDzienniku}, m_wKsiedze{kWKsiedze};
+    StanyZPozycji m_stany;
     std::optional<int> m_rejestry = liczbaRejestrow();
     std::vector<Ustalenie> m_ustalenia;
     int m_area = 0;
