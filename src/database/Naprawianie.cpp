@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace zv {
 namespace {
@@ -92,34 +93,30 @@ std::optional<int> liczbaRejestrow()
 
 // What RaportObrotowSkrocony::stan() gives for each stock item, from one
 // pass over the positions in the order they lie in the file instead of one
-// seek per item: each counted position's key in the positions' item order
-// with the quantity it adds. An item's positions are the ones whose key
-// begins with the item's seek key, the ones a seek in that order visits.
+// seek per item. An item's positions are the ones whose key in the item
+// order begins with the item's seek key, the ones a seek visits; seek keys
+// of one length (as they are in a one-byte code page) let the pass add each
+// position's quantity up under the beginning of its key.
 class StanyZPozycji {
 public:
-    // Nothing when the pass could not be made.
+    // Nothing when the pass could not answer for this item.
     std::optional<Decimal> stan(const std::string &magazyn, const std::string &index)
     {
+        const std::string key = FunkcjeMagazynu::kluczTowaru(magazyn, index);
         if (!m_read)
-            m_read = read();
+            m_read = read(key);
         if (!*m_read)
             return std::nullopt;
-        const std::string seek = encode(FunkcjeMagazynu::kluczTowaru(magazyn, index), m_codePage).bytes;
-        Decimal quantity;
-        auto at = std::lower_bound(m_zmiany.begin(), m_zmiany.end(), seek,
-                                   [](const Zmiana &z, const std::string &key) { return z.klucz < key; });
-        for (; at != m_zmiany.end() && at->klucz.compare(0, seek.size(), seek) == 0; ++at)
-            quantity += at->ilosc;
-        return quantity;
+        const std::string seek = encode(key, m_codePage).bytes;
+        if (seek.size() != m_seekLength)
+            return std::nullopt;
+        const auto found = m_stany.find(seek);
+        return found == m_stany.end() ? Decimal() : found->second;
     }
 
 private:
-    struct Zmiana {
-        std::string klucz;
-        Decimal ilosc;
-    };
-
-    bool read()
+    // `seek`: the first item's seek key, whose length all others must have.
+    bool read(const std::string &seek)
     {
         ENUMERATORREKORDOW positions("OBROTYT", kKolejnoscTowarow);
         if (!positions.Otworz())
@@ -128,7 +125,9 @@ private:
         const int symbolField = t.fieldIndex("SYMBOL"), quantityField = t.fieldIndex("ILOSC");
         bool read = symbolField >= 0 && quantityField >= 0;
         m_codePage = t.codePage();
-        for (uint32_t recno = 1; read && recno <= t.recordCount(); ++recno) {
+        const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
+        const uint32_t count = t.recordCount();
+        for (uint32_t recno = 1; read && recno <= count; ++recno) {
             read = t.goTo(recno).isOk();
             if (!read || t.isDeleted())
                 continue;
@@ -139,18 +138,22 @@ private:
                 symbol.resize(3, ' ');
             }
             if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
-                                                                                        : Decimal()))
-                m_zmiany.push_back({t.currentKey(), *change});
+                                                                                        : Decimal())) {
+                std::string key = t.currentKey();
+                if (key.size() >= seekLength) {
+                    key.resize(seekLength);
+                    m_stany[key] += *change;
+                }
+            }
         }
         positions.Zamknij();
-        std::sort(m_zmiany.begin(), m_zmiany.end(),
-                  [](const Zmiana &a, const Zmiana &b) { return a.klucz < b.klucz; });
         return read;
     }
 
     static constexpr int kKolejnoscTowarow = 2; // MAGAZYN+INDEX+DTOS(DATA_DOK)
     std::optional<bool> m_read;
-    std::vector<Zmiana> m_zmiany;
+    std::size_t m_seekLength = 0;
+    std::unordered_map<std::string, Decimal> m_stany;
     CodePage m_codePage{};
 };
 
@@ -189,7 +192,7 @@ private:
         if (m_krok)
             m_krok();
     }
-    void back() { tablePool().select(m_area); }
+    void back() { m_pool.select(m_area); }
 
     // Entries and posted documents.
     void wpis()
@@ -227,16 +230,16 @@ private:
     {
         Table &t = current();
         const KluczDokumentu key = kluczBiezacegoRekordu();
-        const std::string numer = FunkcjeMagazynu::pelenNumer(key);
+        const auto numer = [&key] { return FunkcjeMagazynu::pelenNumer(key); }; // for findings only
         const int year = globalInteger("RokKsiegowy", 0);
         if (numberField(t, "STAN") == Decimal(1) && key.rok == year &&
             !dokumentKsiegowyIstnieje(textField(t, "FAKTURA")))
-            add(kNiePoprawiono, "Dokument " + numer +
+            add(kNiePoprawiono, "Dokument " + numer() +
                                     " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
                                     text::trim(textField(t, "FAKTURA")) + " w roku " + std::to_string(year));
         back();
         if (key.symbol == "PR ") {
-            produkcja(key, numer);
+            produkcja(key, numer());
             back();
         }
         if (key.numer == 0 && key.miesiac == 0 && key.rok == 0) {
@@ -252,9 +255,9 @@ private:
         const bool positions = m_pozycje.exists(keyValues(key));
         back();
         if (!positions) {
-            if (Pytanie("Dokument " + numer +
+            if (Pytanie("Dokument " + numer() +
                         " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
-                add(kUsunieto, "Dokument " + numer + " nie posiadał żadnych pozycji");
+                add(kUsunieto, "Dokument " + numer() + " nie posiadał żadnych pozycji");
                 back();
                 USUNREKORD();
             } else {
@@ -410,6 +413,7 @@ private:
         return XQLEXISTS(kWDzienniku, document) || XQLEXISTS(kWKsiedze, document);
     }
 
+    TablePool &m_pool = tablePool();
     const std::atomic<bool> *m_anuluj;
     const std::function<void()> &m_krok;
     // The header walk asks these once per document; each is read in one
