@@ -61,7 +61,7 @@ Status renameResolved(const std::string &from, const std::string &to)
 // Writes `contents` beside `target`, syncs it, keeps `mode` and `mtime` when
 // given, and renames it over the target; see invariants (1)-(3) in the header.
 Status writeBesideAndRename(const std::string &target, std::string_view contents, mode_t mode, bool keepMode,
-                            const struct timespec *mtime)
+                            const struct timespec *mtime, FolderSync folderSync = FolderSync::Now)
 {
     removeStaleTemporaryFiles(parentPath(target), baseName(target));
     const std::string temp = temporaryNameBeside(target);
@@ -91,7 +91,7 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
         ::unlink(temp.c_str());
         return s;
     }
-    return syncFolder(parentPath(target));
+    return folderSync == FolderSync::Now ? syncFolder(parentPath(target)) : Status::ok();
 }
 
 } // namespace
@@ -273,14 +273,14 @@ Status copyFile(std::string_view from, std::string_view to)
     return writeBesideAndRename(resolvePath(to), *contents, st->st_mode, /*keepMode=*/true, &st->st_mtim);
 }
 
-Status replaceFileAtomically(std::string_view path, std::string_view contents)
+Status replaceFileAtomically(std::string_view path, std::string_view contents, FolderSync folderSync)
 {
     if (path.empty())
         return Status::invalidArgument("replace file: empty name");
     const std::string target = resolvePath(path);
     struct stat st;
     const bool hadTarget = ::stat(target.c_str(), &st) == 0;
-    return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr);
+    return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr, folderSync);
 }
 
 namespace {

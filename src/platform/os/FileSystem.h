@@ -63,8 +63,12 @@ Status copyFile(std::string_view from, std::string_view to);
 //   (2) that file is synced before it is renamed over the target;
 //   (3) the folder is synced after the rename.
 // On any failure the temporary file is removed and the target is untouched.
-// An existing target's permission bits are kept.
-Status replaceFileAtomically(std::string_view path, std::string_view contents);
+// An existing target's permission bits are kept. With FolderSync::Later
+// step (3) is left to the caller, who syncs the same folder before anything
+// relies on the new contents being found after a crash.
+enum class FolderSync { Now, Later };
+Status replaceFileAtomically(std::string_view path, std::string_view contents,
+                             FolderSync folderSync = FolderSync::Now);
 // The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
 // a file outlives its writer only when the writer died; then it is garbage.
 bool isTemporaryNameBeside(std::string_view name);

@@ -135,6 +135,22 @@ TEST(FileSystemTest, FailedReplaceLeavesOldContentsAndNoTemporaryFile)
     }
 }
 
+// The folder is synced after the rename unless the caller takes that over:
+// then only the file's own sync can fail the replacement.
+TEST(FileSystemTest, ReplaceLeavesTheFolderSyncToACallerWhoAsks)
+{
+    for (FolderSync folderSync : {FolderSync::Now, FolderSync::Later}) {
+        TempFolder tmp;
+        ASSERT_TRUE(replaceFileAtomically(tmp / "Wersja.xml", "old contents").isOk());
+        failNthOperation(FaultPoint::Sync, 2); // the one after the file's
+        const Status s = replaceFileAtomically(tmp / "Wersja.xml", "new", folderSync);
+        clearFaults();
+        EXPECT_EQ(s.isOk(), folderSync == FolderSync::Later) << s.toString();
+        EXPECT_EQ(*readWholeFile(tmp / "Wersja.xml"), "new"); // renamed either way
+        EXPECT_EQ(names(listFolder(tmp.path())), std::vector<std::string>{"Wersja.xml"});
+    }
+}
+
 TEST(FileSystemTest, SyncTreeReachesEveryFolderAndStopsAtAFailure)
 {
     TempFolder tmp;

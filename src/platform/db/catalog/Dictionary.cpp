@@ -697,6 +697,8 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     const std::string newBase = os::joinPath(folder, stem + kNewSuffix);
     const std::string memoExtension = old.flavor() == Flavor::Fox ? ".fpt" : ".dbt";
 
+    // The journal's name reaches the disk with the new file's: Table::build
+    // syncs the folder once it has named it.
     FileSwap swap(folder, stem + kJournalExtension);
     swap.newFiles = {stem + kNewSuffix + kDataExtension, stem + kNewSuffix + memoExtension};
     if (Status s = swap.beginWriting(); !s)
@@ -767,6 +769,8 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
     if (Status s = swap.beginWriting(); !s)
         return s;
 
+    // Made, synced and named with a sync of the folder, which takes the
+    // journal's name to the disk too.
     auto created = Table::create(os::joinPath(folder, stem + kNewSuffix), table.fields, flavor);
     if (!created) {
         (void)swap.abandon();

@@ -94,7 +94,7 @@ std::string FileSwap::path(const std::string &name) const
     return os::joinPath(m_folder, name);
 }
 
-Status FileSwap::writeJournal(JournalStage stage) const
+Status FileSwap::writeJournal(JournalStage stage, os::FolderSync folderSync) const
 {
     static const char *const kStageNames[] = {"writing", "swap", "cleanup"};
     std::string text = std::string(kHeader) + "\n" + kStageNames[static_cast<int>(stage)] + "\n";
@@ -108,12 +108,12 @@ Status FileSwap::writeJournal(JournalStage stage) const
         for (const std::string &n : removals)
             text += "remove\t" + n + "\n";
     text += "end\n";
-    return os::replaceFileAtomically(path(m_journal), text);
+    return os::replaceFileAtomically(path(m_journal), text, folderSync);
 }
 
 Status FileSwap::beginWriting() const
 {
-    return writeJournal(JournalStage::Writing);
+    return writeJournal(JournalStage::Writing, os::FolderSync::Later);
 }
 
 Status FileSwap::abandon() const

@@ -20,9 +20,10 @@
 //       as running them once. This holds because no old file is removed while
 //       the journal still lists renames: the journal moves to "cleanup" first.
 //   (4) The journal is removed only after the last step.
-//   (5) Power loss: the caller syncs the new files before commit(); the
-//       renames are synced before the journal moves on to "cleanup" and
-//       before any old file is removed.
+//   (5) Power loss: the caller syncs the new files and then their folder
+//       (which also takes the "writing" journal's name to the disk) before
+//       commit(); the renames are synced before the journal moves on to
+//       "cleanup" and before any old file is removed.
 //
 // Journal format (text, one entry a line, fields separated by a tab):
 //   zv-swap 1
@@ -35,6 +36,7 @@
 // or moved as a whole still recovers.
 #pragma once
 
+#include "platform/os/FileSystem.h"
 #include "platform/os/Status.h"
 
 #include <string>
@@ -51,7 +53,13 @@ public:
     std::vector<std::pair<std::string, std::string>> renames; // in order, {from, to}
     std::vector<std::string> removals;                        // after the renames
 
-    // Records that the new files are being written (state "writing").
+    // Records that the new files are being written (state "writing"). The
+    // journal's name is not synced to the disk here: the caller syncs the
+    // folder once its new files are named (as Table::build does) and before
+    // commit() writes the "swap" state. Until then a crash leaves the old
+    // files untouched whether or not the journal's name survived; without
+    // it, new files already named stay behind unused, and a later
+    // replacement writes over them.
     Status beginWriting() const;
     // Removes the new files and the journal; the old files stay as they were.
     Status abandon() const;
@@ -75,7 +83,7 @@ public:
 private:
     std::string path(const std::string &name) const;
     enum class JournalStage { Writing, Swap, Cleanup };
-    Status writeJournal(JournalStage stage) const;
+    Status writeJournal(JournalStage stage, os::FolderSync folderSync = os::FolderSync::Now) const;
 
     std::string m_folder;
     std::string m_journal;
