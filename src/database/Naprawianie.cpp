@@ -91,6 +91,17 @@ std::optional<int> liczbaRejestrow()
     return std::nullopt;
 }
 
+// A position of a document "20 " (the symbol as kluczBiezacegoRekordu reads it).
+bool pozycjaDokumentu20(const Table &t)
+{
+    const Value symbol = t.get("SYMBOL");
+    if (!symbol.isText())
+        return false;
+    std::string padded = symbol.asText();
+    padded.resize(3, ' ');
+    return padded == "20 ";
+}
+
 // What RaportObrotowSkrocony::stan() gives for each stock item, from one
 // pass over the positions in the order they lie in the file instead of one
 // seek per item. An item's positions are the ones whose key in the item
@@ -341,6 +352,8 @@ private:
     void pozycja()
     {
         Table &t = current();
+        if (!dateField(t, "DATA_DOK").isEmpty() && !pozycjaDokumentu20(t))
+            return; // a sound position: the common case, told apart without its whole key
         const KluczDokumentu key = kluczBiezacegoRekordu();
         if (key.symbol == "20 ") {
             USUNREKORD();
