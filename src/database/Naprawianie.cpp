@@ -138,16 +138,18 @@ private:
         m_codePage = t.codePage();
         const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
         const uint32_t count = t.recordCount();
+        std::string symbol;
         for (uint32_t recno = 1; read && recno <= count; ++recno) {
             read = t.goTo(recno).isOk();
             if (!read || t.isDeleted())
                 continue;
-            const Value symbolValue = t.get(symbolField), quantity = t.get(quantityField);
-            std::string symbol;
-            if (symbolValue.isText()) {
-                symbol = symbolValue.asText();
+            // The symbol as get() reads it, without a value made for the text.
+            symbol.clear();
+            if (!t.isNull(symbolField)) {
+                t.getText(symbolField, symbol);
                 symbol.resize(3, ' ');
             }
+            const Value quantity = t.get(quantityField);
             if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
                                                                                         : Decimal())) {
                 std::string key = t.currentKey();
