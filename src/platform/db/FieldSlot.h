@@ -102,4 +102,92 @@ inline bool readPlainNumber(const uint8_t *s, int length, int decimals, Decimal 
 #endif
 }
 
+// Where a number slot of a given width and decimals keeps what, as bits of
+// the sixteen bytes that end where the slot ends (the slot in the last
+// `length` of them): worked out once per field for readNumberEndingAt().
+struct NumberShape {
+    uint32_t slot = 0;     // the slot's bytes
+    uint32_t whole = 0;    // the whole part's bytes
+    uint32_t fraction = 0; // the decimals' bytes
+    int point = 16;        // the point's byte; 16 without decimals
+    // Byte masks (lanes of 0xFF) once the point is taken out: the decimals'
+    // lanes, and the lanes the slot's digits can occupy.
+    uint64_t fractionLanes[2] = {0, 0};
+    uint64_t digitLanes[2] = {0, 0};
+
+    // Nothing for a shape readPlainNumber() does not take.
+    static bool fits(int length, int decimals)
+    {
+        return length >= 4 && length <= 16 && decimals >= 0 && decimals <= length - 2 + (decimals == 0);
+    }
+    static NumberShape of(int length, int decimals)
+    {
+        NumberShape s;
+        s.slot = 0xFFFFu & ~((1u << (16 - length)) - 1);
+        s.point = decimals > 0 ? 15 - decimals : 16;
+        s.whole = s.slot & ((1u << s.point) - 1);
+        s.fraction = decimals > 0 ? 0xFFFFu & ~((1u << (s.point + 1)) - 1) : 0;
+        const int firstDigit = 16 - (length - (decimals > 0));
+        for (int lane = 0; lane < 16; ++lane) {
+            const uint64_t byte = 0xFFull << (8 * (lane % 8));
+            if (lane > s.point)
+                s.fractionLanes[lane / 8] |= byte;
+            if (lane >= firstDigit)
+                s.digitLanes[lane / 8] |= byte;
+        }
+        return s;
+    }
+};
+
+// readPlainNumber() of the slot ending at `end`, with one load of the
+// sixteen bytes before `end`: the caller guarantees they are readable
+// (the slot ends at least sixteen bytes into its record). The bytes before
+// the slot are only masked out.
+inline bool readNumberEndingAt(const uint8_t *end, const NumberShape &shape, int decimals, Decimal &value)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    using namespace slot_detail;
+    const uint8_t *s = end - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i digitValues = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const unsigned digits = unsigned(_mm_movemask_epi8(isDigit));
+    if ((digits & shape.fraction) != shape.fraction || (shape.point < 16 && s[shape.point] != '.'))
+        return false;
+    // The whole part's digits: one run that ends at the point.
+    const unsigned run = digits & shape.whole, lowest = run & (0u - run);
+    if (run == 0 || run + lowest != 1u << shape.point)
+        return false;
+    const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    const unsigned before = (lowest - 1) & shape.slot;
+    bool negative = false;
+    if ((blanks & before) != before) {
+        const unsigned minus = lowest >> 1, rest = before & ~minus;
+        if (s[std::countr_zero(minus)] != '-' || (blanks & rest) != rest)
+            return false;
+        negative = true;
+    }
+    // The digit values with the point's lane taken out (the whole part moves
+    // up into it), the other field's bytes before the slot cleared.
+    const auto lanes = [](const uint64_t(&mask)[2]) {
+        return _mm_set_epi64x(int64_t(mask[1]), int64_t(mask[0]));
+    };
+    __m128i kept = _mm_and_si128(digitValues, isDigit);
+    if (shape.point < 16) {
+        const __m128i fraction = lanes(shape.fractionLanes);
+        kept =
+            _mm_or_si128(_mm_and_si128(fraction, kept), _mm_andnot_si128(fraction, _mm_slli_si128(kept, 1)));
+    }
+    kept = _mm_and_si128(kept, lanes(shape.digitLanes));
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(kept));
+    const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+    const uint64_t units = eightDigits(low) * 100000000ull + eightDigits(high);
+    value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
+    return true;
+#else
+    (void)end, (void)shape, (void)decimals, (void)value;
+    return false;
+#endif
+}
+
 } // namespace zv::dbf

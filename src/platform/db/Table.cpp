@@ -1335,11 +1335,17 @@ void Table::noteSlots()
     for (size_t i = 0; i < m_header.fields.size(); ++i) {
         const FieldDef &f = m_header.fields[i];
         FastRead fast = FastRead::None;
-        if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float))
+        dbf::NumberShape shape;
+        if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float)) {
             fast = FastRead::Number;
-        else if (plain && f.type == FieldType::Date)
+            if (m_header.offsets[i] + f.length >= 16 && dbf::NumberShape::fits(f.length, f.decimals)) {
+                fast = FastRead::NumberAtEnd;
+                shape = dbf::NumberShape::of(f.length, f.decimals);
+            }
+        } else if (plain && f.type == FieldType::Date) {
             fast = FastRead::Date;
-        m_slots.push_back({m_header.offsets[i], uint16_t(f.length), uint8_t(f.decimals), fast});
+        }
+        m_slots.push_back({m_header.offsets[i], uint16_t(f.length), uint8_t(f.decimals), fast, shape});
     }
 }
 

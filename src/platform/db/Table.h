@@ -224,6 +224,9 @@ public:
     {
         const Slot &slot = m_slots[size_t(field)];
         Decimal value;
+        if (slot.fast == FastRead::NumberAtEnd &&
+            dbf::readNumberEndingAt(m_current + slot.offset + slot.length, slot.shape, slot.decimals, value))
+            return value;
         if (slot.fast == FastRead::Number &&
             dbf::readPlainNumber(m_current + slot.offset, slot.length, slot.decimals, value))
             return value;
@@ -378,13 +381,16 @@ private:
     dbf::Header m_header;
     std::shared_ptr<SharedFileState> m_shared;
     // Each field's place in the record, and which inline read it takes
-    // (FieldSlot.h): a number or date field of a table without null flags.
-    enum class FastRead : uint8_t { None, Number, Date };
+    // (FieldSlot.h): a number or date field of a table without null flags;
+    // a number ending sixteen bytes or more into the record is read with
+    // one load of the bytes before its end.
+    enum class FastRead : uint8_t { None, Number, NumberAtEnd, Date };
     struct Slot {
         uint32_t offset;
         uint16_t length;
         uint8_t decimals;
         FastRead fast;
+        dbf::NumberShape shape;
     };
     std::vector<Slot> m_slots;
     const uint64_t *m_writeGeneration = nullptr; // m_shared's, for the inline skip()

@@ -8,9 +8,24 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace zv::dbf {
 namespace {
+
+// readNumberEndingAt() of `slot` at the end of a block of exactly sixteen
+// bytes (a read past it is caught by the address sanitizer), the bytes
+// before it a neighbour's digits and minus signs that must not count.
+bool readAtEndOfBlock(std::string_view slot, int decimals, Decimal &value)
+{
+    if (!NumberShape::fits(int(slot.size()), decimals))
+        return false;
+    const auto block = std::make_unique<uint8_t[]>(16);
+    for (size_t i = 0; i < 16; ++i)
+        block[i] = uint8_t("-9-8765432101234"[i]);
+    std::memcpy(block.get() + 16 - slot.size(), slot.data(), slot.size());
+    return readNumberEndingAt(block.get() + 16, NumberShape::of(int(slot.size()), decimals), decimals, value);
+}
 
 TEST(FieldSlot, NumbersReadAsTheyAreStored)
 {
@@ -88,6 +103,9 @@ TEST(FieldSlot, WrittenNumbersOfEveryWidthReadBack)
                     Decimal fast(99);
                     ASSERT_TRUE(readPlainNumber(slot.get(), length, decimals, fast)) << "'" << text << "'";
                     EXPECT_EQ(fast.toString(), expected) << "'" << text << "'";
+                    Decimal atEnd(99);
+                    ASSERT_TRUE(readAtEndOfBlock(text, decimals, atEnd)) << "'" << text << "'";
+                    EXPECT_EQ(atEnd.toString(), expected) << "'" << text << "'";
                 }
             }
 }
@@ -124,6 +142,7 @@ TEST(FieldSlot, InlineNumberReaderLeavesOtherFormsAlone)
         std::memcpy(slot.get(), c.slot, length);
         Decimal value(99);
         EXPECT_FALSE(readPlainNumber(slot.get(), int(length), c.decimals, value)) << "'" << c.slot << "'";
+        EXPECT_FALSE(readAtEndOfBlock(c.slot, c.decimals, value)) << "'" << c.slot << "'";
     }
 }
 
