@@ -224,11 +224,8 @@ public:
     {
         const Slot &slot = m_slots[size_t(field)];
         Decimal value;
-        if (slot.fast == FastRead::NumberAtEnd &&
-            dbf::readNumberEndingAt(m_current + slot.offset + slot.length, slot.shape, slot.decimals, value))
-            return value;
         if (slot.fast == FastRead::Number &&
-            dbf::readPlainNumber(m_current + slot.offset, slot.length, slot.decimals, value))
+            dbf::readNumberInSixteen(m_current + slot.sixteen, slot.shape, slot.decimals, value))
             return value;
         return readNumber(field);
     }
@@ -381,15 +378,16 @@ private:
     dbf::Header m_header;
     std::shared_ptr<SharedFileState> m_shared;
     // Each field's place in the record, and which inline read it takes
-    // (FieldSlot.h): a number or date field of a table without null flags;
-    // a number ending sixteen bytes or more into the record is read with
-    // one load of the bytes before its end.
-    enum class FastRead : uint8_t { None, Number, NumberAtEnd, Date };
+    // (FieldSlot.h): a number or date field of a table without null flags
+    // (a number of the form our writes leave, in a record of sixteen bytes
+    // or more, with one load of the sixteen bytes from `sixteen` on).
+    enum class FastRead : uint8_t { None, Number, Date };
     struct Slot {
         uint32_t offset;
         uint16_t length;
         uint8_t decimals;
         FastRead fast;
+        uint32_t sixteen;
         dbf::NumberShape shape;
     };
     std::vector<Slot> m_slots;
