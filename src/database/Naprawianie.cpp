@@ -1,6 +1,7 @@
 #include "database/Naprawianie.h"
 
 #include "database/Indeksowanie.h"
+#include "platform/db/KnownMatches.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Dictionary.h"
@@ -29,6 +30,8 @@ constexpr const char *kNiePoprawiono = "Nie poprawiono";
 constexpr const char *kUsunieto = "Usunięto";
 constexpr const char *kNaglowek = "FROM OBROTYD WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
 constexpr const char *kPozycje = "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
+constexpr const char *kWDzienniku = "FROM DZIENNIK WHERE ROK={1} AND NUMER_DOK={2}";
+constexpr const char *kWKsiedze = "FROM WPISY WHERE ROK={1} AND NUMER_DOK={2}";
 
 Table &current()
 {
@@ -83,19 +86,6 @@ std::optional<int> liczbaRejestrow()
         registers && registers->isArray() && !registers->asArray().empty())
         return static_cast<int>(registers->asArray().size());
     return std::nullopt;
-}
-
-// The accounting document a warehouse header is posted to, in the working
-// year's book or journal.
-bool dokumentKsiegowyIstnieje(const std::string &faktura)
-{
-    const int year = globalInteger("RokKsiegowy", 0);
-    for (const char *table : {"DZIENNIK", "WPISY"}) {
-        if (XQLEXISTS(std::string("FROM ") + table + " WHERE ROK={1} AND NUMER_DOK={2}",
-                      {Value(year), Value(text::trim(faktura))}))
-            return true;
-    }
-    return false;
 }
 
 class Sprawdzanie {
@@ -193,7 +183,7 @@ private:
             USUNREKORD();
             return;
         }
-        const bool positions = XQLEXISTS(kPozycje, keyValues(key));
+        const bool positions = m_pozycje.exists(keyValues(key));
         back();
         if (!positions) {
             if (Pytanie("Dokument " + numer +
@@ -340,8 +330,22 @@ private:
                                     fromDocuments.toString());
     }
 
+    // The accounting document a warehouse header is posted to, in the
+    // working year's book or journal.
+    bool dokumentKsiegowyIstnieje(const std::string &faktura)
+    {
+        const std::vector<Value> document{Value(globalInteger("RokKsiegowy", 0)), Value(text::trim(faktura))};
+        if (m_wDzienniku.seen(document) || m_wKsiedze.seen(document))
+            return true;
+        return XQLEXISTS(kWDzienniku, document) || XQLEXISTS(kWKsiedze, document);
+    }
+
     const std::atomic<bool> *m_anuluj;
     const std::function<void()> &m_krok;
+    // The header walk asks these once per document; each is read in one
+    // pass when first asked (the walk writes none of these tables).
+    KnownMatches m_pozycje{kPozycje};
+    KnownMatches m_wDzienniku{kWDzienniku}, m_wKsiedze{kWKsiedze};
     std::optional<int> m_rejestry = liczbaRejestrow();
     std::vector<Ustalenie> m_ustalenia;
     int m_area = 0;

@@ -1,7 +1,10 @@
 #include "platform/db/Xbase.h"
 
+#include "platform/db/QueryText.h"
+
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
 
 #include "platform/runtime/CodePage.h"
@@ -40,164 +43,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-// ---- Query text ----
-
-struct Query {
-    std::string table;
-    struct Condition {
-        std::string field;
-        Value value;
-    };
-    std::vector<Condition> conditions;
-};
-
-class QueryParser {
-public:
-    QueryParser(std::string_view text, const std::vector<Value> &params) : m_text(text), m_params(params) {}
-
-    Result<Query> parse()
-    {
-        Query q;
-        std::string w = word();
-        if (w == "SELECT") {
-            blanks();
-            if (!eat('*'))
-                return error("'*' expected after SELECT");
-            w = word();
-        }
-        if (w != "FROM")
-            return error("FROM expected");
-        q.table = word();
-        if (q.table.empty())
-            return error("table name expected");
-        w = word();
-        if (w == "WHERE") {
-            do {
-                Query::Condition c;
-                c.field = word();
-                if (c.field.empty())
-                    return error("field name expected");
-                if (!eat('='))
-                    return error("'=' expected after " + c.field);
-                auto v = value();
-                if (!v)
-                    return v.status();
-                c.value = std::move(*v);
-                q.conditions.push_back(std::move(c));
-                w = word();
-            } while (w == "AND");
-        }
-        if (w == "ORDER") {
-            // The order of the rows is the table's; an ORDER BY is for SQL back-ends.
-            while (!word().empty() || eat(','))
-                ;
-            w.clear();
-        }
-        blanks();
-        if (!w.empty() || m_pos != m_text.size())
-            return error("unexpected text at " + std::to_string(m_pos + 1));
-        return q;
-    }
-
-private:
-    Status error(const std::string &why) const
-    {
-        return Status::invalidArgument("query \"" + std::string(m_text) + "\": " + why);
-    }
-    void blanks()
-    {
-        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
-            ++m_pos;
-    }
-    bool eat(char c)
-    {
-        blanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-    // A name, also in [brackets]; upper-cased.
-    std::string word()
-    {
-        blanks();
-        bool bracket = eat('[');
-        std::string w;
-        while (m_pos < m_text.size() &&
-               (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'))
-            w += m_text[m_pos++];
-        if (bracket && !eat(']'))
-            return {};
-        return upper(w);
-    }
-    Result<Value> value()
-    {
-        blanks();
-        if (m_pos >= m_text.size())
-            return error("a value expected");
-        char c = m_text[m_pos];
-        if (c == '{') {
-            ++m_pos;
-            size_t n = 0;
-            while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos])))
-                n = n * 10 + size_t(m_text[m_pos++] - '0');
-            if (!eat('}') || n < 1 || n > 4)
-                return error("placeholder {1} to {4} expected");
-            return n <= m_params.size() ? m_params[n - 1] : Value();
-        }
-        if (c == '\'') {
-            ++m_pos;
-            std::string text;
-            for (;;) {
-                if (m_pos >= m_text.size())
-                    return error("text without its closing apostrophe");
-                if (m_text[m_pos] == '\'') {
-                    if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\'') {
-                        text += '\'';
-                        m_pos += 2;
-                        continue;
-                    }
-                    ++m_pos;
-                    return Value(std::move(text));
-                }
-                text += m_text[m_pos++];
-            }
-        }
-        size_t start = m_pos;
-        if (c == '-' || c == '+')
-            ++m_pos;
-        while (m_pos < m_text.size() &&
-               (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '.'))
-            ++m_pos;
-        if (m_pos > start) {
-            auto d = Decimal::parse(m_text.substr(start, m_pos - start));
-            if (!d)
-                return error("bad number");
-            return Value(*d);
-        }
-        std::string w = word();
-        if (w == "TRUE" || w == ".T.")
-            return Value(true);
-        if (w == "FALSE")
-            return Value(false);
-        if (w == "NULL")
-            return Value();
-        return error("a value expected at " + std::to_string(start + 1));
-    }
-
-    std::string_view m_text;
-    const std::vector<Value> &m_params;
-    size_t m_pos = 0;
-};
-
-std::string trimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // A field matches when it holds the value; texts compare whole, apart from
 // the blanks that pad the field, so "F1" never matches "F10".
 bool matches(const Table &t, int field, const Value &wanted)
@@ -209,7 +54,7 @@ bool matches(const Table &t, int field, const Value &wanted)
         const std::string &w = wanted.asText();
         switch (f.type) {
         case FieldType::Character:
-        case FieldType::Memo: return trimRight(t.get(field).asText()) == trimRight(w);
+        case FieldType::Memo: return text::trimRight(t.get(field).asText()) == text::trimRight(w);
         case FieldType::Date: {
             auto d = Date::fromStored(w);
             return d && t.getDate(field) == *d;
@@ -225,7 +70,7 @@ bool matches(const Table &t, int field, const Value &wanted)
         if (f.type == FieldType::Logical)
             return t.getLogical(field) == !wanted.asNumber().isZero();
         if (f.type == FieldType::Character) {
-            auto d = Decimal::parse(trimRight(t.getText(field)));
+            auto d = Decimal::parse(text::trimRight(t.getText(field)));
             return d && *d == wanted.asNumber();
         }
         return t.getNumber(field) == wanted.asNumber();
@@ -465,21 +310,14 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
     pool.setLastError(Status::ok());
     if (!cText.empty() && cText.front() == '#')
         return rawQuery(cText.substr(1), params);
-    auto query = QueryParser(cText, params).parse();
+    auto query = parseQuery(cText, params);
     if (!query)
         return failQuery(query.status());
 
     // ROK={n} picks the year folder of a per-year table.
-    int year = 0;
     auto location = pool.resolve(query->table);
     bool perYear = location && location->perYear;
-    if (perYear) {
-        for (const auto &c : query->conditions)
-            if (c.field == "ROK" && c.value.isNumber())
-                year = int(c.value.asNumber().toInteger());
-            else if (c.field == "ROK" && c.value.isText())
-                year = std::atoi(c.value.asText().c_str());
-    }
+    int year = perYear ? queryYear(*query) : 0;
     int previous = pool.current();
     auto area = pool.open(query->table, year);
     if (!area)

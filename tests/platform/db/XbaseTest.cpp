@@ -2,6 +2,7 @@
 // the program calls them.
 #include "platform/db/Xbase.h"
 #include "platform/db/InstanceLock.h"
+#include "platform/db/KnownMatches.h"
 
 #include "DbfBuilder.h"
 #include "TestDir.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,24 @@ protected:
                 ASSERT_TRUE((*t)->set(int(i), row[i]));
         }
         ASSERT_TRUE((*t)->close());
+    }
+
+    // Positions written as other programs write them.
+    void writePositions() const
+    {
+        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
+        out << test::DbfBuilder(0x03)
+                   .driver(0x64)
+                   .field({"SYMBOL", 'C', 3})
+                   .field({"NUMER", 'N', 6})
+                   .field({"CENA", 'N', 8, 2})
+                   .record({"WZ ", "     5", "    1.50"})
+                   .record({"WZ", "5", "1.5"}) // left-aligned, fewer decimals
+                   .record({"PZ ", " 5.000", "    2.00"})
+                   .record({"WZ ", "     5", "    1.50"}, true)
+                   .record({"WZ ", "", ""})     // blanks read as zero
+                   .record({"WZ ", "abc", "x"}) // no number reads as zero
+                   .build();
     }
 
     static std::string text(std::string_view field)
@@ -189,21 +209,7 @@ TEST_F(XbaseTest, QueriesBindTheirValues)
 // and of another process.
 TEST_F(XbaseTest, QueriesLookValuesUpAsAWalkComparesThem)
 {
-    {
-        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
-        out << test::DbfBuilder(0x03)
-                   .driver(0x64)
-                   .field({"SYMBOL", 'C', 3})
-                   .field({"NUMER", 'N', 6})
-                   .field({"CENA", 'N', 8, 2})
-                   .record({"WZ ", "     5", "    1.50"})
-                   .record({"WZ", "5", "1.5"}) // left-aligned, fewer decimals
-                   .record({"PZ ", " 5.000", "    2.00"})
-                   .record({"WZ ", "     5", "    1.50"}, true)
-                   .record({"WZ ", "", ""})     // blanks read as zero
-                   .record({"WZ ", "abc", "x"}) // no number reads as zero
-                   .build();
-    }
+    writePositions();
     const auto found = [](const char *query, std::vector<Value> params) {
         std::vector<uint32_t> recnos;
         if (XQL(query, params)) {
@@ -260,6 +266,56 @@ TEST_F(XbaseTest, QueriesLookValuesUpAsAWalkComparesThem)
     ::waitpid(pid, &status, 0);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(found(wz5, {Value("WZ"), Value(5)}), (std::vector<uint32_t>{2, 3, 7}));
+}
+
+// One pass answers what the queries would: every yes it gives is a record
+// the query finds; questions it cannot key are left to the query.
+TEST_F(XbaseTest, KnownMatchesAnswerAsTheQueriesWould)
+{
+    writePositions();
+    struct Case {
+        const char *query;
+        std::vector<Value> params;
+        bool fromPass; // keyed by the pass, else always left to the query
+    };
+    const std::vector<Case> cases = {
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("WZ"), Value(5)}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("WZ   "), Value(*Decimal::parse("5.00"))}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("PZ"), Value(5)}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("PZ"), Value(6)}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("W"), Value(5)}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND NUMER={2}", {Value("WZ"), Value(0)}, true},
+        {"FROM POZ WHERE SYMBOL='PZ' AND CENA={1}", {Value(2)}, true},
+        {"FROM POZ WHERE SYMBOL='PZ' AND CENA={1}", {Value(*Decimal::parse("1.5"))}, true},
+        {"FROM POZ WHERE SYMBOL={1} AND CENA={2}", {Value("WZ"), Value(*Decimal::parse("1.50"))}, true},
+        {"FROM POZ WHERE NUMER={1}", {Value("5")}, false}, // a text for a number
+        {"FROM POZ WHERE NUMER={1}", {}, false},           // no value
+        {"FROM POZ WHERE OPIS={1}", {Value("x")}, false},  // no such field
+        {"FROM BRAK WHERE NUMER={1}", {Value(5)}, false},  // no such table
+        {"FROM FIRMA WHERE NAZWA={1} AND ROK={2}", {Value("Firma 2024"), Value(2024)}, true},
+        {"FROM FIRMA WHERE NAZWA={1} AND ROK={2}", {Value("Firma 2024"), Value(2025)}, true},
+        {"FROM FIRMA WHERE NAZWA={1}", {Value("Firma 2025")}, true},
+    };
+    std::map<std::string, KnownMatches> passes;
+    for (const Case &c : cases) {
+        KnownMatches &known = passes.try_emplace(c.query, c.query).first->second;
+        const bool expected = XQLEXISTS(c.query, c.params);
+        EXPECT_EQ(known.seen(c.params), c.fromPass && expected) << c.query;
+        EXPECT_EQ(known.exists(c.params), expected) << c.query;
+        EXPECT_EQ(tablePool().current(), 0) << c.query;
+        EXPECT_EQ(tablePool().openCount(), 0) << c.query;
+    }
+
+    // A record written after the pass: not in the pass, found by the query.
+    KnownMatches &known = passes.at("FROM POZ WHERE SYMBOL={1} AND NUMER={2}");
+    auto poz = Table::open(dir / "Tabele/POZ");
+    ASSERT_TRUE(poz);
+    ASSERT_TRUE((*poz)->append());
+    ASSERT_TRUE((*poz)->setText(0, "PZ"));
+    ASSERT_TRUE((*poz)->setNumber(1, Decimal(6)));
+    ASSERT_TRUE((*poz)->close());
+    EXPECT_FALSE(known.seen({Value("PZ"), Value(6)}));
+    EXPECT_TRUE(known.exists({Value("PZ"), Value(6)}));
 }
 
 TEST_F(XbaseTest, QueryResultIsWritableAndPerYearTablesFollowRok)

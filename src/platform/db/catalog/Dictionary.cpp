@@ -9,6 +9,7 @@
 #include "platform/runtime/Decimal.h"
 
 #include <cstring>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -508,15 +509,22 @@ Status writeNewTable(Table &old, const TableDef &table, const Plan &plan, const 
     newMemoName =
         memo ? os::baseName(newBase) + (old.flavor() == Flavor::Fox ? ".fpt" : ".dbt") : std::string();
     // Written, read back, synced and only then named: the swap never meets a
-    // half-written file. The check reads while the disk takes the blocks, so
-    // the sync after it has less to wait for.
+    // half-written file. The sync waits on the disk, the check on the
+    // processor: they run at once (the check reads through a table of its
+    // own; nothing touches `nw` until the sync is back), and the build's own
+    // sync after them finds nothing left to wait for.
     return Table::build(newBase, plan.fields, old.flavor(), [&](Table &nw) -> Status {
         Status s = plan.fromRows            ? appendRows(nw, table)
                    : plan.converted.empty() ? copyRecordsInBlocks(old, nw, plan)
                                             : copyRecordsConverting(old, nw, plan);
         if (s)
             s = nw.flush();
-        return s ? verifyNewTable(old, table, plan, nw.path()) : s;
+        if (!s)
+            return s;
+        std::future<Status> synced = std::async(std::launch::async, [&nw] { return nw.sync(); });
+        Status checked = verifyNewTable(old, table, plan, nw.path());
+        Status durable = synced.get();
+        return checked ? durable : checked;
     });
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace zv {
 namespace {
@@ -357,8 +358,10 @@ TEST_F(DictionaryTest, FailedWriteLeavesTheOldFiles)
 }
 
 // A table that only gains a field takes its records over in blocks of about
-// a megabyte; a write that fails anywhere (a block, its count, the journal,
-// a rename) leaves the old file as it was.
+// a megabyte; a write or a sync that fails anywhere (a block, its count, the
+// journal, the new file's sync, which runs beside the read-back, a rename)
+// leaves the old file as it was, or, once the swap has begun, recovery
+// finishes it: never a mix.
 TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
 {
     const FieldList older = {C("NAZWA", 60), N("KWOTA", 12, 2), D("DATA")};
@@ -385,22 +388,7 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
     table.fields = older;
     table.fields.push_back(C("NOWE", 10));
     const auto before = files();
-    bool updated = false;
-    int nth = 1;
-    for (; !updated; ++nth) {
-        SCOPED_TRACE("write " + std::to_string(nth) + " fails");
-        ASSERT_LT(nth, 40);
-        fs::remove_all(m_dir);
-        fs::copy(pristine, m_dir);
-        os::failNthOperation(os::FaultPoint::Write, nth);
-        auto result = updateStructure(m_base, table);
-        os::clearFaults();
-        ASSERT_TRUE(recoverTable(m_base));
-        updated = result.isOk() && result->rewritten;
-        if (!updated) {
-            EXPECT_EQ(files(), before);
-            continue;
-        }
+    auto expectNewTable = [&] {
         auto opened = Table::open(m_base, OpenOptions{.readOnly = true});
         ASSERT_TRUE(opened);
         Table &t = **opened;
@@ -415,9 +403,34 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
             EXPECT_EQ(t.isDeleted(), i % 3 == 0);
             EXPECT_EQ(std::string(t.raw(3)), std::string(10, ' '));
         }
+    };
+    for (const auto &[point, name, atLeast] :
+         {std::tuple{os::FaultPoint::Write, "write", 12}, std::tuple{os::FaultPoint::Sync, "sync", 6}}) {
+        bool updated = false;
+        int nth = 1;
+        int keptOld = 0;
+        for (; !updated; ++nth) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(nth) + " fails");
+            ASSERT_LT(nth, 40);
+            fs::remove_all(m_dir);
+            fs::copy(pristine, m_dir);
+            os::failNthOperation(point, nth);
+            auto result = updateStructure(m_base, table);
+            os::clearFaults();
+            ASSERT_TRUE(recoverTable(m_base));
+            updated = result.isOk() && result->rewritten;
+            if (updated || files() != before) {
+                EXPECT_FALSE(files().contains("NOTATKI-new.dbf"));
+                expectNewTable();
+            } else {
+                ++keptOld;
+            }
+        }
+        // Writes: the header, three blocks of records, end marks and counts,
+        // the renames. Syncs: the journal, the new file, its folder.
+        EXPECT_GT(nth, atLeast);
+        EXPECT_GT(keptOld, 0);
     }
-    // The header, three blocks of records, end marks and counts, the renames.
-    EXPECT_GT(nth, 12);
     fs::remove_all(pristine);
 }
 
