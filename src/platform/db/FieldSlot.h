@@ -145,8 +145,9 @@ struct NumberShape {
 // readPlainNumber() of a slot among the sixteen bytes at `s`, laid out as
 // `shape` says, with one load: the caller guarantees the sixteen bytes are
 // readable (they lie in the slot's record). The bytes around the slot are
-// only masked out.
-inline bool readNumberInSixteen(const uint8_t *s, const NumberShape &shape, int decimals, Decimal &value)
+// only masked out. Always inline: the value then stays in registers.
+[[gnu::always_inline]] inline bool readNumberInSixteen(const uint8_t *s, const NumberShape &shape,
+                                                       int decimals, Decimal &value)
 {
 #if defined(__SSE2__) && defined(__x86_64__)
     using namespace slot_detail;
