@@ -12,6 +12,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/os/Memory.h"
 #include "platform/runtime/Session.h"
 
 #include "Rounds.h"
@@ -142,6 +143,7 @@ void runRounds(const std::string &title)
 
 int main(int argc, char **argv)
 {
+    zv::os::keepFreedMemoryForReuse(); // as the program does
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             gRecords = std::atol(argv[i] + 10);

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Memory.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
     using namespace zv;
     // First of all: a password on the command line leaves the process list.
     const std::vector<std::string> tokens = takeCommandLine(argc, argv);
+    os::keepFreedMemoryForReuse();
 
     if (Status clock = os::processClockEnvironmentStatus(); !clock) {
         std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";

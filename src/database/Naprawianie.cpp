@@ -9,6 +9,7 @@
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/registers/EdycjaKlienta.h"
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -19,8 +20,10 @@
 #include "platform/ui/Przegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace zv {
 namespace {
@@ -88,6 +91,72 @@ std::optional<int> liczbaRejestrow()
     return std::nullopt;
 }
 
+// What RaportObrotowSkrocony::stan() gives for each stock item, from one
+// pass over the positions in the order they lie in the file instead of one
+// seek per item. An item's positions are the ones whose key in the item
+// order begins with the item's seek key, the ones a seek visits; seek keys
+// of one length (as they are in a one-byte code page) let the pass add each
+// position's quantity up under the beginning of its key.
+class StanyZPozycji {
+public:
+    // Nothing when the pass could not answer for this item.
+    std::optional<Decimal> stan(const std::string &magazyn, const std::string &index)
+    {
+        const std::string key = FunkcjeMagazynu::kluczTowaru(magazyn, index);
+        if (!m_read)
+            m_read = read(key);
+        if (!*m_read)
+            return std::nullopt;
+        const std::string seek = encode(key, m_codePage).bytes;
+        if (seek.size() != m_seekLength)
+            return std::nullopt;
+        const auto found = m_stany.find(seek);
+        return found == m_stany.end() ? Decimal() : found->second;
+    }
+
+private:
+    // `seek`: the first item's seek key, whose length all others must have.
+    bool read(const std::string &seek)
+    {
+        ENUMERATORREKORDOW positions("OBROTYT", kKolejnoscTowarow);
+        if (!positions.Otworz())
+            return false;
+        Table &t = current();
+        const int symbolField = t.fieldIndex("SYMBOL"), quantityField = t.fieldIndex("ILOSC");
+        bool read = symbolField >= 0 && quantityField >= 0;
+        m_codePage = t.codePage();
+        const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
+        const uint32_t count = t.recordCount();
+        for (uint32_t recno = 1; read && recno <= count; ++recno) {
+            read = t.goTo(recno).isOk();
+            if (!read || t.isDeleted())
+                continue;
+            const Value symbolValue = t.get(symbolField), quantity = t.get(quantityField);
+            std::string symbol;
+            if (symbolValue.isText()) {
+                symbol = symbolValue.asText();
+                symbol.resize(3, ' ');
+            }
+            if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
+                                                                                        : Decimal())) {
+                std::string key = t.currentKey();
+                if (key.size() >= seekLength) {
+                    key.resize(seekLength);
+                    m_stany[key] += *change;
+                }
+            }
+        }
+        positions.Zamknij();
+        return read;
+    }
+
+    static constexpr int kKolejnoscTowarow = 2; // MAGAZYN+INDEX+DTOS(DATA_DOK)
+    std::optional<bool> m_read;
+    std::size_t m_seekLength = 0;
+    std::unordered_map<std::string, Decimal> m_stany;
+    CodePage m_codePage{};
+};
+
 class Sprawdzanie {
 public:
     Sprawdzanie(const std::atomic<bool> *anuluj, const std::function<void()> &krok)
@@ -123,7 +192,7 @@ private:
         if (m_krok)
             m_krok();
     }
-    void back() { tablePool().select(m_area); }
+    void back() { m_pool.select(m_area); }
 
     // Entries and posted documents.
     void wpis()
@@ -161,16 +230,16 @@ private:
     {
         Table &t = current();
         const KluczDokumentu key = kluczBiezacegoRekordu();
-        const std::string numer = FunkcjeMagazynu::pelenNumer(key);
+        const auto numer = [&key] { return FunkcjeMagazynu::pelenNumer(key); }; // for findings only
         const int year = globalInteger("RokKsiegowy", 0);
         if (numberField(t, "STAN") == Decimal(1) && key.rok == year &&
             !dokumentKsiegowyIstnieje(textField(t, "FAKTURA")))
-            add(kNiePoprawiono, "Dokument " + numer +
+            add(kNiePoprawiono, "Dokument " + numer() +
                                     " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
                                     text::trim(textField(t, "FAKTURA")) + " w roku " + std::to_string(year));
         back();
         if (key.symbol == "PR ") {
-            produkcja(key, numer);
+            produkcja(key, numer());
             back();
         }
         if (key.numer == 0 && key.miesiac == 0 && key.rok == 0) {
@@ -186,9 +255,9 @@ private:
         const bool positions = m_pozycje.exists(keyValues(key));
         back();
         if (!positions) {
-            if (Pytanie("Dokument " + numer +
+            if (Pytanie("Dokument " + numer() +
                         " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
-                add(kUsunieto, "Dokument " + numer + " nie posiadał żadnych pozycji");
+                add(kUsunieto, "Dokument " + numer() + " nie posiadał żadnych pozycji");
                 back();
                 USUNREKORD();
             } else {
@@ -321,7 +390,11 @@ private:
             return;
         const std::string magazyn = textField(t, "MAGAZYN"), index = textField(t, "INDEX");
         const Decimal stored = numberField(t, "STAN");
-        const Decimal fromDocuments = RaportObrotowSkrocony(magazyn, index).stan();
+        // A difference the pass shows is checked with the item's own seek,
+        // so what is reported is what the positions hold now.
+        const std::optional<Decimal> known = m_stany.stan(magazyn, index);
+        const Decimal fromDocuments =
+            known && *known == stored ? *known : RaportObrotowSkrocony(magazyn, index).stan();
         back();
         if (fromDocuments != stored)
             add(kNiePoprawiono, "Dla towaru " + text::trim(magazyn) + " " + text::trim(index) +
@@ -340,12 +413,14 @@ private:
         return XQLEXISTS(kWDzienniku, document) || XQLEXISTS(kWKsiedze, document);
     }
 
+    TablePool &m_pool = tablePool();
     const std::atomic<bool> *m_anuluj;
     const std::function<void()> &m_krok;
     // The header walk asks these once per document; each is read in one
     // pass when first asked (the walk writes none of these tables).
     KnownMatches m_pozycje{kPozycje};
     KnownMatches m_wDzienniku{kWDzienniku}, m_wKsiedze{kWKsiedze};
+    StanyZPozycji m_stany;
     std::optional<int> m_rejestry = liczbaRejestrow();
     std::vector<Ustalenie> m_ustalenia;
     int m_area = 0;

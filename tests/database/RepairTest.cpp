@@ -164,6 +164,45 @@ TEST_F(RepairTest, PositionsContractorsAndStock)
     EXPECT_EQ(column("KLIENT", "NAZWA_SKR")[0].asText().substr(0, 4), "ABC ");
 }
 
+// Each stock item against the quantity its positions give: only items
+// whose stock differs are reported, and an item's positions are its own
+// (not those of an item whose index merely begins the same).
+TEST_F(RepairTest, StockOfEachItemIsComparedWithItsOwnPositions)
+{
+    const auto moves = [this](const char *magazyn, const char *index, const char *symbol, const char *ilosc) {
+        static int numer = 0;
+        position(symbol, ++numer,
+                 {{"MAGAZYN", Value(magazyn)}, {"INDEX", Value(index)}, {"ILOSC", Value(dec(ilosc))}});
+    };
+    const auto item = [this](const char *magazyn, const char *index, const char *stan) {
+        add("TOWAR", {{"MAGAZYN", Value(magazyn)},
+                      {"INDEX", Value(index)},
+                      {"TOWAR", Value(true)},
+                      {"STAN", Value(dec(stan))}});
+    };
+    const char *polish = "ĄĘŚĆŹŻŃÓŁA", *screw = "ŚRUBA M6 ŻÓŁTA ĄĘŚĆŹ"; // the fields' whole widths
+    moves(polish, screw, "PZ ", "10");
+    moves(polish, screw, "WZ ", "4");
+    moves("M1", "B", "PZ ", "3");
+    moves("M1", "B", "FW ", "2"); // an invoice moves no stock
+    moves("M1", "B", "PZ ", "5"); // deleted below
+    moves("M1", "C", "PZ ", "2");
+    moves("M1", "CD", "PZ ", "7");
+    ASSERT_GE(OTWORZZBIOR("OBROTYT"), 0);
+    ASSERT_TRUE(tablePool().table()->goTo(5));
+    USUNREKORD();
+    ZAMKNIJZBIOR();
+    item(polish, screw, "6");
+    item("M1", "B", "3");
+    item("M1", "C", "1");
+    item("M1", "CD", "7");
+    item("M1", "E", "0");
+    EXPECT_EQ(
+        texts(sprawdzBazeDanych()),
+        (std::vector<std::string>{"Nie poprawiono: Dla towaru M1 C stan magazynowy 1.0000 jest inny niż "
+                                  "aktualny stan wynikający z dokumentów 2.0000"}));
+}
+
 // Tables kept open between the walk's queries (once the data root's folders
 // have settled) give the findings and the repairs of fresh opens.
 TEST_F(RepairTest, TablesKeptOpenGiveWhatFreshOpensGive)

@@ -14,7 +14,7 @@ protected:
     }
     void item(const char *index, bool stock = true)
     {
-        add("TOWAR", {{"MAGAZYN", Value("M1")},
+        add("TOWAR", {{"MAGAZYN", Value(magazyn)},
                       {"INDEX", Value(index)},
                       {"TOWAR", Value(stock)},
                       {"STAN", Value(dec("99"))},
@@ -27,7 +27,7 @@ protected:
                 {"SYMBOL", Value(symbol)},
                 {"MIESIAC", Value(3)},
                 {"NUMER", Value(numer)},
-                {"MAGAZYN", Value("M1")},
+                {"MAGAZYN", Value(magazyn)},
                 {"INDEX", Value(index)},
                 {"DATA_DOK", Value(Date::fromYmd(2025, 3, day))},
                 {"ILOSC", Value(dec(ilosc))},
@@ -36,6 +36,7 @@ protected:
         row.insert(extra.begin(), extra.end());
         add("OBROTYT", row);
     }
+    std::string magazyn = "M1";
 };
 
 TEST_F(StockRestorationTest, ReceiptThenIssueGivesTheWeightedPrice)
@@ -49,6 +50,21 @@ TEST_F(StockRestorationTest, ReceiptThenIssueGivesTheWeightedPrice)
     EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("4.5")});
     EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("4.5"), dec("0")}));
     EXPECT_EQ(ui->texts(MessageKind::Notice).size(), 1u);
+}
+
+// Names with Polish letters take as many characters as any other in the
+// fixed-width fields the positions are looked up by.
+TEST_F(StockRestorationTest, PolishLettersInTheNamesFindTheItemsPositions)
+{
+    magazyn = "ĄĘŚĆŹŻŃÓŁA"; // the whole width of MAGAZYN
+    item("A");
+    item("ŚRUBA M6 ŻÓŁTA ĄĘŚĆŹ"); // and of INDEX
+    position("PZ ", 1, "A", 1, "10", "5");
+    position("WZ ", 1, "A", 2, "4", "7");
+    position("PZ ", 2, "ŚRUBA M6 ŻÓŁTA ĄĘŚĆŹ", 3, "3", "2");
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(numbers("TOWAR", "STAN"), (std::vector<Decimal>{dec("6"), dec("3")}));
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("5"), dec("2")}));
 }
 
 TEST_F(StockRestorationTest, ServicesAndItemsWithoutPositions)

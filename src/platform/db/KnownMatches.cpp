@@ -2,37 +2,50 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
-#include "platform/runtime/Text.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace zv {
 namespace {
 
-// Parts stand apart by their lengths, so no two lists of values share a key.
-void addPart(std::string &key, std::string_view part)
+// Each part begins with a byte that tells its kind and length, so no two
+// lists of values share a key; short keys stay within a string's own buffer.
+constexpr unsigned char kLongText = 0xFF, kWholeNumber = 0x80, kFraction = 0x90;
+
+void addText(std::string &key, std::string_view text)
 {
-    const auto size = static_cast<uint32_t>(part.size());
-    key.append(reinterpret_cast<const char *>(&size), sizeof size);
-    key.append(part);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.size() < kWholeNumber) {
+        key += char(text.size());
+    } else {
+        const auto size = static_cast<uint32_t>(text.size());
+        key += char(kLongText);
+        key.append(reinterpret_cast<const char *>(&size), sizeof size);
+    }
+    key.append(text);
 }
 
 // Numbers equal in value key alike: 4000.00 as 4000.
 void addNumber(std::string &key, const Decimal &number)
 {
-    std::string digits = number.toString();
-    if (digits.find('.') != std::string::npos) {
-        while (digits.back() == '0')
-            digits.pop_back();
-        if (digits.back() == '.')
-            digits.pop_back();
+    static const Decimal lowest(std::numeric_limits<long long>::min()),
+        highest(std::numeric_limits<long long>::max());
+    const Decimal value = number.scale() == 0 ? number : number.normalized();
+    if (value.scale() != 0 || value < lowest || value > highest) {
+        const std::string digits = value.toString();
+        key += char(kFraction);
+        addText(key, digits);
+        return;
     }
-    addPart(key, digits);
-}
-
-void addText(std::string &key, std::string_view text)
-{
-    addPart(key, text::trimRight(text));
+    auto whole = static_cast<unsigned long long>(value.toInteger());
+    char bytes[8];
+    int used = 0;
+    for (; whole != 0; whole >>= 8)
+        bytes[used++] = char(whole & 0xFF);
+    key += char(kWholeNumber + used);
+    key.append(bytes, std::size_t(used));
 }
 
 } // namespace
@@ -105,20 +118,26 @@ KnownMatches::Pass KnownMatches::walk(int year) const
     }
     if (pass.conditions.size() == m_query->conditions.size()) {
         std::unordered_set<std::string> keys;
-        std::string key;
+        keys.reserve(t.recordCount());
+        std::string key, text;
+        bool keyed = true; // no text field without a value (a query cannot compare it)
         Status s = t.goTop();
-        for (; s && !t.eof(); s = t.skip()) {
+        for (; s && keyed && !t.eof(); s = t.skip()) {
             if (!t.showDeleted() && t.isDeleted())
                 continue;
             key.clear();
             for (std::size_t i = 0; i < fields.size(); ++i)
-                if (pass.conditions[i] == Keyed::Text)
-                    addText(key, t.get(fields[i]).asText());
-                else if (pass.conditions[i] == Keyed::Number)
+                if (pass.conditions[i] == Keyed::Text && !t.isNull(fields[i])) {
+                    t.getText(fields[i], text);
+                    addText(key, text);
+                } else if (pass.conditions[i] == Keyed::Number) {
                     addNumber(key, t.getNumber(fields[i]));
+                } else if (pass.conditions[i] == Keyed::Text) {
+                    keyed = false;
+                }
             keys.insert(key);
         }
-        if (s)
+        if (s && keyed)
             pass.keys = std::move(keys);
     }
     if (Status closed = pool.close(*area); !closed)

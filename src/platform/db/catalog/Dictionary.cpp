@@ -774,7 +774,10 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
     }
     Table &nw = **created;
     const std::string newMemoName = nw.memoPath().empty() ? std::string() : os::baseName(nw.memoPath());
+    // The filled table reaches the disk before the swap may name it.
     Status filled = fill(nw);
+    if (filled)
+        filled = nw.sync();
     Status closed = nw.close();
     if (!filled || !closed) {
         (void)swap.abandon();

@@ -93,11 +93,8 @@ std::pair<Decimal, Decimal> FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(const 
 
 std::string FunkcjeMagazynu::kluczTowaru(const std::string &magazyn, const std::string &index)
 {
-    std::string key = magazyn;
-    key.resize(10, ' ');
-    std::string item = index;
-    item.resize(20, ' ');
-    return key + item;
+    // Widths in characters, as the fields hold them (a Polish letter is one).
+    return text::padRight(magazyn, 10) + text::padRight(index, 20);
 }
 
 RaportObrotowSkrocony::RaportObrotowSkrocony(std::string magazyn, std::string index)
@@ -115,15 +112,21 @@ Decimal RaportObrotowSkrocony::stan() const
         const Table &t = *tablePool().table();
         const Value symbolValue = t.get("SYMBOL");
         const std::string symbol = symbolValue.isText() ? padded(symbolValue.asText()) : std::string();
-        const Decimal amount = numberField(t, "ILOSC");
-        if (rodzajDokumentu(symbol, kPrzyjecia) || rodzajDokumentu(symbol, kProdukcja) ||
-            rodzajDokumentu(symbol, kKorektaPrzyjecia))
-            quantity += amount;
-        else if (rodzajDokumentu(symbol, kWydania) || rodzajDokumentu(symbol, kKorektaWydania))
-            quantity -= amount;
+        if (const std::optional<Decimal> change = zmiana(symbol, numberField(t, "ILOSC")))
+            quantity += *change;
     }
     positions.Zamknij();
     return quantity;
+}
+
+std::optional<Decimal> RaportObrotowSkrocony::zmiana(const std::string &symbol, const Decimal &ilosc)
+{
+    if (rodzajDokumentu(symbol, kPrzyjecia) || rodzajDokumentu(symbol, kProdukcja) ||
+        rodzajDokumentu(symbol, kKorektaPrzyjecia))
+        return ilosc;
+    if (rodzajDokumentu(symbol, kWydania) || rodzajDokumentu(symbol, kKorektaWydania))
+        return -ilosc;
+    return std::nullopt;
 }
 
 } // namespace zv

@@ -7,6 +7,7 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Value.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -44,6 +45,9 @@ public:
     // The quantity the item's positions give: receipts and production add,
     // issues and corrections of issues subtract, invoices move nothing.
     Decimal stan() const;
+    // The quantity one position of a document with this symbol adds
+    // (negative: takes away); nothing for a position that moves no stock.
+    static std::optional<Decimal> zmiana(const std::string &symbol, const Decimal &ilosc);
 
 private:
     std::string m_magazyn;

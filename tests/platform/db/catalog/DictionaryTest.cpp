@@ -479,6 +479,39 @@ TEST_F(DictionaryTest, CreatesMissingTablesAndBuiltInContent)
     ASSERT_TRUE((*t)->close());
 }
 
+// A table written anew is synced before the swap journal may name it: the
+// first sync after the filling is the new file's, and when it fails the old
+// files stay as they were.
+TEST_F(DictionaryTest, ReplacedTableIsSyncedBeforeTheSwap)
+{
+    writeOldTable();
+    const auto before = files();
+    TableDef table;
+    table.name = "NOTATKI";
+    table.fields = {C("NAZWA", 20)};
+    Status replaced = replaceTable(m_base, table, [](Table &t) -> Status {
+        if (Status s = t.append(); !s)
+            return s;
+        if (Status s = t.setText(0, "Nowy"); !s)
+            return s;
+        os::failNthOperation(os::FaultPoint::Sync, 1);
+        return Status::ok();
+    });
+    os::clearFaults();
+    ASSERT_FALSE(replaced.isOk());
+    EXPECT_NE(replaced.message().find("NOTATKI-new"), std::string::npos) << replaced.message();
+    EXPECT_EQ(files(), before);
+
+    ASSERT_TRUE(replaceTable(m_base, table, [](Table &t) -> Status {
+        Status s = t.append();
+        return s ? t.setText(0, "Nowy") : s;
+    }));
+    auto opened = Table::open(m_base, OpenOptions{.readOnly = true});
+    ASSERT_TRUE(opened);
+    ASSERT_EQ((*opened)->recordCount(), 1u);
+    EXPECT_EQ((*opened)->fieldCount(), 1);
+}
+
 TEST_F(DictionaryTest, EveryCatalogueTableIsCreatedAndItsKeysCompile)
 {
     for (const TableDef &table : catalogTables()) {
