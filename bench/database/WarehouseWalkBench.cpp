@@ -174,6 +174,10 @@ Measured measure(int documents, int rounds)
     std::fprintf(stderr, "generating %d documents in %s\n", documents, root.c_str());
     generate(root, documents);
     (void)sprawdzBazeDanych(); // the first walk fills what the generator left empty
+    // Stocks as the documents give them, as a user's are: the repair's
+    // rounds then report nothing, as on a company without faults.
+    if (!PRZYWRACANIESTANOWMAGAZYNOWYCH())
+        std::abort();
     PULAZBIOROW::zamknijWszystkie();
     // A data root as users have it: its folders last changed a while ago.
     // Just-made folders keep no listing and no table kept open between

@@ -91,6 +91,17 @@ std::optional<int> liczbaRejestrow()
     return std::nullopt;
 }
 
+// A position of a document "20 " (the symbol as kluczBiezacegoRekordu reads it).
+bool pozycjaDokumentu20(const Table &t)
+{
+    const Value symbol = t.get("SYMBOL");
+    if (!symbol.isText())
+        return false;
+    std::string padded = symbol.asText();
+    padded.resize(3, ' ');
+    return padded == "20 ";
+}
+
 // What RaportObrotowSkrocony::stan() gives for each stock item, from one
 // pass over the positions in the order they lie in the file instead of one
 // seek per item. An item's positions are the ones whose key in the item
@@ -127,16 +138,18 @@ private:
         m_codePage = t.codePage();
         const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
         const uint32_t count = t.recordCount();
+        std::string symbol;
         for (uint32_t recno = 1; read && recno <= count; ++recno) {
             read = t.goTo(recno).isOk();
             if (!read || t.isDeleted())
                 continue;
-            const Value symbolValue = t.get(symbolField), quantity = t.get(quantityField);
-            std::string symbol;
-            if (symbolValue.isText()) {
-                symbol = symbolValue.asText();
+            // The symbol as get() reads it, without a value made for the text.
+            symbol.clear();
+            if (!t.isNull(symbolField)) {
+                t.getText(symbolField, symbol);
                 symbol.resize(3, ' ');
             }
+            const Value quantity = t.get(quantityField);
             if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
                                                                                         : Decimal())) {
                 std::string key = t.currentKey();
@@ -341,6 +354,8 @@ private:
     void pozycja()
     {
         Table &t = current();
+        if (!dateField(t, "DATA_DOK").isEmpty() && !pozycjaDokumentu20(t))
+            return; // a sound position: the common case, told apart without its whole key
         const KluczDokumentu key = kluczBiezacegoRekordu();
         if (key.symbol == "20 ") {
             USUNREKORD();
