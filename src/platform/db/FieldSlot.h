@@ -102,4 +102,102 @@ inline bool readPlainNumber(const uint8_t *s, int length, int decimals, Decimal 
 #endif
 }
 
+// Where a number slot of a given width and decimals keeps what, as bits of
+// sixteen bytes that hold the slot and `trail` bytes after it: worked out
+// once per field for readNumberInSixteen().
+struct NumberShape {
+    uint32_t slot = 0;     // the slot's bytes
+    uint32_t whole = 0;    // the whole part's bytes
+    uint32_t fraction = 0; // the decimals' bytes
+    int point = 16;        // the point's byte; the byte after the slot without decimals
+    int trail = 0;
+    // Byte masks (lanes of 0xFF) once the point is taken out: the lanes
+    // after the point, and the lanes the slot's digits can occupy.
+    uint64_t fractionLanes[2] = {0, 0};
+    uint64_t digitLanes[2] = {0, 0};
+
+    // Whether readPlainNumber() takes slots of this shape.
+    static bool fits(int length, int decimals)
+    {
+        return length >= 4 && length <= 16 && decimals >= 0 && decimals <= length - 2 + (decimals == 0);
+    }
+    static NumberShape of(int length, int decimals, int trail = 0)
+    {
+        NumberShape s;
+        const int end = 16 - trail;
+        s.trail = trail;
+        s.slot = ((1u << end) - 1) & ~((1u << (end - length)) - 1);
+        s.point = decimals > 0 ? end - 1 - decimals : end;
+        s.whole = s.slot & ((1u << s.point) - 1);
+        s.fraction = decimals > 0 ? s.slot & ~((1u << (s.point + 1)) - 1) : 0;
+        const int firstDigit = end - (length - (decimals > 0));
+        for (int lane = 0; lane < 16; ++lane) {
+            const uint64_t byte = 0xFFull << (8 * (lane % 8));
+            if (lane > s.point)
+                s.fractionLanes[lane / 8] |= byte;
+            if (lane >= firstDigit && lane < end)
+                s.digitLanes[lane / 8] |= byte;
+        }
+        return s;
+    }
+};
+
+// readPlainNumber() of a slot among the sixteen bytes at `s`, laid out as
+// `shape` says, with one load: the caller guarantees the sixteen bytes are
+// readable (they lie in the slot's record). The bytes around the slot are
+// only masked out. Always inline: the value then stays in registers.
+[[gnu::always_inline]] inline bool readNumberInSixteen(const uint8_t *s, const NumberShape &shape,
+                                                       int decimals, Decimal &value)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    using namespace slot_detail;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i digitValues = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const unsigned digits = unsigned(_mm_movemask_epi8(isDigit));
+    if ((digits & shape.fraction) != shape.fraction || (decimals > 0 && s[shape.point] != '.'))
+        return false;
+    // The whole part's digits: one run that ends at the point.
+    const unsigned run = digits & shape.whole, lowest = run & (0u - run);
+    if (run == 0 || run + lowest != 1u << shape.point)
+        return false;
+    const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    const unsigned before = (lowest - 1) & shape.slot;
+    bool negative = false;
+    if ((blanks & before) != before) {
+        const unsigned minus = lowest >> 1, rest = before & ~minus;
+        if (s[std::countr_zero(minus)] != '-' || (blanks & rest) != rest)
+            return false;
+        negative = true;
+    }
+    // The digit values with the point's lane taken out (the whole part moves
+    // up into it), the bytes around the slot cleared, the last digit moved
+    // to the last lane.
+    const auto lanes = [](const uint64_t(&mask)[2]) {
+        return _mm_set_epi64x(int64_t(mask[1]), int64_t(mask[0]));
+    };
+    __m128i kept = _mm_and_si128(digitValues, isDigit);
+    if (decimals > 0) {
+        const __m128i fraction = lanes(shape.fractionLanes);
+        kept =
+            _mm_or_si128(_mm_and_si128(fraction, kept), _mm_andnot_si128(fraction, _mm_slli_si128(kept, 1)));
+    }
+    kept = _mm_and_si128(kept, lanes(shape.digitLanes));
+    uint64_t low = uint64_t(_mm_cvtsi128_si64(kept));
+    uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+    if (shape.trail > 0) {
+        __extension__ typedef unsigned __int128 Lanes;
+        const Lanes moved = (Lanes(high) << 64 | low) << (8 * shape.trail);
+        low = uint64_t(moved);
+        high = uint64_t(moved >> 64);
+    }
+    const uint64_t units = eightDigits(low) * 100000000ull + eightDigits(high);
+    value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
+    return true;
+#else
+    (void)s, (void)shape, (void)decimals, (void)value;
+    return false;
+#endif
+}
+
 } // namespace zv::dbf

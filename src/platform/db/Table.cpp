@@ -1278,7 +1278,6 @@ std::string Table::getText(int field) const
 
 void Table::getText(int field, std::string &out) const
 {
-    out.clear();
     std::string_view bytes = raw(field);
     const dbf::FieldExtra &extra = m_header.extra[size_t(field)];
     if (extra.varLengthBit >= 0 && !m_eof &&
@@ -1286,7 +1285,7 @@ void Table::getText(int field, std::string &out) const
           (extra.varLengthBit % 8)) &
          1))
         bytes = bytes.substr(0, std::min<size_t>(uint8_t(bytes.back()), bytes.size() - 1));
-    decodeAppend(bytes, m_header.codePage, out);
+    decodeInto(bytes, m_header.codePage, out);
 }
 
 std::optional<Decimal> Table::number(int field) const
@@ -1334,12 +1333,18 @@ void Table::noteSlots()
     const bool plain = m_header.nullFlagsLength == 0; // no field may hold null
     for (size_t i = 0; i < m_header.fields.size(); ++i) {
         const FieldDef &f = m_header.fields[i];
-        FastRead fast = FastRead::None;
-        if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float))
-            fast = FastRead::Number;
-        else if (plain && f.type == FieldType::Date)
-            fast = FastRead::Date;
-        m_slots.push_back({m_header.offsets[i], uint16_t(f.length), uint8_t(f.decimals), fast});
+        const uint32_t offset = m_header.offsets[i], end = offset + uint32_t(f.length);
+        Slot slot{offset, uint16_t(f.length), uint8_t(f.decimals), FastRead::None, 0, {}};
+        if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float) &&
+            dbf::NumberShape::fits(f.length, f.decimals) && m_header.recordLength >= 16) {
+            // The sixteen bytes ending with the slot, or the record's first sixteen.
+            slot.fast = FastRead::Number;
+            slot.sixteen = end >= 16 ? end - 16 : 0;
+            slot.shape = dbf::NumberShape::of(f.length, f.decimals, end >= 16 ? 0 : int(16 - end));
+        } else if (plain && f.type == FieldType::Date) {
+            slot.fast = FastRead::Date;
+        }
+        m_slots.push_back(slot);
     }
 }
 

@@ -225,7 +225,7 @@ public:
         const Slot &slot = m_slots[size_t(field)];
         Decimal value;
         if (slot.fast == FastRead::Number &&
-            dbf::readPlainNumber(m_current + slot.offset, slot.length, slot.decimals, value))
+            dbf::readNumberInSixteen(m_current + slot.sixteen, slot.shape, slot.decimals, value))
             return value;
         return readNumber(field);
     }
@@ -378,13 +378,17 @@ private:
     dbf::Header m_header;
     std::shared_ptr<SharedFileState> m_shared;
     // Each field's place in the record, and which inline read it takes
-    // (FieldSlot.h): a number or date field of a table without null flags.
+    // (FieldSlot.h): a number or date field of a table without null flags
+    // (a number of the form our writes leave, in a record of sixteen bytes
+    // or more, with one load of the sixteen bytes from `sixteen` on).
     enum class FastRead : uint8_t { None, Number, Date };
     struct Slot {
         uint32_t offset;
         uint16_t length;
         uint8_t decimals;
         FastRead fast;
+        uint32_t sixteen;
+        dbf::NumberShape shape;
     };
     std::vector<Slot> m_slots;
     const uint64_t *m_writeGeneration = nullptr; // m_shared's, for the inline skip()

@@ -7,6 +7,7 @@
 #include <cstring>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zv {
@@ -451,10 +452,102 @@ void decodeAppend(std::string_view bytes, CodePage page, std::string &out)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// Decoding with AVX-512 byte permutes, expands and compresses, where the
+// processor has them (chosen at run time).
+#define ZV_WIDE_TEXT                                                                                         \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// The two UTF-8 bytes of each byte 0x80..0xFF of a page as 64-byte halves
+// for byte permutes; lead bytes of 0xE0 and above mark three-byte characters.
+struct WideTables {
+    alignas(64) std::uint8_t lead[128];
+    alignas(64) std::uint8_t cont[128];
+};
+
+// The page's tables for decodeWide(), or nullptr where the processor lacks
+// the instructions it needs.
+const WideTables *wideTables(CodePage page)
+{
+    static const auto all = [] {
+        std::array<WideTables, kPageCount> w{};
+        for (int i = 0; i < kPageCount; ++i)
+            for (int b = 0; b < 128; ++b) {
+                const std::uint32_t packed = tables(CodePage(i)).decoded[std::size_t(128 + b)];
+                w[std::size_t(i)].lead[b] = std::uint8_t(packed >> 8);
+                w[std::size_t(i)].cont[b] = std::uint8_t(packed >> 16);
+            }
+        return w;
+    }();
+    static const bool supported = __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi") &&
+                                  __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+    return supported && page != CodePage::Utf8 ? &all[std::size_t(page)] : nullptr;
+}
+
+// Up to 64 bytes of a single-byte page, every character of one or two
+// UTF-8 bytes, into `dst` (room for 128 + 64 bytes); the end, or nullptr
+// when a character needs three bytes. No byte after s + n is read.
+ZV_WIDE_TEXT char *decodeWide(const WideTables &w, const unsigned char *s, std::size_t n, char *dst)
+{
+    const __m512i in = _mm512_maskz_loadu_epi8(n == 64 ? ~0ull : (1ull << n) - 1, s);
+    const std::uint64_t high = _mm512_movepi8_mask(in);
+    if (high == 0) {
+        _mm512_storeu_si512(dst, in);
+        return dst + n;
+    }
+    const __m512i lead =
+        _mm512_permutex2var_epi8(_mm512_load_si512(w.lead), in, _mm512_load_si512(w.lead + 64));
+    if (_mm512_mask_cmpge_epu8_mask(high, lead, _mm512_set1_epi8(char(0xE0))) != 0)
+        return nullptr;
+    const __m512i cont =
+        _mm512_permutex2var_epi8(_mm512_load_si512(w.cont), in, _mm512_load_si512(w.cont + 64));
+    const __m512i first = _mm512_mask_blend_epi8(high, in, lead);
+    constexpr std::uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
+    for (std::size_t half = 0; half < n; half += 32) {
+        // Each input byte gets two output slots; the second is kept for a
+        // two-byte character; pext packs the kept slots' roles.
+        const std::uint64_t m = (high >> half) & 0xFFFFFFFFull;
+        const std::uint64_t kept = kEven | _pdep_u64(m, kOdd);
+        const __m512i f = half ? _mm512_maskz_compress_epi8(~0ull << 32, first) : first;
+        const __m512i c = _mm512_maskz_compress_epi8(m << half, cont);
+        const __m512i out = _mm512_mask_expand_epi8(_mm512_maskz_expand_epi8(_pext_u64(kEven, kept), f),
+                                                    _pext_u64(kOdd, kept), c);
+        _mm512_storeu_si512(dst, out);
+        dst += std::min<std::size_t>(32, n - half) + std::size_t(std::popcount(m));
+    }
+    return dst;
+}
+
+} // namespace
+#endif
+
+void decodeInto(std::string_view bytes, CodePage page, std::string &out)
+{
+    out.clear();
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (const WideTables *w = wideTables(page)) {
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+        char buffer[128 + 64];
+        for (std::size_t from = 0; from < bytes.size(); from += 64) {
+            const std::size_t length = std::min<std::size_t>(64, bytes.size() - from);
+            if (const char *end = decodeWide(*w, s + from, length, buffer))
+                out.append(buffer, std::size_t(end - buffer));
+            else
+                decodeAppend(bytes.substr(from, length), page, out);
+        }
+        return;
+    }
+#endif
+    decodeAppend(bytes, page, out);
+}
+
 std::string decode(std::string_view bytes, CodePage page)
 {
     std::string out;
-    decodeAppend(bytes, page, out);
+    decodeInto(bytes, page, out);
     return out;
 }
 

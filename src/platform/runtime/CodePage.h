@@ -33,6 +33,8 @@ std::string decode(std::string_view bytes, CodePage page);
 Encoded encode(std::string_view utf8, CodePage page);
 // Appending forms for hot loops: no allocation beyond the output's growth.
 void decodeAppend(std::string_view bytes, CodePage page, std::string &out);
+// `out` becomes the text of `bytes`, in the storage it already has.
+void decodeInto(std::string_view bytes, CodePage page, std::string &out);
 std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out);
 // True when every character of the text has a byte in the page.
 bool canEncode(std::string_view utf8, CodePage page);

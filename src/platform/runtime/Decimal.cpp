@@ -59,6 +59,7 @@ Wide scaleUp(Wide v, int digits)
 
 Decimal Decimal::make(Units units, int scale)
 {
+    static_assert(kSumLimit == pow10(37), "the inline sum checks the same range");
     if (absolute(units) >= kLimit)
         throw RuntimeError("Numeric overflow");
     return Decimal(units, scale);

@@ -63,7 +63,18 @@ public:
     // Exact quotients keep the larger scale of the two (or more digits when
     // needed); others get kDivisionScale digits. Throws RuntimeError on 0.
     friend Decimal operator/(const Decimal &a, const Decimal &b);
-    Decimal &operator+=(const Decimal &o) { return *this = *this + o; }
+    Decimal &operator+=(const Decimal &o)
+    {
+        // A total of one field's values: the scales agree, nothing to rescale.
+        if (m_scale == o.m_scale) {
+            const Units sum = m_units + o.m_units;
+            if (sum < kSumLimit && sum > -kSumLimit) {
+                m_units = sum;
+                return *this;
+            }
+        }
+        return *this = *this + o;
+    }
     Decimal &operator-=(const Decimal &o) { return *this = *this - o; }
     Decimal &operator*=(const Decimal &o) { return *this = *this * o; }
     Decimal &operator/=(const Decimal &o) { return *this = *this / o; }
@@ -82,6 +93,8 @@ private:
     static Decimal fromUnitsRescaled(long long units, int scale);
     static int compare(const Decimal &a, const Decimal &b);
 
+    // The range of units (10^37), here for the inline sum.
+    static constexpr Units kSumLimit = Units(10000000000000000000ull) * Units(1000000000000000000ull);
     Units m_units = 0; // value * 10^m_scale
     int m_scale = 0;
 };

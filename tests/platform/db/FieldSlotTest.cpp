@@ -8,9 +8,35 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace zv::dbf {
 namespace {
+
+// readNumberInSixteen() of `slot` in a block of exactly sixteen bytes (a
+// read past it is caught by the address sanitizer), once at its end and
+// once at every place with bytes after it. The bytes around the slot are a
+// neighbour's digits, points and minus signs, which must not count.
+bool readInSixteen(std::string_view slot, int decimals, Decimal &value)
+{
+    if (!NumberShape::fits(int(slot.size()), decimals))
+        return false;
+    bool readBefore = false;
+    for (size_t trail = 0; trail + slot.size() <= 16; ++trail) {
+        const auto block = std::make_unique<uint8_t[]>(16);
+        for (size_t i = 0; i < 16; ++i)
+            block[i] = uint8_t("-9-8.65432101234"[(i + trail) % 16]);
+        std::memcpy(block.get() + 16 - trail - slot.size(), slot.data(), slot.size());
+        Decimal here(77);
+        const bool ok = readNumberInSixteen(
+            block.get(), NumberShape::of(int(slot.size()), decimals, int(trail)), decimals, here);
+        if (trail > 0 && (ok != readBefore || here.toString() != value.toString()))
+            ADD_FAILURE() << "'" << slot << "' " << trail << " bytes after it: " << here.toString();
+        readBefore = ok;
+        value = here;
+    }
+    return readBefore;
+}
 
 TEST(FieldSlot, NumbersReadAsTheyAreStored)
 {
@@ -88,6 +114,9 @@ TEST(FieldSlot, WrittenNumbersOfEveryWidthReadBack)
                     Decimal fast(99);
                     ASSERT_TRUE(readPlainNumber(slot.get(), length, decimals, fast)) << "'" << text << "'";
                     EXPECT_EQ(fast.toString(), expected) << "'" << text << "'";
+                    Decimal inSixteen(99);
+                    ASSERT_TRUE(readInSixteen(text, decimals, inSixteen)) << "'" << text << "'";
+                    EXPECT_EQ(inSixteen.toString(), expected) << "'" << text << "'";
                 }
             }
 }
@@ -124,6 +153,7 @@ TEST(FieldSlot, InlineNumberReaderLeavesOtherFormsAlone)
         std::memcpy(slot.get(), c.slot, length);
         Decimal value(99);
         EXPECT_FALSE(readPlainNumber(slot.get(), int(length), c.decimals, value)) << "'" << c.slot << "'";
+        EXPECT_FALSE(readInSixteen(c.slot, c.decimals, value)) << "'" << c.slot << "'";
     }
 }
 

@@ -91,33 +91,43 @@ TEST(CodePage, AppendingKeepsWhatIsThere)
 TEST(CodePage, TextOfAnyLengthDecodesByteByByte)
 {
     std::mt19937 random(852);
-    const std::string letters = "abc XYZ 019\xA5\x88\xE4\xBE\xB0\xFE\x80";
-    for (CodePage page : {CodePage::Cp852, CodePage::Cp1250, CodePage::Mazovia}) {
-        std::string single[256];
-        for (int b = 0; b < 256; ++b)
-            single[b] = zv::decode(std::string(1, char(b)), page);
-        for (std::size_t length : {0,  1,  2,  3,  4,   5,   7,   8,   9,   15,  16,   17,
-                                   31, 32, 33, 40, 255, 256, 257, 300, 700, 780, 1000, 2000}) {
-            for (std::size_t blanks : {std::size_t(0), std::size_t(1), std::size_t(9), length / 2, length}) {
-                if (blanks > length)
-                    continue;
-                std::string bytes;
-                for (std::size_t i = 0; i + blanks < length; ++i)
-                    bytes += letters[random() % letters.size()];
-                bytes.append(blanks, ' ');
-                std::string expected = "kept ";
-                for (char c : bytes)
-                    expected += single[static_cast<unsigned char>(c)];
-                // From a block of exactly that size: a read past it is caught
-                // by the address sanitizer.
-                const auto exact = std::make_unique<char[]>(length);
-                std::copy(bytes.begin(), bytes.end(), exact.get());
-                std::string out = "kept ";
-                zv::decodeAppend(std::string_view(exact.get(), length), page, out);
-                ASSERT_EQ(out, expected) << int(page) << " length " << length << " blanks " << blanks;
+    // With and without characters of three UTF-8 bytes (box drawing).
+    for (const std::string letters :
+         {"abc XYZ 019\xA5\x88\xE4\xBE\xB0\xFE\x80", "abc XYZ 019\xA5\x88\xE4\xBE\x80"})
+        for (CodePage page : {CodePage::Cp852, CodePage::Cp1250, CodePage::Mazovia}) {
+            std::string single[256];
+            for (int b = 0; b < 256; ++b) {
+                single[b].clear();
+                zv::decodeAppend(std::string(1, char(b)), page, single[b]);
+            }
+            for (std::size_t length :
+                 {0,  1,  2,  3,  4,   5,   7,   8,   9,   15,  16,  17,  31,  32,   33,  40,
+                  48, 63, 64, 65, 127, 128, 129, 255, 256, 257, 300, 700, 780, 1000, 2000}) {
+                for (std::size_t blanks :
+                     {std::size_t(0), std::size_t(1), std::size_t(9), length / 2, length}) {
+                    if (blanks > length)
+                        continue;
+                    std::string bytes;
+                    for (std::size_t i = 0; i + blanks < length; ++i)
+                        bytes += letters[random() % letters.size()];
+                    bytes.append(blanks, ' ');
+                    std::string expected = "kept ";
+                    for (char c : bytes)
+                        expected += single[static_cast<unsigned char>(c)];
+                    // From a block of exactly that size: a read past it is caught
+                    // by the address sanitizer.
+                    const auto exact = std::make_unique<char[]>(length);
+                    std::copy(bytes.begin(), bytes.end(), exact.get());
+                    std::string out = "kept ";
+                    zv::decodeAppend(std::string_view(exact.get(), length), page, out);
+                    ASSERT_EQ(out, expected) << int(page) << " length " << length << " blanks " << blanks;
+                    out = "replaced";
+                    zv::decodeInto(std::string_view(exact.get(), length), page, out);
+                    ASSERT_EQ("kept " + out, expected)
+                        << int(page) << " length " << length << " blanks " << blanks;
+                }
             }
         }
-    }
 }
 
 TEST(CodePage, OtherPagesOfTablesFromOtherPrograms)
