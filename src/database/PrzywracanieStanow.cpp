@@ -74,6 +74,27 @@ std::optional<Decimal> correctedPrice(ENUMERATORREKORDOW &positions, uint32_t fi
     return price;
 }
 
+// True when the current record, read afresh under its lock, already holds
+// exactly the bytes writing `value` into the numeric field would store, so
+// a rerun over restored data leaves the file untouched. Anything a write
+// could refuse (read-only table, a number too wide) is left to the write.
+bool holds(const Table &t, std::string_view name, const Decimal &value)
+{
+    const int field = t.fieldIndex(name);
+    if (field < 0 || t.isReadOnly() || t.eof())
+        return false;
+    const FieldDef &f = t.fields()[size_t(field)];
+    if (f.type != FieldType::Numeric && f.type != FieldType::Float)
+        return false;
+    const std::string text = value.toString(f.decimals);
+    const std::string_view stored = t.raw(field);
+    if (text.size() > stored.size())
+        return false;
+    const size_t pad = stored.size() - text.size();
+    return stored.substr(0, pad).find_first_not_of(' ') == std::string_view::npos &&
+           stored.substr(pad) == text;
+}
+
 struct Running {
     Decimal q, v;
 };
@@ -138,7 +159,10 @@ void PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(const std::string &magazyn, const std
     FORCERECLOCK();
     try {
         Table &t = current();
-        if (n) {
+        if (n ? holds(t, "STAN", *n) && holds(t, "CENA_WAZ", n->isZero() ? Decimal() : ZAOKRAGLIJ(x / *n, 4))
+              : holds(t, "CENA_WAZ", x)) {
+            // Already restored: the write would put back the same bytes.
+        } else if (n) {
             Status s = t.set("STAN", Value(*n));
             if (s)
                 s = t.set("CENA_WAZ", Value(n->isZero() ? Decimal() : ZAOKRAGLIJ(x / *n, 4)));

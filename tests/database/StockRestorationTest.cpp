@@ -1,6 +1,11 @@
 #include "database/PrzywracanieStanow.h"
 
 #include "TableFixture.h"
+#include "platform/runtime/Text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace zv::test {
 namespace {
@@ -35,6 +40,27 @@ protected:
                 {"RABAT", Value(dec(rabat))}};
         row.insert(extra.begin(), extra.end());
         add("OBROTYT", row);
+    }
+    // Every file of the data root with its bytes.
+    std::map<std::filesystem::path, std::string> files()
+    {
+        std::map<std::filesystem::path, std::string> out;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(tmp.fsPath()))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                out[entry.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return out;
+    }
+    void setNumber(const char *table, uint32_t recno, const char *field, const char *value)
+    {
+        ASSERT_GE(OTWORZZBIOR(table), 0) << table;
+        Table *t = tablePool().table();
+        ASSERT_TRUE(t->goTo(recno).isOk());
+        ASSERT_TRUE(t->lockRecord().isOk());
+        ASSERT_TRUE(t->set(field, Value(dec(value))).isOk());
+        ASSERT_TRUE(t->unlockAll().isOk());
+        ZAMKNIJZBIOR();
     }
     std::string magazyn = "M1";
 };
@@ -103,6 +129,49 @@ TEST_F(StockRestorationTest, CorrectionsAndTheZeroRule)
     EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("3")});
     // 2 x 8 + 1 x 3 = 19 over 3 units.
     EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("6.3333")});
+}
+
+// A rerun over restored data leaves every file as it was, modification time
+// included; a value changed since is put back exactly as the first run wrote
+// it, and only its own table is written.
+TEST_F(StockRestorationTest, RerunWritesOnlyWhatDiffers)
+{
+    item("A");
+    item("B");
+    position("PZ ", 1, "A", 1, "10", "5", "10");
+    position("WZ ", 1, "A", 2, "4", "7");
+    position("PZ ", 2, "B", 1, "3", "2");
+    position("FW ", 3, "B", 3, "1", "7", "0", {{"CENA_WAZ", Value(dec("3"))}});
+    ASSERT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    const auto restored = files();
+
+    struct Case {
+        const char *what, *table, *field;
+        uint32_t recno;
+        const char *wrong;
+    };
+    const Case cases[] = {{"already restored", nullptr, nullptr, 0, nullptr},
+                          {"an item's stock", "TOWAR", "STAN", 2, "7"},
+                          {"an item's price", "TOWAR", "CENA_WAZ", 1, "1.25"},
+                          {"an issue's price", "OBROTYT", "CENA_WAZ", 2, "0"},
+                          {"an invoice's price", "OBROTYT", "CENA_WAZ", 4, "3"}};
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.table)
+            setNumber(c.table, c.recno, c.field, c.wrong);
+        for (const auto &[path, bytes] : restored)
+            std::filesystem::last_write_time(path, old);
+        ui->answers = {1};
+        ASSERT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+        EXPECT_EQ(files(), restored);
+        for (const auto &[path, bytes] : restored) {
+            const bool written = std::filesystem::last_write_time(path) != old;
+            const bool changed =
+                c.table && text::lower(path.stem().string()).starts_with(text::lower(c.table));
+            EXPECT_EQ(written, changed) << path;
+        }
+    }
 }
 
 TEST_F(StockRestorationTest, DeclinedOrWithoutTheRightChangesNothing)
