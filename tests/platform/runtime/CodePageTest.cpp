@@ -130,6 +130,25 @@ TEST(CodePage, TextOfAnyLengthDecodesByteByByte)
         }
 }
 
+// Every byte of every single-byte page, in runs longer than one block,
+// decodes in a run as it does alone.
+TEST(CodePage, EveryByteDecodesInARunAsItDoesAlone)
+{
+    for (CodePage page : {CodePage::Cp852, CodePage::Cp1250, CodePage::Cp437, CodePage::Cp850,
+                          CodePage::Cp1252, CodePage::Cp866, CodePage::Cp1251, CodePage::Mazovia}) {
+        std::string bytes, expected;
+        for (int round = 0; round < 3; ++round)
+            for (int b = 0; b < 256; ++b) {
+                const char byte = char((b * 7 + round) & 0xFF);
+                bytes += byte;
+                zv::decodeAppend(std::string_view(&byte, 1), page, expected);
+            }
+        std::string out = "replaced";
+        zv::decodeInto(bytes, page, out);
+        EXPECT_EQ(out, expected) << int(page);
+    }
+}
+
 TEST(CodePage, OtherPagesOfTablesFromOtherPrograms)
 {
     struct Case {
