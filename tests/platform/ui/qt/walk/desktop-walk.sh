@@ -5,15 +5,17 @@
 # month-end close, the options, the toolbar and shortcut editors, print a
 # list and close the program. Every window of its own must lie whole on the
 # screen; a picture of each step goes to <build>/walk/ for a person to look
-# at. Usage: desktop-walk.sh <build folder>. Exit 77 (skipped) when the
-# virtual display or its tools are not installed.
+# at. Windows inside the main window and the side panel's buttons are found
+# by name in the program's accessibility tree. Usage: desktop-walk.sh
+# <build folder>. Exit 77 (skipped) when the virtual display or its tools
+# are not installed.
 set -uo pipefail
 # The windows' Polish titles are matched and typed as UTF-8, whatever the caller's locale.
 export LC_ALL=C.UTF-8
 
 build=$(cd "${1:?usage: desktop-walk.sh <build folder>}" && pwd)
 if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
-    for tool in xvfb-run Xvfb openbox xdotool xwininfo import; do
+    for tool in xvfb-run Xvfb openbox xdotool xwininfo import dbus-run-session gdbus; do
         if ! command -v "$tool" >/dev/null; then
             echo "SKIPPED: $tool is not installed (scripts/setup.sh installs the virtual display's tools)"
             exit 77
@@ -23,7 +25,11 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     # The whole walk is bounded in time, whatever hangs. Its display number is
     # sought from a place of its own: other tests' xvfb-run start at 99, and
     # two looking for a free number at once can take the same.
-    exec env ZV_WALK_DISPLAY=1 timeout -k 10 360 \
+    # A bus of its own carries the accessibility tree, through which the walk
+    # finds the program's windows and buttons by their names.
+    ZV_WALK_RUNTIME=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk-run.XXXXXX")
+    exec env ZV_WALK_DISPLAY=1 ZV_WALK_RUNTIME="$ZV_WALK_RUNTIME" XDG_RUNTIME_DIR="$ZV_WALK_RUNTIME" \
+        timeout -k 10 360 dbus-run-session -- \
         xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1600x1000x24" "$0" "$build"
 fi
 
@@ -39,7 +45,7 @@ wm_pid=
 cleanup() {
     [ -n "$zv_pid" ] && kill "$zv_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "${ZV_WALK_RUNTIME:-}"
 }
 trap cleanup EXIT
 
@@ -149,6 +155,90 @@ answer_boxes() {
     done
 }
 
+# --- the accessibility tree ------------------------------------------------------
+a11y=
+a11y_call() {
+    gdbus call --address "$a11y" --dest "$1" --object-path "$2" --method "${@:3}" 2>/dev/null
+}
+# The children of a node, "bus path" a line.
+a11y_children() {
+    a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetChildren |
+        grep -o "('[^']*', \(objectpath \)\?'[^']*')" |
+        sed "s/^('\([^']*\)', \(objectpath \)\?'\([^']*\)')$/\1 \3/"
+}
+a11y_name() {
+    a11y_call "$1" "$2" org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name |
+        sed -n "s/^(<'\(.*\)'>,)$/\1/p"
+}
+a11y_role() {
+    a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetRoleName | sed -n "s/^('\(.*\)',)$/\1/p"
+}
+a11y_extents() {
+    a11y_call "$1" "$2" org.a11y.atspi.Component.GetExtents 0 |
+        sed -n "s/^((\([-0-9]*\), \([-0-9]*\), \([0-9]*\), \([0-9]*\)),)$/\1 \2 \3 \4/p"
+}
+
+# The main window's parts as the accessibility tree shows them: the side
+# panel's buttons ("x y w h caption" a line, in $panel_buttons) and the area
+# of its sub-windows ($sub_area, "bus path"). Taken once the main window is
+# up; the walk goes down through the frame's plain containers only.
+panel_buttons=
+sub_area=
+read_main_window() {
+    local queue=() node bus path role name child
+    mapfile -t queue < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
+    panel_buttons=$(mktemp "$work/panel.XXXXXX")
+    while [ ${#queue[@]} -gt 0 ]; do
+        node=${queue[0]}
+        queue=("${queue[@]:1}")
+        bus=${node% *} path=${node#* }
+        role=$(a11y_role "$bus" "$path")
+        case $role in
+        application)
+            [ "$(a11y_name "$bus" "$path")" = zv ] || continue ;;
+        frame)
+            # The main window; not the toolbar or a sub-window inside it.
+            [[ "$(a11y_name "$bus" "$path")" == Zelvora* ]] || continue ;;
+        filler) ;;
+        "layered pane")
+            sub_area=$node
+            continue ;;
+        "push button")
+            name=$(a11y_name "$bus" "$path")
+            [ -n "$name" ] && echo "$(a11y_extents "$bus" "$path") $name" >>"$panel_buttons"
+            continue ;;
+        *) continue ;;
+        esac
+        while read -r child; do
+            [ -n "$child" ] && queue+=("$child")
+        done < <(a11y_children "$bus" "$path")
+    done
+    [ -s "$panel_buttons" ] || fail "the side panel shows no buttons"
+    [ -n "$sub_area" ] || fail "the main window has no area for its windows"
+}
+
+# Waits for the main window's sub-window titled $1, checks that it lies
+# whole on the screen and keeps its picture named $2.
+expect_sub() {
+    local title=$1 name=$2 child x y w h
+    for _ in $(seq 50); do
+        while read -r child; do
+            [ -n "$child" ] || continue
+            [ "$(a11y_name "${child% *}" "${child#* }")" = "$title" ] || continue
+            read -r x y w h < <(a11y_extents "${child% *}" "${child#* }")
+            if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] ||
+                [ $((y + h)) -gt $kScreenHeight ]; then
+                fail "\"$title\" (${w}x${h} at $x,$y) does not lie whole on the screen"
+            fi
+            sleep 0.5
+            picture "$name"
+            return 0
+        done < <(a11y_children "${sub_area% *}" "${sub_area#* }")
+        sleep 0.3
+    done
+    fail "\"$title\" did not open"
+}
+
 # --- the program folder, the user's home and the window manager -------------
 for entry in "$build/prog"/*; do
     if [ "$(basename "$entry")" = zv ]; then
@@ -162,6 +252,10 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" ZV_TODAY=2026-03-20
 unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 wm_pid=$!
+a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress 2>&1 |
+    sed -n "s/^('\(.*\)',)$/\1/p")
+[ -n "$a11y" ] || fail "no accessibility bus (at-spi2-core)"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 sleep 1
 
 (cd "$work" && exec ./zv) >"$work/zv.log" 2>&1 &
@@ -173,7 +267,15 @@ press_at "$win" 10 10 112 25 # "Nowa firma"
 answer_boxes first-start
 expect "Tworzenie nowej firmy" company-nip
 type_text 1234563218
-press_at "$win" 155 10 100 25 # "Pomiń": the data are typed by hand
+# Esc closes the NIP window as its close box would: the data are typed by hand.
+nip=$win
+keys Escape
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" || break
+    sleep 0.2
+done
+xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" &&
+    fail "Esc did not close the NIP window"
 answer_boxes company-nip
 sleep 1
 expect "Tworzenie nowej firmy" company-new
@@ -211,12 +313,16 @@ expect "Opcje programu" options-archive
 keys Escape
 gone "Opcje programu"
 
-# The side panel's buttons, by their place in the main window.
+# The side panel's buttons, found by their captions.
+read_main_window
 panel() {
-    click "$main" 150 "$1"
-    sleep 1.5
+    local x y w h
+    read -r x y w h < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", name) }
+        name == caption { print $1, $2, $3, $4; exit }' "$panel_buttons")
+    [ -n "$x" ] || fail "the side panel has no \"$1\" button"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    sleep 0.4
 }
-readonly kCompanyData=92 kPartners=146 kVatRates=226 kTaxScale=254 kMonthEnd=308 kShortcuts=578 kToolbar=604
 # "Okna/Zamknij wszystkie okna"
 close_windows() {
     click "$main" 76 9
@@ -225,13 +331,13 @@ close_windows() {
 }
 
 close_windows
-panel $kCompanyData
-picture company-data
+panel "Dane firmy"
+expect_sub "Edycja danych firmy" company-data
 close_windows
 
 # --- partners, and their list printed to a file -------------------------------
-panel $kPartners
-picture partners
+panel "Właściciele i wspólnicy"
+expect_sub "Wspólnicy" partners
 keys F5 # "Drukuj"
 keys Down Return # "Drukuj zestawienie"
 expect "Drukuj" print-dialog
@@ -241,16 +347,16 @@ for _ in $(seq 25); do [ -s "$HOME/Wspólnicy.pdf" ] && break; sleep 0.2; done
 close_windows
 
 # --- VAT rates and the tax scale -------------------------------------------------
-panel $kVatRates
+panel "Stawki VAT"
 answer_boxes vat-rates
-picture vat-rates
+expect_sub "Stawki VAT" vat-rates
 close_windows
-panel $kTaxScale
-picture tax-scale
+panel "Skala podatkowa"
+expect_sub "Edycja skali podatkowej" tax-scale
 close_windows
 
 # --- the month-end close ----------------------------------------------------------
-panel $kMonthEnd
+panel "Zakończenie okresu"
 answer_boxes month-end
 expect "Zakończ okres księgowy" month-end
 press_at "$win" $((($(width_of "$win") - 540) / 2)) 10 100 25 # "Przygotuj"
@@ -268,7 +374,7 @@ keys Escape
 gone "Opcje programu"
 
 # --- the toolbar editor: "Dane firmy" onto the toolbar ------------------------
-panel $kToolbar
+panel "Edycja paska narzędzi"
 expect "Edycja paska narzędzi" toolbar-editor
 keys F2 # "Dodaj"
 expect "Dodaj nową funkcję" toolbar-function
@@ -280,10 +386,10 @@ gone "Edycja paska narzędzi"
 picture toolbar-saved
 
 # --- the shortcut editor ---------------------------------------------------------
-panel $kShortcuts
-picture shortcuts
+panel "Skróty klawiszowe"
+expect_sub "Skróty klawiszowe" shortcuts
 keys F2 # "Nowy"
-picture shortcut-new
+expect_sub "Nowy skrót klawiszowy" shortcut-new
 close_windows
 
 # --- closing: the backup it offers, to a file chosen in the file dialog -------
