@@ -73,7 +73,9 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
     RunResult created = prog.run({}, script::newCompany());
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     for (const Case &c : cases) {
-        // The start-up windows are up before the function is pressed.
+        // The start-up windows are up before the function is pressed. The
+        // catalogue binds no key to a function (only the user's shortcuts
+        // do), so each is pressed in the side panel.
         RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + c.before + "press " +
                                        quoted(c.function) + "\n" + c.steps + kMain + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << c.function << "\n" << r.transcriptText();
