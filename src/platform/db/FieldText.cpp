@@ -86,8 +86,7 @@ void FieldText::readPlain(const FieldText &t, const uint8_t *bytes, size_t lengt
 namespace {
 
 // One block of up to 64 bytes: how many, their high bits, each byte's
-// first UTF-8 byte (the byte itself below 0x80) and the second bytes of
-// the others, packed at the front.
+// first UTF-8 byte (the byte itself below 0x80) and second UTF-8 byte.
 struct Block {
     size_t count;
     uint64_t high;
@@ -128,11 +127,25 @@ ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline Block loadBlock(const uint8_t *
         b.firsts = _mm512_mask_blend_epi8(
             b.high, in,
             _mm512_permutex2var_epi8(_mm512_load_si512(first), in, _mm512_load_si512(first + 64)));
-        b.seconds = _mm512_maskz_compress_epi8(
-            b.high, _mm512_permutex2var_epi8(_mm512_load_si512(second), in, _mm512_load_si512(second + 64)));
+        b.seconds = _mm512_permutex2var_epi8(_mm512_load_si512(second), in, _mm512_load_si512(second + 64));
     }
     return b;
 }
+
+// Byte permutes that put byte i of the first operand's lower (or upper)
+// half in place 2i and byte i of the second operand's in place 2i + 1.
+struct Interleave {
+    alignas(64) uint8_t lanes[2][64];
+};
+constexpr Interleave kInterleave = [] {
+    Interleave all{};
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 32; ++i) {
+            all.lanes[half][2 * i] = uint8_t(32 * half + i);
+            all.lanes[half][2 * i + 1] = uint8_t(64 + 32 * half + i);
+        }
+    return all;
+}();
 
 // Writes the block's UTF-8 at `dst` (exactly its length, nothing after it)
 // and returns the end.
@@ -142,22 +155,18 @@ ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline char *storeBlock(const Block &b
         _mm512_mask_storeu_epi8(dst, lanesOf(b.count), b.firsts);
         return dst + b.count;
     }
-    // Each byte of a half gets two places, the second kept for a character
-    // of two bytes; pext turns the kept places into the output's lanes of
-    // first and of second bytes.
+    // Each byte of a half gets two places, its first and second UTF-8
+    // bytes side by side; the second is kept for a character of two bytes,
+    // and the kept places are packed together.
     constexpr uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
-    __m512i seconds = b.seconds;
     for (size_t half = 0; half < b.count; half += 32) {
+        const __m512i pairs =
+            _mm512_permutex2var_epi8(b.firsts, _mm512_load_si512(kInterleave.lanes[half / 32]), b.seconds);
         const uint64_t m = (b.high >> half) & 0xFFFFFFFFull;
-        const uint64_t kept = kEven | _pdep_u64(m, kOdd);
-        const __m512i firsts = half ? _mm512_maskz_compress_epi8(~0ull << 32, b.firsts) : b.firsts;
-        const __m512i out = _mm512_mask_expand_epi8(_mm512_maskz_expand_epi8(_pext_u64(kEven, kept), firsts),
-                                                    _pext_u64(kOdd, kept), seconds);
+        const __m512i out = _mm512_maskz_compress_epi8(kEven | _pdep_u64(m, kOdd), pairs);
         const size_t written = std::min<size_t>(32, b.count - half) + size_t(std::popcount(m));
         _mm512_mask_storeu_epi8(dst, lanesOf(written), out);
         dst += written;
-        if (half == 0 && b.count > 32) // the second half's second bytes to the front
-            seconds = _mm512_maskz_compress_epi8(~0ull << std::popcount(m), seconds);
     }
     return dst;
 }

@@ -2,9 +2,10 @@
 // the caller's string: a scan reads a few text fields of every record, so
 // the step from the record to the caller's UTF-8 is the one that counts.
 // Every slot decodes exactly as decodeInto() (CodePage.h) decodes the same
-// bytes; where the processor has AVX-512 byte permutes (chosen at run time)
-// a slot of up to 64 bytes takes a few vector steps and is stored in the
-// string where it lies, elsewhere decodeInto() does the work.
+// bytes. Where the processor has AVX-512 byte permutes (chosen at run time)
+// a slot goes in blocks of 64 bytes, a few vector steps each, stored in the
+// string where they belong; elsewhere, and for the characters of three
+// UTF-8 bytes, decodeInto() does the work.
 #pragma once
 
 #include "platform/runtime/CodePage.h"
