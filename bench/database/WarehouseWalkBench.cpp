@@ -13,6 +13,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/os/Memory.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Gui.h"
@@ -211,6 +212,7 @@ Measured measure(int documents, int rounds)
 
 int main(int argc, char **argv)
 {
+    zv::os::keepFreedMemoryForReuse(); // as the program does
     std::vector<int> sizes = {1000, 10000, 50000};
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {

@@ -56,7 +56,8 @@ void BackUp::przedRozpoczeciem()
 void BackUp::poZakonczeniu()
 {
     // `ArchiwumOstatnie` and the start-up reminder's record; the options
-    // reach disk when they are saved at exit.
+    // reach disk when they are saved at exit (after the exit question's
+    // backup the exit run writes this date alone).
     if (Status recorded = zapiszDateOstatniejKopii(today()); !recorded)
         NIEPOWODZENIE("Nie można zapisać daty ostatniej kopii bezpieczeństwa: " + recorded.message());
 }

@@ -358,18 +358,19 @@ void Deindeksowanie::Init(bool lWymus)
         closeProgress();
         return;
     }
-    Date last = dbrun::lastBackup();
+    const Date last = dbrun::lastBackup();
     if (!PYTANIE(exitBackupQuestion(last.isEmpty() ? Value() : Value(last))))
         return;
     if (auto window = gui().open<BackUp>()) {
         window->show();
         EVENTLOOP(*window);
     }
-    // The exit procedure saved the options before this run: a backup made
-    // now reaches the options file only when they are saved again (under
-    // the same rule, exit code 0).
-    if (currentExitCode() == 0)
-        dbrun::saveOptions();
+    // The exit procedure saved the options before this run, and only when
+    // the run ends with exit code 0. A backup made now is a fact whatever
+    // the exit code: its date alone is written, so the next exit names it
+    // and no other change of a failed run is kept.
+    if (dbrun::lastBackup() != last)
+        dbrun::saveLastBackup();
 }
 
 // ---- Public names ---------------------------------------------------------

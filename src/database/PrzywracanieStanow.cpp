@@ -1,5 +1,6 @@
 #include "database/PrzywracanieStanow.h"
 
+#include "database/ItemPositions.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Dictionary.h"
@@ -35,21 +36,161 @@ bool sameKey(const KluczDokumentu &a, const KluczDokumentu &b)
     return a.rok == b.rok && a.symbol == b.symbol && a.miesiac == b.miesiac && a.numer == b.numer;
 }
 
-// The price of the position an issue correction corrects: the position at
-// the same place in the corrected document as this one has in its own.
-// The walk never steps back past its own first record.
-std::optional<Decimal> correctedPrice(ENUMERATORREKORDOW &positions, uint32_t firstRecord)
+void reportFailedWrite(const std::string &magazyn, const std::string &index, const std::exception &error)
 {
-    Table &t = current();
-    const uint32_t here = t.recno();
-    KluczDokumentu key = kluczBiezacegoRekordu();
-    int ordinal = 0;
-    while (sameKey(kluczBiezacegoRekordu(), key)) {
-        ++ordinal;
-        if (t.recno() == firstRecord || !positions.Poprzedni())
+    NIEPOWODZENIE("Wystąpił problem w trakcie aktualizowania stanu dla pozycji " + text::trim(magazyn) + " " +
+                  text::trim(index) +
+                  ". Wartość stanów magazynowych lub ceny ważonej może być nieprawidłowa.");
+    Diagnostyka::instance()->raportujBlad(error);
+}
+
+// True when `stored`, the bytes of a numeric field, are exactly what
+// writing `value` into it would store, so a rerun over restored data
+// leaves the file untouched. Anything a write could refuse (a number too
+// wide) is left to the write.
+bool holds(const FieldDef &f, std::string_view stored, const Decimal &value)
+{
+    if (f.type != FieldType::Numeric && f.type != FieldType::Float)
+        return false;
+    const std::string text = value.toString(f.decimals);
+    if (text.size() > stored.size())
+        return false;
+    const size_t pad = stored.size() - text.size();
+    return stored.substr(0, pad).find_first_not_of(' ') == std::string_view::npos &&
+           stored.substr(pad) == text;
+}
+
+// The same for a field of the current record.
+bool holds(const Table &t, std::string_view name, const Decimal &value)
+{
+    const int field = t.fieldIndex(name);
+    return field >= 0 && !t.isReadOnly() && !t.eof() && holds(t.fields()[size_t(field)], t.raw(field), value);
+}
+
+bool holdsStock(const Table &t, const Decimal &x, const Decimal &n)
+{
+    return holds(t, "STAN", n) && holds(t, "CENA_WAZ", n.isZero() ? Decimal() : ZAOKRAGLIJ(x / n, 4));
+}
+
+struct Running {
+    Decimal q, v;
+};
+
+using Position = ItemPositions::Position;
+
+// One run's replay: every position read once, in file order, then each
+// item's positions replayed in index order in memory. Only a position
+// whose price changes is visited again, under its lock, to be written.
+class Replay {
+public:
+    explicit Replay(int area) : m_area(area) {}
+
+    Status load() { return m_positions.load(table(), kItemOrder); }
+    // The item's running quantity and value after its last position; a
+    // position that cannot be read stops the replay.
+    Result<Running> item(const std::string &magazyn, const std::string &index);
+
+private:
+    // The positions' second order: one item's positions by document date.
+    static constexpr int kItemOrder = 2;
+
+    Table &table() { return *tablePool().table(m_area); }
+    // Writes `price` as the position's CENA_WAZ unless it holds it already;
+    // what the position holds afterwards.
+    const Decimal &writePrice(uint32_t n, Position &p, const Decimal &price);
+    // The price of the position an issue correction corrects: the position
+    // at the same place in the corrected document as this one has in its own.
+    Result<std::optional<Decimal>> correctedPrice(std::span<const uint32_t> item, size_t at);
+
+    int m_area;
+    ItemPositions m_positions;
+    std::string m_magazyn, m_index;
+};
+
+Result<Running> Replay::item(const std::string &magazyn, const std::string &index)
+{
+    m_magazyn = magazyn;
+    m_index = index;
+    const Decimal hundred(100), one(1);
+    Running r;
+    const std::span<const uint32_t> positions =
+        m_positions.beginningWith(FunkcjeMagazynu::kluczTowaru(magazyn, index));
+    for (size_t at = 0; at < positions.size(); ++at) {
+        Result<Position> read = m_positions.position(positions[at], table());
+        if (!read)
+            return read.status();
+        Position &p = *read;
+        const std::string &symbol = p.document.symbol;
+        if (rodzajDokumentu(symbol, kPrzyjecia)) {
+            r.v += p.ilosc * p.cena * (one - p.rabat / hundred);
+            r.q += p.ilosc;
+        } else if (rodzajDokumentu(symbol, kProdukcja)) {
+            r.v += p.ilosc * p.cena;
+            r.q += p.ilosc;
+        } else if (rodzajDokumentu(symbol, kWydania)) {
+            r.v -= p.ilosc * writePrice(positions[at], p, r.q.isZero() ? r.v : ZAOKRAGLIJ(r.v / r.q, 4));
+            r.q -= p.ilosc;
+        } else if (rodzajDokumentu(symbol, kKorektaWydania)) {
+            Result<std::optional<Decimal>> price = correctedPrice(positions, at);
+            if (!price)
+                return price.status();
+            if (*price)
+                writePrice(positions[at], p, **price);
+            if (!p.ilosc.isZero()) {
+                r.v -= p.ilosc * p.cenaWaz;
+                r.q -= p.ilosc;
+            }
+        } else if (rodzajDokumentu(symbol, kKorektaPrzyjecia)) {
+            const Decimal rabat = one - p.rabatRz / hundred;
+            if (!p.ilosc.isZero()) {
+                r.v += p.ilosc * p.cena * rabat;
+                r.q += p.ilosc;
+            } else {
+                r.v += (p.cenaRz - p.cena) * rabat * p.iloscRz;
+            }
+        } else if (rodzajDokumentu(symbol, kFaktury)) {
+            writePrice(positions[at], p, Decimal());
+        }
+        if (ZAOKRAGLIJ(r.q, 4).isZero())
+            r = Running{};
+    }
+    return r;
+}
+
+const Decimal &Replay::writePrice(uint32_t n, Position &p, const Decimal &price)
+{
+    Table &t = table();
+    const int field = t.fieldIndex("CENA_WAZ");
+    if (field >= 0 && !t.isReadOnly() && holds(t.fields()[size_t(field)], p.storedCenaWaz, price))
+        return p.cenaWaz;
+    const int area = tablePool().current();
+    tablePool().select(m_area);
+    if (Status s = t.goTo(p.recno); !s) {
+        reportFailedWrite(m_magazyn, m_index, RuntimeError(s.message()));
+    } else {
+        PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(m_magazyn, m_index, price);
+        p.cenaWaz = numberField(t, "CENA_WAZ");
+        m_positions.changed(n);
+    }
+    tablePool().select(area);
+    return p.cenaWaz;
+}
+
+Result<std::optional<Decimal>> Replay::correctedPrice(std::span<const uint32_t> item, size_t at)
+{
+    // Its place among the positions of its own document just before it.
+    Result<Position> here = m_positions.position(item[at], table());
+    if (!here)
+        return here.status();
+    KluczDokumentu key = here->document;
+    int ordinal = 1;
+    for (; size_t(ordinal) <= at; ++ordinal) {
+        Result<Position> before = m_positions.position(item[at - size_t(ordinal)], table());
+        if (!before)
+            return before.status();
+        if (!sameKey(before->document, key))
             break;
     }
-    (void)t.goTo(here);
 
     const int area = tablePool().current();
     if (XQL(kDokument, keyValues(key))) {
@@ -74,93 +215,18 @@ std::optional<Decimal> correctedPrice(ENUMERATORREKORDOW &positions, uint32_t fi
     return price;
 }
 
-// True when the current record, read afresh under its lock, already holds
-// exactly the bytes writing `value` into the numeric field would store, so
-// a rerun over restored data leaves the file untouched. Anything a write
-// could refuse (read-only table, a number too wide) is left to the write.
-bool holds(const Table &t, std::string_view name, const Decimal &value)
-{
-    const int field = t.fieldIndex(name);
-    if (field < 0 || t.isReadOnly() || t.eof())
-        return false;
-    const FieldDef &f = t.fields()[size_t(field)];
-    if (f.type != FieldType::Numeric && f.type != FieldType::Float)
-        return false;
-    const std::string text = value.toString(f.decimals);
-    const std::string_view stored = t.raw(field);
-    if (text.size() > stored.size())
-        return false;
-    const size_t pad = stored.size() - text.size();
-    return stored.substr(0, pad).find_first_not_of(' ') == std::string_view::npos &&
-           stored.substr(pad) == text;
-}
-
-struct Running {
-    Decimal q, v;
-};
-
-void replay(const std::string &magazyn, const std::string &index, Running &r)
-{
-    ENUMERATORREKORDOW positions("OBROTYT", 2);
-    positions.SQL = XQLPARSE("SELECT * FROM OBROTYT WHERE MAGAZYN={1} AND [INDEX]={2} ORDER BY DATA_DOK ASC",
-                             {Value(magazyn), Value(index)});
-    positions.Seek = FunkcjeMagazynu::kluczTowaru(magazyn, index);
-    if (!positions.Otworz())
-        return;
-    const Decimal hundred(100), one(1);
-    uint32_t firstRecord = 0;
-    while (positions.Nastepny()) {
-        Table &t = current();
-        if (firstRecord == 0)
-            firstRecord = t.recno();
-        std::string symbol = textField(t, "SYMBOL");
-        symbol.resize(3, ' ');
-        const Decimal ilosc = numberField(t, "ILOSC"), cena = numberField(t, "CENA");
-        if (rodzajDokumentu(symbol, kPrzyjecia)) {
-            r.v += ilosc * cena * (one - numberField(t, "RABAT") / hundred);
-            r.q += ilosc;
-        } else if (rodzajDokumentu(symbol, kProdukcja)) {
-            r.v += ilosc * cena;
-            r.q += ilosc;
-        } else if (rodzajDokumentu(symbol, kWydania)) {
-            PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index,
-                                                  r.q.isZero() ? r.v : ZAOKRAGLIJ(r.v / r.q, 4));
-            r.v -= ilosc * numberField(current(), "CENA_WAZ");
-            r.q -= ilosc;
-        } else if (rodzajDokumentu(symbol, kKorektaWydania)) {
-            if (std::optional<Decimal> price = correctedPrice(positions, firstRecord))
-                PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, *price);
-            if (!ilosc.isZero()) {
-                r.v -= ilosc * numberField(current(), "CENA_WAZ");
-                r.q -= ilosc;
-            }
-        } else if (rodzajDokumentu(symbol, kKorektaPrzyjecia)) {
-            const Decimal rabat = one - numberField(t, "RABAT_RZ") / hundred;
-            if (!ilosc.isZero()) {
-                r.v += ilosc * cena * rabat;
-                r.q += ilosc;
-            } else {
-                r.v += (numberField(t, "CENA_RZ") - cena) * rabat * numberField(t, "ILOSC_RZ");
-            }
-        } else if (rodzajDokumentu(symbol, kFaktury)) {
-            PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, Decimal());
-        }
-        if (ZAOKRAGLIJ(r.q, 4).isZero())
-            r = Running{};
-    }
-    positions.Zamknij();
-}
-
 } // namespace
 
 void PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(const std::string &magazyn, const std::string &index,
                                            const Decimal &x, std::optional<Decimal> n)
 {
-    FORCERECLOCK();
+    bool failed = false;
     try {
+        // A lock another workstation keeps is reported like a failed write:
+        // the run goes on with the next item.
+        FORCERECLOCK();
         Table &t = current();
-        if (n ? holds(t, "STAN", *n) && holds(t, "CENA_WAZ", n->isZero() ? Decimal() : ZAOKRAGLIJ(x / *n, 4))
-              : holds(t, "CENA_WAZ", x)) {
+        if (n ? holdsStock(t, x, *n) : holds(t, "CENA_WAZ", x)) {
             // Already restored: the write would put back the same bytes.
         } else if (n) {
             Status s = t.set("STAN", Value(*n));
@@ -172,12 +238,15 @@ void PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(const std::string &magazyn, const std
             throw RuntimeError(s.message());
         }
     } catch (const std::exception &error) {
-        NIEPOWODZENIE("Wystąpił problem w trakcie aktualizowania stanu dla pozycji " + text::trim(magazyn) +
-                      " " + text::trim(index) +
-                      ". Wartość stanów magazynowych lub ceny ważonej może być nieprawidłowa.");
-        Diagnostyka::instance()->raportujBlad(error);
+        reportFailedWrite(magazyn, index, error);
+        failed = true;
     }
-    RECUNLOCK();
+    try {
+        RECUNLOCK(); // writes the record out
+    } catch (const std::exception &error) {
+        if (!failed)
+            reportFailedWrite(magazyn, index, error);
+    }
 }
 
 bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
@@ -197,39 +266,69 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
     if (network && !SEKCJASIECIOWA::wejdz(kOption, true))
         return false;
 
-    // The positions are opened once per stock item.
+    const auto leaveSection = [network] {
+        if (network)
+            SEKCJASIECIOWA::opusc(kOption);
+    };
     RecoveryCheckedOnce oncePerTable;
     TablePool::KeepTablesOpen keptOpen(tablePool());
     const int goods = OTWORZZBIOR("TOWAR");
     if (goods < 0) {
-        if (network)
-            SEKCJASIECIOWA::opusc(kOption);
+        leaveSection();
         NIEPOWODZENIE("Nie można otworzyć kartoteki towarów: " + tablePool().lastError().message());
         return false;
     }
+    // Every position is read before the first item is written: a table that
+    // cannot be read leaves the stocks as they are rather than zeroed.
+    const Result<int> positions = tablePool().open("OBROTYT");
+    std::optional<Replay> replay;
+    Status loaded = positions.status();
+    if (positions.isOk())
+        loaded = replay.emplace(*positions).load();
+    if (!loaded) {
+        if (positions.isOk())
+            (void)tablePool().close(*positions);
+        tablePool().select(goods);
+        ZAMKNIJZBIOR();
+        leaveSection();
+        NIEPOWODZENIE("Nie można odczytać dokumentów magazynowych: " + loaded.message());
+        return false;
+    }
+
     Table &towary = *tablePool().table(goods);
     auto progress = gui().open<OknoPostepu>(static_cast<int>(towary.recordCount()), kOption);
     if (progress)
         progress->show();
-    (void)towary.goTop();
-    while (!towary.eof()) {
+    Status walked = towary.goTop();
+    while (walked && !towary.eof()) {
         tablePool().select(goods);
-        Running running;
         if (const Value stock = towary.get("TOWAR"); stock.isLogical() && stock.asLogical()) {
             const std::string magazyn = textField(towary, "MAGAZYN"), index = textField(towary, "INDEX");
-            replay(magazyn, index, running);
+            const Result<Running> running = replay->item(magazyn, index);
             tablePool().select(goods);
-            PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, running.v, running.q);
+            if (!running) {
+                walked = running.status();
+                break;
+            }
+            // The record as the walk read it already holds the stock: no lock needed.
+            if (!holdsStock(towary, running->v, running->q))
+                PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, running->v, running->q);
         }
-        (void)towary.skip();
+        walked = towary.skip();
         if (progress)
             progress->zrob();
     }
+    if (Status closed = tablePool().close(*positions); walked && !closed)
+        walked = closed;
+    tablePool().select(goods);
     ZAMKNIJZBIOR();
     if (progress)
         progress->destroy();
-    if (network)
-        SEKCJASIECIOWA::opusc(kOption);
+    leaveSection();
+    if (!walked) {
+        NIEPOWODZENIE("Przywracanie stanów magazynowych zostało przerwane: " + walked.message());
+        return false;
+    }
     Powiadomienie(
         "Zmiany zostały dokonane. Sprawdź poprawność stanów magazynowych. Ceny ważone mogą odbiegać od "
         "wyznaczanych cen ważonych ze względu na kolejność wprowadzania dokumentów.");

@@ -20,8 +20,9 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH();
 
 // Writes into the current record of the current work area under a forced
 // lock: with n, STAN := n and CENA_WAZ := x / n (4 decimals; 0 for n 0);
-// without n, CENA_WAZ := x. A failed write is reported and the record is
-// unlocked all the same.
+// without n, CENA_WAZ := x. A lock that cannot be had and a failed write
+// (or a failed write-out at the unlock) are reported once, and the record
+// is unlocked all the same.
 void PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(const std::string &magazyn, const std::string &index,
                                            const Decimal &x, std::optional<Decimal> n = std::nullopt);
 

@@ -68,13 +68,13 @@ void reloadOptions()
         (void)o->wczytaj();
 }
 
-void saveOptions()
+void saveLastBackup()
 {
     auto o = options();
     if (!o)
         return;
-    if (Status saved = o->zapisz(); !saved)
-        NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+    if (Status saved = o->zapiszOpcje("ArchiwumOstatnie"); !saved)
+        NIEPOWODZENIE("Nie można zapisać daty ostatniej kopii bezpieczeństwa: " + saved.message());
 }
 
 bool endingCleanly()

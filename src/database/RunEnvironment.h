@@ -25,8 +25,10 @@ bool option(std::string_view name);
 Date lastBackup();
 // Reads the options again (`Opcje:wczytaj()`).
 void reloadOptions();
-// Saves the options (`Opcje:zapisz()`); a failure is reported to the user.
-void saveOptions();
+// Saves the date of the last backup alone, whatever the exit code: the
+// other options keep the exit procedure's rule. A failure is reported to
+// the user.
+void saveLastBackup();
 // True while the program runs and when it ends with exit code 0.
 bool endingCleanly();
 } // namespace zv::dbrun

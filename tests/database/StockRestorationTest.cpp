@@ -1,7 +1,9 @@
 #include "database/PrzywracanieStanow.h"
 
 #include "TableFixture.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/runtime/Text.h"
+#include "support/OtherWorkstation.h"
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,97 @@ TEST_F(StockRestorationTest, RerunWritesOnlyWhatDiffers)
             EXPECT_EQ(written, changed) << path;
         }
     }
+}
+
+// Positions of one item on one date go in record order, whatever other
+// items' positions lie between them in the file.
+TEST_F(StockRestorationTest, PositionsOfOneDateGoInRecordOrder)
+{
+    item("A");
+    item("B");
+    position("WZ ", 1, "A", 5, "2", "0"); // before the receipt: no stock, price 0
+    position("PZ ", 1, "B", 1, "1", "4");
+    position("PZ ", 2, "A", 5, "10", "5");
+    position("PZ ", 3, "A", 4, "1", "2"); // an earlier date comes first
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    // A: 1 x 2, then the issue at 2 / 1, then 10 x 5: 48 over 9 units.
+    EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ")[0], dec("2"));
+    EXPECT_EQ(numbers("TOWAR", "STAN"), (std::vector<Decimal>{dec("9"), dec("1")}));
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("5.3333"), dec("4")}));
+}
+
+// The n-th position of an issue correction takes the price of the n-th
+// position of the corrected issue; with no such position its price stays.
+TEST_F(StockRestorationTest, ACorrectionWithMorePositionsThanTheIssueKeepsItsOwnPrice)
+{
+    item("A");
+    position("PZ ", 1, "A", 1, "10", "4");
+    position("WZ ", 2, "A", 2, "5", "0");
+    add("OBROTYD", {{"ROK", Value(2025)},
+                    {"SYMBOL", Value("KWZ")},
+                    {"MIESIAC", Value(3)},
+                    {"NUMER", Value(3)},
+                    {"KROK", Value(2025)},
+                    {"KSYMBOL", Value("WZ ")},
+                    {"KMIESIAC", Value(3)},
+                    {"KNUMER", Value(2)}});
+    position("KWZ", 3, "A", 3, "-1", "0", "0", {{"CENA_WAZ", Value(dec("9"))}});
+    position("KWZ", 3, "A", 3, "-1", "0", "0", {{"CENA_WAZ", Value(dec("7"))}});
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("4"), dec("4"), dec("7")}));
+    // 40 - 20 + 1 x 4 + 1 x 7 over 7 units.
+    EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("7")});
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), std::vector<Decimal>{dec("4.4286")});
+}
+
+// A position another workstation keeps locked is reported and left; the
+// rest of the run goes on, and a later run mends it.
+TEST_F(StockRestorationTest, APositionLockedElsewhereIsReportedAndTheRunGoesOn)
+{
+    item("A");
+    item("B");
+    position("PZ ", 1, "A", 1, "10", "5");
+    position("WZ ", 1, "A", 2, "4", "0", "0", {{"CENA_WAZ", Value(dec("1"))}});
+    position("PZ ", 2, "B", 1, "3", "2");
+    position("WZ ", 2, "B", 2, "1", "0", "0", {{"CENA_WAZ", Value(dec("1"))}});
+    const std::string path = tableBasePath(tmp.fsPath(), *XDLTABLE("OBROTYT"), 2025).string();
+    Table::setForceWait(std::chrono::milliseconds(100));
+    {
+        zv::testing::OtherWorkstation other(tmp.path(), [&path] {
+            auto opened = Table::open(path);
+            // Kept open, and its lock held, until the workstation ends.
+            return opened.isOk() && opened->release()->lockRecord(2).isOk();
+        });
+        ASSERT_TRUE(other.entered());
+        EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    }
+    Table::setForceWait(std::chrono::milliseconds(10000));
+    const auto failures = ui->texts(MessageKind::Failure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("pozycji M1 A."), std::string::npos) << failures[0];
+    EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ"), (std::vector<Decimal>{dec("0"), dec("1"), dec("0"), dec("2")}));
+    // A's issue counted at the price it kept: (50 - 4) / 6.
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("7.6667"), dec("2")}));
+
+    ui->answers = {1};
+    EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    EXPECT_EQ(numbers("OBROTYT", "CENA_WAZ")[1], dec("5"));
+    EXPECT_EQ(numbers("TOWAR", "CENA_WAZ"), (std::vector<Decimal>{dec("5"), dec("2")}));
+}
+
+// Without the positions there is nothing to restore from: the stocks stay
+// as they are, rather than all going to zero.
+TEST_F(StockRestorationTest, PositionsThatCannotBeReadLeaveTheStocks)
+{
+    item("A");
+    position("PZ ", 1, "A", 1, "10", "5");
+    std::filesystem::remove(tableBasePath(tmp.fsPath(), *XDLTABLE("OBROTYT"), 2025).string() + ".dbf");
+    EXPECT_FALSE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
+    const auto failures = ui->texts(MessageKind::Failure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Nie można odczytać dokumentów magazynowych: ")) << failures[0];
+    EXPECT_EQ(numbers("TOWAR", "STAN"), std::vector<Decimal>{dec("99")});
+    EXPECT_TRUE(ui->texts(MessageKind::Notice).empty());
 }
 
 TEST_F(StockRestorationTest, DeclinedOrWithoutTheRightChangesNothing)

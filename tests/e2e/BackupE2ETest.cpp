@@ -129,23 +129,38 @@ TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
 }
 
 // A backup made from the exit question is the last archive the next exit
-// names.
+// names, whatever the exit code of the run that made it: a run that ends
+// with 0, `-u` on a year that is already there, and a first start closed
+// without a company all keep its date.
 TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)
 {
-    ProgramFolder prog("exit-backup-date");
-    fs::create_directories(prog.dataRoot() / "2026");
-    const fs::path archive = prog.path() / "Kopia.zip";
-    RunResult backup =
-        prog.run({"-x"}, "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress \"Wybierz...\"\nfile \"" +
-                             archive.string() + "\"\npress \"Wykonaj kopię\"\n");
-    ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
-    ASSERT_TRUE(fs::exists(archive)) << backup.transcriptText();
-    RunResult next = prog.run({"-x"}, "answer no\n");
-    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
-    EXPECT_TRUE(
-        next.shows("PYTANIE: Ostatnie archiwum było wykonane w dniu 15.06.2026.\\r\\n\\r\\nCzy chcesz teraz "
-                   "wykonać kopię bezpieczeństwa? => nie"))
-        << next.transcriptText();
+    const std::string kFirstStartClosed = "window \"Pierwszy start\"\nclose\n";
+    const std::vector<EndingRun> runs = {
+        {"quit-after-run", {"-x"}, true, "", 0},
+        {"new-year-only", {"-u"}, true, "", 1},
+        {"first-start-closed", {}, false, kFirstStartClosed, 1},
+    };
+    for (const EndingRun &c : runs) {
+        ProgramFolder prog(std::string("exit-backup-date-") + c.name);
+        if (c.yearFolder)
+            fs::create_directories(prog.dataRoot() / "2026");
+        const fs::path archive = prog.path() / "Kopia.zip";
+        RunResult backup = prog.run(c.tokens, c.script +
+                                                  "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress "
+                                                  "\"Wybierz...\"\nfile \"" +
+                                                  archive.string() + "\"\npress \"Wykonaj kopię\"\n");
+        EXPECT_EQ(backup.exitCode, c.exitCode) << c.name << "\n" << backup.transcriptText();
+        EXPECT_TRUE(fs::exists(archive)) << c.name << "\n" << backup.transcriptText();
+        // The same ending again (-x ends as the first run did where there is
+        // data; without data the first start comes back).
+        RunResult next = prog.run({"-x"}, c.script + "answer no\n");
+        EXPECT_EQ(next.exitCode, c.yearFolder ? 0 : 1) << c.name << "\n" << next.transcriptText();
+        EXPECT_TRUE(
+            next.shows("PYTANIE: Ostatnie archiwum było wykonane w dniu 15.06.2026.\\r\\n\\r\\nCzy chcesz "
+                       "teraz wykonać kopię bezpieczeństwa? => nie"))
+            << c.name << "\n"
+            << next.transcriptText();
+    }
 }
 
 } // namespace

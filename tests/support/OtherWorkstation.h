@@ -1,11 +1,13 @@
 // Another workstation on the same data root: a child process with its own
-// temporary folder, holding a named network section until told to leave.
+// temporary folder, holding a named network section (or whatever `hold`
+// takes: a record's lock, say) until told to leave.
 #pragma once
 
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/runtime/Session.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <sys/wait.h>
@@ -17,6 +19,14 @@ class OtherWorkstation {
 public:
     // `dataRoot` as this workstation sees the share (ending with '/').
     OtherWorkstation(const std::string &dataRoot, const std::string &tempFolder, const std::string &section)
+        : OtherWorkstation(tempFolder, [&] {
+              globals().declare("KatalogKorzenia", dataRoot);
+              return SEKCJASIECIOWA::wejdz(section, false);
+          })
+    {}
+    // The child runs `hold` in a fresh session (after a fork, so it sees
+    // what the parent set up) and keeps what it took until told to leave.
+    OtherWorkstation(const std::string &tempFolder, const std::function<bool()> &hold)
     {
         if (::pipe(m_entered) != 0 || ::pipe(m_leave) != 0)
             return;
@@ -25,8 +35,7 @@ public:
             return;
         ::setenv("TMPDIR", tempFolder.c_str(), 1);
         resetSession();
-        globals().declare("KatalogKorzenia", dataRoot);
-        const char entered = SEKCJASIECIOWA::wejdz(section, false) ? 'y' : 'n';
+        const char entered = hold() ? 'y' : 'n';
         char c = 0;
         const bool ok = ::write(m_entered[1], &entered, 1) == 1 && ::read(m_leave[0], &c, 1) == 1;
         ::_exit(ok && entered == 'y' ? 0 : 1);
@@ -35,7 +44,7 @@ public:
     OtherWorkstation(const OtherWorkstation &) = delete;
     OtherWorkstation &operator=(const OtherWorkstation &) = delete;
 
-    // True once the child holds the section.
+    // True once the child holds what it took.
     bool entered()
     {
         char c = 0;

@@ -289,6 +289,20 @@ Status Opcje::zapisz()
     return secretStatus;
 }
 
+Status Opcje::zapiszOpcje(std::string_view name)
+{
+    const OptionDef *def = findOption(name);
+    assert(def && def->stored && !def->secret);
+    if (!def || !def->stored || def->secret)
+        return Status::invalidArgument("Opcja " + std::string(name) + " nie jest zapisywana w ten sposób.");
+    OptionsFile file;
+    Status status = file.load(filePath());
+    if (!status && status.kind() != Status::Kind::NotFound)
+        return status;
+    file.set(kSectionOptions, def->name, m_values[std::string(def->name)]);
+    return file.save(filePath());
+}
+
 void Opcje::Sql::wczytaj()
 {
     loadSqlConfiguration();

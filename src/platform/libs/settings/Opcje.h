@@ -61,6 +61,10 @@ public:
     Status wczytaj(std::optional<int> nYear = std::nullopt);
     // Stores the options and the working year and month.
     Status zapisz();
+    // Stores this one option as it is now and leaves every other entry of
+    // the file as it is on disk (a run whose other changes are not to be
+    // kept may still keep this one).
+    Status zapiszOpcje(std::string_view name);
 
     // The working year and month as loaded (or set by their writers).
     int rok() const { return m_rok; }

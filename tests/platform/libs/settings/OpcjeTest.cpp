@@ -86,6 +86,41 @@ TEST_F(OpcjeTest, SavedOptionsAndWorkingYearComeBack)
     EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 1);
 }
 
+// One option stored alone: the file keeps every other entry as it was on
+// disk, and the other changes of the run stay unsaved.
+TEST_F(OpcjeTest, OneOptionIsStoredAloneAndTheRestOfTheFileStays)
+{
+    Opcje o;
+    o.setCurrentYear(2026);
+    ASSERT_TRUE(o.wczytaj().isOk());
+    o.setText("Nowosci", "ksef-2.0");
+    globals().set("MiesiacKsiegowy", 4);
+    ASSERT_TRUE(o.zapisz().isOk());
+
+    o.setText("Nowosci", "niezapisane");
+    o.setLogical("darkMode", true);
+    globals().set("RokKsiegowy", 2025);
+    o.setDate("ArchiwumOstatnie", Date::fromYmd(2026, 6, 15));
+    ASSERT_TRUE(o.zapiszOpcje("archiwumostatnie").isOk());
+
+    Opcje again;
+    again.setCurrentYear(2026);
+    ASSERT_TRUE(again.wczytaj().isOk());
+    EXPECT_EQ(again.date("ArchiwumOstatnie"), Date::fromYmd(2026, 6, 15));
+    EXPECT_EQ(again.text("Nowosci"), "ksef-2.0");
+    EXPECT_FALSE(again.logical("darkMode"));
+    EXPECT_EQ(again.rok(), 2026);
+    EXPECT_EQ(again.miesiac(), 4);
+
+    // Without a file, the one option makes it.
+    fs::remove(o.filePath());
+    ASSERT_TRUE(o.zapiszOpcje("ArchiwumOstatnie").isOk());
+    OptionsFile file;
+    ASSERT_TRUE(file.load(o.filePath()).isOk());
+    EXPECT_EQ(file.get("Opcje", "ArchiwumOstatnie"), std::optional<std::string>("20260615"));
+    EXPECT_FALSE(file.get("Opcje", "Nowosci"));
+}
+
 TEST_F(OpcjeTest, MembersByNameForMacroTexts)
 {
     auto o = std::make_shared<Opcje>();
