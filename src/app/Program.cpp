@@ -14,10 +14,15 @@
 #include "platform/libs/warehouse/Magazyn.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "shell/Okno.h"
 #include "shell/PierwszyStartUslugi.h"
 #include "startup/Main.h"
 #include "years/PublicNamesYears.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 namespace zv {
 
@@ -49,6 +54,28 @@ void wireProgram()
     APPSYS();
     setExitProcedure(APPEXIT);
     gui().quit = [](int code) { APPQUIT(code); };
+}
+
+void wireProcessEnd(HeadlessFrontEnd *scripted)
+{
+    if (scripted) {
+        setProcessEnd([scripted](int exitCode) {
+            Status script = scripted->finish();
+            if (!script)
+                std::cerr << "zv: " << script.message() << "\n";
+            std::cout.flush();
+            std::cerr.flush();
+            std::exit(script ? exitCode : kFrontEndFailure);
+        });
+        return;
+    }
+    // From exit's handlers the desktop would find its own globals gone.
+    setProcessEnd([](int exitCode) {
+        gui().setFrontEnd(nullptr);
+        std::cout.flush();
+        std::cerr.flush();
+        std::exit(exitCode);
+    });
 }
 
 } // namespace zv

@@ -4,6 +4,8 @@
 
 namespace zv {
 
+class HeadlessFrontEnd;
+
 // Registers the start-up's names (MAIN, INICJALIZACJA, ...) and those of
 // every subsystem and library; the macro texts, the toolbar and the module
 // libraries reach the program through them.
@@ -13,5 +15,15 @@ void registerProgramPublicNames();
 // the set-up hooks (the error handler, the table engine, the options) and
 // the exit procedure behind every ending. main runs this, then MAIN.
 void wireProgram();
+
+// Exit code of a run whose front-end could not start or whose script could
+// not go on; the program's own codes are 0 and 1.
+inline constexpr int kFrontEndFailure = 2;
+
+// The step that ends the process, for the front-end main installed: a
+// scripted run (`scripted` its front-end) whose steps were not all used
+// ends as a failed run whatever the program's exit code; the desktop
+// (nullptr) is taken down before the process's static objects go.
+void wireProcessEnd(HeadlessFrontEnd *scripted);
 
 } // namespace zv

@@ -22,10 +22,6 @@
 
 namespace {
 
-// Exit code of a run whose front-end could not start or whose script could
-// not go on; the program's own codes are 0 and 1.
-constexpr int kFrontEndFailure = 2;
-
 // The front-end the run asks for: the scripted one with ZV_FRONTEND=headless,
 // else the desktop one, which needs a display. False (having said why and
 // how to start instead) when none can start.
@@ -40,30 +36,14 @@ bool installFrontEnd(int &argc, char **argv)
     if (*headless) {
         HeadlessFrontEnd *scripted = headless->get();
         gui().setFrontEnd(std::move(*headless));
-        // A scripted run whose steps were not all used did not go as its script
-        // says: it ends as a failed run, whatever the program's own exit code.
-        setProcessEnd([scripted](int exitCode) {
-            Status script = scripted->finish();
-            if (!script)
-                std::cerr << "zv: " << script.message() << "\n";
-            std::cout.flush();
-            std::cerr.flush();
-            std::exit(script ? exitCode : kFrontEndFailure);
-        });
+        wireProcessEnd(scripted);
         return true;
     }
 #ifdef ZV_WITH_QT
     std::string why;
     if (auto desktop = qt::startDesktop(argc, argv, why)) {
         gui().setFrontEnd(std::move(desktop));
-        // The desktop is taken down before the process's static objects go:
-        // from exit's handlers Qt would find its own globals gone.
-        setProcessEnd([](int exitCode) {
-            gui().setFrontEnd(nullptr);
-            std::cout.flush();
-            std::cerr.flush();
-            std::exit(exitCode);
-        });
+        wireProcessEnd(nullptr);
         return true;
     }
     std::cerr << "zv: " << why << ".\n" << qt::howToStartWithoutDisplay();

@@ -1,6 +1,6 @@
 #include "database/ItemPositions.h"
 
-#include "platform/db/KeyExpression.h"
+#include "platform/db/KeyedWalk.h"
 #include "platform/db/Table.h"
 #include "platform/os/Memory.h"
 #include "platform/runtime/Value.h"
@@ -125,30 +125,22 @@ Status ItemPositions::load(Table &table, int order)
     m_entries.clear();
     m_keys.clear();
     m_order.clear();
+    m_keyLength = 0;
     m_codePage = table.codePage();
-    if (order <= 0 || size_t(order) > table.orderKeys().size())
-        return Status::invalidArgument(table.alias() + ": no order " + std::to_string(order));
-    Result<KeyExpression> expr = KeyExpression::compile(table.orderKeys()[size_t(order - 1)], table.header());
-    if (!expr)
-        return expr.status();
-    m_keyLength = size_t(expr->length());
     m_entries.reserve(table.recordCount());
-    m_keys.reserve(size_t(table.recordCount()) * m_keyLength);
     os::mapForWriting(m_entries.data(), m_entries.capacity() * sizeof(Entry));
-    os::mapForWriting(m_keys.data(), m_keys.capacity());
     const PositionReader reader(table);
-    Status s = table.goTop();
-    while (s && !table.eof()) {
-        const Result<const uint8_t *> record = table.recordBytes(table.recno());
-        if (!record)
-            return record.status();
-        m_keys.resize(m_keys.size() + m_keyLength);
-        expr->evaluate(*record, reinterpret_cast<uint8_t *>(m_keys.data() + m_keys.size() - m_keyLength));
+    Status walked = walkWithKeys(table, order, [&](std::string_view key) {
+        if (m_keys.empty()) {
+            m_keyLength = key.size();
+            m_keys.reserve(size_t(table.recordCount()) * m_keyLength);
+            os::mapForWriting(m_keys.data(), m_keys.capacity());
+        }
+        m_keys += key;
         m_entries.push_back(shortened(reader.read()));
-        s = table.skip();
-    }
-    if (!s)
-        return s;
+    });
+    if (!walked)
+        return walked;
 
     // Index order: key bytes, then record number (the records were read in
     // ascending numbers, so a stable sort keeps equal keys in that order).

@@ -1,6 +1,7 @@
 #include "database/Naprawianie.h"
 
 #include "database/Indeksowanie.h"
+#include "platform/db/KeyedWalk.h"
 #include "platform/db/KnownMatches.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -129,44 +130,51 @@ private:
     // `seek`: the first item's seek key, whose length all others must have.
     bool read(const std::string &seek)
     {
-        ENUMERATORREKORDOW positions("OBROTYT", kKolejnoscTowarow);
-        if (!positions.Otworz())
+        const int previous = m_pool.current();
+        const Result<int> area = m_pool.open("OBROTYT");
+        if (!area) {
+            m_pool.select(previous);
             return false;
-        Table &t = current();
+        }
+        Table &t = *m_pool.table(*area);
         const int symbolField = t.fieldIndex("SYMBOL"), quantityField = t.fieldIndex("ILOSC");
-        bool read = symbolField >= 0 && quantityField >= 0;
         m_codePage = t.codePage();
         const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
-        const uint32_t count = t.recordCount();
         std::string symbol;
-        for (uint32_t recno = 1; read && recno <= count; ++recno) {
-            read = t.goTo(recno).isOk();
-            if (!read || t.isDeleted())
-                continue;
-            // The symbol as get() reads it, without a value made for the text.
-            symbol.clear();
-            if (!t.isNull(symbolField)) {
-                t.getText(symbolField, symbol);
-                symbol.resize(3, ' ');
-            }
-            const Value quantity = t.get(quantityField);
-            if (auto change = RaportObrotowSkrocony::zmiana(symbol, quantity.isNumber() ? quantity.asNumber()
-                                                                                        : Decimal())) {
-                std::string key = t.currentKey();
-                if (key.size() >= seekLength) {
-                    key.resize(seekLength);
-                    m_stany[key] += *change;
-                }
-            }
-        }
-        positions.Zamknij();
+        const bool read = symbolField >= 0 && quantityField >= 0 &&
+                          walkWithKeys(t, kKolejnoscTowarow, [&](std::string_view key) {
+                              // The symbol as get() reads it, without a value made for the text.
+                              symbol.clear();
+                              if (!t.isNull(symbolField)) {
+                                  t.getText(symbolField, symbol);
+                                  symbol.resize(3, ' ');
+                              }
+                              const Value quantity = t.get(quantityField);
+                              const std::optional<Decimal> change = RaportObrotowSkrocony::zmiana(
+                                  symbol, quantity.isNumber() ? quantity.asNumber() : Decimal());
+                              if (!change || key.size() < seekLength)
+                                  return;
+                              key = key.substr(0, seekLength);
+                              if (auto found = m_stany.find(key); found != m_stany.end())
+                                  found->second += *change;
+                              else
+                                  m_stany.emplace(std::string(key), *change);
+                          }).isOk();
+        (void)m_pool.close(*area);
+        m_pool.select(previous);
         return read;
     }
 
     static constexpr int kKolejnoscTowarow = 2; // MAGAZYN+INDEX+DTOS(DATA_DOK)
     std::optional<bool> m_read;
     std::size_t m_seekLength = 0;
-    std::unordered_map<std::string, Decimal> m_stany;
+    // Looked up by the beginning of a key as it lies in the walk's buffer.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    TablePool &m_pool = tablePool();
+    std::unordered_map<std::string, Decimal, TextHash, std::equal_to<>> m_stany;
     CodePage m_codePage{};
 };
 
@@ -211,26 +219,28 @@ private:
     void wpis()
     {
         Table &t = current();
-        const std::string tail = " w dokumencie " + text::trim(textField(t, "NUMER_DOK")) + " z dnia " +
-                                 dateField(t, "DATA").format();
+        const auto tail = [&t] { // for findings only
+            return " w dokumencie " + text::trim(textField(t, "NUMER_DOK")) + " z dnia " +
+                   dateField(t, "DATA").format();
+        };
         const int month = globalInteger("MiesiacKsiegowy", 1);
         const Decimal ks = numberField(t, "MIES_KS");
         if (ks < Decimal(1) || ks > Decimal(12)) {
             FORCERECLOCK();
             (void)t.set("MIES_KS", Value(month));
-            add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail + ". Sprawdź dokument.");
+            add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
         const Decimal vat = numberField(t, "MIES_VAT");
         if (vat < Decimal(0) || vat > Decimal(12)) {
             FORCERECLOCK();
             (void)t.set("MIES_VAT", Value(month));
-            add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail + ". Sprawdź dokument.");
+            add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
         const Decimal rejestr = numberField(t, "REJESTR");
         if (m_rejestry && (rejestr > Decimal(*m_rejestry) || rejestr < Decimal(0)))
-            add(kNiePoprawiono, "Nieprawidłowy rejestr VAT" + tail);
+            add(kNiePoprawiono, "Nieprawidłowy rejestr VAT" + tail());
         if (text::trim(textField(t, "UID")).empty()) {
             FORCERECLOCK();
             (void)t.set("UID", Value(noweUID()));

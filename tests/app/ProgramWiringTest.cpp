@@ -2,6 +2,7 @@
 // that a lower layer leaves to the program is filled.
 #include "app/Program.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
@@ -20,7 +21,11 @@ TEST(ProgramWiring, EveryHookIsFilled)
 {
     resetSession();
     HeadlessFrontEnd &front = zv::testing::useScript("");
+    // As main does: the front-end's process end, then the program.
+    wireProcessEnd(&front);
     wireProgram();
+    EXPECT_TRUE(hasExitProcedure()) << "every ending runs the exit procedure";
+    EXPECT_TRUE(hasProcessEnd()) << "the front-end ends the process";
     EXPECT_TRUE(gui().quit) << "the front-end's quit ends through the exit procedure";
     EXPECT_TRUE(tablePool().resolver()) << "tables are found through the data dictionary";
     EXPECT_TRUE(OknoEdycjiOpcji::pages().saved) << "the options editor saves the options";
@@ -32,5 +37,7 @@ TEST(ProgramWiring, EveryHookIsFilled)
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string &line) {
         return line.rfind("NIEPOWODZENIE: ", 0) == 0 && line.find("Przykładowy błąd") != std::string::npos;
     })) << ::testing::PrintToString(shown);
+    setExitProcedure({});
+    setProcessEnd({});
     resetSession();
 }

@@ -43,6 +43,18 @@ protected:
         row.insert(extra.begin(), extra.end());
         add("OBROTYT", row);
     }
+    // The header of issue correction KWZ `numer`, which corrects WZ `corrected`.
+    void issueCorrection(int numer, int corrected)
+    {
+        add("OBROTYD", {{"ROK", Value(2025)},
+                        {"SYMBOL", Value("KWZ")},
+                        {"MIESIAC", Value(3)},
+                        {"NUMER", Value(numer)},
+                        {"KROK", Value(2025)},
+                        {"KSYMBOL", Value("WZ ")},
+                        {"KMIESIAC", Value(3)},
+                        {"KNUMER", Value(corrected)}});
+    }
     // Every file of the data root with its bytes.
     std::map<std::filesystem::path, std::string> files()
     {
@@ -114,14 +126,7 @@ TEST_F(StockRestorationTest, CorrectionsAndTheZeroRule)
     // Back to zero: the next receipt starts a fresh average.
     position("PZ ", 4, "A", 4, "2", "8");
     // An issue correction of WZ 3: one unit back at WZ 3's price.
-    add("OBROTYD", {{"ROK", Value(2025)},
-                    {"SYMBOL", Value("KWZ")},
-                    {"MIESIAC", Value(3)},
-                    {"NUMER", Value(5)},
-                    {"KROK", Value(2025)},
-                    {"KSYMBOL", Value("WZ ")},
-                    {"KMIESIAC", Value(3)},
-                    {"KNUMER", Value(3)}});
+    issueCorrection(5, 3);
     position("KWZ", 5, "A", 5, "-1", "0");
     EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());
     const auto prices = numbers("OBROTYT", "CENA_WAZ");
@@ -200,14 +205,7 @@ TEST_F(StockRestorationTest, ACorrectionWithMorePositionsThanTheIssueKeepsItsOwn
     item("A");
     position("PZ ", 1, "A", 1, "10", "4");
     position("WZ ", 2, "A", 2, "5", "0");
-    add("OBROTYD", {{"ROK", Value(2025)},
-                    {"SYMBOL", Value("KWZ")},
-                    {"MIESIAC", Value(3)},
-                    {"NUMER", Value(3)},
-                    {"KROK", Value(2025)},
-                    {"KSYMBOL", Value("WZ ")},
-                    {"KMIESIAC", Value(3)},
-                    {"KNUMER", Value(2)}});
+    issueCorrection(3, 2);
     position("KWZ", 3, "A", 3, "-1", "0", "0", {{"CENA_WAZ", Value(dec("9"))}});
     position("KWZ", 3, "A", 3, "-1", "0", "0", {{"CENA_WAZ", Value(dec("7"))}});
     EXPECT_TRUE(PRZYWRACANIESTANOWMAGAZYNOWYCH());

@@ -88,14 +88,21 @@ void runEach(const std::vector<EndingRun> &runs, const std::string &prefix,
 }
 
 // The exit run's backup offer, answered yes, opens the backup window after
-// every way a run can end: a start switch that ends before the main loop,
-// and a first start whose restore was closed.
+// every way a run can end: a start switch that ends before the main loop
+// (-x, -u, the company editor alone), and a first start whose restore was
+// closed.
 TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
 {
     const std::string kBackupWindow = "window \"Kopia bezpieczeństwa\"\nclose\n";
     const std::vector<EndingRun> runs = {
         {"quit-after-run", {"-x"}, true, "answer yes\n" + kBackupWindow, 0},
         {"new-year-only", {"-u"}, true, "answer yes\n" + kBackupWindow, 1},
+        {"company-editor-only",
+         {"-e"},
+         true,
+         // closed without saving
+         "window \"Edycja danych firmy\"\nclose\nanswer yes\nanswer yes\n" + kBackupWindow,
+         0},
         {"first-start-restore-closed",
          {},
          false,

@@ -1,5 +1,6 @@
 // "zv -x" on a generated company: the database run brings the data up to
-// date and the program ends with exit code 0.
+// date and the program ends with exit code 0; and the automatic archives
+// the start and the exit make.
 #include "ZvRun.h"
 
 #include "platform/db/Table.h"
@@ -7,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -75,4 +79,57 @@ TEST(DatabaseRunE2E, QuitAfterTheRunOnAGeneratedCompany)
     EXPECT_EQ(tb.get("ROK").asNumber(), Decimal(2025LL));
     // The stored wrong maximum of 2025 was corrected.
     EXPECT_EQ(tb.get("MAX_ODL_Z").asNumber(), *Decimal::parse("12900"));
+}
+
+namespace {
+
+// The file names under one folder of the program's automatic archives.
+std::vector<std::string> archivesIn(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    if (fs::is_directory(folder))
+        for (const auto &entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The automatic archives through the built zv, on 15 June 2026. A start
+// with archives at start (nothing else of the options changed) makes the
+// day's archive and the month-end archive of May; the archive at exit is
+// made after a run that ends with exit code 0 and never after one that ends
+// with another code.
+TEST(DatabaseRunE2E, TheAutomaticArchivesFollowTheStartAndTheExitCode)
+{
+    struct Case {
+        const char *name;
+        std::string options; // lines of the [Opcje] section
+        std::vector<std::string> tokens;
+        std::string script;
+        int exitCode;
+        std::size_t daily;
+        std::vector<std::string> monthly;
+    };
+    // Where the archive at exit is due, its wait window shows whatever the
+    // exit code.
+    const std::string kExitArchive = "OKNO: Wykonywanie automatycznego archiwum programu";
+    const std::vector<Case> cases = {
+        {"at-start", "ArchiwumNaPoczatku=.T.\r\n", {"-x"}, "answer no\n", 0, 1, {"2026-05.zip"}},
+        {"at-exit-code-0", "ArchiwumAutomatyczne=.T.\r\n", {"-x"}, "", 0, 1, {}},
+        {"at-exit-code-1", "ArchiwumAutomatyczne=.T.\r\n", {"-u"}, "", 1, 0, {}},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder prog(std::string("auto-archive-") + c.name);
+        fs::create_directories(prog.dataRoot() / "2026");
+        touch(prog.dataRoot() / "Opcje.ini", "[Opcje]\r\n" + c.options);
+        RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
+        EXPECT_EQ(r.shows(kExitArchive), c.options.starts_with("ArchiwumAutomatyczne")) << c.name << "\n"
+                                                                                        << r.transcriptText();
+        const fs::path archives = prog.path() / "Archiwum" / "Firma podstawowa";
+        EXPECT_EQ(archivesIn(archives / "Dzienne").size(), c.daily) << c.name << "\n" << r.transcriptText();
+        EXPECT_EQ(archivesIn(archives / "Miesięczne"), c.monthly) << c.name << "\n" << r.transcriptText();
+    }
 }

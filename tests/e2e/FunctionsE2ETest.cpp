@@ -1,6 +1,7 @@
 // Every function of the catalogue behind the toolbar and the side panel,
 // opened from the main window of a company and closed again, with the
-// start-up information windows still open (they count as no open windows).
+// start-up information windows still open (they count as no open windows);
+// the VAT-rate list once more beside a window that counts.
 #include "Tabele.h"
 #include "ZvRun.h"
 
@@ -31,9 +32,10 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
 {
     struct Case {
         const char *function;
-        std::string steps; // after the press, before the main window closes
-        std::string shown; // the start of a line of the transcript the function gave
-        long times;        // how often it is there (start-up windows have some of the titles)
+        std::string steps;  // after the press, before the main window closes
+        std::string shown;  // the start of a line of the transcript the function gave
+        long times;         // how often it is there (start-up windows have some of the titles)
+        std::string before; // from the main window back to it, before the press
     } cases[] = {
         {"Dane firmy", closeWindow("Edycja danych firmy"), "OKNO: Edycja danych firmy", 1},
         // The new owner's editor starts filled from the company: closing it asks.
@@ -43,6 +45,13 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         {"Osoby uprawnione do wystawiania faktur", closeWindow("Osoby uprawnione do wystawiania faktur"),
          "OKNO: Osoby uprawnione do wystawiania faktur", 1},
         {"Stawki VAT", closeWindow("Stawki VAT"), "OKNO: Stawki VAT", 1},
+        // With the company editor open the list asks to close every window
+        // first; agreed, the editor goes and the list opens. Opened again, it
+        // asks nothing: no window was left open.
+        {"Stawki VAT",
+         "answer yes\n" + closeWindow("Stawki VAT") + kMain + "press \"Stawki VAT\"\n" +
+             closeWindow("Stawki VAT"),
+         "OKNO: Stawki VAT", 2, "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" + kMain},
         {"Skala podatkowa", closeWindow("Edycja skali podatkowej"), "OKNO: Edycja skali podatkowej", 1},
         {"Zakończenie okresu", closeWindow("Zakończ okres księgowy"), "OKNO: Zakończ okres księgowy", 1},
         {"Nowy rok księgowy", closeWindow("Kreator tworzenia nowego roku"),
@@ -64,8 +73,10 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
     RunResult created = prog.run({}, script::newCompany());
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     for (const Case &c : cases) {
-        // The start-up windows are up before the function is pressed.
-        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "press " +
+        // The start-up windows are up before the function is pressed. The
+        // catalogue binds no key to a function (only the user's shortcuts
+        // do), so each is pressed in the side panel.
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + c.before + "press " +
                                        quoted(c.function) + "\n" + c.steps + kMain + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << c.function << "\n" << r.transcriptText();
         EXPECT_EQ(count(r, c.shown), c.times) << c.function << "\n" << r.transcriptText();

@@ -1,38 +1,49 @@
 // The month-end close of a new company as the taxation form asks for it:
 // the book and its sums for a company that keeps the book, the revenue
-// register for one taxed at the flat rate.
+// register for one taxed at the flat rate, neither for a company on the tax
+// card or with no taxation form; the VAT register goes to every one.
 #include "ZvRun.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace zv::e2e {
 namespace {
 
-bool showsRowWith(const RunResult &r, const std::string &text)
+// The names of the prepared items, in the list's order, without the row
+// that stands for all of them.
+std::vector<std::string> items(const RunResult &r)
 {
-    return std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
-        return line.rfind("WIERSZ ", 0) == 0 && line.find(text) != std::string::npos;
-    });
+    std::vector<std::string> out;
+    for (const std::string &line : r.transcript) {
+        if (line.rfind("WIERSZ ", 0) != 0)
+            continue;
+        std::size_t from = line.find(" | ");
+        from = from == std::string::npos ? from : line.find(" | ", from + 3);
+        if (from == std::string::npos)
+            continue;
+        from += 3;
+        const std::string name = line.substr(from, line.find(" | ", from) - from);
+        if (name != "<dla wszystkich>")
+            out.push_back(name);
+    }
+    return out;
 }
 
 TEST(PeriodCloseE2E, ThePreparedItemsFollowTheTaxationForm)
 {
+    const std::string vat = "Uproszczona ewidencja VAT 01-2026.pdf";
     struct Case {
         const char *name;
         std::string form; // steps of the company form at the first start
-        std::vector<std::string> rows, absent;
+        std::vector<std::string> items;
     } cases[] = {
         {"book",
          "",
-         {"| Podatkowa Księga Przychodów i Rozchodów 01-2026.pdf |",
-          "| Podatkowa Księga Przychodów i Rozchodów - sumy 01-2026.pdf |"},
-         {"Ewidencja przychodów"}},
-        {"flat-rate",
-         "tick \"Ewidencja przychodów (ryczałt)\"\n",
-         {"| Ewidencja przychodów 01-2026.pdf |"},
-         {"Podatkowa Księga"}},
+         {"Podatkowa Księga Przychodów i Rozchodów 01-2026.pdf",
+          "Podatkowa Księga Przychodów i Rozchodów - sumy 01-2026.pdf", vat}},
+        {"flat-rate", "tick \"Ewidencja przychodów (ryczałt)\"\n", {"Ewidencja przychodów 01-2026.pdf", vat}},
+        {"tax-card", "tick \"Karta podatkowa\"\n", {vat}},
+        {"no-form", "tick \"Bez formy opodatkowania\"\n", {vat}},
     };
     const std::string main = script::mainWindow(script::company);
     for (const Case &c : cases) {
@@ -44,10 +55,7 @@ TEST(PeriodCloseE2E, ThePreparedItemsFollowTheTaxationForm)
                                        "press \"Przygotuj\"\nshow list\nclose\n" +
                                        main + "close\n" + script::noBackupAtExit);
         EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
-        for (const std::string &row : c.rows)
-            EXPECT_TRUE(showsRowWith(r, row)) << c.name << ": " << row << "\n" << r.transcriptText();
-        for (const std::string &row : c.absent)
-            EXPECT_FALSE(showsRowWith(r, row)) << c.name << ": " << row << "\n" << r.transcriptText();
+        EXPECT_EQ(items(r), c.items) << c.name << "\n" << r.transcriptText();
     }
 }
 

@@ -2,12 +2,19 @@
 #include "ZvRun.h"
 
 #include "platform/db/InstanceLock.h"
+#include "platform/db/Table.h"
+#include "platform/db/catalog/KeyCodes.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -274,4 +281,150 @@ TEST(StartE2E, ScriptedRunWithUnusedStepsFails)
     fs::create_directories(prog.dataRoot() / "2026");
     RunResult r = prog.run({"-x"}, "window \"Pierwszy start\"\nclose\n");
     EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
+}
+
+namespace {
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The data root's shortcut table with one row: F5 opens an address only
+// while the run is in test mode, the flag the module libraries read.
+void writeTestModeShortcut(const fs::path &dataRoot)
+{
+    fs::create_directories(dataRoot / "Tabele");
+    auto t = Table::create((dataRoot / "Tabele" / "SKROTY.dbf").string(),
+                           {{"KLAWISZ", FieldType::Character, 20, 0},
+                            {"KOD", FieldType::Numeric, 10, 0},
+                            {"FUNKCJA", FieldType::Character, 100, 0},
+                            {"MAKRO", FieldType::Character, 254, 0}},
+                           Flavor::DBase, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(t.isOk());
+    Table &tb = *t.value();
+    ASSERT_TRUE(tb.append().isOk());
+    ASSERT_TRUE(tb.set("KLAWISZ", Value("F5")).isOk());
+    ASSERT_TRUE(tb.set("KOD", Value(functionKeyCode(5))).isOk());
+    ASSERT_TRUE(tb.set("FUNKCJA", Value("Tryb testowania")).isOk());
+    ASSERT_TRUE(
+        tb.set("MAKRO", Value("lTrybTestowania .AND. OpenWeb(\"https://example.invalid/testowanie\")"))
+            .isOk());
+    ASSERT_TRUE(tb.close().isOk());
+}
+
+// An office company (its archive in the office folder) whose working copy
+// was left by a run that ended with exit code 1, with a file added to the
+// copy since.
+void leaveAnOfficeWorkingCopy(ProgramFolder &prog)
+{
+    const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+    {
+        zv::testing::TempFolder company("office-company");
+        writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
+        fs::create_directories(archive.parent_path());
+        ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+    }
+    RunResult failed = prog.run({"-f", "Firma.zip", "", "-u"}, kNoBackupAtExit);
+    ASSERT_EQ(failed.exitCode, 1) << failed.transcriptText();
+    ASSERT_TRUE(fs::is_directory(prog.path() / "BiuroLokalne" / "Firma" / "2026")) << failed.transcriptText();
+    writeFile(prog.path() / "BiuroLokalne" / "Firma" / "2026" / "lokalne.txt", "praca na kopii");
+}
+
+bool officeArchiveHolds(ProgramFolder &prog, const std::string &file)
+{
+    zv::testing::TempFolder back("office-back");
+    return UNZIP((prog.path() / "Biuro" / "Firma.zip").string(), back.path()).isComplete() &&
+           fs::exists(back.fsPath() / file);
+}
+
+} // namespace
+
+// "-t" (test mode) and "-i" (a local working copy of an office company used
+// without asking, and the quick database run), each beside the same start
+// without the switch.
+TEST(StartE2E, TestModeAndTheLocalWorkingCopySwitches)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> tokens;
+        std::function<void(ProgramFolder &)> prepare;
+        std::string script;
+        int exitCode;
+        std::function<void(ProgramFolder &, const RunResult &)> check;
+    };
+    const auto yearWithShortcut = [](ProgramFolder &prog) {
+        fs::create_directories(prog.dataRoot() / "2026");
+        writeTestModeShortcut(prog.dataRoot());
+    };
+    const auto year = [](ProgramFolder &prog) { fs::create_directories(prog.dataRoot() / "2026"); };
+    const std::string pressF5 =
+        "answer no\nwindow " + quoted(mainWindowTitle("")) + "\npress F5\nclose\n" + kNoBackupAtExit;
+    const std::string kLockQuestion = "answer yes\n"; // the run's own lock, left by the failed run
+    const std::vector<Case> cases = {
+        {"test-mode",
+         {"", "", "", "-t"},
+         yearWithShortcut,
+         pressF5,
+         0,
+         [](ProgramFolder &, const RunResult &r) {
+             EXPECT_TRUE(r.shows("DOKUMENT: testowanie")) << r.transcriptText();
+         }},
+        {"no-test-mode",
+         {},
+         yearWithShortcut,
+         pressF5,
+         0,
+         [](ProgramFolder &, const RunResult &r) {
+             EXPECT_FALSE(r.shows("DOKUMENT: testowanie")) << r.transcriptText();
+         }},
+        // The quick run leaves out the version check, so no version file.
+        {"quick-run",
+         {"-i", "-x"},
+         year,
+         kNoBackupAtExit,
+         0,
+         [](ProgramFolder &prog, const RunResult &r) {
+             EXPECT_TRUE(r.shows("OKNO: Indeksowanie bazy danych")) << r.transcriptText();
+             EXPECT_FALSE(fs::exists(prog.dataRoot() / "Wersja.xml")) << r.transcriptText();
+         }},
+        {"full-run",
+         {"-x"},
+         year,
+         kNoBackupAtExit,
+         0,
+         [](ProgramFolder &prog, const RunResult &r) {
+             EXPECT_TRUE(fs::exists(prog.dataRoot() / "Wersja.xml")) << r.transcriptText();
+         }},
+        // The office company's working copy is worked on and sent back.
+        {"local-copy",
+         {"-f", "Firma.zip", "", "-x", "-i"},
+         leaveAnOfficeWorkingCopy,
+         kLockQuestion + kNoBackupAtExit,
+         0,
+         [](ProgramFolder &prog, const RunResult &r) {
+             EXPECT_FALSE(r.shows("OKNO: Odnaleziono dane firmy")) << r.transcriptText();
+             EXPECT_TRUE(officeArchiveHolds(prog, "2026/lokalne.txt")) << r.transcriptText();
+         }},
+        {"local-copy-asked",
+         {"-f", "Firma.zip", "", "-x"},
+         leaveAnOfficeWorkingCopy,
+         kLockQuestion + "window \"Odnaleziono dane firmy\"\npress \"Przerwij\"\n",
+         1,
+         [](ProgramFolder &prog, const RunResult &r) {
+             EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Program zatrzymany")) << r.transcriptText();
+             EXPECT_FALSE(officeArchiveHolds(prog, "2026/lokalne.txt")) << r.transcriptText();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("switch-") + c.name);
+        c.prepare(prog);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        c.check(prog, r);
+    }
 }

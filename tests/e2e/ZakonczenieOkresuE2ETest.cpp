@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace zv::e2e {
 namespace {
@@ -258,6 +259,94 @@ TEST(ZakonczenieOkresuE2E, AMailTheServerRefusesIsReportedWithItsAnswer)
                line.find("stare hasło") == std::string::npos;
     })) << r.transcriptText();
     EXPECT_TRUE(server.messages().empty());
+}
+
+// The text after a label on its line of a printout's text, trimmed.
+std::string poEtykiecie(const std::string &tekst, const std::string &etykieta)
+{
+    const std::size_t at = tekst.find(etykieta);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = tekst.find_first_not_of(' ', at + etykieta.size());
+    const std::size_t end = tekst.find('\n', at);
+    if (from == std::string::npos || from >= end)
+        return {};
+    return tekst.substr(from, tekst.find_last_not_of(" \r", end - 1) + 1 - from);
+}
+
+// An audit file sent for March and then corrected, both of one schema: each
+// keeps its own printout and XML, prepared and saved side by side.
+TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
+{
+    const auto plik = [](int cel, int wiersze) {
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK xmlns:tns=\"http://example.invalid/"
+            "jpk\"><tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\">JPK_VAT"
+            "</tns:KodFormularza><tns:CelZlozenia>" +
+            std::to_string(cel) + "</tns:CelZlozenia></tns:Naglowek><tns:Podmiot1><tns:NIP>" + kNip +
+            "</tns:NIP><tns:PelnaNazwa>" + kFirma +
+            "</tns:PelnaNazwa></tns:Podmiot1><tns:Deklaracja/><tns:Ewidencja>";
+        for (int i = 1; i <= wiersze; ++i)
+            xml += "<tns:SprzedazWiersz><tns:K_19>" + std::to_string(1000 * i) +
+                   "</tns:K_19></tns:SprzedazWiersz>";
+        return xml + "</tns:Ewidencja></tns:JPK>";
+    };
+    // The VAT to pay is the correction's: the original's row keeps its file
+    // and gives its amount up.
+    struct Wersja {
+        std::string xml;
+        int kwota, cel;
+        const char *pdf, *xmlPlik, *wiersze, *wiersz;
+    } const wersje[] = {{plik(1, 1), 1200, 1, "JPK_V7M (2).pdf", "JPK_V7M (2).xml", "1",
+                         "VAT (JPK_V7M) | JPK_V7M (2).pdf |  |  |  |"},
+                        {plik(2, 2), 1500, 2, "JPK_V7M (2) (2).pdf", "JPK_V7M (2) (2).xml", "2",
+                         "VAT (JPK_V7M) | JPK_V7M (2) (2).pdf | 1500.00 | T | 27.04.2026 |"}};
+    Firma f{"jpk", {{"WSPOLNIK", {wspolnik(1)}}}, {{"WVAT", Value(true)}}, {}, {}};
+    for (const Wersja &w : wersje) {
+        f.tabele["JPK"].push_back({{"KOD", Value("JPK_VAT")},
+                                   {"KOD_SYS", Value("JPK_V7M (2)")},
+                                   {"DATA_OD", Date::fromYmd(2026, 3, 1)},
+                                   {"DATA_DO", Date::fromYmd(2026, 3, 31)},
+                                   {"JPK", Value(w.xml)},
+                                   {"KWOTA", Value(w.kwota)},
+                                   {"CEL", Value(w.cel)}});
+    }
+    ProgramFolder prog("zamkniecie-korekta-jpk");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+    std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
+        << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kPassword
+        << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    const fs::path cel = prog.path() / "Dokumenty marca";
+    fs::create_directories(cel);
+    const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
+    RunResult r = prog.run({},
+                           script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                               "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() +
+                               "\"\n" + okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                           "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    std::vector<std::string> jpk;
+    for (const std::string &nazwa : plikiW(cel)) {
+        if (nazwa.starts_with("JPK"))
+            jpk.push_back(nazwa);
+    }
+    EXPECT_EQ(jpk, (std::vector<std::string>{"JPK_V7M (2) (2).pdf", "JPK_V7M (2) (2).xml", "JPK_V7M (2).pdf",
+                                             "JPK_V7M (2).xml"}))
+        << r.transcriptText();
+    for (const Wersja &w : wersje) {
+        SCOPED_TRACE(w.pdf);
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                [&](const std::string &line) {
+                                    return line.rfind("WIERSZ ", 0) == 0 &&
+                                           line.find(w.wiersz) != std::string::npos;
+                                }))
+            << w.wiersz << "\n"
+            << r.transcriptText();
+        EXPECT_EQ(readFile(cel / w.xmlPlik), w.xml);
+        const std::optional<std::string> tekst = zv::testing::pdfText((cel / w.pdf).string(), kPassword);
+        ASSERT_TRUE(tekst);
+        EXPECT_EQ(poEtykiecie(*tekst, "Wiersze sprzedaży"), w.wiersze) << *tekst;
+    }
 }
 
 TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)

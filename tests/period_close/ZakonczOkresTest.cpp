@@ -3,43 +3,20 @@
 #include "PeriodCloseFixture.h"
 
 #include "platform/runtime/PublicNames.h"
+#include "support/MainWindow.h"
 
 using namespace zv;
 
 namespace {
 
-// The main window as the close sees it: how many windows are open, and
-// closing them all.
-class FakeMain : public Object {
-public:
-    static const ClassInfo &info()
-    {
-        static const ClassInfo k = ClassBuilder<FakeMain>("Okno")
-                                       .method("IloscOkien", &FakeMain::IloscOkien)
-                                       .method("ZamknijOkna", &FakeMain::ZamknijOkna)
-                                       .build();
-        return k;
-    }
-    const ClassInfo &classInfo() const override { return info(); }
-    long IloscOkien() { return open; }
-    void ZamknijOkna()
-    {
-        ++closed;
-        open = 0;
-    }
-    long open = 0;
-    int closed = 0;
-};
-
 class ZakonczOkresTest : public test::PeriodCloseTest {};
 
 TEST_F(ZakonczOkresTest, OpensAtOnceWhenNoOtherWindowIsOpen)
 {
-    auto main = std::make_shared<FakeMain>();
-    globals().declare("GOkno", main);
+    auto main = zv::testing::openMainWindow();
     auto okres = open();
     EXPECT_TRUE(ui->messages.empty());
-    EXPECT_EQ(main->closed, 0);
+    EXPECT_FALSE(main->isDestroyed());
     auto okno = okres->okno();
     ASSERT_TRUE(okno);
     EXPECT_EQ(okno->title(), "Zakończ okres księgowy");
@@ -60,13 +37,13 @@ TEST_F(ZakonczOkresTest, OpensAtOnceWhenNoOtherWindowIsOpen)
 
 TEST_F(ZakonczOkresTest, OtherWindowsAreClosedOnlyWhenTheUserAgrees)
 {
-    auto main = std::make_shared<FakeMain>();
-    main->open = 2;
-    globals().declare("GOkno", main);
+    auto main = zv::testing::openMainWindow();
+    const std::shared_ptr<Window> others[] = {zv::testing::openOtherWindow(), zv::testing::openOtherWindow()};
     ui->answers = {false};
     auto declined = ZakonczOkres::otworz();
     EXPECT_FALSE(declined->okno());
-    EXPECT_EQ(main->closed, 0);
+    for (const auto &other : others)
+        EXPECT_FALSE(other->isDestroyed());
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0],
               "PYTANIE: Należy zamknąć wszystkie okna, aby zakończyć okres. Czy chcesz to zrobić teraz?");
@@ -74,7 +51,10 @@ TEST_F(ZakonczOkresTest, OtherWindowsAreClosedOnlyWhenTheUserAgrees)
     ui->answers = {true};
     auto agreed = ZakonczOkres::otworz();
     EXPECT_TRUE(agreed->okno());
-    EXPECT_EQ(main->closed, 1);
+    for (const auto &other : others)
+        EXPECT_TRUE(other->isDestroyed());
+    EXPECT_FALSE(main->isDestroyed());
+    EXPECT_EQ(ui->messages.size(), 2u);
 }
 
 TEST_F(ZakonczOkresTest, PrefixMacrosExpandForTheWindowsMonth)

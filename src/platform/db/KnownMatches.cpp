@@ -119,7 +119,7 @@ KnownMatches::Pass KnownMatches::walk(int year) const
     if (pass.conditions.size() == m_query->conditions.size()) {
         std::unordered_set<std::string> keys;
         keys.reserve(t.recordCount());
-        std::string key, text;
+        std::string key, previous, text;
         bool keyed = true; // no text field without a value (a query cannot compare it)
         Status s = t.goTop();
         for (; s && keyed && !t.eof(); s = t.skip()) {
@@ -135,7 +135,11 @@ KnownMatches::Pass KnownMatches::walk(int year) const
                 } else if (pass.conditions[i] == Keyed::Text) {
                     keyed = false;
                 }
-            keys.insert(key);
+            // Records of one document mostly lie side by side: one insert for a run of them.
+            if (key != previous) {
+                keys.insert(key);
+                previous.swap(key);
+            }
         }
         if (s && keyed)
             pass.keys = std::move(keys);

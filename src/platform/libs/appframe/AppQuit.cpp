@@ -34,6 +34,16 @@ void setProcessEnd(std::function<void(int)> end)
     state().processEnd = std::move(end);
 }
 
+bool hasExitProcedure()
+{
+    return static_cast<bool>(state().exitProcedure);
+}
+
+bool hasProcessEnd()
+{
+    return static_cast<bool>(state().processEnd);
+}
+
 void startAfterQuit(std::function<void()> start)
 {
     state().afterExit = std::move(start);

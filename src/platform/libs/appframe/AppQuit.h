@@ -19,6 +19,9 @@ struct ProcessEnded {
 void setExitProcedure(std::function<void(int exitCode)> procedure);
 // The step that ends the process; std::exit by default.
 void setProcessEnd(std::function<void(int exitCode)> end);
+// Whether the program has set them (the wiring test asks).
+bool hasExitProcedure();
+bool hasProcessEnd();
 // Runs `start` once, after the exit procedure of the coming ending and just
 // before the process ends: a restart starts the new run only once this one
 // has let go of its data.

@@ -5,6 +5,7 @@
 #include "QtTestSupport.h"
 
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleZwijane.h"
 #include "support/PrintService.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -195,6 +197,49 @@ TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
         EXPECT_EQ(pressed, c.pressed);
         EXPECT_TRUE(dialog->isDestroyed());
         owner->destroy();
+    }
+}
+
+// While a dialog's drop-down list is open, Esc and Enter are the list's: Esc
+// closes the list, Enter chooses the highlighted item, and the dialog stays
+// open with nothing pressed.
+TEST_F(QtTest, EscAndEnterInAnOpenDropDownListStayWithTheList)
+{
+    struct Case {
+        Qt::Key key;
+        int position; // the item chosen after Down and the key
+    };
+    for (const Case &c : {Case{Qt::Key_Escape, 1}, Case{Qt::Key_Return, 2}}) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Esc" : "Enter");
+        auto dialog = gui().open<OknoModalne>(Size{300, 100}, "Dialog");
+        std::string pressed;
+        auto *payment = make<PoleZwijane>(dialog->drawingArea(), Point{10, 60}, Size{150, 20});
+        payment->addItem("Gotówka");
+        payment->addItem("Przelew");
+        payment->ustawDana(Value(Decimal(1)));
+        auto *ok = make<PrzyciskZIkona>(dialog->drawingArea(), Point{190, 10}, Size{100, 25}, "OK", 9);
+        ok->activate = [&](const EventParam &, const EventParam &, PrzyciskZIkona &) { pressed = "OK"; };
+        dialog->close = [&] { pressed = "closed"; };
+        dialog->show();
+        settle();
+        QWidget *frame = qt->peer(*dialog)->window();
+        frame->activateWindow();
+        auto *combo = static_cast<QComboBox *>(qt->peer(*payment));
+        combo->setFocus();
+        combo->showPopup();
+        settle();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list did not open";
+        ASSERT_EQ(QGuiApplication::focusWindow(), QApplication::activePopupWidget()->windowHandle());
+        // The window system brings the keys to the window that has the focus: the list's.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+        QTest::keyClick(QGuiApplication::focusWindow(), c.key);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
+        EXPECT_EQ(pressed, "");
+        EXPECT_FALSE(dialog->isDestroyed());
+        EXPECT_EQ(payment->position(), c.position);
+        dialog->destroy();
+        settle();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "QtTestSupport.h"
 
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleWybiorcze.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleLiczby.h"
@@ -200,6 +202,85 @@ TEST_F(QtTest, UserInputInLateKindsReachesTheObjectThroughTheLoop)
     QTest::keyClicks(qt->peer(*form->readOnly), "x");
     settle();
     EXPECT_EQ(form->readOnly->pobierzDana(), "");
+}
+
+// A form of fields that refuse some of what is typed into them.
+class RefusingWindow final : public Window {
+public:
+    RefusingWindow() : Window(Size{400, 150}, "Numery") {}
+
+    bool init() override
+    {
+        Widget *area = drawingArea();
+        pesel = make<PoleWybiorcze>(area, Point{10, 120}, Size{105, 20}, 11, "0123456789");
+        nip = make<PoleNipu>(area, Point{10, 90});
+        date = make<PoleDaty>(area, Point{10, 60}, Size{100, 20});
+        other = make<PoleTekstowe>(area, Point{10, 30}, Size{200, 20}, 30);
+        return true;
+    }
+
+    PoleWybiorcze *pesel = nullptr;
+    PoleNipu *nip = nullptr;
+    PoleDaty *date = nullptr;
+    PoleTekstowe *other = nullptr;
+};
+
+// The loop hands on what was typed, then waits for the user once, as it
+// does between two keys of a person's.
+void waitForTheUser(QtFrontEnd &qt)
+{
+    STABLEEVENTS();
+    QTimer::singleShot(0, [] { gui().post(ev::kUserPause, {}, {}, 0); });
+    qt.waitForInput(gui().queue());
+    STABLEEVENTS();
+}
+
+// Once the loop has what was typed, a field shows what its object holds:
+// a key the object refused is gone from the field, and so is a date that
+// means nothing once the user leaves it.
+TEST_F(QtTest, AFieldShowsWhatItsObjectHoldsNotWhatItRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<Widget *(RefusingWindow &)> field;
+        std::string typed;
+        bool leave;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a letter in a PESEL", [](RefusingWindow &f) { return f.pesel; }, "80a1", false, "801"},
+        {"a small letter in a NIP", [](RefusingWindow &f) { return f.nip; }, "pl52", false, "PL52"},
+        {"a date typed in part, being typed", [](RefusingWindow &f) { return f.date; }, "ab12", false,
+         "ab12"},
+        {"a date typed in part, left", [](RefusingWindow &f) { return f.date; }, "ab12", true, ""},
+        {"a day that does not exist, left",
+         [](RefusingWindow &f) {
+             f.date->ustawDana(Date::fromYmd(2026, 3, 15));
+             return f.date;
+         },
+         "31.02.2026", true, "15.03.2026"},
+    };
+    for (const Case &c : cases) {
+        auto form = gui().open<RefusingWindow>();
+        form->show();
+        Widget *field = c.field(*form);
+        settle();
+        QApplication::setActiveWindow(qt->peer(*form));
+        auto *edit = static_cast<QLineEdit *>(qt->peer(*field));
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        for (char key : c.typed) {
+            QTest::keyClicks(edit, QString(QChar(key)));
+            waitForTheUser(*qt);
+        }
+        if (c.leave) {
+            qt->peer(*form->other)->setFocus(Qt::TabFocusReason);
+            waitForTheUser(*qt);
+        }
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.what;
+        form->destroy();
+        settle();
+    }
 }
 
 TEST_F(QtTest, ValuesSetFromCodeInLateKindsShowWithoutCallbacks)

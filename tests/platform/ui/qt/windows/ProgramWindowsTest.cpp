@@ -9,6 +9,7 @@
 
 #include "app/Program.h"
 #include "company/EdycjaFirmy.h"
+#include "company/RejestryPubliczne.h"
 #include "database/BackUp.h"
 #include "database/Indeksowanie.h"
 #include "database/Naprawianie.h"
@@ -25,6 +26,7 @@
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/fields/FieldsPublicNames.h"
+#include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/libs/help/Pomoc.h"
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -53,8 +55,10 @@
 #include "years/PublicNamesYears.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -443,6 +447,99 @@ TEST_F(ProgramWindowsTest, TheFirstStartWindowIsReadable)
         if (auto window = gui().open<PierwszyStart>())
             window->show();
     });
+}
+
+// A business register that knows one company.
+class OneCompanyRegister final : public RejestrFirm {
+public:
+    Result<std::shared_ptr<WpisRejestru>> szukaj(const std::string &nip) override
+    {
+        asked.push_back(nip);
+        if (nip != "1234563218")
+            return Status::notFound("none");
+        auto entry = std::make_shared<WpisRejestru>();
+        entry->set("nazwa", Value("Usługi Rejestrowe Jan Kowalski"));
+        entry->set("nazwaSkrocona", Value("Usługi Rejestrowe"));
+        entry->set("NIP", Value("1234563218"));
+        return entry;
+    }
+    std::vector<std::string> asked;
+};
+
+// The NIP window that a new company's form opens first is a dialog like
+// the others: Esc closes it as its close box would (the form stays as the
+// defaults left it), and Enter presses "OK", which looks the NIP up.
+TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnEnter)
+{
+    auto business = std::make_shared<OneCompanyRegister>();
+    rejestryPubliczne().regon = business;
+    zainstalujWyszukiwanieWRejestrach();
+    struct Restore {
+        ~Restore()
+        {
+            PoleNipu::rejestr = nullptr;
+            resetRejestryPubliczne();
+        }
+    } restore;
+    struct Case {
+        Qt::Key key;
+        std::vector<std::string> asked;
+        const char *fullName;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, {}, ""},
+        {Qt::Key_Return, {"1234563218"}, "Usługi Rejestrowe Jan Kowalski"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Esc" : "Enter");
+        business->asked.clear();
+        std::vector<std::string> boxes;
+        bool keyed = false;
+        // A key the window did not take leaves it open: it is closed, and the case fails.
+        bool leftOpen = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->reject();
+                return;
+            }
+            if (keyed)
+                return;
+            for (const auto &w : gui().windows()) {
+                QWidget *peer = w->isDestroyed() ? nullptr : qt->peer(*w);
+                if (!w->modal || w->title() != "Tworzenie nowej firmy" || !peer ||
+                    !peer->window()->isVisible())
+                    continue;
+                auto *nip = peer->findChild<QLineEdit *>();
+                ASSERT_NE(nip, nullptr);
+                QTest::keyClicks(nip, "1234563218");
+                QTest::keyClick(nip, c.key);
+                keyed = true;
+                QObject::connect(&giveUp, &QTimer::timeout, [&leftOpen, id = w->id()] {
+                    leftOpen = true;
+                    gui().post(ev::kClose, {}, {}, id);
+                });
+                giveUp.start(3000);
+                return;
+            }
+        });
+        poll.start();
+        std::shared_ptr<EdycjaFirmy> form = EdycjaFirmy::otworz("Tworzenie nowej firmy", 0);
+        poll.stop();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(keyed) << "the NIP window did not show";
+        EXPECT_FALSE(leftOpen) << "the key left the NIP window open";
+        EXPECT_EQ(business->asked, c.asked);
+        EXPECT_EQ(form->pole<PoleTekstowe>(2)->pobierzDana(), c.fullName);
+        for (const std::string &text : boxes)
+            ADD_FAILURE() << "a message box showed: " << text;
+        form->destroy();
+        settle();
+    }
 }
 
 } // namespace
