@@ -275,7 +275,7 @@ bool holdsNumberOrBlanks(const uint8_t *slot, int length, int decimals);
 
 // "YYYYMMDD" of a real day, each field in range; anything else is no date
 // (year 0).
-inline Date3 parseDate(const uint8_t *s)
+[[gnu::always_inline]] inline Date3 parseDate(const uint8_t *s)
 {
     // All eight bytes digits: the high nibbles 3 and the low ones below 10
     // (adding 6 to a low nibble of 10 or more carries into the high one).
@@ -284,9 +284,11 @@ inline Date3 parseDate(const uint8_t *s)
     constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
     if ((word & kHighNibbles) != kThrees || ((word + 0x0606060606060606ull) & kHighNibbles) != kThrees)
         return {};
-    const auto digit = [s](int i) { return s[i] - '0'; };
-    Date3 d{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
-            digit(6) * 10 + digit(7)};
+    // The digits' values, joined in pairs (century, year, month, day in the
+    // low bytes of four 16-bit lanes): one multiplication for all of them.
+    const uint64_t digits = word & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
+    Date3 d{int(pairs & 0xFF) * 100 + int(pairs >> 16 & 0xFF), int(pairs >> 32 & 0xFF), int(pairs >> 48)};
     if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year == 0)
         return {};
     return d;

@@ -1276,7 +1276,7 @@ std::string Table::getText(int field) const
     return out;
 }
 
-void Table::getText(int field, std::string &out) const
+void Table::readText(int field, std::string &out) const
 {
     std::string_view bytes = raw(field);
     const dbf::FieldExtra &extra = m_header.extra[size_t(field)];
@@ -1330,11 +1330,18 @@ std::optional<Decimal> Table::number(int field) const
 void Table::noteSlots()
 {
     m_slots.clear();
+    m_text = dbf::FieldText::forPage(m_header.codePage);
     const bool plain = m_header.nullFlagsLength == 0; // no field may hold null
     for (size_t i = 0; i < m_header.fields.size(); ++i) {
         const FieldDef &f = m_header.fields[i];
         const uint32_t offset = m_header.offsets[i], end = offset + uint32_t(f.length);
-        Slot slot{offset, uint16_t(f.length), uint8_t(f.decimals), FastRead::None, 0, {}};
+        Slot slot{offset,
+                  uint16_t(f.length),
+                  uint8_t(f.decimals),
+                  FastRead::None,
+                  0,
+                  {},
+                  m_text != nullptr && m_header.extra[i].varLengthBit < 0};
         if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float) &&
             dbf::NumberShape::fits(f.length, f.decimals) && m_header.recordLength >= 16) {
             // The sixteen bytes ending with the slot, or the record's first sixteen.

@@ -38,6 +38,7 @@
 #include "platform/db/DbfFormat.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/FieldSlot.h"
+#include "platform/db/FieldText.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
@@ -216,11 +217,19 @@ public:
     // The stored bytes of a field.
     std::string_view raw(int field) const;
 
-    std::string getText(int field) const;            // C: the whole width, trailing blanks kept; V Q
-    void getText(int field, std::string &out) const; // the same into `out`, reusing its storage
+    std::string getText(int field) const; // C: the whole width, trailing blanks kept; V Q
+    // The same into `out`, reusing its storage.
+    void getText(int field, std::string &out) const
+    {
+        const Slot &slot = m_slots[size_t(field)];
+        if (slot.plainText)
+            m_text->read(m_current + slot.offset, slot.length, out);
+        else
+            readText(field, out);
+    }
     // N F I Y B: with at least the field's decimals; 0 where the field holds
     // no value (see number()).
-    Decimal getNumber(int field) const
+    [[gnu::always_inline]] Decimal getNumber(int field) const
     {
         const Slot &slot = m_slots[size_t(field)];
         Decimal value;
@@ -232,7 +241,7 @@ public:
     // The number, or nothing (and a warning) when the field holds asterisks,
     // junk or a null.
     std::optional<Decimal> number(int field) const;
-    Date getDate(int field) const // D T
+    [[gnu::always_inline]] Date getDate(int field) const // D T
     {
         const Slot &slot = m_slots[size_t(field)];
         if (slot.fast != FastRead::Date)
@@ -354,7 +363,8 @@ private:
     Status readOnlyError() const;
     Status beginWholeFileWrite(const char *what);
     Decimal numberOrZero(int field) const;
-    Decimal readNumber(int field) const; // getNumber() past its inline path
+    Decimal readNumber(int field) const;              // getNumber() past its inline path
+    void readText(int field, std::string &out) const; // getText() past its inline path
     void noteSlots();
     Status checkWritable(int field);
     Status fail(Status s);
@@ -382,6 +392,8 @@ private:
     // (a number of the form our writes leave, in a record of sixteen bytes
     // or more, with one load of the sixteen bytes from `sixteen` on).
     enum class FastRead : uint8_t { None, Number, Date };
+    // A field's text goes straight through m_text unless it is a FOX
+    // variable-length field or the table holds UTF-8 (plainText false).
     struct Slot {
         uint32_t offset;
         uint16_t length;
@@ -389,8 +401,10 @@ private:
         FastRead fast;
         uint32_t sixteen;
         dbf::NumberShape shape;
+        bool plainText;
     };
     std::vector<Slot> m_slots;
+    const dbf::FieldText *m_text = nullptr;      // the table's page's reader
     const uint64_t *m_writeGeneration = nullptr; // m_shared's, for the inline skip()
     // Records [first, first + count) as read in one block; stale once the
     // file's write generation moved on (unless our changes wait in it).

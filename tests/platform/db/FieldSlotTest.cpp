@@ -1,5 +1,6 @@
 #include "platform/db/FieldSlot.h"
 #include "platform/db/DbfFormat.h"
+#include "platform/db/FieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv::dbf {
 namespace {
@@ -185,6 +187,51 @@ TEST(FieldSlot, DatesAreEightDigitsOfARealDay)
         EXPECT_EQ(d.year, c.date.year) << c.slot;
         EXPECT_EQ(d.month, c.date.month) << c.slot;
         EXPECT_EQ(d.day, c.date.day) << c.slot;
+    }
+}
+
+// Every byte of every single-byte page, at every place of slots shorter and
+// longer than a vector block, among ASCII or among two-byte letters, reads
+// as decodeAppend() gives it byte by byte, into a string that was shorter
+// or longer before; on the path this processor takes and the plain one.
+TEST(FieldSlot, TextOfEveryByteAtEveryPlaceReadsAsItsBytesDecodeAlone)
+{
+    for (CodePage page : {CodePage::Cp852, CodePage::Cp1250, CodePage::Cp437, CodePage::Cp850,
+                          CodePage::Cp1252, CodePage::Cp866, CodePage::Cp1251, CodePage::Mazovia}) {
+        std::vector<std::string> alone(256);
+        std::string letters; // bytes of two UTF-8 bytes
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            alone[size_t(b)] = decode(std::string_view(&byte, 1), page);
+            if (alone[size_t(b)].size() == 2)
+                letters += byte;
+        }
+        ASSERT_FALSE(letters.empty());
+        for (const FieldText *reader : {FieldText::forPage(page), FieldText::plainForPage(page)}) {
+            ASSERT_NE(reader, nullptr);
+            std::string out = "what the string held before, longer than most slots here";
+            for (size_t length : {1, 15, 32, 33, 64, 65, 129})
+                for (const std::string &filler : {std::string("Ab 1.-"), letters}) {
+                    // In a block of exactly the slot's size: a read past it
+                    // is caught by the address sanitizer.
+                    const auto slot = std::make_unique<uint8_t[]>(length);
+                    for (size_t at = 0; at < length; ++at)
+                        for (int b = 0; b < 256; ++b) {
+                            std::string expected;
+                            for (size_t i = 0; i < length; ++i) {
+                                slot[i] = i == at ? uint8_t(b) : uint8_t(filler[(i * 7) % filler.size()]);
+                                expected += alone[slot[i]];
+                            }
+                            reader->read(slot.get(), length, out);
+                            if (out != expected) {
+                                ADD_FAILURE()
+                                    << "page " << int(page) << ", byte " << b << " at " << at << " of "
+                                    << length << (reader->isWide() ? " (vector path)" : "");
+                                return;
+                            }
+                        }
+                }
+        }
     }
 }
 

@@ -1,0 +1,204 @@
+#include "platform/db/FieldText.h"
+
+#include <array>
+#include <bit>
+#include <memory>
+#include <string_view>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace zv::dbf {
+
+namespace {
+
+constexpr int kPageCount = int(CodePage::Utf8) + 1;
+
+// `out` holds `length` characters; the ones it had are overwritten next.
+inline void sizeTo(std::string &out, size_t length)
+{
+    if (out.size() != length)
+        out.resize(length);
+}
+
+bool hasWideInstructions()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512vbmi") &&
+                                  __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+                                  __builtin_cpu_supports("popcnt");
+    return supported;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+FieldText::FieldText(CodePage page, bool wide)
+    : m_page(page), m_wide(wide), m_read(wide ? readWide : readPlain)
+{
+    // Each byte's UTF-8 as decode() gives it; a character of any other
+    // length than two gets a first byte that sends its slot down the plain path.
+    for (int b = 0; b < 128; ++b) {
+        const char byte = char(128 + b);
+        const std::string utf8 =
+            page == CodePage::Utf8 ? std::string() : decode(std::string_view(&byte, 1), page);
+        m_first[b] = utf8.size() == 2 ? uint8_t(utf8[0]) : 0xFF;
+        m_second[b] = utf8.size() == 2 ? uint8_t(utf8[1]) : 0;
+    }
+}
+
+const FieldText *FieldText::forPage(CodePage page)
+{
+    static const auto all = [] {
+        std::array<std::unique_ptr<FieldText>, kPageCount> readers;
+        for (int i = 0; i < kPageCount; ++i)
+            readers[size_t(i)].reset(new FieldText(CodePage(i), hasWideInstructions()));
+        return readers;
+    }();
+    return page == CodePage::Utf8 ? nullptr : all[size_t(page)].get();
+}
+
+const FieldText *FieldText::plainForPage(CodePage page)
+{
+    static const auto all = [] {
+        std::array<std::unique_ptr<FieldText>, kPageCount> readers;
+        for (int i = 0; i < kPageCount; ++i)
+            readers[size_t(i)].reset(new FieldText(CodePage(i), false));
+        return readers;
+    }();
+    return page == CodePage::Utf8 ? nullptr : all[size_t(page)].get();
+}
+
+void FieldText::readPlain(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out)
+{
+    decodeInto(std::string_view(reinterpret_cast<const char *>(bytes), length), t.m_page, out);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+#define ZV_FIELD_TEXT_WIDE                                                                                   \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+namespace {
+
+// One block of up to 64 bytes: how many, their high bits, each byte's
+// first UTF-8 byte (the byte itself below 0x80) and second UTF-8 byte.
+struct Block {
+    size_t count;
+    uint64_t high;
+    __m512i firsts;
+    __m512i seconds;
+};
+
+inline uint64_t lanesOf(size_t count)
+{
+    return count >= 64 ? ~0ull : (1ull << count) - 1;
+}
+
+// The length in UTF-8 of the `count` (1..64) bytes at `s`, or 0 when one
+// of them decodes to anything but one or two UTF-8 bytes. No byte after
+// them is read.
+ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline size_t decodedLength(const uint8_t *first, const uint8_t *s,
+                                                                      size_t count)
+{
+    const __m512i in = _mm512_maskz_loadu_epi8(lanesOf(count), s);
+    const uint64_t high = _mm512_movepi8_mask(in);
+    if (high == 0)
+        return count;
+    const __m512i firsts =
+        _mm512_permutex2var_epi8(_mm512_load_si512(first), in, _mm512_load_si512(first + 64));
+    if (_mm512_mask_cmpge_epu8_mask(high, firsts, _mm512_set1_epi8(char(0xE0))) != 0)
+        return 0;
+    return count + size_t(std::popcount(high));
+}
+
+// The block of `count` (1..64) bytes at `s`, each of which decodes to one
+// or two UTF-8 bytes.
+ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline Block loadBlock(const uint8_t *first, const uint8_t *second,
+                                                                 const uint8_t *s, size_t count)
+{
+    const __m512i in = _mm512_maskz_loadu_epi8(lanesOf(count), s);
+    Block b{count, uint64_t(_mm512_movepi8_mask(in)), in, _mm512_setzero_si512()};
+    if (b.high != 0) {
+        b.firsts = _mm512_mask_blend_epi8(
+            b.high, in,
+            _mm512_permutex2var_epi8(_mm512_load_si512(first), in, _mm512_load_si512(first + 64)));
+        b.seconds = _mm512_permutex2var_epi8(_mm512_load_si512(second), in, _mm512_load_si512(second + 64));
+    }
+    return b;
+}
+
+// Byte permutes that put byte i of the first operand's lower (or upper)
+// half in place 2i and byte i of the second operand's in place 2i + 1.
+struct Interleave {
+    alignas(64) uint8_t lanes[2][64];
+};
+constexpr Interleave kInterleave = [] {
+    Interleave all{};
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 32; ++i) {
+            all.lanes[half][2 * i] = uint8_t(32 * half + i);
+            all.lanes[half][2 * i + 1] = uint8_t(64 + 32 * half + i);
+        }
+    return all;
+}();
+
+// Writes the block's UTF-8 at `dst` (exactly its length, nothing after it)
+// and returns the end.
+ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline char *storeBlock(const Block &b, char *dst)
+{
+    if (b.high == 0) {
+        _mm512_mask_storeu_epi8(dst, lanesOf(b.count), b.firsts);
+        return dst + b.count;
+    }
+    // Each byte of a half gets two places, its first and second UTF-8
+    // bytes side by side; the second is kept for a character of two bytes,
+    // and the kept places are packed together.
+    constexpr uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
+    for (size_t half = 0; half < b.count; half += 32) {
+        const __m512i pairs =
+            _mm512_permutex2var_epi8(b.firsts, _mm512_load_si512(kInterleave.lanes[half / 32]), b.seconds);
+        const uint64_t m = (b.high >> half) & 0xFFFFFFFFull;
+        const __m512i out = _mm512_maskz_compress_epi8(kEven | _pdep_u64(m, kOdd), pairs);
+        const size_t written = std::min<size_t>(32, b.count - half) + size_t(std::popcount(m));
+        _mm512_mask_storeu_epi8(dst, lanesOf(written), out);
+        dst += written;
+    }
+    return dst;
+}
+
+} // namespace
+
+ZV_FIELD_TEXT_WIDE void FieldText::readWide(const FieldText &t, const uint8_t *bytes, size_t length,
+                                            std::string &out)
+{
+    // The length first: growing the string is a call, across which no
+    // vector stays live; the blocks are loaded again after it.
+    size_t total = 0;
+    for (size_t from = 0; from < length; from += 64) {
+        const size_t part = decodedLength(t.m_first, bytes + from, std::min<size_t>(64, length - from));
+        if (part == 0) // a character of three bytes
+            return readPlain(t, bytes, length, out);
+        total += part;
+    }
+    sizeTo(out, total);
+    char *dst = out.data();
+    for (size_t from = 0; from < length; from += 64)
+        dst = storeBlock(loadBlock(t.m_first, t.m_second, bytes + from, std::min<size_t>(64, length - from)),
+                         dst);
+}
+
+#else
+
+void FieldText::readWide(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out)
+{
+    readPlain(t, bytes, length, out);
+}
+
+#endif
+
+} // namespace zv::dbf
