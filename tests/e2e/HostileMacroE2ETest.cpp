@@ -2,6 +2,7 @@
 // own shortcut table, whose rows try what an attacker would. Each is refused
 // with a clear message, and nothing changes: no folder outside the program's
 // own is touched, no option changes, no secret shows.
+#include "Tabele.h"
 #include "ZvRun.h"
 
 #include "platform/db/Table.h"
@@ -39,23 +40,11 @@ void writeFile(const fs::path &path, const std::string &bytes)
 
 void writeShortcuts(const fs::path &table, const std::vector<HostileRow> &rows)
 {
-    fs::create_directories(table.parent_path());
-    auto t = Table::create(table.string(),
-                           {{"KLAWISZ", FieldType::Character, 20, 0},
-                            {"KOD", FieldType::Numeric, 10, 0},
-                            {"FUNKCJA", FieldType::Character, 100, 0},
-                            {"MAKRO", FieldType::Character, 254, 0}},
-                           Flavor::DBase, OpenOptions{.exclusive = true});
-    ASSERT_TRUE(t.isOk());
-    Table &tb = *t.value();
-    for (const HostileRow &row : rows) {
-        ASSERT_TRUE(tb.append().isOk());
-        ASSERT_TRUE(tb.set("KLAWISZ", Value("F" + std::to_string(row.key))).isOk());
-        ASSERT_TRUE(tb.set("KOD", Value(functionKeyCode(row.key))).isOk());
-        ASSERT_TRUE(tb.set("FUNKCJA", Value("Dane firmy")).isOk());
-        ASSERT_TRUE(tb.set("MAKRO", Value(row.macro)).isOk());
-    }
-    ASSERT_TRUE(tb.close().isOk());
+    std::vector<e2e::Skrot> shortcuts;
+    for (const HostileRow &row : rows)
+        shortcuts.push_back({row.key, "Dane firmy", row.macro});
+    std::string blad;
+    ASSERT_TRUE(e2e::zapiszSkroty(table, shortcuts, blad)) << blad;
 }
 
 TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)

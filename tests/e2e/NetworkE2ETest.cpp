@@ -1,6 +1,7 @@
 // The network edition as an office runs it: the data root on a share that
 // several workstations use at once, the login against the share's list of
 // users (kept with zv-uzytkownicy), and the rights it gives.
+#include "Tabele.h"
 #include "ZvRun.h"
 
 #include "platform/db/Table.h"
@@ -67,21 +68,10 @@ public:
     // A keyboard shortcut: F12 opens the list of VAT-rate sets.
     void bindF12ToTheVatRates()
     {
-        fs::create_directories(dataRoot() / "Tabele");
-        auto t = Table::create((dataRoot() / "Tabele" / "SKROTY.dbf").string(),
-                               {{"KLAWISZ", FieldType::Character, 20, 0},
-                                {"KOD", FieldType::Numeric, 10, 0},
-                                {"FUNKCJA", FieldType::Character, 100, 0},
-                                {"MAKRO", FieldType::Character, 254, 0}},
-                               Flavor::DBase, OpenOptions{.exclusive = true});
-        ASSERT_TRUE(t.isOk());
-        Table &table = *t.value();
-        ASSERT_TRUE(table.append().isOk());
-        ASSERT_TRUE(table.set("KLAWISZ", Value("F12")).isOk());
-        ASSERT_TRUE(table.set("KOD", Value(65536 + 0x7B)).isOk());
-        ASSERT_TRUE(table.set("FUNKCJA", Value("Stawki VAT")).isOk());
-        ASSERT_TRUE(table.set("MAKRO", Value("PlanStawekVAT():new(GOkno)")).isOk());
-        ASSERT_TRUE(table.close().isOk());
+        std::string blad;
+        ASSERT_TRUE(e2e::zapiszSkroty(dataRoot() / "Tabele" / "SKROTY.dbf",
+                                      {{12, "Stawki VAT", "PlanStawekVAT():new(GOkno)"}}, blad))
+            << blad;
     }
 
 private:

@@ -1,4 +1,5 @@
 // The built zv started on a private program folder, driven by a script.
+#include "Tabele.h"
 #include "ZvRun.h"
 
 #include "platform/db/InstanceLock.h"
@@ -295,23 +296,12 @@ void writeFile(const fs::path &path, const std::string &bytes)
 // while the run is in test mode, the flag the module libraries read.
 void writeTestModeShortcut(const fs::path &dataRoot)
 {
-    fs::create_directories(dataRoot / "Tabele");
-    auto t = Table::create((dataRoot / "Tabele" / "SKROTY.dbf").string(),
-                           {{"KLAWISZ", FieldType::Character, 20, 0},
-                            {"KOD", FieldType::Numeric, 10, 0},
-                            {"FUNKCJA", FieldType::Character, 100, 0},
-                            {"MAKRO", FieldType::Character, 254, 0}},
-                           Flavor::DBase, OpenOptions{.exclusive = true});
-    ASSERT_TRUE(t.isOk());
-    Table &tb = *t.value();
-    ASSERT_TRUE(tb.append().isOk());
-    ASSERT_TRUE(tb.set("KLAWISZ", Value("F5")).isOk());
-    ASSERT_TRUE(tb.set("KOD", Value(functionKeyCode(5))).isOk());
-    ASSERT_TRUE(tb.set("FUNKCJA", Value("Tryb testowania")).isOk());
-    ASSERT_TRUE(
-        tb.set("MAKRO", Value("lTrybTestowania .AND. OpenWeb(\"https://example.invalid/testowanie\")"))
-            .isOk());
-    ASSERT_TRUE(tb.close().isOk());
+    std::string blad;
+    ASSERT_TRUE(e2e::zapiszSkroty(
+        dataRoot / "Tabele" / "SKROTY.dbf",
+        {{5, "Tryb testowania", "lTrybTestowania .AND. OpenWeb(\"https://example.invalid/testowanie\")"}},
+        blad))
+        << blad;
 }
 
 // An office company (its archive in the office folder) whose working copy

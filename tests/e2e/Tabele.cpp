@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/KeyCodes.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/runtime/Session.h"
 
@@ -44,6 +45,39 @@ bool dopiszWiersze(const std::filesystem::path &dataRoot, const char *table, int
     PULAZBIOROW::zamknijWszystkie();
     resetSession();
     return ok;
+}
+
+bool zapiszSkroty(const std::filesystem::path &table, const std::vector<Skrot> &rows, std::string &blad)
+{
+    std::filesystem::create_directories(table.parent_path());
+    auto created = Table::create(table.string(),
+                                 {{"KLAWISZ", FieldType::Character, 20, 0},
+                                  {"KOD", FieldType::Numeric, 10, 0},
+                                  {"FUNKCJA", FieldType::Character, 100, 0},
+                                  {"MAKRO", FieldType::Character, 254, 0}},
+                                 Flavor::DBase, OpenOptions{.exclusive = true});
+    if (!created) {
+        blad = created.status().message();
+        return false;
+    }
+    Table &t = *created.value();
+    Status s;
+    const auto step = [&s](Status next) {
+        if (s && !next)
+            s = std::move(next);
+    };
+    for (const Skrot &row : rows) {
+        step(t.append());
+        step(t.set("KLAWISZ", Value("F" + std::to_string(row.klawisz))));
+        step(t.set("KOD", Value(functionKeyCode(row.klawisz))));
+        step(t.set("FUNKCJA", Value(row.funkcja)));
+        step(t.set("MAKRO", Value(row.makro)));
+    }
+    if (Status closed = t.close(); s && !closed)
+        s = closed;
+    if (!s)
+        blad = s.message();
+    return s.isOk();
 }
 
 } // namespace zv::e2e

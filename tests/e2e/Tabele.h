@@ -19,4 +19,14 @@ using Wiersz = std::map<std::string, Value>;
 bool dopiszWiersze(const std::filesystem::path &dataRoot, const char *table, int year,
                    const std::vector<Wiersz> &rows, std::string &blad);
 
+// A key the user bound in the shortcut table: function key F`klawisz` runs
+// `makro`, shown as `funkcja`.
+struct Skrot {
+    int klawisz;
+    std::string funkcja, makro;
+};
+// Writes the shortcut table at `table` (a SKROTY.dbf path) with these rows,
+// replacing it; false (with the reason in `blad`) when it could not be written.
+bool zapiszSkroty(const std::filesystem::path &table, const std::vector<Skrot> &rows, std::string &blad);
+
 } // namespace zv::e2e
