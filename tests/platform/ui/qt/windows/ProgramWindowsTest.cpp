@@ -73,6 +73,18 @@ using Row = std::map<std::string, Value>;
 
 constexpr int kYear = 2025;
 
+// A message box in the way: its text noted and the box closed. True when
+// there was one.
+bool closeMessageBox(std::vector<std::string> &boxes)
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return false;
+    boxes.push_back(box->text().toStdString());
+    box->reject();
+    return true;
+}
+
 class ProgramWindowsTest : public QtTest {
 protected:
     void SetUp() override
@@ -271,11 +283,8 @@ protected:
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             // A message box in the way is a failure of the opening: noted and closed.
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes.push_back(box->text().toStdString());
-                box->reject();
+            if (closeMessageBox(boxes))
                 return;
-            }
             if (!checked)
                 check();
         });
@@ -502,11 +511,8 @@ TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnE
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes.push_back(box->text().toStdString());
-                box->reject();
+            if (closeMessageBox(boxes))
                 return;
-            }
             if (keyed)
                 return;
             for (const auto &w : gui().windows()) {
