@@ -21,50 +21,71 @@ class PositionReader {
 public:
     explicit PositionReader(const Table &t) : m_table(t) {}
 
-    ItemPositions::Position read() const
+    // `secondSet`: also the quantity, price and discount only a receipt
+    // correction uses.
+    ItemPositions::Position read(bool secondSet) const
     {
         ItemPositions::Position p;
         p.recno = m_table.recno();
         p.document.rok = static_cast<int>(number(m_rok).toInteger());
-        p.document.symbol = text(m_symbol);
+        text(m_symbol, p.document.symbol);
         p.document.symbol.resize(3, ' ');
         p.document.miesiac = static_cast<int>(number(m_miesiac).toInteger());
         p.document.numer = static_cast<int>(number(m_numer).toInteger());
         p.ilosc = number(m_ilosc);
         p.cena = number(m_cena);
         p.rabat = number(m_rabat);
-        p.iloscRz = number(m_iloscRz);
-        p.cenaRz = number(m_cenaRz);
-        p.rabatRz = number(m_rabatRz);
+        if (secondSet) {
+            p.iloscRz = number(m_iloscRz);
+            p.cenaRz = number(m_cenaRz);
+            p.rabatRz = number(m_rabatRz);
+        }
         p.cenaWaz = number(m_cenaWaz);
-        if (m_cenaWaz >= 0)
-            p.storedCenaWaz = m_table.raw(m_cenaWaz);
+        if (m_cenaWaz.index >= 0)
+            p.storedCenaWaz = m_table.raw(m_cenaWaz.index);
         return p;
     }
 
 private:
-    Decimal number(int field) const
+    struct Field {
+        int index;
+        FieldType type;
+    };
+    Field field(std::string_view name) const
     {
-        if (field < 0)
+        const int index = m_table.fieldIndex(name);
+        return {index, index < 0 ? FieldType::Character : m_table.fields()[size_t(index)].type};
+    }
+    // A number field's value straight from the record; any other field as
+    // a query reads it.
+    Decimal number(Field f) const
+    {
+        if (f.index < 0)
             return Decimal();
-        const Value v = m_table.get(field);
+        if (f.type == FieldType::Numeric || f.type == FieldType::Float)
+            return m_table.getNumber(f.index);
+        const Value v = m_table.get(f.index);
         return v.isNumber() ? v.asNumber() : Decimal();
     }
-    std::string text(int field) const
+    void text(Field f, std::string &out) const
     {
-        if (field < 0)
-            return {};
-        const Value v = m_table.get(field);
-        return v.isText() ? v.asText() : std::string();
+        out.clear();
+        if (f.index < 0 || m_table.isNull(f.index))
+            return;
+        if (f.type == FieldType::Character) {
+            m_table.getText(f.index, out);
+            return;
+        }
+        const Value v = m_table.get(f.index);
+        if (v.isText())
+            out = v.asText();
     }
 
     const Table &m_table;
-    const int m_rok = m_table.fieldIndex("ROK"), m_symbol = m_table.fieldIndex("SYMBOL"),
-              m_miesiac = m_table.fieldIndex("MIESIAC"), m_numer = m_table.fieldIndex("NUMER"),
-              m_ilosc = m_table.fieldIndex("ILOSC"), m_cena = m_table.fieldIndex("CENA"),
-              m_rabat = m_table.fieldIndex("RABAT"), m_iloscRz = m_table.fieldIndex("ILOSC_RZ"),
-              m_cenaRz = m_table.fieldIndex("CENA_RZ"), m_rabatRz = m_table.fieldIndex("RABAT_RZ"),
-              m_cenaWaz = m_table.fieldIndex("CENA_WAZ");
+    const Field m_rok = field("ROK"), m_symbol = field("SYMBOL"), m_miesiac = field("MIESIAC"),
+                m_numer = field("NUMER"), m_ilosc = field("ILOSC"), m_cena = field("CENA"),
+                m_rabat = field("RABAT"), m_iloscRz = field("ILOSC_RZ"), m_cenaRz = field("CENA_RZ"),
+                m_rabatRz = field("RABAT_RZ"), m_cenaWaz = field("CENA_WAZ");
 };
 
 template <typename Narrow>
@@ -77,7 +98,7 @@ bool fits(int value)
 
 ItemPositions::Position ItemPositions::read(const Table &table)
 {
-    return PositionReader(table).read();
+    return PositionReader(table).read(true);
 }
 
 bool ItemPositions::shorten(const Decimal &value, Amount &out)
@@ -137,7 +158,7 @@ Status ItemPositions::load(Table &table, int order)
             os::mapForWriting(m_keys.data(), m_keys.capacity());
         }
         m_keys += key;
-        m_entries.push_back(shortened(reader.read()));
+        m_entries.push_back(shortened(reader.read(false)));
     });
     if (!walked)
         return walked;

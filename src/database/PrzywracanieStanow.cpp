@@ -122,7 +122,8 @@ Result<Running> Replay::item(const std::string &magazyn, const std::string &inde
         Position &p = *read;
         const std::string &symbol = p.document.symbol;
         if (rodzajDokumentu(symbol, kPrzyjecia)) {
-            r.v += p.ilosc * p.cena * (one - p.rabat / hundred);
+            // Most receipts carry no discount: no division for them.
+            r.v += p.ilosc * p.cena * (p.rabat.isZero() ? one : one - p.rabat / hundred);
             r.q += p.ilosc;
         } else if (rodzajDokumentu(symbol, kProdukcja)) {
             r.v += p.ilosc * p.cena;
