@@ -190,7 +190,8 @@ double Decimal::toDouble() const
 
 long long Decimal::toInteger() const
 {
-    Wide whole = m_units / pow10(m_scale);
+    // A whole number (scale 0) needs no 128-bit division.
+    const Wide whole = m_scale == 0 ? m_units : m_units / pow10(m_scale);
     if (whole > Wide(INT64_MAX) || whole < Wide(INT64_MIN))
         throw RuntimeError("Numeric overflow");
     return static_cast<long long>(whole);
@@ -276,6 +277,10 @@ Decimal operator/(const Decimal &a, const Decimal &b)
 
 int Decimal::compare(const Decimal &a, const Decimal &b)
 {
+    // At one scale the units order as the values do (a field's values,
+    // whole numbers): no 128-bit division.
+    if (a.m_scale == b.m_scale)
+        return a.m_units < b.m_units ? -1 : (a.m_units > b.m_units ? 1 : 0);
     // Whole parts first, then the fractions at a common scale; no overflow.
     Wide wa = a.m_units / pow10(a.m_scale), wb = b.m_units / pow10(b.m_scale);
     if (wa != wb)
