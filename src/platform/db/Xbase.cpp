@@ -4,6 +4,7 @@
 
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/SessionSerial.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
 
@@ -17,7 +18,16 @@ namespace zv {
 
 TablePool &tablePool()
 {
-    return session().component<TablePool>();
+    // Asked for at every step of a walk: the pool found for the current
+    // session is kept, so that a step costs no lookup of the session's
+    // components (two locks and a hash of the type's name).
+    thread_local std::uint64_t serial = 0;
+    thread_local TablePool *pool = nullptr;
+    if (const std::uint64_t current = sessionSerial(); current != serial || !pool) {
+        pool = &session().component<TablePool>();
+        serial = current;
+    }
+    return *pool;
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "platform/runtime/Session.h"
 
 #include "platform/os/Clock.h"
+#include "platform/runtime/SessionSerial.h"
+
+#include <atomic>
 
 namespace zv {
 
@@ -15,6 +18,11 @@ Date systemToday()
 
 std::mutex g_sessionMutex;
 std::unique_ptr<Session> g_session;
+// The current session and its serial, read without the lock: session() is
+// asked for at every table access and every global variable.
+std::atomic<Session *> g_current{nullptr};
+std::atomic<std::uint64_t> g_serial{0};
+std::uint64_t g_lastSerial = 0; // under the lock
 
 } // namespace
 
@@ -40,10 +48,24 @@ ErrorHandler Session::setErrorHandler(ErrorHandler handler)
 
 Session &session()
 {
+    if (Session *current = g_current.load(std::memory_order_acquire))
+        return *current;
     std::lock_guard lock(g_sessionMutex);
-    if (!g_session)
+    if (!g_session) {
         g_session = std::make_unique<Session>();
+        g_serial.store(++g_lastSerial, std::memory_order_release);
+        g_current.store(g_session.get(), std::memory_order_release);
+    }
     return *g_session;
+}
+
+std::uint64_t sessionSerial()
+{
+    const std::uint64_t serial = g_serial.load(std::memory_order_acquire);
+    if (serial != 0)
+        return serial;
+    (void)session();
+    return g_serial.load(std::memory_order_acquire);
 }
 
 void resetSession()
@@ -51,6 +73,8 @@ void resetSession()
     std::unique_ptr<Session> old;
     {
         std::lock_guard lock(g_sessionMutex);
+        g_current.store(nullptr, std::memory_order_release);
+        g_serial.store(0, std::memory_order_release);
         old = std::move(g_session);
     }
     // Destroyed outside the lock: a component's destructor may reach session().
