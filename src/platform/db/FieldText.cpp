@@ -102,7 +102,7 @@ inline uint64_t lanesOf(size_t count)
 // The length in UTF-8 of the `count` (1..64) bytes at `s`, or 0 when one
 // of them decodes to anything but one or two UTF-8 bytes. No byte after
 // them is read.
-ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline size_t decodedLength(const uint8_t *first, const uint8_t *s,
+[[gnu::always_inline]] ZV_FIELD_TEXT_WIDE inline size_t decodedLength(const uint8_t *first, const uint8_t *s,
                                                                       size_t count)
 {
     const __m512i in = _mm512_maskz_loadu_epi8(lanesOf(count), s);
@@ -118,7 +118,7 @@ ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline size_t decodedLength(const uint
 
 // The block of `count` (1..64) bytes at `s`, each of which decodes to one
 // or two UTF-8 bytes.
-ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline Block loadBlock(const uint8_t *first, const uint8_t *second,
+[[gnu::always_inline]] ZV_FIELD_TEXT_WIDE inline Block loadBlock(const uint8_t *first, const uint8_t *second,
                                                                  const uint8_t *s, size_t count)
 {
     const __m512i in = _mm512_maskz_loadu_epi8(lanesOf(count), s);
@@ -149,7 +149,7 @@ constexpr Interleave kInterleave = [] {
 
 // Writes the block's UTF-8 at `dst` (exactly its length, nothing after it)
 // and returns the end.
-ZV_FIELD_TEXT_WIDE [[gnu::always_inline]] inline char *storeBlock(const Block &b, char *dst)
+[[gnu::always_inline]] ZV_FIELD_TEXT_WIDE inline char *storeBlock(const Block &b, char *dst)
 {
     if (b.high == 0) {
         _mm512_mask_storeu_epi8(dst, lanesOf(b.count), b.firsts);
