@@ -1,7 +1,10 @@
 // The owner's editor of a sole trader's company as a user meets it: it
 // shows the business start date the company editor stored, and "Drukuj"
 // (F5) saves what was typed and prints the owner's card.
+#include "Tabele.h"
 #include "ZvRun.h"
+
+#include "platform/runtime/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,20 @@ bool showsDate(const RunResult &r, int field, const std::string &date)
     return false;
 }
 
+// The values a field of this kind and number has in the `show` lines of
+// the transcript, in their order ("POLEZAZNACZENIA 331").
+std::vector<std::string> wartosci(const RunResult &r, const std::string &pole)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : r.transcript) {
+        const std::size_t at = line.find(pole + " ");
+        const std::size_t from = at == std::string::npos ? at : line.find("\" = \"", at);
+        if (from != std::string::npos)
+            out.push_back(line.substr(from + 5, line.find('"', from + 5) - from - 5));
+    }
+    return out;
+}
+
 class PartnerEditorE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +75,45 @@ TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysStartDateAndKeepsIt)
     // owner's save.
     EXPECT_TRUE(showsDate(r, 158, "01.03.2026")) << r.transcriptText();
     EXPECT_TRUE(showsDate(r, 29, "01.03.2026")) << r.transcriptText();
+}
+
+// A suspension of the company's activity, stored in the company's row of
+// the year or entered in the owner's editor, shows there when the editor
+// opens again and is cleared there; the company's row keeps what was saved.
+TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysSuspensionAndClearsIt)
+{
+    const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n";
+    const std::string zus = "tab \"ZUS i ubezpieczenie zdrowotne\"\n";
+    struct Case {
+        const char *name;
+        std::string stored;  // FIRMA.ZAWIESZONA before the run
+        std::string entered; // steps in the owner's editor before the one that shows it
+        std::string mask;    // what the editor then shows, and FIRMA holds
+    } const cases[] = {
+        {"stored", "NNNTTTTTTTTT", "", "NNNTTTTTTTTT"},
+        // Ticked, the months from the accounting month to December.
+        {"entered", "", edytor + zus + "tick 331\npress \"OK\"\n" + kMain, "TTTTTTTTTTTT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder(std::string("suspension-") + c.name, prog.path());
+        std::string blad;
+        ASSERT_TRUE(zmienPole(folder.dataRoot(), "FIRMA", 2026, "ZAWIESZONA", Value(c.stored), blad)) << blad;
+        RunResult r =
+            folder.run({}, kStarted + kNewOwner + c.entered + edytor + "show\n" + zus +
+                               "untick 331\npress \"OK\"\n" + kMain + edytor + "show\npress \"OK\"\n" + kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        // Seen ticked with its months, then cleared: unticked when the
+        // editor opens again.
+        EXPECT_EQ(wartosci(r, "POLEZAZNACZENIA 331"), (std::vector<std::string>{"T", "N"}))
+            << r.transcriptText();
+        const std::vector<std::string> maski = wartosci(r, "PRZYCISKMIESIECY 332");
+        ASSERT_EQ(maski.size(), 2u) << r.transcriptText();
+        EXPECT_EQ(maski[0], c.mask);
+        Value zapisana;
+        ASSERT_TRUE(czytajPole(folder.dataRoot(), "FIRMA", 2026, "ZAWIESZONA", zapisana, blad)) << blad;
+        EXPECT_EQ(zapisana.isText() ? text::trim(zapisana.asText()) : std::string("?"), "");
+    }
 }
 
 TEST_F(PartnerEditorE2E, PrintSavesTheOwnerAndPrintsTheCard)

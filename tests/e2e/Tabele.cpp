@@ -47,6 +47,62 @@ bool dopiszWiersze(const std::filesystem::path &dataRoot, const char *table, int
     return ok;
 }
 
+namespace {
+
+// Opens the first row of the year's table and runs `krok` on it.
+template <typename Krok>
+bool wPierwszymWierszu(const std::filesystem::path &dataRoot, const char *table, int year, std::string &blad,
+                       Krok krok)
+{
+    resetSession();
+    const TableDef *def = XDLTABLE(table);
+    if (!def) {
+        blad = std::string("no table ") + table;
+        return false;
+    }
+    if (OTWORZZBIOR(tableBasePath(dataRoot, *def, year).string()) < 0) {
+        blad = tablePool().lastError().message();
+        resetSession();
+        return false;
+    }
+    Table *t = tablePool().table();
+    bool ok = t->goTop().isOk() && !t->eof();
+    if (!ok)
+        blad = std::string(table) + ": no row";
+    ok = ok && krok(*t);
+    (void)t->unlockAll();
+    ZAMKNIJZBIOR();
+    PULAZBIOROW::zamknijWszystkie();
+    resetSession();
+    return ok;
+}
+
+} // namespace
+
+bool czytajPole(const std::filesystem::path &dataRoot, const char *table, int year, const char *pole,
+                Value &wartosc, std::string &blad)
+{
+    return wPierwszymWierszu(dataRoot, table, year, blad, [&](Table &t) {
+        wartosc = t.get(pole);
+        return true;
+    });
+}
+
+bool zmienPole(const std::filesystem::path &dataRoot, const char *table, int year, const char *pole,
+               const Value &wartosc, std::string &blad)
+{
+    return wPierwszymWierszu(dataRoot, table, year, blad, [&](Table &t) {
+        Status s = t.lockRecord();
+        if (s)
+            s = t.set(pole, wartosc);
+        if (s)
+            s = t.flush();
+        if (!s)
+            blad = std::string(table) + "." + pole + ": " + s.message();
+        return s.isOk();
+    });
+}
+
 bool zapiszSkroty(const std::filesystem::path &table, const std::vector<Skrot> &rows, std::string &blad)
 {
     std::filesystem::create_directories(table.parent_path());

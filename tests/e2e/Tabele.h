@@ -19,6 +19,14 @@ using Wiersz = std::map<std::string, Value>;
 bool dopiszWiersze(const std::filesystem::path &dataRoot, const char *table, int year,
                    const std::vector<Wiersz> &rows, std::string &blad);
 
+// The first row of a per-year table as zv left it: `pole` read into
+// `wartosc`, or (zmienPole) set to `wartosc` and written back; false (with
+// the reason in `blad`) when the table or its row could not be read or written.
+bool czytajPole(const std::filesystem::path &dataRoot, const char *table, int year, const char *pole,
+                Value &wartosc, std::string &blad);
+bool zmienPole(const std::filesystem::path &dataRoot, const char *table, int year, const char *pole,
+               const Value &wartosc, std::string &blad);
+
 // A key the user bound in the shortcut table: function key F`klawisz` runs
 // `makro`, shown as `funkcja`.
 struct Skrot {
