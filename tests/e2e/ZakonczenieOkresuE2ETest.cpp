@@ -349,6 +349,79 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
     }
 }
 
+// The company's own accounts and office as the month goes out: the VAT of
+// its audit file is to be paid to its micro-account (the stored one, or the
+// one its NIP gives), as the saved description says, and the company
+// settings sent to the portal name its tax office.
+TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK xmlns:tns=\"http://example.invalid/jpk\">"
+        "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\">JPK_VAT</tns:KodFormularza>"
+        "<tns:CelZlozenia>1</tns:CelZlozenia></tns:Naglowek><tns:Podmiot1><tns:NIP>" +
+        std::string(kNip) + "</tns:NIP><tns:PelnaNazwa>" + kFirma +
+        "</tns:PelnaNazwa></tns:Podmiot1><tns:Deklaracja/><tns:Ewidencja><tns:SprzedazWiersz><tns:K_19>"
+        "1000</tns:K_19></tns:SprzedazWiersz></tns:Ewidencja></tns:JPK>";
+    struct Case {
+        const char *nazwa;
+        Wiersz firma;         // the company's account and office
+        std::string rachunek; // where its VAT goes
+        std::string urzad;    // the office the portal is told
+    } const cases[] = {
+        {"zapisany",
+         {{"MIKRO_R", Value("61 1090 1014 0000 0712 1981 2874")}, {"URZADSKARB", Value("1435")}},
+         "61 1090 1014 0000 0712 1981 2874",
+         "1435"},
+        // The micro-account of a NIP: the central bank, the kind 2 and the
+        // NIP's digits.
+        {"z NIP", {{"URZADSKARB", Value("0271")}}, "70 1010 0071 2222 5260 0012 4600", "0271"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        Firma f{"mikrorachunek", {{"WSPOLNIK", {wspolnik(1)}}}, c.firma, {}, {}};
+        f.firma["WVAT"] = Value(true);
+        f.tabele["JPK"] = {{{"KOD", Value("JPK_VAT")},
+                            {"KOD_SYS", Value("JPK_V7M (2)")},
+                            {"DATA_OD", Date::fromYmd(2026, 3, 1)},
+                            {"DATA_DO", Date::fromYmd(2026, 3, 31)},
+                            {"JPK", Value(xml)},
+                            {"KWOTA", Value(1200)},
+                            {"CEL", Value(1)}}};
+        ProgramFolder prog(std::string("zamkniecie-mikrorachunek-") + c.urzad);
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+        std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
+            << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kPassword
+            << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        const fs::path portal = prog.path() / "portal";
+        fs::create_directories(portal);
+        std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
+        const fs::path cel = prog.path() / "Dokumenty marca";
+        fs::create_directories(cel);
+        const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                         "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() + "\"\n" +
+                         okno + "press \"Portal\"\nanswer no\n" + glowne + "close\n" + script::noBackupAtExit,
+                     "2026-04-10", {{"ZV_PORTAL", portal.string()}});
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(
+            r.shows("WIERSZ 4: T | VAT (JPK_V7M) | JPK_V7M (2).pdf | 1200.00 | T | 27.04.2026 | [plik]"))
+            << r.transcriptText();
+        // The saved description's part for the audit file's VAT ends with
+        // the account it is paid to.
+        const std::string opis = readFile(cel / "Informacja.txt");
+        const std::size_t od = opis.find("Podatek VAT-7\r\n");
+        ASSERT_NE(od, std::string::npos) << opis;
+        const std::string czesc = opis.substr(od, opis.find("\r\n\r\n", od) - od);
+        EXPECT_NE(czesc.find("\r\nNIP: " + std::string(kNip) + "\r\n"), std::string::npos) << czesc;
+        EXPECT_TRUE(czesc.ends_with("27.04.2026\r\nna mikrorachunek: " + c.rachunek)) << czesc;
+        const std::string ustawienia = readFile(portal / "Odebrane" / "0001-PatchCompanySetting-2026.txt");
+        EXPECT_EQ(ustawienia.rfind("[FIRMA@2026]\r\nKOD=\r\nURZADSKARB=" + c.urzad + "\r\n", 0), 0u)
+            << ustawienia;
+    }
+}
+
 TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
 {
     // The book-keeping company with an unsent journal entry and an account
