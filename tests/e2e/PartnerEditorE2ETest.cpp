@@ -133,5 +133,42 @@ TEST_F(PartnerEditorE2E, PrintSavesTheOwnerAndPrintsTheCard)
     EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(), card), 2) << r.transcriptText();
 }
 
+// The owner's contribution table of a company whose first year is 2020 or
+// 2021: each month's health contribution is 9 % of that year's published
+// base (75 % of the average pay of the last quarter of the year before).
+TEST(OwnerContributionsE2E, TheHealthContributionFollowsTheYearsPublishedBase)
+{
+    struct Case {
+        const char *today; // the first start's date, so the company's first year
+        const char *base, *contribution;
+    } const cases[] = {
+        {"2020-03-15", "4026.00", "362.34"},
+        {"2021-03-15", "4242.38", "381.81"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today);
+        ProgramFolder prog(std::string("owner-contributions-") + c.today);
+        RunResult created = prog.run({}, script::newCompany(), c.today);
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        RunResult r = prog.run({},
+                               kStarted + kNewOwner +
+                                   "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                                   "tab \"ZUS i ubezpieczenie zdrowotne\"\nshow list\npress \"OK\"\n" +
+                                   kEnd,
+                               c.today);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        std::vector<std::string> months;
+        for (const std::string &line : r.transcript) {
+            if (line.rfind("WIERSZ ", 0) == 0)
+                months.push_back(line.substr(line.find(": ") + 2));
+        }
+        ASSERT_EQ(months.size(), 12u) << r.transcriptText();
+        for (std::size_t m = 0; m < months.size(); ++m) {
+            EXPECT_EQ(months[m], std::to_string(m + 1) + " | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | " +
+                                     c.base + " | " + c.contribution);
+        }
+    }
+}
+
 } // namespace
 } // namespace zv::e2e
