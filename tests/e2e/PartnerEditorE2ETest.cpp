@@ -1,6 +1,8 @@
 // The owner's editor of a sole trader's company as a user meets it: it
-// shows the business start date the company editor stored, and "Drukuj"
-// (F5) saves what was typed and prints the owner's card.
+// shows the business start date the company editor stored and the
+// company's suspension (which it can clear), its contribution table takes
+// the year's health base, and "Drukuj" (F5) saves what was typed and prints
+// the owner's card.
 #include "Tabele.h"
 #include "ZvRun.h"
 
