@@ -130,6 +130,14 @@ std::vector<Firma> firmy()
 }
 
 // The company's year 2026 as the other modules left it.
+// The options of a data root working in March 2026, with the month-end
+// close's password.
+void zapiszOpcjeMarca(const fs::path &dane)
+{
+    std::ofstream(dane / "Opcje.ini", std::ios::binary) << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kPassword
+                                                        << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+}
+
 void zapiszFirme(const fs::path &dane, const Firma &f)
 {
     std::string blad;
@@ -313,9 +321,7 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
     }
     ProgramFolder prog("zamkniecie-korekta-jpk");
     ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-    std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
-        << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kPassword
-        << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    zapiszOpcjeMarca(prog.dataRoot());
     const fs::path cel = prog.path() / "Dokumenty marca";
     fs::create_directories(cel);
     const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
@@ -389,9 +395,7 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
                             {"CEL", Value(1)}}};
         ProgramFolder prog(std::string("zamkniecie-mikrorachunek-") + c.urzad);
         ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-        std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
-            << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kPassword
-            << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        zapiszOpcjeMarca(prog.dataRoot());
         const fs::path portal = prog.path() / "portal";
         fs::create_directories(portal);
         std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
