@@ -6,6 +6,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/os/ReadAhead.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
@@ -101,6 +102,9 @@ void Table::setForceWait(std::chrono::milliseconds wait)
 
 struct Table::Impl {
     os::File file;
+    // The window after the current one, read while a walk goes through this
+    // one (dropped before the file closes: declared after it).
+    os::ReadAhead ahead;
     MemoFile memo;
     std::string memoPath;
     // Changed records inside the window not yet written (exclusive or
@@ -343,7 +347,7 @@ Status Table::reopen(const OpenOptions &options)
     if (!canBeKept() || options.exclusive || options.readOnly != m_impl->openedReadOnly ||
         options.indexKeys != m_orderKeys || m_fileLocked || !m_locks.empty())
         return Status::notSupported(fileName() + ": not open as asked for");
-    m_window.count = 0; // records are read from the disk again
+    dropWindow(); // records are read from the disk again
     m_showDeleted = false;
     m_order = 0;
     m_lastError = Status::ok();
@@ -497,6 +501,7 @@ Status Table::close()
     if (!m_impl || !m_impl->file.isOpen())
         return Status::ok();
     Status first = release();
+    dropWindow();
     if (m_impl->memo.isOpen()) {
         Status s = m_impl->memo.close();
         if (first && !s)
@@ -570,9 +575,8 @@ Status Table::refresh()
     if (Status s = readHeaderFromDisk(&changed); !s)
         return s;
     if (m_window.generation != m_shared->writeGeneration || changed) {
-        if (m_impl->dirtyFrom == 0) {
-            m_window.count = 0;
-        }
+        if (m_impl->dirtyFrom == 0)
+            dropWindow();
     }
     return Status::ok();
 }
@@ -673,19 +677,48 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         std::memcpy(m_record.data(), m_current, m_header.recordLength);
         m_current = m_record.data();
     }
-    m_window.bytes.resize(size_t(count) * m_header.recordLength);
-    auto got = im.file.readAt(m_header.recordOffset(first), m_window.bytes.data(), m_window.bytes.size());
-    if (!got)
+    const uint64_t offset = m_header.recordOffset(first);
+    const size_t length = size_t(count) * m_header.recordLength;
+    auto got = readWindowBytes(offset, length, forward);
+    if (!got) {
+        m_window.count = 0;
         return got.status();
-    if (*got != m_window.bytes.size()) {
+    }
+    if (*got != length) {
         m_window.count = 0;
         return Status::corruption(fileName() + ": file ends inside record " +
                                   std::to_string(first + uint32_t(*got / m_header.recordLength)));
+    }
+    if (forward && first + count <= m_header.recordCount) {
+        const uint32_t next = std::min(count, m_header.recordCount - (first + count) + 1);
+        im.ahead.start(im.file, offset + length, size_t(next) * m_header.recordLength,
+                       m_shared->writeGeneration);
     }
     m_window.first = first;
     m_window.count = count;
     m_window.generation = m_shared->writeGeneration;
     return m_window.bytes.data() + size_t(recno - first) * m_header.recordLength;
+}
+
+// Forgets the window and the one read ahead: they may no longer be what the
+// file holds.
+void Table::dropWindow()
+{
+    m_window.count = 0;
+    m_impl->ahead.cancel();
+}
+
+// The window's bytes: read ahead while the walk went through the window
+// before, unless anything was written since; from the file otherwise.
+Result<size_t> Table::readWindowBytes(uint64_t offset, size_t length, bool forward)
+{
+    Impl &im = *m_impl;
+    if (forward)
+        if (auto got = im.ahead.take(offset, length, m_shared->writeGeneration, m_window.bytes))
+            return *got;
+    im.ahead.cancel();
+    m_window.bytes.resize(length);
+    return im.file.readAt(offset, m_window.bytes.data(), length);
 }
 
 Status Table::loadCurrent(uint32_t recno, bool fromDisk)
@@ -881,7 +914,7 @@ Status Table::pack()
                 return fail(s);
             writeAt += out.size();
             out.clear();
-            m_window.count = 0; // the window may hold bytes we just moved
+            dropWindow(); // the window may hold bytes we just moved
         }
     }
     out.push_back(dbf::kEndOfFile);
@@ -893,7 +926,7 @@ Status Table::pack()
     if (Status s = im.file.truncate(m_header.dataEnd() + 1); !s)
         return fail(s);
     m_tail = {};
-    m_window.count = 0;
+    dropWindow();
     m_shared->dropIndexes();
     noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     return goTop();
@@ -1746,7 +1779,7 @@ Result<TailRepair> Table::repairTail()
     if (done.changed()) {
         if (Status s = sync(); !s)
             return s;
-        m_window.count = 0;
+        dropWindow();
         m_shared->dropIndexes();
         noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
         m_warnings.clear();
@@ -1847,7 +1880,7 @@ Status Table::lockFile(std::chrono::milliseconds wait)
     if (Status s = refresh(); !s)
         return s;
     m_fileLocked = true;
-    m_window.count = 0;
+    dropWindow();
     if (!m_eof)
         return loadCurrent(m_recno, /*fromDisk=*/true);
     return Status::ok();

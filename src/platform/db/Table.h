@@ -27,8 +27,10 @@
 //  (4) After a failed write the table refuses further writes until reopened;
 //      reads go on.
 //  (5) Reads never take a system call per record: records come from a window
-//      read in large blocks. Taking a record lock, goTop/goBottom and
-//      refresh() reread what another process may have changed.
+//      read in large blocks (a walk's next window is read on another thread
+//      as it enters one, and is no older than the window it follows). Taking
+//      a record lock, goTop/goBottom and refresh() reread what another
+//      process may have changed.
 //
 // Locks are byte-range locks past the end of the data (see kLockBase), so
 // they hold between processes and between two Tables on one file in the
@@ -349,6 +351,8 @@ private:
     // in place from the window, copied when they lie anywhere else.
     void showRecord(uint32_t recno, const uint8_t *bytes);
     bool inWindow(const uint8_t *bytes) const;
+    void dropWindow();
+    Result<size_t> readWindowBytes(uint64_t offset, size_t length, bool forward);
     // The current record's own copy, to be changed (copied from the window
     // first when it is read in place there).
     uint8_t *writableRecord();

@@ -455,6 +455,68 @@ TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
 namespace zv {
 namespace {
 
+// A walk reads its next window ahead as it enters one. A write made through
+// another handle meanwhile (here, into that next window) is what the walk
+// then reads, as is the table cut short by a pack.
+TEST(TableFile, AWalkReadsWhatWasWrittenAfterItsNextWindowWasReadAhead)
+{
+    test::TestDir dir;
+    const std::string path = dir / "naprzod";
+    constexpr uint32_t kCount = 5000; // about four read windows
+    {
+        auto t =
+            Table::create(path, {{"OPIS", FieldType::Character, 244, 0}, {"N", FieldType::Numeric, 6, 0}});
+        ASSERT_TRUE(t);
+        for (uint32_t i = 1; i <= kCount; ++i) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setNumber(1, Decimal(static_cast<long long>(i))));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    auto walker = Table::open(path);
+    auto writer = Table::open(path);
+    ASSERT_TRUE(walker && writer);
+    Table &walk = **walker;
+    uint32_t seen = 0;
+    for (Status s = walk.goTop(); !walk.eof(); s = walk.skip()) {
+        ASSERT_TRUE(s);
+        const uint32_t recno = walk.recno();
+        if (recno == 1500) { // inside the second window: the third is read ahead
+            for (uint32_t changed : {2600u, 3000u, 4999u}) {
+                ASSERT_TRUE((*writer)->goTo(changed));
+                ASSERT_TRUE((*writer)->lockRecord());
+                ASSERT_TRUE((*writer)->setNumber(1, Decimal(-1)));
+                ASSERT_TRUE((*writer)->unlockRecord());
+            }
+        }
+        const bool changed = recno == 2600 || recno == 3000 || recno == 4999;
+        ASSERT_EQ(walk.getNumber(1), Decimal(changed ? -1 : static_cast<long long>(recno)))
+            << "record " << recno;
+        ++seen;
+    }
+    EXPECT_EQ(seen, kCount);
+    ASSERT_TRUE((*writer)->close());
+
+    // The walk's handle takes the file, deletes and packs it down mid-walk.
+    ASSERT_TRUE(walk.lockFile());
+    ASSERT_TRUE(walk.goTop());
+    ASSERT_TRUE(walk.skip(1499));
+    for (uint32_t r = 1; r <= kCount; ++r)
+        if (r > 100) {
+            ASSERT_TRUE(walk.goTo(r));
+            ASSERT_TRUE(walk.setDeleted(true));
+        }
+    ASSERT_TRUE(walk.pack());
+    EXPECT_EQ(walk.recordCount(), 100u);
+    uint32_t left = 0;
+    for (Status s = walk.goTop(); !walk.eof(); s = walk.skip()) {
+        ASSERT_TRUE(s);
+        ++left;
+    }
+    EXPECT_EQ(left, 100u);
+    ASSERT_TRUE(walk.close());
+}
+
 // A record is read in place from the read window until it changes; reading
 // other records (an index build, a lookup, a walk) moves the window on, and
 // the current record must keep its values, take writes and store them.
