@@ -176,6 +176,14 @@ constexpr Interleave kInterleave = [] {
 ZV_FIELD_TEXT_WIDE void FieldText::readWide(const FieldText &t, const uint8_t *bytes, size_t length,
                                             std::string &out)
 {
+    if (length <= 64) { // one block, as most slots are: loaded once
+        const Block b = loadBlock(t.m_first, t.m_second, bytes, length);
+        if (b.high != 0 && _mm512_mask_cmpge_epu8_mask(b.high, b.firsts, _mm512_set1_epi8(char(0xE0))) != 0)
+            return readPlain(t, bytes, length, out);
+        sizeTo(out, length + size_t(std::popcount(b.high)));
+        storeBlock(b, out.data());
+        return;
+    }
     // The length first: growing the string is a call, across which no
     // vector stays live; the blocks are loaded again after it.
     size_t total = 0;
