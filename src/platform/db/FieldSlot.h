@@ -191,7 +191,11 @@ struct NumberShape {
         low = uint64_t(moved);
         high = uint64_t(moved >> 64);
     }
-    const uint64_t units = eightDigits(low) * 100000000ull + eightDigits(high);
+    // Most amounts have eight digits or fewer: then the first eight lanes
+    // are all zero and one chain of multiplications does.
+    uint64_t units = eightDigits(high);
+    if (low != 0)
+        units += eightDigits(low) * 100000000ull;
     value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
     return true;
 #else
