@@ -1,6 +1,7 @@
 #include "platform/os/ReadAhead.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,6 +23,28 @@ struct ReadAhead::Job {
 
 namespace {
 
+// Waits up to `budget` for `ready()` without giving up the processor. A
+// walk hands a block over every few tens of microseconds; waking a sleeping
+// thread can take as long as the read itself.
+template <typename Ready>
+bool spinFor(std::chrono::microseconds budget, Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return true;
+#if defined(__x86_64__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return ready();
+    }
+}
+
+constexpr std::chrono::microseconds kSpin{200};
+
 // The one thread that does every read ahead, in the order they were asked for.
 class Reader {
 public:
@@ -38,6 +61,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(job));
         }
+        m_posted.fetch_add(1, std::memory_order_release);
         m_wake.notify_one();
     }
 
@@ -51,11 +75,13 @@ private:
     {
         for (;;) {
             std::shared_ptr<ReadAhead::Job> job;
+            spinFor(kSpin, [&] { return m_posted.load(std::memory_order_acquire) != m_taken; });
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [&] { return !m_queue.empty(); });
                 job = std::move(m_queue.front());
                 m_queue.pop_front();
+                ++m_taken;
             }
             int queued = ReadAhead::Job::Queued;
             if (!job->state.compare_exchange_strong(queued, ReadAhead::Job::Running))
@@ -69,6 +95,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<ReadAhead::Job>> m_queue;
+    std::atomic<uint64_t> m_posted{0}; // jobs posted, seen without the lock
+    uint64_t m_taken = 0;              // jobs taken off the queue (the thread's own)
 };
 
 // Waits until the thread has finished a job it began.
@@ -101,6 +129,7 @@ std::optional<Result<size_t>> ReadAhead::take(uint64_t offset, size_t n, uint64_
         cancel();
         return std::nullopt;
     }
+    spinFor(kSpin, [&] { return m_job->state.load(std::memory_order_acquire) == Job::Done; });
     for (int st; (st = m_job->state.load(std::memory_order_acquire)) != Job::Done;)
         m_job->state.wait(st, std::memory_order_acquire);
     std::swap(buffer, m_job->bytes);
