@@ -117,8 +117,7 @@ KnownMatches::Pass KnownMatches::walk(int year) const
         fields.push_back(field);
     }
     if (pass.conditions.size() == m_query->conditions.size()) {
-        std::unordered_set<std::string> keys;
-        keys.reserve(t.recordCount());
+        KeySet keys;
         std::string key, previous, text;
         bool keyed = true; // no text field without a value (a query cannot compare it)
         Status s = t.goTop();
@@ -137,7 +136,7 @@ KnownMatches::Pass KnownMatches::walk(int year) const
                 }
             // Records of one document mostly lie side by side: one insert for a run of them.
             if (key != previous) {
-                keys.insert(key);
+                keyed = keyed && keys.insert(key);
                 previous.swap(key);
             }
         }

@@ -12,13 +12,13 @@
 // questions name.
 #pragma once
 
+#include "platform/db/KeySet.h"
 #include "platform/db/QueryText.h"
 #include "platform/runtime/Value.h"
 
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace zv {
@@ -42,7 +42,7 @@ private:
     enum class Keyed : char { Text, Number, Folder };
     struct Pass {
         std::vector<Keyed> conditions;
-        std::optional<std::unordered_set<std::string>> keys;
+        std::optional<KeySet> keys;
     };
     Pass &pass(int year);
     Pass walk(int year) const;
