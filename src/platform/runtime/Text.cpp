@@ -100,12 +100,20 @@ char32_t toLower(char32_t c)
     return c;
 }
 
-template <typename Map>
-std::string mapChars(std::string_view s, Map map)
+template <char32_t (*map)(char32_t)>
+std::string mapChars(std::string_view s)
 {
-    std::string out;
+    // The ASCII beginning (all of most names and keys) byte for byte.
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    std::string out(s.substr(0, i));
+    for (char &c : out)
+        c = char(map(static_cast<unsigned char>(c)));
+    if (i == s.size())
+        return out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size()) {
         std::size_t len = charBytes(s, i);
         auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80)
@@ -244,12 +252,12 @@ std::string padRight(std::string_view s, long n, std::string_view fill)
 
 std::string upper(std::string_view s)
 {
-    return mapChars(s, toUpper);
+    return mapChars<toUpper>(s);
 }
 
 std::string lower(std::string_view s)
 {
-    return mapChars(s, toLower);
+    return mapChars<toLower>(s);
 }
 
 bool equal(std::string_view a, std::string_view b)
