@@ -1,6 +1,7 @@
 #include "platform/db/KeySet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -25,7 +26,21 @@ std::size_t KeySet::find(std::string_view key, uint64_t hash) const
 
 bool KeySet::contains(std::string_view key) const
 {
-    return m_count != 0 && m_slots[find(key, hashOf(key))].hash != 0;
+    if (m_next + sizeof(uint32_t) <= m_bytes.size()) {
+        uint32_t length;
+        std::memcpy(&length, m_bytes.data() + m_next, sizeof length);
+        if (m_bytes.compare(m_next + sizeof length, length, key) == 0) {
+            m_next += sizeof length + length;
+            return true;
+        }
+    }
+    if (m_count == 0)
+        return false;
+    const Slot &s = m_slots[find(key, hashOf(key))];
+    if (s.hash == 0)
+        return false;
+    m_next = std::size_t(s.offset) + s.length;
+    return true;
 }
 
 bool KeySet::insert(std::string_view key)
@@ -36,9 +51,11 @@ bool KeySet::insert(std::string_view key)
     Slot &s = m_slots[find(key, hash)];
     if (s.hash != 0)
         return true;
-    if (m_bytes.size() + key.size() > std::numeric_limits<uint32_t>::max())
+    const uint32_t length = uint32_t(key.size());
+    if (m_bytes.size() + sizeof length + key.size() > std::numeric_limits<uint32_t>::max())
         return false;
-    s = {hash, uint32_t(m_bytes.size()), uint32_t(key.size())};
+    m_bytes.append(reinterpret_cast<const char *>(&length), sizeof length);
+    s = {hash, uint32_t(m_bytes.size()), length};
     m_bytes.append(key);
     ++m_count;
     return true;

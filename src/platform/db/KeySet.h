@@ -1,7 +1,9 @@
 // A set of byte strings built once by a walk and then asked many times: the
 // keys lie one after another in one buffer and the slots that find them in
-// one array, so a hundred thousand keys take two allocations, a lookup
-// touches two places in memory, and the set goes in one free.
+// one array, so a hundred thousand keys take two allocations and the set
+// goes in one free. Another walk mostly asks in about the order the keys
+// went in (the records of two tables written document by document), so a
+// lookup tries the key after the one found last before it hashes.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +17,12 @@ class KeySet {
 public:
     // False when the set cannot hold the key (its keys would pass 4 GiB).
     bool insert(std::string_view key);
-    bool contains(std::string_view key) const;
+    bool contains(std::string_view key) const; // not thread-safe: it moves the cursor
     std::size_t size() const { return m_count; }
 
 private:
-    // A key's hash (never 0: 0 marks an empty slot) and where its bytes lie.
+    // A key's hash (never 0: 0 marks an empty slot) and where its bytes lie
+    // (after their length, four bytes in native order).
     struct Slot {
         uint64_t hash = 0;
         uint32_t offset = 0;
@@ -33,6 +36,7 @@ private:
     std::vector<Slot> m_slots; // a power of two of them, at most half used
     std::string m_bytes;
     std::size_t m_count = 0;
+    mutable std::size_t m_next = 0; // where the key after the one found last begins
 };
 
 } // namespace zv

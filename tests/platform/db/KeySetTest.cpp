@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zv {
 namespace {
@@ -32,6 +33,7 @@ TEST(KeySet, AgreesWithAnOrderedSetAcrossGrowth)
     std::mt19937_64 random(7);
     KeySet keys;
     std::set<std::string> reference;
+    std::vector<std::string> inOrder; // as inserted, repeats too
     auto makeKey = [&] {
         std::string k(1 + random() % 20, '\0');
         for (char &c : k)
@@ -42,6 +44,7 @@ TEST(KeySet, AgreesWithAnOrderedSetAcrossGrowth)
         const std::string k = makeKey();
         ASSERT_TRUE(keys.insert(k));
         reference.insert(k);
+        inOrder.push_back(k);
     }
     EXPECT_EQ(keys.size(), reference.size());
     for (const std::string &k : reference)
@@ -49,6 +52,16 @@ TEST(KeySet, AgreesWithAnOrderedSetAcrossGrowth)
     for (int i = 0; i < 100000; ++i) {
         const std::string k = makeKey();
         ASSERT_EQ(keys.contains(k), reference.count(k) == 1) << i;
+    }
+    // Asked in the order they went in, backwards, and with strangers between.
+    for (const std::string &k : inOrder)
+        ASSERT_TRUE(keys.contains(k));
+    for (auto k = inOrder.rbegin(); k != inOrder.rend(); ++k)
+        ASSERT_TRUE(keys.contains(*k));
+    for (const std::string &k : inOrder) {
+        ASSERT_TRUE(keys.contains(k));
+        const std::string stranger = k + std::string(21, '\x7F');
+        ASSERT_FALSE(keys.contains(stranger));
     }
 }
 
