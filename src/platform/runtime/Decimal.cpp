@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zv {
 
@@ -160,10 +162,15 @@ std::string Decimal::toString() const
     Wide v = absolute(m_units);
     char digits[48];
     int len = 0;
-    do {
+    // Digits in 128 bits only while the value needs them: a 128-bit
+    // division is a call, a 64-bit one by ten a multiplication.
+    for (; v > Wide(std::numeric_limits<uint64_t>::max()); v /= 10)
         digits[len++] = char('0' + int(v % 10));
-        v /= 10;
-    } while (v != 0);
+    uint64_t low = uint64_t(v);
+    do {
+        digits[len++] = char('0' + int(low % 10));
+        low /= 10;
+    } while (low != 0);
     while (len <= m_scale)
         digits[len++] = '0';
     std::string out;
