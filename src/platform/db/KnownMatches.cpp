@@ -4,7 +4,6 @@
 #include "platform/db/Xbase.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace zv {
 namespace {
@@ -30,16 +29,14 @@ void addText(std::string &key, std::string_view text)
 // Numbers equal in value key alike: 4000.00 as 4000.
 void addNumber(std::string &key, const Decimal &number)
 {
-    static const Decimal lowest(std::numeric_limits<long long>::min()),
-        highest(std::numeric_limits<long long>::max());
-    const Decimal value = number.scale() == 0 ? number : number.normalized();
-    if (value.scale() != 0 || value < lowest || value > highest) {
-        const std::string digits = value.toString();
+    const std::optional<long long> asWhole = number.asWhole();
+    if (!asWhole) {
+        const std::string digits = number.normalized().toString();
         key += char(kFraction);
         addText(key, digits);
         return;
     }
-    auto whole = static_cast<unsigned long long>(value.toInteger());
+    auto whole = static_cast<unsigned long long>(*asWhole);
     char bytes[8];
     int used = 0;
     for (; whole != 0; whole >>= 8)

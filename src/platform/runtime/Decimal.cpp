@@ -204,6 +204,24 @@ long long Decimal::toInteger() const
     return static_cast<long long>(whole);
 }
 
+std::optional<long long> Decimal::asWhole() const
+{
+    // Units within 64 bits, as most are: no 128-bit division.
+    if (m_units >= Wide(INT64_MIN) && m_units <= Wide(INT64_MAX)) {
+        const auto units = static_cast<long long>(m_units);
+        if (m_scale == 0)
+            return units;
+        const auto unit = static_cast<long long>(pow10(m_scale)); // kMaxScale is 18
+        if (units % unit != 0)
+            return std::nullopt;
+        return units / unit;
+    }
+    const Wide unit = pow10(m_scale);
+    if (m_units % unit != 0 || m_units / unit > Wide(INT64_MAX) || m_units / unit < Wide(INT64_MIN))
+        return std::nullopt;
+    return static_cast<long long>(m_units / unit);
+}
+
 Decimal Decimal::operator-() const
 {
     return Decimal(-m_units, m_scale);

@@ -54,6 +54,9 @@ public:
     double toDouble() const;
     // The whole part, cut toward zero; throws RuntimeError when out of range.
     long long toInteger() const;
+    // The value when it is a whole number within 64 bits (4000.00 is, 12.5
+    // is not); nothing otherwise.
+    std::optional<long long> asWhole() const;
 
     Decimal operator-() const;
     friend Decimal operator+(const Decimal &a, const Decimal &b);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 using zv::Decimal;
 
 namespace {
@@ -111,6 +114,30 @@ TEST(Decimal, ComparesValuesNotScales)
     EXPECT_LT(d("0.125"), d("0.13"));
     EXPECT_GT(d("10"), d("9.999999999999999999"));
     EXPECT_LT(d("-10.5"), d("-10.25"));
+}
+
+TEST(Decimal, AWholeNumberWithin64BitsIsToldApart)
+{
+    struct Case {
+        const char *in;
+        std::optional<long long> whole;
+    } cases[] = {
+        {"4000.00", 4000},
+        {"-7", -7},
+        {"0.000", 0},
+        {"12.5", std::nullopt},
+        {"-0.01", std::nullopt},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        // Units beyond 64 bits, the value within them or not.
+        {"9223372036854775807.000", INT64_MAX},
+        {"-9223372036854775808.00", INT64_MIN},
+        {"9223372036854775808.00", std::nullopt},
+        {"922337203685477580.75", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(d(c.in).asWhole(), c.whole) << c.in;
 }
 
 TEST(Decimal, ErrorsAreRuntimeErrors)
