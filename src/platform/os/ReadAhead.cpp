@@ -75,7 +75,9 @@ private:
     {
         for (;;) {
             std::shared_ptr<ReadAhead::Job> job;
-            spinFor(kSpin, [&] { return m_posted.load(std::memory_order_acquire) != m_taken; });
+            const auto idleSince = std::chrono::steady_clock::now();
+            if (m_spin)
+                spinFor(kSpin, [&] { return m_posted.load(std::memory_order_acquire) != m_taken; });
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [&] { return !m_queue.empty(); });
@@ -83,6 +85,9 @@ private:
                 m_queue.pop_front();
                 ++m_taken;
             }
+            // Waiting awake pays only when jobs come soon after each other; a
+            // walk that spends longer on each window would keep a processor busy.
+            m_spin = std::chrono::steady_clock::now() - idleSince < kSpin;
             int queued = ReadAhead::Job::Queued;
             if (!job->state.compare_exchange_strong(queued, ReadAhead::Job::Running))
                 continue; // dropped before it began
@@ -97,6 +102,7 @@ private:
     std::deque<std::shared_ptr<ReadAhead::Job>> m_queue;
     std::atomic<uint64_t> m_posted{0}; // jobs posted, seen without the lock
     uint64_t m_taken = 0;              // jobs taken off the queue (the thread's own)
+    bool m_spin = true;                // the last job came within kSpin (the thread's own)
 };
 
 // Waits until the thread has finished a job it began.
