@@ -27,20 +27,18 @@ namespace {
 // walk hands a block over every few tens of microseconds; waking a sleeping
 // thread can take as long as the read itself.
 template <typename Ready>
-bool spinFor(std::chrono::microseconds budget, Ready ready)
+void spinFor(std::chrono::microseconds budget, Ready ready)
 {
     const auto until = std::chrono::steady_clock::now() + budget;
-    for (;;) {
+    do {
         for (int i = 0; i < 64; ++i) {
             if (ready())
-                return true;
+                return;
 #if defined(__x86_64__)
             __builtin_ia32_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= until)
-            return ready();
-    }
+    } while (std::chrono::steady_clock::now() < until);
 }
 
 constexpr std::chrono::microseconds kSpin{200};
