@@ -129,19 +129,28 @@ std::unique_ptr<Table> openTable(std::vector<std::string> keys = {})
 // What a program does with a date it read: compares it (a period's bounds).
 const Date kSince = Date::fromYmd(2022, 1, 1);
 
-uint64_t scanAllFields(Table &table)
+// The fields a scan reads: every one, or a part of them, to show where the
+// full scan's time goes.
+enum ScanParts : unsigned { kTexts = 1, kNumbers = 2, kDate = 4, kLogical = 8, kEveryField = 15 };
+
+template <unsigned Parts>
+uint64_t scanFields(Table &table)
 {
     std::string text;
     uint64_t check = 0;
     for (Status s = table.goTop(); !table.eof(); s = table.skip()) {
-        for (int f : {0, 3, 4, 5, 11}) {
-            table.getText(f, text);
-            check += text.size();
-        }
-        for (int f : {1, 6, 7, 8, 9})
-            check += uint64_t(table.getNumber(f).sign() + 1);
-        check += table.getDate(2) >= kSince;
-        check += table.getLogical(10);
+        if constexpr ((Parts & kTexts) != 0)
+            for (int f : {0, 3, 4, 5, 11}) {
+                table.getText(f, text);
+                check += text.size();
+            }
+        if constexpr ((Parts & kNumbers) != 0)
+            for (int f : {1, 6, 7, 8, 9})
+                check += uint64_t(table.getNumber(f).sign() + 1);
+        if constexpr ((Parts & kDate) != 0)
+            check += table.getDate(2) >= kSince;
+        if constexpr ((Parts & kLogical) != 0)
+            check += table.getLogical(10);
     }
     return check;
 }
@@ -200,7 +209,13 @@ void scanRounds()
     Rounds scans("Scans of " + std::to_string(gRecords) + " records of 200 bytes",
                  "floor: read() in 1 MiB chunks, bytes summed",
                  [] { benchmark::DoNotOptimize(readFloor(gPath)); });
-    scans.add("scan, every field, 852 -> UTF-8", [&] { benchmark::DoNotOptimize(scanAllFields(*table)); });
+    scans.add("scan, every field, 852 -> UTF-8",
+              [&] { benchmark::DoNotOptimize(scanFields<kEveryField>(*table)); });
+    scans.add("  its five texts alone", [&] { benchmark::DoNotOptimize(scanFields<kTexts>(*table)); });
+    scans.add("  every field but the texts",
+              [&] { benchmark::DoNotOptimize(scanFields<kEveryField & ~kTexts>(*table)); });
+    scans.add("  the step and the logical field alone",
+              [&] { benchmark::DoNotOptimize(scanFields<kLogical>(*table)); });
     scans.add("scan, two fields (a number and a date)",
               [&] { benchmark::DoNotOptimize(scanTwoFields(*table)); });
     if (!gPeers) {
