@@ -8,7 +8,7 @@ namespace zv {
 
 const char *const kRejestrNiedostepny =
     "Rejestr publiczny jest niedostępny: program nie ma połączenia z usługą rejestrów. "
-    "Wprowadź dane firmy ręcznie.";
+    "Wprowadź dane ręcznie.";
 
 const ClassInfo &WpisRejestru::info()
 {

@@ -220,8 +220,49 @@ TEST(RegistersE2E, RegistersTheRunCannotReadAreNotAvailable)
                            "2026-06-15", {{"ZV_REJESTRY", (prog.path() / "brak.ini").string()}});
     EXPECT_TRUE(
         r.shows("NIEPOWODZENIE: Rejestr publiczny jest niedostępny: program nie ma połączenia z usługą "
-                "rejestrów. Wprowadź dane firmy ręcznie."))
+                "rejestrów. Wprowadź dane ręcznie."))
         << r.transcriptText();
+}
+
+TEST(RegistersE2E, TheFetchButtonSaysOnceWhyNothingCame)
+{
+    struct Case {
+        const char *name;
+        std::string registers; // the run's register file; empty: none can be read
+        std::string message;
+    };
+    const Case cases[] = {
+        {"number unknown", "[123-456-32-18]\nnazwa=Inna Firma\n",
+         "NIEPOWODZENIE: Nie znaleziono w rejestrze firmy o numerze NIP 5260250274."},
+        {"register unavailable", "",
+         "NIEPOWODZENIE: Rejestr publiczny jest niedostępny: program nie ma połączenia z usługą rejestrów. "
+         "Wprowadź dane ręcznie."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("registers-button");
+        fs::create_directories(prog.dataRoot() / "2026");
+        const fs::path registers = prog.path() / "rejestry.ini";
+        if (!c.registers.empty())
+            writeFile(registers, c.registers);
+        const std::string main = script::mainWindow("");
+        RunResult r = prog.run({},
+                               script::noContactSettings + main +
+                                   "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                                   "set \"NIP\" \"5260250274\"\n"
+                                   "press hint \"Pobierz dane z rejestru na podstawie numeru NIP\"\n"
+                                   "window \"Edycja danych firmy\"\nclose\nanswer yes\n" +
+                                   main + "close\n" + script::noBackupAtExit,
+                               "2026-06-15", {{"ZV_REJESTRY", registers.string()}});
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows(c.message)) << r.transcriptText();
+        int registerMessages = 0;
+        for (const std::string &line : r.transcript)
+            registerMessages +=
+                line.find("rejestr") != std::string::npos &&
+                (line.rfind("NIEPOWODZENIE: ", 0) == 0 || line.rfind("POWIADOMIENIE: ", 0) == 0);
+        EXPECT_EQ(registerMessages, 1) << r.transcriptText();
+    }
 }
 
 TEST(ScalingE2E, TheScalingQuestionComesWhenTheSystemScalesMore)

@@ -84,7 +84,9 @@ void PoleNipu::rejestrKontrahentow(EntryAction onEntry, std::vector<Value> sourc
             NIEPOWODZENIE("Wprowadź numer NIP, aby pobrać dane z rejestru.");
             return;
         }
-        if (!pobierzZRejestruKontrahentow())
+        // The program's lookup says itself why it found nothing (the
+        // register unavailable, or no such number): one message, not two.
+        if (!pobierzZRejestruKontrahentow() && !rejestr)
             POWIADOMIENIE("Nie znaleziono w rejestrze danych dla numeru NIP " + text::trim(m_nip) + ".");
     };
     if (isCreated())

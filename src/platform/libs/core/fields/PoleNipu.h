@@ -9,7 +9,7 @@
 // number up; the program supplies the lookup itself in PoleNipu::rejestr,
 // which receives the number, its country code and the sources (empty for
 // the default ones) and answers the register entry, or null when nothing
-// was found.
+// was found, after telling the user why (the field adds nothing then).
 #pragma once
 
 #include "platform/libs/core/fields/PoleSprawdzane.h"

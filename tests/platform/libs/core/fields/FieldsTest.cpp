@@ -393,21 +393,30 @@ TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
     nip->ustawDana("5260250274");
     EXPECT_FALSE(nip->pobierzZRejestruKontrahentow()) << "not found: nothing handed over";
     EXPECT_EQ(handed.size(), 1u);
-    EXPECT_TRUE(recorder->shown.empty()) << "the lookup itself tells nothing";
+    EXPECT_TRUE(recorder->shown.empty()) << "the field tells nothing when asked from code";
 
-    // The user's way in: the button beside the field.
+    // The user's way in: the button beside the field. The lookup tells why
+    // it found nothing (the program's says "not found" or "unavailable"),
+    // so the field adds no second message.
     PrzyciskGraficzny *button = nip->przyciskRejestru();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->currentPos(), (Point{nip->currentPos().x + 162, nip->currentPos().y}));
     gui().post(ev::kActivate, {}, {}, button->id());
     STABLEEVENTS();
-    ASSERT_EQ(recorder->shown.size(), 1u);
-    EXPECT_EQ(recorder->shown[0], "Nie znaleziono w rejestrze danych dla numeru NIP 5260250274.");
+    EXPECT_TRUE(recorder->shown.empty());
     user(nip, std::string("1234563218"));
     gui().post(ev::kActivate, {}, {}, button->id());
     STABLEEVENTS();
     EXPECT_EQ(handed.size(), 2u);
-    EXPECT_EQ(recorder->shown.size(), 1u);
+    EXPECT_TRUE(recorder->shown.empty());
+
+    // Without any lookup the field says itself that nothing was found.
+    PoleNipu::rejestr = nullptr;
+    user(nip, std::string("5260250274"));
+    gui().post(ev::kActivate, {}, {}, button->id());
+    STABLEEVENTS();
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0], "Nie znaleziono w rejestrze danych dla numeru NIP 5260250274.");
 }
 
 TEST_F(FieldsTest, FieldsAreReachedByTheirPublicNames)
