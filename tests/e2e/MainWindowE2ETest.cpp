@@ -37,6 +37,39 @@ TEST(MainWindowE2E, ThePanelOpensAFunctionAndClosingAsksTheEditorFirst)
     EXPECT_TRUE(r.shows(kDiscard + "tak")) << r.transcriptText();
 }
 
+TEST(MainWindowE2E, AFunctionDeclinedWhileWindowsAreOpenShowsNothingMore)
+{
+    struct Case {
+        const char *button;
+        std::string steps; // the user's answer, if the function asks
+        std::string told;  // the one line the function shows
+    };
+    const Case cases[] = {
+        {"Stawki VAT", "answer no\n",
+         "PYTANIE: Przed rozpoczęciem zmiany stawek VAT należy zamknąć wszystkie okna. Czy chcesz to zrobić "
+         "teraz? => nie"},
+        {"Kopia bezpieczeństwa", "",
+         "NIEPOWODZENIE: Należy zamknąć wszystkie okna, aby wykonać kopię bezpieczeństwa."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        ProgramFolder prog("main-declined");
+        fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r =
+            prog.run({}, "answer no\n" + kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" +
+                             kMain + "press \"" + c.button + "\"\n" + c.steps + kMain +
+                             "close\n"
+                             "answer yes\n"  // the editor's changes go
+                             "answer no\n"); // the exit run's backup offer
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows(c.told)) << r.transcriptText();
+        int failures = 0;
+        for (const std::string &line : r.transcript)
+            failures += line.rfind("NIEPOWODZENIE: ", 0) == 0 || line.rfind("BLAD", 0) == 0;
+        EXPECT_EQ(failures, c.told.rfind("NIEPOWODZENIE: ", 0) == 0 ? 1 : 0) << r.transcriptText();
+    }
+}
+
 TEST(MainWindowE2E, TheProgramMenuOpensItsWindows)
 {
     struct Case {

@@ -11,16 +11,19 @@ ClassObject::ClassObject(std::string name, Factory factory, ObjectRef classSide)
 
 ObjectRef ClassObject::create(const Args &args) const
 {
-    ObjectRef object = m_factory ? m_factory(args) : nullptr;
-    if (!object)
-        throw RuntimeError("Class " + name() + " made no object");
-    return object;
+    if (!m_factory)
+        throw RuntimeError("Class " + name() + " has no new");
+    // Nothing is an entry that refused to open (the user declined to close
+    // the other windows, a second editor, no rights): it has said why.
+    return m_factory(args);
 }
 
 Value ClassObject::send(std::string_view message, const Args &args)
 {
-    if (text::upper(message) == "NEW")
-        return Value(create(args));
+    if (text::upper(message) == "NEW") {
+        ObjectRef object = create(args);
+        return object ? Value(std::move(object)) : Value();
+    }
     if (m_classSide)
         return m_classSide->send(message, args);
     throw RuntimeError("Message not understood: " + name() + "():" + std::string(message));

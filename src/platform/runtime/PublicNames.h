@@ -22,8 +22,9 @@ using Function = std::function<Value(const Args &)>;
 using Factory = std::function<ObjectRef(const Args &)>;
 
 // What a public class name gives: the class object. `new` creates an
-// instance with the arguments; other messages go to the class side (class
-// methods and members), when the class has one.
+// instance with the arguments, or gives nothing (NIL) when the class refused
+// to open (its factory made no object); other messages go to the class side
+// (class methods and members), when the class has one.
 class ClassObject : public Object {
 public:
     ClassObject(std::string name, Factory factory, ObjectRef classSide = nullptr);
@@ -71,7 +72,8 @@ public:
     // The function, or nullptr when the name is no public function.
     const Function *function(std::string_view name) const;
 
-    // A new instance / the function's result; RuntimeError for an unknown name.
+    // A new instance (nullptr when the class refused to open) / the
+    // function's result; RuntimeError for an unknown name.
     ObjectRef create(std::string_view name, const Args &args = {}) const;
     Value call(std::string_view name, const Args &args = {}) const;
 
