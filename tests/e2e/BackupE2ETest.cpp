@@ -3,10 +3,14 @@
 // start.
 #include "ZvRun.h"
 
+#include "platform/services/Archive.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 namespace zv::e2e {
 namespace {
@@ -63,6 +67,82 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
     EXPECT_TRUE(restore.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
         << restore.transcriptText();
     EXPECT_TRUE(fs::is_directory(fresh.dataRoot() / "2026")) << restore.transcriptText();
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> filesUnder(const fs::path &root)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[e.path().lexically_relative(root).generic_string()] = readFile(e.path());
+    return files;
+}
+
+// A backup the ZIP library cannot read (not a ZIP at all, or a password
+// archive opened with a wrong password) is refused in Polish words, after
+// the archive's and the entry's names, and the company's data stay as they
+// were.
+TEST(BackupE2E, AnUnreadableBackupIsRefusedInPolishAndTheDataStay)
+{
+    ProgramFolder prog("restore-unreadable");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    // The company's data with one file more, in a password archive: were it
+    // restored, the file would be there.
+    const fs::path copy = prog.path() / "Kopia danych";
+    fs::copy(prog.dataRoot(), copy, fs::copy_options::recursive);
+    std::ofstream(copy / "2026" / "Znacznik.txt") << "z kopii";
+    const fs::path secret = prog.path() / "Zaszyfrowana.zip";
+    ASSERT_GT(ZIP(secret.string(), copy.string() + "/*.*", "Hasło-123"), 0);
+    const fs::path text = prog.path() / "Tekst.zip";
+    std::ofstream(text) << "To nie jest archiwum, tylko zwykły tekst.";
+
+    const struct {
+        const char *name;
+        fs::path archive;
+        const char *password;
+        bool namesEntry; // the reason follows the name of the entry that could not be read
+        const char *reason;
+    } cases[] = {
+        {"not-a-zip", text, "", false, "to nie jest archiwum ZIP"},
+        {"wrong-password", secret, "zle", true, "nieprawidłowe hasło"},
+    };
+    for (const auto &c : cases) {
+        const auto before = filesUnder(prog.dataRoot());
+        RunResult r =
+            prog.run({}, "answer no\n" // data-recovery contact settings
+                         "window \"O nowościach\"\n" +
+                             script::mainWindow(script::company) +
+                             "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                             "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                             "set \"Plik kopii\" " +
+                             quoted(c.archive.string()) + "\nset \"Hasło\" " + quoted(c.password) +
+                             "\npress \"Przywróć\"\n"
+                             "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                             "close\n" +
+                             script::mainWindow(script::company) + "close\n" + script::noBackupAtExit);
+        EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
+        const std::string start = "NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa " +
+                                  c.archive.string() + ": " + c.archive.string() + ": ";
+        const std::string end = std::string(c.reason) + ". Dane nie zostały zmienione.";
+        int refusals = 0;
+        for (const std::string &line : r.transcript) {
+            if (!line.starts_with(start))
+                continue;
+            ++refusals;
+            std::string rest = line.substr(start.size());
+            if (c.namesEntry) {
+                const std::string entry = rest.substr(0, rest.find(": "));
+                EXPECT_TRUE(fs::is_regular_file(copy / entry)) << c.name << ": " << line;
+                rest.erase(0, std::min(rest.size(), entry.size() + 2));
+            }
+            EXPECT_EQ(rest, end) << c.name;
+        }
+        EXPECT_EQ(refusals, 1) << c.name << "\n" << r.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026" / "Znacznik.txt")) << c.name;
+        EXPECT_EQ(filesUnder(prog.dataRoot()), before) << c.name;
+    }
 }
 
 // A run of zv to its end, on a data root with or without a year folder.

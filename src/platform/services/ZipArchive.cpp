@@ -7,6 +7,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipDeflatePool.h"
+#include "platform/services/ZipErrorText.h"
 #include "platform/services/ZipOutputFile.h"
 #include "platform/services/ZipReading.h"
 
@@ -25,9 +26,10 @@ Result<ZipHandle> openZipForReading(const fs::path &archive, bool checkConsisten
     int error = 0;
     zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY | (checkConsistency ? ZIP_CHECKCONS : 0), &error);
     if (!za) {
+        // With the errno of the failed call, for the codes that have one.
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
-        std::string why = zip_error_strerror(&ze);
+        const std::string why = zipErrorText(&ze);
         zip_error_fini(&ze);
         if (error == ZIP_ER_NOENT)
             return Status::notFound(archive.string() + ": " + why);
@@ -53,11 +55,6 @@ zip_file_t *openZipEntry(zip_t *za, zip_uint64_t index, const std::string &passw
 {
     return password.empty() ? zip_fopen_index(za, index, 0)
                             : zip_fopen_index_encrypted(za, index, 0, password.c_str());
-}
-
-std::string zipError(zip_t *za)
-{
-    return zip_strerror(za);
 }
 
 namespace {
@@ -178,29 +175,30 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
             zip_error_init(&entry->error);
             zip_source_t *source = zip_source_function(za.get(), pooledEntrySource, entry.get());
             if (!source)
-                return {0, Status::ioError(archive.string() + ": " + zipError(za.get()))};
+                return {0, Status::ioError(archive.string() + ": " + zipErrorText(za.get()))};
             index = zip_file_add(za.get(), item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) {
                 zip_source_free(source);
             } else {
                 const auto at = static_cast<zip_uint64_t>(index);
                 if (stored && zip_set_file_compression(za.get(), at, ZIP_CM_STORE, 0) != 0)
-                    return {0, Status::notSupported(archive.string() + ": " + zipError(za.get()))};
+                    return {0, Status::notSupported(archive.string() + ": " + zipErrorText(za.get()))};
                 if (!options.password.empty() &&
                     zip_file_set_encryption(za.get(), at, ZIP_EM_AES_256, options.password.c_str()) != 0)
-                    return {0, Status::notSupported(archive.string() + ": AES-256: " + zipError(za.get()))};
+                    return {0,
+                            Status::notSupported(archive.string() + ": AES-256: " + zipErrorText(za.get()))};
                 ++files;
             }
             entries.push_back(std::move(entry));
         }
         if (index < 0)
-            return {0, Status::ioError(archive.string() + ": " + item.name + ": " + zipError(za.get()))};
+            return {0, Status::ioError(archive.string() + ": " + item.name + ": " + zipErrorText(za.get()))};
     }
     pool.start();
     if (zip_close(za.get()) != 0) {
         if (!output.writeStatus().isOk())
             return {0, output.writeStatus()};
-        std::string why = zipError(za.get());
+        std::string why = zipErrorText(za.get());
         for (const auto &entry : entries) {
             if (Status s = pool.error(entry->file); !s.isOk())
                 why = s.message();
@@ -233,7 +231,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return {0, Status::corruption(archive.string() + ": " + name + ": " + zipError(za))};
+            return {0, Status::corruption(archive.string() + ": " + name + ": " + zipErrorText(za))};
         listed.push_back({name, isZipFolderName(name), st.size});
     }
     if (Status s = checkBeforeUnpacking(archive, listed, target.folder()); !s.isOk())
@@ -254,7 +252,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         zip_stat_index(za, index, 0, &st);
         ZipEntryHandle file(openZipEntry(za, index, password));
         if (!file) {
-            result.status = Status::ioError(archive.string() + ": " + name + ": " + zipError(za));
+            result.status = Status::ioError(archive.string() + ": " + name + ": " + zipErrorText(za));
             return result;
         }
         Status written = target.writeFile(
@@ -262,7 +260,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
             [&](char *buffer, std::size_t size) -> std::int64_t {
                 return zip_fread(file.get(), buffer, size);
             },
-            [&] { return std::string(zip_error_strerror(zip_file_get_error(file.get()))); });
+            [&] { return zipErrorText(zip_file_get_error(file.get())); });
         if (!written.isOk()) {
             result.status = written;
             return result;

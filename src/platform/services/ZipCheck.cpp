@@ -8,6 +8,7 @@
 // own reading, which checks them itself.
 #include "platform/os/LargeBuffer.h"
 #include "platform/services/ArchiveInternal.h"
+#include "platform/services/ZipErrorText.h"
 #include "platform/services/ZipReading.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ constexpr std::uint64_t kWholeLimit = 16u << 20;
 constexpr std::uint64_t kBytesPerThread = 32ull << 20;
 // What a streamed entry is read in.
 constexpr std::size_t kReadSize = 1u << 20;
+// An entry whose data are longer or shorter than the archive declares.
+constexpr const char *kSizeDiffers = "archiwum jest uszkodzone (rozmiar danych nie zgadza się z zapisanym)";
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -81,17 +84,17 @@ Result<zip_uint64_t> readThroughEntry(Reader &reader, const Entry &entry, const 
 {
     unsigned char *buffer = reader.buffer.reserve(kReadSize);
     if (!buffer)
-        return Status::ioError("out of memory");
+        return Status::ioError(zipErrorText(ZIP_ER_MEMORY));
     ZipEntryHandle file(raw ? zip_fopen_index(reader.za, entry.index, ZIP_FL_COMPRESSED)
                             : openZipEntry(reader.za, entry.index, password));
     if (!file)
-        return Status::corruption(zipError(reader.za));
+        return Status::corruption(zipErrorText(reader.za));
     zip_uint64_t total = 0;
     std::uint32_t crc = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), buffer, kReadSize);
         if (n < 0)
-            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
+            return Status::corruption(zipErrorText(zip_file_get_error(file.get())));
         if (n == 0)
             break;
         if (raw)
@@ -99,7 +102,7 @@ Result<zip_uint64_t> readThroughEntry(Reader &reader, const Entry &entry, const 
         total += static_cast<zip_uint64_t>(n);
     }
     if (raw && crc != entry.st.crc)
-        return Status::corruption("CRC error");
+        return Status::corruption(zipErrorText(ZIP_ER_CRC));
     return total;
 }
 
@@ -117,24 +120,24 @@ std::optional<Result<zip_uint64_t>> inflateWholeEntry(Reader &reader, const Entr
         return std::nullopt;
     ZipEntryHandle file(zip_fopen_index(reader.za, entry.index, ZIP_FL_COMPRESSED));
     if (!file)
-        return Status::corruption(zipError(reader.za));
+        return Status::corruption(zipErrorText(reader.za));
     zip_uint64_t got = 0;
     while (got < st.comp_size) {
         const zip_int64_t n = zip_fread(file.get(), in + got, st.comp_size - got);
         if (n < 0)
-            return Status::corruption(zip_error_strerror(zip_file_get_error(file.get())));
+            return Status::corruption(zipErrorText(zip_file_get_error(file.get())));
         if (n == 0)
-            return Status::corruption("the packed data end early");
+            return Status::corruption(zipErrorText(ZIP_ER_EOF));
         got += static_cast<zip_uint64_t>(n);
     }
     const libdeflate_result inflated = libdeflate_deflate_decompress(
         reader.inflater, in, static_cast<std::size_t>(got), out, static_cast<std::size_t>(st.size), nullptr);
     if (inflated == LIBDEFLATE_SHORT_OUTPUT || inflated == LIBDEFLATE_INSUFFICIENT_SPACE)
-        return Status::corruption("size differs");
+        return Status::corruption(kSizeDiffers);
     if (inflated != LIBDEFLATE_SUCCESS)
-        return Status::corruption("damaged compressed data");
+        return Status::corruption(zipErrorText(ZIP_ER_COMPRESSED_DATA));
     if (libdeflate_crc32(0, out, static_cast<std::size_t>(st.size)) != st.crc)
-        return Status::corruption("CRC error");
+        return Status::corruption(zipErrorText(ZIP_ER_CRC));
     return st.size;
 }
 
@@ -164,7 +167,7 @@ void checkEntries(Reader &reader, std::vector<Entry *> &queue, std::atomic<std::
         if (!total)
             entry.verdict = total.status();
         else if (hasAll(entry.st, ZIP_STAT_SIZE) && *total != entry.st.size)
-            entry.verdict = Status::corruption("size differs");
+            entry.verdict = Status::corruption(kSizeDiffers);
     }
 }
 
@@ -198,7 +201,7 @@ ArchiveResult verifyZip(const fs::path &archive, const std::string &password, in
             continue;
         if (zip_stat_index(za, entry.index, 0, &entry.st) != 0)
             return {static_cast<int>(entries.size()),
-                    Status::corruption(archive.string() + ": " + entry.name + ": " + zipError(za))};
+                    Status::corruption(archive.string() + ": " + entry.name + ": " + zipErrorText(za))};
         entry.filesBefore = static_cast<int>(entries.size());
         entries.push_back(std::move(entry));
     }

@@ -1,5 +1,7 @@
 #include "platform/services/ZipOutputFile.h"
 
+#include "platform/services/ZipErrorText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,7 +25,7 @@ zip_t *ZipOutputFile::create(std::string &why)
     zip_source_t *source = zip_source_function_create(&ZipOutputFile::callback, this, &error);
     zip_t *za = source ? zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
     if (!za) {
-        why = zip_error_strerror(&error);
+        why = zipErrorText(&error);
         if (source)
             zip_source_free(source);
     }

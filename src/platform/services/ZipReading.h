@@ -1,6 +1,6 @@
 // What reading a ZIP archive needs in more than one place (unpacking, the
-// read-back check): libzip handles that close themselves, opening, entry
-// names and errors.
+// read-back check): libzip handles that close themselves, opening and entry
+// names. Error texts come from ZipErrorText.h.
 #pragma once
 
 #include "platform/runtime/Status.h"
@@ -33,7 +33,5 @@ bool isZipFolderName(const std::string &name);
 
 // Opens one entry for reading, with the password when it is encrypted.
 zip_file_t *openZipEntry(zip_t *za, zip_uint64_t index, const std::string &password);
-
-std::string zipError(zip_t *za);
 
 } // namespace zv::archive

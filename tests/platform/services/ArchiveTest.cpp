@@ -266,6 +266,51 @@ TEST(Archive, ReadsTraditionalEncryptionMadeByInfoZip)
     EXPECT_FALSE(zv::UNZIP(archive.string(), (dir / "wrong").string(), "zle").isComplete());
 }
 
+// What the ZIP library finds wrong with an archive reaches the caller in
+// Polish, after the archive's (and the entry's) name.
+TEST(Archive, ReadingFailuresAreToldInPolish)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    const fs::path secret = dir / "tajne.zip";
+    ASSERT_EQ(zv::ZIP(secret.string(), (dir / "root").string() + "/*.*", "Hasło-123"), 5);
+    const fs::path plain = dir / "jawne.zip";
+    ASSERT_EQ(zv::ZIP(plain.string(), (dir / "root").string() + "/*.*"), 5);
+    std::string bytes = readFile(plain);
+    const std::size_t at = bytes.find("FIRMA.DBF") + 9 + 100;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    writeFile(dir / "uszkodzone.zip", bytes);
+    writeFile(dir / "tekst.zip", "To nie jest archiwum, tylko zwykły tekst.\n");
+
+    // The unpacking of an entry names the entry alone.
+    const std::string secretEntry = (secret.string() + ": 2025/WSPOLNIK.DBF: ");
+    const struct {
+        const char *archive;
+        const char *password;
+        bool unpack; // or check
+        std::string expected;
+    } cases[] = {
+        {"tekst.zip", "", true, (dir / "tekst.zip").string() + ": to nie jest archiwum ZIP"},
+        {"tekst.zip", "", false, (dir / "tekst.zip").string() + ": to nie jest archiwum ZIP"},
+        {"tajne.zip", "zle", true, secretEntry + "nieprawidłowe hasło"},
+        {"tajne.zip", "zle", false, secretEntry + "nieprawidłowe hasło"},
+        {"tajne.zip", "", true, secretEntry + "archiwum wymaga hasła"},
+        {"uszkodzone.zip", "", true,
+         "Tabele/FIRMA.DBF: archiwum jest uszkodzone (błąd danych skompresowanych)"},
+        {"uszkodzone.zip", "", false,
+         (dir / "uszkodzone.zip").string() +
+             ": Tabele/FIRMA.DBF: archiwum jest uszkodzone (nieprawidłowe dane skompresowane)"},
+    };
+    for (const auto &c : cases) {
+        const fs::path archive = dir / c.archive;
+        const ArchiveResult result = c.unpack
+                                         ? zv::UNZIP(archive.string(), (dir / "out").string(), c.password)
+                                         : zv::verifyArchive(archive, c.password);
+        EXPECT_FALSE(result.isComplete()) << c.archive;
+        EXPECT_EQ(result.status.message(), c.expected) << c.archive << " " << c.unpack;
+    }
+}
+
 TEST(Archive, HostileEntriesAreRefusedBeforeAnythingIsWritten)
 {
     const std::vector<std::string> hostile = {"../evil.txt", "a/../../evil.txt", "/tmp/zv-evil.txt",
