@@ -1,12 +1,14 @@
 // New accounting years as a user makes them: through the wizard from the
 // year before, for a company that keeps the book and for one taxed at the
 // flat rate; and from nothing, when a start switch asks for the current
-// year.
+// year. And the way back: the toolbar's period button switches between the
+// years there are.
 #include "ZvRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace zv::e2e {
 namespace {
@@ -57,6 +59,90 @@ TEST(YearsE2E, TheNewYearSwitchMakesTheYearWithoutTheYearBefore)
     EXPECT_TRUE(r.shows("OKNO: Tworzenie nowej firmy")) << r.transcriptText();
     EXPECT_FALSE(r.shows("OKNO: Poprawianie danych firmy")) << r.transcriptText();
     EXPECT_TRUE(fs::is_directory(prog.dataRoot() / "2026"));
+}
+
+// The toolbar's period indicator as the main window's `show` writes it.
+std::string periodLabel(const std::string &period)
+{
+    return "ELEMENT:   WDGTOOLBARSTATIC - \"" + period + "\" = \"\" enabled visible";
+}
+
+bool showsLineStarting(const RunResult &r, const std::string &prefix)
+{
+    for (const std::string &line : r.transcript) {
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
+{
+    // A company of 2025 (months of 2025 in the options: March), then 2026
+    // made through the wizard, which the program then works in.
+    ProgramFolder oneYear("period-one-year");
+    ASSERT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    ProgramFolder twoYears("period-two-years", oneYear.path());
+    RunResult created =
+        twoYears.run({},
+                     script::noContactSettings + "window \"O nowościach\"\n" + kMain +
+                         "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+                         "press \"Dalej\"\npress \"Dalej\"\n"
+                         "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+                         kMain + "close\n" + script::noBackupAtExit,
+                     "2025-12-20");
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    ASSERT_TRUE(fs::is_directory(twoYears.dataRoot() / "2026"));
+
+    const std::string yearQuestion = "PYTANIECUSTOMOWE: Wybierz rok księgowy => ";
+    const std::string monthQuestion = "PYTANIECUSTOMOWE: Wybierz miesiąc księgowy => ";
+    struct Case {
+        const char *name;
+        ProgramFolder *from;
+        std::string answers;             // to the period button's questions
+        std::optional<std::string> year; // the year question's answer shown, none when not asked
+        std::string month;               // the month question's answer shown, empty when not asked
+        std::string before, after;       // the period indicator
+        int working;                     // the working year afterwards
+    } cases[] = {
+        {"one year: the month only", &oneYear, "answer \"Marzec\"\n", std::nullopt, "Marzec", "Sty '25",
+         "Mar '25", 2025},
+        {"two years: the other year and its month", &twoYears, "answer \"2025\"\nanswer \"Marzec\"\n", "2025",
+         "Marzec", "Sty '26", "Mar '25", 2025},
+        {"two years: the working year stays, the month changes", &twoYears,
+         "answer \"2026\"\nanswer \"Maj\"\n", "2026", "Maj", "Sty '26", "Maj '26", 2026},
+        {"two years: the year question closed", &twoYears, "answer closed\n", "zamknięte", "", "Sty '26",
+         "Sty '26", 2026},
+        {"two years: the month question closed", &twoYears, "answer \"2025\"\nanswer closed\n", "2025",
+         "zamknięte", "Sty '26", "Sty '26", 2026},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("period-case", c.from->path());
+        RunResult r = prog.run({},
+                               script::noContactSettings + kMain + "show\n" +
+                                   "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n" +
+                                   c.answers + kMain + "show\nclose\n" + script::noBackupAtExit,
+                               "2026-06-15");
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_EQ(r.shows(yearQuestion + c.year.value_or("")), c.year.has_value()) << r.transcriptText();
+        EXPECT_EQ(showsLineStarting(r, yearQuestion), c.year.has_value()) << r.transcriptText();
+        EXPECT_EQ(showsLineStarting(r, monthQuestion), !c.month.empty()) << r.transcriptText();
+        if (!c.month.empty()) {
+            EXPECT_TRUE(r.shows(monthQuestion + c.month)) << r.transcriptText();
+        }
+        EXPECT_TRUE(showsLineStarting(r, periodLabel(c.before))) << r.transcriptText();
+        EXPECT_TRUE(showsLineStarting(r, periodLabel(c.after))) << r.transcriptText();
+        EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(script::company))) << r.transcriptText();
+
+        // The next start opens in the period chosen, as the options keep it.
+        RunResult next = prog.run(
+            {}, script::noContactSettings + kMain + "show\nclose\n" + script::noBackupAtExit, "2026-06-15");
+        ASSERT_EQ(next.exitCode, 0) << next.transcriptText();
+        EXPECT_TRUE(showsLineStarting(next, periodLabel(c.after))) << next.transcriptText();
+        const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
+        EXPECT_NE(options.find("Rok=" + std::to_string(c.working)), std::string::npos) << options;
+    }
 }
 
 } // namespace

@@ -1,11 +1,39 @@
 #include "platform/libs/ledgers/ZmienMiesiac.h"
 
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
+#include <string>
+
 namespace zv {
+
+namespace {
+
+const char *const kTytul = "Zmiana okresu księgowego";
+// The year switch lives in a library above this one: it is reached by name.
+const char *const kZmianaRoku = "ZMIANAROKUKSIEGOWEGO";
+
+int zmiennaLiczbowa(const char *name)
+{
+    const Value *value = globals().find(name);
+    return value && value->isNumber() ? static_cast<int>(value->asNumber().toInteger()) : 0;
+}
+
+// The years with data under the data root; none without a data root.
+std::vector<int> lataZDanymi()
+{
+    const Value *root = globals().find("KatalogKorzenia");
+    if (!root || !root->isText() || root->asText().empty())
+        return {};
+    return DaneRoczne(root->asText()).dostepneLata();
+}
+
+} // namespace
+
 bool zmienMiesiacKsiegowy(int month)
 {
     if (month < 1 || month > 12)
@@ -19,13 +47,52 @@ bool zmienMiesiacKsiegowy(int month)
     return true;
 }
 
+std::vector<int> lataDoWyboru(const std::vector<int> &years, int working)
+{
+    if (years.size() < 2)
+        return {};
+    std::vector<int> ordered;
+    if (std::find(years.begin(), years.end(), working) != years.end())
+        ordered.push_back(working);
+    for (int year : years) {
+        if (year != working)
+            ordered.push_back(year);
+    }
+    return ordered;
+}
+
 ZmienMiesiac::ZmienMiesiac(const Args &)
 {
+    const int working = zmiennaLiczbowa("RokKsiegowy");
+    int year = working;
+    const std::vector<int> years = lataDoWyboru(lataZDanymi(), working);
+    if (!years.empty()) {
+        std::vector<std::string> captions;
+        for (int y : years)
+            captions.push_back(std::to_string(y));
+        const int chosen = PYTANIECUSTOMOWE("Wybierz rok księgowy", kTytul, captions);
+        if (chosen == 0)
+            return;
+        year = years[static_cast<std::size_t>(chosen - 1)];
+    }
+
     const std::vector<std::string> &names = PoleWyboruMiesiaca::monthNames();
     std::vector<std::string> captions(names.begin(), names.begin() + std::min<std::size_t>(12, names.size()));
-    int chosen = PYTANIECUSTOMOWE("Wybierz miesiąc księgowy", "Zmiana okresu księgowego", captions);
-    if (zmienMiesiacKsiegowy(chosen))
-        m_wybrany = chosen;
+    const int month = PYTANIECUSTOMOWE("Wybierz miesiąc księgowy", kTytul, captions);
+    if (month < 1 || month > 12)
+        return;
+
+    // The year changes only once the whole period has been chosen.
+    if (year != working) {
+        if (!publicNames().isFunction(kZmianaRoku)) {
+            NIEPOWODZENIE("Nie można zmienić roku księgowego.");
+            return;
+        }
+        publicNames().call(kZmianaRoku, {Value(year)});
+        m_wybranyRok = year;
+    }
+    if (zmienMiesiacKsiegowy(month))
+        m_wybrany = month;
 }
 
 const ClassInfo &ZmienMiesiac::info()

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
 using namespace zv;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,6 +36,24 @@ protected:
     {
         Gui::reset();
         resetSession();
+        if (!root.empty())
+            fs::remove_all(root);
+    }
+    // A data root holding these years' folders, and a stand-in for the year
+    // switch that notes the year and makes it the working year.
+    void years(const std::vector<int> &list)
+    {
+        root = fs::temp_directory_path() / ("zv-zmienmiesiac-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Dokumenty"); // not a year
+        for (int year : list)
+            fs::create_directories(root / std::to_string(year));
+        globals().declare("KatalogKorzenia", root.string() + "/");
+        publicNames().addFunction("ZMIANAROKUKSIEGOWEGO", [this](const Args &args) {
+            switched = static_cast<int>(args.at(0).asNumber().toInteger());
+            globals().set("RokKsiegowy", Value(*switched));
+            return Value();
+        });
     }
     HeadlessFrontEnd &script(std::string_view text) { return zv::testing::useScript(text); }
     long miesiac() const
@@ -38,7 +61,14 @@ protected:
         return static_cast<long>(globals().get("MiesiacKsiegowy").asNumber().toInteger());
     }
 
+    long rokKsiegowy() const
+    {
+        return static_cast<long>(globals().get("RokKsiegowy").asNumber().toInteger());
+    }
+
     std::shared_ptr<Okno> okno;
+    fs::path root;
+    std::optional<int> switched;
 };
 
 } // namespace
@@ -61,6 +91,98 @@ TEST_F(ZmienMiesiacTest, TheChosenMonthBecomesTheAccountingMonthAndTheWindowRefr
         EXPECT_EQ(miesiac(), c.month);
         EXPECT_EQ(okno->ileUkladowPaska() - before, c.refreshes);
     }
+}
+
+TEST_F(ZmienMiesiacTest, WithSeveralYearsTheYearIsAskedFirstAndSwitchedToByName)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> years;
+        const char *answers;
+        std::optional<int> switchedTo; // the year switch's argument, none when not called
+        long year, month;
+        int refreshes;
+        std::vector<std::string> questions; // what the transcript shows
+    };
+    const std::string pRok = "PYTANIECUSTOMOWE: Wybierz rok księgowy => ";
+    const std::string pMiesiac = "PYTANIECUSTOMOWE: Wybierz miesiąc księgowy => ";
+    const Case cases[] = {
+        {"one year: the month only",
+         {2026},
+         "answer \"Marzec\"",
+         std::nullopt,
+         2026,
+         3,
+         1,
+         {pMiesiac + "Marzec"}},
+        {"no years: the month only", {}, "answer 2", std::nullopt, 2026, 2, 1, {pMiesiac + "Luty"}},
+        {"another year",
+         {2024, 2025, 2026},
+         "answer \"2025\"\nanswer \"Marzec\"",
+         2025,
+         2025,
+         3,
+         1,
+         {pRok + "2025", pMiesiac + "Marzec"}},
+        {"the working year is the first button",
+         {2025, 2026},
+         "answer 1\nanswer 5",
+         std::nullopt,
+         2026,
+         5,
+         1,
+         {pRok + "2026", pMiesiac + "Maj"}},
+        {"the other years follow, oldest first",
+         {2024, 2025, 2026},
+         "answer 2\nanswer 1",
+         2024,
+         2024,
+         1,
+         1,
+         {pRok + "2024", pMiesiac + "Styczeń"}},
+        {"the year question closed",
+         {2025, 2026},
+         "answer closed",
+         std::nullopt,
+         2026,
+         4,
+         0,
+         {pRok + "zamknięte"}},
+        {"the month question closed after a year",
+         {2025, 2026},
+         "answer \"2025\"\nanswer closed",
+         std::nullopt,
+         2026,
+         4,
+         0,
+         {pRok + "2025", pMiesiac + "zamknięte"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        years(c.years);
+        switched.reset();
+        globals().set("RokKsiegowy", Value(2026));
+        globals().set("MiesiacKsiegowy", Value(4));
+        const int before = okno->ileUkladowPaska();
+        HeadlessFrontEnd &fe = script(c.answers);
+        ASSERT_TRUE(publicNames().create("ZMIENMIESIAC"));
+        EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+        EXPECT_EQ(switched, c.switchedTo);
+        EXPECT_EQ(rokKsiegowy(), c.year);
+        EXPECT_EQ(miesiac(), c.month);
+        EXPECT_EQ(okno->ileUkladowPaska() - before, c.refreshes);
+        EXPECT_EQ(fe.transcript(), c.questions);
+    }
+}
+
+TEST_F(ZmienMiesiacTest, TheYearsOfferedPutTheWorkingYearFirst)
+{
+    EXPECT_EQ(lataDoWyboru({2024, 2025, 2026}, 2025), (std::vector<int>{2025, 2024, 2026}));
+    EXPECT_EQ(lataDoWyboru({2025, 2026}, 2026), (std::vector<int>{2026, 2025}));
+    // A working year without data is not offered; the years are.
+    EXPECT_EQ(lataDoWyboru({2024, 2025}, 2026), (std::vector<int>{2024, 2025}));
+    EXPECT_TRUE(lataDoWyboru({2026}, 2026).empty());
+    EXPECT_TRUE(lataDoWyboru({}, 2026).empty());
 }
 
 TEST_F(ZmienMiesiacTest, OnlyMonthsOfTheYearAreTaken)
