@@ -211,6 +211,8 @@ void EdycjaWspolnikow::zmianaRozliczeniaPodatkuDochodowego()
 void EdycjaWspolnikow::loadIncomeTaxTab(const Table *rec)
 {
     if (!rec) {
+        if (auto *settlement = pole<PoleRozliczeniePodatkuDochodowego>(slot::kSettlement))
+            settlement->selectFirstOption();
         if (auto *taxFree = pole<PoleZaznaczenia>(slot::kTaxFreeAmount))
             taxFree->ustawDana(true);
         return;
@@ -263,8 +265,11 @@ bool EdycjaWspolnikow::incomeTaxTabChanged(const Table &rec) const
     if (jest(slot::kRentalOnly) ? differs(fieldValue(Pole[slot::kRentalOnly]), column(rec, "POD_LIN"))
                                 : columnLogical(rec, "POD_LIN"))
         return true;
-    if (jest(slot::kSettlement) &&
-        differs(fieldValue(Pole[slot::kSettlement]), Value(columnNumber(rec, "PIT5L"))))
+    // The settlement compares with what the stored number shows as: a 0 from
+    // 2022 on shows as "PIT-5" and is no change while the user keeps it.
+    if (auto *settlement = pole<PoleRozliczeniePodatkuDochodowego>(slot::kSettlement);
+        settlement &&
+        settlement->pobierzDana() != settlement->valueShownFor(Value(columnNumber(rec, "PIT5L"))))
         return true;
     if (auto *period = pole<PoleZwijane>(slot::kAdvancePeriod);
         period && Decimal(period->position() - 1) != columnNumber(rec, "POD_OKRES"))
@@ -315,8 +320,11 @@ void EdycjaWspolnikow::saveIncomeTaxMonths(Table &rec)
 void EdycjaWspolnikow::saveIncomeTaxSettings(Table &rec)
 {
     put(rec, "POD_LIN", Value(jest(slot::kRentalOnly) && fieldValue(Pole[slot::kRentalOnly]).asLogical()));
-    if (jest(slot::kSettlement))
-        put(rec, "PIT5L", fieldValue(Pole[slot::kSettlement]));
+    // A stored number the list does not offer leaves the field blank; the
+    // record then keeps it rather than taking the blank's 0 ("both").
+    if (auto *settlement = pole<PoleRozliczeniePodatkuDochodowego>(slot::kSettlement);
+        settlement && settlement->showsOption())
+        put(rec, "PIT5L", Value(settlement->pobierzDana()));
     if (auto *period = pole<PoleZwijane>(slot::kAdvancePeriod))
         put(rec, "POD_OKRES", Value(period->position() - 1));
     if (auto *amount = pole<PoleZlotowki>(slot::kSimplifiedAmount)) {

@@ -114,9 +114,10 @@ PoleRozliczeniePodatkuDochodowego::PoleRozliczeniePodatkuDochodowego(Widget *par
     }
 }
 
-int PoleRozliczeniePodatkuDochodowego::pobierzDana() const
+int PoleRozliczeniePodatkuDochodowego::valueOf(const std::string &shown)
 {
-    const std::string shown = pobierzZawartosc();
+    if (shown == kPit5Oba)
+        return 0;
     if (shown == kPit5)
         return 1;
     if (shown == kPit5L)
@@ -124,29 +125,59 @@ int PoleRozliczeniePodatkuDochodowego::pobierzDana() const
     return 0;
 }
 
-bool PoleRozliczeniePodatkuDochodowego::pokaz(const std::string &text)
+int PoleRozliczeniePodatkuDochodowego::pobierzDana() const
+{
+    return valueOf(pobierzZawartosc());
+}
+
+bool PoleRozliczeniePodatkuDochodowego::offers(const std::string &text) const
 {
     for (int i = 1; i <= itemCount(); ++i) {
-        if (itemText(i) == text) {
-            ustawZawartosc(text);
+        if (itemText(i) == text)
             return true;
-        }
     }
     return false;
 }
 
-Value PoleRozliczeniePodatkuDochodowego::ustawDana(const Value &value)
+std::optional<std::string> PoleRozliczeniePodatkuDochodowego::textFor(const Value &value) const
 {
     if (!value.isNumber())
-        return value;
+        return std::nullopt;
     const Decimal &n = value.asNumber();
+    std::string text;
     if (n == Decimal(1))
-        pokaz(kPit5);
+        text = kPit5;
     else if (n == Decimal(2))
-        pokaz(kPit5L);
-    else if (n == Decimal(0) && !pokaz(kPit5Oba))
-        pokaz(kPit5);
+        text = kPit5L;
+    else if (n == Decimal(0))
+        text = offers(kPit5Oba) ? kPit5Oba : kPit5;
+    if (text.empty() || !offers(text))
+        return std::nullopt;
+    return text;
+}
+
+Value PoleRozliczeniePodatkuDochodowego::ustawDana(const Value &value)
+{
+    if (const std::optional<std::string> text = textFor(value))
+        ustawZawartosc(*text);
     return value;
+}
+
+void PoleRozliczeniePodatkuDochodowego::selectFirstOption()
+{
+    if (itemCount() > 0)
+        ustawZawartosc(itemText(1));
+}
+
+bool PoleRozliczeniePodatkuDochodowego::showsOption() const
+{
+    return offers(pobierzZawartosc());
+}
+
+int PoleRozliczeniePodatkuDochodowego::valueShownFor(const Value &stored) const
+{
+    const std::optional<std::string> text = textFor(stored);
+    return text ? valueOf(*text) : 0;
 }
 
 } // namespace zv

@@ -10,6 +10,9 @@
 #include "platform/runtime/Value.h"
 #include "platform/ui/PoleZwijane.h"
 
+#include <optional>
+#include <string>
+
 namespace zv {
 
 // A drop-down with the list room added below the asked box.
@@ -73,13 +76,27 @@ public:
     // By the shown text; 0 for any other text and for nothing selected.
     int pobierzDana() const;
     // 0, 1 or 2 select their option (0 falls back to "PIT-5" when the
-    // joint option is not offered); any other value changes nothing.
-    // Returns its argument.
+    // joint option is not offered); any other value, and a value whose
+    // option is not offered, changes nothing. Returns its argument.
     Value ustawDana(const Value &value);
 
+    // A new record's settlement: the first option offered, so that what the
+    // field shows is what the record stores: the joint option (0) up to
+    // 2021, otherwise "PIT-5" (1).
+    void selectFirstOption();
+    // Whether one of the offered options is shown (not so after loading a
+    // stored value the list does not offer).
+    bool showsOption() const;
+    // The value the field shows once `stored` is loaded into it with nothing
+    // selected. A stored 0 shows as "PIT-5" where the joint option is not
+    // offered, so an unchanged record compares with this, not with `stored`.
+    int valueShownFor(const Value &stored) const;
+
 private:
-    // Selects the option showing `text`; false when no option shows it.
-    bool pokaz(const std::string &text);
+    static int valueOf(const std::string &shown);
+    bool offers(const std::string &text) const;
+    // The option ustawDana shows for `value`; nothing when it changes nothing.
+    std::optional<std::string> textFor(const Value &value) const;
 };
 
 } // namespace zv

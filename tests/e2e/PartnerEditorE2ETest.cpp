@@ -172,5 +172,56 @@ TEST(OwnerContributionsE2E, TheHealthContributionFollowsTheYearsPublishedBase)
     }
 }
 
+// The owner's income-tax settlement as the user leaves it: a new owner saved
+// without touching "Rozliczenie podatku dochodowego" stores the year's first
+// option, so the editor opened again and cancelled asks nothing and the
+// month-end close prepares that option's advance forms only. An owner stored
+// with the joint option (0) in a year that no longer offers it opens as
+// "PIT-5", asks nothing either and keeps what is stored.
+TEST_F(PartnerEditorE2E, AnUntouchedSettlementIsWhatIsStoredAndWhatTheCloseTakes)
+{
+    struct Case {
+        const char *name;
+        bool jointStored;               // PIT5L set to 0 after the owner was saved
+        int stored;                     // PIT5L after the second run
+        std::vector<std::string> forms; // the close's income-tax rows
+    } const cases[] = {
+        {"new owner", false, 1, {"PIT (PIT-5)"}},
+        {"joint option stored", true, 0, {"PIT (PIT-5)", "PPL (PIT-5L)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder(std::string("settlement-") + (c.jointStored ? "joint" : "new"), prog.path());
+        RunResult saved = folder.run({}, kStarted + kNewOwner + kEnd);
+        ASSERT_EQ(saved.exitCode, 0) << saved.transcriptText();
+        std::string blad;
+        if (c.jointStored) {
+            ASSERT_TRUE(zmienPole(folder.dataRoot(), "WSPOLNIK", 2026, "PIT5L", Value(0), blad)) << blad;
+        }
+
+        RunResult r = folder.run({}, script::noContactSettings + kMain +
+                                         "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                                         "press \"Anuluj\"\n" +
+                                         kMain +
+                                         "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                                         "press \"Przygotuj\"\nshow list\nclose\n" +
+                                         kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &line : r.transcript)
+            EXPECT_EQ(line.find("Wprowadzone zmiany nie zostały zapisane"), std::string::npos) << line;
+        Value stored;
+        ASSERT_TRUE(czytajPole(folder.dataRoot(), "WSPOLNIK", 2026, "PIT5L", stored, blad)) << blad;
+        EXPECT_EQ(stored.isNumber() ? stored.asNumber() : Decimal(-1), Decimal(c.stored));
+        std::vector<std::string> forms;
+        for (const std::string &line : r.transcript) {
+            for (const char *form : {"PIT (PIT-5)", "PPL (PIT-5L)"}) {
+                if (line.rfind("WIERSZ ", 0) == 0 &&
+                    line.find(std::string(" | ") + form + " | ") != std::string::npos)
+                    forms.push_back(form);
+            }
+        }
+        EXPECT_EQ(forms, c.forms) << r.transcriptText();
+    }
+}
 } // namespace
 } // namespace zv::e2e

@@ -180,6 +180,53 @@ TEST_F(SaveTest, BlankedOtherActivitiesKeepTheirStoredValues)
     EXPECT_FALSE(differs(stored("WSPOLNIK", recno, "D2ZD03"), money(500)));
 }
 
+// The stored settlement loads as the option the year offers for it and is
+// no change while the user keeps it; saving stores what is shown. A stored 0
+// keeps its joint meaning up to 2021 and shows as "PIT-5" from 2022; a
+// number the list lacks leaves the field blank and stays as stored.
+TEST_F(SaveTest, StoredSettlementIsNoChangeAndSavesAsShown)
+{
+    struct Case {
+        CompanyCase company;
+        int stored;
+        std::string shown; // the field's text
+        int saved;
+    } const cases[] = {
+        {{.year = 2021}, 0, "PIT-5 oraz PIT-5L", 0},
+        {{.year = 2021}, 2, "PIT-5L", 2},
+        {{.year = 2024}, 0, "PIT-5", 1},
+        {{.year = 2024}, 2, "PIT-5L", 2},
+        {{.year = 2024, .pkpir = false, .ryczalt = true, .powrot = true}, 2, "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.company.year) + (c.company.powrot ? " returning" : "") + " stored " +
+                     std::to_string(c.stored));
+        TearDown();
+        SetUp();
+        company(c.company);
+        // A record as the editor saves it, then the settlement under test.
+        const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+        ASSERT_TRUE(open(recno));
+        ASSERT_TRUE(editor->ZapiszZmiany());
+        editor->destroy();
+        {
+            auto table = openTable("WSPOLNIK", year());
+            ASSERT_TRUE(table->goTo(static_cast<uint32_t>(recno)));
+            ASSERT_TRUE(table->lockRecord());
+            ASSERT_TRUE(table->set("PIT5L", Value(c.stored)));
+            ASSERT_TRUE(table->close());
+        }
+        setCompanyObject(c.company);
+        ASSERT_TRUE(open(recno));
+        auto *settlement = dynamic_cast<PoleRozliczeniePodatkuDochodowego *>(field(slot::kSettlement));
+        ASSERT_NE(settlement, nullptr);
+        EXPECT_EQ(settlement->pobierzZawartosc(), c.shown);
+        EXPECT_FALSE(editor->SaZmiany());
+        ASSERT_TRUE(editor->ZapiszZmiany());
+        EXPECT_VALUE(stored("WSPOLNIK", recno, "PIT5L"), Value(c.saved));
+    }
+}
+
 TEST_F(SaveTest, NewOwnerIsAppendedWithThePresets)
 {
     company({.year = 2024, .pkpir = true, .partners = 0, .persons = 0});
@@ -204,6 +251,7 @@ TEST_F(SaveTest, NewOwnerIsAppendedWithThePresets)
         {"NIP", Value("1234563218")},
         {"UDZIAL01", Value(Decimal(100))},
         {"SKLADKI", Value(false)},
+        {"PIT5L", Value(1)}, // "PIT-5", the first option of the year's list
     };
     for (const auto &[name, value] : expected)
         EXPECT_FALSE(differs(stored("WSPOLNIK", 1, name), value)) << name;

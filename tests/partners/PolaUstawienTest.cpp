@@ -3,6 +3,8 @@
 
 #include "platform/ui/OknoModalne.h"
 
+#include <array>
+
 namespace zv::partnerstest {
 namespace {
 
@@ -124,6 +126,45 @@ TEST_F(PolaUstawienTest, TaxSettlementByYearAndCompany)
         EXPECT_EQ(p->ustawDana(Value(3)).asNumber(), Decimal(3));
         EXPECT_EQ(p->ustawDana(Value(*Decimal::parse("1.5"))).asNumber(), *Decimal::parse("1.5"));
         EXPECT_EQ(p->pobierzDana(), c.out);
+    }
+}
+
+// A new record starts at the list's first option; a stored number shows, and
+// counts for the change test, as the option the field shows for it. A number
+// whose option the list lacks leaves the field blank (kBlank).
+TEST_F(PolaUstawienTest, TaxSettlementDefaultAndTheValueAStoredNumberShowsAs)
+{
+    constexpr int kBlank = -1;
+    struct Case {
+        int year;
+        bool powrot;
+        int first;                // the value of the first option
+        std::array<int, 4> shown; // for the stored numbers 0, 1, 2 and 3
+    };
+    const std::vector<Case> cases = {
+        {2021, false, 0, {0, 1, 2, kBlank}},
+        {2022, false, 1, {1, 1, 2, kBlank}},
+        {2026, false, 1, {1, 1, 2, kBlank}},
+        {2024, true, 1, {1, 1, kBlank, kBlank}},
+    };
+    for (const Case &c : cases) {
+        globals().set("RokKsiegowy", c.year);
+        firma->set("RYCZALT", Value(c.powrot));
+        firma->set("PNS2022", Value(c.powrot));
+        auto *fresh = make<PoleRozliczeniePodatkuDochodowego>(strona(), Point{0, 300}, Size{200, 20});
+        EXPECT_FALSE(fresh->showsOption());
+        fresh->selectFirstOption();
+        EXPECT_TRUE(fresh->showsOption());
+        EXPECT_EQ(fresh->pobierzDana(), c.first) << c.year;
+        for (int stored = 0; stored <= 3; ++stored) {
+            SCOPED_TRACE(std::to_string(c.year) + " stored " + std::to_string(stored));
+            const int shown = c.shown[static_cast<std::size_t>(stored)];
+            auto *p = make<PoleRozliczeniePodatkuDochodowego>(strona(), Point{0, 300}, Size{200, 20});
+            EXPECT_EQ(p->valueShownFor(Value(stored)), shown == kBlank ? 0 : shown);
+            p->ustawDana(Value(stored));
+            EXPECT_EQ(p->pobierzDana(), shown == kBlank ? 0 : shown);
+            EXPECT_EQ(p->showsOption(), shown != kBlank);
+        }
     }
 }
 
