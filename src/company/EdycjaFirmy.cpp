@@ -543,12 +543,16 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (Pole[230])
         put("KAS_PIT", boxOf(230));
     if (status)
-        status = t->flush();
+        status = bPoZapisie ? t->sync() : t->flush();
 
     const std::string newAccount = text::trim(accountField->cKonto);
     RECUNLOCK();
     if (!status)
         throw RuntimeError(status.message());
+    if (bPoZapisie) {
+        if (Status done = bPoZapisie(); !done)
+            throw RuntimeError(done.message());
+    }
 
     if (auto opcje = options()) {
         if (Status saved = opcje->zapisz(); !saved)

@@ -7,6 +7,7 @@
 // button and cannot be closed otherwise.
 #pragma once
 
+#include "platform/os/Status.h"
 #include "platform/ui/OknoEdycji.h"
 
 #include <functional>
@@ -50,6 +51,11 @@ public:
 
     bool nowaFirma() const { return lNowaFirma; }
     bool nowyRok() const { return lNowyRok; }
+
+    // Run by every save once the company record is on disk (synced, not
+    // only written); a failure it returns fails the save: the user is told
+    // and the form stays open.
+    std::function<Status()> bPoZapisie;
 
     GrupaZakladek *oGrupaZakladek = nullptr;
     PrzyciskZIkona *oPodstawaZwolnieniaZVAT = nullptr;

@@ -198,6 +198,16 @@ struct WorkingYear {
     }
 };
 
+// A new company's year is whole once its company record is on disk: its
+// mark goes then, and its folder is synced so that the mark's going
+// outlasts a power loss.
+Status companyRecordSaved(const std::string &folder)
+{
+    if (Status done = unmarkYearInCreation(folder); !done)
+        return done;
+    return os::syncFolder(folder);
+}
+
 // A year is whole when every per-year table of the catalogue is there and
 // opens: what a failed write left half-made shows here.
 Status checkYearTables(const std::string &folder)
@@ -267,6 +277,18 @@ bool NowyRok::utworz()
     const std::string root = g.text("KatalogKorzenia");
     const std::string digits = std::to_string(year);
     const std::string folder = root + digits + "/";
+    const WorkingYear previous = WorkingYear::of(g);
+    // From the mark on, a failed creation removes the year again and leaves
+    // the working year as it was.
+    auto failed = [&](const std::string &why) {
+        (void)tablePool().closeAll();
+        if (Status removed = removeHalfMadeYear(folder); !removed)
+            Diagnostyka::instance()->raportujBlad(RuntimeError(removed.message()));
+        previous.restore(g);
+        if (!why.empty())
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + why);
+        return false;
+    };
     {
         // Held to the end of this block: left on every way out.
         Sekcja section(NowyRok::kSekcja);
@@ -276,7 +298,6 @@ bool NowyRok::utworz()
             return false;
         }
         const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
-        const WorkingYear previous = WorkingYear::of(g);
         g.set("RokKsiegowy", year);
         g.set("MiesiacKsiegowy", 1);
         g.set("KatalogDanych", folder);
@@ -297,17 +318,6 @@ bool NowyRok::utworz()
         }
         // From here until the year is whole its folder carries a mark; a
         // start after a crash removes a folder that still has it.
-        // A failed creation removes the year again and leaves the working
-        // year as it was.
-        auto failed = [&](const std::string &why) {
-            (void)tablePool().closeAll();
-            if (Status removed = removeHalfMadeYear(folder); !removed)
-                Diagnostyka::instance()->raportujBlad(RuntimeError(removed.message()));
-            previous.restore(g);
-            if (!why.empty())
-                NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + why);
-            return false;
-        };
         if (Status marked = markYearInCreation(folder); !marked) {
             (void)REMOVEDIR(root + digits);
             previous.restore(g);
@@ -330,18 +340,35 @@ bool NowyRok::utworz()
         }
         if (Status whole = checkYearTables(folder); !whole)
             return failed(whole.message());
-        if (Status done = unmarkYearInCreation(folder); !done)
-            return failed(done.message());
+        // A carried-over year has its company record now. A new company's
+        // year is whole only once the company form has saved its record:
+        // it keeps the mark until then.
+        if (withBase) {
+            if (Status done = unmarkYearInCreation(folder); !done)
+                return failed(done.message());
+        }
     }
     // The options carry the new working year; without them the rest of the
     // run (the company form above all) would work on the previous year.
     if (Status saved = zapiszOpcje(); !saved) {
+        if (!withBase)
+            return failed("nie można zapisać opcji programu: " + saved.message());
         NIEPOWODZENIE("Rok " + digits +
                       " został utworzony, ale nie można zapisać opcji programu: " + saved.message());
         return false;
     }
-    oOkno = withBase ? EdycjaFirmy::otworz("Poprawianie danych firmy", -2)
-                     : EdycjaFirmy::otworz("Tworzenie nowej firmy", 0);
+    if (withBase) {
+        oOkno = EdycjaFirmy::otworz("Poprawianie danych firmy", -2);
+        return true;
+    }
+    auto editor = EdycjaFirmy::otworz("Tworzenie nowej firmy", 0);
+    // Without its form the new company's year could never be made whole.
+    if (!editor)
+        return failed("nie otwarto okna danych firmy.");
+    // The form is shown once the editor has opened (after its quick
+    // start), so no save can come before this.
+    editor->bPoZapisie = [folder] { return companyRecordSaved(folder); };
+    oOkno = editor;
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     // Creates the year `Rok`: true with the company editor open in oOkno;
     // false, with the reason shown, when the year exists or cannot be made.
     // Afterwards RokKsiegowy, MiesiacKsiegowy and KatalogDanych point at Rok.
+    // A year made without a base year is marked as being made until the
+    // editor has saved its company record.
     bool utworz();
 
     // The wizard while it is open.

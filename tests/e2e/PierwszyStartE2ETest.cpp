@@ -1,6 +1,9 @@
 // A new data root: the first-start dialog leads to the creation of the first
-// year and on to the main window; closing the dialog ends the program.
+// year and on to the main window; closing the dialog ends the program. A first
+// start cut short before the company was saved leaves no year behind.
 #include "ZvRun.h"
+
+#include "platform/libs/basics/YearInCreation.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,52 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
     EXPECT_TRUE(r.shows("OKNO: Tworzenie nowej firmy")) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle("Usługi Testowe"))) << r.transcriptText();
     EXPECT_TRUE(fs::is_directory(prog.dataRoot() / "2026")) << r.transcriptText();
+    EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026" / kYearInCreationMark));
+}
+
+// The run ends (as a killed one would) while the new company's form is open:
+// its year is not whole, so the next start removes it and shows the first
+// start again, and the company can then be made as usual.
+TEST(PierwszyStartE2E, AFirstStartCutShortAtTheCompanyFormStartsAgain)
+{
+    const std::string toTheForm = "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
+                                  "window \"Tworzenie nowej firmy\"\n";
+    const struct Case {
+        const char *what;
+        std::string script;
+    } cases[] = {
+        {"at the quick start", toTheForm},
+        {"at the form", toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\n"},
+        {"at the form, partly filled in",
+         toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\nset \"Nazwa pełna\" \"Usługi\"\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("first-start-cut");
+        const fs::path year = prog.dataRoot() / "2026";
+        const RunResult cut = prog.run({}, c.script);
+        ASSERT_FALSE(cut.transcript.empty());
+        EXPECT_TRUE(cut.transcript.back().starts_with("SCRIPT ERROR: ")) << cut.transcriptText();
+        EXPECT_TRUE(fs::exists(year / kYearInCreationMark)) << cut.transcriptText();
+
+        const RunResult again = prog.run({}, "window \"Pierwszy start\"\nclose\n" + script::noBackupAtExit);
+        EXPECT_EQ(again.exitCode, 1) << again.transcriptText();
+        EXPECT_TRUE(
+            again.shows("POWIADOMIENIE: Tworzenie roku 2026 zostało przerwane. Niepełne dane tego roku "
+                        "zostały usunięte; rok można utworzyć ponownie."))
+            << again.transcriptText();
+        EXPECT_TRUE(again.shows("OKNO: Pierwszy start")) << again.transcriptText();
+        EXPECT_FALSE(fs::exists(year)) << again.transcriptText();
+        // Nothing but the half-made year went: the data root is still there.
+        EXPECT_TRUE(fs::exists(prog.dataRoot() / "Kontrola.dbf"));
+
+        const RunResult made = prog.run({}, script::newCompany());
+        EXPECT_EQ(made.exitCode, 0) << made.transcriptText();
+        EXPECT_EQ(made.transcript.front(), "OKNO: Pierwszy start") << made.transcriptText();
+        EXPECT_TRUE(made.shows("OKNO: " + mainWindowTitle(script::company))) << made.transcriptText();
+        EXPECT_TRUE(fs::exists(year / "FIRMA.dbf"));
+        EXPECT_FALSE(fs::exists(year / kYearInCreationMark));
+    }
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include "company/EdycjaFirmy.h"
 
 #include "platform/libs/basics/Ryczalt.h"
+#include "platform/libs/basics/YearInCreation.h"
+#include "platform/libs/core/fields/PoleNipu.h"
+#include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZwijane.h"
 #include "support/Workstations.h"
 
@@ -167,6 +171,72 @@ TEST_F(NowyRokTest, WithoutABaseYearEveryYearTableStartsEmpty)
     EXPECT_EQ(globals().text("KatalogDanych"), root.string() + "/2026/");
 }
 
+// A new company's year is whole only once its company record is saved: until
+// then it keeps the mark that has a start after a crash remove it. A save
+// whose mark's removal does not reach the disk is reported, the form stays
+// open, and saving again finishes the year.
+TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
+{
+    const struct Case {
+        const char *what;
+        int failedSync; // 0: none; 2: the year folder's, after the record's
+    } cases[] = {
+        {"saved", 0},
+        {"the mark's removal not synced", 2},
+    };
+    long year = 2026;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessFrontEnd &run = script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
+        NowyRok nowy;
+        nowy.Rok = year;
+        ASSERT_TRUE(nowy.utworz());
+        const fs::path folder = root / std::to_string(year++);
+        EXPECT_TRUE(isYearInCreation(folder.string()));
+        auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
+        ASSERT_NE(editor, nullptr);
+        editor->pole<PoleTekstowe>(1)->ustawDana("Nowa");
+        editor->pole<PoleTekstowe>(2)->ustawDana("Nowa Firma");
+        editor->pole<PoleNipu>(3)->ustawDana("1234563218", "");
+        editor->pole<PoleTekstowe>(4)->ustawDana("123456785");
+        editor->pole<PoleUrzeduSkarbowego>(5)->ustawDana("URZĄD SKARBOWY W PUŁTUSKU");
+        editor->pole<PoleZwijane>(23)->ustawDana(Value("F"));
+        if (c.failedSync) {
+            os::failNthOperation(os::FaultPoint::Sync, c.failedSync);
+            editor->zatwierdz();
+            os::clearFaults();
+            EXPECT_EQ(editor->status(), 1);
+            const std::string &told = run.transcript().back();
+            EXPECT_TRUE(told.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian") &&
+                        told.ends_with(": sync folder: Input/output error"))
+                << told;
+        }
+        // Saved, or saved again after the failure.
+        editor->zatwierdz();
+        EXPECT_EQ(editor->status(), 0) << run.transcript().back();
+        EXPECT_FALSE(isYearInCreation(folder.string()));
+        auto firma = records(folder / "FIRMA");
+        ASSERT_EQ(firma.size(), 1u);
+        EXPECT_EQ(zv::text::trim(text(firma[0]["NAZWAPELNA"])), "Nowa Firma");
+        PULAZBIOROW::zamknijWszystkie();
+    }
+}
+
+// Without its form a new company's year could never be made whole: a form
+// that does not open takes the year away again.
+TEST_F(NowyRokTest, ANewCompanysYearWhoseFormDoesNotOpenIsRemoved)
+{
+    HeadlessFrontEnd &run = script("answer no\n");
+    openWindows(1); // the editor asks to close them; the user declines
+    NowyRok nowy;
+    EXPECT_FALSE(nowy.utworz());
+    EXPECT_EQ(nowy.oOkno, nullptr);
+    EXPECT_EQ(run.transcript().back(),
+              "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: nie otwarto okna danych firmy.");
+    EXPECT_FALSE(fs::exists(root / "2026"));
+    EXPECT_EQ(globals().integer("RokKsiegowy"), 2025);
+}
+
 TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
 {
     script("");
@@ -175,6 +245,8 @@ TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
     nowy.RokPoprzedni = 2025;
     ASSERT_TRUE(nowy.utworz());
     const fs::path y = root / "2026";
+    // The company record came with the year: it is whole before the form.
+    EXPECT_FALSE(isYearInCreation(y.string()));
     EXPECT_TRUE(fs::exists(y / "Logo.dat"));
     EXPECT_EQ(globals().integer("RokKsiegowy"), 2026);
 
@@ -281,19 +353,36 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
 TEST_F(NowyRokTest, AFailedSaveOfTheOptionsStopsBeforeTheCompanyForm)
 {
     // Without the new working year on disk the company form would be
-    // written into the previous year's company record.
-    HeadlessFrontEnd &run = script("");
+    // written into the previous year's company record. A carried-over year
+    // is whole without the form; a new company's year is not, and goes.
+    const struct Case {
+        std::optional<long> base;
+        const char *message;
+        bool yearKept;
+    } cases[] = {
+        {2025, "NIEPOWODZENIE: Rok 2026 został utworzony, ale nie można zapisać opcji programu: ", true},
+        {std::nullopt,
+         "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: nie można zapisać opcji programu: ", false},
+    };
     baseYear2025();
     fs::create_directories(root / "Opcje.ini"); // cannot be read or replaced
-    NowyRok nowy;
-    nowy.RokPoprzedni = 2025;
-    EXPECT_FALSE(nowy.utworz());
-    EXPECT_TRUE(run.transcript().back().starts_with(
-        "NIEPOWODZENIE: Rok 2026 został utworzony, ale nie można zapisać opcji programu: "))
-        << run.transcript().back();
-    EXPECT_EQ(nowy.oOkno, nullptr);
-    for (const std::string &line : run.transcript())
-        EXPECT_FALSE(line.starts_with("OKNO: Poprawianie danych firmy")) << line;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base ? "with a base year" : "without one");
+        HeadlessFrontEnd &run = script("");
+        fs::remove_all(root / "2026");
+        NowyRok nowy;
+        nowy.Rok = 2026;
+        nowy.RokPoprzedni = c.base;
+        EXPECT_FALSE(nowy.utworz());
+        EXPECT_TRUE(run.transcript().back().starts_with(c.message)) << run.transcript().back();
+        EXPECT_EQ(nowy.oOkno, nullptr);
+        for (const std::string &line : run.transcript())
+            EXPECT_FALSE(line.starts_with("OKNO: Poprawianie danych firmy") ||
+                         line.starts_with("OKNO: Tworzenie nowej firmy"))
+                << line;
+        EXPECT_EQ(fs::exists(root / "2026"), c.yearKept);
+        EXPECT_FALSE(isYearInCreation((root / "2026").string()));
+    }
 }
 
 TEST_F(NowyRokTest, AYearWhoseTablesCannotBeWrittenIsRemovedAndTheWorkingYearKept)
