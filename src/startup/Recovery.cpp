@@ -3,6 +3,7 @@
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/core/KatalogiProgramu.h"
 #include "platform/os/FileSystem.h"
@@ -12,6 +13,8 @@
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
+
+#include <algorithm>
 
 namespace zv {
 
@@ -45,10 +48,31 @@ void finishRestore(const std::string &dataRoot)
     }
 }
 
+// A year folder is made a moment before its mark is in place: a folder that
+// holds nothing but an unfinished write of the mark was cut short just as
+// much as a marked one. (An empty year folder is a year: the database run
+// makes its tables.)
+bool cutBeforeItsMark(const std::string &yearFolder)
+{
+    const std::string unfinishedMark = std::string(".") + kYearInCreationMark + ".tmp-";
+    const std::vector<std::string> files = GETFILESRECURSIVE(yearFolder);
+    return !files.empty() && std::all_of(files.begin(), files.end(), [&](const std::string &path) {
+        const std::string name = FILENAME(path);
+        return name.starts_with(unfinishedMark) && os::isTemporaryNameBeside(name);
+    });
+}
+
 void removeHalfMadeYearsOf(const std::string &dataRoot)
 {
     std::vector<int> failed;
-    for (int year : removeHalfMadeYears(dataRoot, failed)) {
+    std::vector<int> removed = removeHalfMadeYears(dataRoot, failed);
+    for (int year : DaneRoczne(dataRoot).dostepneLata()) {
+        const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
+        if (cutBeforeItsMark(folder))
+            (REMOVEDIR(folder, {}) ? removed : failed).push_back(year);
+    }
+    std::sort(removed.begin(), removed.end());
+    for (int year : removed) {
         POWIADOMIENIE("Tworzenie roku " + std::to_string(year) +
                       " zostało przerwane. Niepełne dane tego roku zostały usunięte; rok można utworzyć "
                       "ponownie.");

@@ -1,6 +1,7 @@
 // A new data root: the first-start dialog leads to the creation of the first
 // year and on to the main window; closing the dialog ends the program. A first
 // start cut short before the company was saved leaves no year behind.
+#include "FaultHarness.h"
 #include "ZvRun.h"
 
 #include "platform/libs/basics/YearInCreation.h"
@@ -44,30 +45,54 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
     EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026" / kYearInCreationMark));
 }
 
-// The run ends (as a killed one would) while the new company's form is open:
-// its year is not whole, so the next start removes it and shows the first
-// start again, and the company can then be made as usual.
-TEST(PierwszyStartE2E, AFirstStartCutShortAtTheCompanyFormStartsAgain)
+// The first start dies before the new company was saved: while its form is
+// open (the script ends, as a killed run would), or killed just as the new
+// year's folder was made and its mark was being written. The year is not
+// whole, so the next start removes it and shows the first start again, and
+// the company can then be made as usual.
+TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
 {
     const std::string toTheForm = "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
                                   "window \"Tworzenie nowej firmy\"\n";
+    // The first write into the new year's folder is the mark's.
+    long markWrite = 0;
+    {
+        ProgramFolder counted("first-start-writes");
+        const faults::Trial trial =
+            faults::runWithFault(counted, {}, script::newCompany(), "2026-06-15", 0, faults::Fault::Kill);
+        for (size_t n = 0; n < trial.writes.size() && !markWrite; ++n) {
+            if (fs::path(trial.writes[n]).parent_path() == counted.dataRoot() / "2026")
+                markWrite = long(n) + 1;
+        }
+        ASSERT_GT(markWrite, 0) << trial.run.transcriptText();
+    }
     const struct Case {
         const char *what;
         std::string script;
+        long killedAt; // 0: the script ends
     } cases[] = {
-        {"at the quick start", toTheForm},
-        {"at the form", toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\n"},
+        {"at the quick start", toTheForm, 0},
+        {"at the form", toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\n", 0},
         {"at the form, partly filled in",
-         toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\nset \"Nazwa pełna\" \"Usługi\"\n"},
+         toTheForm + "press \"Pomiń\"\nwindow \"Tworzenie nowej firmy\"\nset \"Nazwa pełna\" \"Usługi\"\n",
+         0},
+        {"before the mark was written", script::newCompany(), markWrite},
+        {"before the mark was put in place", script::newCompany(), markWrite + 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder prog("first-start-cut");
         const fs::path year = prog.dataRoot() / "2026";
-        const RunResult cut = prog.run({}, c.script);
-        ASSERT_FALSE(cut.transcript.empty());
-        EXPECT_TRUE(cut.transcript.back().starts_with("SCRIPT ERROR: ")) << cut.transcriptText();
-        EXPECT_TRUE(fs::exists(year / kYearInCreationMark)) << cut.transcriptText();
+        const faults::Trial cut =
+            faults::runWithFault(prog, {}, c.script, "2026-06-15", c.killedAt, faults::Fault::Kill);
+        if (c.killedAt) {
+            EXPECT_TRUE(cut.hit) << cut.run.transcriptText();
+        } else {
+            ASSERT_FALSE(cut.run.transcript.empty());
+            EXPECT_TRUE(cut.run.transcript.back().starts_with("SCRIPT ERROR: ")) << cut.run.transcriptText();
+        }
+        EXPECT_TRUE(fs::is_directory(year)) << cut.run.transcriptText();
+        EXPECT_EQ(fs::exists(year / kYearInCreationMark), !c.killedAt) << cut.run.transcriptText();
 
         const RunResult again = prog.run({}, "window \"Pierwszy start\"\nclose\n" + script::noBackupAtExit);
         EXPECT_EQ(again.exitCode, 1) << again.transcriptText();
