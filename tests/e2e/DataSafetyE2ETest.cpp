@@ -132,6 +132,26 @@ TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "2025" / "FIRMA.dbf"));
 }
 
+TEST(DataSafetyE2E, FilesLeftByAWriterThatDiedAreRemovedAtTheNextStart)
+{
+    ProgramFolder prog("left-files");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path year = prog.dataRoot() / "2025";
+    // A table and its memo file being made, a file being replaced: their
+    // writer (no such process) died before it renamed them into place.
+    const std::vector<fs::path> left = {year / ".WPISY.new-999999-0.dbf", year / ".WPISY.new-999999-0.fpt",
+                                        prog.dataRoot() / ".Opcje.ini.tmp-999999-3"};
+    for (const fs::path &file : left)
+        writeFile(file, "half written");
+    const std::string firma = readFile(year / "FIRMA.dbf");
+
+    RunResult r = prog.run({"-x"}, "", "2025-06-12");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    for (const fs::path &file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(readFile(year / "FIRMA.dbf"), firma);
+}
+
 TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
 {
     ProgramFolder prog("restore-cut");

@@ -173,8 +173,9 @@ std::vector<std::string> halfMadeFiles(const fs::path &programFolder)
             break;
         const std::string name = it->path().filename().string();
         const bool temporary =
-            name.starts_with(".") && (name.find(".tmp-") != std::string::npos ||
-                                      name.find(".part") != std::string::npos || name.ends_with(".zvpart"));
+            name.starts_with(".") &&
+            (name.find(".tmp-") != std::string::npos || name.find(".new-") != std::string::npos ||
+             name.find(".part") != std::string::npos || name.ends_with(".zvpart"));
         if (temporary || name == kYearInCreationMark || name == RestoreJournal::kFileName)
             out.push_back(it->path().string());
     }

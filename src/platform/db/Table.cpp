@@ -384,20 +384,6 @@ Status Table::readTail(uint64_t fileSize)
     return Status::ok();
 }
 
-namespace {
-
-// Where new table files are written before they are renamed into place.
-std::string temporaryBase(const std::string &dataPath)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string base = os::baseName(dataPath);
-    const std::string stem = base.substr(0, base.rfind('.'));
-    return os::joinPath(os::parentPath(dataPath), "." + stem + ".new-" + std::to_string(os::processId()) +
-                                                      "-" + std::to_string(counter++));
-}
-
-} // namespace
-
 Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &fields, Flavor flavor,
                                       const std::function<Status(Table &)> &fill, bool replace)
 {
@@ -410,7 +396,8 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
     header->lastUpdate = Table().today();
     const std::string target = os::resolvePath(path);
     const std::string memoTarget = os::resolvePath(replaceExtension(target, memoExtension(flavor)));
-    const std::string base = temporaryBase(target);
+    // Written beside the table and renamed into place once whole.
+    const std::string base = os::newFilesBase(target);
     const std::string tempData = base + ".dbf";
     const std::string tempMemo = base + memoExtension(flavor);
     auto discard = [&](Status s) {

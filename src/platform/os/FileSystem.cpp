@@ -285,13 +285,20 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents, F
 
 namespace {
 
-// The writer of a temporary file (1); 0 when the name is not one.
+// The writer of a temporary file (1) or of a set of new files; 0 when the
+// name is neither.
 int temporaryFileWriter(std::string_view name)
 {
-    const size_t mark = name.rfind(".tmp-");
+    size_t mark = name.rfind(".tmp-");
+    std::string_view tail;
+    if (mark != std::string_view::npos) {
+        tail = name.substr(mark + 5); // "<pid>-<n>"
+    } else if ((mark = name.rfind(".new-")) != std::string_view::npos) {
+        tail = name.substr(mark + 5); // "<pid>-<n>.<extension>"
+        tail = tail.substr(0, tail.find('.'));
+    }
     if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0)
         return 0;
-    const std::string_view tail = name.substr(mark + 5); // "<pid>-<n>"
     const size_t dash = tail.find('-');
     auto digits = [](std::string_view s) {
         return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -306,6 +313,15 @@ int temporaryFileWriter(std::string_view name)
 bool isTemporaryNameBeside(std::string_view name)
 {
     return temporaryFileWriter(name) > 0;
+}
+
+std::string newFilesBase(std::string_view target)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string name = baseName(target);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    return joinPath(parentPath(target),
+                    "." + stem + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
 void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)

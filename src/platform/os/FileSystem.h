@@ -71,7 +71,12 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents,
                              FolderSync folderSync = FolderSync::Now);
 // The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
 // a file outlives its writer only when the writer died; then it is garbage.
+// So are the files of a set written together before they are renamed into
+// place (a table and its memo file): ".<stem>.new-<pid>-<n>" and an extension.
 bool isTemporaryNameBeside(std::string_view name);
+// The path, without extension, under which this process writes such a set
+// of new files for `target` (a path whose name is "<stem>.<extension>").
+std::string newFilesBase(std::string_view target);
 // Removes from `folder` (not its sub-folders) the temporary files (1) of
 // processes that no longer run on this computer; with `target`, only those
 // of that file. Every replace does it for its own file first.

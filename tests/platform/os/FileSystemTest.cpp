@@ -135,6 +135,27 @@ TEST(FileSystemTest, FailedReplaceLeavesOldContentsAndNoTemporaryFile)
     }
 }
 
+TEST(FileSystemTest, TemporaryNamesAreKnownByTheirForm)
+{
+    const struct {
+        const char *name;
+        bool temporary;
+    } cases[] = {
+        {".Opcje.ini.tmp-123-4", true}, {".WPISY.new-123-4.dbf", true}, {".WPISY.new-123-4.fpt", true},
+        {".WPISY.new-123-4", true},     {"WPISY.new-123-4.dbf", false}, {".WPISY.new-x-4.dbf", false},
+        {".WPISY.new-123.dbf", false},  {".Opcje.ini.tmp-", false},     {"WPISY.dbf", false},
+        {".tmp-123-4", false},          {".new-123-4.dbf", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isTemporaryNameBeside(c.name), c.temporary) << c.name;
+    // The names this process writes new files under are such names.
+    const std::string base = newFilesBase("/dane/2026/WPISY.dbf");
+    EXPECT_EQ(parentPath(base), "/dane/2026");
+    EXPECT_EQ(baseName(base).rfind(".WPISY.new-" + std::to_string(::getpid()) + "-", 0), 0u) << base;
+    EXPECT_TRUE(isTemporaryNameBeside(baseName(base) + ".dbf"));
+    EXPECT_NE(newFilesBase("/dane/2026/WPISY.dbf"), base) << "each set of files its own name";
+}
+
 // The folder is synced after the rename unless the caller takes that over:
 // then only the file's own sync can fail the replacement.
 TEST(FileSystemTest, ReplaceLeavesTheFolderSyncToACallerWhoAsks)

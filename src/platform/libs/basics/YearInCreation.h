@@ -1,6 +1,7 @@
 // A year folder being made carries a mark from its creation until the year
-// is whole (its tables made, the database run done), so that a start after
-// a crash or a power loss tells a half-made year from a made one.
+// is whole (its tables made, the database run done; a new company's first
+// year also its company record saved), so that a start after a crash or a
+// power loss tells a half-made year from a made one.
 #pragma once
 
 #include "platform/os/Status.h"
