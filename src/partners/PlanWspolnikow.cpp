@@ -226,6 +226,9 @@ void PlanWspolnikow::usun()
             USUNREKORD();
             RECUNLOCK();
             WYBIERZTAFIRME();
+            // The shares without the deleted partner: the warning strip
+            // follows them when the window is active again.
+            SprawdzSumeUdzialow();
         }
     }
     tablePool().select(WorkSpace);

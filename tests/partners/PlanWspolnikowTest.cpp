@@ -227,6 +227,23 @@ TEST_F(PlanWspolnikowTest, DeleteAsksThenReloadsTheCompany)
     EXPECT_EQ(plan->Przegladarka->rowTexts(1)[0], "A");
 }
 
+TEST_F(PlanWspolnikowTest, DeletingAPartnerChecksTheSharesAgain)
+{
+    dodajWspolnika(udzialy({100}));
+    dodajWspolnika(udzialy({100}));
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_TRUE(plan);
+    WdgStaticScalable *strip = plan->aInfo.at(0);
+    gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
+    EXPECT_TRUE(strip->isVisible()) << "200 %";
+    plan->Przegladarka->idzDo(2);
+    recorder->answers = {true};
+    plan->usun();
+    EXPECT_FALSE(PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie);
+    gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
+    EXPECT_FALSE(strip->isVisible()) << "100 % once the second partner is gone";
+}
+
 TEST_F(PlanWspolnikowTest, PublicNames)
 {
     registerPartnersPublicNames(publicNames());
