@@ -344,7 +344,8 @@ void PrzegladarkaZakonczeniaOkresu::otworzPlik()
     const Value &plik = element(nPos(), kPlik);
     if (!niepuste(plik))
         return;
-    // A file that cannot be opened is passed over without a message.
+    // The front-end says so when no viewer can be started; nothing else
+    // stops the list.
     try {
         gui().frontEnd().openDocument(plik.asText());
     } catch (const std::exception &) {

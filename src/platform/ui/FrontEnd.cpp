@@ -2,6 +2,7 @@
 
 #include "platform/os/Process.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Widget.h"
 
 namespace zv {
@@ -29,8 +30,11 @@ Size FrontEnd::naturalSize(const Widget &widget) const
 
 void FrontEnd::openDocument(const std::string &path)
 {
-    // The desktop's own opener picks the viewer; a missing one leaves the file in place.
-    (void)os::launchProgram("xdg-open", {path}, os::LaunchWait::DontWait);
+    // The desktop's own opener picks the viewer; without one the user is
+    // told where the file is, so that it can be opened by hand.
+    if (!os::launchProgram("xdg-open", {path}, os::LaunchWait::DontWait))
+        NIEPOWODZENIE("Nie można otworzyć " + path +
+                      ": w systemie nie ma programu, który otwiera pliki i adresy (xdg-open).");
 }
 
 std::optional<std::string> FrontEnd::choosePath(const PathRequest &)

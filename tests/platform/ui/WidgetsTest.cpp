@@ -172,6 +172,21 @@ TEST_F(WidgetsTest, CodeSetsValuesSilentlyTheUserRunsTheCallback)
     }
 }
 
+TEST_F(WidgetsTest, ADocumentThatCannotBeOpenedIsReported)
+{
+    // No opener on the search path: the user learns where the file is.
+    zv::testing::TempFolder empty;
+    const char *path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    gui().frontEnd().openDocument("/dane/Wydruki/PIT-5.pdf");
+    ::setenv("PATH", saved.c_str(), 1);
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0],
+              "NIEPOWODZENIE: Nie można otworzyć /dane/Wydruki/PIT-5.pdf: w systemie nie ma "
+              "programu, który otwiera pliki i adresy (xdg-open).");
+}
+
 TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
 {
     auto *amount = make<PoleLiczby>(area(), Point{});
