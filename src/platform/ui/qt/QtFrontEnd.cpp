@@ -1911,12 +1911,39 @@ BoxLook lookOf(MessageKind kind)
     return {"", QMessageBox::NoIcon};
 }
 
+// A message box. One whose buttons are all the program's own choices (a
+// custom question) has no button of Qt's to stand for closing it: Esc, the
+// close box and the window manager's close then close it with no button
+// chosen.
+class MessageBox final : public QMessageBox {
+public:
+    bool closesWithoutChoice = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (closesWithoutChoice && event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (closesWithoutChoice) {
+            QDialog::closeEvent(event);
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
 
 Answer QtFrontEnd::show(const Message &message)
 {
     BoxLook look = lookOf(message.kind);
-    QMessageBox box;
+    MessageBox box;
     box.setWindowTitle(message.title.empty() ? QString::fromUtf8(look.title) : qs(message.title));
     box.setIcon(look.icon);
     box.setTextFormat(Qt::PlainText);
@@ -1937,6 +1964,7 @@ Answer QtFrontEnd::show(const Message &message)
     case MessageKind::CustomQuestion:
         for (const std::string &caption : message.captions)
             add(qs(caption), QMessageBox::AcceptRole);
+        box.closesWithoutChoice = true;
         if (!buttons.empty())
             box.setDefaultButton(static_cast<QPushButton *>(buttons[0]));
         break;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <thread>
 
@@ -64,6 +65,31 @@ TEST_F(QtTest, QuestionsAndNoticesAreDialogsWithThePolishButtons)
     EXPECT_EQ(
         PYTANIECUSTOMOWE("Co dalej?", "Pierwsze uruchomienie", {"Nowa firma", "Mam archiwum", "Zamknij"}), 2);
     EXPECT_EQ(title, "Pierwsze uruchomienie");
+}
+
+TEST_F(QtTest, ACustomQuestionClosedWithoutAChoiceAnswersNothing)
+{
+    struct Case {
+        const char *how;
+        std::function<void(QWidget &)> close;
+    };
+    const Case cases[] = {
+        {"Esc", [](QWidget &box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        {"close box", [](QWidget &box) { box.close(); }},
+    };
+    for (const Case &c : cases) {
+        bool stillOpen = false;
+        whenModalShows([&](QWidget &box) {
+            c.close(box);
+            stillOpen = box.isVisible();
+            // A box that stays open would hang the test: choose to end it.
+            if (stillOpen)
+                buttonOf(box, "Styczeń")->click();
+        });
+        EXPECT_EQ(PYTANIECUSTOMOWE("Wybierz miesiąc", "Zmiana okresu księgowego", {"Styczeń", "Luty"}), 0)
+            << c.how;
+        EXPECT_FALSE(stillOpen) << c.how;
+    }
 }
 
 TEST_F(QtTest, ASwitchedOffQuestionIsNotAskedAgain)
