@@ -1915,11 +1915,36 @@ BoxLook lookOf(MessageKind kind)
 // custom question) has no button of Qt's to stand for closing it: Esc, the
 // close box and the window manager's close then close it with no button
 // chosen.
+//
+// A box that opens while the user types in a field (a question its typing
+// asks) does not take the Tab typed on to leave the field: the first Tab
+// pressed in it, before any other key, leaves the focus on the default
+// button.
 class MessageBox final : public QMessageBox {
 public:
     bool closesWithoutChoice = false;
+    bool typedOnFromField = false;
 
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!typedOnFromField)
+            return;
+        installEventFilter(this);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (typedOnFromField && event->type() == QEvent::KeyPress) {
+            typedOnFromField = false;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (closesWithoutChoice && event->matches(QKeySequence::Cancel)) {
@@ -1944,6 +1969,8 @@ Answer QtFrontEnd::show(const Message &message)
 {
     BoxLook look = lookOf(message.kind);
     MessageBox box;
+    QWidget *focused = QApplication::focusWidget();
+    box.typedOnFromField = qobject_cast<QLineEdit *>(focused) || insideLinesEditor(focused);
     box.setWindowTitle(message.title.empty() ? QString::fromUtf8(look.title) : qs(message.title));
     box.setIcon(look.icon);
     box.setTextFormat(Qt::PlainText);

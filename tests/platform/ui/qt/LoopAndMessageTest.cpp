@@ -92,6 +92,50 @@ TEST_F(QtTest, ACustomQuestionClosedWithoutAChoiceAnswersNothing)
     }
 }
 
+// A question that the user's typing asks opens while the user types on: the
+// Tab typed to leave the field does not move the focus inside the box, a
+// later Tab does; a box opened from a button takes its first Tab.
+TEST_F(QtTest, TheTabTypedOnFromAFieldStaysOutOfTheQuestion)
+{
+    struct Case {
+        bool fromField;
+        int tabs;
+        const char *focused; // the button with the focus after the Tabs
+    };
+    const Case cases[] = {{true, 1, "Tak"}, {true, 2, "Nie"}, {false, 1, "Nie"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromField) + " " + std::to_string(c.tabs));
+        auto form = gui().open<FormWindow>();
+        form->show();
+        settle();
+        QString focused;
+        whenModalShows([&](QWidget &box) {
+            for (int i = 0; i < c.tabs; ++i)
+                QTest::keyClick(box.focusWidget(), Qt::Key_Tab);
+            if (auto *button = qobject_cast<QAbstractButton *>(box.focusWidget()))
+                focused = button->text();
+            buttonOf(box, "Nie")->click();
+        });
+        auto ask = [] { (void)PYTANIE("Czy chcesz wprowadzić datę urodzenia na podstawie numeru PESEL?"); };
+        if (c.fromField) {
+            form->text->bZmiana = [&] {
+                if (form->text->pobierzDana().size() == 3)
+                    ask();
+            };
+            QWidget *edit = qt->peer(*form->text);
+            edit->activateWindow();
+            edit->setFocus();
+            QTest::keyClicks(edit, "800");
+        } else {
+            qt->peer(*form->plain)->setFocus();
+            ask();
+        }
+        settle();
+        EXPECT_EQ(focused.toStdString(), c.focused);
+        form->destroy();
+    }
+}
+
 TEST_F(QtTest, ASwitchedOffQuestionIsNotAskedAgain)
 {
     int shown = 0;
