@@ -1,5 +1,7 @@
 #include "platform/ui/PrzegladarkaEdytowalna.h"
 
+#include <algorithm>
+
 namespace zv {
 
 void CellTarget::write(const Value &value) const
@@ -66,6 +68,27 @@ void PrzegladarkaEdytowalna::update()
     refreshAll();
 }
 
+std::pair<Point, Size> PrzegladarkaEdytowalna::cellGeometry(int row, int column) const
+{
+    // A character's width, the room around a cell's text, a line's height.
+    constexpr int kCharacter = 7;
+    constexpr int kPadding = 12;
+    constexpr int kLine = 20;
+    const std::vector<int> widths = columnWidths();
+    int x = 0;
+    for (int c = 1; c < column && c <= static_cast<int>(widths.size()); ++c)
+        x += widths[static_cast<std::size_t>(c - 1)] * kCharacter + kPadding;
+    const int width = column >= 1 && column <= static_cast<int>(widths.size())
+                          ? widths[static_cast<std::size_t>(column - 1)] * kCharacter + kPadding
+                          : kLine;
+    // The row's line under the headings; a row further down than the list
+    // reaches is scrolled into its last line.
+    const int height = currentSize().height;
+    const int lines = std::max(1, height / kLine - 1);
+    const int line = std::clamp(row, 1, lines);
+    return {Point{x, std::max(0, height - (line + 1) * kLine)}, Size{width, kLine}};
+}
+
 void PrzegladarkaEdytowalna::editCell(int row, int column)
 {
     if (row < 1 || row > rowCount() || column < 1)
@@ -76,6 +99,10 @@ void PrzegladarkaEdytowalna::editCell(int row, int column)
     colPos = column;
     m_editor = edytuj({row, column});
     if (m_editor) {
+        m_editedCell = {row, column};
+        const auto [pos, size] = cellGeometry(row, column);
+        m_editor->setPos(pos);
+        m_editor->setSize(size);
         m_editor->create();
         m_editor->setFocus();
     }

@@ -9,6 +9,8 @@
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/Przegladarka.h"
 
+#include <utility>
+
 namespace zv {
 
 class PrzegladarkaEdytowalna;
@@ -62,10 +64,17 @@ public:
     // The data changed from code: draw again and grow a blank row if due.
     void update();
 
-    // The cell editor that is open, if any.
+    // The cell editor that is open, if any, and its cell {row, column}.
     Field *editor() const { return m_editor; }
-    // Opens the editor of a cell (as activating it does).
+    Point editedCell() const { return m_editedCell; }
+    // Opens the editor of a cell (as activating it does), over the cell.
     void editCell(int row, int column);
+    // Where a cell {row, column} stands in the list (lower-left corner, y
+    // upwards) and its size, as the list is laid out without a front-end of
+    // its own: one line a row under a line of headings, the columns as wide
+    // as their characters ask. A front-end that draws the list places the
+    // editor over the cell as it draws it.
+    std::pair<Point, Size> cellGeometry(int row, int column) const;
 
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
 
@@ -93,6 +102,7 @@ protected:
 private:
     friend struct CellTarget;
     Field *m_editor = nullptr;
+    Point m_editedCell;
     std::vector<int> m_frozen;
 };
 

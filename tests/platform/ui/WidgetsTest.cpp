@@ -325,6 +325,10 @@ TEST_F(WidgetsTest, EditableListWritesTheCellBeforeItsCallback)
     gui().post(ev::kItemSelected, {}, std::vector<std::int64_t>{1, 2}, grid->id());
     STABLEEVENTS();
     ASSERT_NE(grid->editor(), nullptr);
+    // The editor stands over its cell: the second column, the first row's line.
+    EXPECT_EQ(grid->editedCell(), (Point{1, 2}));
+    EXPECT_EQ(grid->editor()->currentPos(), (Point{152, 160}));
+    EXPECT_EQ(grid->editor()->currentSize(), (Size{20, 20}));
     user(grid->editor(), EventParam("Nowa"));
     EXPECT_EQ(grid->seen, "Nowa");
     EXPECT_EQ(grid->rowCount(), 2); // the filled last row grew a blank one

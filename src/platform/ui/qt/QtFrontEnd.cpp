@@ -15,6 +15,7 @@
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PrzegladarkaEdytowalna.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
@@ -1011,10 +1012,17 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
                              if (!syncing && current.isValid())
                                  post(ev::kItemMarked, current.row() + 1, id);
                          });
-        QObject::connect(view, &QAbstractItemView::activated, view, [id, &syncing](const QModelIndex &index) {
-            if (!syncing && index.isValid())
-                post(ev::kItemSelected, {}, id);
-        });
+        // An editable list edits the cell the user activated.
+        const bool cells = dynamic_cast<PrzegladarkaEdytowalna *>(&widget) != nullptr;
+        QObject::connect(view, &QAbstractItemView::activated, view,
+                         [id, cells, &syncing](const QModelIndex &index) {
+                             if (syncing || !index.isValid())
+                                 return;
+                             EventParam cell;
+                             if (cells)
+                                 cell = std::vector<std::int64_t>{index.row() + 1, index.column() + 1};
+                             gui().post(ev::kItemSelected, {}, std::move(cell), id);
+                         });
         return view;
     }
     if (dynamic_cast<WdgTreeViewScalable *>(&widget)) {
@@ -1183,6 +1191,9 @@ void QtFrontEnd::place(Widget &widget)
         layoutToolbar(*widget.parent());
         return;
     }
+    if (auto *list = dynamic_cast<PrzegladarkaEdytowalna *>(widget.parent());
+        list && list->editor() == &widget && placeOverCell(*list, *p->widget))
+        return;
     int parentHeight = flipHeight(*widget.parent());
     QSize qtSize(size.width, size.height);
     if (size.width <= 0 || size.height <= 0) {
@@ -1217,6 +1228,25 @@ void QtFrontEnd::place(Widget &widget)
             page->resize(std::max(qtSize.width() - bar, panel->contentSize().width), height);
         }
     }
+}
+
+bool QtFrontEnd::placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor)
+{
+    auto *view = qobject_cast<QTableView *>(peer(list));
+    const Point cell = list.editedCell();
+    const QModelIndex index = view ? view->model()->index(cell.x - 1, cell.y - 1) : QModelIndex();
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    // The cell as the view draws it, in the view's own terms (past its
+    // headings and frame); the editor hides the cell's text under it.
+    QRect over = view->visualRect(index).translated(view->viewport()->geometry().topLeft());
+    if (auto *combo = qobject_cast<QComboBox *>(&editor))
+        over.setHeight(std::max(over.height(), combo->sizeHint().height()));
+    editor.setAutoFillBackground(true);
+    editor.setGeometry(over);
+    editor.raise();
+    return true;
 }
 
 void QtFrontEnd::placeWindow(Window &window, Peer &p)

@@ -39,7 +39,9 @@ class QTreeWidget;
 
 namespace zv {
 
+class PrzegladarkaEdytowalna;
 class Window;
+class PrzegladarkaEdytowalna;
 class WdgTreeViewScalable;
 
 class QtFrontEnd final : public FrontEnd {
@@ -103,6 +105,9 @@ private:
     void popUp(Widget &menu, QWidget *peer);
     void place(Widget &widget);
     void placeWindow(Window &window, Peer &peer);
+    // A cell editor of an editable list stands over the cell it edits, as
+    // the list's view draws it; false when the view has no such cell.
+    bool placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor);
     void takeTheScreen(Window &window, QWidget &frame);
     // What a modal window is centred over: its owner's frame, else the frame
     // it was opened from, else the main window's, else its screen (global

@@ -1,6 +1,7 @@
 #include "QtTestSupport.h"
 
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/PrzegladarkaEdytowalna.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,72 @@ std::shared_ptr<FormWindow> openForm()
     auto form = gui().open<FormWindow>();
     form->show();
     return form;
+}
+
+// An editable list over rows {tick, name}: the first column edits with a
+// check box, the second with a text field.
+struct CellGrid : PrzegladarkaEdytowalna {
+    CellGrid(Widget *parent) : PrzegladarkaEdytowalna(parent, Point{10, 10}, Size{360, 200})
+    {
+        for (const char *name : {"Alfa", "Beta", "Gamma"})
+            aArray->push_back(Value(Array{Value(true), Value(name)}));
+        addColumn([](const Value &row) { return row.asArray()[0]; }, 6, "Załącz");
+        addColumn([](const Value &row) { return row.asArray()[1]; }, 20, "Nazwa");
+    }
+    Field *edytuj(Point cell) override
+    {
+        if (cell.y == 1) {
+            auto *box = make<KomorkaZaznaczenia>(this, cell);
+            box->ustawZwrot(cell.x, 1);
+            return box;
+        }
+        auto *text = make<KomorkaTekstowa>(this, cell, 20);
+        text->ustawZwrot(cell.x, 2);
+        return text;
+    }
+};
+
+// Activating a cell of an editable list opens the cell's editor over
+// that cell, as the view draws it; the object's own place is over the cell
+// too, in its row's line and its column.
+TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
+{
+    struct Case {
+        int row;
+        int column;
+        const char *qtClass;
+    };
+    for (const Case &c : {Case{2, 1, "QCheckBox"}, Case{3, 2, "QLineEdit"}}) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        auto form = openForm();
+        auto *grid = make<CellGrid>(form->drawingArea());
+        grid->create();
+        settle();
+        auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+        ASSERT_NE(view, nullptr);
+        const QModelIndex index = view->model()->index(c.row - 1, c.column - 1);
+        const QRect cell = view->visualRect(index);
+        // What the view says on a double click or Enter on the cell.
+        view->setCurrentIndex(index);
+        emit view->activated(index);
+        settle();
+        ASSERT_NE(grid->editor(), nullptr);
+        EXPECT_EQ(grid->editedCell(), (Point{c.row, c.column}));
+        QWidget *editor = qt->peer(*grid->editor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_STREQ(editor->metaObject()->className(), c.qtClass);
+        EXPECT_EQ(editor->parentWidget(), view);
+        EXPECT_EQ(editor->geometry(), cell.translated(view->viewport()->geometry().topLeft()));
+        EXPECT_TRUE(editor->isVisible());
+        // The object's place: inside the list, in the cell's column and row.
+        const auto [pos, size] = grid->cellGeometry(c.row, c.column);
+        EXPECT_EQ(grid->editor()->currentPos(), pos);
+        EXPECT_EQ(grid->editor()->currentSize(), size);
+        EXPECT_EQ(pos.x > 0, c.column > 1);
+        EXPECT_GT(size.width, 0);
+        EXPECT_LT(pos.y + size.height, grid->currentSize().height);
+        form->destroy();
+    }
 }
 
 TEST_F(QtTest, EveryWidgetKindGetsItsPeerWhenTheWindowShows)
