@@ -615,6 +615,9 @@ private:
                    idOf(target));
     }
 
+    // The window's place is its lower-left corner, which its size moves:
+    // the new size reaches the window before the new place, so that a frame
+    // the user resized keeps its top-left corner where it is.
     void moved(QWidget &frame)
     {
         QVariant of = frame.property(kFrameProperty);
@@ -623,7 +626,12 @@ private:
         WidgetId id = of.toULongLong();
         Widget *window = gui().find(id);
         std::optional<Point> where = m_frontEnd.framePosition(&frame);
-        if (window && where && *where != window->currentPos())
+        if (!window || !where)
+            return;
+        std::optional<Size> size = m_frontEnd.frameContentSize(&frame);
+        if (size && *size != window->currentSize())
+            gui().post(ev::kResize, std::vector<std::int64_t>{size->width, size->height}, {}, id);
+        if (*where != window->currentPos())
             gui().post(ev::kMove, std::vector<std::int64_t>{where->x, where->y}, {}, id);
     }
 
@@ -1899,6 +1907,25 @@ bool QtFrontEnd::arrangeWindows(Window &main, WindowArrangement how)
         break;
     }
     return true;
+}
+
+std::optional<Size> QtFrontEnd::frameContentSize(QWidget *frame) const
+{
+    if (!frame || frame->isMinimized() || frame->isMaximized())
+        return std::nullopt;
+    QSize inner;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
+        if (!sub->mdiArea())
+            return std::nullopt;
+        inner = sub->size().shrunkBy(sub->contentsMargins());
+    } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
+        inner = QSize(main->width(), main->height() - (main->menuBar() ? main->menuBar()->height() : 0));
+    } else if (frame->isWindow()) {
+        inner = frame->size();
+    }
+    if (inner.width() <= 0 || inner.height() <= 0)
+        return std::nullopt;
+    return Size{inner.width(), inner.height()};
 }
 
 std::optional<Point> QtFrontEnd::framePosition(QWidget *frame) const

@@ -80,6 +80,9 @@ private:
     // Where the user put a window's frame, in the window's own terms;
     // nothing while the frame is minimised or not a window's.
     std::optional<Point> framePosition(QWidget *frame) const;
+    // The size of the window inside a frame the user resized, as the frame
+    // now holds it; nothing while the frame is minimised or maximised.
+    std::optional<Size> frameContentSize(QWidget *frame) const;
     struct Peer {
         QPointer<QWidget> widget;
         // What is placed and deleted: the widget, or the sub-window holding a window.

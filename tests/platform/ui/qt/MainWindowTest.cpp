@@ -377,6 +377,42 @@ TEST_F(QtMainWindowTest, WindowsMovedOrResizedByTheUserKeepTheirNewPlace)
     EXPECT_EQ(form->drawingAreaCurrentSize(), (Size{350, 230}));
 }
 
+// A window resized at its lower-right corner (or moved, then resized) keeps
+// its top-left corner where the user left it; only its lower-left corner,
+// the window's place, moves.
+TEST_F(QtMainWindowTest, AWindowResizedByTheUserKeepsItsTopLeftCorner)
+{
+    struct Case {
+        QPoint movedTo; // (-1, -1): not moved
+        QSize grownBy;
+    };
+    const Case cases[] = {{{-1, -1}, {60, 40}}, {{-1, -1}, {-30, -20}}, {{100, 30}, {50, 30}}};
+    auto w = shownMainWindow();
+    const int space = qt->windowArea(*w)->viewport()->height();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grownBy.width());
+        // Low enough in the area that the grown window still fits below it.
+        auto form = openHeld({10, 200});
+        QMdiSubWindow *sub = subWindowOf(*form);
+        ASSERT_NE(sub, nullptr);
+        if (c.movedTo.x() >= 0)
+            sub->move(c.movedTo);
+        const QPoint topLeft = sub->pos();
+        const QSize size = sub->size() + c.grownBy;
+        sub->resize(size);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+        EXPECT_EQ(sub->pos(), topLeft);
+        EXPECT_EQ(sub->size(), size);
+        EXPECT_EQ(form->currentPos(), (Point{topLeft.x(), space - topLeft.y() - size.height()}));
+        QWidget *peer = qt->peer(*form);
+        EXPECT_EQ(form->currentSize(), (Size{peer->width(), peer->height()}));
+        form->destroy();
+    }
+}
+
 TEST_F(QtMainWindowTest, KeysReachTheProgramFromTheMainWindowAndItsMenus)
 {
     auto w = shownMainWindow();
