@@ -1164,6 +1164,7 @@ void QtFrontEnd::updated(Widget &widget, Aspect aspect)
             }
             p->frame->activateWindow();
             bringToFront(*p->frame);
+            focusInside(*p);
         } else {
             p->widget->setFocus(Qt::OtherFocusReason);
         }
@@ -1590,6 +1591,35 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
     bringToFront(*peer.frame);
     // Placed again: the frame's size is known only once it is on screen.
     place(widget);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data()); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        focusInside(peer);
+    }
+}
+
+void QtFrontEnd::focusInside(Peer &peer)
+{
+    // A window of its own gets the focus from the desktop when it becomes
+    // active; a sub-window shares its frame's, which stays where it was
+    // (a button of the side panel, say) unless the sub-window takes it.
+    if (!qobject_cast<QMdiSubWindow *>(peer.frame.data()) || !peer.widget || !peer.widget->isVisible())
+        return;
+    QWidget *inner = peer.widget;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && inner->isAncestorOf(focused))
+        return;
+    // The widget that last had the focus in the window, else its first one.
+    QWidget *last = inner->focusWidget();
+    if (last && last != inner && inner->isAncestorOf(last) && last->isVisible() && last->isEnabled()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget *w = inner->nextInFocusChain(); w && w != inner; w = w->nextInFocusChain()) {
+        if (inner->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void QtFrontEnd::destroyed(Widget &widget)

@@ -124,6 +124,9 @@ private:
     void syncTabs(Widget &group);
     void syncTree(WdgTreeViewScalable &model, QTreeWidget &tree);
     void syncVisible(Widget &widget, Peer &peer);
+    // A sub-window shown or brought to the front takes the keyboard focus:
+    // the widget that had it last, else its first one.
+    void focusInside(Peer &peer);
     void forget(Widget &widget);
     Window *hostWindow() const;
     // The window a dialog belongs to: the open modal one, else the active

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -411,6 +412,42 @@ TEST_F(QtMainWindowTest, AWindowResizedByTheUserKeepsItsTopLeftCorner)
         EXPECT_EQ(form->currentSize(), (Size{peer->width(), peer->height()}));
         form->destroy();
     }
+}
+
+// A sub-window the user opens (from the side panel, say) or brings to the
+// front takes the keyboard focus, though its form sets none: its first
+// widget, or the one that had the focus when the user left it.
+TEST_F(QtMainWindowTest, AnOpenedOrChosenSubWindowTakesTheKeyboardFocus)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    QApplication::setActiveWindow(frame);
+    frame->setFocus();
+    auto withButtons = [&] {
+        auto form = openHeld({10, 200});
+        make<PrzyciskZIkona>(form->drawingArea(), Point{10, 40}, Size{100, 25}, "Dalej", 0)->create();
+        make<PrzyciskZIkona>(form->drawingArea(), Point{120, 40}, Size{100, 25}, "Anuluj", 0)->create();
+        form->show();
+        QApplication::processEvents();
+        STABLEEVENTS();
+        return form;
+    };
+    auto focusedIn = [&](Window &form) -> std::string {
+        QWidget *focused = QApplication::focusWidget();
+        auto *button = qobject_cast<QPushButton *>(focused);
+        return button && qt->peer(form)->isAncestorOf(button) ? button->text().toStdString() : "elsewhere";
+    };
+    auto first = withButtons();
+    EXPECT_EQ(focusedIn(*first), "Dalej") << "opened";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedIn(*first), "Anuluj") << "Tab walks the window's own widgets";
+    auto second = withButtons();
+    EXPECT_EQ(focusedIn(*second), "Dalej") << "opened over another";
+    // Chosen again (the window menu): where the user left it.
+    first->setFocus();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(focusedIn(*first), "Anuluj") << "chosen";
 }
 
 TEST_F(QtMainWindowTest, KeysReachTheProgramFromTheMainWindowAndItsMenus)
