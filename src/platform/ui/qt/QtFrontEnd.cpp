@@ -1578,6 +1578,9 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
         peer.frame->hide();
         return;
     }
+    auto &shown = static_cast<Window &>(widget);
+    if (!peer.frame->isVisible() && !peer.placedAt && shown.hosting == Window::Hosting::None)
+        keepDesignedSize(shown, peer);
     peer.widget->show();
     // The window that holds the others and has no place of its own opens
     // maximised: the window manager gives it the free screen, and the size
@@ -1595,6 +1598,23 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
         sub->mdiArea()->setActiveSubWindow(sub);
         focusInside(peer);
     }
+}
+
+void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
+{
+    // The form's widgets stand where it laid them out for this size: a
+    // smaller window would hide some of them, or let Tab reach fields out
+    // of sight.
+    const Size designed = window.currentSize();
+    const QSize least(std::max(designed.width, window.minSize.width),
+                      std::max(designed.height, window.minSize.height));
+    if (least.width() <= 0 || least.height() <= 0)
+        return;
+    peer.widget->setMinimumSize(least);
+    // A sub-window's frame adds its border and title (a tab adds none).
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data());
+        sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::SubWindowView)
+        sub->setMinimumSize(least.grownBy(sub->contentsMargins()));
 }
 
 void QtFrontEnd::focusInside(Peer &peer)

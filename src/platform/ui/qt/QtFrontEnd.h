@@ -127,6 +127,10 @@ private:
     // A sub-window shown or brought to the front takes the keyboard focus:
     // the widget that had it last, else its first one.
     void focusInside(Peer &peer);
+    // A window other than the one that holds the others cannot be made
+    // smaller than the size its form was laid out for (its size when it
+    // first shows, or its own minimum).
+    void keepDesignedSize(Window &window, Peer &peer);
     void forget(Widget &widget);
     Window *hostWindow() const;
     // The window a dialog belongs to: the open modal one, else the active

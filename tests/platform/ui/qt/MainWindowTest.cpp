@@ -387,7 +387,7 @@ TEST_F(QtMainWindowTest, AWindowResizedByTheUserKeepsItsTopLeftCorner)
         QPoint movedTo; // (-1, -1): not moved
         QSize grownBy;
     };
-    const Case cases[] = {{{-1, -1}, {60, 40}}, {{-1, -1}, {-30, -20}}, {{100, 30}, {50, 30}}};
+    const Case cases[] = {{{-1, -1}, {60, 40}}, {{-1, -1}, {40, 0}}, {{100, 30}, {50, 30}}};
     auto w = shownMainWindow();
     const int space = qt->windowArea(*w)->viewport()->height();
     for (const Case &c : cases) {
@@ -448,6 +448,31 @@ TEST_F(QtMainWindowTest, AnOpenedOrChosenSubWindowTakesTheKeyboardFocus)
     QApplication::processEvents();
     STABLEEVENTS();
     EXPECT_EQ(focusedIn(*first), "Anuluj") << "chosen";
+}
+
+// A window's form stands where it was laid out: the user cannot make the
+// window smaller than that (nothing would be hidden), only larger.
+TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)
+{
+    struct Case {
+        QSize change;
+        QSize expected; // the window's size afterwards
+    };
+    const Case cases[] = {
+        {{-120, -80}, {300, 200}}, {{-50, 0}, {300, 200}}, {{0, -10}, {300, 200}}, {{40, 20}, {340, 220}}};
+    auto w = shownMainWindow();
+    for (const Case &c : cases) {
+        auto form = openHeld({10, 200});
+        QMdiSubWindow *sub = subWindowOf(*form);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_EQ(form->currentSize(), (Size{300, 200}));
+        sub->resize(sub->size() + c.change);
+        QApplication::processEvents();
+        STABLEEVENTS();
+        EXPECT_EQ(qt->peer(*form)->size(), c.expected) << c.change.width() << "," << c.change.height();
+        EXPECT_EQ(form->currentSize(), (Size{c.expected.width(), c.expected.height()}));
+        form->destroy();
+    }
 }
 
 TEST_F(QtMainWindowTest, KeysReachTheProgramFromTheMainWindowAndItsMenus)
