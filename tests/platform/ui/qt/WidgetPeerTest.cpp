@@ -1,9 +1,11 @@
 #include "QtTestSupport.h"
 
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzegladarkaEdytowalna.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -25,15 +27,17 @@ std::shared_ptr<FormWindow> openForm()
     return form;
 }
 
-// An editable list over rows {tick, name}: the first column edits with a
-// check box, the second with a text field.
+// An editable list over rows {tick, name, choice}: the first column edits
+// with a check box, the second with a text field, the third with a
+// drop-down list.
 struct CellGrid : PrzegladarkaEdytowalna {
     CellGrid(Widget *parent) : PrzegladarkaEdytowalna(parent, Point{10, 10}, Size{360, 200})
     {
         for (const char *name : {"Alfa", "Beta", "Gamma"})
-            aArray->push_back(Value(Array{Value(true), Value(name)}));
+            aArray->push_back(Value(Array{Value(true), Value(name), Value("tak")}));
         addColumn([](const Value &row) { return row.asArray()[0]; }, 6, "Załącz");
         addColumn([](const Value &row) { return row.asArray()[1]; }, 20, "Nazwa");
+        addColumn([](const Value &row) { return row.asArray()[2]; }, 8, "Wybór");
     }
     Field *edytuj(Point cell) override
     {
@@ -41,6 +45,12 @@ struct CellGrid : PrzegladarkaEdytowalna {
             auto *box = make<KomorkaZaznaczenia>(this, cell);
             box->ustawZwrot(cell.x, 1);
             return box;
+        }
+        if (cell.y == 3) {
+            auto *choice = make<PoleZwijane>(this, Point{}, Size{});
+            choice->addItem("tak");
+            choice->addItem("nie");
+            return choice;
         }
         auto *text = make<KomorkaTekstowa>(this, cell, 20);
         text->ustawZwrot(cell.x, 2);
@@ -58,7 +68,7 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
         int column;
         const char *qtClass;
     };
-    for (const Case &c : {Case{2, 1, "QCheckBox"}, Case{3, 2, "QLineEdit"}}) {
+    for (const Case &c : {Case{2, 1, "QCheckBox"}, Case{3, 2, "QLineEdit"}, Case{1, 3, "QComboBox"}}) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         auto form = openForm();
         auto *grid = make<CellGrid>(form->drawingArea());
@@ -78,7 +88,11 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
         ASSERT_NE(editor, nullptr);
         EXPECT_STREQ(editor->metaObject()->className(), c.qtClass);
         EXPECT_EQ(editor->parentWidget(), view);
-        EXPECT_EQ(editor->geometry(), cell.translated(view->viewport()->geometry().topLeft()));
+        // Over the cell; a drop-down keeps at least its own height.
+        QRect over = cell.translated(view->viewport()->geometry().topLeft());
+        if (qobject_cast<QComboBox *>(editor))
+            over.setHeight(std::max(over.height(), editor->sizeHint().height()));
+        EXPECT_EQ(editor->geometry(), over);
         EXPECT_TRUE(editor->isVisible());
         // The object's place: inside the list, in the cell's column and row.
         const auto [pos, size] = grid->cellGeometry(c.row, c.column);
