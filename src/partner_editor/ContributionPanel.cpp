@@ -57,6 +57,7 @@ void EdycjaWspolnikow::buildContributionPanel(Widget *page, int, int leftY, int 
 
 void EdycjaWspolnikow::loadContributionPanel(const Table *rec)
 {
+    m_loadedContributions.clear();
     auto year = std::make_shared<ZUSWSPOLNIKA>();
     year->nRok = m_form.year;
     if (rec) {
@@ -85,6 +86,7 @@ void EdycjaWspolnikow::computeLoadedTable()
         return;
     oPrzegladarkaZUS->aArray = oPrzegladarkaZUS->oZUS->oblicz(oPrzegladarkaZUS->oZUS->toArray());
     oPrzegladarkaZUS->refreshAll();
+    m_loadedContributions = text::trim(contributionXml());
 }
 
 std::string EdycjaWspolnikow::contributionXml() const
@@ -102,7 +104,12 @@ std::string EdycjaWspolnikow::contributionXml() const
 
 bool EdycjaWspolnikow::contributionPanelChanged(const Table &rec) const
 {
-    if (text::trim(contributionXml()) != text::trim(columnText(rec, "ZUS_WSP")))
+    // A table stored before it was computed (or by older rules) is shown
+    // recomputed at load; it has changed only when it differs from that
+    // table as well as from the stored one.
+    const std::string shown = text::trim(contributionXml());
+    if (shown != text::trim(columnText(rec, "ZUS_WSP")) &&
+        (m_loadedContributions.empty() || shown != m_loadedContributions))
         return true;
     return text::trim(okresyZwolnieniaDoXML(okresyZwolnienia())) != text::trim(columnText(rec, "OKR_ZWOL"));
 }

@@ -179,6 +179,9 @@ private:
 
     CompanyForm m_form;
     bool m_counted = false;
+    // The contribution table as it was shown once an existing record was
+    // loaded, in its stored text form; "" for a new record.
+    std::string m_loadedContributions;
     PrzyciskZIkona *m_revenueButton = nullptr; // the previous-year revenue button, when built
     PoleUdzialuWspolnika *m_udzialy = nullptr;
 };

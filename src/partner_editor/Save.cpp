@@ -101,6 +101,10 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         saveIncomeTaxMonths(*rec);
         saveZusTab(*rec);
         saveIncomeTaxSettings(*rec);
+        // The table is stored as the editor computes it from what is saved,
+        // which is what it shows when the record is opened again: a new
+        // owner's table is otherwise computed only once its tab comes forward.
+        obliczZUSWspolnika();
         put(*rec, "ZUS_WSP", Value(contributionXml()));
         put(*rec, "OKR_ZWOL", Value(okresyZwolnieniaDoXML(okresyZwolnienia())));
         saveZusHolidayColumns(*rec);

@@ -172,6 +172,90 @@ TEST(OwnerContributionsE2E, TheHealthContributionFollowsTheYearsPublishedBase)
     }
 }
 
+// The values of attribute `name` in the order they stand in an XML text.
+std::vector<std::string> atrybuty(const std::string &xml, const std::string &name)
+{
+    std::vector<std::string> out;
+    const std::string key = " " + name + "=\"";
+    for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+        const std::size_t from = at + key.size();
+        out.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    return out;
+}
+
+// A new owner saved without bringing "ZUS i ubezpieczenie zdrowotne" forward
+// stores the contribution table the editor shows when it opens again, so
+// the editor then cancelled asks nothing, before and after the tab is seen.
+// Up to 2021 each month carries the year's fixed health base; in 2026 the
+// health contribution is left as entered (none) until its automatic
+// computation is ticked. A table stored without its health contributions
+// (as saved before) is shown computed, asks nothing either and stays stored
+// as it was.
+TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
+{
+    struct Case {
+        const char *today; // the first start's date, so the company's first year
+        int year;
+        bool uncomputed; // the health columns zeroed in the stored table before the second run
+        const char *base, *contribution; // shown
+        const char *storedBase, *storedContribution;
+    } const cases[] = {
+        {"2021-03-15", 2021, false, "4242.38", "381.81", "4242.38", "381.81"},
+        {"2026-03-20", 2026, false, "0.00", "0.00", "0.00", "0.00"},
+        {"2021-03-15", 2021, true, "4242.38", "381.81", "0.00", "0.00"},
+    };
+    const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.today) + (c.uncomputed ? " uncomputed" : ""));
+        ProgramFolder prog(std::string("owner-table-") + c.today + (c.uncomputed ? "-u" : ""));
+        RunResult created = prog.run({}, script::newCompany(), c.today);
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        RunResult saved = prog.run({}, kStarted + kNewOwner + kEnd, c.today);
+        ASSERT_EQ(saved.exitCode, 0) << saved.transcriptText();
+        Value stored;
+        std::string blad;
+        if (c.uncomputed) {
+            ASSERT_TRUE(czytajPole(prog.dataRoot(), "WSPOLNIK", c.year, "ZUS_WSP", stored, blad)) << blad;
+            std::string xml = stored.asText();
+            for (const std::string name : {"podstawaZdrowotna", "zdrowotna", "zdrowotnaOdliczana"}) {
+                const std::string key = " " + name + "=\"";
+                for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+                    const std::size_t from = at + key.size();
+                    xml.replace(from, xml.find('"', from) - from, "0.00");
+                }
+            }
+            ASSERT_TRUE(zmienPole(prog.dataRoot(), "WSPOLNIK", c.year, "ZUS_WSP", Value(xml), blad)) << blad;
+        }
+
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + kMain + edytor + "press \"Anuluj\"\n" + kMain + edytor +
+                         "tab \"ZUS i ubezpieczenie zdrowotne\"\nshow list\npress \"Anuluj\"\n" + kEnd,
+                     c.today);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        for (const std::string &line : r.transcript)
+            EXPECT_EQ(line.find("Wprowadzone zmiany nie zostały zapisane"), std::string::npos) << line;
+        std::vector<std::string> bases, contributions;
+        for (const std::string &line : r.transcript) {
+            if (line.rfind("WIERSZ ", 0) != 0)
+                continue;
+            const std::size_t last = line.rfind(" | ");
+            const std::size_t before = line.rfind(" | ", last - 1);
+            ASSERT_NE(before, std::string::npos) << line;
+            bases.push_back(line.substr(before + 3, last - before - 3));
+            contributions.push_back(line.substr(last + 3));
+        }
+        EXPECT_EQ(bases, std::vector<std::string>(12, c.base)) << r.transcriptText();
+        EXPECT_EQ(contributions, std::vector<std::string>(12, c.contribution)) << r.transcriptText();
+
+        ASSERT_TRUE(czytajPole(prog.dataRoot(), "WSPOLNIK", c.year, "ZUS_WSP", stored, blad)) << blad;
+        const std::string xml = stored.isText() ? stored.asText() : std::string();
+        EXPECT_EQ(atrybuty(xml, "podstawaZdrowotna"), std::vector<std::string>(12, c.storedBase)) << xml;
+        EXPECT_EQ(atrybuty(xml, "zdrowotna"), std::vector<std::string>(12, c.storedContribution)) << xml;
+    }
+}
+
 // The owner's income-tax settlement as the user leaves it: a new owner saved
 // without touching "Rozliczenie podatku dochodowego" stores the year's first
 // option, so the editor opened again and cancelled asks nothing and the

@@ -258,6 +258,83 @@ TEST_F(SaveTest, NewOwnerIsAppendedWithThePresets)
     EXPECT_VALUE(stored("WSPOLNIK", 1, "WAKACJEZUS"), Value(""));
 }
 
+// A new owner saved with the contribution tab left in the background stores
+// the table the editor computes and shows when the owner is opened again:
+// up to 2021 every month carries the year's fixed health base; later the
+// health contribution is left as entered unless its automatic computation is
+// ticked. Opened again, the owner has no changes.
+TEST_F(SaveTest, NewOwnersContributionTableIsStoredAsItIsShown)
+{
+    struct Case {
+        int year;
+        const char *healthBase, *health;
+    } const cases[] = {{2020, "4026.00", "362.34"}, {2021, "4242.38", "381.81"}, {2024, "0.00", "0.00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        company({.year = c.year, .pkpir = true, .partners = 0, .persons = 0});
+        ASSERT_TRUE(open(0, "Nowe dane właściciela"));
+        setFieldValue(field(slot::kSurname), Value("Kowalski"));
+        setFieldValue(field(slot::kFirstName), Value("Jan"));
+        setFieldValue(field(slot::kPesel), Value("80010112345"));
+        editor->zatwierdz();
+        ASSERT_TRUE(editor->isDestroyed()) << ::testing::PrintToString(ui->texts());
+
+        const std::string xml = stored("WSPOLNIK", 1, "ZUS_WSP").asText();
+        ZUSWSPOLNIKA saved;
+        ASSERT_TRUE(saved.fromXML(xml));
+        const ArrayRef months = saved.toArray();
+        for (const Value &month : *months) {
+            const Array &row = month.asArray();
+            EXPECT_EQ(row[kolumnaZUS::kPodstawaZdrowotna - 1].asNumber().toString(2), c.healthBase);
+            EXPECT_EQ(row[kolumnaZUS::kZdrowotna - 1].asNumber().toString(2), c.health);
+        }
+
+        setCompanyObject({.year = c.year, .pkpir = true, .partners = 1, .persons = 1});
+        ASSERT_TRUE(open(1));
+        ZUSWSPOLNIKA shown;
+        shown.nRok = c.year;
+        shown.fromArray(editor->oPrzegladarkaZUS->getArray());
+        EXPECT_EQ(text::trim(shown.toXML()), text::trim(xml));
+        EXPECT_FALSE(editor->SaZmiany());
+        editor->destroy();
+    }
+}
+
+// An owner whose table was stored without being computed (zero health
+// contributions in 2021) is shown the computed table; cancelling finds no
+// change and leaves the stored table as it was, while a base the user enters
+// is a change.
+TEST_F(SaveTest, ATableStoredUncomputedOpensUnchanged)
+{
+    company({.year = 2021, .pkpir = true, .partners = 0, .persons = 0});
+    ASSERT_TRUE(open(0, "Nowe dane właściciela"));
+    setFieldValue(field(slot::kSurname), Value("Kowalski"));
+    setFieldValue(field(slot::kFirstName), Value("Jan"));
+    setFieldValue(field(slot::kPesel), Value("80010112345"));
+    editor->zatwierdz();
+    ASSERT_TRUE(editor->isDestroyed()) << ::testing::PrintToString(ui->texts());
+    ZUSWSPOLNIKA uncomputed;
+    uncomputed.nRok = 2021;
+    const std::string xml = uncomputed.toXML();
+    {
+        auto table = openTable("WSPOLNIK", 2021);
+        ASSERT_TRUE(table->goTo(1));
+        ASSERT_TRUE(table->lockRecord());
+        ASSERT_TRUE(table->set("ZUS_WSP", Value(xml)));
+        ASSERT_TRUE(table->close());
+    }
+
+    setCompanyObject({.year = 2021, .pkpir = true, .partners = 1, .persons = 1});
+    ASSERT_TRUE(open(1));
+    const Array &january = (*editor->oPrzegladarkaZUS->getArray())[0].asArray();
+    EXPECT_EQ(january[kolumnaZUS::kZdrowotna - 1].asNumber().toString(2), "381.81");
+    EXPECT_FALSE(editor->SaZmiany());
+    editor->WprowadzZUS(1, "S", true, true);
+    EXPECT_TRUE(editor->SaZmiany());
+    editor->destroy();
+    EXPECT_EQ(stored("WSPOLNIK", 1, "ZUS_WSP").asText(), xml);
+}
+
 TEST_F(SaveTest, StartDateAndSuspensionGoToTheCompany)
 {
     company({.year = 2024, .pkpir = true});
