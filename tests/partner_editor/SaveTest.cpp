@@ -15,7 +15,17 @@
 namespace zv::test {
 namespace {
 
-using SaveTest = PartnerEditorTest;
+class SaveTest : public PartnerEditorTest {
+protected:
+    // The new owner's editor, open, filled with what it needs and accepted.
+    void saveNewOwnerJanKowalski()
+    {
+        setFieldValue(field(slot::kSurname), Value("Kowalski"));
+        setFieldValue(field(slot::kFirstName), Value("Jan"));
+        setFieldValue(field(slot::kPesel), Value("80010112345"));
+        editor->zatwierdz();
+    }
+};
 
 Value money(long long units)
 {
@@ -234,10 +244,7 @@ TEST_F(SaveTest, NewOwnerIsAppendedWithThePresets)
     EXPECT_VALUE(fieldValue(field(slot::kTaxOffice)), Value("US Kraków"));
     EXPECT_VALUE(fieldValue(field(slot::kNip)), Value("1234563218"));
     EXPECT_VALUE(fieldValue(field(slot::kTitleCode)), Value("051000"));
-    setFieldValue(field(slot::kSurname), Value("Kowalski"));
-    setFieldValue(field(slot::kFirstName), Value("Jan"));
-    setFieldValue(field(slot::kPesel), Value("80010112345"));
-    editor->zatwierdz();
+    saveNewOwnerJanKowalski();
     EXPECT_TRUE(editor->isDestroyed()) << ::testing::PrintToString(ui->texts());
     ASSERT_EQ(partnerCount(), 1);
     const std::pair<const char *, Value> expected[] = {
@@ -273,10 +280,7 @@ TEST_F(SaveTest, NewOwnersContributionTableIsStoredAsItIsShown)
         SCOPED_TRACE(c.year);
         company({.year = c.year, .pkpir = true, .partners = 0, .persons = 0});
         ASSERT_TRUE(open(0, "Nowe dane właściciela"));
-        setFieldValue(field(slot::kSurname), Value("Kowalski"));
-        setFieldValue(field(slot::kFirstName), Value("Jan"));
-        setFieldValue(field(slot::kPesel), Value("80010112345"));
-        editor->zatwierdz();
+        saveNewOwnerJanKowalski();
         ASSERT_TRUE(editor->isDestroyed()) << ::testing::PrintToString(ui->texts());
 
         const std::string xml = stored("WSPOLNIK", 1, "ZUS_WSP").asText();
@@ -308,10 +312,7 @@ TEST_F(SaveTest, ATableStoredUncomputedOpensUnchanged)
 {
     company({.year = 2021, .pkpir = true, .partners = 0, .persons = 0});
     ASSERT_TRUE(open(0, "Nowe dane właściciela"));
-    setFieldValue(field(slot::kSurname), Value("Kowalski"));
-    setFieldValue(field(slot::kFirstName), Value("Jan"));
-    setFieldValue(field(slot::kPesel), Value("80010112345"));
-    editor->zatwierdz();
+    saveNewOwnerJanKowalski();
     ASSERT_TRUE(editor->isDestroyed()) << ::testing::PrintToString(ui->texts());
     ZUSWSPOLNIKA uncomputed;
     uncomputed.nRok = 2021;
