@@ -199,13 +199,19 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
 // small archive, is refused before anything is unpacked.
 TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
 {
-    const std::vector<std::pair<std::string, std::function<void(const fs::path &)>>> cases = {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path &)> make;
+        std::string reason; // the refusal, in Polish, inside the failure message
+    };
+    const std::vector<Case> cases = {
         {"duplicate",
          [](const fs::path &archive) {
              fs::copy_file(fs::path(ZV_SOURCE_DIR) /
                                "tests/platform/services/fuzz/archive-corpus/duplicate.zip",
                            archive);
-         }},
+         },
+         "\" występuje dwukrotnie (bez względu na wielkość liter)"},
         {"bomb",
          [](const fs::path &archive) {
              // 160 MB of zeros pack to well over 200 times less.
@@ -215,9 +221,11 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
              fs::resize_file(zeros, 160u << 20);
              ASSERT_GT(ZIP(archive.string(), zeros.parent_path().string() + "/*.*"), 0);
              fs::remove_all(zeros.parent_path());
-         }},
+         },
+         ": odrzucono: archiwum o rozmiarze 1 MB dałoby po rozpakowaniu 160 MB, a prawdziwe dane nigdy nie "
+         "kompresują się tak silnie"},
     };
-    for (const auto &[name, make] : cases) {
+    for (const auto &[name, make, reason] : cases) {
         ProgramFolder prog("hostile-" + name);
         ASSERT_NO_FATAL_FAILURE(make(prog.path() / "Kopia.zip"));
         RunResult r = prog.run({}, "window \"Pierwszy start\"\n"
@@ -234,8 +242,10 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
         bool refused = false;
         for (const std::string &line : r.transcript)
             refused =
-                refused || (line.starts_with("NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa ") &&
-                            line.ends_with("Dane nie zostały zmienione."));
+                refused ||
+                (line.starts_with("NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa ") &&
+                 line.ends_with("Dane nie zostały zmienione.") &&
+                 line.find(": odrzucono: ") != std::string::npos && line.find(reason) != std::string::npos);
         EXPECT_TRUE(refused) << name << "\n" << r.transcriptText();
         // Nothing of it was unpacked, beside the data root or into it.
         EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << name;

@@ -6,13 +6,13 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/services/ArchiveInternal.h"
+#include "platform/services/ZipErrorText.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <set>
@@ -22,6 +22,12 @@ namespace fs = std::filesystem;
 namespace zv {
 
 namespace {
+
+// A failed file-system call in words, in place of the library's English.
+std::string systemError(const std::error_code &ec)
+{
+    return archive::systemErrorText(ec.value());
+}
 
 char asciiLower(char c)
 {
@@ -116,14 +122,14 @@ Result<std::vector<Item>> listItems(const fs::path &folder, const std::string &p
 {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return Status::notFound(folder.string() + ": no such folder");
+        return Status::notFound(folder.string() + ": nie ma takiego folderu");
     std::vector<Item> items;
     fs::recursive_directory_iterator it(folder, ec), end;
     if (ec)
-        return Status::ioError(folder.string() + ": " + ec.message());
+        return Status::ioError(folder.string() + ": " + systemError(ec));
     for (; it != end; it.increment(ec)) {
         if (ec)
-            return Status::ioError(folder.string() + ": " + ec.message());
+            return Status::ioError(folder.string() + ": " + systemError(ec));
         const fs::directory_entry &entry = *it;
         const std::string name = entry.path().lexically_relative(folder).generic_string();
         if (entry.is_symlink(ec) && entry.is_directory(ec)) {
@@ -153,7 +159,7 @@ Result<std::vector<Item>> listItems(const fs::path &folder, const std::string &p
         item.path = entry.path();
         item.size = entry.file_size(ec);
         if (ec)
-            return Status::ioError(entry.path().string() + ": " + ec.message());
+            return Status::ioError(entry.path().string() + ": " + systemError(ec));
         item.mtime = toTimeT(entry.last_write_time(ec));
         items.push_back(std::move(item));
     }
@@ -164,7 +170,7 @@ Result<std::vector<Item>> listItems(const fs::path &folder, const std::string &p
 Result<fs::path> Target::resolve(const std::string &name)
 {
     if (!isSafeEntryName(name))
-        return Status::invalidArgument("unsafe entry name \"" + name + "\"");
+        return Status::invalidArgument("niebezpieczna nazwa wpisu \"" + name + "\"");
     fs::path result = m_folder;
     for (const std::string &part : entryParts(name)) {
         result /= part;
@@ -172,7 +178,8 @@ Result<fs::path> Target::resolve(const std::string &name)
         // A link already in the target (planted, or from an earlier unpack)
         // must not carry a later entry out of it.
         if (fs::is_symlink(fs::symlink_status(result, ec)))
-            return Status::invalidArgument("entry \"" + name + "\" passes through a link in the target");
+            return Status::invalidArgument("wpis \"" + name +
+                                           "\" prowadzi przez dowiązanie w folderze docelowym");
     }
     return result;
 }
@@ -182,7 +189,8 @@ Status Target::prepare()
     std::error_code ec;
     fs::create_directories(m_folder, ec);
     if (ec || !fs::is_directory(m_folder))
-        return Status::ioError(m_folder.string() + ": cannot create the folder: " + ec.message());
+        return Status::ioError(m_folder.string() + ": nie można utworzyć folderu: " +
+                               (ec ? systemError(ec) : std::string("w tym miejscu jest plik")));
     return Status::ok();
 }
 
@@ -194,7 +202,7 @@ Status Target::makeFolder(const std::string &name)
     std::error_code ec;
     fs::create_directories(*path, ec);
     if (ec)
-        return Status::ioError(path->string() + ": " + ec.message());
+        return Status::ioError(path->string() + ": " + systemError(ec));
     return Status::ok();
 }
 
@@ -209,7 +217,7 @@ Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec)
-        return Status::ioError(path.parent_path().string() + ": " + ec.message());
+        return Status::ioError(path.parent_path().string() + ": " + systemError(ec));
     if (!m_overwrite && fs::exists(fs::symlink_status(path, ec)))
         return Status::ok();
     const fs::path part = path.parent_path() / ("." + path.filename().string() + ".zvpart");
@@ -232,7 +240,7 @@ Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64
         if (n == 0)
             break;
         if (offset + static_cast<std::uint64_t>(n) > declaredSize)
-            return discard(Status::corruption(name + ": holds more data than the archive declares"));
+            return discard(Status::corruption(name + ": zawiera więcej danych, niż podaje archiwum"));
         if (Status s = out.writeAt(offset, buffer.data(), static_cast<std::size_t>(n)); !s.isOk())
             return discard(s);
         offset += static_cast<std::uint64_t>(n);
@@ -286,27 +294,28 @@ Status checkBeforeUnpacking(const fs::path &archive, const std::vector<EntryInfo
             continue;
         }
         if (!files.insert(key).second)
-            return Status::invalidArgument(archive.string() + ": refused: the entry \"" + entry.name +
-                                           "\" is there twice (letter case aside)");
+            return Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + entry.name +
+                                           "\" występuje dwukrotnie (bez względu na wielkość liter)");
         // Declared sizes are the archive's word: they must not wrap around.
         total = entry.size > UINT64_MAX - total ? UINT64_MAX : total + entry.size;
     }
     for (const std::string &folder : folders) {
         if (files.count(folder))
-            return Status::invalidArgument(archive.string() + ": refused: \"" + folder +
-                                           "\" is both a file and a folder");
+            return Status::invalidArgument(archive.string() + ": odrzucono: \"" + folder +
+                                           "\" jest jednocześnie plikiem i folderem");
     }
     // The archive is judged on its own first, then against the disk.
     std::error_code ec;
     const std::uint64_t packed = std::max<std::uint64_t>(1, fs::file_size(archive, ec));
     if (total > kRatioFloor && total / packed > kMaxUnpackRatio)
-        return Status::invalidArgument(archive.string() + ": refused: " + megabytes(packed) +
-                                       " would unpack to " + megabytes(total) +
-                                       ", more than real data ever compress");
+        return Status::invalidArgument(archive.string() + ": odrzucono: archiwum o rozmiarze " +
+                                       megabytes(packed) + " dałoby po rozpakowaniu " + megabytes(total) +
+                                       ", a prawdziwe dane nigdy nie kompresują się tak silnie");
     Result<std::uint64_t> free = os::freeSpace(target.string());
     if (free && total > *free / static_cast<std::uint64_t>(copies))
-        return Status::ioError(archive.string() + ": refused: unpacked it needs " + megabytes(total) +
-                               (copies > 1 ? " twice" : "") + ", the disk has " + megabytes(*free) + " free");
+        return Status::ioError(
+            archive.string() + ": odrzucono: za mało miejsca na dysku: po rozpakowaniu potrzeba " +
+            (copies > 1 ? "dwa razy po " : "") + megabytes(total) + ", wolne " + megabytes(*free));
     return Status::ok();
 }
 
@@ -315,7 +324,7 @@ ArchiveResult unpackInto(const fs::path &archivePath, const fs::path &folder, co
 {
     std::error_code ec;
     if (!fs::is_regular_file(archivePath, ec))
-        return {0, Status::notFound(archivePath.string() + ": no such archive")};
+        return {0, Status::notFound(archivePath.string() + ": nie ma takiego archiwum")};
     Target target(folder, overwrite);
     if (Status s = target.prepare(); !s.isOk())
         return {0, s};
@@ -362,8 +371,9 @@ ArchiveResult checkArchive(const fs::path &archivePath, const std::string &passw
                                ? archive::verifyZip(archivePath, password, threads)
                                : archive::verifySevenZip(archivePath, password);
     if (result.isComplete() && expectedFiles >= 0 && result.files != expectedFiles)
-        result.status = Status::corruption(archivePath.string() + ": holds " + std::to_string(result.files) +
-                                           " files, " + std::to_string(expectedFiles) + " expected");
+        result.status =
+            Status::corruption(archivePath.string() + ": liczba plików " + std::to_string(result.files) +
+                               ", oczekiwano " + std::to_string(expectedFiles));
     return result;
 }
 
@@ -448,7 +458,7 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
                       static_cast<int>(std::count_if(items.begin(), items.end(),
                                                      [](const archive::Item &i) { return !i.isFolder; }));
     if (files == static_cast<int>(options.extraFiles.size()))
-        return {0, Status::notFound(mask + ": no files to pack")};
+        return {0, Status::notFound(mask + ": brak plików do spakowania")};
 
     // What a packing that died left beside the archive goes first.
     removeUnfinishedArchives(archive.parent_path().string());
@@ -459,7 +469,8 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
     const os::WriteFault fault = os::injectedWriteFault(part.string());
     ArchiveResult packed;
     if (fault == os::WriteFault::IoError || fault == os::WriteFault::DiskFull) {
-        packed = {0, Status::ioError(part.string() + ": write: " + std::strerror(os::errnoOf(fault)))};
+        packed = {0, Status::ioError(part.string() +
+                                     ": błąd zapisu: " + archive::systemErrorText(os::errnoOf(fault)))};
     } else {
         packed = archiveFormatOf(archive) == ArchiveFormat::Zip ? archive::packZip(part, items, options)
                                                                 : archive::packSevenZip(part, items, options);
@@ -475,8 +486,8 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
         ArchiveResult proof = checkArchive(part, options.password, files, options.threads);
         Status durable = synced.get();
         if (!proof.isComplete())
-            packed = {0, Status::corruption(archive.string() +
-                                            ": the new archive failed its check: " + proof.status.message())};
+            packed = {0, Status::corruption(archive.string() + ": nowe archiwum nie przeszło sprawdzenia: " +
+                                            proof.status.message())};
         else if (!durable.isOk())
             packed = {0, durable};
     }

@@ -145,7 +145,7 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
     std::string whyNot;
     zip_t *raw = output.create(whyNot);
     if (!raw)
-        return {0, Status::ioError(archive.string() + ": cannot create: " + whyNot)};
+        return {0, Status::ioError(archive.string() + ": nie można utworzyć archiwum: " + whyNot)};
     ZipHandle za(raw);
     int files = 0;
     std::vector<Item> all = items;
@@ -156,7 +156,7 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
         std::error_code ec;
         extra.size = fs::file_size(path, ec);
         if (ec)
-            return {0, Status::ioError(path.string() + ": " + ec.message())};
+            return {0, Status::ioError(path.string() + ": " + systemErrorText(ec.value()))};
         extra.mtime = std::time(nullptr);
         all.push_back(std::move(extra));
     }
@@ -185,8 +185,8 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
                     return {0, Status::notSupported(archive.string() + ": " + zipErrorText(za.get()))};
                 if (!options.password.empty() &&
                     zip_file_set_encryption(za.get(), at, ZIP_EM_AES_256, options.password.c_str()) != 0)
-                    return {0,
-                            Status::notSupported(archive.string() + ": AES-256: " + zipErrorText(za.get()))};
+                    return {0, Status::notSupported(archive.string() +
+                                                    ": szyfrowanie AES-256: " + zipErrorText(za.get()))};
                 ++files;
             }
             entries.push_back(std::move(entry));
@@ -223,11 +223,11 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string name = zipEntryName(za, static_cast<zip_uint64_t>(i));
         if (!isSafeEntryName(name))
-            return {0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name +
-                                               "\" would land outside the target folder")};
+            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + name +
+                                               "\" trafiłby poza folder docelowy")};
         if (isLink(za, static_cast<zip_uint64_t>(i)))
-            return {
-                0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name + "\" is a link")};
+            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + name +
+                                               "\" jest dowiązaniem")};
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))

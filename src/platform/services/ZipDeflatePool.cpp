@@ -2,8 +2,10 @@
 
 #include "platform/os/File.h"
 #include "platform/os/LargeBuffer.h"
+#include "platform/services/ZipErrorText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -118,17 +120,17 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const std::size_t inSize = static_cast<std::size_t>(dictionary + chunk.length);
     unsigned char *in = scratch.in.reserve(inSize);
     if (!in) {
-        chunk.error = file.path.string() + ": out of memory";
+        chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
         return;
     }
     Result<os::File> opened = os::File::open(file.path.string(), os::OpenMode::Read);
     if (!opened) {
-        chunk.error = file.path.string() + ": cannot open: " + opened.status().message();
+        chunk.error = file.path.string() + ": nie można otworzyć pliku: " + opened.status().message();
         return;
     }
     Result<std::size_t> got = opened->readAt(chunk.offset - dictionary, in, inSize);
     if (!got || *got != inSize) {
-        chunk.error = file.path.string() + ": shorter than when it was listed, or unreadable";
+        chunk.error = file.path.string() + ": plik jest krótszy niż przy wyszukiwaniu albo nieczytelny";
         return;
     }
     const unsigned char *data = in + dictionary;
@@ -141,18 +143,18 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     if (chunk.offset == 0 && chunk.last) {
         // The whole file in one piece.
         if (!scratch.whole && !(scratch.whole = libdeflate_alloc_compressor(m_level))) {
-            chunk.error = "deflate: out of memory";
+            chunk.error = file.path.string() + ": kompresja: " + archive::systemErrorText(ENOMEM);
             return;
         }
         const std::size_t bound = libdeflate_deflate_compress_bound(scratch.whole, chunk.length);
         unsigned char *out = scratch.out.reserve(bound);
         if (!out) {
-            chunk.error = file.path.string() + ": out of memory";
+            chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
             return;
         }
         const std::size_t n = libdeflate_deflate_compress(scratch.whole, data, chunk.length, out, bound);
         if (n == 0) {
-            chunk.error = "deflate failed";
+            chunk.error = file.path.string() + ": błąd kompresji danych";
             return;
         }
         setOutput(chunk, out, n);
@@ -162,7 +164,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     z_stream &z = scratch.chunked;
     if (!scratch.chunkedReady) {
         if (deflateInit2(&z, std::min(9, m_level + 1), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            chunk.error = "deflate: out of memory";
+            chunk.error = file.path.string() + ": kompresja: " + archive::systemErrorText(ENOMEM);
             return;
         }
         scratch.chunkedReady = true;
@@ -175,7 +177,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const std::size_t bound = deflateBound(&z, static_cast<uLong>(chunk.length)) + 64;
     unsigned char *out = scratch.out.reserve(bound);
     if (!out) {
-        chunk.error = file.path.string() + ": out of memory";
+        chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
         return;
     }
     z.next_in = const_cast<unsigned char *>(data);
@@ -185,7 +187,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const int rc = deflate(&z, chunk.last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool complete = chunk.last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
     if (!complete) {
-        chunk.error = "deflate failed";
+        chunk.error = file.path.string() + ": błąd kompresji danych";
         return;
     }
     setOutput(chunk, out, bound - z.avail_out);

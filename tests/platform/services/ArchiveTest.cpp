@@ -321,6 +321,8 @@ TEST(Archive, HostileEntriesAreRefusedBeforeAnythingIsWritten)
         makeZip(archive, {{"dobry.txt", "ok"}, {name, "pwned"}});
         ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel" / "target").string());
         EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << name;
+        EXPECT_EQ(result.status.message(),
+                  archive.string() + ": odrzucono: wpis \"" + name + "\" trafiłby poza folder docelowy");
         EXPECT_EQ(result.files, 0) << name;
         // Nothing inside the target, nothing beside or above it.
         EXPECT_TRUE(fs::is_empty(dir / "cel" / "target")) << name;
@@ -351,6 +353,10 @@ TEST(Archive, LinkInsideTheTargetDoesNotLeadOut)
     makeZip(archive, {{"link/x.txt", "pwned"}});
     ArchiveResult result = zv::UNZIP(archive.string(), (dir / "target").string());
     EXPECT_FALSE(result.isComplete());
+    EXPECT_NE(
+        result.status.message().find("wpis \"link/x.txt\" prowadzi przez dowiązanie w folderze docelowym"),
+        std::string::npos)
+        << result.status.toString();
     EXPECT_TRUE(fs::is_empty(dir / "outside"));
 }
 
@@ -584,14 +590,24 @@ TEST(Archive, EntriesThatWouldLandOnOneFileAreRefused)
     struct Case {
         std::vector<std::pair<std::string, std::string>> entries;
         std::string patchFrom, patchTo;
+        std::string reason;
     };
     const std::vector<Case> cases = {
         // Two entries of one name (libzip writes none such: the second is renamed after).
-        {{{"FIRMA.dbf", "stara"}, {"FIRMB.dbf", "nowa"}}, "FIRMB.dbf", "FIRMA.dbf"},
+        {{{"FIRMA.dbf", "stara"}, {"FIRMB.dbf", "nowa"}},
+         "FIRMB.dbf",
+         "FIRMA.dbf",
+         ": odrzucono: wpis \"FIRMA.dbf\" występuje dwukrotnie (bez względu na wielkość liter)"},
         // One name in two letter cases: one file on a disk that ignores case.
-        {{{"Tabele/FIRMA.dbf", "stara"}, {"tabele/firma.DBF", "nowa"}}, "", ""},
+        {{{"Tabele/FIRMA.dbf", "stara"}, {"tabele/firma.DBF", "nowa"}},
+         "",
+         "",
+         ": odrzucono: wpis \"tabele/firma.DBF\" występuje dwukrotnie (bez względu na wielkość liter)"},
         // A file where the next entry needs a folder.
-        {{{"Tabele", "plik"}, {"Tabele/FIRMA.dbf", "tabela"}}, "", ""},
+        {{{"Tabele", "plik"}, {"Tabele/FIRMA.dbf", "tabela"}},
+         "",
+         "",
+         ": odrzucono: \"tabele\" jest jednocześnie plikiem i folderem"},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -601,7 +617,7 @@ TEST(Archive, EntriesThatWouldLandOnOneFileAreRefused)
             patchArchive(archive, c.patchFrom, c.patchTo);
         ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel").string());
         EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << result.status.toString();
-        EXPECT_NE(result.status.message().find("refused"), std::string::npos) << result.status.toString();
+        EXPECT_EQ(result.status.message(), archive.string() + c.reason);
         EXPECT_EQ(result.files, 0);
         EXPECT_TRUE(fs::is_empty(dir / "cel")) << c.entries.front().first;
     }
@@ -635,7 +651,10 @@ TEST(Archive, AnArchiveThatWouldFillTheDiskIsRefused)
 
     ArchiveResult result = zv::UNZIP(archive.string(), (dir / "cel").string());
     EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << result.status.toString();
-    EXPECT_NE(result.status.message().find("more than real data ever compress"), std::string::npos)
+    EXPECT_NE(result.status.message().find(
+                  ": odrzucono: archiwum o rozmiarze 1 MB dałoby po rozpakowaniu 3072 MB, a prawdziwe "
+                  "dane nigdy nie kompresują się tak silnie"),
+              std::string::npos)
         << result.status.toString();
     EXPECT_TRUE(fs::is_empty(dir / "cel"));
 }
@@ -654,7 +673,9 @@ TEST(Archive, UnpackingNeedsTheRoomItsDataTake)
     const std::vector<zv::archive::EntryInfo> tooLarge = {{"a.dbf", false, *free}, {"b.dbf", false, *free}};
     const zv::Status refused = zv::archive::checkBeforeUnpacking(dir / "a.zip", tooLarge, dir / "cel");
     EXPECT_EQ(refused.kind(), zv::Status::Kind::IOError);
-    EXPECT_NE(refused.message().find("free"), std::string::npos) << refused.toString();
+    EXPECT_NE(refused.message().find(": odrzucono: za mało miejsca na dysku: po rozpakowaniu potrzeba "),
+              std::string::npos)
+        << refused.toString();
     // Sizes that would wrap around count as too large, not as small.
     const std::vector<zv::archive::EntryInfo> wrapping = {{"a", false, UINT64_MAX}, {"b", false, 2}};
     EXPECT_FALSE(zv::archive::checkBeforeUnpacking(dir / "a.zip", wrapping, dir / "cel").isOk());

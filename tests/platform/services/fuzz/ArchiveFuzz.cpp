@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!isEmptyFolder(work / "outside"))
         std::abort();
     // A refusal comes before the first file is written. It is told as
-    // "<archive>: refused: ..."; an entry's name may hold the word too.
-    const bool refused = unpacked.status.message().starts_with(archive.string() + ": refused: ");
+    // "<archive>: odrzucono: ..."; an entry's name may hold the word too.
+    const bool refused = unpacked.status.message().starts_with(archive.string() + ": odrzucono: ");
     if (!unpacked.isComplete() && refused && unpacked.files != 0)
         std::abort();
     fs::remove_all(target);
