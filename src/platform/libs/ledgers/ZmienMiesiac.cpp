@@ -17,19 +17,12 @@ const char *const kTytul = "Zmiana okresu księgowego";
 // The year switch lives in a library above this one: it is reached by name.
 const char *const kZmianaRoku = "ZMIANAROKUKSIEGOWEGO";
 
-int zmiennaLiczbowa(const char *name)
-{
-    const Value *value = globals().find(name);
-    return value && value->isNumber() ? static_cast<int>(value->asNumber().toInteger()) : 0;
-}
-
 // The years with data under the data root; none without a data root.
 std::vector<int> lataZDanymi()
 {
-    const Value *root = globals().find("KatalogKorzenia");
-    if (!root || !root->isText() || root->asText().empty())
-        return {};
-    return DaneRoczne(root->asText()).dostepneLata();
+    const Globals &g = globals();
+    const std::string root = g.exists("KatalogKorzenia") ? g.text("KatalogKorzenia") : std::string();
+    return root.empty() ? std::vector<int>() : DaneRoczne(root).dostepneLata();
 }
 
 } // namespace
@@ -63,7 +56,8 @@ std::vector<int> lataDoWyboru(const std::vector<int> &years, int working)
 
 ZmienMiesiac::ZmienMiesiac(const Args &)
 {
-    const int working = zmiennaLiczbowa("RokKsiegowy");
+    const Globals &g = globals();
+    const int working = g.exists("RokKsiegowy") ? int(g.integer("RokKsiegowy")) : 0;
     int year = working;
     const std::vector<int> years = lataDoWyboru(lataZDanymi(), working);
     if (!years.empty()) {
@@ -89,7 +83,6 @@ ZmienMiesiac::ZmienMiesiac(const Args &)
             return;
         }
         publicNames().call(kZmianaRoku, {Value(year)});
-        m_wybranyRok = year;
     }
     if (zmienMiesiacKsiegowy(month))
         m_wybrany = month;

@@ -31,12 +31,9 @@ public:
     const ClassInfo &classInfo() const override { return info(); }
     // The month chosen, 0 when the user closed a box.
     int wybrany() const { return m_wybrany; }
-    // The year switched to, 0 when the year stayed.
-    int wybranyRok() const { return m_wybranyRok; }
 
 private:
     int m_wybrany = 0;
-    int m_wybranyRok = 0;
 };
 
 void registerLedgersPublicNames(PublicNames &names);
