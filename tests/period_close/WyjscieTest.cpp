@@ -221,18 +221,24 @@ TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
         bool tls;
         const char *password;
         const char *address;
-        const char *expected; // in the failure box; empty: sent
+        const char *expected; // the reason in the failure box; empty: sent
     } cases[] = {
         {"sent over STARTTLS", secure, true, "dobre", "firma@example.com", ""},
-        {"refused recipient", plain, false, "dobre", "ktos@odmowa.example", "550 5.1.1 Adresat nieznany"},
-        {"wrong password", plain, false, "złe hasło", "firma@example.com", "Odpowiedź serwera: 535"},
-        {"encryption required, none offered", plain, true, "dobre", "firma@example.com", "STARTTLS"},
+        {"refused recipient", plain, false, "dobre", "ktos@odmowa.example",
+         "serwer odrzucił wiadomość\r\nOdpowiedź serwera: 550 5.1.1 Adresat nieznany"},
+        {"wrong password", plain, false, "złe hasło", "firma@example.com",
+         "serwer odrzucił nazwę użytkownika lub hasło\r\nOdpowiedź serwera: 535 5.7.8 Authentication "
+         "credentials invalid"},
+        {"encryption required, none offered", plain, true, "dobre", "firma@example.com",
+         "serwer nie obsługuje szyfrowanego połączenia (TLS)"},
+        {"nothing listens", plain, false, "dobre", "firma@example.com", "nie można połączyć się z serwerem"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui->messages.clear();
         opcje->setText("cPocztaSerwer", "127.0.0.1");
-        opcje->setNumber("nPocztaPort", c.server.port());
+        // Port 1 of this computer: nobody listens there.
+        opcje->setNumber("nPocztaPort", std::string_view(c.name) == "nothing listens" ? 1 : c.server.port());
         opcje->setLogical("lPocztaTLS", c.tls);
         opcje->setText("cPocztaUzytkownik", "konto");
         opcje->setText("cPocztaHaslo", c.password);
@@ -245,9 +251,10 @@ TEST_F(WyjscieTest, MailFailuresShowTheServersAnswer)
             EXPECT_EQ(ui->messages[0].rfind("POWIADOMIENIE: Wysłano", 0), 0u) << ui->messages[0];
             continue;
         }
-        EXPECT_EQ(ui->messages[0].rfind("NIEPOWODZENIE: Wystąpił problem z wysłaniem", 0), 0u)
-            << ui->messages[0];
-        EXPECT_NE(ui->messages[0].find(c.expected), std::string::npos) << ui->messages[0];
+        EXPECT_EQ(ui->messages[0],
+                  "NIEPOWODZENIE: Wystąpił problem z wysłaniem \"Dokumenty za Marzec 2026\" na "
+                  "adres " +
+                      std::string(c.address) + "\r\n\r\n" + c.expected);
         EXPECT_EQ(ui->messages[0].find(c.password), std::string::npos) << ui->messages[0];
     }
     ::unsetenv("CURL_CA_BUNDLE");

@@ -207,8 +207,9 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
             os::clearFaults();
             EXPECT_EQ(editor->status(), 1);
             const std::string &told = run.transcript().back();
-            EXPECT_TRUE(told.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian") &&
-                        told.ends_with(": sync folder: Input/output error"))
+            EXPECT_TRUE(
+                told.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian") &&
+                told.ends_with(": nie można utrwalić zmian folderu na dysku: błąd odczytu lub zapisu dysku"))
                 << told;
         }
         // Saved, or saved again after the failure.

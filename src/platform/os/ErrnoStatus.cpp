@@ -1,13 +1,14 @@
 #include "platform/os/ErrnoStatus.h"
 
+#include "platform/os/SystemErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace zv::os {
 
 Status errnoStatus(const std::string &path, const char *what, int err)
 {
-    std::string msg = path + ": " + what + ": " + std::strerror(err);
+    std::string msg = path + ": " + what + ": " + systemErrorText(err);
     if (err == ENOENT || err == ENOTDIR)
         return Status::notFound(std::move(msg));
     // Held by someone else: a lock, a name already taken, a folder in use.

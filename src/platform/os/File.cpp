@@ -3,6 +3,7 @@
 #include "platform/os/ErrnoStatus.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/Path.h"
+#include "platform/os/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,19 @@
 #include <unistd.h>
 
 namespace zv::os {
+
+namespace {
+
+// What could not be done, in the user's words; the path goes before it and
+// the system's reason after it (ErrnoStatus).
+constexpr const char *kOpenFailed = "nie można otworzyć pliku";
+constexpr const char *kWriteFailed = "błąd zapisu";
+constexpr const char *kStatFailed = "nie można sprawdzić pliku";
+constexpr const char *kTruncateFailed = "nie można zmienić rozmiaru pliku";
+constexpr const char *kSyncFailed = "nie można utrwalić zapisu na dysku";
+constexpr const char *kLockFailed = "nie można zablokować pliku";
+
+} // namespace
 
 File::~File()
 {
@@ -46,7 +60,7 @@ Status File::failure(const char *what) const
 Result<File> File::open(std::string_view path, OpenMode mode)
 {
     if (path.empty())
-        return Status::invalidArgument("open: empty file name");
+        return Status::invalidArgument(std::string(kOpenFailed) + ": brak nazwy pliku");
     const std::string resolved = resolvePath(path);
     int flags = O_CLOEXEC;
     switch (mode) {
@@ -61,11 +75,11 @@ Result<File> File::open(std::string_view path, OpenMode mode)
         fd = ::open(resolved.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return errnoStatus(resolved, "open", errno);
+        return errnoStatus(resolved, kOpenFailed, errno);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return Status::invalidArgument(resolved + ": open: is a folder");
+        return Status::invalidArgument(resolved + ": " + kOpenFailed + ": " + systemErrorText(EISDIR));
     }
     return File(fd, resolved);
 }
@@ -80,7 +94,7 @@ Result<size_t> File::readAt(uint64_t offset, void *buffer, size_t n) const
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return failure("read");
+            return failure("błąd odczytu");
         }
         if (got == 0)
             break;
@@ -93,10 +107,10 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
 {
     assert(isOpen() && "write to a closed file");
     if (shouldFail(FaultPoint::Write))
-        return errnoStatus(m_path, "write", EIO);
+        return errnoStatus(m_path, kWriteFailed, EIO);
     const WriteFault fault = injectedWriteFault(m_path);
     if (fault == WriteFault::IoError || fault == WriteFault::DiskFull)
-        return errnoStatus(m_path, "write", errnoOf(fault));
+        return errnoStatus(m_path, kWriteFailed, errnoOf(fault));
     // A torn write: half of the bytes reach the file, then the process dies.
     const size_t limit = fault == WriteFault::Torn ? n / 2 : n;
     size_t done = 0;
@@ -106,7 +120,7 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            return failure("write");
+            return failure(kWriteFailed);
         }
         done += static_cast<size_t>(put);
     }
@@ -119,7 +133,7 @@ Result<uint64_t> File::size() const
 {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
-        return failure("stat");
+        return failure(kStatFailed);
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -138,7 +152,7 @@ Result<FileStamp> File::stamp() const
 {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
-        return failure("stat");
+        return failure(kStatFailed);
     return stampFrom(st);
 }
 
@@ -155,30 +169,30 @@ Result<FileStamp> stampOf(std::string_view path)
 {
     struct stat st;
     if (::stat(std::string(path).c_str(), &st) != 0)
-        return errnoStatus(std::string(path), "stat", errno);
+        return errnoStatus(std::string(path), kStatFailed, errno);
     return stampFrom(st);
 }
 
 Status File::truncate(uint64_t size)
 {
     if (shouldFail(FaultPoint::Write))
-        return errnoStatus(m_path, "truncate", EIO);
+        return errnoStatus(m_path, kTruncateFailed, EIO);
     if (const WriteFault fault = injectedWriteFault(m_path); fault == WriteFault::Torn)
         dieAfterTornWrite();
     else if (fault != WriteFault::None)
-        return errnoStatus(m_path, "truncate", errnoOf(fault));
+        return errnoStatus(m_path, kTruncateFailed, errnoOf(fault));
     int rc;
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? Status::ok() : failure("truncate");
+    return rc == 0 ? Status::ok() : failure(kTruncateFailed);
 }
 
 Status File::sync()
 {
     if (shouldFail(FaultPoint::Sync))
-        return errnoStatus(m_path, "sync", EIO);
-    return ::fsync(m_fd) == 0 ? Status::ok() : failure("sync");
+        return errnoStatus(m_path, kSyncFailed, EIO);
+    return ::fsync(m_fd) == 0 ? Status::ok() : failure(kSyncFailed);
 }
 
 void File::startWriteback(uint64_t offset, uint64_t n)
@@ -194,7 +208,7 @@ Status File::close()
     m_fd = -1;
     // The descriptor is gone even when close reports an error; report it anyway
     // (NFS reports delayed write errors here).
-    return ::close(fd) == 0 ? Status::ok() : failure("close");
+    return ::close(fd) == 0 ? Status::ok() : failure("nie można zamknąć pliku");
 }
 
 Status File::lock(uint64_t offset, uint64_t length, LockKind kind, std::chrono::milliseconds wait)
@@ -209,7 +223,7 @@ Status File::lock(uint64_t offset, uint64_t length, LockKind kind, std::chrono::
     if (wait < std::chrono::milliseconds::zero()) {
         while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
             if (errno != EINTR)
-                return failure("lock");
+                return failure(kLockFailed);
         }
         return Status::ok();
     }
@@ -221,11 +235,11 @@ Status File::lock(uint64_t offset, uint64_t length, LockKind kind, std::chrono::
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EACCES)
-            return failure("lock");
+            return failure(kLockFailed);
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
-            return Status::busy(m_path + ": lock: bytes " + std::to_string(offset) + "+" +
-                                std::to_string(length) + " are locked by another handle");
+            return Status::busy(m_path + ": " + kLockFailed + ": bajty " + std::to_string(offset) + "+" +
+                                std::to_string(length) + " są już zablokowane");
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
@@ -239,7 +253,7 @@ Status File::unlock(uint64_t offset, uint64_t length)
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(offset);
     fl.l_len = static_cast<off_t>(length);
-    return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0 ? Status::ok() : failure("unlock");
+    return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0 ? Status::ok() : failure("nie można odblokować pliku");
 }
 
 Result<File> lockBeside(std::string_view path, std::chrono::milliseconds wait)

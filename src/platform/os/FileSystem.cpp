@@ -21,6 +21,10 @@ namespace zv::os {
 
 namespace {
 
+// What could not be done, in the user's words (see ErrnoStatus).
+constexpr const char *kRenameFailed = "nie można zmienić nazwy";
+constexpr const char *kMakeFolderFailed = "nie można utworzyć folderu";
+
 TimePoint toTimePoint(const struct timespec &ts)
 {
     return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(ts.tv_sec) +
@@ -33,7 +37,7 @@ Result<struct stat> statFollow(std::string_view path)
     const std::string resolved = resolvePath(path, found);
     struct stat st;
     if (path.empty() || ::stat(resolved.c_str(), &st) != 0)
-        return errnoStatus(std::string(path), "stat", path.empty() ? ENOENT : errno);
+        return errnoStatus(std::string(path), "nie można sprawdzić pliku", path.empty() ? ENOENT : errno);
     return st;
 }
 
@@ -47,14 +51,14 @@ std::string temporaryNameBeside(const std::string &target)
 Status renameResolved(const std::string &from, const std::string &to)
 {
     if (shouldFail(FaultPoint::Rename))
-        return errnoStatus(from, "rename", EIO);
+        return errnoStatus(from, kRenameFailed, EIO);
     // A rename is not torn: the process dies before it.
     if (const WriteFault fault = injectedWriteFault(to); fault == WriteFault::Torn)
         dieAfterTornWrite();
     else if (fault != WriteFault::None)
-        return errnoStatus(from, "rename", errnoOf(fault));
+        return errnoStatus(from, kRenameFailed, errnoOf(fault));
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return errnoStatus(from + " -> " + to, "rename", errno);
+        return errnoStatus(from + " -> " + to, kRenameFailed, errno);
     return Status::ok();
 }
 
@@ -77,11 +81,11 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
     if (Status s = file.writeAt(0, contents); !s)
         return fail(std::move(s));
     if (keepMode && ::chmod(temp.c_str(), mode & 07777) != 0)
-        return fail(errnoStatus(temp, "chmod", errno));
+        return fail(errnoStatus(temp, "nie można ustawić uprawnień pliku", errno));
     if (mtime) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
         if (::utimensat(AT_FDCWD, temp.c_str(), times, 0) != 0)
-            return fail(errnoStatus(temp, "set time", errno));
+            return fail(errnoStatus(temp, "nie można ustawić daty pliku", errno));
     }
     if (Status s = file.sync(); !s)
         return fail(std::move(s));
@@ -101,11 +105,11 @@ Status syncFolder(std::string_view folderIn)
     const std::string folder = resolvePath(folderIn);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errnoStatus(folder, "open folder", errno);
+        return errnoStatus(folder, "nie można otworzyć folderu", errno);
     // An injected failure is an I/O error, whatever errno holds.
     const int err = shouldFail(FaultPoint::Sync) ? EIO : ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return err ? errnoStatus(folder, "sync folder", err) : Status::ok();
+    return err ? errnoStatus(folder, "nie można utrwalić zmian folderu na dysku", err) : Status::ok();
 }
 
 bool exists(std::string_view path)
@@ -141,7 +145,7 @@ Result<uint64_t> freeSpace(std::string_view path)
     struct statvfs fs {};
     while (::statvfs(folder.c_str(), &fs) != 0) {
         if (errno != ENOENT || folder == "/" || folder == ".")
-            return errnoStatus(folder, "free space", errno);
+            return errnoStatus(folder, "nie można sprawdzić wolnego miejsca na dysku", errno);
         folder = parentPath(folder);
     }
     return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
@@ -176,7 +180,7 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
     const std::string resolved = folder.empty() ? std::string(".") : resolvePath(folder);
     DIR *dir = ::opendir(resolved.c_str());
     if (!dir)
-        return errnoStatus(resolved, "list folder", errno);
+        return errnoStatus(resolved, "nie można odczytać zawartości folderu", errno);
     std::vector<DirEntry> out;
     while (const dirent *e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
@@ -208,25 +212,25 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
 Status makeFolder(std::string_view path)
 {
     if (path.empty())
-        return Status::invalidArgument("make folder: empty name");
+        return Status::invalidArgument(std::string(kMakeFolderFailed) + ": brak nazwy folderu");
     const std::string resolved = resolvePath(path);
     if (::mkdir(resolved.c_str(), 0777) == 0)
         return Status::ok();
     const int err = errno;
     if (err == EEXIST && folderExists(resolved))
         return Status::ok();
-    return errnoStatus(resolved, "make folder", err);
+    return errnoStatus(resolved, kMakeFolderFailed, err);
 }
 
 Status makeFolders(std::string_view path)
 {
     if (path.empty())
-        return Status::invalidArgument("make folder: empty name");
+        return Status::invalidArgument(std::string(kMakeFolderFailed) + ": brak nazwy folderu");
     const std::string resolved = resolvePath(path);
     for (size_t pos = resolved.find('/', 1); pos != std::string::npos; pos = resolved.find('/', pos + 1)) {
         const std::string prefix = resolved.substr(0, pos);
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return errnoStatus(prefix, "make folder", errno);
+            return errnoStatus(prefix, kMakeFolderFailed, errno);
     }
     return makeFolder(resolved);
 }
@@ -236,7 +240,7 @@ Status removeFolder(std::string_view path)
     bool found = false;
     const std::string resolved = resolvePath(path, found);
     if (path.empty() || ::rmdir(resolved.c_str()) != 0)
-        return errnoStatus(std::string(path), "remove folder", path.empty() ? ENOENT : errno);
+        return errnoStatus(std::string(path), "nie można usunąć folderu", path.empty() ? ENOENT : errno);
     return Status::ok();
 }
 
@@ -245,7 +249,7 @@ Status removeFile(std::string_view path)
     bool found = false;
     const std::string resolved = resolvePath(path, found);
     if (path.empty() || ::unlink(resolved.c_str()) != 0)
-        return errnoStatus(std::string(path), "remove file", path.empty() ? ENOENT : errno);
+        return errnoStatus(std::string(path), "nie można usunąć pliku", path.empty() ? ENOENT : errno);
     return Status::ok();
 }
 
@@ -254,9 +258,10 @@ Status renamePath(std::string_view from, std::string_view to)
     bool found = false;
     const std::string source = resolvePath(from, found);
     if (!found)
-        return Status::notFound(std::string(from) + ": rename: no such file or folder");
+        return Status::notFound(std::string(from) + ": " + kRenameFailed +
+                                ": nie ma takiego pliku ani folderu");
     if (to.empty())
-        return Status::invalidArgument(source + ": rename: empty target name");
+        return Status::invalidArgument(source + ": " + kRenameFailed + ": brak nowej nazwy");
     return renameResolved(source, resolvePath(to));
 }
 
@@ -269,14 +274,14 @@ Status copyFile(std::string_view from, std::string_view to)
     if (!st)
         return st.status();
     if (to.empty())
-        return Status::invalidArgument(std::string(from) + ": copy: empty target name");
+        return Status::invalidArgument(std::string(from) + ": nie można skopiować pliku: brak nazwy kopii");
     return writeBesideAndRename(resolvePath(to), *contents, st->st_mode, /*keepMode=*/true, &st->st_mtim);
 }
 
 Status replaceFileAtomically(std::string_view path, std::string_view contents, FolderSync folderSync)
 {
     if (path.empty())
-        return Status::invalidArgument("replace file: empty name");
+        return Status::invalidArgument("nie można zapisać pliku: brak nazwy pliku");
     const std::string target = resolvePath(path);
     struct stat st;
     const bool hadTarget = ::stat(target.c_str(), &st) == 0;

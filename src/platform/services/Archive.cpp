@@ -5,8 +5,8 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/os/SystemErrorText.h"
 #include "platform/services/ArchiveInternal.h"
-#include "platform/services/ZipErrorText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +26,7 @@ namespace {
 // A failed file-system call in words, in place of the library's English.
 std::string systemError(const std::error_code &ec)
 {
-    return archive::systemErrorText(ec.value());
+    return os::systemErrorText(ec.value());
 }
 
 char asciiLower(char c)
@@ -469,8 +469,8 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
     const os::WriteFault fault = os::injectedWriteFault(part.string());
     ArchiveResult packed;
     if (fault == os::WriteFault::IoError || fault == os::WriteFault::DiskFull) {
-        packed = {0, Status::ioError(part.string() +
-                                     ": błąd zapisu: " + archive::systemErrorText(os::errnoOf(fault)))};
+        packed = {
+            0, Status::ioError(part.string() + ": błąd zapisu: " + os::systemErrorText(os::errnoOf(fault)))};
     } else {
         packed = archiveFormatOf(archive) == ArchiveFormat::Zip ? archive::packZip(part, items, options)
                                                                 : archive::packSevenZip(part, items, options);

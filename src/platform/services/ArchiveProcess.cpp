@@ -1,5 +1,7 @@
 #include "platform/services/ArchiveProcess.h"
 
+#include "platform/os/SystemErrorText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,10 +40,10 @@ Result<ProcessOutput> runProgram(const std::vector<std::string> &argv, const std
                                  const std::filesystem::path &workingFolder)
 {
     if (argv.empty())
-        return Status::invalidArgument("no program to run");
+        return Status::invalidArgument("brak programu do uruchomienia");
     Pipe in, out;
     if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0)
-        return Status::ioError(std::string("pipe: ") + std::strerror(errno));
+        return Status::ioError(argv[0] + ": nie można uruchomić programu: " + os::systemErrorText(errno));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -70,7 +72,7 @@ Result<ProcessOutput> runProgram(const std::vector<std::string> &argv, const std
     const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return Status::ioError(argv[0] + ": cannot start: " + std::strerror(rc));
+        return Status::ioError(argv[0] + ": nie można uruchomić programu: " + os::systemErrorText(rc));
     in.closeEnd(0);
     out.closeEnd(1);
 
@@ -107,7 +109,7 @@ Result<ProcessOutput> runProgram(const std::vector<std::string> &argv, const std
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return Status::ioError(argv[0] + ": lost: " + std::strerror(errno));
+            return Status::ioError(argv[0] + ": utracono kontakt z programem: " + os::systemErrorText(errno));
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;

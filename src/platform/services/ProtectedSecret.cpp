@@ -1,5 +1,6 @@
 #include "platform/services/ProtectedSecret.h"
 
+#include "platform/os/ErrnoStatus.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Base64.h"
@@ -9,7 +10,6 @@
 #include <openssl/rand.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -29,16 +29,17 @@ struct CipherContextDeleter {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
-Status errnoStatus(const std::string &what, const std::string &path)
+// A failed call on the key file, told like every failed system call.
+Status keyFileError(const std::string &path, const char *what)
 {
-    return Status::ioError(what + " " + path + ": " + std::strerror(errno));
+    return os::errnoStatus(path, what, errno);
 }
 
 Result<std::string> readKey(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errnoStatus("cannot open", path);
+        return keyFileError(path, "nie można otworzyć pliku klucza");
     std::string key(kKeySize + 1, '\0');
     size_t got = 0;
     while (got < key.size()) {
@@ -51,7 +52,7 @@ Result<std::string> readKey(const std::string &path)
     }
     ::close(fd);
     if (got != kKeySize)
-        return Status::corruption("the key file " + path + " is damaged");
+        return Status::corruption(path + ": plik klucza jest uszkodzony");
     key.resize(kKeySize);
     return key;
 }
@@ -70,17 +71,17 @@ Result<std::string> userKey()
 
     std::string key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(kKeySize)) != 1)
-        return Status::ioError("no random numbers for a new key");
+        return Status::ioError("nie można utworzyć klucza: brak liczb losowych");
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errnoStatus("cannot create", temp);
+        return keyFileError(temp, "nie można utworzyć pliku klucza");
     const bool written = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
-        return errnoStatus("cannot write", temp);
+        return keyFileError(temp, "nie można zapisać pliku klucza");
     }
     // link() fails when another process made the key meanwhile; theirs wins.
     if (::link(temp.c_str(), path.c_str()) != 0) {
@@ -89,7 +90,7 @@ Result<std::string> userKey()
         if (linkErrno == EEXIST)
             return readKey(path);
         errno = linkErrno;
-        return errnoStatus("cannot create", path);
+        return keyFileError(path, "nie można utworzyć pliku klucza");
     }
     ::unlink(temp.c_str());
     return key;
@@ -117,7 +118,7 @@ Result<std::string> protectSecret(std::string_view secret)
 
     std::string nonce(kNonceSize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), int(kNonceSize)) != 1)
-        return Status::ioError("no random numbers for a nonce");
+        return Status::ioError("nie można zaszyfrować hasła: brak liczb losowych");
     CipherContext ctx(EVP_CIPHER_CTX_new());
     std::string sealed = nonce;
     sealed.resize(kNonceSize + secret.size() + kTagSize);
@@ -137,7 +138,7 @@ Result<std::string> protectSecret(std::string_view secret)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize), out + secret.size()) == 1;
     OPENSSL_cleanse(key.value().data(), key.value().size());
     if (!ok)
-        return Status::ioError("the secret could not be encrypted");
+        return Status::ioError("nie można zaszyfrować hasła");
     return std::string(kPrefix) + toBase64(sealed);
 }
 
@@ -146,10 +147,10 @@ Result<std::string> revealSecret(std::string_view stored)
     if (stored.empty())
         return std::string();
     if (stored.substr(0, kPrefix.size()) != kPrefix)
-        return Status::invalidArgument("not a protected secret");
+        return Status::invalidArgument("hasło nie jest zapisane w postaci zaszyfrowanej");
     auto sealed = fromBase64(stored.substr(kPrefix.size()));
     if (!sealed || sealed->size() < kNonceSize + kTagSize)
-        return Status::corruption("the protected secret is damaged");
+        return Status::corruption("zaszyfrowane hasło jest uszkodzone");
     auto key = userKey();
     if (!key)
         return key.status();
@@ -174,7 +175,7 @@ Result<std::string> revealSecret(std::string_view stored)
     OPENSSL_cleanse(key.value().data(), key.value().size());
     if (!ok) {
         OPENSSL_cleanse(secret.data(), secret.size());
-        return Status::corruption("the protected secret does not open with this user's key");
+        return Status::corruption("zaszyfrowanego hasła nie można odczytać kluczem tego użytkownika");
     }
     return secret;
 }

@@ -3,13 +3,15 @@
 // shell and gets the password on its standard input, never on its command
 // line. Names are listed and checked before it unpacks, into a hidden folder
 // inside the target, from which the files are moved into place.
+#include "platform/os/SystemErrorText.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ArchiveProcess.h"
+#include "platform/services/ZipErrorText.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -23,7 +25,7 @@ namespace {
 Status passwordFits(const std::string &password)
 {
     if (password.find_first_of("\r\n") != std::string::npos)
-        return Status::invalidArgument("a password with a line break cannot be handed to the 7z program");
+        return Status::invalidArgument("hasła ze znakiem końca wiersza nie można przekazać programowi 7z");
     return Status::ok();
 }
 
@@ -33,18 +35,37 @@ Result<ProcessOutput> runSevenZip(std::vector<std::string> args, const std::stri
     const fs::path program = sevenZipProgram();
     if (program.empty())
         return Status::notSupported(
-            "7z archives with a password need the 7z program, which is not installed");
+            "do obsługi archiwów 7z potrzebny jest program 7z, który nie jest zainstalowany");
     args.insert(args.begin(), program.string());
     return runProgram(args, input, workingFolder);
 }
 
-std::string lastLines(const std::string &output)
+// Why the 7z program failed, told from its report (in English, C locale):
+// the situations a ZIP archive has too read as they do there, a failed
+// system call with its Polish reason, anything else with the exit code.
+std::string sevenZipErrorText(const std::string &output, int exitCode, const std::string &password)
 {
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t cut = text.size() > 300 ? text.size() - 300 : 0;
-    return text.substr(cut);
+    const auto says = [&output](const char *phrase) { return output.find(phrase) != std::string::npos; };
+    if (says("Wrong password"))
+        return zipErrorText(password.empty() ? ZIP_ER_NOPASSWD : ZIP_ER_WRONGPASSWD);
+    if (says("CRC Failed"))
+        return zipErrorText(ZIP_ER_CRC);
+    if (says("Unexpected end of archive"))
+        return zipErrorText(ZIP_ER_EOF);
+    if (says("Headers Error"))
+        return zipErrorText(ZIP_ER_INCONS);
+    if (says("Data Error"))
+        return zipErrorText(ZIP_ER_ZLIB);
+    if (says("Unsupported Method"))
+        return zipErrorText(ZIP_ER_COMPNOTSUPP);
+    // After the damage: a cut archive does not open as one either.
+    if (says("Cannot open the file as") || says("Is not archive"))
+        return "to nie jest archiwum 7z";
+    if (const std::size_t at = output.find("errno="); at != std::string::npos)
+        return os::systemErrorText(std::atoi(output.c_str() + at + 6));
+    if (exitCode == 8 || says("Can't allocate required memory"))
+        return zipErrorText(ZIP_ER_MEMORY);
+    return "nieznany błąd programu 7z (kod " + std::to_string(exitCode) + ")";
 }
 
 struct ListedEntry {
@@ -62,7 +83,8 @@ Result<std::vector<ListedEntry>> listWithProgram(const fs::path &archive, const 
     if (!run)
         return run.status();
     if (run->exitCode != 0)
-        return Status::corruption(archive.string() + ": " + lastLines(run->output));
+        return Status::corruption(archive.string() + ": " +
+                                  sevenZipErrorText(run->output, run->exitCode, password));
     std::vector<ListedEntry> entries;
     const std::size_t start = run->output.find("\n----------\n");
     if (start == std::string::npos)
@@ -94,21 +116,22 @@ Result<std::vector<ListedEntry>> listWithProgram(const fs::path &archive, const 
 
 ArchiveResult refuseUnsafe(const fs::path &archive, const std::string &name, const char *why)
 {
-    return {0, Status::invalidArgument(archive.string() + ": refused: entry \"" + name + "\" " + why)};
+    return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + name + "\" " + why)};
 }
 
 Status copyInto(Target &target, const Item &item)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(item.path.c_str(), "rb"), &std::fclose);
     if (!in)
-        return Status::ioError(item.path.string() + ": " + std::strerror(errno));
+        return Status::ioError(item.path.string() +
+                               ": nie można otworzyć pliku: " + os::systemErrorText(errno));
     return target.writeFile(
         item.name, item.mtime, item.size,
         [&](char *buffer, std::size_t size) -> std::int64_t {
             const std::size_t n = std::fread(buffer, 1, size, in.get());
             return std::ferror(in.get()) ? -1 : static_cast<std::int64_t>(n);
         },
-        [] { return std::string("read error"); });
+        [] { return zipErrorText(ZIP_ER_READ, errno); });
 }
 
 ArchiveResult packWithProgram(const fs::path &archive, const std::vector<Item> &items,
@@ -135,7 +158,7 @@ ArchiveResult packWithProgram(const fs::path &archive, const std::vector<Item> &
             out << item.name << '\n';
         }
         if (!out)
-            return {0, Status::ioError(list.string() + ": cannot write")};
+            return {0, Status::ioError(list.string() + ": nie można zapisać listy plików")};
     }
     std::vector<std::string> args = {"a", "-t7z", "-bd", "-y", "-scsUTF-8"};
     std::string input;
@@ -151,7 +174,8 @@ ArchiveResult packWithProgram(const fs::path &archive, const std::vector<Item> &
     if (!run)
         return {0, run.status()};
     if (run->exitCode != 0)
-        return {0, Status::ioError(archive.string() + ": 7z: " + lastLines(run->output))};
+        return {0, Status::ioError(archive.string() + ": nie można utworzyć archiwum: " +
+                                   sevenZipErrorText(run->output, run->exitCode, options.password))};
     return {files, Status::ok()};
 }
 
@@ -173,7 +197,7 @@ ArchiveResult packSevenZip(const fs::path &archive, const std::vector<Item> &ite
             break;
         if (path.filename() != name)
             return {0, Status::invalidArgument(path.string() +
-                                               ": stored in a 7z archive under its own name only")};
+                                               ": w archiwum 7z plik może mieć tylko własną nazwę")};
         Item extra;
         extra.name = name;
         extra.path = path;
@@ -196,9 +220,9 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
         return {0, listed.status()};
     for (const ListedEntry &entry : *listed) {
         if (!isSafeEntryName(entry.name))
-            return refuseUnsafe(archive, entry.name, "would land outside the target folder");
+            return refuseUnsafe(archive, entry.name, "trafiłby poza folder docelowy");
         if (entry.isLink)
-            return refuseUnsafe(archive, entry.name, "is a link");
+            return refuseUnsafe(archive, entry.name, "jest dowiązaniem");
     }
     std::vector<EntryInfo> sizes;
     for (const ListedEntry &entry : *listed)
@@ -217,7 +241,8 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
     if (!run) {
         result.status = run.status();
     } else if (run->exitCode != 0) {
-        result.status = Status::corruption(archive.string() + ": " + lastLines(run->output));
+        result.status = Status::corruption(archive.string() + ": " +
+                                           sevenZipErrorText(run->output, run->exitCode, password));
     } else {
         Result<std::vector<Item>> staged = listItems(stage, "*", /*recurse=*/true);
         if (!staged) {
@@ -225,7 +250,7 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
         } else {
             for (const Item &item : *staged) {
                 if (fs::is_symlink(fs::symlink_status(item.path, ec))) {
-                    result = refuseUnsafe(archive, item.name, "is a link");
+                    result = refuseUnsafe(archive, item.name, "jest dowiązaniem");
                     break;
                 }
             }
@@ -252,7 +277,8 @@ ArchiveResult verifySevenZip(const fs::path &archive, const std::string &passwor
     if (!run)
         return {0, run.status()};
     if (run->exitCode != 0)
-        return {0, Status::corruption(archive.string() + ": " + lastLines(run->output))};
+        return {0, Status::corruption(archive.string() + ": " +
+                                      sevenZipErrorText(run->output, run->exitCode, password))};
     return countSevenZip(archive, password);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/Smtp.h"
 
 #include "platform/runtime/Base64.h"
+#include "platform/services/CurlErrorText.h"
 
 #include <curl/curl.h>
 
@@ -101,10 +102,10 @@ Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message)
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (account.server.empty())
-        return Status::invalidArgument("no mail server is set");
+        return Status::invalidArgument("nie podano serwera poczty");
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return Status::ioError("the mail connection could not be made");
+        return Status::ioError("nie można przygotować połączenia z serwerem poczty");
     CURL *c = curl.get();
     const bool tlsFromStart = account.tls && account.port == 465;
     const std::string url = std::string(tlsFromStart ? "smtps://" : "smtp://") + account.server + ":" +
@@ -144,7 +145,7 @@ Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message)
     for (const std::string &path : message.attachments) {
         curl_mimepart *part = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
-            return Status::notFound(path + ": the attachment cannot be read");
+            return Status::notFound(path + ": nie można odczytać załącznika");
         curl_mime_filename(part, encodedHeaderText(fileNamePart(path)).c_str());
         curl_mime_type(part, contentType(path).c_str());
         curl_mime_encoder(part, "base64");
@@ -152,15 +153,16 @@ Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message)
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     std::string lastAnswer;
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &lastAnswer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return Status::ok();
-    std::string why = *error ? error : curl_easy_strerror(result);
+    // A command the server refuses (sender, recipient, the message itself)
+    // ends the transfer as a failed send; the server's answer says why.
+    std::string why = result == CURLE_SEND_ERROR && !lastAnswer.empty() ? "serwer odrzucił wiadomość"
+                                                                        : curlErrorText(result);
     if (!lastAnswer.empty())
         why += "\r\nOdpowiedź serwera: " + lastAnswer;
     return Status::ioError(why);

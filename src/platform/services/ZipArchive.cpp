@@ -3,6 +3,7 @@
 // already (PDF, pictures, archives), which are stored; with a password libzip
 // encrypts them with AES-256 (WinZip AE-2). Reading takes AES and the
 // traditional encryption alike.
+#include "platform/os/SystemErrorText.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/ArchiveInternal.h"
@@ -156,7 +157,7 @@ ArchiveResult packZip(const fs::path &archive, const std::vector<Item> &items, c
         std::error_code ec;
         extra.size = fs::file_size(path, ec);
         if (ec)
-            return {0, Status::ioError(path.string() + ": " + systemErrorText(ec.value()))};
+            return {0, Status::ioError(path.string() + ": " + os::systemErrorText(ec.value()))};
         extra.mtime = std::time(nullptr);
         all.push_back(std::move(extra));
     }

@@ -2,7 +2,7 @@
 
 #include "platform/os/File.h"
 #include "platform/os/LargeBuffer.h"
-#include "platform/services/ZipErrorText.h"
+#include "platform/os/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,7 +120,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const std::size_t inSize = static_cast<std::size_t>(dictionary + chunk.length);
     unsigned char *in = scratch.in.reserve(inSize);
     if (!in) {
-        chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
+        chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
         return;
     }
     Result<os::File> opened = os::File::open(file.path.string(), os::OpenMode::Read);
@@ -143,13 +143,13 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     if (chunk.offset == 0 && chunk.last) {
         // The whole file in one piece.
         if (!scratch.whole && !(scratch.whole = libdeflate_alloc_compressor(m_level))) {
-            chunk.error = file.path.string() + ": kompresja: " + archive::systemErrorText(ENOMEM);
+            chunk.error = file.path.string() + ": kompresja: " + os::systemErrorText(ENOMEM);
             return;
         }
         const std::size_t bound = libdeflate_deflate_compress_bound(scratch.whole, chunk.length);
         unsigned char *out = scratch.out.reserve(bound);
         if (!out) {
-            chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
+            chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
             return;
         }
         const std::size_t n = libdeflate_deflate_compress(scratch.whole, data, chunk.length, out, bound);
@@ -164,7 +164,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     z_stream &z = scratch.chunked;
     if (!scratch.chunkedReady) {
         if (deflateInit2(&z, std::min(9, m_level + 1), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            chunk.error = file.path.string() + ": kompresja: " + archive::systemErrorText(ENOMEM);
+            chunk.error = file.path.string() + ": kompresja: " + os::systemErrorText(ENOMEM);
             return;
         }
         scratch.chunkedReady = true;
@@ -177,7 +177,7 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
     const std::size_t bound = deflateBound(&z, static_cast<uLong>(chunk.length)) + 64;
     unsigned char *out = scratch.out.reserve(bound);
     if (!out) {
-        chunk.error = file.path.string() + ": " + archive::systemErrorText(ENOMEM);
+        chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
         return;
     }
     z.next_in = const_cast<unsigned char *>(data);

@@ -1,6 +1,6 @@
 #include "platform/services/ZipErrorText.h"
 
-#include <cerrno>
+#include "platform/os/SystemErrorText.h"
 
 namespace zv::archive {
 
@@ -60,31 +60,6 @@ const ZipErrorEntry *findZipError(int code)
 
 } // namespace
 
-std::string systemErrorText(int errnoValue)
-{
-    switch (errnoValue) {
-    case ENOSPC: return "brak miejsca na dysku";
-    case EDQUOT: return "przekroczony limit miejsca na dysku";
-    case EACCES:
-    case EPERM: return "brak uprawnień do pliku";
-    case ENOENT: return "plik nie istnieje";
-    case ENOTDIR: return "folder nie istnieje";
-    case EIO: return "błąd odczytu lub zapisu dysku";
-    case EROFS: return "dysk jest tylko do odczytu";
-    case ENOMEM: return "brak pamięci";
-    case EMFILE:
-    case ENFILE: return "zbyt wiele otwartych plików";
-    case EISDIR: return "wskazana ścieżka jest folderem";
-    case EEXIST: return "plik już istnieje";
-    case EBUSY:
-    case ETXTBSY: return "plik jest używany przez inny program";
-    case ENAMETOOLONG: return "zbyt długa nazwa pliku";
-    case EFBIG: return "plik jest zbyt duży";
-    case EINVAL: return "nieprawidłowy argument";
-    default: return "błąd systemu nr " + std::to_string(errnoValue);
-    }
-}
-
 std::string zipErrorText(int zipCode, int systemCode)
 {
     const ZipErrorEntry *entry = findZipError(zipCode);
@@ -92,7 +67,7 @@ std::string zipErrorText(int zipCode, int systemCode)
         return "nieznany błąd archiwum ZIP (kod " + std::to_string(zipCode) + ")";
     std::string text = entry->text;
     if (entry->systemCall && systemCode != 0)
-        text += " (" + systemErrorText(systemCode) + ")";
+        text += " (" + os::systemErrorText(systemCode) + ")";
     return text;
 }
 

@@ -10,15 +10,12 @@ namespace zv::archive {
 
 // A library error code (ZIP_ER_*) and its system part: for the codes that
 // stand for a failed system call (reading, writing, opening ...) an errno,
-// told after the code's text; otherwise ignored. An unknown code gives a
-// general text with its number.
+// told after the code's text in the words of os::systemErrorText; otherwise
+// ignored. An unknown code gives a general text with its number.
 std::string zipErrorText(int zipCode, int systemCode = 0);
 // The same for an error the library filled in.
 std::string zipErrorText(const zip_error_t *error);
 // The error last recorded on an archive handle.
 std::string zipErrorText(zip_t *za);
-// An errno: the causes a user meets (full disk, no rights, missing file, a
-// failing disk) in words, any other with its number.
-std::string systemErrorText(int errnoValue);
 
 } // namespace zv::archive

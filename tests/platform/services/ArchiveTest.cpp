@@ -450,14 +450,16 @@ TEST(Archive, FailedPackKeepsTheOldArchiveAndANewPackReplacesItWhole)
 
     // A write of the new archive that fails (a full disk) is reported, and
     // so is its sync, which runs while the new archive is checked.
-    for (const auto &[point, what] :
-         {std::pair{zv::os::FaultPoint::Write, "write"}, std::pair{zv::os::FaultPoint::Sync, "sync"}}) {
-        SCOPED_TRACE(what);
+    for (const auto &[point, told] :
+         {std::pair{zv::os::FaultPoint::Write, ".part.zip: błąd zapisu: błąd odczytu lub zapisu dysku"},
+          std::pair{zv::os::FaultPoint::Sync,
+                    ".part.zip: nie można utrwalić zapisu na dysku: błąd odczytu lub zapisu dysku"}}) {
+        SCOPED_TRACE(told);
         zv::os::failNthOperation(point, 1);
         const ArchiveResult failed = zv::packArchive(archive, (dir / "root/*.*").string());
         zv::os::clearFaults();
         EXPECT_EQ(failed.files, 0);
-        EXPECT_NE(failed.status.message().find(what), std::string::npos) << failed.status.toString();
+        EXPECT_TRUE(failed.status.message().ends_with(told)) << failed.status.toString();
         EXPECT_EQ(readFile(archive), before);
     }
 
@@ -529,8 +531,52 @@ TEST(Archive, HostileSevenZipIsRefused)
         0);
     ArchiveResult result = zv::UNZIP((dir / "wrogie.7z").string(), (dir / "cel" / "target").string());
     EXPECT_FALSE(result.isComplete());
+    EXPECT_EQ(result.status.message(),
+              (dir / "wrogie.7z").string() +
+                  ": odrzucono: wpis \"../src/evil.txt\" trafiłby poza folder docelowy");
     EXPECT_TRUE(fs::is_empty(dir / "cel" / "target"));
     EXPECT_FALSE(fs::exists(dir / "cel" / "src"));
+}
+
+// A 7z archive that does not open says why as a ZIP archive would, not
+// in the 7z program's words.
+TEST(Archive, SevenZipFailuresSayWhyInPolish)
+{
+    TempDir dir;
+    makeDataRoot(dir / "root");
+    ASSERT_EQ(zv::ZIP((dir / "tajne.7z").string(), (dir / "root/*.*").string(), "Hasło 7z"), 5);
+    ASSERT_EQ(zv::ZIP((dir / "jawne.7z").string(), (dir / "root/*.*").string()), 5);
+    const std::string bytes = readFile(dir / "jawne.7z");
+    writeFile(dir / "krotkie.7z", bytes.substr(0, 100));
+    std::string damaged = bytes;
+    for (std::size_t at = 40; at < 60; ++at)
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x55);
+    writeFile(dir / "uszkodzone.7z", damaged);
+    writeFile(dir / "tekst.7z", "To nie jest archiwum, tylko zwykły tekst.\n");
+    const struct {
+        const char *archive;
+        const char *password;
+        bool unpack; // or check
+        const char *reason;
+    } cases[] = {
+        {"tajne.7z", "zle", true, "nieprawidłowe hasło"},
+        {"tajne.7z", "zle", false, "nieprawidłowe hasło"},
+        {"tajne.7z", "", true, "archiwum wymaga hasła"},
+        {"tekst.7z", "", true, "to nie jest archiwum 7z"},
+        {"tekst.7z", "", false, "to nie jest archiwum 7z"},
+        {"krotkie.7z", "", false, "archiwum jest uszkodzone (plik kończy się przedwcześnie)"},
+        {"uszkodzone.7z", "", false, "archiwum jest uszkodzone (błąd danych skompresowanych)"},
+        {"brak.7z", "", false, "plik nie istnieje"},
+    };
+    for (const auto &c : cases) {
+        const fs::path archive = dir / c.archive;
+        const ArchiveResult result = c.unpack
+                                         ? zv::UNZIP(archive.string(), (dir / "out").string(), c.password)
+                                         : zv::verifyArchive(archive, c.password);
+        EXPECT_FALSE(result.isComplete()) << c.archive;
+        EXPECT_EQ(result.status.message(), archive.string() + ": " + c.reason)
+            << c.archive << " " << c.unpack;
+    }
 }
 
 // One thread deflates a large file in one piece, several share it in

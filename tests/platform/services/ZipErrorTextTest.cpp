@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-using zv::archive::systemErrorText;
 using zv::archive::zipErrorText;
 
 namespace {
@@ -79,24 +78,6 @@ TEST(ZipErrorText, LibraryErrorsKeepTheirSystemPart)
         EXPECT_EQ(zipErrorText(&error), c.expected) << c.zipCode;
         zip_error_fini(&error);
     }
-}
-
-TEST(ZipErrorText, SystemErrorsAUserMeets)
-{
-    const struct {
-        int errnoValue;
-        const char *expected;
-    } cases[] = {
-        {ENOSPC, "brak miejsca na dysku"},
-        {EACCES, "brak uprawnień do pliku"},
-        {EPERM, "brak uprawnień do pliku"},
-        {ENOENT, "plik nie istnieje"},
-        {EIO, "błąd odczytu lub zapisu dysku"},
-        {EROFS, "dysk jest tylko do odczytu"},
-        {0, "błąd systemu nr 0"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(systemErrorText(c.errnoValue), c.expected) << c.errnoValue;
 }
 
 } // namespace

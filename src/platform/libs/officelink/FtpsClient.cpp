@@ -3,6 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/CurlErrorText.h"
 #include "platform/services/Ustawienia.h"
 
 #include <curl/curl.h>
@@ -143,35 +144,6 @@ std::string fileNamePart(const std::string &name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The reason of a failed transfer in the user's words.
-std::string reason(CURLcode code)
-{
-    switch (code) {
-    case CURLE_LOGIN_DENIED: return "serwer odrzucił nazwę użytkownika lub hasło";
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT: return "nie można połączyć się z serwerem";
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE: return "nie można potwierdzić certyfikatu serwera";
-    case CURLE_SSL_CONNECT_ERROR: return "nie można nawiązać szyfrowanego połączenia z serwerem";
-    case CURLE_USE_SSL_FAILED: return "serwer nie obsługuje szyfrowanego połączenia (TLS)";
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-    case CURLE_FTP_COULDNT_RETR_FILE: return "nie ma takiego pliku na serwerze";
-    case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_UPLOAD_FAILED: return "serwer nie pozwolił zapisać pliku";
-    case CURLE_QUOTE_ERROR: return "serwer nie wykonał polecenia na pliku";
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_FTP_PORT_FAILED: return "połączenie z serwerem zostało przerwane";
-    default: return curl_easy_strerror(code);
-    }
-}
-
 } // namespace
 
 bool ISFTP(std::string_view cSource)
@@ -257,7 +229,7 @@ std::string FtpsClient::url(const std::string &name) const
 bool FtpsClient::fail(int curlCode, const std::string &name)
 {
     const CURLcode code = static_cast<CURLcode>(curlCode);
-    const std::string text = fileNamePart(name) + ": " + reason(code);
+    const std::string text = fileNamePart(name) + ": " + curlErrorText(code);
     // The server's "no such file" to a RETR (550) is the one answer that
     // says the file is not there.
     const bool missing = code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;

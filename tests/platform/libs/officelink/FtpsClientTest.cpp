@@ -114,6 +114,8 @@ TEST_F(FtpsClientTest, FailuresSayWhyWithoutThePassword)
         {"wrong password", server.address("", "Tajne%20has%C5%82o2"),
          "serwer odrzucił nazwę użytkownika lub hasło"},
         {"nothing listens", "ftps://biuro:x@127.0.0.1:1/", "nie można połączyć się z serwerem"},
+        {"no such server", "ftps://biuro:x@nie-ma-takiego.invalid/",
+         "nie znaleziono serwera o podanej nazwie"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
