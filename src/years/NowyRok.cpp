@@ -384,9 +384,11 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         sqlPrepare(newFolder, table);
         for (const char *ext : {kDataExt, kMemoExt}) {
             const std::string source = baseFolder + table + ext;
-            if (os::fileExists(source) && !COPYFILE(source, newFolder + table + ext, true)) {
+            if (!os::fileExists(source))
+                continue;
+            if (Status copied = os::copyFile(source, newFolder + table + ext); !copied) {
                 NIEPOWODZENIE("Nie można skopiować danych roku " + std::to_string(baseYear) + " (" + table +
-                              ext + ") do roku " + std::to_string(year) + ".");
+                              ext + ") do roku " + std::to_string(year) + ": " + copied.message());
                 return false;
             }
         }

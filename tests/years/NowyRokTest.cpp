@@ -345,7 +345,9 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
     nowy.RokPoprzedni = 2025;
     EXPECT_FALSE(nowy.utworz());
     EXPECT_FALSE(fs::exists(root / "2026"));
-    EXPECT_TRUE(run.transcript().back().starts_with("NIEPOWODZENIE: Nie można skopiować danych roku 2025"))
+    // The message says why, after the file that could not be copied.
+    EXPECT_TRUE(run.transcript().back().starts_with(
+        "NIEPOWODZENIE: Nie można skopiować danych roku 2025 (FIRMA.dbf) do roku 2026: "))
         << run.transcript().back();
     EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.dbf"));
     os::clearFaults();
