@@ -8,6 +8,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_library(zv_options INTERFACE)
+# lld links the big test programs in a third of the time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZV_HAVE_LLD)
+if(ZV_HAVE_LLD)
+  target_link_options(zv_options INTERFACE -fuse-ld=lld)
+endif()
 target_compile_options(zv_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(ZV_WERROR)
   target_compile_options(zv_options INTERFACE -Werror)
