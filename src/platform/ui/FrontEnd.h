@@ -126,6 +126,15 @@ public:
         (void)how;
         return false;
     }
+    // A key that nothing of `window` took (its widgets, its buttons' keys,
+    // a dialog's Esc and Enter): the desktop's own use of it, Enter on a
+    // focused button or Esc closing a sub-window. True when it was used.
+    virtual bool keyLeftOver(Window &window, int key)
+    {
+        (void)window;
+        (void)key;
+        return false;
+    }
 };
 
 } // namespace zv

@@ -169,7 +169,7 @@ bool Window::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
                 return true;
             }
         }
-        return false;
+        return m_core->frontEnd().keyLeftOver(*this, key);
     }
     default: return Widget::handleEvent(code, mp1, mp2);
     }

@@ -1959,6 +1959,29 @@ bool QtFrontEnd::arrangeWindows(Window &main, WindowArrangement how)
     return true;
 }
 
+bool QtFrontEnd::keyLeftOver(Window &window, int key)
+{
+    Peer *p = find(window);
+    if (!p || window.parent())
+        return false;
+    if (key == keys::kEnter) {
+        // The focused push button of this window, as a press of Space would
+        // (check boxes and toggles keep Enter out of their state).
+        QWidget *focused = QApplication::focusWidget();
+        QAbstractButton *button = qobject_cast<QPushButton *>(focused);
+        if (!button)
+            button = qobject_cast<QToolButton *>(focused);
+        if (button && button->isCheckable())
+            button = nullptr;
+        Widget *object = button ? gui().find(idOf(button)) : nullptr;
+        if (!object || object->window() != &window || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+    return false;
+}
+
 std::optional<Size> QtFrontEnd::frameContentSize(QWidget *frame) const
 {
     if (!frame || frame->isMinimized() || frame->isMaximized())

@@ -66,6 +66,8 @@ public:
     // Cascade, tile and minimise of the sub-windows of a main window that
     // holds its windows as sub-windows.
     bool arrangeWindows(Window &main, WindowArrangement how) override;
+    // Enter that nothing took presses the focused button (Space is Qt's own).
+    bool keyLeftOver(Window &window, int key) override;
 
     // The native peer of a created widget; nullptr before create() and after destroy().
     QWidget *peer(const Widget &widget) const;

@@ -450,6 +450,63 @@ TEST_F(QtMainWindowTest, AnOpenedOrChosenSubWindowTakesTheKeyboardFocus)
     EXPECT_EQ(focusedIn(*first), "Anuluj") << "chosen";
 }
 
+// The keys of a desktop program in a sub-window: Enter and Space press the
+// focused button.
+TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonOfASubWindow)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    QApplication::setActiveWindow(frame);
+    struct Case {
+        Qt::Key key;
+        const char *focused;
+        bool ownClose; // the window decides on closing itself
+        std::vector<std::string> pressed;
+        int closeAsked;
+        bool closed;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, "Anuluj", true, {"Anuluj"}, 0, false},
+        {Qt::Key_Enter, "Dalej", true, {"Dalej"}, 0, false},
+        {Qt::Key_Space, "Anuluj", true, {"Anuluj"}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.focused) + " " + std::to_string(c.key));
+        std::vector<std::string> pressed;
+        int closeAsked = 0;
+        auto form = openHeld({10, 200});
+        if (c.ownClose)
+            form->close = [&closeAsked] { ++closeAsked; };
+        Widget *focused = nullptr;
+        for (const char *caption : {"Dalej", "Anuluj"}) {
+            auto *button = make<PrzyciskZIkona>(form->drawingArea(), Point{caption[0] == 'D' ? 10 : 120, 40},
+                                                Size{100, 25}, caption, 0);
+            button->activate = [&pressed](const EventParam &, const EventParam &, PrzyciskZIkona &b) {
+                pressed.push_back(b.caption());
+            };
+            button->create();
+            if (std::string(caption) == c.focused)
+                focused = button;
+        }
+        form->show();
+        QApplication::processEvents();
+        STABLEEVENTS();
+        qt->peer(*focused)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(qt->peer(*focused), c.key);
+        for (int i = 0; i < 2; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(closeAsked, c.closeAsked);
+        EXPECT_EQ(form->isDestroyed(), c.closed);
+        form->close = nullptr;
+        form->destroy();
+        QApplication::processEvents();
+        STABLEEVENTS();
+    }
+}
+
 // A window's form stands where it was laid out: the user cannot make the
 // window smaller than that (nothing would be hidden), only larger.
 TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)
