@@ -1979,6 +1979,12 @@ bool QtFrontEnd::keyLeftOver(Window &window, int key)
         button->click();
         return true;
     }
+    // A sub-window closes on Esc by the same way as by its close box: the
+    // window's own decision, questions about unsaved changes included.
+    if (key == keys::kEscape && !window.modal && qobject_cast<QMdiSubWindow *>(p->frame.data())) {
+        post(ev::kClose, {}, window.id());
+        return true;
+    }
     return false;
 }
 

@@ -66,7 +66,8 @@ public:
     // Cascade, tile and minimise of the sub-windows of a main window that
     // holds its windows as sub-windows.
     bool arrangeWindows(Window &main, WindowArrangement how) override;
-    // Enter that nothing took presses the focused button (Space is Qt's own).
+    // Enter that nothing took presses the focused button (Space is Qt's
+    // own); Esc that nothing took closes a sub-window as its close box does.
     bool keyLeftOver(Window &window, int key) override;
 
     // The native peer of a created widget; nullptr before create() and after destroy().

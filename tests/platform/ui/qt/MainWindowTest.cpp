@@ -451,8 +451,10 @@ TEST_F(QtMainWindowTest, AnOpenedOrChosenSubWindowTakesTheKeyboardFocus)
 }
 
 // The keys of a desktop program in a sub-window: Enter and Space press the
-// focused button.
-TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonOfASubWindow)
+// focused button, Esc closes the window as its close box would (through the
+// window's own close, which may ask about unsaved changes). Esc in the main
+// window closes nothing.
+TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonAndEscClosesTheSubWindow)
 {
     auto w = shownMainWindow();
     QMainWindow *frame = frameOf(*w);
@@ -469,6 +471,8 @@ TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonOfASubWindow)
         {Qt::Key_Return, "Anuluj", true, {"Anuluj"}, 0, false},
         {Qt::Key_Enter, "Dalej", true, {"Dalej"}, 0, false},
         {Qt::Key_Space, "Anuluj", true, {"Anuluj"}, 0, false},
+        {Qt::Key_Escape, "Dalej", true, {}, 1, false},
+        {Qt::Key_Escape, "Dalej", false, {}, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.focused) + " " + std::to_string(c.key));
@@ -505,6 +509,10 @@ TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonOfASubWindow)
         QApplication::processEvents();
         STABLEEVENTS();
     }
+    QTest::keyClick(frame, Qt::Key_Escape);
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(w->status(), 1) << "Esc in the main window closes nothing";
 }
 
 // A window's form stands where it was laid out: the user cannot make the
