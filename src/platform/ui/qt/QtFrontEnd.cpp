@@ -572,6 +572,10 @@ public:
             if (QApplication::activePopupWidget())
                 return false;
             auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier))
+                return m_frontEnd.turnTab(watched, key->key() == Qt::Key_Backtab ||
+                                                       (key->modifiers() & Qt::ShiftModifier));
             WidgetId id = keyTarget(watched);
             if (id == kNoTarget || !isProgramKey(*key, watched))
                 return false;
@@ -788,6 +792,10 @@ QWidget *QtFrontEnd::makeWindowPeer(Window &window)
     if (host && host != &window) {
         QMdiSubWindow *sub = windowArea(*host)->addSubWindow(peer);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The area watches the application's keys for Ctrl+Tab, which turns
+        // the window's tabs first: the program's filter goes before it again.
+        QApplication::instance()->removeEventFilter(m_keyFilter.get());
+        QApplication::instance()->installEventFilter(m_keyFilter.get());
         sub->hide();
         p.frame = sub;
     } else if (window.modal) {
@@ -1954,6 +1962,47 @@ bool QtFrontEnd::arrangeWindows(Window &main, WindowArrangement how)
     case WindowArrangement::MinimiseAll:
         for (QMdiSubWindow *sub : area->subWindowList())
             sub->showMinimized();
+        break;
+    }
+    return true;
+}
+
+bool QtFrontEnd::turnTab(QObject *focused, bool back)
+{
+    Widget *object = gui().find(keyTarget(focused));
+    Window *window = object ? object->window() : nullptr;
+    if (!window || window->isDestroyed())
+        return false;
+    GrupaZakladek *group = nullptr;
+    for (Widget *w = object; w && !group; w = w->parent())
+        group = dynamic_cast<GrupaZakladek *>(w);
+    std::function<GrupaZakladek *(Widget &)> firstShown = [&](Widget &w) -> GrupaZakladek * {
+        if (w.isDestroyed() || !w.isVisible())
+            return nullptr;
+        if (auto *found = dynamic_cast<GrupaZakladek *>(&w))
+            return found;
+        for (const auto &child : w.children()) {
+            if (GrupaZakladek *found = firstShown(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    if (!group)
+        group = firstShown(*window);
+    Peer *p = group ? find(*group) : nullptr;
+    auto *tabs = p ? p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly) : nullptr;
+    if (!tabs || tabs->count() == 0)
+        return false;
+    // The group's object chooses the page, as for a click on its tab.
+    const int count = tabs->count();
+    for (int step = 1; step < count; ++step) {
+        const int index = (tabs->currentIndex() + (back ? count - step : step)) % count;
+        if (!tabs->isTabVisible(index) || !tabs->isTabEnabled(index))
+            continue;
+        post(ev::kTabSelect, index + 1, group->id());
+        // The focus leaves the page that goes to the back for the tabs.
+        if (QWidget *had = QApplication::focusWidget(); had && p->widget->isAncestorOf(had))
+            tabs->setFocus(Qt::TabFocusReason);
         break;
     }
     return true;

@@ -99,6 +99,10 @@ private:
         QPointer<QWidget> opener;
     };
 
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the tab
+    // group the focus is in, else of the window's first one. False when the
+    // focused window has no tab group.
+    bool turnTab(QObject *focused, bool back);
     Peer *find(const Widget &widget);
     const Peer *find(const Widget &widget) const;
     QWidget *ensurePeer(Widget &widget);

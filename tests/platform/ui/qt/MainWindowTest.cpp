@@ -6,7 +6,9 @@
 #include "QtTestSupport.h"
 
 #include "platform/runtime/Decimal.h"
+#include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/PoleTekstowe.h"
 #include "shell/Okno.h"
 
 #include <QDialog>
@@ -513,6 +515,53 @@ TEST_F(QtMainWindowTest, EnterAndSpacePressTheFocusedButtonAndEscClosesTheSubWin
     QApplication::processEvents();
     STABLEEVENTS();
     EXPECT_EQ(w->status(), 1) << "Esc in the main window closes nothing";
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the focused window's tabs
+// (a tab taken out of the group is passed over, the last page turns to the
+// first); the focus stays in the window that was in front.
+TEST_F(QtMainWindowTest, CtrlTabTurnsTheTabsOfTheWindowInFront)
+{
+    auto w = shownMainWindow();
+    QApplication::setActiveWindow(frameOf(*w));
+    auto other = openHeld({10, 10});
+    auto form = openHeld({10, 200});
+    auto *tabs = make<GrupaZakladek>(form->drawingArea(), Point{5, 5}, Point{5, 5});
+    std::vector<Widget *> fields;
+    for (const char *caption : {"Ogólne", "Ukryta", "Adres", "Inne"})
+        fields.push_back(make<PoleTekstowe>(tabs->dodaj(caption), Point{10, 100}, Size{100, 20}, 10));
+    tabs->ukryj(2);
+    tabs->create();
+    form->show();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    qt->peer(*fields[0])->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int active;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 4},
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(++n);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QApplication::processEvents();
+        STABLEEVENTS();
+        EXPECT_EQ(tabs->active(), step.active);
+        EXPECT_EQ(qt->windowArea(*w)->activeSubWindow(), sub) << "the window in front stays in front";
+        EXPECT_TRUE(qt->peer(*form)->isAncestorOf(QApplication::focusWidget()));
+    }
+    form->destroy();
+    other->destroy();
 }
 
 // A window's form stands where it was laid out: the user cannot make the
