@@ -865,7 +865,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     if (dynamic_cast<WdgToolbarPushButton *>(&widget)) {
         auto *button = new QToolButton(parentPeer);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the toolbar's buttons, Space or Enter presses them; a
+        // click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         QObject::connect(button, &QToolButton::clicked, button, [id, &syncing] {
             if (!syncing)
                 post(ev::kActivate, {}, id);

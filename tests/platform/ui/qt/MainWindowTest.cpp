@@ -564,6 +564,32 @@ TEST_F(QtMainWindowTest, CtrlTabTurnsTheTabsOfTheWindowInFront)
     other->destroy();
 }
 
+// The toolbar's buttons are reached by Tab from the main window and pressed
+// by Enter or Space, as by a click.
+TEST_F(QtMainWindowTest, TheToolbarsButtonsAreReachedAndPressedByKeys)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    QApplication::setActiveWindow(frame);
+    frame->setFocus();
+    QToolButton *reached = nullptr;
+    for (int n = 0; n < 60 && !reached; ++n) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_Tab);
+        auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        if (button && toolbarOf(*w)->isAncestorOf(button) && button->toolTip() == "Moja firma")
+            reached = button;
+    }
+    ASSERT_NE(reached, nullptr) << "Tab does not reach the toolbar's buttons";
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(reached, key);
+        for (int i = 0; i < 2; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"firma", "firma"}));
+}
+
 // A window's form stands where it was laid out: the user cannot make the
 // window smaller than that (nothing would be hidden), only larger.
 TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)
