@@ -1303,13 +1303,44 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
     QPoint at = qt::topLeftFor(pos, outer, space);
     if (centre)
         at = qt::centredOver(window.modal ? ownerArea(window) : space, outer);
-    frame->move(qt::keptInside(at, outer, space));
+    at = qt::keptInside(at, outer, space);
+    // A sub-window opened in the middle of the area, without a place or
+    // centred there by the program itself, moves clear of the others.
+    const QPoint middle = qt::centredOver(space, outer);
+    const bool inTheMiddle = (at - middle).manhattanLength() < kCascadeStep;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && !p.placedAt && (centre || inTheMiddle))
+        at = clearOfOthers(*sub, at, outer, space);
+    frame->move(at);
     // The place counts once the frame is on screen, where its size is final.
     if (!frame->isVisible())
         return;
     p.placedAt = qt::lowerLeftOf(frame->pos(), outer, space);
     if (*p.placedAt != pos)
         gui().post(ev::kMove, std::vector<std::int64_t>{p.placedAt->x, p.placedAt->y}, {}, window.id());
+}
+
+QPoint QtFrontEnd::clearOfOthers(QMdiSubWindow &sub, QPoint at, QSize outer, const QRect &space) const
+{
+    QMdiArea *area = sub.mdiArea();
+    if (!area || area->viewMode() != QMdiArea::SubWindowView)
+        return at;
+    auto taken = [&](QPoint corner) {
+        for (QMdiSubWindow *other : area->subWindowList()) {
+            if (other != &sub && other->isVisible() && !other->isMinimized() &&
+                std::abs(other->x() - corner.x()) < kCascadeStep &&
+                std::abs(other->y() - corner.y()) < kCascadeStep)
+                return true;
+        }
+        return false;
+    };
+    // Bounded: the space ends the steps, and so does the number of windows.
+    for (qsizetype n = 0; n <= area->subWindowList().size() && taken(at); ++n) {
+        const QPoint next = qt::keptInside(at + QPoint(kCascadeStep, kCascadeStep), outer, space);
+        if (next == at)
+            break;
+        at = next;
+    }
+    return at;
 }
 
 void QtFrontEnd::takeTheScreen(Window &window, QWidget &frame)

@@ -32,6 +32,7 @@
 
 class QApplication;
 class QMdiArea;
+class QMdiSubWindow;
 class QObject;
 class QEvent;
 class QTranslator;
@@ -118,6 +119,11 @@ private:
     // A cell editor of an editable list stands over the cell it edits, as
     // the list's view draws it; false when the view has no such cell.
     bool placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor);
+    // A sub-window opened in the middle of the area (without a place of its
+    // own, or centred by the program) stands a cascade step below and right
+    // of another whose top-left corner is where it would stand (within a
+    // step), so that each one's title bar shows.
+    QPoint clearOfOthers(QMdiSubWindow &sub, QPoint at, QSize outer, const QRect &space) const;
     void takeTheScreen(Window &window, QWidget &frame);
     // What a modal window is centred over: its owner's frame, else the frame
     // it was opened from, else the main window's, else its screen (global

@@ -363,6 +363,39 @@ TEST_F(QtMainWindowTest, TheWindowMenuArrangesTheSubWindows)
     EXPECT_EQ(area->activeSubWindow(), subA);
 }
 
+// Windows opened in the middle of the area, without a place of their own
+// or centred by the program (the start's notices, say), do not hide one
+// another: each stands a cascade step below and right of the one at its
+// place. A window that the program puts elsewhere keeps its place.
+TEST_F(QtMainWindowTest, WindowsOpenedInTheMiddleCascade)
+{
+    auto w = shownMainWindow();
+    const Size area = w->drawingAreaCurrentSize();
+    const Point centred{(area.width - 300) / 2, (area.height - 200) / 2};
+    for (Point place : {Point{}, centred}) {
+        SCOPED_TRACE(place.x);
+        std::vector<std::shared_ptr<Formularz>> opened;
+        for (int n = 0; n < 3; ++n)
+            opened.push_back(openHeld(place));
+        QApplication::processEvents();
+        STABLEEVENTS();
+        const QPoint first = subWindowOf(*opened[0])->pos();
+        EXPECT_EQ(subWindowOf(*opened[1])->pos(), first + QPoint(25, 25));
+        EXPECT_EQ(subWindowOf(*opened[2])->pos(), first + QPoint(50, 50));
+        const int space = qt->windowArea(*w)->viewport()->height();
+        QMdiSubWindow *last = subWindowOf(*opened[2]);
+        EXPECT_EQ(opened[2]->currentPos(), (Point{last->x(), space - last->y() - last->height()}))
+            << "the window learns where it went";
+        for (auto &form : opened)
+            form->destroy();
+    }
+    auto placed = openHeld({10, 200});
+    auto again = openHeld({10, 200});
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(subWindowOf(*again)->pos(), subWindowOf(*placed)->pos()) << "a place elsewhere is kept";
+}
+
 TEST_F(QtMainWindowTest, WindowsMovedOrResizedByTheUserKeepTheirNewPlace)
 {
     auto w = shownMainWindow();
