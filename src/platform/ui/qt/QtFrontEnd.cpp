@@ -1213,7 +1213,7 @@ void QtFrontEnd::place(Widget &widget)
     if (auto *list = dynamic_cast<PrzegladarkaEdytowalna *>(widget.parent());
         list && list->editor() == &widget && placeOverCell(*list, *p->widget))
         return;
-    int parentHeight = flipHeight(*widget.parent());
+    int parentHeight = flipHeight(*widget.parent()) - keptToTop(*widget.parent());
     QSize qtSize(size.width, size.height);
     if (size.width <= 0 || size.height <= 0) {
         // No size given: the peer's own, grown from its lower-left corner.
@@ -1649,6 +1649,22 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     const Size designed = window.currentSize();
     const QSize least(std::max(designed.width, window.minSize.width),
                       std::max(designed.height, window.minSize.height));
+    // Made larger by the user, a form laid out for a fixed size keeps to
+    // the top-left corner instead of sliding down with the bottom edge. A
+    // window that lays itself out again when resized places its own
+    // widgets; its tab pages still keep theirs.
+    std::function<void(Widget &)> note = [&](Widget &w) {
+        const bool fixedForm = &w == window.drawingArea() && !window.resize;
+        if (fixedForm || dynamic_cast<GrupaZakladek *>(w.parent())) {
+            if (Peer *container = find(w))
+                container->laidOutHeight = w.currentSize().height;
+        }
+        for (const auto &child : w.children()) {
+            if (!child->isDestroyed())
+                note(*child);
+        }
+    };
+    note(window);
     if (least.width() <= 0 || least.height() <= 0)
         return;
     peer.widget->setMinimumSize(least);
@@ -1656,6 +1672,14 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data());
         sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::SubWindowView)
         sub->setMinimumSize(least.grownBy(sub->contentsMargins()));
+}
+
+int QtFrontEnd::keptToTop(const Widget &container) const
+{
+    const Peer *p = find(container);
+    if (!p || !p->laidOutHeight)
+        return 0;
+    return std::max(0, container.currentSize().height - *p->laidOutHeight);
 }
 
 void QtFrontEnd::focusInside(Peer &peer)

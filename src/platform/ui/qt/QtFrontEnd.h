@@ -98,6 +98,9 @@ private:
         std::optional<Point> placedAt;
         // For a modal window: the frame the user worked in when it opened.
         QPointer<QWidget> opener;
+        // A container whose form keeps to its top when it grows (see
+        // keptToTop): its height when its window first showed.
+        std::optional<int> laidOutHeight;
     };
 
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the tab
@@ -144,6 +147,11 @@ private:
     // smaller than the size its form was laid out for (its size when it
     // first shows, or its own minimum).
     void keepDesignedSize(Window &window, Peer &peer);
+    // How much a container grew since its window first showed, where its
+    // children keep their distance from its top-left corner: the drawing
+    // area of a window that does not lay its form out again when resized,
+    // and tab pages. The extra room goes to the right and the bottom.
+    int keptToTop(const Widget &container) const;
     void forget(Widget &widget);
     Window *hostWindow() const;
     // The window a dialog belongs to: the open modal one, else the active

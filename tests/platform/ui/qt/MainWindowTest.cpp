@@ -623,6 +623,41 @@ TEST_F(QtMainWindowTest, TheToolbarsButtonsAreReachedAndPressedByKeys)
     EXPECT_EQ(runs, (std::vector<std::string>{"firma", "firma"}));
 }
 
+// A form laid out for its size keeps to the window's top-left corner when
+// the user makes the window larger: the extra room goes to the right and
+// the bottom, with no empty band above the form. So does a tab page that
+// grows with a window that refits its tab group when resized.
+TEST_F(QtMainWindowTest, AFormKeepsToTheTopLeftCornerOfAWindowMadeLarger)
+{
+    auto w = shownMainWindow();
+    for (const bool tabs : {false, true}) {
+        SCOPED_TRACE(tabs ? "on a tab page" : "in the drawing area");
+        auto form = gui().open<Formularz>();
+        form->setPos({10, 200});
+        Widget *holder = form->drawingArea();
+        if (tabs) {
+            auto *group = make<GrupaZakladek>(holder, Point{5, 5}, Point{5, 5});
+            holder = group->dodaj("Ogólne");
+            form->resize = [group] { group->dostosuj(); };
+        }
+        auto *field = make<PoleTekstowe>(holder, Point{10, 120}, Size{100, 20}, 10);
+        form->show();
+        QApplication::processEvents();
+        STABLEEVENTS();
+        QWidget *peer = qt->peer(*form);
+        const QPoint before = qt->peer(*field)->mapTo(peer, QPoint(0, 0));
+        QMdiSubWindow *sub = subWindowOf(*form);
+        sub->resize(sub->size() + QSize(60, 80));
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+        ASSERT_EQ(form->currentSize(), (Size{360, 280}));
+        EXPECT_EQ(qt->peer(*field)->mapTo(peer, QPoint(0, 0)), before);
+        form->destroy();
+    }
+}
+
 // A window's form stands where it was laid out: the user cannot make the
 // window smaller than that (nothing would be hidden), only larger.
 TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)

@@ -196,17 +196,18 @@ TEST_F(QtTest, WidgetsSitWhereTheirLowerLeftCornerPutsThem)
            {form->secondPage, QRect(0, 25, 190, 125)},
            {form->pageLabel, QRect(5, 100, 60, 20)}});
 
-    // The user makes the window bigger: the window hears it, the children follow.
+    // The user makes the window bigger: the window hears it; its form,
+    // laid out for its size, keeps to the top-left corner.
     qt->peer(*form)->resize(500, 400);
     settle();
     EXPECT_EQ(form->currentSize(), (Size{500, 400}));
     check({{form->drawingArea(), QRect(0, 0, 500, 400)},
-           {form->label, QRect(10, 130, 80, 20)},
-           {form->button, QRect(10, 365, 100, 25)}});
+           {form->label, QRect(10, 30, 80, 20)},
+           {form->button, QRect(10, 265, 100, 25)}});
 
-    // Moved from code.
+    // Moved from code, in the terms the form was laid out in.
     form->button->setPos({50, 40});
-    check({{form->button, QRect(50, 335, 100, 25)}});
+    check({{form->button, QRect(50, 235, 100, 25)}});
 }
 
 TEST_F(QtTest, UserInputReachesTheObjectAndItsCallback)
