@@ -70,6 +70,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -464,6 +465,41 @@ private:
     WidgetId m_id;
     mutable std::map<int, std::vector<std::string>> m_rows;
 };
+
+// A label given no width takes the room its caption needs. Where that would
+// run up to the next widget on its row (a form laid out for a narrower
+// type), its type is made smaller, down to 10 pixels, to keep a gap.
+void fitLabel(const Widget &label, QLabel &peer)
+{
+    constexpr int kGap = 4;
+    constexpr int kSmallestType = 10;
+    peer.setFont(QApplication::font());
+    const Widget *parent = label.parent();
+    if (!parent || peer.text().isEmpty())
+        return;
+    const Point pos = label.currentPos();
+    const int height = peer.sizeHint().height();
+    int room = std::numeric_limits<int>::max();
+    for (const auto &other : parent->children()) {
+        if (other.get() == &label || other->isDestroyed())
+            continue;
+        const Point at = other->currentPos();
+        const int otherHeight = std::max(other->currentSize().height, 1);
+        if (at.x > pos.x && at.y < pos.y + height && at.y + otherHeight > pos.y)
+            room = std::min(room, at.x - pos.x);
+    }
+    if (peer.sizeHint().width() + kGap <= room)
+        return;
+    QFont font = peer.font();
+    for (int size = font.pixelSize() - 1; size >= kSmallestType; --size) {
+        font.setPixelSize(size);
+        peer.setFont(font);
+        if (peer.sizeHint().width() + kGap <= room)
+            return;
+    }
+    // Too long for any readable type: the form's own overlap stays.
+    peer.setFont(QApplication::font());
+}
 
 // The key scheme's code of a Qt key press; 0 for keys outside it.
 int keyCode(const QKeyEvent &event)
@@ -1216,6 +1252,8 @@ void QtFrontEnd::place(Widget &widget)
     int parentHeight = flipHeight(*widget.parent()) - keptToTop(*widget.parent());
     QSize qtSize(size.width, size.height);
     if (size.width <= 0 || size.height <= 0) {
+        if (auto *label = qobject_cast<QLabel *>(p->widget.data()); label && dynamic_cast<Napis *>(&widget))
+            fitLabel(widget, *label);
         // No size given: the peer's own, grown from its lower-left corner.
         QSize hint = p->widget->sizeHint();
         qtSize =

@@ -210,6 +210,45 @@ TEST_F(QtTest, WidgetsSitWhereTheirLowerLeftCornerPutsThem)
     check({{form->button, QRect(50, 235, 100, 25)}});
 }
 
+// A label given no width is as wide as its caption; one that would run up
+// to the field beside it (a form laid out for a narrower type) is drawn in
+// a smaller type, so that a gap stays between them. A label with room, or
+// one with no field on its row, keeps the program's type.
+TEST_F(QtTest, ALabelLeavesAGapBeforeTheFieldOnItsRow)
+{
+    struct Case {
+        const char *caption;
+        int fieldX; // the field's left edge; 0: none on the label's row
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"z Urzędem Skarbowym", 120, true},
+        {"Kraj", 120, false},
+        {"z Urzędem Skarbowym", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + std::to_string(c.fieldX));
+        auto window = gui().open<Window>(Size{400, 100}, "Adres");
+        auto *label = make<Napis>(window->drawingArea(), Point{10, 45}, c.caption);
+        Widget *field = make<PoleTekstowe>(window->drawingArea(), Point{c.fieldX > 0 ? c.fieldX : 120, 10},
+                                           Size{200, 20}, 30);
+        if (c.fieldX > 0)
+            field->setPos({c.fieldX, 40});
+        window->show();
+        settle();
+        auto *peer = qobject_cast<QLabel *>(qt->peer(*label));
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->font().pixelSize() < QApplication::font().pixelSize(), c.smaller);
+        EXPECT_GE(peer->width(), peer->fontMetrics().horizontalAdvance(peer->text()))
+            << "the whole caption shows";
+        if (c.fieldX > 0) {
+            EXPECT_LE(peer->geometry().right() + 4, qt->peer(*field)->x());
+        }
+        window->destroy();
+        settle();
+    }
+}
+
 TEST_F(QtTest, UserInputReachesTheObjectAndItsCallback)
 {
     auto form = openForm();
