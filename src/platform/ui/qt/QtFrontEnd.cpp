@@ -86,6 +86,9 @@ constexpr const char *kFrameProperty = "zvFrameOf";
 constexpr int kTabBarHeight = 25;
 // How far each window of a cascade stands from the one before it.
 constexpr int kCascadeStep = 25;
+// What a window's title bar takes besides the title: the window's icon and
+// the minimise, maximise and close buttons, with their margins.
+constexpr int kTitleBarRoom = 112;
 // Room left and right of a toolbar label's text.
 constexpr int kLabelMargin = 4;
 // The background colour code of toolbar buttons in the larger toolbar look:
@@ -1685,8 +1688,25 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     // smaller window would hide some of them, or let Tab reach fields out
     // of sight.
     const Size designed = window.currentSize();
-    const QSize least(std::max(designed.width, window.minSize.width),
-                      std::max(designed.height, window.minSize.height));
+    QSize least(std::max(designed.width, window.minSize.width),
+                std::max(designed.height, window.minSize.height));
+    // A window of its own is wide enough for its title bar to show the
+    // whole title (a narrow dialog's form keeps its size, with room beside
+    // it); the object learns the width as the user's.
+    if (peer.frame->isWindow() && designed.height > 0) {
+        // The title bar's type is the window manager's: a bold type of
+        // regular width, a pixel larger than the program's, stands for it.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        bold.setStretch(QFont::Unstretched);
+        if (bold.pixelSize() > 0)
+            bold.setPixelSize(bold.pixelSize() + 1);
+        const int titled = QFontMetrics(bold).horizontalAdvance(qs(window.title())) + kTitleBarRoom;
+        if (titled > least.width()) {
+            least.setWidth(titled);
+            gui().post(ev::kResize, std::vector<std::int64_t>{titled, designed.height}, {}, window.id());
+        }
+    }
     // Made larger by the user, a form laid out for a fixed size keeps to
     // the top-left corner instead of sliding down with the bottom edge. A
     // window that lays itself out again when resized places its own

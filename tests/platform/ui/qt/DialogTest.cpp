@@ -5,6 +5,7 @@
 #include "QtTestSupport.h"
 
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZwijane.h"
 #include "support/PrintService.h"
 
@@ -160,6 +161,40 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*printed, PrintOutcome::Sent);
     EXPECT_EQ(printer, "Biuro") << "the service's default printer is offered first";
     EXPECT_EQ(service.documents(), std::vector<std::string>{"%PDF-1.4\n%%EOF\n"});
+}
+
+// A window of its own is wide enough for its title bar to show the whole
+// title; the form's fields keep their sizes, and the object hears the
+// width. A window wider than its title keeps its size.
+TEST_F(QtTest, AWindowIsWideEnoughForItsTitle)
+{
+    struct Case {
+        const char *title;
+        Size size;
+        bool widened;
+    };
+    const Case cases[] = {
+        {"Edycja okresu zwolnienia", {220, 165}, true},
+        {"Formularz", {400, 165}, false},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    bold.setStretch(QFont::Unstretched);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto dialog = gui().open<OknoModalne>(c.size, c.title);
+        auto *field = make<PoleTekstowe>(dialog->drawingArea(), Point{100, 100}, Size{110, 20}, 10);
+        dialog->show();
+        settle();
+        QWidget *peer = qt->peer(*dialog);
+        const int titled = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(c.title));
+        EXPECT_GE(peer->width(), titled + 100);
+        EXPECT_EQ(peer->width() > c.size.width, c.widened);
+        EXPECT_EQ(dialog->currentSize(), (Size{peer->width(), c.size.height}));
+        EXPECT_EQ(qt->peer(*field)->size(), QSize(110, 20));
+        dialog->destroy();
+        settle();
+    }
 }
 
 TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
