@@ -53,17 +53,17 @@ VersionInfo versionInfo(uint8_t version)
     case 0x8B: return {true, Flavor::DBase, MemoKind::DBase4, nullptr, nullptr};
     case 0x30:
     case 0xF5: return {true, Flavor::Fox, MemoKind::Fox, nullptr, nullptr};
-    case 0x31: return {true, Flavor::Fox, MemoKind::Fox, "it has autoincrement fields", nullptr};
-    case 0x32: return {true, Flavor::Fox, MemoKind::Fox, "it has variable-length fields", nullptr};
+    case 0x31: return {true, Flavor::Fox, MemoKind::Fox, "ma pola z automatyczną numeracją", nullptr};
+    case 0x32: return {true, Flavor::Fox, MemoKind::Fox, "ma pola o zmiennej długości", nullptr};
     case 0x43:
-    case 0x63: return {true, Flavor::DBase, MemoKind::DBase3, "it is a dBASE IV SQL table", nullptr};
+    case 0x63: return {true, Flavor::DBase, MemoKind::DBase3, "jest tabelą SQL dBASE IV", nullptr};
     case 0x7B:
-    case 0xCB: return {true, Flavor::DBase, MemoKind::DBase4, "it is a dBASE IV SQL table", nullptr};
-    case 0xFB: return {true, Flavor::DBase, MemoKind::DBase3, "it is a FoxBASE table", nullptr};
-    case 0x02: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a FoxBASE/dBASE II table"};
+    case 0xCB: return {true, Flavor::DBase, MemoKind::DBase4, "jest tabelą SQL dBASE IV", nullptr};
+    case 0xFB: return {true, Flavor::DBase, MemoKind::DBase3, "jest tabelą FoxBASE", nullptr};
+    case 0x02: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela FoxBASE/dBASE II"};
     case 0x04:
-    case 0x8C: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a dBASE 7 table"};
-    case 0xE5: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "a table with an SMT memo file"};
+    case 0x8C: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela dBASE 7"};
+    case 0xE5: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela z plikiem memo SMT"};
     default: return {};
     }
 }
@@ -116,8 +116,8 @@ int fixedLength(FieldType type, Flavor flavor)
 std::string checkStoredLength(const FieldDef &f)
 {
     auto wrong = [&](const char *expected) {
-        return "field '" + f.name + "' of type " + char(f.type) + " has length " + std::to_string(f.length) +
-               " instead of " + expected;
+        return "pole " + f.name + " typu " + char(f.type) + " ma długość " + std::to_string(f.length) +
+               " zamiast " + expected;
     };
     switch (f.type) {
     case FieldType::Date: return f.length == 8 ? "" : wrong("8");
@@ -129,9 +129,9 @@ std::string checkStoredLength(const FieldDef &f)
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::General:
-    case FieldType::Picture: return f.length == 4 || f.length == 10 ? "" : wrong("4 or 10");
-    case FieldType::Character: return f.length >= 1 ? "" : wrong("1 or more");
-    default: return f.length >= 1 && f.length <= 254 ? "" : wrong("1 to 254");
+    case FieldType::Picture: return f.length == 4 || f.length == 10 ? "" : wrong("4 lub 10");
+    case FieldType::Character: return f.length >= 1 ? "" : wrong("co najmniej 1");
+    default: return f.length >= 1 && f.length <= 254 ? "" : wrong("od 1 do 254");
     }
 }
 
@@ -139,11 +139,11 @@ std::string checkStoredLength(const FieldDef &f)
 std::string checkNewField(const FieldDef &f, Flavor flavor)
 {
     if (f.name.empty() || f.name.size() > 10)
-        return "field name '" + f.name + "' must have 1 to 10 characters";
+        return "nazwa pola " + f.name + " musi mieć od 1 do 10 znaków";
     for (char c : f.name) {
         bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok)
-            return "field name '" + f.name + "' holds a character other than A-Z, 0-9 and _";
+            return "nazwa pola " + f.name + " może zawierać tylko litery A-Z, cyfry i znak _";
     }
     switch (f.type) {
     case FieldType::Character:
@@ -157,27 +157,27 @@ std::string checkNewField(const FieldDef &f, Flavor flavor)
     case FieldType::Currency:
     case FieldType::DateTime:
         if (flavor != Flavor::Fox)
-            return "field '" + f.name + "' has a type only FOX tables hold";
+            return "pole " + f.name + " ma typ dostępny tylko w tabelach FOX";
         break;
-    default: return "field '" + f.name + "' has a type new tables do not hold";
+    default: return "pole " + f.name + " ma typ, którego nowe tabele nie mogą mieć";
     }
     int fixed = fixedLength(f.type, flavor);
     if (fixed && f.length != fixed)
-        return "field '" + f.name + "' of type " + char(f.type) + " has length " + std::to_string(f.length) +
-               " instead of " + std::to_string(fixed);
+        return "pole " + f.name + " typu " + char(f.type) + " ma długość " + std::to_string(f.length) +
+               " zamiast " + std::to_string(fixed);
     if (f.length < 1 || f.length > 254)
-        return "field '" + f.name + "' has length " + std::to_string(f.length);
+        return "pole " + f.name + " ma niedozwoloną długość " + std::to_string(f.length);
     if (f.type == FieldType::Numeric || f.type == FieldType::Float) {
         if (f.length > 20)
-            return "field '" + f.name + "' is longer than 20 digits";
+            return "pole " + f.name + " ma więcej niż 20 cyfr";
         if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2))
-            return "field '" + f.name + "' has " + std::to_string(f.decimals) + " decimals for length " +
-                   std::to_string(f.length);
+            return "pole " + f.name + " o długości " + std::to_string(f.length) +
+                   " nie może mieć tylu miejsc po przecinku: " + std::to_string(f.decimals);
     } else if (f.type == FieldType::Currency) {
         if (f.decimals != 4)
-            return "field '" + f.name + "' of type Y must have 4 decimals";
+            return "pole " + f.name + " typu Y musi mieć 4 miejsca po przecinku";
     } else if (f.decimals != 0) {
-        return "field '" + f.name + "' of type " + char(f.type) + " cannot have decimals";
+        return "pole " + f.name + " typu " + char(f.type) + " nie może mieć miejsc po przecinku";
     }
     return {};
 }
@@ -230,6 +230,27 @@ std::string printable(std::string_view bytes)
     return decode(bytes, CodePage::Utf8);
 }
 
+std::string damaged(std::string_view why)
+{
+    return "plik jest uszkodzony: " + std::string(why);
+}
+
+std::string shorterThanHeader()
+{
+    return damaged("jest krótszy niż nagłówek tabeli");
+}
+
+std::string recordCountMismatch(uint32_t count, uint64_t fileSize)
+{
+    return damaged("liczba rekordów " + std::to_string(count) +
+                   " nie zgadza się z rozmiarem pliku (w bajtach: " + std::to_string(fileSize) + ")");
+}
+
+std::string endsInsideRecord(uint32_t recno)
+{
+    return damaged("kończy się w środku rekordu " + std::to_string(recno));
+}
+
 std::optional<CodePage> languageDriverPage(uint8_t driver)
 {
     switch (driver) {
@@ -279,10 +300,10 @@ std::optional<CodePage> languageDriverPage(uint8_t driver)
 Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_view fileName)
 {
     if (fields.empty())
-        return Status::invalidArgument(where(fileName) + "a table needs at least one field");
+        return Status::invalidArgument(where(fileName) + "tabela musi mieć co najmniej jedno pole");
     if (fields.size() > size_t(maxFieldCount(flavor)))
-        return Status::invalidArgument(where(fileName) + "more than " +
-                                       std::to_string(maxFieldCount(flavor)) + " fields");
+        return Status::invalidArgument(where(fileName) + "za dużo pól (najwięcej " +
+                                       std::to_string(maxFieldCount(flavor)) + ")");
     Header h;
     h.flavor = flavor;
     h.fields = fields;
@@ -298,12 +319,12 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
             return Status::invalidArgument(where(fileName) + err);
         for (size_t j = 0; j < i; ++j)
             if (h.fields[j].name == f.name)
-                return Status::invalidArgument(where(fileName) + "field '" + f.name + "' appears twice");
+                return Status::invalidArgument(where(fileName) + "pole " + f.name + " występuje dwukrotnie");
         h.offsets.push_back(offset);
         offset += uint32_t(f.length);
     }
     if (offset > uint32_t(kMaxRecordLength))
-        return Status::invalidArgument(where(fileName) + "record longer than 65535 bytes");
+        return Status::invalidArgument(where(fileName) + "rekord jest dłuższy niż 65535 bajtów");
     h.recordLength = uint16_t(offset);
     size_t headerLength = kFileHeaderSize + kFieldDescriptorSize * fields.size() + 1;
     if (flavor == Flavor::Fox)
@@ -328,13 +349,14 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
 Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_view fileName)
 {
     if (first32.empty())
-        return Status::corruption(where(fileName) + "the file is empty (0 bytes)");
+        return Status::corruption(where(fileName) + damaged("jest pusty (0 bajtów)"));
     if (first32.size() < kFileHeaderSize)
-        return Status::corruption(where(fileName) + "file shorter than a table header (" +
-                                  std::to_string(first32.size()) + " bytes)");
+        return Status::corruption(where(fileName) + shorterThanHeader() +
+                                  " (rozmiar pliku w bajtach: " + std::to_string(first32.size()) + ")");
     uint16_t len = get16(first32.data() + 8);
     if (len < kFileHeaderSize + kFieldDescriptorSize)
-        return Status::corruption(where(fileName) + "header length " + std::to_string(len) + " is too short");
+        return Status::corruption(where(fileName) + damaged("nagłówek jest za krótki (długość w bajtach: " +
+                                                            std::to_string(len) + ")"));
     return len;
 }
 
@@ -349,15 +371,15 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     h.version = p[0];
     const VersionInfo version = versionInfo(h.version);
     if (version.unsupported)
-        return Status::notSupported(where(fileName) + "the file is " + version.unsupported +
-                                    " (version byte " + hexByte(h.version) +
-                                    "), a layout this program does not read");
+        return Status::notSupported(where(fileName) + "to " + version.unsupported + " (bajt wersji " +
+                                    hexByte(h.version) + "), w formacie, którego program nie odczytuje");
     h.flavor = version.flavor;
     h.headerLength = *lenOr;
     if (bytes.size() < h.headerLength || fileSize < h.headerLength)
-        return Status::corruption(where(fileName) + "file ends inside the header (header length " +
-                                  std::to_string(h.headerLength) + ", file size " + std::to_string(fileSize) +
-                                  ")");
+        return Status::corruption(where(fileName) +
+                                  damaged("kończy się w środku nagłówka (długość nagłówka " +
+                                          std::to_string(h.headerLength) + ", rozmiar pliku " +
+                                          std::to_string(fileSize) + ")"));
     h.lastUpdate = {p[1] ? 1900 + p[1] : 0, p[2], p[3]};
     h.recordCount = get32(p + 4);
     h.recordLength = get16(p + 10);
@@ -371,11 +393,12 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         h.codePage = *page;
     } else {
         h.codePage = CodePage::Cp852;
-        noteReadOnly(h, "its language driver " + hexByte(h.languageDriver) +
-                            " names a code page this program does not know (its text is shown as 852)");
+        noteReadOnly(
+            h, "jej oznaczenie języka " + hexByte(h.languageDriver) +
+                   " wskazuje stronę kodową, której program nie zna (tekst jest pokazywany w stronie 852)");
     }
     if (h.codePage == CodePage::Utf8)
-        noteReadOnly(h, "its text is UTF-8");
+        noteReadOnly(h, "jej tekst jest zapisany w UTF-8");
 
     // Descriptors end at 0x0D; some writers end them with 0x00 or let the
     // header length end them.
@@ -403,7 +426,8 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         f.length = d[16];
         f.decimals = d[17];
         auto bad = [&](const std::string &why) {
-            return Status::corruption(where(fileName) + "field " + std::to_string(index) + ": " + why);
+            return Status::corruption(where(fileName) +
+                                      damaged("opis pola nr " + std::to_string(index) + ": " + why));
         };
         if (letter == '0' && (extra.flags & kFieldSystem)) {
             // FOX's hidden null flags: part of the record, not a field.
@@ -411,16 +435,16 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
             h.nullFlagsLength = f.length;
             offset += uint32_t(f.length);
             if (f.length == 0)
-                return bad("the null flags have length 0");
+                return bad("znaczniki wartości pustych mają długość 0");
             continue;
         }
         std::optional<FieldType> type = typeOf(letter, f.length, h.flavor);
         if (!type) {
             if (letter <= ' ' || letter >= 0x7F)
-                return bad("field '" + f.name + "' has an unknown type");
+                return bad("pole " + f.name + " ma nieznany typ");
             if (unsupported.empty())
                 unsupported =
-                    "field '" + f.name + "' has type " + char(letter) + ", which this program does not read";
+                    "pole " + f.name + " ma typ " + char(letter) + ", którego program nie odczytuje";
             offset += uint32_t(f.length);
             h.fields.push_back(f);
             h.offsets.push_back(offset - uint32_t(f.length));
@@ -438,21 +462,21 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         if (h.flavor == Flavor::DBase && isFoxType(f.type) && f.type != FieldType::Blob &&
             unsupported.empty())
             unsupported =
-                "field '" + f.name + "' has type " + char(letter) + ", which a dBASE table does not hold";
+                "pole " + f.name + " ma typ " + char(letter) + ", którego tabela dBASE nie może mieć";
         switch (f.type) {
         case FieldType::Varchar:
-        case FieldType::Varbinary: noteReadOnly(h, "it has variable-length fields (" + f.name + ")"); break;
+        case FieldType::Varbinary: noteReadOnly(h, "ma pola o zmiennej długości (" + f.name + ")"); break;
         case FieldType::Blob:
         case FieldType::General:
-        case FieldType::Picture: noteReadOnly(h, "it has binary memo fields (" + f.name + ")"); break;
+        case FieldType::Picture: noteReadOnly(h, "ma binarne pola memo (" + f.name + ")"); break;
         default: break;
         }
         if (extra.flags & kFieldNullable)
-            noteReadOnly(h, "it has fields that may hold null (" + f.name + ")");
+            noteReadOnly(h, "ma pola, które mogą nie mieć wartości (" + f.name + ")");
         if (extra.flags & kFieldAutoIncrement)
-            noteReadOnly(h, "it has autoincrement fields (" + f.name + ")");
+            noteReadOnly(h, "ma pola z automatyczną numeracją (" + f.name + ")");
         if ((extra.flags & kFieldBinary) && f.type == FieldType::Character)
-            noteReadOnly(h, "it has binary text fields (" + f.name + ")");
+            noteReadOnly(h, "ma binarne pola tekstowe (" + f.name + ")");
         memo = memo || isMemoType(f.type);
         h.fields.push_back(f);
         h.offsets.push_back(offset);
@@ -462,26 +486,26 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
             break;
     }
     if (pos < h.headerLength && p[pos] != kHeaderTerminator && p[pos] != 0)
-        return Status::corruption(where(fileName) + "field descriptors are not terminated inside the header");
+        return Status::corruption(where(fileName) + damaged("opis pól nie kończy się w nagłówku"));
     if (h.fields.empty())
-        return Status::corruption(where(fileName) + "the table has no fields");
+        return Status::corruption(where(fileName) + damaged("tabela nie ma żadnych pól"));
     if (offset != h.recordLength)
-        return Status::corruption(where(fileName) + "record length " + std::to_string(h.recordLength) +
-                                  " disagrees with the fields' total " + std::to_string(offset));
+        return Status::corruption(where(fileName) +
+                                  damaged("długość rekordu " + std::to_string(h.recordLength) +
+                                          " nie zgadza się z sumą długości pól " + std::to_string(offset)));
     if (!version.known)
-        return Status::notSupported(where(fileName) + "unknown table version byte " + hexByte(h.version) +
-                                    ", a layout this program does not read");
+        return Status::notSupported(where(fileName) + "nieznany bajt wersji tabeli " + hexByte(h.version) +
+                                    ", w formacie, którego program nie odczytuje");
     if (p[15] == 1 && h.flavor == Flavor::DBase)
-        return Status::notSupported(where(fileName) + "the table is encrypted");
+        return Status::notSupported(where(fileName) + "tabela jest zaszyfrowana");
     if (!unsupported.empty())
         return Status::notSupported(where(fileName) + unsupported);
     h.memoKind = memo ? version.memo : MemoKind::None;
     assignNullBits(h);
     if (h.dataEnd() > fileSize) {
         uint64_t whole = (fileSize - h.headerLength) / h.recordLength;
-        return Status::corruption(where(fileName) + "record count " + std::to_string(h.recordCount) +
-                                  " disagrees with the file size " + std::to_string(fileSize) +
-                                  " (it holds " + std::to_string(whole) + " whole records)");
+        return Status::corruption(where(fileName) + recordCountMismatch(h.recordCount, fileSize) +
+                                  "; pełnych rekordów w pliku: " + std::to_string(whole));
     }
     return h;
 }

@@ -319,4 +319,11 @@ void putMemoBlock(uint8_t *slot, int length, uint32_t block);
 // A text that is valid UTF-8 whatever `bytes` holds (for messages).
 std::string printable(std::string_view bytes);
 
+// The user's words for damage that the table and memo files share; the
+// file's name goes before them.
+std::string damaged(std::string_view why); // "plik jest uszkodzony: <why>"
+std::string shorterThanHeader();           // the file ends before its header does
+std::string recordCountMismatch(uint32_t count, uint64_t fileSize);
+std::string endsInsideRecord(uint32_t recno);
+
 } // namespace zv::dbf

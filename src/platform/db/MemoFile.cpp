@@ -19,6 +19,11 @@ constexpr std::chrono::milliseconds kAppendLockWait{10000};
 constexpr uint8_t kDBase4Mark[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr size_t kBlockHeaderSize = 8;
 
+std::string shorterThanItsHeader()
+{
+    return dbf::damaged("jest krótszy niż jego nagłówek");
+}
+
 // A dBASE IV memo block starts FF FF, then where its text starts (8).
 bool isDBase4Block(const uint8_t *head)
 {
@@ -100,12 +105,12 @@ Status MemoFile::readHeader()
     if (!got)
         return got.status();
     if (*got < 8)
-        return Status::corruption(name() + ": memo file shorter than its header");
+        return Status::corruption(name() + ": " + shorterThanItsHeader());
     m_blockSize = dbf::kDbtBlockSize;
     if (m_kind == dbf::MemoKind::Fox) {
         m_blockSize = uint32_t(head[6]) << 8 | head[7];
         if (m_blockSize == 0)
-            return Status::corruption(name() + ": memo block size is 0");
+            return Status::corruption(name() + ": " + dbf::damaged("rozmiar bloku wynosi 0"));
     } else if (m_kind == dbf::MemoKind::DBase4 && *got >= 22) {
         uint32_t size = uint32_t(head[20]) | uint32_t(head[21]) << 8;
         if (size != 0 && size % 64 == 0)
@@ -124,15 +129,16 @@ Status MemoFile::readNextFree()
     if (!size)
         return size.status();
     if (*got < sizeof head || (m_kind == dbf::MemoKind::Fox && *size < dbf::kFptHeaderSize))
-        return Status::corruption(name() + ": memo file shorter than its header");
+        return Status::corruption(name() + ": " + shorterThanItsHeader());
     m_nextFree = m_kind == dbf::MemoKind::Fox ? dbf::getBigEndian32(head) : getLittle32(head);
     // The file may be longer than the next free block says (a writer cut
     // short, or a dBASE IV list of freed blocks), but never shorter: then
     // blocks we would write are claimed. New blocks always go to the end.
     uint64_t blocksInFile = (*size + m_blockSize - 1) / m_blockSize;
     if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
-        return Status::corruption(name() + ": next free memo block " + std::to_string(m_nextFree) +
-                                  " lies past the end of the file");
+        return Status::corruption(
+            name() + ": " +
+            dbf::damaged("następny wolny blok " + std::to_string(m_nextFree) + " leży za końcem pliku"));
     if (m_nextFree < blocksInFile)
         m_nextFree = uint32_t(blocksInFile);
     if (m_nextFree < firstBlock())
@@ -147,8 +153,8 @@ Result<std::string> MemoFile::read(uint32_t block) const
         return size.status();
     uint64_t offset = uint64_t(block) * m_blockSize;
     if (block < firstBlock() || offset >= *size)
-        return Status::corruption(name() + ": memo block " + std::to_string(block) +
-                                  " lies outside the file");
+        return Status::corruption(name() + ": " +
+                                  dbf::damaged("blok " + std::to_string(block) + " leży poza plikiem"));
     uint8_t head[kBlockHeaderSize] = {};
     auto got = m_file.readAt(offset, head, sizeof head);
     if (!got)
@@ -162,18 +168,23 @@ Result<std::string> MemoFile::read(uint32_t block) const
         // starts where bytes 2-3 say (8, after the block header).
         uint64_t start = dBase4 ? uint64_t(head[2] | head[3] << 8) : kBlockHeaderSize;
         if (dBase4 && stored < start)
-            return Status::corruption(name() + ": memo block " + std::to_string(block) + " claims " +
-                                      std::to_string(stored) + " bytes");
+            return Status::corruption(
+                name() + ": " +
+                dbf::damaged("blok " + std::to_string(block) +
+                             " podaje błędną długość tekstu: " + std::to_string(stored)));
         uint64_t length = dBase4 ? stored - start : stored;
         if (*got < kBlockHeaderSize || offset + start + length > *size || length > kMaxMemoBytes)
-            return Status::corruption(name() + ": memo block " + std::to_string(block) + " claims " +
-                                      std::to_string(length) + " bytes past the end of the file");
+            return Status::corruption(name() + ": " +
+                                      dbf::damaged("blok " + std::to_string(block) +
+                                                   " podaje długość tekstu " + std::to_string(length) +
+                                                   ", która sięga za koniec pliku"));
         out.resize(length);
         auto read = m_file.readAt(offset + start, out.data(), length);
         if (!read)
             return read.status();
         if (*read != length)
-            return Status::corruption(name() + ": memo block " + std::to_string(block) + " is cut short");
+            return Status::corruption(name() + ": " +
+                                      dbf::damaged("blok " + std::to_string(block) + " jest ucięty"));
         // Some writers end a dBASE IV memo with the dBASE III end marks too.
         while (dBase4 && !out.empty() && out.back() == char(dbf::kEndOfFile))
             out.pop_back();
@@ -196,7 +207,8 @@ Result<std::string> MemoFile::read(uint32_t block) const
         }
         out.append(chunk.data(), *got);
         if (out.size() > kMaxMemoBytes)
-            return Status::corruption(name() + ": memo block " + std::to_string(block) + " has no end mark");
+            return Status::corruption(
+                name() + ": " + dbf::damaged("blok " + std::to_string(block) + " nie ma znacznika końca"));
         pos += *got;
     }
 }
@@ -307,7 +319,7 @@ Result<uint32_t> MemoFile::write(std::string_view bytes)
     default:
         // The end mark cannot be part of a dBASE III memo's text.
         if (bytes.find(char(dbf::kEndOfFile)) != std::string_view::npos)
-            return Status::invalidArgument(name() + ": a memo text cannot hold the character 0x1A");
+            return Status::invalidArgument(name() + ": tekst nie może zawierać znaku o kodzie 0x1A");
         image.resize(bytes.size() + 2);
         std::memcpy(image.data(), bytes.data(), bytes.size());
         image[bytes.size()] = dbf::kEndOfFile;

@@ -51,6 +51,24 @@ std::string replaceExtension(const std::string &path, std::string_view ext)
     return stem + std::string(ext);
 }
 
+// What the user reads when the table cannot be used as asked; the file's
+// name goes before each.
+constexpr const char *kInUse = "tabela jest używana przez innego użytkownika";
+constexpr const char *kEarlierWriteFailed =
+    "wcześniejszy zapis do tabeli nie powiódł się; tabelę trzeba otworzyć ponownie";
+
+std::string countChanged(uint32_t from, uint32_t to, uint32_t unwritten)
+{
+    return "liczba rekordów zmieniła się z " + std::to_string(from) + " na " + std::to_string(to) +
+           " w czasie, gdy tabela była zablokowana; nie zapisano nowych rekordów: " +
+           std::to_string(unwritten);
+}
+
+std::string notInCodePage(CodePage page)
+{
+    return "zawiera znaki, których nie można zapisać w stronie kodowej " + std::string(codePageName(page));
+}
+
 } // namespace
 
 // ---- Shared state registry ----
@@ -266,9 +284,10 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     m_header = std::move(*header);
     noteSlots();
     if (!unknownPage.empty() && m_header.readOnlyReason.empty())
-        m_header.readOnlyReason = "its code page file names \"" + unknownPage +
-                                  "\", a code page this program does not know (its text is shown as " +
-                                  std::string(codePageName(m_header.codePage)) + ")";
+        m_header.readOnlyReason =
+            "jej plik strony kodowej wskazuje \"" + unknownPage +
+            "\", stronę kodową, której program nie zna (tekst jest pokazywany w stronie " +
+            std::string(codePageName(m_header.codePage)) + ")";
     if (!m_header.readOnlyReason.empty()) {
         if (options.exclusive)
             return readOnlyError();
@@ -282,8 +301,8 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
         auto memo = MemoFile::open(memoPath, m_header.memoKind, options.readOnly);
         if (!memo) {
             if (memo.status().kind() == Status::Kind::NotFound)
-                return Status::corruption(name + ": its memo file " + dbf::printable(os::baseName(memoPath)) +
-                                          " is missing");
+                return Status::corruption(name + ": brakuje należącego do tabeli pliku " +
+                                          dbf::printable(os::baseName(memoPath)));
             return memo.status();
         }
         m_impl->memo = std::move(*memo);
@@ -308,7 +327,7 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
             return Status::invalidArgument(name + ": a read-only table cannot be opened exclusively");
         Status s = m_impl->file.lock(kLockBase, kLockSpan, os::LockKind::Exclusive);
         if (!s)
-            return Status::busy(name + ": the table is in use by another user");
+            return Status::busy(name + ": " + kInUse);
         m_exclusive = true;
     }
     for (const std::string &key : options.indexKeys) {
@@ -513,7 +532,7 @@ Status Table::readSignature(uint8_t (&prefix)[8], bool *changed)
     if (!got)
         return got.status();
     if (*got < sizeof prefix)
-        return Status::corruption(fileName() + ": file shorter than a table header");
+        return Status::corruption(fileName() + ": " + dbf::shorterThanHeader());
     FileSignature sig;
     sig.recordCount = dbf::decodeCount(prefix + 4);
     std::memcpy(sig.date, prefix + 1, 3);
@@ -547,8 +566,7 @@ Status Table::readHeaderFromDisk(bool *changed)
             return size.status();
         uint64_t end = m_header.headerLength + uint64_t(count) * m_header.recordLength;
         if (*size < end)
-            return Status::corruption(fileName() + ": record count " + std::to_string(count) +
-                                      " disagrees with the file size " + std::to_string(*size));
+            return Status::corruption(fileName() + ": " + dbf::recordCountMismatch(count, *size));
         m_header.recordCount = count;
         *changed = true;
     }
@@ -608,7 +626,7 @@ Status Table::readCountFromDisk(uint32_t *count)
     if (!got)
         return got.status();
     if (*got < sizeof bytes)
-        return Status::corruption(fileName() + ": file shorter than a table header");
+        return Status::corruption(fileName() + ": " + dbf::shorterThanHeader());
     *count = dbf::decodeCount(bytes);
     return Status::ok();
 }
@@ -673,8 +691,8 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
     }
     if (*got != length) {
         m_window.count = 0;
-        return Status::corruption(fileName() + ": file ends inside record " +
-                                  std::to_string(first + uint32_t(*got / m_header.recordLength)));
+        return Status::corruption(fileName() + ": " +
+                                  dbf::endsInsideRecord(first + uint32_t(*got / m_header.recordLength)));
     }
     if (forward && first + count <= m_header.recordCount) {
         const uint32_t next = std::min(count, m_header.recordCount - (first + count) + 1);
@@ -727,7 +745,7 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
         if (!got)
             return got.status();
         if (*got != fresh.size())
-            return Status::corruption(fileName() + ": file ends inside record " + std::to_string(recno));
+            return Status::corruption(fileName() + ": " + dbf::endsInsideRecord(recno));
         std::memcpy(m_record.data(), fresh.data(), fresh.size());
         m_current = m_record.data();
         return Status::ok();
@@ -815,10 +833,8 @@ Status Table::flushAppends()
         if (Status s = readCountFromDisk(&onDisk); !s)
             return fail(s);
         if (onDisk != m_header.recordCount)
-            return fail(Status::ioError(fileName() + ": the record count changed from " +
-                                        std::to_string(m_header.recordCount) + " to " +
-                                        std::to_string(onDisk) + " while the table was held; " +
-                                        std::to_string(im.pendingCount) + " new records were not written"));
+            return fail(Status::ioError(fileName() + ": " +
+                                        countChanged(m_header.recordCount, onDisk, im.pendingCount)));
         // Keeps invariant (2): the records first, then the count.
         im.pending.push_back(dbf::kEndOfFile);
         Status s = im.file.writeAt(m_header.recordOffset(m_header.recordCount + 1), im.pending.data(),
@@ -845,7 +861,7 @@ Status Table::flushAppends()
 Status Table::flush()
 {
     if (m_failed)
-        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
     if (Status s = storeCurrent(); !s)
         return s;
     return flushAppends();
@@ -1261,10 +1277,9 @@ void Table::warn(std::string text) const
 Status Table::readOnlyError() const
 {
     if (!m_header.readOnlyReason.empty())
-        return Status::notSupported(fileName() +
-                                    ": this program reads the table but does not write it, because " +
-                                    m_header.readOnlyReason + "; it is open read-only");
-    return Status::invalidArgument(fileName() + ": the table is open read-only");
+        return Status::notSupported(fileName() + ": program odczytuje tę tabelę, ale jej nie zapisuje, bo " +
+                                    m_header.readOnlyReason + "; jest otwarta tylko do odczytu");
+    return Status::invalidArgument(fileName() + ": tabela jest otwarta tylko do odczytu");
 }
 
 bool Table::isDeleted() const
@@ -1425,8 +1440,9 @@ Result<std::string> Table::getMemo(int field) const
     bool ok = true;
     uint32_t block = dbf::memoBlock(m_current + m_header.offsets[size_t(field)], f.length, &ok);
     if (!ok)
-        return Status::corruption(fileName() + ": record " + std::to_string(m_recno) + " field " + f.name +
-                                  " holds no memo block number");
+        return Status::corruption(fileName() + ": " +
+                                  dbf::damaged("rekord " + std::to_string(m_recno) + ", pole " + f.name +
+                                               ": brak numeru bloku z tekstem"));
     if (block == 0)
         return std::string();
     auto bytes = m_impl->memo.read(block);
@@ -1443,7 +1459,7 @@ Status Table::checkWritable(int field)
     if (field < 0 || field >= fieldCount())
         return Status::invalidArgument(fileName() + ": no field " + std::to_string(field + 1));
     if (m_failed)
-        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
     if (m_readOnly)
         return readOnlyError();
     if (m_eof)
@@ -1475,9 +1491,8 @@ Status Table::setText(int field, std::string_view utf8)
         return Status::invalidArgument(fileName() + ": field " + f.name + " holds no text");
     Encoded bytes = encode(utf8, m_header.codePage);
     if (!bytes.isExact())
-        return Status::invalidArgument(fileName() + ": field " + f.name + ": the text \"" +
-                                       dbf::printable(utf8) + "\" holds characters that code page " +
-                                       std::string(codePageName(m_header.codePage)) + " cannot store");
+        return Status::invalidArgument(fileName() + ": pole " + f.name + ": tekst \"" + dbf::printable(utf8) +
+                                       "\" " + notInCodePage(m_header.codePage));
     uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     size_t n = std::min(bytes.bytes.size(), size_t(f.length));
     std::memcpy(slot, bytes.bytes.data(), n);
@@ -1497,8 +1512,9 @@ Status Table::setNumber(int field, const Decimal &value)
     case FieldType::Float: {
         std::string text = value.toString(f.decimals);
         if (text.size() > size_t(f.length))
-            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + text + " does not fit " +
-                                           std::to_string(f.length) + "," + std::to_string(f.decimals));
+            return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " + text +
+                                           " nie mieści się w polu (długość " + std::to_string(f.length) +
+                                           ", miejsca po przecinku " + std::to_string(f.decimals) + ")");
         std::memset(slot, ' ', size_t(f.length) - text.size());
         std::memcpy(slot + (size_t(f.length) - text.size()), text.data(), text.size());
         break;
@@ -1506,8 +1522,8 @@ Status Table::setNumber(int field, const Decimal &value)
     case FieldType::Integer: {
         Decimal r = value.rounded(0);
         if (r < Decimal(INT32_MIN) || r > Decimal(INT32_MAX))
-            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() +
-                                           " does not fit a 4-byte integer");
+            return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " + r.toString() +
+                                           " nie mieści się w polu liczb całkowitych");
         dbf::putInt32(slot, int32_t(r.toInteger()));
         break;
     }
@@ -1515,8 +1531,8 @@ Status Table::setNumber(int field, const Decimal &value)
         Decimal r = value.rounded(4);
         Decimal units = r * Decimal(10000);
         if (units < Decimal(INT64_MIN / 2) || units > Decimal(INT64_MAX / 2))
-            return Status::invalidArgument(fileName() + ": field " + f.name + ": " + r.toString() +
-                                           " is too large");
+            return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " + r.toString() +
+                                           " jest za duża");
         dbf::putInt64(slot, units.toInteger());
         break;
     }
@@ -1576,9 +1592,8 @@ Status Table::setMemo(int field, std::string_view utf8)
         return Status::invalidArgument(fileName() + ": field " + f.name + " is no memo");
     Encoded bytes = encode(utf8, m_header.codePage);
     if (!bytes.isExact())
-        return Status::invalidArgument(fileName() + ": field " + f.name +
-                                       ": the text holds characters that code page " +
-                                       std::string(codePageName(m_header.codePage)) + " cannot store");
+        return Status::invalidArgument(fileName() + ": pole " + f.name + ": tekst " +
+                                       notInCodePage(m_header.codePage));
     uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     uint32_t block = 0;
     if (!bytes.bytes.empty()) {
@@ -1598,7 +1613,7 @@ Status Table::setMemo(int field, std::string_view utf8)
 Status Table::append(std::chrono::milliseconds wait)
 {
     if (m_failed)
-        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
     if (m_readOnly)
         return readOnlyError();
     if (Status s = storeCurrent(); !s)
@@ -1625,7 +1640,7 @@ Status Table::append(std::chrono::milliseconds wait)
     // Shared: the header append lock serialises appending processes and
     // handles; the count is taken from the file under it.
     if (Status s = im.file.lock(kLockBase, 1, os::LockKind::Exclusive, wait); !s)
-        return Status::busy(fileName() + ": the table is locked by another user; no record was appended");
+        return Status::busy(fileName() + ": " + kInUse + "; nie dopisano rekordu");
     bool changed = false;
     Status s = readHeaderFromDisk(&changed);
     uint32_t recno = m_header.recordCount + 1;
@@ -1693,7 +1708,7 @@ Status Table::appendRecords(std::string_view records)
                                        " bytes are no whole number of records of " + std::to_string(len) +
                                        " bytes");
     if (m_failed)
-        return Status::ioError(fileName() + ": an earlier write failed; the table must be reopened");
+        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
     if (m_readOnly)
         return readOnlyError();
     if (!canWrite())
@@ -1714,10 +1729,7 @@ Status Table::appendRecords(std::string_view records)
     if (Status s = readCountFromDisk(&onDisk); !s)
         return fail(s);
     if (onDisk != m_header.recordCount)
-        return fail(Status::ioError(fileName() + ": the record count changed from " +
-                                    std::to_string(m_header.recordCount) + " to " + std::to_string(onDisk) +
-                                    " while the table was held; " + std::to_string(count) +
-                                    " new records were not written"));
+        return fail(Status::ioError(fileName() + ": " + countChanged(m_header.recordCount, onDisk, count)));
     const uint64_t at = m_header.recordOffset(m_header.recordCount + 1);
     const uint8_t endMark = dbf::kEndOfFile;
     if (Status s = im.file.writeAt(at, bytes, records.size()); !s)
@@ -1808,7 +1820,8 @@ Status Table::lockRecord(uint32_t recno, std::chrono::milliseconds wait)
     if (isLocked(recno))
         return Status::ok();
     if (Status s = m_impl->file.lock(kLockBase + recno, 1, os::LockKind::Exclusive, wait); !s)
-        return Status::busy(fileName() + ": record " + std::to_string(recno) + " is locked by another user");
+        return Status::busy(fileName() + ": rekord " + std::to_string(recno) +
+                            " jest zablokowany przez innego użytkownika");
     m_locks.push_back(recno);
     if (recno == m_recno && !m_dirty) {
         // Another process may have written it before we got the lock.
@@ -1861,7 +1874,7 @@ Status Table::lockFile(std::chrono::milliseconds wait)
         (void)m_impl->file.unlock(kLockBase + r, 1);
     m_locks.clear();
     if (Status s = m_impl->file.lock(kLockBase, kLockSpan, os::LockKind::Exclusive, wait); !s)
-        return Status::busy(fileName() + ": the table is in use by another user");
+        return Status::busy(fileName() + ": " + kInUse);
     m_fileLocked = false;
     // Reread what others wrote before we held the file.
     if (Status s = refresh(); !s)

@@ -442,6 +442,9 @@ private:
     mutable Status m_lastError;
 };
 
+// The user's words for a field the table lacks, the table's name first.
+std::string missingField(std::string_view table, std::string_view field);
+
 // A field of the current record by name, as get(name) reads it; the type's
 // empty value when it holds something else. Text keeps its trailing blanks.
 Decimal numberField(const Table &t, std::string_view name);

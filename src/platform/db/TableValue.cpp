@@ -44,7 +44,7 @@ Value Table::get(std::string_view name) const
 {
     int field = fieldIndex(name);
     if (field < 0)
-        throw RuntimeError(alias() + ": no field " + std::string(name));
+        throw RuntimeError(missingField(alias(), name));
     return get(field);
 }
 
@@ -70,7 +70,7 @@ Status Table::set(std::string_view name, const Value &value)
 {
     int field = fieldIndex(name);
     if (field < 0)
-        return Status::invalidArgument(alias() + ": no field " + std::string(name));
+        return Status::invalidArgument(missingField(alias(), name));
     return set(field, value);
 }
 
@@ -97,6 +97,11 @@ Result<bool> Table::seekValue(const Value &key, SeekMode mode)
     default: break;
     }
     return Status::invalidArgument(alias() + ": cannot seek " + key.describe());
+}
+
+std::string missingField(std::string_view table, std::string_view field)
+{
+    return std::string(table) + ": tabela nie ma pola " + std::string(field);
 }
 
 Decimal numberField(const Table &t, std::string_view name)

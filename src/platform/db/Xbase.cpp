@@ -193,7 +193,7 @@ bool rawQuery(std::string_view text, const std::vector<Value> &params)
 
 Status sqlNotConfigured()
 {
-    return Status::notSupported("SQL manager: not configured");
+    return Status::notSupported("Serwer SQL nie jest skonfigurowany.");
 }
 
 // ---- Tables ----
@@ -341,7 +341,8 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
         if (field < 0) {
             if (perYear && c.field == "ROK")
                 continue; // the folder already chose the year
-            Status missing = Status::invalidArgument(t.alias() + ": no field " + c.field + " for the query");
+            Status missing =
+                Status::invalidArgument(missingField(t.alias(), c.field) + " potrzebnego w zapytaniu");
             (void)pool.close(*area);
             pool.select(previous);
             return failQuery(missing);

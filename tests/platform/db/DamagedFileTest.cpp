@@ -1,6 +1,6 @@
 // Damaged tables and memo files are refused with Corruption naming the file,
-// layouts we do not read with NotSupported; either way nothing changes on
-// disk and nothing crashes.
+// layouts we do not read with NotSupported, each in the words the user
+// reads; either way nothing changes on disk and nothing crashes.
 #include "platform/db/Table.h"
 
 #include "TestDir.h"
@@ -18,7 +18,7 @@ struct Damage {
     const char *what;
     Flavor flavor;
     std::function<void(std::string &dbf, std::string &memo)> apply;
-    const char *message;          // part of the expected message
+    const char *message;          // the whole message
     bool failsOnMemoRead = false; // the table opens; reading the memo fails
     Status::Kind kind = Status::Kind::Corruption;
 };
@@ -30,48 +30,56 @@ void put32(std::string &s, size_t at, uint32_t v)
 }
 
 const Damage kDamages[] = {
-    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); }, "the file is empty"},
+    {"empty file", Flavor::DBase, [](std::string &d, std::string &) { d.clear(); },
+     "T.dbf: plik jest uszkodzony: jest pusty (0 bajtów)"},
     {"shorter than a header", Flavor::DBase, [](std::string &d, std::string &) { d.resize(20); },
-     "shorter than a table header"},
+     "T.dbf: plik jest uszkodzony: jest krótszy niż nagłówek tabeli (rozmiar pliku w bajtach: 20)"},
     {"cut inside the header", Flavor::DBase, [](std::string &d, std::string &) { d.resize(40); },
-     "ends inside the header"},
+     "T.dbf: plik jest uszkodzony: kończy się w środku nagłówka (długość nagłówka 129, rozmiar pliku 40)"},
     {"unknown version", Flavor::DBase, [](std::string &d, std::string &) { d[0] = char(0x99); },
-     "unknown table version byte 0x99, a layout this program does not read", false,
+     "T.dbf: nieznany bajt wersji tabeli 0x99, w formacie, którego program nie odczytuje", false,
      Status::Kind::NotSupported},
     {"dBASE 7 table", Flavor::DBase, [](std::string &d, std::string &) { d[0] = char(0x04); },
-     "a dBASE 7 table (version byte 0x04)", false, Status::Kind::NotSupported},
-    {"encrypted table", Flavor::DBase, [](std::string &d, std::string &) { d[15] = 1; }, "encrypted", false,
+     "T.dbf: to tabela dBASE 7 (bajt wersji 0x04), w formacie, którego program nie odczytuje", false,
      Status::Kind::NotSupported},
+    {"encrypted table", Flavor::DBase, [](std::string &d, std::string &) { d[15] = 1; },
+     "T.dbf: tabela jest zaszyfrowana", false, Status::Kind::NotSupported},
     {"header length too short", Flavor::DBase, [](std::string &d, std::string &) { d[8] = 10, d[9] = 0; },
-     "header length 10 is too short"},
+     "T.dbf: plik jest uszkodzony: nagłówek jest za krótki (długość w bajtach: 10)"},
     {"count larger than the file", Flavor::DBase, [](std::string &d, std::string &) { put32(d, 4, 3); },
-     "record count 3 disagrees with the file size"},
+     "T.dbf: plik jest uszkodzony: liczba rekordów 3 nie zgadza się z rozmiarem pliku (w bajtach: 180); "
+     "pełnych "
+     "rekordów w pliku: 2"},
     {"last record cut", Flavor::DBase, [](std::string &d, std::string &) { d.resize(d.size() - 5); },
-     "disagrees with the file size"},
+     "T.dbf: plik jest uszkodzony: liczba rekordów 2 nie zgadza się z rozmiarem pliku (w bajtach: 175); "
+     "pełnych "
+     "rekordów w pliku: 1"},
     {"unknown field type", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 11] = 'X'; },
-     "field 'NAZWA' has type X, which this program does not read", false, Status::Kind::NotSupported},
+     "T.dbf: pole NAZWA ma typ X, którego program nie odczytuje", false, Status::Kind::NotSupported},
     {"field type no dBASE table holds", Flavor::DBase,
      [](std::string &d, std::string &) { d[32 + 11] = 'Q'; },
-     "field 'NAZWA' has type Q, which a dBASE table does not hold", false, Status::Kind::NotSupported},
+     "T.dbf: pole NAZWA ma typ Q, którego tabela dBASE nie może mieć", false, Status::Kind::NotSupported},
     {"type byte of damage", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 11] = char(0xF3); },
-     "field 1: field 'NAZWA' has an unknown type"},
+     "T.dbf: plik jest uszkodzony: opis pola nr 1: pole NAZWA ma nieznany typ"},
     {"date of length 3", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 32 + 16] = 3; },
-     "field 2: field 'DATA' of type D has length 3 instead of 8"},
+     "T.dbf: plik jest uszkodzony: opis pola nr 2: pole DATA typu D ma długość 3 zamiast 8"},
     {"record length wrong", Flavor::DBase, [](std::string &d, std::string &) { d[10] = char(d[10] + 1); },
-     "record length"},
+     "T.dbf: plik jest uszkodzony: długość rekordu 26 nie zgadza się z sumą długości pól 25"},
     {"descriptors not terminated", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 3 * 32] = 'X'; },
-     "not terminated"},
+     "T.dbf: plik jest uszkodzony: opis pól nie kończy się w nagłówku"},
     {"memo file missing", Flavor::DBase, [](std::string &, std::string &m) { m = "<none>"; },
-     "memo file T.dbt is missing"},
+     "T.dbf: brakuje należącego do tabeli pliku T.dbt"},
     {"memo header cut", Flavor::Fox, [](std::string &, std::string &m) { m.resize(6); },
-     "memo file shorter than its header"},
+     "T.fpt: plik jest uszkodzony: jest krótszy niż jego nagłówek"},
     {"memo next block past the end", Flavor::DBase, [](std::string &, std::string &m) { put32(m, 0, 999); },
-     "next free memo block 999 lies past the end"},
+     "T.dbt: plik jest uszkodzony: następny wolny blok 999 leży za końcem pliku"},
     {"memo block past the end", Flavor::DBase,
      [](std::string &d, std::string &) { d.replace(d.size() - 11, 10, "      9999"); },
-     "memo block 9999 lies outside the file", true},
+     "T.dbt: plik jest uszkodzony: blok 9999 leży poza plikiem", true},
     {"fox memo length past the end", Flavor::Fox,
-     [](std::string &, std::string &m) { m[512 + 64 + 4] = char(0x7F); }, "past the end of the file", true},
+     [](std::string &, std::string &m) { m[512 + 64 + 4] = char(0x7F); },
+     "T.fpt: plik jest uszkodzony: blok 9 podaje długość tekstu 2130706435, która sięga za koniec pliku",
+     true},
 };
 
 class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
@@ -118,8 +126,7 @@ TEST_P(DamagedFileTest, IsRefusedAndLeftAlone)
         status = t.status();
     }
     EXPECT_EQ(status.kind(), damage.kind) << status.toString();
-    EXPECT_NE(status.message().find(damage.message), std::string::npos) << status.message();
-    EXPECT_EQ(status.message().rfind("T.", 0), 0u) << "names the file: " << status.message();
+    EXPECT_EQ(status.message(), damage.message);
     EXPECT_EQ(test::readBytes(dir / "T.dbf"), dbf);
     if (memo != "<none>") {
         EXPECT_EQ(test::readBytes(dir / ("T" + memoExt)), memo);

@@ -282,7 +282,7 @@ const Fixture kFixtures[] = {
                           .build()};
      },
      {"abc|12.5|AB|xy", "NIL|NIL|pe\u0142ne 10 z|NIL"},
-     "variable-length",
+     "ma pola o zmiennej długości",
      nullptr,
      false},
     {"character field longer than 255 (length's high byte in the decimals)",
@@ -406,7 +406,7 @@ const Fixture kFixtures[] = {
          return f;
      },
      {"Łąka \uFFFD"},
-     "UTF-8",
+     "jej tekst jest zapisany w UTF-8",
      nullptr,
      false},
     {"unknown language driver: read as 852, not written",
@@ -414,7 +414,7 @@ const Fixture kFixtures[] = {
          return Files{DbfBuilder(0x03).driver(0x4D).field({"T", 'C', 4}).record({"abc"}).build()};
      },
      {"abc"},
-     "language driver 0x4D"},
+     "jej oznaczenie języka 0x4D wskazuje stronę kodową, której program nie zna"},
     {"field names with national letters",
      [] {
          return Files{DbfBuilder(0x03)
@@ -491,7 +491,7 @@ const Fixture kFixtures[] = {
                       Dbt4Builder().memo(1, std::string("\x01\x02\xFF", 3)).build("T"), ".dbt"};
      },
      {"a|\x01\x02\u00A0"},
-     "binary memo",
+     "ma binarne pola memo",
      nullptr,
      false},
 };
@@ -533,8 +533,9 @@ TEST_P(FixtureTableTest, ReadsWhatTheWriterMeant)
         EXPECT_TRUE(table.isReadOnly());
         Status s = table.append();
         EXPECT_EQ(s.kind(), Status::Kind::NotSupported) << s.toString();
-        EXPECT_NE(s.message().find(fx.readOnlyBecause), std::string::npos) << s.message();
-        EXPECT_NE(s.message().find("open read-only"), std::string::npos) << s.message();
+        EXPECT_EQ(s.message(), "T.dbf: program odczytuje tę tabelę, ale jej nie zapisuje, bo " +
+                                   table.readOnlyReason() + "; jest otwarta tylko do odczytu");
+        EXPECT_NE(table.readOnlyReason().find(fx.readOnlyBecause), std::string::npos) << s.message();
     } else {
         EXPECT_FALSE(table.isReadOnly()) << table.readOnlyReason();
     }

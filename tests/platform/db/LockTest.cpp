@@ -98,15 +98,22 @@ TEST(Locks, AnotherProcessHoldingTheRecordOrFileRefusesUs)
     ASSERT_TRUE(t);
     Table &table = **t;
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(table.lockRecord(1, 200ms).kind(), Status::Kind::Busy); // a bounded wait
+    const Status recordHeld = table.lockRecord(1, 200ms); // a bounded wait
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
+    EXPECT_EQ(recordHeld.kind(), Status::Kind::Busy);
+    EXPECT_EQ(recordHeld.message(), "r.dbf: rekord 1 jest zablokowany przez innego użytkownika");
     EXPECT_TRUE(table.lockRecord(2));
-    EXPECT_EQ(table.lockFile().kind(), Status::Kind::Busy);
+    const Status fileHeld = table.lockFile();
+    EXPECT_EQ(fileHeld.kind(), Status::Kind::Busy);
+    EXPECT_EQ(fileHeld.message(), "r.dbf: tabela jest używana przez innego użytkownika");
     ASSERT_TRUE(table.unlockAll());
     ASSERT_EQ(::write(done[1], "x", 1), 1);
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_EQ(table.lockRecord(2).kind(), Status::Kind::Busy);
-    EXPECT_EQ(table.append(100ms).kind(), Status::Kind::Busy);
+    const Status appendHeld = table.append(100ms);
+    EXPECT_EQ(appendHeld.kind(), Status::Kind::Busy);
+    EXPECT_EQ(appendHeld.message(),
+              "r.dbf: tabela jest używana przez innego użytkownika; nie dopisano rekordu");
     EXPECT_EQ(table.recordCount(), 2u);
     ASSERT_EQ(::write(done[1], "x", 1), 1);
     EXPECT_EQ(waitFor(child), 0);

@@ -182,19 +182,20 @@ TEST(TableFile, RefusedWritesLeaveTheFieldAsItWas)
     struct Case {
         const char *what;
         Status status;
-        const char *expected;
+        const char *expected; // the whole message
     };
     const Case cases[] = {
-        {"euro sign", table.setText(0, "5 €"), "code page 852"},
-        {"cyrillic", table.setText(0, "Жук"), "code page 852"},
-        {"too wide", table.setNumber(1, *Decimal::parse("1000.00")), "does not fit"},
-        {"text into number", table.setText(1, "12"), "holds no text"},
+        {"euro sign", table.setText(0, "5 €"),
+         "w.dbf: pole NAZWA: tekst \"5 €\" zawiera znaki, których nie można zapisać w stronie kodowej 852"},
+        {"cyrillic", table.setText(0, "Жук"),
+         "w.dbf: pole NAZWA: tekst \"Жук\" zawiera znaki, których nie można zapisać w stronie kodowej 852"},
+        {"too wide", table.setNumber(1, *Decimal::parse("1000.00")),
+         "w.dbf: pole KWOTA: liczba 1000.00 nie mieści się w polu (długość 6, miejsca po przecinku 2)"},
+        {"text into number", table.setText(1, "12"), "w.dbf: field KWOTA holds no text"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.status.kind(), Status::Kind::InvalidArgument) << c.what;
-        EXPECT_NE(c.status.message().find(c.expected), std::string::npos)
-            << c.what << ": " << c.status.message();
-        EXPECT_NE(c.status.message().find("w.dbf"), std::string::npos) << c.status.message();
+        EXPECT_EQ(c.status.message(), c.expected) << c.what;
     }
     EXPECT_EQ(table.getText(0), "Łódź      ");
     EXPECT_EQ(table.getNumber(1).toString(), "999.99");
@@ -440,7 +441,12 @@ TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
         Status s = t.appendRecords(block);
         os::clearFaults();
         EXPECT_EQ(s.kind(), Status::Kind::IOError);
-        EXPECT_EQ(t.appendRecords(block).kind(), Status::Kind::IOError); // until reopened
+        const Status again = t.appendRecords(block); // until reopened
+        EXPECT_EQ(again.kind(), Status::Kind::IOError);
+        EXPECT_EQ(again.message(),
+                  "t" + std::to_string(nth) +
+                      ".dbf: wcześniejszy zapis do tabeli nie powiódł się; tabelę trzeba otworzyć "
+                      "ponownie");
         (void)t.close();
         auto back = Table::open(dir / ("t" + std::to_string(nth)), OpenOptions{.readOnly = true});
         ASSERT_TRUE(back);

@@ -200,7 +200,7 @@ TEST_F(XbaseTest, QueriesBindTheirValues)
         PULAZBIOROW::zamknijWszystkie();
     }
     EXPECT_FALSE(XQL("#SELECT 1"));
-    EXPECT_EQ(pool.lastError().message(), "SQL manager: not configured");
+    EXPECT_EQ(pool.lastError().message(), "Serwer SQL nie jest skonfigurowany.");
 }
 
 // Queries look text and number conditions up by value instead of reading

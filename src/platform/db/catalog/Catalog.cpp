@@ -77,6 +77,11 @@ std::filesystem::path tableBasePath(const std::filesystem::path &dataRoot, const
     return tableFolder(dataRoot, table, year) / table.name;
 }
 
+Status unknownTable(std::string_view name)
+{
+    return Status::notFound(std::string(name) + ": program nie zna takiej tabeli");
+}
+
 Result<ResolvedTable> resolveTable(std::string_view nameOrPath, const std::filesystem::path &dataRoot,
                                    int year)
 {
@@ -86,7 +91,7 @@ Result<ResolvedTable> resolveTable(std::string_view nameOrPath, const std::files
     if (!isPath) {
         const TableDef *table = findTable(nameOrPath);
         if (!table)
-            return Status::notFound(std::string(nameOrPath) + ": no such table in the catalogue");
+            return unknownTable(nameOrPath);
         return ResolvedTable{tableBasePath(dataRoot, *table, year), table};
     }
     // Paths written by the program use "\" between folders; both separators work.

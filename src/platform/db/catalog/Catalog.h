@@ -51,4 +51,7 @@ struct ResolvedTable {
 Result<ResolvedTable> resolveTable(std::string_view nameOrPath, const std::filesystem::path &dataRoot,
                                    int year);
 
+// The NotFound of a name no catalogue table has, in the user's words.
+Status unknownTable(std::string_view name);
+
 } // namespace zv

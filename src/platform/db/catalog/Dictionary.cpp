@@ -77,8 +77,8 @@ Status holdsNumber(const Table &t, int i)
         return Status::ok();
     if (t.number(i))
         return Status::ok();
-    return Status::corruption("field " + f.name + " holds '" + dbf::printable(t.raw(i)) +
-                              "', which is no number");
+    return Status::corruption("pole " + f.name + " zawiera \"" + dbf::printable(t.raw(i)) +
+                              "\", co nie jest liczbą");
 }
 
 // A field's value in its stored text form (FieldValue.h).
@@ -140,7 +140,7 @@ Status putValue(Table &t, int i, const std::string &value)
     case FieldType::Currency: {
         std::optional<Decimal> d = Decimal::parse(value);
         if (!d)
-            return Status::invalidArgument(f.name + ": '" + value + "' is no number");
+            return Status::invalidArgument(f.name + ": \"" + value + "\" nie jest liczbą");
         return t.setNumber(i, *d);
     }
     case FieldType::Date:
@@ -152,7 +152,7 @@ Status putValue(Table &t, int i, const std::string &value)
     }
     case FieldType::Logical: return t.setLogical(i, value == "T");
     }
-    return Status::notSupported(f.name + ": unknown field type");
+    return Status::notSupported(f.name + ": nieznany typ pola");
 }
 
 // Two stored-form values of one field are the same value.
@@ -173,7 +173,7 @@ bool sameLayout(const FieldDef &a, const FieldDef &b)
 
 std::string atRecord(const Table &t, uint32_t recno)
 {
-    return os::baseName(t.path()) + ": record " + std::to_string(recno) + ": ";
+    return os::baseName(t.path()) + ": rekord " + std::to_string(recno) + ": ";
 }
 
 // The same failure, its message prefixed with where it happened.
@@ -541,14 +541,16 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
     nw.setShowDeleted(true);
     const uint32_t expectedCount = plan.fromRows ? uint32_t(table.rows.size()) : old.recordCount();
     if (nw.recordCount() != expectedCount)
-        return Status::corruption(os::baseName(old.path()) + ": " + std::to_string(nw.recordCount()) +
-                                  " records written, " + std::to_string(expectedCount) + " expected");
+        return Status::corruption(os::baseName(old.path()) + ": zapisano " +
+                                  std::to_string(nw.recordCount()) + " z " + std::to_string(expectedCount) +
+                                  " rekordów");
     if (plan.fromRows) {
         auto same = holdsBuiltInRows(nw, table);
         if (!same)
             return same.status();
         return *same ? Status::ok()
-                     : Status::corruption(os::baseName(old.path()) + ": rows differ after writing");
+                     : Status::corruption(os::baseName(old.path()) +
+                                          ": zapisane wiersze różnią się od oryginału");
     }
     RecordImage image(old, nw.header(), plan, false); // checked as they were written
     const bool converted = !plan.converted.empty();
@@ -559,7 +561,7 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
         if (!after)
             return withContext(atRecord(nw, r), after.status());
         if (!image.matches(*after))
-            return Status::corruption(atRecord(old, r) + "the copied bytes differ after writing");
+            return Status::corruption(atRecord(old, r) + "zapisane dane różnią się od oryginału");
         if (!converted)
             continue;
         if (Status s = old.goTo(r); !s)
@@ -574,8 +576,8 @@ Status verifyNewTable(Table &old, const TableDef &table, const Plan &plan, const
             if (!have)
                 return withContext(atRecord(nw, r), have.status());
             if (!sameValue(plan.fields[j], *have, *want))
-                return Status::corruption(atRecord(old, r) + plan.fields[j].name + " reads '" + *have +
-                                          "' after writing '" + *want + "'");
+                return Status::corruption(atRecord(old, r) + "pole " + plan.fields[j].name +
+                                          " po zapisaniu \"" + *want + "\" zawiera \"" + *have + "\"");
         }
     }
     return Status::ok();
@@ -668,7 +670,7 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
         return s;
     if (!os::fileExists(dataFile(basePath))) {
         if (!options.createMissing)
-            return Status::notFound(dataFile(basePath) + ": no such table file");
+            return Status::notFound(dataFile(basePath) + ": brak pliku tabeli");
         if (Status s = createTable(basePath, table); !s)
             return s;
         return StructureUpdateResult{};

@@ -79,14 +79,14 @@ bool parseDecimal(std::string_view text, Decimal &out)
 Result<std::string> formatDecimal(const FieldDef &field, const Decimal &d)
 {
     if (static_cast<int>(d.fraction.size()) > field.decimals)
-        return Status::invalidArgument(field.name + ": value has more than " +
-                                       std::to_string(field.decimals) + " decimals");
+        return Status::invalidArgument(field.name + ": wartość ma za dużo miejsc po przecinku (dozwolone: " +
+                                       std::to_string(field.decimals) + ")");
     std::string text = d.negative ? "-" : "";
     text += d.integer.empty() ? "0" : d.integer;
     if (field.decimals > 0)
         text += "." + d.fraction + std::string(field.decimals - d.fraction.size(), '0');
     if (static_cast<int>(text.size()) > field.length)
-        return Status::invalidArgument(field.name + ": value " + text + " does not fit N(" +
+        return Status::invalidArgument(field.name + ": wartość " + text + " nie mieści się w polu N(" +
                                        std::to_string(field.length) + "," + std::to_string(field.decimals) +
                                        ")");
     // The stored form keeps the number plain: no trailing zeros of our own.
@@ -118,15 +118,17 @@ Result<std::string> fitText(const FieldDef &to, std::string_view text)
 {
     std::string_view kept = trimRight(text);
     if (to.type == FieldType::Character && static_cast<int>(characterCount(kept)) > to.length)
-        return Status::invalidArgument(to.name + ": text of " + std::to_string(characterCount(kept)) +
-                                       " characters does not fit C(" + std::to_string(to.length) + ")");
+        return Status::invalidArgument(to.name + ": tekst o długości " +
+                                       std::to_string(characterCount(kept)) +
+                                       " znaków nie mieści się w polu C(" + std::to_string(to.length) + ")");
     return std::string(kept);
 }
 
 Status typeMismatch(const FieldDef &from, const FieldDef &to, std::string_view value)
 {
-    return Status::invalidArgument(to.name + ": value '" + std::string(value) + "' of type " +
-                                   std::string(1, static_cast<char>(from.type)) + " cannot become type " +
+    return Status::invalidArgument(to.name + ": wartości \"" + std::string(value) + "\" typu " +
+                                   std::string(1, static_cast<char>(from.type)) +
+                                   " nie można zamienić na typ " +
                                    std::string(1, static_cast<char>(to.type)));
 }
 
@@ -168,10 +170,11 @@ Result<std::string> convertFieldValue(const FieldDef &from, const FieldDef &to, 
         if (to.type == FieldType::Numeric || to.type == FieldType::Float)
             return formatDecimal(to, d);
         if (to.type == FieldType::Integer && !d.fraction.empty())
-            return Status::invalidArgument(to.name + ": integer field cannot hold " + std::string(trimmed));
-        if (to.type == FieldType::Currency && d.fraction.size() > 4)
-            return Status::invalidArgument(to.name + ": currency keeps 4 decimals, not " +
+            return Status::invalidArgument(to.name + ": pole liczb całkowitych nie może zawierać liczby " +
                                            std::string(trimmed));
+        if (to.type == FieldType::Currency && d.fraction.size() > 4)
+            return Status::invalidArgument(to.name + ": pole kwoty ma 4 miejsca po przecinku, a liczba " +
+                                           std::string(trimmed) + " ma ich więcej");
         return std::string(trimmed);
     }
     case FieldType::Date:

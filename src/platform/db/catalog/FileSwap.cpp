@@ -1,5 +1,6 @@
 #include "platform/db/catalog/FileSwap.h"
 
+#include "platform/db/DbfFormat.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 
@@ -41,14 +42,14 @@ bool isPlainName(const std::string &name)
 
 Result<Journal> parseJournal(const std::string &text, const std::string &where)
 {
-    auto bad = [&](const std::string &why) { return Status::corruption(where + ": " + why); };
+    auto bad = [&](const std::string &why) { return Status::corruption(where + ": " + dbf::damaged(why)); };
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kHeader)
-        return bad("not a swap journal");
+        return bad("to nie jest dziennik wymiany plików");
     Journal j;
     if (!std::getline(in, line))
-        return bad("unknown state");
+        return bad("nieznany etap wymiany");
     if (line == "writing")
         j.stage = Stage::Writing;
     else if (line == "swap")
@@ -56,7 +57,7 @@ Result<Journal> parseJournal(const std::string &text, const std::string &where)
     else if (line == "cleanup")
         j.stage = Stage::Cleanup;
     else
-        return bad("unknown state");
+        return bad("nieznany etap wymiany");
     bool ended = false;
     while (std::getline(in, line)) {
         if (line == "end") {
@@ -76,10 +77,10 @@ Result<Journal> parseJournal(const std::string &text, const std::string &where)
         for (std::size_t i = 1; ok && i < f.size(); ++i)
             ok = isPlainName(f[i]);
         if (!ok)
-            return bad("bad entry '" + line + "'");
+            return bad("błędny wpis \"" + line + "\"");
     }
     if (!ended)
-        return bad("journal ends early");
+        return bad("dziennik jest niepełny");
     return j;
 }
 

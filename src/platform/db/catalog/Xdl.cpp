@@ -114,7 +114,7 @@ Status XDLREGISTERCREATELAZY(std::string_view nameOrPath)
     if (!resolved)
         return resolved.status();
     if (!resolved->table)
-        return Status::notFound(std::string(nameOrPath) + ": no such table in the catalogue");
+        return unknownTable(nameOrPath);
     session().component<LazyTables>().add(resolved->basePath.string(), *resolved->table);
     return Status::ok();
 }
@@ -137,7 +137,7 @@ Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bo
     if (!resolved)
         return resolved.status();
     if (!resolved->table)
-        return Status::notFound(std::string(nameOrPath) + ": no such table in the catalogue");
+        return unknownTable(nameOrPath);
     StructureUpdateOptions options;
     options.createMissing = createMissing;
     return updateStructure(resolved->basePath.string(), *resolved->table, options);

@@ -9,6 +9,8 @@ namespace zv {
 
 namespace {
 
+constexpr const char *kNoConnection = "brak połączenia z serwerem SQL";
+
 // The server's message as one text for a message box: without the trailing
 // line break, and an indented continuation line (a line break followed by a
 // tab) joined to the line before it.
@@ -101,7 +103,7 @@ Status PgConnection::open(const PgParams &params, int timeoutSeconds)
     values.push_back(nullptr);
     m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!m_conn)
-        return Status::ioError("out of memory");
+        return Status::ioError("brak pamięci");
     if (PQstatus(m_conn) != CONNECTION_OK) {
         Status failed = Status::ioError(lastError());
         close();
@@ -128,13 +130,13 @@ bool PgConnection::isOpen() const
 
 std::string PgConnection::lastError() const
 {
-    return m_conn ? trimmed(PQerrorMessage(m_conn)) : std::string("no connection to the SQL server");
+    return m_conn ? trimmed(PQerrorMessage(m_conn)) : std::string(kNoConnection);
 }
 
 Result<PgRows> PgConnection::exec(std::string_view sql, const std::vector<SqlValue> &params)
 {
     if (!m_conn)
-        return Status::ioError("no connection to the SQL server");
+        return Status::ioError(kNoConnection);
     std::vector<const char *> values;
     values.reserve(params.size());
     for (const SqlValue &v : params)

@@ -156,7 +156,8 @@ Result<Value> fromServer(const FieldDef &field, const SqlValue &text)
             return Value(Decimal());
         auto d = Decimal::parse(*text);
         if (!d)
-            return Status::invalidArgument(field.name + ": the server holds '" + *text + "', not a number");
+            return Status::invalidArgument(field.name + ": serwer SQL zwrócił \"" + *text +
+                                           "\" zamiast liczby");
         return Value(*d);
     }
     case FieldType::Date:
@@ -166,7 +167,8 @@ Result<Value> fromServer(const FieldDef &field, const SqlValue &text)
         std::string stored = text->substr(0, 4) + text->substr(5, 2) + text->substr(8, 2);
         auto d = Date::fromStored(stored);
         if (!d)
-            return Status::invalidArgument(field.name + ": the server holds '" + *text + "', not a date");
+            return Status::invalidArgument(field.name + ": serwer SQL zwrócił \"" + *text +
+                                           "\" zamiast daty");
         return Value(*d);
     }
     case FieldType::Logical: return Value(text && (*text == "t" || *text == "true"));

@@ -35,11 +35,6 @@ std::string lower(std::string_view s)
     return out;
 }
 
-Status notConfigured()
-{
-    return Status::notSupported("Serwer SQL nie jest skonfigurowany.");
-}
-
 } // namespace
 
 std::shared_ptr<SqlServer> sqlServer()
@@ -83,7 +78,7 @@ void SqlServer::setTables(std::vector<std::string> tables)
 std::string SqlServer::connect()
 {
     if (!configured())
-        return notConfigured().message();
+        return sqlNotConfigured().message();
     if (m_connection.isOpen())
         return {};
     if (!m_settings.passwordProblem.empty())
@@ -155,7 +150,7 @@ Status SqlServer::prepareTable(std::string_view name)
 {
     const ServerSchema *s = schema(name);
     if (!s)
-        return Status::notFound(std::string(name) + ": no such table in the catalogue");
+        return unknownTable(name);
     if (auto r = exec(s->createStatement()); !r)
         return r.status();
     auto existing = exec("SELECT column_name FROM information_schema.columns "
@@ -204,7 +199,7 @@ Result<std::shared_ptr<TableSource>> SqlServer::table(std::string_view name, int
 {
     const ServerSchema *s = schema(name);
     if (!s)
-        return Status::notFound(std::string(name) + ": no such table in the catalogue");
+        return unknownTable(name);
     const int theYear = s->perYear() ? (year != 0 ? year : sqlWorkingYear()) : 0;
     const std::string key = s->table().name + "/" + std::to_string(theYear);
     if (auto copy = m_copies[key].lock()) {
@@ -232,7 +227,7 @@ Result<std::shared_ptr<TableSource>> SqlServer::statement(std::string_view text,
                                                           const std::vector<Value> &params)
 {
     if (!configured())
-        return notConfigured();
+        return sqlNotConfigured();
     auto st = translateStatement(text, params, [this](std::string_view name) -> const ServerSchema * {
         return keeps(name) ? schema(name) : nullptr;
     });

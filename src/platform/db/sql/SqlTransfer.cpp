@@ -161,7 +161,7 @@ Result<const ServerSchema *> schemaOf(SqlServer &server, const std::string &name
 {
     const ServerSchema *schema = server.schema(name);
     if (!schema)
-        return Status::notFound(name + ": no such table in the catalogue");
+        return unknownTable(name);
     return schema;
 }
 

@@ -202,7 +202,9 @@ TEST(Catalog, ResolvesNamesAndPathsToFiles)
         EXPECT_EQ(r->basePath, std::filesystem::path(c.basePath));
         EXPECT_EQ(r->table ? r->table->name : std::string(), c.table);
     }
-    EXPECT_EQ(resolveTable("NOSUCH", root, 2025).status().kind(), Status::Kind::NotFound);
+    const Status unknown = resolveTable("NOSUCH", root, 2025).status();
+    EXPECT_EQ(unknown.kind(), Status::Kind::NotFound);
+    EXPECT_EQ(unknown.message(), "NOSUCH: program nie zna takiej tabeli");
 }
 
 TEST(Catalog, KeyCatalogueUsesTheKeyCodeScheme)

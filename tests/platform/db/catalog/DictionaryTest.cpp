@@ -275,9 +275,8 @@ TEST_F(DictionaryTest, UnchangedFieldsComeOverByteForByte)
     auto refused = updateStructure(m_base, def);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.status().kind(), Status::Kind::Corruption);
-    EXPECT_NE(refused.status().message().find("record 1: field KWOTA holds '**********', which is no number"),
-              std::string::npos)
-        << refused.status().message();
+    EXPECT_EQ(refused.status().message(),
+              "NOTATKI.dbf: rekord 1: pole KWOTA zawiera \"**********\", co nie jest liczbą");
     EXPECT_EQ(this->files(), files);
 }
 
@@ -285,11 +284,13 @@ TEST_F(DictionaryTest, ValueThatCannotComeOverLeavesTheOldFiles)
 {
     struct Case {
         const char *kod;
-        const char *message; // part of the error
+        const char *message; // the whole error
     };
     const Case cases[] = {
-        {"abc", "KOD"}, // no number
-        {"1.5", "KOD"}, // decimals N(6,0) cannot hold
+        {"abc",
+         "NOTATKI.dbf: rekord 1: KOD: wartości \"abc   \" typu C nie można zamienić na typ N"}, // no number
+        {"1.5",
+         "NOTATKI.dbf: rekord 1: KOD: wartość ma za dużo miejsc po przecinku (dozwolone: 0)"}, // N(6,0)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kod);
@@ -300,8 +301,7 @@ TEST_F(DictionaryTest, ValueThatCannotComeOverLeavesTheOldFiles)
         auto result = updateStructure(m_base, newTable());
         ASSERT_FALSE(result);
         EXPECT_EQ(result.status().kind(), Status::Kind::InvalidArgument);
-        EXPECT_NE(result.status().message().find(c.message), std::string::npos) << result.status().message();
-        EXPECT_NE(result.status().message().find("record 1"), std::string::npos) << result.status().message();
+        EXPECT_EQ(result.status().message(), c.message);
         EXPECT_EQ(files(), before);
     }
 }
@@ -314,7 +314,8 @@ TEST_F(DictionaryTest, NarrowingThatCutsTextIsRefused)
     const auto before = files();
     auto result = updateStructure(m_base, narrow);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.status().message().find("NAZWA"), std::string::npos);
+    EXPECT_EQ(result.status().message(),
+              "NOTATKI.dbf: rekord 1: NAZWA: tekst o długości 8 znaków nie mieści się w polu C(5)");
     EXPECT_EQ(files(), before);
 }
 
@@ -632,7 +633,7 @@ TEST_F(DictionaryTest, TableItDoesNotFullyUnderstandIsLeftAsItWas)
         const char *what;
         std::function<void(std::string &)> damage;
         Status::Kind kind;
-        const char *message;
+        const char *message; // the whole error
     };
     const Case cases[] = {
         {"asterisks in a number",
@@ -640,9 +641,13 @@ TEST_F(DictionaryTest, TableItDoesNotFullyUnderstandIsLeftAsItWas)
              const size_t headerLength = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
              dbf.replace(headerLength + 1 + 10, 8, "********"); // KWOTA of record 1
          },
-         Status::Kind::Corruption, "field KWOTA holds '********', which is no number"},
+         Status::Kind::Corruption,
+         "NOTATKI.dbf: rekord 1: pole KWOTA zawiera \"********\", co nie jest liczbą"},
         {"unknown code page", [](std::string &dbf) { dbf[29] = char(0x4D); }, Status::Kind::NotSupported,
-         "language driver 0x4D"},
+         "NOTATKI.dbf: program odczytuje tę tabelę, ale jej nie zapisuje, bo jej oznaczenie języka 0x4D "
+         "wskazuje "
+         "stronę kodową, której program nie zna (tekst jest pokazywany w stronie 852); jest otwarta tylko do "
+         "odczytu"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -656,7 +661,7 @@ TEST_F(DictionaryTest, TableItDoesNotFullyUnderstandIsLeftAsItWas)
         auto result = updateStructure(m_base, newTable());
         ASSERT_FALSE(result);
         EXPECT_EQ(result.status().kind(), c.kind) << result.status().toString();
-        EXPECT_NE(result.status().message().find(c.message), std::string::npos) << result.status().message();
+        EXPECT_EQ(result.status().message(), c.message);
         EXPECT_EQ(files(), before);
     }
 }

@@ -94,7 +94,7 @@ TEST(FieldValue, ErrorNamesTheField)
     FieldDef to{"NAZWA", FieldType::Character, 3, 0};
     auto r = convertFieldValue(from, to, "Kowalski");
     ASSERT_FALSE(r);
-    EXPECT_NE(r.status().message().find("NAZWA"), std::string::npos);
+    EXPECT_EQ(r.status().message(), "NAZWA: tekst o długości 8 znaków nie mieści się w polu C(3)");
 }
 
 } // namespace

@@ -121,12 +121,17 @@ TEST_F(FileSwapTest, DamagedJournalIsReportedAndLeftAlone)
 {
     struct Case {
         const char *journal;
+        const char *why; // what the message ends with
     };
     const Case cases[] = {
-        {"garbage"},
-        {"zv-swap 1\nswap\nrename\tfirma.DBF\n"},
-        {"zv-swap 1\nswap\nrename\tfirma.DBF\t../escape\nend\n"},
-        {"zv-swap 1\nlater\nend\n"},
+        {"garbage", "FIRMA.swap: plik jest uszkodzony: to nie jest dziennik wymiany plików"},
+        {"zv-swap 1\nswap\nrename\tfirma.DBF\n",
+         "FIRMA.swap: plik jest uszkodzony: błędny wpis \"rename\tfirma.DBF\""},
+        {"zv-swap 1\nswap\nrename\tfirma.DBF\tnowa.DBF\n",
+         "FIRMA.swap: plik jest uszkodzony: dziennik jest niepełny"},
+        {"zv-swap 1\nswap\nrename\tfirma.DBF\t../escape\nend\n",
+         "FIRMA.swap: plik jest uszkodzony: błędny wpis \"rename\tfirma.DBF\t../escape\""},
+        {"zv-swap 1\nlater\nend\n", "FIRMA.swap: plik jest uszkodzony: nieznany etap wymiany"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.journal);
@@ -134,7 +139,7 @@ TEST_F(FileSwapTest, DamagedJournalIsReportedAndLeftAlone)
         put("FIRMA.swap", c.journal);
         Status s = FileSwap::recover(m_dir.string(), "FIRMA.swap");
         EXPECT_EQ(s.kind(), Status::Kind::Corruption);
-        EXPECT_NE(s.message().find("FIRMA.swap"), std::string::npos);
+        EXPECT_TRUE(s.message().ends_with(c.why)) << s.message();
         EXPECT_EQ(contents().size(), 2u);
     }
 }
