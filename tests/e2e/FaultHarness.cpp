@@ -90,6 +90,9 @@ bool reportsFailure(const RunResult &run)
     for (const std::string &line : run.transcript) {
         if (line.starts_with("NIEPOWODZENIE: ") || line.starts_with("BLADKRYTYCZNY: "))
             return true;
+        // The repair's summary lists what it could not repair.
+        if (line.starts_with("WIERSZ ") && line.find(": Nie poprawiono | ") != std::string::npos)
+            return true;
     }
     return false;
 }

@@ -35,7 +35,8 @@ bool fullMode();
 
 // A run that ended by an abort or a crash signal (not the harness's kill).
 bool aborted(const RunResult &run);
-// The transcript shows a failure box or a fatal stop.
+// The transcript shows a failure box, a fatal stop or a repair summary row
+// of something not repaired.
 bool reportsFailure(const RunResult &run);
 
 // Every record of a table as "FIELD=value|..." over `fields` (every field

@@ -8,6 +8,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/runtime/Value.h"
 #include "platform/services/Archive.h"
 
@@ -258,12 +259,14 @@ Snapshot companyRecords(const fs::path &dataRoot, int year, std::string &why)
 }
 
 // The first start after a run cut short: the company when the run made it
-// whole, else the first-start window again.
+// whole (its record saved and its year no longer marked as being made),
+// else the first-start window again.
 Step startOrMakeTheCompany(const ProgramFolder &prog, const std::string &today)
 {
     std::string why;
     const Snapshot company = companyRecords(prog.dataRoot(), 2025, why);
-    if (why.empty() && !company.empty() && !company.begin()->second.empty())
+    if (why.empty() && !company.empty() && !company.begin()->second.empty() &&
+        !isYearInCreation((prog.dataRoot() / "2025").string()))
         return Step{{"-x"}, declineTheBackupAtExit(prog), today};
     return Step{{}, firstStartScript(), today};
 }
@@ -300,7 +303,9 @@ TEST(FaultHarnessE2E, YearCreation)
     s.wholeOrNothing = true;
     s.nextStart = [](const ProgramFolder &prog) {
         const std::string exit = declineTheBackupAtExit(prog);
-        if (fs::exists(prog.dataRoot() / "2026"))
+        // A year still marked as being made goes at the next start.
+        const fs::path year = prog.dataRoot() / "2026";
+        if (fs::exists(year) && !isYearInCreation(year.string()))
             return Step{{"-x"}, exit, "2026-02-10"};
         return Step{{"-u"}, script::companyForm() + exit, "2026-02-10"};
     };
@@ -313,8 +318,18 @@ TEST(FaultHarnessE2E, Repair)
 {
     Scenario s;
     s.name = "repair";
+    // Something to repair: the last contractor was written, but a crash
+    // came before its count (fewer than 256 records).
+    s.prepare = [](ProgramFolder &prog) {
+        const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
+        std::string bytes = readFile(table);
+        bytes[4] = char(bytes[4] - 1);
+        std::ofstream(table, std::ios::binary) << bytes;
+    };
     s.operation = {{},
-                   "answer no\n" + std::string(kMainWindow) + "press \"Naprawa bazy danych\"\n" +
+                   "answer no\n" + std::string(kMainWindow) +
+                       "press \"Naprawa bazy danych\"\nwindow \"Podsumowanie naprawiania bazy danych\"\n"
+                       "show list\nclose\n" +
                        kMainWindow + "close\n"};
     s.records = guardedTables;
     s.wholeOrNothing = true;
