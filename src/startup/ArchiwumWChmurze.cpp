@@ -107,8 +107,10 @@ enum class FileClass { Document, Kept, Temporary, Program, Unknown };
 
 FileClass classify(const std::string &path)
 {
-    // The sections' lock file is the program's own and may be held now.
-    if (std::filesystem::path(path).filename() == SEKCJASIECIOWA::kPlik)
+    // The sections' lock file and the options' one are the program's own
+    // and may be held now.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name == SEKCJASIECIOWA::kPlik || name == "." + std::string(Opcje::kFileName) + ".lock")
         return FileClass::Kept;
     const std::string ext = EXTENSION(path);
     if (ISEXTENSION(ext, "PDF|JPG|JPEG|PNG|HEIC"))

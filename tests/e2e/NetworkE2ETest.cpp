@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +100,25 @@ std::vector<std::vector<long>> keysOf(const fs::path &table, const std::vector<s
         keys.push_back(key);
     }
     return keys;
+}
+
+// The process of ours whose environment holds this entry; 0 when none.
+int processWith(const std::string &entry)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string environment = readFile(e.path() / "environ");
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, entry) == 0)
+                return std::atoi(name.c_str());
+            at = end + 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -297,4 +318,84 @@ TEST(NetworkE2E, FourWorkstationsStartingTogetherCompleteTheReferenceDataOnce)
     EXPECT_GE(keys.size(), 24u);
     EXPECT_EQ(std::set<std::vector<long>>(keys.begin(), keys.end()).size(), keys.size());
     EXPECT_EQ(monthNotices, keys.size());
+}
+
+// Anna closes March while Jan is logged in and idle; Jan's exit leaves the
+// advanced month, the closing date and Anna's options as they are. Jan is
+// held still (stopped) from the moment his main window is open until
+// Anna's run has ended, as an idle user would be.
+TEST(NetworkE2E, AnIdleWorkstationsExitKeepsTheMonthAnotherOneClosed)
+{
+    ProgramFolder prog("network-close");
+    Share share(prog);
+    share.addUser("anna", "a1", true);
+    share.addUser("jan", "j1");
+    // The company made by a first start, moved to the share; March the
+    // working month.
+    {
+        ProgramFolder made("network-close-company");
+        RunResult first = made.run({}, script::newCompany(), "2026-04-10");
+        ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+        fs::copy(made.dataRoot(), share.dataRoot(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    std::ofstream(share.dataRoot() / "Opcje.ini", std::ios::binary)
+        << "[Opcje]\nArchiwumNaKoncu=.F.\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    const fs::path portal = prog.path() / "portal";
+    fs::create_directories(portal);
+    std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
+    const std::map<std::string, std::string> env = {{"ZV_PORTAL", portal.string()}};
+
+    // Jan's run is the folder's first: its transcript is "transcript-1.txt",
+    // which its environment names.
+    std::string pauses;
+    for (int i = 0; i < 6; ++i)
+        pauses += "event 134217731 nil nil\n";
+    RunResult jan;
+    std::thread janThread([&] {
+        jan = prog.run({"-n"},
+                       share.login("jan", "j1") + script::noContactSettings +
+                           script::mainWindow(script::company, "jan") + pauses + "close\n",
+                       "2026-04-10", env);
+    });
+    const std::string janMain = "OKNO: " + mainWindowTitle(script::company, "jan");
+    const std::string janTranscript = "ZV_TRANSCRIPT=" + (prog.path() / "transcript-1.txt").string();
+    int janPid = 0;
+    for (int tries = 0; tries < 3000 && janPid == 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (readFile(prog.path() / "transcript-1.txt").find(janMain) != std::string::npos)
+            janPid = processWith(janTranscript);
+    }
+    if (janPid == 0) {
+        janThread.join();
+        FAIL() << "Jan's main window never opened\n" << jan.transcriptText();
+    }
+    ASSERT_EQ(::kill(janPid, SIGSTOP), 0);
+
+    RunResult anna = prog.run({"-n"},
+                              share.login("anna", "a1") + script::noContactSettings +
+                                  script::mainWindow(script::company, "anna") +
+                                  "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                                  "press \"Przygotuj\"\npress \"Portal\"\nanswer yes\n" +
+                                  script::mainWindow(script::company, "anna") + "close\n",
+                              "2026-04-10", env);
+    ::kill(janPid, SIGCONT);
+    janThread.join();
+    EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
+    EXPECT_TRUE(anna.shows("PYTANIE: Czy chcesz teraz zamknąć okres księgowy? => tak"))
+        << anna.transcriptText();
+    EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+
+    // The next start on the share works in April, with March closed.
+    RunResult next = prog.run({"-n"},
+                              share.login("jan", "j1") + script::noContactSettings +
+                                  script::mainWindow(script::company, "jan") + "show\nclose\n",
+                              "2026-04-10", env);
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_NE(next.transcriptText().find("WDGTOOLBARSTATIC - \"Kwi '26\""), std::string::npos)
+        << next.transcriptText();
+    const std::string options = readFile(share.dataRoot() / "Opcje.ini");
+    EXPECT_NE(options.find("[Rok 2026]\nMiesiac=4\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("ArchiwumNaKoncu=.F.\n"), std::string::npos) << options;
+    EXPECT_NE(readFile(share.dataRoot() / "UstawieniaFirmy.ini").find("ZAMK_DATA="), std::string::npos);
 }

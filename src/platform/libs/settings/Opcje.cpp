@@ -4,6 +4,7 @@
 #include "platform/libs/settings/OknoUstawienSQL.h"
 
 #include "platform/libs/settings/OptionsFile.h"
+#include "platform/os/File.h"
 #include "platform/services/ProtectedSecret.h"
 
 #include "platform/runtime/MacroScope.h"
@@ -12,12 +13,16 @@
 
 #include <cassert>
 #include <charconv>
+#include <chrono>
+#include <set>
 
 namespace zv {
 namespace {
 
 constexpr const char *kSectionOptions = "Opcje";
 constexpr const char *kSectionWork = "Praca";
+// How long a save waits for another process's save of the file.
+constexpr std::chrono::milliseconds kSaveWait{10000};
 
 std::string yearSection(int year)
 {
@@ -40,6 +45,7 @@ Opcje::Opcje()
 {
     for (const OptionDef &def : optionTable())
         m_values[std::string(def.name)] = std::string(def.defaultValue);
+    m_stored = m_values;
 }
 
 const ClassInfo &Opcje::info()
@@ -231,11 +237,13 @@ Status Opcje::wczytaj(std::optional<int> nYear)
         }
     }
 
-    int year = m_currentYear ? m_currentYear : today().year();
-    if (nYear)
-        year = *nYear;
-    else if (auto stored = file.get(kSectionWork, "Rok"); stored && parseWhole(*stored))
-        year = static_cast<int>(*parseWhole(*stored));
+    m_stored = m_values;
+
+    int storedYear = m_currentYear ? m_currentYear : today().year();
+    if (auto stored = file.get(kSectionWork, "Rok"); stored && parseWhole(*stored))
+        storedYear = static_cast<int>(*parseWhole(*stored));
+    m_storedRok = storedYear;
+    const int year = nYear ? *nYear : storedYear;
     m_rok = year;
 
     m_miesiac = 1;
@@ -244,6 +252,8 @@ Status Opcje::wczytaj(std::optional<int> nYear)
         if (month && *month >= 1 && *month <= 12)
             m_miesiac = static_cast<int>(*month);
     }
+    m_storedMiesiacRok = m_rok;
+    m_storedMiesiac = m_miesiac;
 
     Globals &g = globals();
     if (g.exists("RokKsiegowy"))
@@ -255,37 +265,90 @@ Status Opcje::wczytaj(std::optional<int> nYear)
     return Status::ok();
 }
 
-Status Opcje::zapisz()
+void Opcje::takeWorkingPeriod()
 {
     Globals &g = globals();
     if (g.exists("RokKsiegowy") && g.get("RokKsiegowy").isNumber())
         m_rok = static_cast<int>(g.integer("RokKsiegowy"));
     if (g.exists("MiesiacKsiegowy") && g.get("MiesiacKsiegowy").isNumber())
         m_miesiac = static_cast<int>(g.integer("MiesiacKsiegowy"));
-    // Keeps the months stored for other years.
+}
+
+Status Opcje::saveChanges(const std::function<Status(OptionsFile &file, bool &changed)> &apply)
+{
+    const std::string path = filePath();
+    // Another workstation may be saving now, and may have changed other
+    // keys since we read the file: it stays locked from the read to the
+    // replace. A damaged file is never replaced.
+    auto lock = os::lockBeside(path, kSaveWait);
+    if (!lock)
+        return lock.status();
     OptionsFile file;
-    Status status = file.load(filePath());
+    Status status = file.load(path);
     if (!status && status.kind() != Status::Kind::NotFound)
         return status;
+    bool changed = false;
+    if (Status applied = apply(file, changed); !applied)
+        return applied;
+    return changed ? file.save(path) : Status::ok();
+}
+
+Status Opcje::zapisz()
+{
+    takeWorkingPeriod();
     Status secretStatus = Status::ok();
-    for (const OptionDef &def : optionTable()) {
-        if (!def.stored)
-            continue;
-        if (def.secret) {
-            // Never in clear: a password that cannot be protected is not stored.
-            auto protectedForm = protectSecret(m_values[std::string(def.name)]);
-            if (protectedForm)
-                file.set(kSectionOptions, def.name, *protectedForm);
-            else
-                secretStatus = protectedForm.status();
-            continue;
+    std::set<std::string> unsaved;
+    Status status = saveChanges([&](OptionsFile &file, bool &changed) {
+        for (const OptionDef &def : optionTable()) {
+            if (!def.stored)
+                continue;
+            const std::string name(def.name);
+            const std::string &value = m_values[name];
+            const std::optional<std::string> onDisk = file.get(kSectionOptions, def.name);
+            const bool ours = value != m_stored[name];
+            if (def.secret) {
+                // Never in clear: a password that cannot be protected is not
+                // stored, and one an older version stored in clear is
+                // protected now.
+                if (!ours && onDisk && isProtectedSecret(*onDisk))
+                    continue;
+                auto protectedForm = protectSecret(value);
+                if (protectedForm) {
+                    file.set(kSectionOptions, def.name, *protectedForm);
+                    changed = true;
+                } else {
+                    secretStatus = protectedForm.status();
+                    unsaved.insert(name);
+                }
+                continue;
+            }
+            if (ours || !onDisk) {
+                file.set(kSectionOptions, def.name, value);
+                changed = true;
+            }
         }
-        file.set(kSectionOptions, def.name, m_values[std::string(def.name)]);
+        if (m_rok != m_storedRok || !file.get(kSectionWork, "Rok")) {
+            file.set(kSectionWork, "Rok", std::to_string(m_rok));
+            changed = true;
+        }
+        // The months stored for other years stay.
+        if (m_rok != m_storedMiesiacRok || m_miesiac != m_storedMiesiac ||
+            !file.get(yearSection(m_rok), "Miesiac")) {
+            file.set(yearSection(m_rok), "Miesiac", std::to_string(m_miesiac));
+            changed = true;
+        }
+        return Status::ok();
+    });
+    if (!status)
+        return status;
+    for (const OptionDef &def : optionTable()) {
+        const std::string name(def.name);
+        if (def.stored && !unsaved.contains(name))
+            m_stored[name] = m_values[name];
     }
-    file.set(kSectionWork, "Rok", std::to_string(m_rok));
-    file.set(yearSection(m_rok), "Miesiac", std::to_string(m_miesiac));
-    if (Status saved = file.save(filePath()); !saved)
-        return saved;
+    m_storedRok = m_rok;
+    m_storedMiesiacRok = m_rok;
+    m_storedMiesiac = m_miesiac;
     return secretStatus;
 }
 
@@ -295,12 +358,15 @@ Status Opcje::zapiszOpcje(std::string_view name)
     assert(def && def->stored && !def->secret);
     if (!def || !def->stored || def->secret)
         return Status::invalidArgument("Opcja " + std::string(name) + " nie jest zapisywana w ten sposób.");
-    OptionsFile file;
-    Status status = file.load(filePath());
-    if (!status && status.kind() != Status::Kind::NotFound)
-        return status;
-    file.set(kSectionOptions, def->name, m_values[std::string(def->name)]);
-    return file.save(filePath());
+    const std::string key(def->name);
+    Status status = saveChanges([&](OptionsFile &file, bool &changed) {
+        file.set(kSectionOptions, def->name, m_values[key]);
+        changed = true;
+        return Status::ok();
+    });
+    if (status)
+        m_stored[key] = m_values[key];
+    return status;
 }
 
 void Opcje::Sql::wczytaj()

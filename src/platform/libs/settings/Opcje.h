@@ -6,8 +6,14 @@
 //   [Rok 2026]   Miesiac = the working month last used in that year
 //
 // A missing file or key reads as the option's default; the working year
-// defaults to the current calendar year and the month to 1. The file is
-// rewritten whole and atomically on every save.
+// defaults to the current calendar year and the month to 1.
+//
+// The file is shared: in the network edition every workstation keeps its
+// options there. A save therefore re-reads the file and applies only what
+// this object changed since it last read or saved it (a key missing from the
+// file is written too), holding the lock beside the file (os::lockBeside)
+// from the read to the atomic replace, so that a save never undoes another
+// process's keys and a save without changes leaves the file as it is.
 //
 // The working year is shared with the global variables: loading sets
 // `RokKsiegowy`, `MiesiacKsiegowy` and `KatalogDanych` (when they exist), and
@@ -21,6 +27,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Status.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +35,7 @@
 
 namespace zv {
 
+class OptionsFile;
 class Window;
 
 class Opcje : public Object {
@@ -59,7 +67,7 @@ public:
     // Loads the options. With a year, that year becomes the working year
     // with the month last used in it. A missing file keeps the defaults.
     Status wczytaj(std::optional<int> nYear = std::nullopt);
-    // Stores the options and the working year and month.
+    // Stores the options and the working year and month this object changed.
     Status zapisz();
     // Stores this one option as it is now and leaves every other entry of
     // the file as it is on disk (a run whose other changes are not to be
@@ -104,12 +112,23 @@ public:
 private:
     std::string &slot(std::string_view name);
     const std::string &slot(std::string_view name) const;
+    // The working year and month from the global variables, when they hold them.
+    void takeWorkingPeriod();
+    // Re-reads the file under its lock, lets `apply` set what this object
+    // changed, and replaces the file when anything was set.
+    Status saveChanges(const std::function<Status(OptionsFile &file, bool &changed)> &apply);
 
     std::string m_dataRoot;
     std::map<std::string, std::string> m_values; // by declared name, stored form
     int m_rok = 0;
     int m_miesiac = 1;
     int m_currentYear = 0;
+    // What the file held when this object last read or saved it (defaults
+    // for missing keys): a value that differs from it is a change of ours.
+    std::map<std::string, std::string> m_stored;
+    int m_storedRok = 0;
+    int m_storedMiesiacRok = 0; // the year whose month m_storedMiesiac is
+    int m_storedMiesiac = 1;
 };
 
 } // namespace zv

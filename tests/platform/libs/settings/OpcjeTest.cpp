@@ -1,6 +1,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/libs/settings/OptionsFile.h"
 
+#include "platform/os/File.h"
 #include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 
@@ -8,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 using namespace zv;
 namespace fs = std::filesystem;
@@ -119,6 +124,68 @@ TEST_F(OpcjeTest, OneOptionIsStoredAloneAndTheRestOfTheFileStays)
     ASSERT_TRUE(file.load(o.filePath()).isOk());
     EXPECT_EQ(file.get("Opcje", "ArchiwumOstatnie"), std::optional<std::string>("20260615"));
     EXPECT_FALSE(file.get("Opcje", "Nowosci"));
+}
+
+// Two workstations keep their options in one file: a save applies only what
+// its own process changed onto the file as it is now, so an idle
+// workstation's save undoes nothing and leaves the file untouched.
+TEST_F(OpcjeTest, ASaveAppliesOnlyItsOwnChangesToTheFileAsItIsNow)
+{
+    std::ofstream(root / "Opcje.ini", std::ios::binary)
+        << "[Opcje]\nNowosci=stare\ndarkMode=.F.\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n[Rok "
+           "2025]\nMiesiac=12\n";
+    const auto read = [&] {
+        std::ifstream in(root / "Opcje.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    Opcje jan, anna;
+    for (Opcje *o : {&jan, &anna}) {
+        o->setCurrentYear(2026);
+        ASSERT_TRUE(o->wczytaj().isOk());
+    }
+    EXPECT_EQ(globals().integer("MiesiacKsiegowy"), 3);
+
+    // The first save writes the keys the file lacked, with the values in
+    // force; after that an idle save leaves the file as it is (the comment
+    // line stays).
+    ASSERT_TRUE(jan.zapisz().isOk());
+    OptionsFile file;
+    ASSERT_TRUE(file.load(jan.filePath()).isOk());
+    EXPECT_EQ(file.get("Opcje", "ArchiwumNaKoncu"), std::optional<std::string>(".T."));
+    std::ofstream(root / "Opcje.ini", std::ios::app | std::ios::binary) << "; ręcznie\n";
+    const std::string complete = read();
+    ASSERT_TRUE(anna.zapisz().isOk());
+    ASSERT_TRUE(jan.zapisz().isOk());
+    EXPECT_EQ(read(), complete);
+
+    // Anna closes March and changes an option ...
+    anna.setText("Nowosci", "anny");
+    globals().set("MiesiacKsiegowy", 4);
+    ASSERT_TRUE(anna.zapisz().isOk());
+    // ... Jan, whose month is still March, changes another one and saves.
+    globals().set("MiesiacKsiegowy", 3);
+    jan.setLogical("darkMode", true);
+    ASSERT_TRUE(jan.zapisz().isOk());
+
+    Opcje after;
+    after.setCurrentYear(2026);
+    ASSERT_TRUE(after.wczytaj().isOk());
+    EXPECT_EQ(after.text("Nowosci"), "anny");
+    EXPECT_TRUE(after.logical("darkMode"));
+    EXPECT_EQ(after.miesiac(), 4);
+    ASSERT_TRUE(file.load(after.filePath()).isOk());
+    EXPECT_EQ(file.get("Rok 2025", "Miesiac"), std::optional<std::string>("12"));
+
+    // A change of Jan's own is stored even when it equals what the file
+    // held when he read it: Anna's key was changed meanwhile.
+    anna.setText("Nowosci", "znowu anny");
+    ASSERT_TRUE(anna.zapisz().isOk());
+    jan.setText("Nowosci", "jana");
+    ASSERT_TRUE(jan.zapisz().isOk());
+    ASSERT_TRUE(after.wczytaj().isOk());
+    EXPECT_EQ(after.text("Nowosci"), "jana");
 }
 
 TEST_F(OpcjeTest, MembersByNameForMacroTexts)
