@@ -190,16 +190,28 @@ void ZakonczOkres::wyslij()
 void ZakonczOkres::poZakonczeniu(bool sukces, const std::shared_ptr<Window> &oczekiwanie)
 {
     if (sukces) {
+        // A closing date that could not be stored leaves the month open.
+        bool przesun = true;
         if (PYTANIE("Czy chcesz teraz zamknąć okres księgowy?")) {
             auto ustawienia = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
             if (ustawienia) {
                 ustawienia->set("ZAMK_DATA", Date::lastDayOfMonth(nRok(), nMiesiac()));
                 const std::string root = globals().text("KatalogKorzenia");
-                if (Status s = ustawienia->zapisz(root); !s)
+                if (Status s = ustawienia->zapisz(root); !s) {
+                    przesun = false;
                     NIEPOWODZENIE("Nie udało się zapisać daty zamknięcia okresu.\r\n\r\n" + s.message());
+                }
             }
         }
-        globals().set("MiesiacKsiegowy", std::min(nMiesiac() + 1, 12));
+        if (przesun) {
+            globals().set("MiesiacKsiegowy", std::min(nMiesiac() + 1, 12));
+            // The month of a closed period is kept at once: a crash before
+            // the exit must not reopen it.
+            if (auto opcje = globals().objectAs<Opcje>("Opcje")) {
+                if (Status s = opcje->zapiszMiesiac(); !s)
+                    NIEPOWODZENIE("Nie można zapisać opcji programu: " + s.message());
+            }
+        }
     }
     if (oczekiwanie)
         oczekiwanie->destroy();

@@ -3,6 +3,7 @@
 // flat-rate company and a company with employees, saved to a folder the
 // user picks and mailed to the local SMTP server; the private temporary
 // folder goes when zv ends.
+#include "FaultHarness.h"
 #include "Tabele.h"
 #include "ZvRun.h"
 
@@ -511,6 +512,77 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
             << r.transcriptText();
         const std::string ustawienia = readFile(prog.dataRoot() / "UstawieniaFirmy.ini");
         EXPECT_EQ(ustawienia.find("ZAMK_DATA=") != std::string::npos, c.zamkniety) << ustawienia;
+    }
+}
+
+// A month-end close is kept once it is recorded: a crash while the user
+// works on after it (here, preparing the next month) leaves the next start
+// in the following month; a closing date that could not be stored leaves
+// the month open.
+TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOpen)
+{
+    ProgramFolder base("zamkniecie-awaria");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(base.dataRoot(), firmy()[0]));
+    std::ofstream(base.dataRoot() / "Opcje.ini", std::ios::binary)
+        << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    fs::create_directories(base.path() / "portal");
+    std::ofstream(base.path() / "portal" / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
+    const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
+    const std::string zamkniecie = script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
+                                   okno + "press \"Przygotuj\"\npress \"Portal\"\nanswer yes\n" + glowne +
+                                   "press \"Zakończenie okresu\"\n" + okno + "press \"Przygotuj\"\n" + okno +
+                                   "close\n" + glowne + "close\n" + script::noBackupAtExit;
+    const auto run = [](ProgramFolder &prog, const std::string &script, long write, faults::Fault fault) {
+        return faults::runWithFault(prog, {}, script, "2026-04-10", write, fault,
+                                    {{"ZV_PORTAL", (prog.path() / "portal").string()}});
+    };
+    ProgramFolder counted("zamkniecie-awaria-0", base.path());
+    const faults::Trial clean = run(counted, zamkniecie, 0, faults::Fault::Kill);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    // The closing date's write, and the first write of the next month's
+    // preparation (outside the data root) after it.
+    long zapisDaty = 0, przygotowanie = 0;
+    for (long n = 1; n <= static_cast<long>(clean.writes.size()); ++n) {
+        const std::string &plik = clean.writes[n - 1];
+        if (plik.find("/.UstawieniaFirmy.ini.tmp") != std::string::npos)
+            zapisDaty = n, przygotowanie = 0;
+        else if (zapisDaty && !przygotowanie && plik.find(counted.path().string()) != 0)
+            przygotowanie = n;
+    }
+    ASSERT_GT(zapisDaty, 0);
+    ASSERT_GT(przygotowanie, 0);
+
+    struct Case {
+        const char *nazwa;
+        long zapis;
+        faults::Fault awaria;
+        const char *okres; // the working month of the next start
+        bool zamkniety;    // the closing date stored
+    } const cases[] = {
+        {"kill", przygotowanie, faults::Fault::Kill, "Kwi '26", true},
+        {"eio", zapisDaty, faults::Fault::IoError, "Mar '26", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        ProgramFolder prog(std::string("zamkniecie-awaria-") + c.nazwa, base.path());
+        const faults::Trial trial = run(prog, zamkniecie, c.zapis, c.awaria);
+        ASSERT_TRUE(trial.hit) << trial.run.transcriptText();
+        EXPECT_EQ(std::any_of(trial.run.transcript.begin(), trial.run.transcript.end(),
+                              [](const std::string &line) {
+                                  return line.starts_with(
+                                      "NIEPOWODZENIE: Nie udało się zapisać daty zamknięcia okresu.");
+                              }),
+                  !c.zamkniety)
+            << trial.run.transcriptText();
+        const faults::Trial next =
+            run(prog, script::noContactSettings + glowne + "show\nclose\n" + script::noBackupAtExit, 0,
+                faults::Fault::Kill);
+        ASSERT_EQ(next.run.exitCode, 0) << next.run.transcriptText();
+        EXPECT_NE(next.run.transcriptText().find("WDGTOOLBARSTATIC - \"" + std::string(c.okres) + "\""),
+                  std::string::npos)
+            << c.okres;
+        const std::string ustawienia = readFile(prog.dataRoot() / "UstawieniaFirmy.ini");
+        EXPECT_EQ(ustawienia.find("ZAMK_DATA=31.03.2026") != std::string::npos, c.zamkniety) << ustawienia;
     }
 }
 

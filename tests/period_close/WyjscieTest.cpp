@@ -4,6 +4,8 @@
 
 #include "platform/libs/core/Poczta.h"
 #include "platform/libs/print/WyslijMail.h"
+#include "platform/libs/settings/OptionsFile.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Text.h"
@@ -373,6 +375,45 @@ TEST_F(WyjscieTest, WithNobodyLoggedInTheMonthClosesWithoutSending)
     EXPECT_FALSE(reread.text("ZAMK_DATA").empty());
     auto ustawieniaTeraz = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     EXPECT_FALSE(isEmpty(ustawieniaTeraz->get("ZAMK_DATA")));
+}
+
+// The month a close advances to is stored at once (a crash before the exit
+// keeps it); a closing date that could not be stored leaves the month open.
+TEST_F(WyjscieTest, TheAdvancedMonthIsStoredAtOnceUnlessTheClosingDateIsNot)
+{
+    struct Case {
+        const char *name;
+        bool fault;  // the closing date's write fails
+        int month;   // the working month after the close
+        bool stored; // the month stored in the options file
+    } const cases[] = {{"zapisana", false, 4, true}, {"blad zapisu", true, 3, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root / "Dane" / UstawieniaFirmy::kFileName);
+        std::filesystem::remove(root / "Dane" / Opcje::kFileName);
+        globals().set("MiesiacKsiegowy", 3);
+        ui->messages.clear();
+        ui->answers = {true};
+        okres = open();
+        if (c.fault)
+            os::failNthOperation(os::FaultPoint::Write, 1);
+        okres->zakoncz();
+        os::clearFaults();
+        EXPECT_EQ(globals().integer("MiesiacKsiegowy"), c.month);
+        EXPECT_EQ(std::any_of(ui->messages.begin(), ui->messages.end(),
+                              [](const std::string &m) {
+                                  return m.starts_with(
+                                      "NIEPOWODZENIE: Nie udało się zapisać daty zamknięcia okresu.");
+                              }),
+                  c.fault);
+        OptionsFile stored;
+        (void)stored.load(opcje->filePath());
+        EXPECT_EQ(stored.get("Rok 2026", "Miesiac"),
+                  c.stored ? std::optional<std::string>("4") : std::optional<std::string>());
+        UstawieniaFirmy reread;
+        ASSERT_TRUE(reread.wczytaj(globals().text("KatalogKorzenia")).isOk());
+        EXPECT_EQ(reread.text("ZAMK_DATA").empty(), c.fault);
+    }
 }
 
 TEST_F(WyjscieTest, DecemberStaysDecemberAndNoKeepsTheClosingDate)

@@ -352,6 +352,21 @@ Status Opcje::zapisz()
     return secretStatus;
 }
 
+Status Opcje::zapiszMiesiac()
+{
+    takeWorkingPeriod();
+    Status status = saveChanges([&](OptionsFile &file, bool &changed) {
+        file.set(yearSection(m_rok), "Miesiac", std::to_string(m_miesiac));
+        changed = true;
+        return Status::ok();
+    });
+    if (!status)
+        return status;
+    m_storedMiesiacRok = m_rok;
+    m_storedMiesiac = m_miesiac;
+    return Status::ok();
+}
+
 Status Opcje::zapiszOpcje(std::string_view name)
 {
     const OptionDef *def = findOption(name);

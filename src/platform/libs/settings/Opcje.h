@@ -69,6 +69,9 @@ public:
     Status wczytaj(std::optional<int> nYear = std::nullopt);
     // Stores the options and the working year and month this object changed.
     Status zapisz();
+    // Stores the working month of the working year (both as the global
+    // variables hold them) alone, as zapiszOpcje does for an option.
+    Status zapiszMiesiac();
     // Stores this one option as it is now and leaves every other entry of
     // the file as it is on disk (a run whose other changes are not to be
     // kept may still keep this one).

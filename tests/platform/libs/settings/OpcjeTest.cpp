@@ -188,6 +188,44 @@ TEST_F(OpcjeTest, ASaveAppliesOnlyItsOwnChangesToTheFileAsItIsNow)
     EXPECT_EQ(after.text("Nowosci"), "jana");
 }
 
+// The working month alone, stored at once: no option goes with it, and it
+// waits for another process's save of the file to end.
+TEST_F(OpcjeTest, TheMonthIsStoredAloneAndWaitsForAnotherSave)
+{
+    std::ofstream(root / "Opcje.ini", std::ios::binary) << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    Opcje o;
+    o.setCurrentYear(2026);
+    ASSERT_TRUE(o.wczytaj().isOk());
+    o.setText("Nowosci", "niezapisane");
+    globals().set("MiesiacKsiegowy", 4);
+
+    auto held = os::lockBeside(o.filePath(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(held.isOk());
+    std::atomic<bool> done = false;
+    Status saved;
+    std::thread saver([&] {
+        saved = o.zapiszMiesiac();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(held.value().close().isOk());
+    saver.join();
+    ASSERT_TRUE(saved.isOk()) << saved.toString();
+
+    Opcje again;
+    again.setCurrentYear(2026);
+    ASSERT_TRUE(again.wczytaj().isOk());
+    EXPECT_EQ(again.miesiac(), 4);
+    EXPECT_NE(again.text("Nowosci"), "niezapisane");
+    // Stored once: the exit's save has no month to store any more.
+    std::ofstream(root / "Opcje.ini", std::ios::binary) << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=5\n";
+    ASSERT_TRUE(o.zapisz().isOk());
+    ASSERT_TRUE(again.wczytaj().isOk());
+    EXPECT_EQ(again.miesiac(), 5);
+    EXPECT_EQ(again.text("Nowosci"), "niezapisane");
+}
+
 TEST_F(OpcjeTest, MembersByNameForMacroTexts)
 {
     auto o = std::make_shared<Opcje>();
