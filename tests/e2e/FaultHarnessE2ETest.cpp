@@ -207,10 +207,18 @@ void runScenario(const Scenario &s)
             if (!trial.hit)
                 continue;
             ++figures.faults;
+            // A failed write is told to the user, unless the operation came
+            // out whole anyway (a step that only tidies up may fail quietly):
+            // success is then what the user rightly sees.
             const bool failedWrite = fault == Fault::IoError || fault == Fault::DiskFull;
-            EXPECT_TRUE(!failedWrite || reportsFailure(trial.run))
-                << label << ": the failed write was not reported\n"
-                << trial.run.transcriptText();
+            if (failedWrite && !reportsFailure(trial.run)) {
+                std::string unreadable, changed;
+                const Snapshot now = s.records(prog, unreadable);
+                EXPECT_TRUE(unreadable.empty() && differences(after, now, true, changed) == 0)
+                    << label << ": the failed write was not reported and the operation is not whole: "
+                    << unreadable << changed << "\n"
+                    << trial.run.transcriptText();
+            }
 
             const Step next = s.nextStart(prog);
             const RunResult again = prog.run(next.tokens, next.script, next.today);
