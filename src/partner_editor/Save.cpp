@@ -112,7 +112,10 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         if (Status flushed = rec->flush(); !flushed)
             throw RuntimeError(flushed.message());
     } catch (...) {
+        // Nothing of a save cut short reaches the disk: the record's lock
+        // goes without writing what was put into it.
         tablePool().select(WorkSpace);
+        (void)rec->discardChanges();
         (void)rec->unlockRecord();
         restore();
         throw;

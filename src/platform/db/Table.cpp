@@ -788,26 +788,36 @@ Status Table::storeCurrent()
 {
     if (!m_dirty)
         return Status::ok();
+    // Keeps invariant (4): a record changed before a write failed is not
+    // written when the table moves on; the failure is told again.
+    if (m_failed) {
+        m_dirty = false;
+        return flush();
+    }
     Impl &im = *m_impl;
     m_dirty = false;
     const uint32_t len = m_header.recordLength;
-    m_shared->update(m_recno, m_record.data());
     if (m_recno > m_header.recordCount) {
+        m_shared->update(m_recno, m_record.data());
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
                     len);
     } else if (canWrite() && m_window.count && m_recno >= m_window.first &&
                m_recno < m_window.first + m_window.count) {
         // Exclusive: keep it in the window and write the changed span later.
+        m_shared->update(m_recno, m_record.data());
         std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
         im.dirtyFrom = im.dirtyFrom ? std::min(im.dirtyFrom, m_recno) : m_recno;
         im.dirtyTo = std::max(im.dirtyTo, m_recno);
     } else {
-        if (Status s = im.file.writeAt(m_header.recordOffset(m_recno), m_record.data(), len); !s)
-            return fail(s);
-        if (m_window.count && m_recno >= m_window.first && m_recno < m_window.first + m_window.count)
-            std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
+        // The date goes first, so that the record is either written whole or
+        // left as it was when a write fails; the record's one write is last.
         if (Status s = writeDate(); !s)
             return s;
+        if (Status s = im.file.writeAt(m_header.recordOffset(m_recno), m_record.data(), len); !s)
+            return fail(s);
+        m_shared->update(m_recno, m_record.data());
+        if (m_window.count && m_recno >= m_window.first && m_recno < m_window.first + m_window.count)
+            std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
         noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
     }
     return Status::ok();
@@ -865,6 +875,21 @@ Status Table::flush()
     if (Status s = storeCurrent(); !s)
         return s;
     return flushAppends();
+}
+
+Status Table::discardChanges()
+{
+    Impl &im = *m_impl;
+    m_dirty = false;
+    if (im.pendingCount != 0) {
+        // The appended records' keys went into the shared caches.
+        im.pending.clear();
+        im.pendingCount = 0;
+        m_shared->dropIndexes();
+    }
+    if (m_recno > m_header.recordCount)
+        return loadCurrent(0);
+    return loadCurrent(m_recno, /*fromDisk=*/true);
 }
 
 Status Table::sync()

@@ -298,6 +298,11 @@ public:
     Status appendRecords(std::string_view records);
     // Writes the current record and buffered appends to disk.
     Status flush();
+    // Forgets what was written into the current record and not stored yet,
+    // and the appended records not written yet (a table held alone buffers
+    // them): the current record reads as the disk holds it again, an
+    // appended one is gone and the table stands on its phantom record.
+    Status discardChanges();
     // flush(), then the data and memo files synced to the disk.
     Status sync();
     // Counts the whole records an interrupted append left after the counted
@@ -321,6 +326,8 @@ public:
     Status unlockFile();
     bool hasFileLock() const { return m_fileLocked; }
     bool canWrite() const { return m_exclusive || m_fileLocked; }
+    // A write failed: the table refuses further writes until reopened.
+    bool writeFailed() const { return m_failed; }
 
     // The last error of a call that returns no Status (addOrder, get).
     const Status &lastError() const { return m_lastError; }

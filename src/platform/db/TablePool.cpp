@@ -152,6 +152,31 @@ Status TablePool::close(int number)
     return s;
 }
 
+Status TablePool::reopen(int number)
+{
+    if (number < 1 || number > int(m_areas.size()) || !m_areas[size_t(number - 1)].table)
+        return Status::invalidArgument("no table is open in work area " + std::to_string(number));
+    Area &area = m_areas[size_t(number - 1)];
+    Table &old = *area.table;
+    OpenOptions options;
+    options.indexKeys = old.orderKeys();
+    auto fresh = area.source ? area.source->open(options) : Table::open(old.path(), options);
+    if (!fresh)
+        return fresh.status();
+    Table &table = **fresh;
+    table.setShowDeleted(old.showDeleted());
+    Status s = table.setOrder(old.order());
+    if (s && !old.eof())
+        s = table.goTo(old.recno());
+    // A failed table writes nothing more as it closes; its locks go.
+    (void)old.discardChanges();
+    (void)old.close();
+    area.table = std::move(*fresh);
+    area.keptPath.clear();
+    area.keptFolder.reset();
+    return s;
+}
+
 Status TablePool::closeLast()
 {
     int last = 0;

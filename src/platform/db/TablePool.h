@@ -95,6 +95,11 @@ public:
     // saves first; the area closes even when that fails.
     Status closeLast();
     Status close(int area);
+    // Opens the area's table afresh in its place (a table whose write
+    // failed takes no more writes until then): what the old one held and
+    // had not written is dropped, its locks go; the new one keeps the
+    // order, the deleted records' visibility and the record number.
+    Status reopen(int area);
     // Closes every area (the query results too) and every kept table.
     // Tables held outside the pool, such as the single-instance lock, stay
     // open.

@@ -1,5 +1,7 @@
 #include "platform/ui/OknoEdycji.h"
 
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Browser.h"
@@ -197,8 +199,11 @@ void OknoEdycji::zatwierdz()
     }
     uint32_t appended = 0;
     if (Rekord == 0 && table) {
+        // A table whose write failed earlier is opened again first.
+        if (table->writeFailed() && reopenTable())
+            table = tablePool().table(WorkSpace);
         if (!RECAPPEND(true))
-            return fail(kAppendFailedText + "\r\n" + table->lastError().message());
+            return fail(kAppendFailedText + "\r\n" + tablePool().lastError().message());
         appended = table->recno();
     }
 
@@ -210,12 +215,12 @@ void OknoEdycji::zatwierdz()
         why = e.what();
     }
     selectWorkSpace();
+    table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
     if (!saved) {
-        // Keeps invariant (2): the blank record goes, the input stays.
-        if (appended && table && table->goTo(appended).isOk()) {
-            USUNREKORD();
-            (void)table->unlockRecord(appended);
-        }
+        // Keeps invariant (2): the record on disk stays as it was, the
+        // input stays.
+        if (table)
+            forgetFailedSave(*table, appended);
         return fail(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
     }
     if (appended && table) {
@@ -227,6 +232,42 @@ void OknoEdycji::zatwierdz()
     if (m_browser)
         m_browser->refreshAll();
     finish();
+}
+
+void OknoEdycji::forgetFailedSave(Table &table, uint32_t appended)
+{
+    selectWorkSpace();
+    // A table whose write failed takes no more writes until it is opened
+    // again: what it held goes with it, and the next save can work once
+    // the cause is gone.
+    if (table.writeFailed()) {
+        (void)reopenTable();
+        return;
+    }
+    // What the save wrote into the record and could not store is dropped.
+    (void)table.discardChanges();
+    if (appended && appended <= table.header().recordCount && table.goTo(appended).isOk() &&
+        table.recno() == appended) {
+        // The new record reached the disk before a later step failed.
+        USUNREKORD();
+    }
+    for (uint32_t record : {appended, Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0u}) {
+        if (record && !table.canWrite() && table.isLocked(record))
+            (void)table.unlockRecord(record);
+    }
+    if (table.writeFailed())
+        (void)reopenTable();
+}
+
+bool OknoEdycji::reopenTable()
+{
+    const uint32_t record = Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0;
+    if (Status s = tablePool().reopen(WorkSpace); !s)
+        return false;
+    Table *table = tablePool().table(WorkSpace);
+    if (table && record)
+        (void)table->goTo(record);
+    return true;
 }
 
 void OknoEdycji::anuluj()

@@ -35,6 +35,7 @@
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/Window.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 namespace zv {
 
 class Browser;
+class Table;
 class OknoEdycji;
 
 // The window's size; assigning it resizes the window at once, so that the
@@ -109,6 +111,9 @@ public:
     void onWindowDestroyed() override;
 
 protected:
+    // After a save that failed: the record on disk as it was before it, a
+    // new one gone, the table opened again when its write failed.
+    void forgetFailedSave(Table &table, uint32_t appended = 0);
     // ---- Hooks, in the order the base calls them ----
     virtual void TworzPola() = 0;      // build the widgets into Pole; set Rozmiar
     virtual void WypelnijPola() = 0;   // current record -> fields (no events fire)
@@ -124,6 +129,7 @@ protected:
 
 private:
     bool duplicateExists(const std::string &condition);
+    bool reopenTable();
     bool selectWorkSpace();
     void finish();
 

@@ -4,6 +4,7 @@
 // whole or not at all, and a handle that missed the latest appends never
 // sets the count back.
 #include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
 #include "platform/db/catalog/Dictionary.h"
 
 #include "DbfBuilder.h"
@@ -248,6 +249,92 @@ TEST(TableSafety, CreationLeavesAnExistingTableAloneUnlessReplacing)
     EXPECT_EQ(failed.kind(), Status::Kind::IOError);
     EXPECT_EQ(keys(path), std::vector<std::string>{"new"});
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"T.dbf"});
+}
+
+// A record whose rewrite fails (at the header's date, at the record, at a
+// memo text written before it) is left as it was; the failed table writes
+// nothing more, not even the changed record as it moves on, until its area
+// opens it again.
+TEST(TableSafety, AFailedRewriteLeavesTheRecordAsItWasUntilTheTableIsReopened)
+{
+    struct Case {
+        const char *what;
+        bool memo;   // the memo text's write fails, else the flush's
+        int failing; // that write of the step
+    };
+    for (const Case &c : {Case{"date", false, 1}, Case{"record", false, 2}, Case{"memo", true, 1}}) {
+        SCOPED_TRACE(c.what);
+        TestDir dir;
+        const std::string path = dir / "T.dbf";
+        {
+            auto t = Table::create(path, {{"K", FieldType::Character, 4, 0}, {"M", FieldType::Memo, 10, 0}});
+            ASSERT_TRUE(t);
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, "one"));
+            ASSERT_TRUE((*t)->close());
+        }
+        TablePool pool;
+        auto area = pool.open(path);
+        ASSERT_TRUE(area);
+        Table *t = pool.table(*area);
+        ASSERT_TRUE(t->goTo(1));
+        ASSERT_TRUE(t->lockRecord());
+        ASSERT_TRUE(t->setText(0, "ONE"));
+        os::failNthOperation(os::FaultPoint::Write, c.failing);
+        EXPECT_FALSE(c.memo ? t->setMemo(1, "text") : t->flush());
+        os::clearFaults();
+        EXPECT_TRUE(t->writeFailed());
+        (void)t->goTop();
+        EXPECT_EQ(keys(path), std::vector<std::string>{"one"});
+
+        ASSERT_TRUE(pool.reopen(*area));
+        t = pool.table(*area);
+        EXPECT_FALSE(t->writeFailed());
+        EXPECT_EQ(t->recno(), 1u);
+        ASSERT_TRUE(t->lockRecord());
+        ASSERT_TRUE(t->setText(0, "ONE"));
+        ASSERT_TRUE(t->setMemo(1, "text"));
+        ASSERT_TRUE(t->unlockRecord());
+        EXPECT_EQ(keys(path), std::vector<std::string>{"ONE"});
+        ASSERT_TRUE(pool.closeAll());
+    }
+}
+
+// What was put into a record and not stored yet is forgotten: a changed
+// record reads as the disk holds it, an append the held table buffered is
+// gone; nothing of either reaches the disk.
+TEST(TableSafety, DiscardedChangesNeverReachTheDisk)
+{
+    struct Case {
+        const char *what;
+        bool append;
+    };
+    for (const Case &c : {Case{"changed record", false}, Case{"buffered append", true}}) {
+        SCOPED_TRACE(c.what);
+        TestDir dir;
+        const std::string path = dir / "T.dbf";
+        test::writeBytes(path, DbfBuilder(0x03).field({"K", 'C', 4}).record({"one"}).build());
+        auto t = Table::open(path);
+        ASSERT_TRUE(t);
+        Table &table = **t;
+        if (c.append) {
+            ASSERT_TRUE(table.lockFile());
+            ASSERT_TRUE(table.append());
+            EXPECT_EQ(table.recordCount(), 2u);
+        } else {
+            ASSERT_TRUE(table.goTo(1));
+            ASSERT_TRUE(table.lockRecord());
+        }
+        ASSERT_TRUE(table.setText(0, "new"));
+        ASSERT_TRUE(table.discardChanges());
+        EXPECT_EQ(table.recordCount(), 1u);
+        EXPECT_EQ(table.eof(), c.append);
+        if (!c.append) {
+            EXPECT_EQ(table.getText(0), "one ");
+        }
+        ASSERT_TRUE(table.close());
+        EXPECT_EQ(keys(path), std::vector<std::string>{"one"});
+    }
 }
 
 } // namespace

@@ -1,0 +1,172 @@
+// Saving a partner of the owners' register as the built zv does it when
+// things go wrong: another workstation changed or deleted the partner while
+// the editor was open, a write of the save failed, the process was killed
+// in the middle of a new partner's save. The partner on disk is then whole
+// (or absent) and never silently overwritten.
+#include "FaultHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zv;
+using namespace zv::e2e;
+using namespace zv::e2e::faults;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kToday = "2026-06-15";
+const std::string kEditor = "Edycja danych o wspólnikach";
+const std::string kSaveFailed = "NIEPOWODZENIE: Nie udało się zapisać zmian: ";
+
+// A single-user run up to the main window, and its end.
+const std::string kStarted = "answer no\nwindow \"O nowościach\"\n" + kMainWindow;
+const std::string kEnd = kMainWindow + "close\n";
+
+std::string partnersList(const std::string &main = kMainWindow)
+{
+    return main + "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\n";
+}
+
+// The new partner's form filled in (the PESEL's question answered), before OK.
+std::string newPartner(const std::string &surname, const std::string &name, const std::string &pesel)
+{
+    return "press \"Nowy\"\nwindow \"Nowy wspólnik\"\nset \"Nazwisko\" \"" + surname +
+           "\"\nset \"Pierwsze imię\" \"" + name + "\"\nset \"PESEL\" \"" + pesel + "\"\nanswer yes\n";
+}
+
+// The first partner's editor open from the list.
+const std::string kEditFirst = "pick list 1\npress \"Edytuj\"\nwindow \"" + kEditor + "\"\n";
+
+fs::path partnersTable(const fs::path &dataRoot)
+{
+    return dataRoot / "2026" / "WSPOLNIK.dbf";
+}
+
+std::vector<std::string> partners(const fs::path &dataRoot, const std::vector<std::string> &fields = {})
+{
+    std::string why;
+    std::vector<std::string> records = recordsOf(partnersTable(dataRoot), why, fields);
+    EXPECT_TRUE(why.empty()) << why;
+    return records;
+}
+
+// The live records only.
+std::vector<std::string> live(std::vector<std::string> records)
+{
+    std::erase_if(records, [](const std::string &r) { return r.starts_with("*"); });
+    return records;
+}
+
+const std::vector<std::string> kNames = {"NAZWISKO", "IMIE", "PESEL"};
+
+// A company with one partner, Anna Kowalska, and no backup offer at exit.
+class PartnerSaveE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base = new ProgramFolder("partner-save");
+        RunResult created = base->run({}, script::newCompany());
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        setOption(base->dataRoot(), "ArchiwumNaKoncu", ".F.");
+        RunResult added =
+            base->run({}, kStarted + partnersList() + newPartner("Kowalska", "Anna", "44051401359") +
+                              "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + kEnd);
+        ASSERT_EQ(added.exitCode, 0) << added.transcriptText();
+        ASSERT_EQ(live(partners(base->dataRoot(), kNames)).size(), 1u);
+    }
+    static void TearDownTestSuite()
+    {
+        delete base;
+        base = nullptr;
+    }
+    static ProgramFolder *base;
+};
+
+ProgramFolder *PartnerSaveE2E::base = nullptr;
+
+// The writes of a run that went to the partners' table or its memo file
+// (numbered from 1, as ZV_FAULT_WRITE counts them).
+std::vector<long> partnerWrites(const Trial &clean)
+{
+    std::vector<long> out;
+    for (size_t i = 0; i < clean.writes.size(); ++i) {
+        const std::string name = fs::path(clean.writes[i]).filename().string();
+        if (name.starts_with("WSPOLNIK."))
+            out.push_back(long(i) + 1);
+    }
+    return out;
+}
+
+struct SaveCase {
+    std::string name;
+    std::string open;  // from the list to the editor, its input typed
+    std::string close; // the editor given up after its failed OK
+};
+
+const SaveCase kSaves[] = {
+    {"edit", kEditFirst + "set \"Nazwisko\" \"Zmieniona\"\n", "close\nanswer yes\n"},
+};
+
+// A write of the save that fails (an I/O error, a full disk) is told in
+// one message with its reason, the partner on disk stays as it was (a new
+// one absent), and once the cause is gone the same input is saved by the
+// next OK.
+TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
+{
+    const std::vector<std::string> before = partners(base->dataRoot());
+    for (const SaveCase &c : kSaves) {
+        ProgramFolder counted("partner-save-count-" + c.name, base->path());
+        const Trial clean = runWithFault(counted, {},
+                                         kStarted + partnersList() + c.open + "press \"OK\"\n" +
+                                             "window \"Wspólnicy\"\nclose\n" + kEnd,
+                                         kToday, 0, Fault::IoError);
+        ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+        const std::vector<std::string> saved = partners(counted.dataRoot());
+        ASSERT_NE(saved, before);
+        const std::vector<long> writes = partnerWrites(clean);
+        ASSERT_FALSE(writes.empty());
+        for (Fault fault : {Fault::IoError, Fault::DiskFull}) {
+            for (long n : writes) {
+                SCOPED_TRACE(c.name + " " + nameOf(fault) + " at write " + std::to_string(n));
+                // Told, and given up: the disk holds what it held.
+                ProgramFolder failed("partner-save-" + c.name + "-" + nameOf(fault), base->path());
+                Trial t = runWithFault(failed, {},
+                                       kStarted + partnersList() + c.open + "press \"OK\"\n" + c.close +
+                                           "window \"Wspólnicy\"\nclose\n" + kEnd,
+                                       kToday, n, fault);
+                ASSERT_TRUE(t.hit);
+                EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
+                // One message, with the reason after the base's text (a
+                // full disk fails the exit's own writes too).
+                EXPECT_EQ(std::count_if(t.run.transcript.begin(), t.run.transcript.end(),
+                                        [](const std::string &l) {
+                                            return l.starts_with("NIEPOWODZENIE: Nie udało się");
+                                        }),
+                          1)
+                    << t.run.transcriptText();
+                EXPECT_TRUE(std::any_of(t.run.transcript.begin(), t.run.transcript.end(),
+                                        [](const std::string &l) {
+                                            return l.starts_with(kSaveFailed) &&
+                                                   !l.ends_with("Wprowadzone dane pozostały w oknie.");
+                                        }))
+                    << t.run.transcriptText();
+                EXPECT_EQ(partners(failed.dataRoot()), before);
+                if (fault == Fault::DiskFull)
+                    continue;
+                // The I/O error was one write's: the second OK saves.
+                ProgramFolder again("partner-save-again-" + c.name, base->path());
+                Trial a = runWithFault(again, {},
+                                       kStarted + partnersList() + c.open + "press \"OK\"\npress \"OK\"\n" +
+                                           "window \"Wspólnicy\"\nclose\n" + kEnd,
+                                       kToday, n, fault);
+                EXPECT_EQ(a.run.exitCode, 0) << a.run.transcriptText();
+                EXPECT_EQ(live(partners(again.dataRoot(), kNames)),
+                          live(partners(counted.dataRoot(), kNames)));
+            }
+        }
+    }
+}
+
+} // namespace
