@@ -106,6 +106,7 @@ struct SaveCase {
 };
 
 const SaveCase kSaves[] = {
+    {"new", newPartner("Nowak", "Piotr", "70031204560"), "close\nanswer yes\n"},
     {"edit", kEditFirst + "set \"Nazwisko\" \"Zmieniona\"\n", "close\nanswer yes\n"},
 };
 
@@ -166,6 +167,31 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                           live(partners(counted.dataRoot(), kNames)));
             }
         }
+    }
+}
+
+// Killed at any write of a new partner's save, the process leaves either
+// no new partner or the whole one: never a blank partner.
+TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
+{
+    const std::string run = kStarted + partnersList() + newPartner("Nowak", "Piotr", "70031204560") +
+                            "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + kEnd;
+    ProgramFolder counted("partner-kill-count", base->path());
+    const Trial clean = runWithFault(counted, {}, run, kToday, 0, Fault::Kill);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    const std::vector<std::string> before = live(partners(base->dataRoot(), kNames));
+    const std::vector<std::string> whole = live(partners(counted.dataRoot(), kNames));
+    ASSERT_EQ(whole.size(), before.size() + 1);
+    for (long n : partnerWrites(clean)) {
+        SCOPED_TRACE("kill at write " + std::to_string(n));
+        ProgramFolder killed("partner-kill", base->path());
+        Trial t = runWithFault(killed, {}, run, kToday, n, Fault::Kill);
+        ASSERT_TRUE(t.hit);
+        // The next start takes up what the kill left.
+        RunResult next = killed.run({}, kStarted + kEnd);
+        EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+        const std::vector<std::string> after = live(partners(killed.dataRoot(), kNames));
+        EXPECT_TRUE(after == before || after == whole) << ::testing::PrintToString(after);
     }
 }
 

@@ -197,13 +197,26 @@ void OknoEdycji::zatwierdz()
                 return fail(kDuplicateText);
         }
     }
+    // A new record reaches the table whole: the table is held while the
+    // record is appended in memory and filled, and the save writes it, its
+    // fields and all, before its count. A crash before that leaves no record.
+    bool tableHeld = false;
     uint32_t appended = 0;
     if (Rekord == 0 && table) {
-        // A table whose write failed earlier is opened again first.
-        if (table->writeFailed() && reopenTable())
-            table = tablePool().table(WorkSpace);
-        if (!RECAPPEND(true))
-            return fail(kAppendFailedText + "\r\n" + tablePool().lastError().message());
+        if (table->writeFailed())
+            (void)reopenTable();
+        table = tablePool().table(WorkSpace);
+        if (!table->canWrite()) {
+            if (Status s = table->lockFile(kTableBusyWait); !s)
+                return fail(s.kind() == Status::Kind::Busy ? kTableBusyText
+                                                           : kAppendFailedText + "\r\n" + s.message());
+            tableHeld = true;
+        }
+        if (Status s = table->append(); !s) {
+            if (tableHeld)
+                (void)table->unlockFile();
+            return fail(kAppendFailedText + "\r\n" + s.message());
+        }
         appended = table->recno();
     }
 
@@ -217,11 +230,19 @@ void OknoEdycji::zatwierdz()
     selectWorkSpace();
     table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
     if (!saved) {
-        // Keeps invariant (2): the record on disk stays as it was, the
-        // input stays.
+        // Keeps invariant (2): the record on disk stays as it was (a new
+        // one is not there), the input stays.
         if (table)
             forgetFailedSave(*table, appended);
+        if (tableHeld && (table = tablePool().table(WorkSpace)) != nullptr)
+            (void)table->unlockFile();
         return fail(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
+    }
+    if (tableHeld && table) {
+        if (Status s = table->unlockFile(); !s) {
+            forgetFailedSave(*table, appended);
+            return fail(kSaveFailedText + "\r\n" + s.message());
+        }
     }
     if (appended && table) {
         Rekord = static_cast<long>(appended);
