@@ -9,11 +9,13 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
 #include "platform/libs/payroll/DrukWspolnika.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/LayoutManager.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
@@ -108,8 +110,8 @@ void EdycjaWspolnikow::TworzPola()
         auto *post = button("   Księguj ZUS", 10, 1648);
         post->ustawSkrotKlawiszowy(kKeyF6);
         post->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &pressed) {
-            ZapiszZmiany();
-            KsiegowanieZUS(pressed);
+            if (zapiszPrzedAkcja())
+                KsiegowanieZUS(pressed);
         };
     }
     organizujPrzyciski();
@@ -170,6 +172,7 @@ void EdycjaWspolnikow::WypelnijPola()
     }
 
     Table *rec = Rekord != 0 ? record() : nullptr;
+    m_readRecord = rec ? storedRecord(*rec) : std::string();
     if (rec) {
         loadPersonalTab(*rec);
         loadZusTab(rec);
@@ -226,9 +229,24 @@ bool EdycjaWspolnikow::SaZmiany()
            rentalTabChanged(rec) || zusPayerTabChanged(rec);
 }
 
+bool EdycjaWspolnikow::zapiszPrzedAkcja()
+{
+    try {
+        (void)ZapiszZmiany();
+        return true;
+    } catch (const RuntimeError &e) {
+        if (Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr)
+            forgetFailedSave(*table);
+        NIEPOWODZENIE(std::string("Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.\r\n") +
+                      e.what());
+        return false;
+    }
+}
+
 void EdycjaWspolnikow::Drukuj()
 {
-    ZapiszZmiany();
+    if (!zapiszPrzedAkcja())
+        return;
     if (WorkSpace > 0)
         tablePool().select(WorkSpace);
     Table *rec = record();

@@ -125,6 +125,9 @@ public:
 private:
     // The current record of WorkSpace (null when the area stands at its end).
     Table *record() const;
+    // Saves before printing or posting; a failed save is told and the
+    // action does not follow.
+    bool zapiszPrzedAkcja();
 
     // One group of functions per tab.
     void buildPersonalTab(Widget *page, int nH);
@@ -182,6 +185,10 @@ private:
     // The contribution table as it was shown once an existing record was
     // loaded, in its stored text form; "" for a new record.
     std::string m_loadedContributions;
+    // The record as the editor read it (or last saved it), empty for a new
+    // one: a record another workstation changed or deleted since then is not
+    // written over.
+    std::string m_readRecord;
     PrzyciskZIkona *m_revenueButton = nullptr; // the previous-year revenue button, when built
     PoleUdzialuWspolnika *m_udzialy = nullptr;
 };

@@ -21,6 +21,12 @@
 namespace zv {
 namespace {
 
+const std::string kChangedMeanwhile =
+    "Inny użytkownik zmienił dane tego wspólnika po otwarciu okna. Zmiany nie zostały zapisane, aby nie "
+    "zastąpić jego danych: zamknij okno i otwórz dane wspólnika ponownie.";
+const std::string kDeletedMeanwhile =
+    "Inny użytkownik usunął tego wspólnika po otwarciu okna. Zmiany nie zostały zapisane.";
+
 // The tax office counts as changed when the new one does not begin with the
 // stored one: an office given where none was stored is no change.
 bool officeChanged(const std::string &now, const std::string &stored)
@@ -69,6 +75,11 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         restore();
         return false;
     }
+    if (Rekord > 0) {
+        Table *table = tablePool().table(WorkSpace);
+        if (table && table->recno() != static_cast<uint32_t>(Rekord))
+            (void)table->goTo(static_cast<uint32_t>(Rekord));
+    }
     Table *rec = record();
     if (!rec) {
         restore();
@@ -90,6 +101,10 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         return false;
     }
     try {
+        // The lock read the record again: what another workstation saved or
+        // deleted since the editor read it is not written over.
+        if (Rekord > 0 && m_readRecord != storedRecord(*rec))
+            throw RuntimeError(rec->isDeleted() ? kDeletedMeanwhile : kChangedMeanwhile);
         savePersonalTab(*rec);
         saveRentalRegister(*rec);
         saveOtherActivitiesGrid(*rec);
@@ -120,6 +135,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         restore();
         throw;
     }
+    if (Rekord > 0)
+        m_readRecord = storedRecord(*rec);
     const std::string officeToCopy = fieldValue(Pole[slot::kTaxOffice]).asText();
     RECUNLOCK();
 

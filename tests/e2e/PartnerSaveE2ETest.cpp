@@ -5,9 +5,15 @@
 // (or absent) and never silently overwritten.
 #include "FaultHarness.h"
 
+#include "platform/db/Table.h"
+#include "platform/runtime/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -50,6 +56,23 @@ std::vector<std::string> partners(const fs::path &dataRoot, const std::vector<st
     std::vector<std::string> records = recordsOf(partnersTable(dataRoot), why, fields);
     EXPECT_TRUE(why.empty()) << why;
     return records;
+}
+
+// Each partner as "Surname|Name", a deleted one marked "*".
+std::vector<std::string> names(const fs::path &dataRoot)
+{
+    std::vector<std::string> out;
+    auto opened = Table::open(partnersTable(dataRoot).string(), OpenOptions{.readOnly = true});
+    EXPECT_TRUE(opened.isOk());
+    if (!opened.isOk())
+        return out;
+    Table &t = *opened.value();
+    for (uint32_t recno = 1; recno <= t.recordCount(); ++recno) {
+        EXPECT_TRUE(t.goTo(recno).isOk());
+        out.push_back((t.isDeleted() ? "*" : "") + text::trim(textField(t, "NAZWISKO")) + "|" +
+                      text::trim(textField(t, "IMIE")));
+    }
+    return out;
 }
 
 // The live records only.
@@ -192,6 +215,110 @@ TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
         EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
         const std::vector<std::string> after = live(partners(killed.dataRoot(), kNames));
         EXPECT_TRUE(after == before || after == whole) << ::testing::PrintToString(after);
+    }
+}
+
+// The network edition: two workstations with their own program folders on
+// one share, its list of users kept with the program's tool.
+class Office {
+public:
+    Office(const ProgramFolder &from, const fs::path &data)
+        : m_share("partner-share"), m_anna("partner-anna", from.path()), m_jan("partner-jan", from.path())
+    {
+        fs::create_directories(m_share.path());
+        fs::copy(data, m_share.dataRoot(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        for (const auto &[user, password] : {std::pair{"anna", "a1"}, std::pair{"jan", "j1"}}) {
+            const std::string command = "'" + (from.path() / "zv-uzytkownicy").string() + "' '" +
+                                        (m_share.path() / "Uzytkownicy.ini").string() + "' dodaj " + user +
+                                        " administrator";
+            std::FILE *tool = ::popen(command.c_str(), "w");
+            EXPECT_NE(tool, nullptr);
+            if (!tool)
+                continue;
+            std::fputs((std::string(password) + "\n").c_str(), tool);
+            EXPECT_EQ(::pclose(tool), 0) << command;
+        }
+    }
+    // A workstation's run up to its main window.
+    std::string login(const std::string &user, const std::string &password) const
+    {
+        return "window \"Logowanie\"\nset \"Użytkownik\" \"" + user + "\"\nset \"Hasło\" \"" + password +
+               "\"\nset \"Serwer\" \"" + m_share.path().string() + "\"\npress \"Zaloguj\"\nanswer no\n";
+    }
+    fs::path dataRoot() const { return m_share.dataRoot(); }
+    ProgramFolder &anna() { return m_anna; }
+    ProgramFolder &jan() { return m_jan; }
+
+private:
+    ProgramFolder m_share;
+    ProgramFolder m_anna;
+    ProgramFolder m_jan;
+};
+
+// Anna opens the first partner and types a new first name; meanwhile Jan
+// saves the partner with another surname, or deletes it. Anna's OK then
+// writes nothing: she is told why and her input stays until she gives up.
+TEST_F(PartnerSaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationChangedOrDeleted)
+{
+    struct Case {
+        std::string name;
+        std::string jan;                 // Jan's steps in the list of partners
+        std::vector<std::string> stored; // the partners on the share afterwards
+        std::string told;                // what Anna's save says
+    };
+    const Case cases[] = {
+        {"changed",
+         kEditFirst + "set \"Nazwisko\" \"KowalskaB\"\npress \"OK\"\n",
+         {"KowalskaB|Anna"},
+         "Inny użytkownik zmienił dane tego wspólnika po otwarciu okna."},
+        {"deleted",
+         "pick list 1\npress \"Usuń\"\nanswer yes\n",
+         {"*Kowalska|Anna"},
+         "Inny użytkownik usunął tego wspólnika po otwarciu okna."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Office office(*base, base->dataRoot());
+        const std::string annaMain = script::mainWindow(script::company, "anna");
+        const std::string janMain = script::mainWindow(script::company, "jan");
+        // Anna's editor shows what it read ("show"), then she thinks for a
+        // while before her OK; the second "show" tells that she got there.
+        std::string pause;
+        for (int i = 0; i < 16; ++i)
+            pause += "event 134217731 nil nil\n";
+        RunResult anna;
+        std::thread annasWorkstation([&] {
+            anna =
+                office.anna().run({"-n"}, office.login("anna", "a1") + partnersList(annaMain) + kEditFirst +
+                                              "set \"Pierwsze imię\" \"AnnaA\"\nshow\n" + pause +
+                                              "show\npress \"OK\"\nclose\nanswer yes\n"
+                                              "window \"Wspólnicy\"\nclose\n" +
+                                              annaMain + "close\n");
+        });
+        const fs::path annasTranscript = office.anna().path() / "transcript-1.txt";
+        const auto shows = [&] {
+            const std::string text = readFile(annasTranscript);
+            size_t n = 0;
+            for (size_t at = text.find("WIDOK: "); at != std::string::npos; at = text.find("WIDOK: ", at + 1))
+                ++n;
+            return n;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (shows() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RunResult jan = office.jan().run({"-n"}, office.login("jan", "j1") + partnersList(janMain) + c.jan +
+                                                     "window \"Wspólnicy\"\nclose\n" + janMain + "close\n");
+        const size_t annasShowsWhenJanSaved = shows();
+        annasWorkstation.join();
+        EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+        ASSERT_EQ(annasShowsWhenJanSaved, 1u) << "Jan's save came after Anna's OK\n" << anna.transcriptText();
+        EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
+        bool told = false;
+        for (const std::string &line : anna.transcript)
+            told = told || (line.starts_with(kSaveFailed) && line.find(c.told) != std::string::npos);
+        EXPECT_TRUE(told) << anna.transcriptText();
+        EXPECT_EQ(names(office.dataRoot()), c.stored);
     }
 }
 
