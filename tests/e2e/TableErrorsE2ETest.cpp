@@ -90,7 +90,7 @@ TEST(TableErrorsE2E, ATableTheStartCannotUseIsToldInPolish)
 }
 
 // The new year's record in the table of years: its third write fails; the
-// table refuses to go on and says so when it is closed.
+// table refuses to go on and says so, and why, when it is closed.
 TEST(TableErrorsE2E, AWriteThatFailedBeforeIsToldInPolish)
 {
     ProgramFolder company("table-errors-company");
@@ -101,8 +101,10 @@ TEST(TableErrorsE2E, AWriteThatFailedBeforeIsToldInPolish)
         runWithFault(prog, {"-u"}, script::companyForm(), "2026-02-10", /*write=*/3, Fault::IoError);
     ASSERT_TRUE(trial.hit);
     ASSERT_EQ(trial.writes.at(2), years.string());
-    EXPECT_TRUE(trial.run.shows("NIEPOWODZENIE: ROK.dbf: wcześniejszy zapis do tabeli nie powiódł się; "
-                                "tabelę trzeba otworzyć ponownie"))
+    // The reason of the first failure, which nothing told before, comes with it.
+    EXPECT_TRUE(trial.run.shows(
+        "NIEPOWODZENIE: ROK.dbf: wcześniejszy zapis do tabeli nie powiódł się (" + years.string() +
+        ": błąd zapisu: błąd odczytu lub zapisu dysku); tabelę trzeba otworzyć ponownie"))
         << trial.run.transcriptText();
 }
 

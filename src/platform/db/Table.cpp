@@ -54,8 +54,6 @@ std::string replaceExtension(const std::string &path, std::string_view ext)
 // What the user reads when the table cannot be used as asked; the file's
 // name goes before each.
 constexpr const char *kInUse = "tabela jest używana przez innego użytkownika";
-constexpr const char *kEarlierWriteFailed =
-    "wcześniejszy zapis do tabeli nie powiódł się; tabelę trzeba otworzyć ponownie";
 
 std::string countChanged(uint32_t from, uint32_t to, uint32_t unwritten)
 {
@@ -195,9 +193,19 @@ dbf::Date3 Table::today() const
 
 Status Table::fail(Status s)
 {
-    if (!s)
+    if (!s && !m_failed) {
         m_failed = true;
+        m_failure = s.message();
+    }
     return s;
+}
+
+Status Table::refusedAfterFailure() const
+{
+    // The first failure's reason goes with every refusal: the user may
+    // first hear of the failure here.
+    return Status::ioError(fileName() + ": wcześniejszy zapis do tabeli nie powiódł się (" + m_failure +
+                           "); tabelę trzeba otworzyć ponownie");
 }
 
 // ---- Open and create ----
@@ -871,7 +879,7 @@ Status Table::flushAppends()
 Status Table::flush()
 {
     if (m_failed)
-        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
+        return refusedAfterFailure();
     if (Status s = storeCurrent(); !s)
         return s;
     return flushAppends();
@@ -1484,7 +1492,7 @@ Status Table::checkWritable(int field)
     if (field < 0 || field >= fieldCount())
         return Status::invalidArgument(fileName() + ": no field " + std::to_string(field + 1));
     if (m_failed)
-        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
+        return refusedAfterFailure();
     if (m_readOnly)
         return readOnlyError();
     if (m_eof)
@@ -1638,7 +1646,7 @@ Status Table::setMemo(int field, std::string_view utf8)
 Status Table::append(std::chrono::milliseconds wait)
 {
     if (m_failed)
-        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
+        return refusedAfterFailure();
     if (m_readOnly)
         return readOnlyError();
     if (Status s = storeCurrent(); !s)
@@ -1733,7 +1741,7 @@ Status Table::appendRecords(std::string_view records)
                                        " bytes are no whole number of records of " + std::to_string(len) +
                                        " bytes");
     if (m_failed)
-        return Status::ioError(fileName() + ": " + kEarlierWriteFailed);
+        return refusedAfterFailure();
     if (m_readOnly)
         return readOnlyError();
     if (!canWrite())

@@ -379,6 +379,8 @@ private:
     void noteSlots();
     Status checkWritable(int field);
     Status fail(Status s);
+    // What every write is told once a write failed, with the first reason.
+    Status refusedAfterFailure() const;
     // The header's first bytes; drops the cached keys when the file is not
     // as this process last knew it.
     Status readSignature(uint8_t (&prefix)[8], bool *changed);
@@ -441,6 +443,7 @@ private:
     bool m_fileLocked = false;
     bool m_showDeleted = false;
     bool m_failed = false;
+    std::string m_failure; // the first failed write's message
     int m_order = 0;
     std::vector<std::string> m_orderKeys;
     std::vector<uint32_t> m_locks;

@@ -443,10 +443,10 @@ TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
         EXPECT_EQ(s.kind(), Status::Kind::IOError);
         const Status again = t.appendRecords(block); // until reopened
         EXPECT_EQ(again.kind(), Status::Kind::IOError);
-        EXPECT_EQ(again.message(),
-                  "t" + std::to_string(nth) +
-                      ".dbf: wcześniejszy zapis do tabeli nie powiódł się; tabelę trzeba otworzyć "
-                      "ponownie");
+        // The refusal carries the first failure's reason.
+        EXPECT_EQ(again.message(), "t" + std::to_string(nth) +
+                                       ".dbf: wcześniejszy zapis do tabeli nie powiódł się (" + s.message() +
+                                       "); tabelę trzeba otworzyć ponownie");
         (void)t.close();
         auto back = Table::open(dir / ("t" + std::to_string(nth)), OpenOptions{.readOnly = true});
         ASSERT_TRUE(back);
