@@ -215,8 +215,9 @@ void runScenario(const Scenario &s)
                 std::string unreadable, changed;
                 const Snapshot now = s.records(prog, unreadable);
                 EXPECT_TRUE(unreadable.empty() && differences(after, now, true, changed) == 0)
-                    << label << ": the failed write was not reported and the operation is not whole: "
-                    << unreadable << changed << "\n"
+                    << label
+                    << ": the failed write was not reported and the operation is not whole: " << unreadable
+                    << changed << "\n"
                     << trial.run.transcriptText();
             }
 
