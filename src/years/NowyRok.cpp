@@ -289,6 +289,13 @@ bool NowyRok::utworz()
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + why);
         return false;
     };
+    // The year's section is kept in a file of the data root: a first start
+    // on an empty server share finds no data root yet, which is made here
+    // rather than taken for a year being changed elsewhere.
+    if (Status made = os::makeFolders(root); !made) {
+        NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
+        return false;
+    }
     {
         // Held to the end of this block: left on every way out.
         Sekcja section(NowyRok::kSekcja);

@@ -5,6 +5,7 @@
 #include "ZvRun.h"
 
 #include "platform/db/Table.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Value.h"
 
@@ -32,13 +33,16 @@ namespace {
 const std::string kRefused =
     "NIEPOWODZENIE: Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:\\r";
 
-// The office's server share: its data root with the 2026 folder, and the
-// list of users the administrator keeps with the program folder's tool.
+// The office's server share: its data root with the 2026 folder (or, for a
+// first start, nothing yet), and the list of users the administrator keeps
+// with the program folder's tool.
 class Share {
 public:
-    explicit Share(const ProgramFolder &prog) : m_tool((prog.path() / "zv-uzytkownicy").string())
+    explicit Share(const ProgramFolder &prog, bool withYear = true)
+        : m_tool((prog.path() / "zv-uzytkownicy").string())
     {
-        fs::create_directories(dataRoot() / "2026");
+        if (withYear)
+            fs::create_directories(dataRoot() / "2026");
     }
     fs::path path() const { return m_folder.fsPath(); }
     fs::path dataRoot() const { return path() / "Dane"; }
@@ -149,6 +153,36 @@ TEST(NetworkE2E, LoginOnTheSharePutsTheDataRootThere)
     RunResult gaveUp = prog.run({"-n", "-x"}, "window \"Logowanie\"\npress \"Anuluj\"\n");
     EXPECT_EQ(gaveUp.exitCode, 1) << gaveUp.transcriptText();
     EXPECT_TRUE(gaveUp.shows("NIEPOWODZENIE: Nieprawidłowy stan po zalogowaniu")) << gaveUp.transcriptText();
+}
+
+// A share that holds only the list of users: the first start makes the
+// company there as the single-user edition does on its own data root, and
+// the next start opens it.
+TEST(NetworkE2E, TheFirstStartOnAnEmptyShareMakesTheCompanyThere)
+{
+    ProgramFolder prog("network-first-start");
+    Share share(prog, /*withYear=*/false);
+    share.addUser("anna", "a1", true);
+    ASSERT_FALSE(fs::exists(share.dataRoot()));
+
+    const std::string main = script::mainWindow(script::company, "anna");
+    RunResult first =
+        prog.run({"-n"}, share.login("anna", "a1") + "window \"Pierwszy start\"\npress \"Nowa firma\"\n" +
+                             script::companyForm() + script::noContactSettings + main + "close\n");
+    EXPECT_EQ(first.exitCode, 0) << first.transcriptText();
+    EXPECT_TRUE(first.shows("OKNO: Tworzenie nowej firmy")) << first.transcriptText();
+    EXPECT_TRUE(first.shows("OKNO: " + mainWindowTitle(script::company, "anna"))) << first.transcriptText();
+    for (const std::string &line : first.transcript)
+        EXPECT_FALSE(line.starts_with("NIEPOWODZENIE")) << first.transcriptText();
+    EXPECT_TRUE(fs::exists(share.dataRoot() / "2026" / "FIRMA.dbf")) << first.transcriptText();
+    EXPECT_FALSE(fs::exists(share.dataRoot() / "2026" / kYearInCreationMark));
+    EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+
+    RunResult next =
+        prog.run({"-n"}, share.login("anna", "a1") + script::noContactSettings + main + "close\n");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_FALSE(next.shows("OKNO: Pierwszy start")) << next.transcriptText();
+    EXPECT_TRUE(next.shows("OKNO: " + mainWindowTitle(script::company, "anna"))) << next.transcriptText();
 }
 
 TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
