@@ -316,6 +316,11 @@ void EdycjaFirmy::setInputFocus()
             date->ustawDana(storedDate("DATA_R_DZ"));
         ZAMKNIJZBIOR();
     }
+    // That write was this workstation's own: the editor's next save takes
+    // the record as it is now for the one it read.
+    if (Table *t = WorkSpace > 0 && Rekord > 0 ? tablePool().table(WorkSpace) : nullptr;
+        t && t->refresh().isOk() && t->goTo(static_cast<uint32_t>(Rekord)).isOk())
+        zapamietajRekord();
     tablePool().select(previous);
 }
 
@@ -461,6 +466,16 @@ bool EdycjaFirmy::ZapiszZmiany()
     // keeps the input in the window.
     if (!RECLOCK())
         return false;
+    // The lock read the record again: what another workstation saved since
+    // the editor read it is not written over.
+    if (Rekord > 0 && t->recno() == static_cast<uint32_t>(Rekord)) {
+        try {
+            sprawdzOdczytanyRekord(*t);
+        } catch (...) {
+            RECUNLOCK();
+            throw;
+        }
+    }
 
     auto *accountField = pole<PoleKontaBankowego>(19);
     const std::string previousAccount = text::trim(storedText("KONTO"));
@@ -544,6 +559,8 @@ bool EdycjaFirmy::ZapiszZmiany()
         put("KAS_PIT", boxOf(230));
     if (status)
         status = bPoZapisie ? t->sync() : t->flush();
+    if (status)
+        zapamietajRekord();
 
     const std::string newAccount = text::trim(accountField->cKonto);
     RECUNLOCK();

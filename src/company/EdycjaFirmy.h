@@ -93,6 +93,10 @@ protected:
     bool ZapiszZmiany() override;
     bool SaZmiany() override;
     void setInputFocus() override;
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił dane firmy", "usunął dane firmy", "dane firmy"};
+    }
 
 private:
     void szybkiStart();

@@ -172,7 +172,6 @@ void EdycjaWspolnikow::WypelnijPola()
     }
 
     Table *rec = Rekord != 0 ? record() : nullptr;
-    m_readRecord = rec ? storedRecord(*rec) : std::string();
     if (rec) {
         loadPersonalTab(*rec);
         loadZusTab(rec);

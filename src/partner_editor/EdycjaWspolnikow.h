@@ -114,6 +114,10 @@ public:
     bool PolaWypelnione() override;
     bool ZapiszZmiany() override;
     bool SaZmiany() override;
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił dane tego wspólnika", "usunął tego wspólnika", "dane wspólnika"};
+    }
 
     // ---- State read by the steps ----
     bool lAllowAdd;
@@ -185,10 +189,6 @@ private:
     // The contribution table as it was shown once an existing record was
     // loaded, in its stored text form; "" for a new record.
     std::string m_loadedContributions;
-    // The record as the editor read it (or last saved it), empty for a new
-    // one: a record another workstation changed or deleted since then is not
-    // written over.
-    std::string m_readRecord;
     PrzyciskZIkona *m_revenueButton = nullptr; // the previous-year revenue button, when built
     PoleUdzialuWspolnika *m_udzialy = nullptr;
 };

@@ -165,12 +165,4 @@ void put(Table &rec, std::string_view name, const Value &value)
         throw RuntimeError(std::string(name) + ": " + status.message());
 }
 
-std::string storedRecord(const Table &rec)
-{
-    std::string bytes(1, rec.isDeleted() ? '*' : ' ');
-    for (int i = 0; i < rec.fieldCount(); ++i)
-        bytes += rec.raw(i);
-    return bytes;
-}
-
 } // namespace zv

@@ -39,8 +39,5 @@ bool trimmedDiffers(std::string_view a, std::string_view b);
 // Writes a value into a column of the current record; a refused write is a
 // RuntimeError, so that the save never reports success over lost data.
 void put(Table &rec, std::string_view name, const Value &value);
-// The current record as stored: its deleted flag, then every field's bytes
-// (memo fields by their block numbers, so that a text written again differs).
-std::string storedRecord(const Table &rec);
 
 } // namespace zv

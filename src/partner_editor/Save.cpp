@@ -21,12 +21,6 @@
 namespace zv {
 namespace {
 
-const std::string kChangedMeanwhile =
-    "Inny użytkownik zmienił dane tego wspólnika po otwarciu okna. Zmiany nie zostały zapisane, aby nie "
-    "zastąpić jego danych: zamknij okno i otwórz dane wspólnika ponownie.";
-const std::string kDeletedMeanwhile =
-    "Inny użytkownik usunął tego wspólnika po otwarciu okna. Zmiany nie zostały zapisane.";
-
 // The tax office counts as changed when the new one does not begin with the
 // stored one: an office given where none was stored is no change.
 bool officeChanged(const std::string &now, const std::string &stored)
@@ -103,8 +97,7 @@ bool EdycjaWspolnikow::ZapiszZmiany()
     try {
         // The lock read the record again: what another workstation saved or
         // deleted since the editor read it is not written over.
-        if (Rekord > 0 && m_readRecord != storedRecord(*rec))
-            throw RuntimeError(rec->isDeleted() ? kDeletedMeanwhile : kChangedMeanwhile);
+        sprawdzOdczytanyRekord(*rec);
         savePersonalTab(*rec);
         saveRentalRegister(*rec);
         saveOtherActivitiesGrid(*rec);
@@ -135,8 +128,7 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         restore();
         throw;
     }
-    if (Rekord > 0)
-        m_readRecord = storedRecord(*rec);
+    zapamietajRekord();
     const std::string officeToCopy = fieldValue(Pole[slot::kTaxOffice]).asText();
     RECUNLOCK();
 
@@ -155,6 +147,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
             put(company, "URZADSKARB", Value(officeToCopy));
             (void)company.flush();
             RECUNLOCK();
+            // An open company editor takes this write for its own.
+            EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = true;
         });
     }
 

@@ -4,6 +4,7 @@
 // in the middle of a new partner's save. The partner on disk is then whole
 // (or absent) and never silently overwritten.
 #include "FaultHarness.h"
+#include "Workstations.h"
 
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
@@ -11,9 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -218,44 +216,6 @@ TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
     }
 }
 
-// The network edition: two workstations with their own program folders on
-// one share, its list of users kept with the program's tool.
-class Office {
-public:
-    Office(const ProgramFolder &from, const fs::path &data)
-        : m_share("partner-share"), m_anna("partner-anna", from.path()), m_jan("partner-jan", from.path())
-    {
-        fs::create_directories(m_share.path());
-        fs::copy(data, m_share.dataRoot(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (const auto &[user, password] : {std::pair{"anna", "a1"}, std::pair{"jan", "j1"}}) {
-            const std::string command = "'" + (from.path() / "zv-uzytkownicy").string() + "' '" +
-                                        (m_share.path() / "Uzytkownicy.ini").string() + "' dodaj " + user +
-                                        " administrator";
-            std::FILE *tool = ::popen(command.c_str(), "w");
-            EXPECT_NE(tool, nullptr);
-            if (!tool)
-                continue;
-            std::fputs((std::string(password) + "\n").c_str(), tool);
-            EXPECT_EQ(::pclose(tool), 0) << command;
-        }
-    }
-    // A workstation's run up to its main window.
-    std::string login(const std::string &user, const std::string &password) const
-    {
-        return "window \"Logowanie\"\nset \"Użytkownik\" \"" + user + "\"\nset \"Hasło\" \"" + password +
-               "\"\nset \"Serwer\" \"" + m_share.path().string() + "\"\npress \"Zaloguj\"\nanswer no\n";
-    }
-    fs::path dataRoot() const { return m_share.dataRoot(); }
-    ProgramFolder &anna() { return m_anna; }
-    ProgramFolder &jan() { return m_jan; }
-
-private:
-    ProgramFolder m_share;
-    ProgramFolder m_anna;
-    ProgramFolder m_jan;
-};
-
 // Anna opens the first partner and types a new first name; meanwhile Jan
 // saves the partner with another surname, or deletes it. Anna's OK then
 // writes nothing: she is told why and her input stays until she gives up.
@@ -279,40 +239,18 @@ TEST_F(PartnerSaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationChangedOrDelet
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Office office(*base, base->dataRoot());
+        Workstations office("partner", *base, base->dataRoot());
         const std::string annaMain = script::mainWindow(script::company, "anna");
         const std::string janMain = script::mainWindow(script::company, "jan");
-        // Anna's editor shows what it read ("show"), then she thinks for a
-        // while before her OK; the second "show" tells that she got there.
-        std::string pause;
-        for (int i = 0; i < 16; ++i)
-            pause += "event 134217731 nil nil\n";
-        RunResult anna;
-        std::thread annasWorkstation([&] {
-            anna =
-                office.anna().run({"-n"}, office.login("anna", "a1") + partnersList(annaMain) + kEditFirst +
-                                              "set \"Pierwsze imię\" \"AnnaA\"\nshow\n" + pause +
-                                              "show\npress \"OK\"\nclose\nanswer yes\n"
-                                              "window \"Wspólnicy\"\nclose\n" +
-                                              annaMain + "close\n");
-        });
-        const fs::path annasTranscript = office.anna().path() / "transcript-1.txt";
-        const auto shows = [&] {
-            const std::string text = readFile(annasTranscript);
-            size_t n = 0;
-            for (size_t at = text.find("WIDOK: "); at != std::string::npos; at = text.find("WIDOK: ", at + 1))
-                ++n;
-            return n;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (shows() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        RunResult jan = office.jan().run({"-n"}, office.login("jan", "j1") + partnersList(janMain) + c.jan +
-                                                     "window \"Wspólnicy\"\nclose\n" + janMain + "close\n");
-        const size_t annasShowsWhenJanSaved = shows();
-        annasWorkstation.join();
-        EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
-        ASSERT_EQ(annasShowsWhenJanSaved, 1u) << "Jan's save came after Anna's OK\n" << anna.transcriptText();
+        const Workstations::Race race = office.race(
+            office.login("anna", "a1") + partnersList(annaMain) + kEditFirst +
+                "set \"Pierwsze imię\" \"AnnaA\"\n",
+            "press \"OK\"\nclose\nanswer yes\nwindow \"Wspólnicy\"\nclose\n" + annaMain + "close\n",
+            office.login("jan", "j1") + partnersList(janMain) + c.jan + "window \"Wspólnicy\"\nclose\n" +
+                janMain + "close\n");
+        const RunResult &anna = race.anna;
+        EXPECT_EQ(race.jan.exitCode, 0) << race.jan.transcriptText();
+        ASSERT_TRUE(race.janFirst) << "Jan's save came after Anna's OK\n" << anna.transcriptText();
         EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
         bool told = false;
         for (const std::string &line : anna.transcript)

@@ -29,6 +29,16 @@ constexpr std::chrono::milliseconds kTableBusyWait{3000};
 const std::string kTableBusyText =
     "Inny użytkownik zapisuje teraz dane w tej tabeli. Spróbuj ponownie za chwilę.";
 
+// The current record as stored: its deleted flag, then every field's bytes
+// (memo fields by their block numbers, so that a text written again differs).
+std::string storedRecord(const Table &record)
+{
+    std::string bytes(1, record.isDeleted() ? '*' : ' ');
+    for (int i = 0; i < record.fieldCount(); ++i)
+        bytes += record.raw(i);
+    return bytes;
+}
+
 } // namespace
 
 WindowSize &WindowSize::operator=(Size size)
@@ -106,6 +116,7 @@ bool OknoEdycji::init()
     }
 
     WypelnijPola();
+    zapamietajRekord();
     show();
     if (Field *first = fieldByNumber(PierwszePole); first && first->isUsable())
         first->setFocus();
@@ -280,6 +291,39 @@ void OknoEdycji::forgetFailedSave(Table &table, uint32_t appended)
         (void)reopenTable();
 }
 
+void OknoEdycji::zapamietajRekord()
+{
+    m_readRecord.clear();
+    Table *table = WorkSpace > 0 && Rekord > 0 ? tablePool().table(WorkSpace) : nullptr;
+    if (!table)
+        return;
+    const auto record = static_cast<uint32_t>(Rekord);
+    if ((table->eof() || table->recno() != record) && !table->goTo(record).isOk())
+        return;
+    if (!table->eof() && table->recno() == record)
+        m_readRecord = storedRecord(*table);
+}
+
+void OknoEdycji::sprawdzOdczytanyRekord(const Table &record) const
+{
+    if (Rekord <= 0 || m_readRecord == storedRecord(record))
+        return;
+    const OpisRekordu opis = opisRekordu();
+    if (record.isDeleted())
+        throw RuntimeError("Inny użytkownik " + opis.usuniety +
+                           " po otwarciu okna. Zmiany nie zostały zapisane.");
+    throw RuntimeError(
+        "Inny użytkownik " + opis.zmieniony +
+        " po otwarciu okna. Zmiany nie zostały zapisane, aby nie zastąpić jego danych: zamknij "
+        "okno i otwórz " +
+        opis.otworz + " ponownie.");
+}
+
+OknoEdycji::OpisRekordu OknoEdycji::opisRekordu() const
+{
+    return {"zmienił ten rekord", "usunął ten rekord", "go"};
+}
+
 bool OknoEdycji::reopenTable()
 {
     const uint32_t record = Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0;
@@ -328,6 +372,7 @@ void OknoEdycji::przejdz(Move move)
         return;
     Rekord = static_cast<long>(table->recno());
     WypelnijPola();
+    zapamietajRekord();
     if (m_browser)
         m_browser->refreshAll();
 }

@@ -7,7 +7,8 @@
 //   OPENING --init()-------> TworzPola; the base opens WewnetrznyZbior in a
 //                            work area of its own when it was given none;
 //                            the record Rekord becomes current; WypelnijPola;
-//                            show, focus on Pole[PierwszePole]      -> EDITING
+//                            the record remembered as read; show,
+//                            focus on Pole[PierwszePole]            -> EDITING
 //   EDITING --zatwierdz()--> (1) PolaWypelnione false                -> EDITING
 //                            (2) IstniejeKluczSQL names another
 //                                record (unless KluczPowtarzalny)    -> EDITING
@@ -22,11 +23,14 @@
 //                            declines to drop the changes           -> EDITING
 //                            otherwise bNaKoniec, destroy           -> CLOSED
 //   EDITING --przejdz()----> (Poruszanie) the same question as anuluj, then
-//                            another record and WypelnijPola        -> EDITING
+//                            another record, WypelnijPola, the
+//                            record remembered as read              -> EDITING
 //
 // Invariants: (1) a record is written only by ZapiszZmiany, under the lock
 // it takes; (2) a save that fails never looks like one that worked: the
-// user is told and the window stays open with what they typed; (3)
+// user is told and the window stays open with what they typed; (2a) an
+// editor that checks the record it read (sprawdzOdczytanyRekord) never
+// writes over what another workstation saved or deleted since; (3)
 // bNaKoniec runs once, on every way out; (4) a work area the base opened
 // closes with the window.
 #pragma once
@@ -114,6 +118,27 @@ protected:
     // After a save that failed: the record on disk as it was before it, a
     // new one gone, the table opened again when its write failed.
     void forgetFailedSave(Table &table, uint32_t appended = 0);
+
+    // ---- What another workstation saved while the window was open ----
+    // The base remembers the edited record as WypelnijPola left it (its
+    // deleted flag and every field's stored bytes). A save calls
+    // sprawdzOdczytanyRekord under the record's lock, which reads the record
+    // again, before it writes anything: a record another workstation changed
+    // or deleted since is refused by a RuntimeError naming the cause, so the
+    // input stays in the window. Once the record is written, still under the
+    // lock, the save calls zapamietajRekord so that its next save compares
+    // with what it wrote.
+    void zapamietajRekord();
+    void sprawdzOdczytanyRekord(const Table &record) const;
+    // How the refusal names the record: "zmienił dane firmy", "usunął dane
+    // firmy" (each after "Inny użytkownik", before "po otwarciu okna") and
+    // the data to open again ("dane firmy").
+    struct OpisRekordu {
+        std::string zmieniony;
+        std::string usuniety;
+        std::string otworz;
+    };
+    virtual OpisRekordu opisRekordu() const;
     // ---- Hooks, in the order the base calls them ----
     virtual void TworzPola() = 0;      // build the widgets into Pole; set Rozmiar
     virtual void WypelnijPola() = 0;   // current record -> fields (no events fire)
@@ -137,6 +162,8 @@ private:
     Browser *m_browser;
     int m_ownArea = 0;
     bool m_finished = false;
+    // The record as read or last saved; empty for a new one.
+    std::string m_readRecord;
     std::vector<PrzyciskZIkona *> m_navigation;
 };
 

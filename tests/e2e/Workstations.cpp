@@ -1,0 +1,66 @@
+#include "Workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+namespace zv::e2e {
+
+namespace fs = std::filesystem;
+
+Workstations::Workstations(const std::string &name, const ProgramFolder &from, const fs::path &data)
+    : m_share(name + "-share"), m_anna(name + "-anna", from.path()), m_jan(name + "-jan", from.path())
+{
+    fs::create_directories(m_share.path());
+    fs::copy(data, m_share.dataRoot(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto &[user, password] : {std::pair{"anna", "a1"}, std::pair{"jan", "j1"}}) {
+        const std::string command = "'" + (from.path() / "zv-uzytkownicy").string() + "' '" +
+                                    (m_share.path() / "Uzytkownicy.ini").string() + "' dodaj " + user +
+                                    " administrator";
+        std::FILE *tool = ::popen(command.c_str(), "w");
+        EXPECT_NE(tool, nullptr);
+        if (!tool)
+            continue;
+        std::fputs((std::string(password) + "\n").c_str(), tool);
+        EXPECT_EQ(::pclose(tool), 0) << command;
+    }
+}
+
+std::string Workstations::login(const std::string &user, const std::string &password) const
+{
+    return "window \"Logowanie\"\nset \"Użytkownik\" \"" + user + "\"\nset \"Hasło\" \"" + password +
+           "\"\nset \"Serwer\" \"" + m_share.path().string() + "\"\npress \"Zaloguj\"\nanswer no\n";
+}
+
+Workstations::Race Workstations::race(const std::string &annaOpens, const std::string &annaSaves,
+                                      const std::string &jan)
+{
+    // Anna's editor shows what it read ("show"), then she thinks for a
+    // while before her OK; the second "show" tells that she got there.
+    std::string pause;
+    for (int i = 0; i < 16; ++i)
+        pause += "event 134217731 nil nil\n";
+    Race race;
+    std::thread annasWorkstation(
+        [&] { race.anna = m_anna.run({"-n"}, annaOpens + "show\n" + pause + "show\n" + annaSaves); });
+    const fs::path annasTranscript = m_anna.path() / "transcript-1.txt";
+    const auto shows = [&] {
+        const std::string text = readFile(annasTranscript);
+        size_t n = 0;
+        for (size_t at = text.find("WIDOK: "); at != std::string::npos; at = text.find("WIDOK: ", at + 1))
+            ++n;
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shows() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    race.jan = m_jan.run({"-n"}, jan);
+    race.janFirst = shows() == 1;
+    annasWorkstation.join();
+    return race;
+}
+
+} // namespace zv::e2e

@@ -1,0 +1,44 @@
+// The network edition in end-to-end tests: two workstations, Anna's and
+// Jan's, with their own program folders on one share, and the race in which
+// Jan saves while Anna's editor stands open.
+#pragma once
+
+#include "ZvRun.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace zv::e2e {
+
+class Workstations {
+public:
+    // The share gets a copy of `data` and a list of users (anna/a1 and
+    // jan/j1, administrators) kept with the program's tool; `name` prefixes
+    // the folders.
+    Workstations(const std::string &name, const ProgramFolder &from, const std::filesystem::path &data);
+
+    // A workstation's run up to its main window.
+    std::string login(const std::string &user, const std::string &password) const;
+    std::filesystem::path dataRoot() const { return m_share.dataRoot(); }
+    ProgramFolder &anna() { return m_anna; }
+    ProgramFolder &jan() { return m_jan; }
+
+    struct Race {
+        RunResult anna;
+        RunResult jan;
+        // Anna's OK came after Jan's run ended (else the race was not run).
+        bool janFirst = false;
+    };
+    // Anna's run (`annaOpens`: her login and steps into an editor, her input
+    // typed; then she thinks a while; then `annaSaves`) and Jan's run
+    // (`jan`, login included) made while her editor stands open.
+    Race race(const std::string &annaOpens, const std::string &annaSaves, const std::string &jan);
+
+private:
+    ProgramFolder m_share;
+    ProgramFolder m_anna;
+    ProgramFolder m_jan;
+};
+
+} // namespace zv::e2e
