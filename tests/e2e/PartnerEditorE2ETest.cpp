@@ -79,6 +79,28 @@ TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysStartDateAndKeepsIt)
     EXPECT_TRUE(showsDate(r, 29, "01.03.2026")) << r.transcriptText();
 }
 
+// The owner's editor opened from the company's editor writes the suspension
+// into the company's record: that write is this workstation's own, so the
+// company's OK after it saves and is not refused as another user's change.
+TEST_F(PartnerEditorE2E, TheCompanySavesAfterItsOwnersEditorWroteItsRecord)
+{
+    RunResult r = prog.run(
+        {}, kStarted + kNewOwner +
+                // The owner's button is there for a company of a natural person.
+                "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                "set 23 \"osoba fizyczna\"\npress \"OK\"\n" +
+                kMain +
+                "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                "press \"     Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                "tab \"ZUS i ubezpieczenie zdrowotne\"\ntick 331\npress \"OK\"\n"
+                "window \"Edycja danych firmy\"\nfocus\ntab \"Adres siedziby\"\nset \"Ulica\" "
+                "\"Długa\"\npress \"OK\"\n" +
+                kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" + kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_EQ(r.transcriptText().find("Inny użytkownik"), std::string::npos) << r.transcriptText();
+    EXPECT_EQ(wartosci(r, "POLETEKSTOWE 12"), std::vector<std::string>{"Długa"}) << r.transcriptText();
+}
+
 // A suspension of the company's activity, stored in the company's row of
 // the year or entered in the owner's editor, shows there when the editor
 // opens again and is cleared there; the company's row keeps what was saved.
