@@ -8,6 +8,7 @@
 #include "ZvRun.h"
 
 #include "platform/runtime/Date.h"
+#include "platform/services/Files.h"
 #include "support/PdfTools.h"
 #include "support/SmtpServer.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 namespace zv::e2e {
@@ -564,9 +566,27 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nazwa);
-        ProgramFolder prog(std::string("zamkniecie-awaria-") + c.nazwa, base.path());
-        const faults::Trial trial = run(prog, zamkniecie, c.zapis, c.awaria);
-        ASSERT_TRUE(trial.hit) << trial.run.transcriptText();
+        // Under load another thread's write may come first, and the fault
+        // land on another write than the one counted: the trial is run
+        // again (a few times) until it lands where it should.
+        const auto shape = [](const std::string &path) { // the file's name without its numbers
+            std::string name = FILENAME(path);
+            std::erase_if(name, [](char ch) { return ch >= '0' && ch <= '9'; });
+            return name;
+        };
+        const auto landed = [&](const faults::Trial &t) {
+            return t.hit && t.writes.size() >= static_cast<std::size_t>(c.zapis) &&
+                   shape(t.writes[c.zapis - 1]) == shape(clean.writes[c.zapis - 1]);
+        };
+        std::unique_ptr<ProgramFolder> folder;
+        faults::Trial trial;
+        for (int attempt = 0; attempt < 4 && !landed(trial); ++attempt) {
+            folder =
+                std::make_unique<ProgramFolder>(std::string("zamkniecie-awaria-") + c.nazwa, base.path());
+            trial = run(*folder, zamkniecie, c.zapis, c.awaria);
+        }
+        ProgramFolder &prog = *folder;
+        ASSERT_TRUE(landed(trial)) << trial.run.transcriptText();
         EXPECT_EQ(std::any_of(trial.run.transcript.begin(), trial.run.transcript.end(),
                               [](const std::string &line) {
                                   return line.starts_with(
