@@ -6,7 +6,8 @@ namespace zv {
 
 std::string curlErrorText(int curlCode)
 {
-    switch (static_cast<CURLcode>(curlCode)) {
+    // On the number: a code this library version does not know is no CURLcode.
+    switch (curlCode) {
     case CURLE_OK: return "brak błędu";
     case CURLE_URL_MALFORMAT: return "nieprawidłowy adres serwera";
     case CURLE_COULDNT_RESOLVE_HOST: return "nie znaleziono serwera o podanej nazwie";

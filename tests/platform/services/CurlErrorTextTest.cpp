@@ -13,7 +13,7 @@ using zv::curlErrorText;
 TEST(CurlErrorText, FailuresAUserMeetsReadInPolish)
 {
     const struct {
-        CURLcode code;
+        int code;
         const char *expected;
     } cases[] = {
         {CURLE_COULDNT_RESOLVE_HOST, "nie znaleziono serwera o podanej nazwie"},
@@ -32,7 +32,7 @@ TEST(CurlErrorText, FailuresAUserMeetsReadInPolish)
         {CURLE_READ_ERROR, "nie można odczytać pliku na tym komputerze"},
         // Any other with its number.
         {CURLE_TOO_MANY_REDIRECTS, "błąd połączenia z serwerem (kod 47)"},
-        {static_cast<CURLcode>(9999), "błąd połączenia z serwerem (kod 9999)"},
+        {9999, "błąd połączenia z serwerem (kod 9999)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(curlErrorText(c.code), c.expected) << c.code;
