@@ -22,18 +22,7 @@ const std::string kOpenEditor = "press \"Dane firmy\"\nwindow \"" + kEditor + "\
 // The company record as "short name|street".
 std::vector<std::string> company(const fs::path &dataRoot)
 {
-    std::vector<std::string> out;
-    auto opened = Table::open((dataRoot / "2026" / "FIRMA.dbf").string(), OpenOptions{.readOnly = true});
-    EXPECT_TRUE(opened.isOk());
-    if (!opened.isOk())
-        return out;
-    Table &t = *opened.value();
-    for (uint32_t recno = 1; recno <= t.recordCount(); ++recno) {
-        EXPECT_TRUE(t.goTo(recno).isOk());
-        out.push_back((t.isDeleted() ? "*" : "") + text::trim(textField(t, "NAZWASKR")) + "|" +
-                      text::trim(textField(t, "ULICA")));
-    }
-    return out;
+    return recordTexts(dataRoot / "2026" / "FIRMA.dbf", {"NAZWASKR", "ULICA"});
 }
 
 // Anna opens the company's data and types a new short name; meanwhile Jan

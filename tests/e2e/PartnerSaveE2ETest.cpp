@@ -59,18 +59,7 @@ std::vector<std::string> partners(const fs::path &dataRoot, const std::vector<st
 // Each partner as "Surname|Name", a deleted one marked "*".
 std::vector<std::string> names(const fs::path &dataRoot)
 {
-    std::vector<std::string> out;
-    auto opened = Table::open(partnersTable(dataRoot).string(), OpenOptions{.readOnly = true});
-    EXPECT_TRUE(opened.isOk());
-    if (!opened.isOk())
-        return out;
-    Table &t = *opened.value();
-    for (uint32_t recno = 1; recno <= t.recordCount(); ++recno) {
-        EXPECT_TRUE(t.goTo(recno).isOk());
-        out.push_back((t.isDeleted() ? "*" : "") + text::trim(textField(t, "NAZWISKO")) + "|" +
-                      text::trim(textField(t, "IMIE")));
-    }
-    return out;
+    return recordTexts(partnersTable(dataRoot), {"NAZWISKO", "IMIE"});
 }
 
 // The live records only.

@@ -1,5 +1,8 @@
 #include "Workstations.h"
 
+#include "platform/db/Table.h"
+#include "platform/runtime/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +64,24 @@ Workstations::Race Workstations::race(const std::string &annaOpens, const std::s
     race.janFirst = shows() == 1;
     annasWorkstation.join();
     return race;
+}
+
+std::vector<std::string> recordTexts(const fs::path &table, const std::vector<std::string> &fields)
+{
+    std::vector<std::string> out;
+    auto opened = Table::open(table.string(), OpenOptions{.readOnly = true});
+    EXPECT_TRUE(opened.isOk());
+    if (!opened.isOk())
+        return out;
+    Table &t = *opened.value();
+    for (uint32_t recno = 1; recno <= t.recordCount(); ++recno) {
+        EXPECT_TRUE(t.goTo(recno).isOk());
+        std::string line = t.isDeleted() ? "*" : "";
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            line += (i ? "|" : "") + text::trim(textField(t, fields[i]));
+        out.push_back(line);
+    }
+    return out;
 }
 
 } // namespace zv::e2e

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zv::e2e {
 
@@ -40,5 +41,10 @@ private:
     ProgramFolder m_anna;
     ProgramFolder m_jan;
 };
+
+// Each record of the table as the trimmed texts of `fields` joined by "|",
+// a deleted one marked "*": what each workstation's save left on the share.
+std::vector<std::string> recordTexts(const std::filesystem::path &table,
+                                     const std::vector<std::string> &fields);
 
 } // namespace zv::e2e
