@@ -1,5 +1,6 @@
 #include "database/AutomaticArchive.h"
 
+#include "database/FileMasks.h"
 #include "database/MonthName.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
@@ -156,7 +157,7 @@ private:
         descriptor.cOpis = description;
         descriptor.lDzienne = daily;
         Status why;
-        if (descriptor.pack(archive, root + "*.*", archivePassword(), why) <= 0)
+        if (descriptor.pack(archive, root + "*.*", archivePassword(), why, dbrun::lockFileMasks()) <= 0)
             throw RuntimeError("Nie można utworzyć archiwum " + archive +
                                (why ? std::string() : ": " + why.message()));
     }

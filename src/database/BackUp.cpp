@@ -1,5 +1,6 @@
 #include "database/BackUp.h"
 
+#include "database/FileMasks.h"
 #include "database/Indeksowanie.h"
 #include "database/RunEnvironment.h"
 #include "platform/db/sql/SqlManager.h"
@@ -33,6 +34,7 @@ bool BackUp::init()
     bWarunek = [] { return iloscOtwartychOkien() == 0; };
     cBlad = "Należy zamknąć wszystkie okna, aby wykonać kopię bezpieczeństwa.";
     cKatalogArchiwizacji = g.text("KatalogKorzenia") + "*.*";
+    leftOut = dbrun::lockFileMasks();
     cOpis = g.text("NazwaProgramu");
     if (officeMode())
         lSQL = false;
@@ -78,7 +80,10 @@ bool BackDown::init()
 
 void BackDown::przygotowanieDoPrzywroceniaKopiiBezpieczenstwa()
 {
+    // The lock files stay: another process may hold them, and a lock file
+    // put in their place would be locked apart from them.
     std::vector<std::string> kept{"Kontrola.dbf"};
+    kept.insert(kept.end(), dbrun::lockFileMasks().begin(), dbrun::lockFileMasks().end());
     if (lPytajCzyPrzedPrzywroceniemUtworzycKopie &&
         Pytanie("Przed przywróceniem kopii bezpieczeństwa zalecane jest utworzenie automatycznej kopii "
                 "bezpieczeństwa.\r\n\r\nCzy chcesz teraz wykonać kopię bezpieczeństwa?"))

@@ -1,5 +1,8 @@
 #include "database/FileMasks.h"
 
+#include "platform/db/SekcjaSieciowa.h"
+#include "platform/os/File.h"
+
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -75,6 +78,12 @@ int deleteFiles(const std::string &folder, std::string_view mask)
             ++count;
     }
     return count;
+}
+
+const std::vector<std::string> &lockFileMasks()
+{
+    static const std::vector<std::string> masks = {os::kLockBesideMask, SEKCJASIECIOWA::kPlik};
+    return masks;
 }
 
 std::vector<std::string> subfolderNames(const std::string &folder)

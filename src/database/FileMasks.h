@@ -26,6 +26,12 @@ std::vector<std::string> subfolderNames(const std::string &folder);
 bool isFolder(const std::string &path);
 bool isFile(const std::string &path);
 
+// The lock files of a data root (the options' and settings' locks beside
+// their files, the network sections' file), as masks: no data, so backups
+// and archives leave them out, and a restore leaves them where they are,
+// since another process may hold them.
+const std::vector<std::string> &lockFileMasks();
+
 // folder + "/" + name, with one separator whatever the folder ends with.
 std::string join(const std::string &folder, std::string_view name);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,6 +145,74 @@ TEST(BackupE2E, AnUnreadableBackupIsRefusedInPolishAndTheDataStay)
         EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026" / "Znacznik.txt")) << c.name;
         EXPECT_EQ(filesUnder(prog.dataRoot()), before) << c.name;
     }
+}
+
+// Lock files hold no data. Saving the options takes the lock beside
+// Opcje.ini, and every start the sections' lock file: the backup and the
+// automatic archives made afterwards leave both out. A restore of an archive
+// that still holds them (made before they were left out) leaves the data
+// root's own lock files where they are, since another process may hold them.
+TEST(BackupE2E, LockFilesStayOutOfArchivesAndInPlaceAtARestore)
+{
+    ProgramFolder prog("backup-locks");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    const std::vector<std::string> locks = {".Opcje.ini.lock", "Sekcje.lck"};
+    for (const std::string &lock : locks)
+        ASSERT_TRUE(fs::exists(prog.dataRoot() / lock)) << lock;
+    const fs::path withLocks = prog.path() / "Kopia z blokadami.zip";
+    ASSERT_GT(ZIP(withLocks.string(), prog.dataRoot().string() + "/*.*"), 0);
+
+    // The archives at start, then the backup the exit question offers.
+    std::string options = readFile(prog.dataRoot() / "Opcje.ini");
+    const size_t atStart = options.find("ArchiwumNaPoczatku=.F.");
+    ASSERT_NE(atStart, std::string::npos) << options;
+    options.replace(atStart, 22, "ArchiwumNaPoczatku=.T.");
+    std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary) << options;
+    const fs::path backup = prog.path() / "Kopia.zip";
+    RunResult made =
+        prog.run({"-x"}, "answer yes\nwindow \"Kopia bezpieczeństwa\"\npress \"Wybierz...\"\nfile " +
+                             quoted(backup.string()) + "\npress \"Wykonaj kopię\"\n");
+    ASSERT_EQ(made.exitCode, 0) << made.transcriptText();
+    std::vector<fs::path> archives = {backup};
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(prog.path() / "Archiwum"))
+        if (e.is_regular_file())
+            archives.push_back(e.path());
+    ASSERT_EQ(archives.size(), 3u) << made.transcriptText(); // the backup, the day's and May's archives
+    for (const fs::path &archive : archives) {
+        const fs::path unpacked = prog.path() / "Rozpakowane" / archive.filename();
+        ASSERT_TRUE(UNZIP(archive.string(), unpacked.string()).isComplete()) << archive;
+        EXPECT_TRUE(fs::exists(unpacked / "Opcje.ini")) << archive;
+        for (const std::string &lock : locks)
+            EXPECT_FALSE(fs::exists(unpacked / lock)) << archive << ": " << lock;
+    }
+
+    // The restore: no complaint, and the lock files are the same files.
+    auto identities = [&] {
+        std::vector<ino_t> inodes;
+        for (const std::string &lock : locks) {
+            struct ::stat st {};
+            EXPECT_EQ(::stat((prog.dataRoot() / lock).c_str(), &st), 0) << lock;
+            inodes.push_back(st.st_ino);
+        }
+        return inodes;
+    };
+    const auto before = identities();
+    RunResult restored = prog.run({}, "answer no\n" + script::mainWindow(script::company) +
+                                          "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                                          "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                          "set \"Plik kopii\" " +
+                                          quoted(withLocks.string()) +
+                                          "\npress \"Przywróć\"\n"
+                                          "answer no\n" + // no archive before the restore
+                                          script::mainWindow(script::company) +
+                                          "close\n" + script::noBackupAtExit);
+    EXPECT_EQ(restored.exitCode, 0) << restored.transcriptText();
+    EXPECT_TRUE(restored.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
+        << restored.transcriptText();
+    for (const std::string &line : restored.transcript)
+        EXPECT_FALSE(line.starts_with("NIEPOWODZENIE")) << restored.transcriptText();
+    EXPECT_EQ(identities(), before);
 }
 
 // A run of zv to its end, on a data root with or without a year folder.

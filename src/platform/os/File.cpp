@@ -256,11 +256,16 @@ Status File::unlock(uint64_t offset, uint64_t length)
     return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0 ? Status::ok() : failure("nie można odblokować pliku");
 }
 
+std::string lockBesideName(std::string_view fileName)
+{
+    return "." + std::string(fileName) + ".lock";
+}
+
 Result<File> lockBeside(std::string_view path, std::chrono::milliseconds wait)
 {
     const std::string target = resolvePath(path);
     auto file =
-        File::open(joinPath(parentPath(target), "." + baseName(target) + ".lock"), OpenMode::CreateOrOpen);
+        File::open(joinPath(parentPath(target), lockBesideName(baseName(target))), OpenMode::CreateOrOpen);
     if (!file)
         return file.status();
     if (Status s = file->lock(0, 0, LockKind::Exclusive, wait); !s)

@@ -109,4 +109,10 @@ private:
 // locked twice). Busy when `wait` passes first.
 Result<File> lockBeside(std::string_view path, std::chrono::milliseconds wait);
 
+// The name of the lock file lockBeside takes for a file of this name, and a
+// file mask ("*" any run of characters) that every such name matches. Lock
+// files hold no data: archives of a folder leave them out.
+std::string lockBesideName(std::string_view fileName);
+inline constexpr const char *kLockBesideMask = ".*.lock";
+
 } // namespace zv::os

@@ -452,6 +452,11 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
             continue;
         if (item.path.filename().string().starts_with("." + archive.filename().string() + "."))
             continue;
+        if (!item.isFolder &&
+            std::any_of(options.leftOut.begin(), options.leftOut.end(), [&item](const std::string &mask) {
+                return matchesFileMask(item.path.filename().string(), mask);
+            }))
+            continue;
         items.push_back(std::move(item));
     }
     const int files = static_cast<int>(options.extraFiles.size()) +

@@ -42,6 +42,9 @@ struct PackOptions {
     // Files from elsewhere stored as well, at the top of the archive: entry
     // name -> file on disk, whose own name must be the entry name.
     std::vector<std::pair<std::string, std::filesystem::path>> extraFiles;
+    // Masks of file names (matchesFileMask, in every sub-folder) left out:
+    // files that are no data, such as lock files.
+    std::vector<std::string> leftOut;
 };
 
 enum class ArchiveFormat { Zip, SevenZip };

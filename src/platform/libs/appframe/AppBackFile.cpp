@@ -37,7 +37,7 @@ XmlDocument AppBackFile::toXml()
 }
 
 int AppBackFile::pack(const std::string &archive, const std::string &mask, const std::string &password,
-                      Status &why)
+                      Status &why, const std::vector<std::string> &leftOut)
 {
     // A folder of its own, so that the file can bear the entry's name.
     const std::string folder = KONTROLERPLIKOWTYMCZASOWYCH().newName();
@@ -51,6 +51,7 @@ int AppBackFile::pack(const std::string &archive, const std::string &mask, const
         PackOptions options;
         options.password = password;
         options.extraFiles.emplace_back(kFileName, file);
+        options.leftOut = leftOut;
         const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(archive)), mask, options);
         stored = packed.isComplete() ? packed.files : 0;
         why = packed.status;

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -24,9 +25,11 @@ public:
     std::string cWersja; // the program version, set by save() from `oApp`
 
     // Packs the files of `mask` into `archive` as ZIP does, with this
-    // descriptor as one more entry; the number of files stored, 0 on failure
-    // (with `why`). Sets cData and cWersja.
-    int pack(const std::string &archive, const std::string &mask, const std::string &password, Status &why);
+    // descriptor as one more entry, leaving out the files whose names match
+    // `leftOut`; the number of files stored, 0 on failure (with `why`). Sets
+    // cData and cWersja.
+    int pack(const std::string &archive, const std::string &mask, const std::string &password, Status &why,
+             const std::vector<std::string> &leftOut = {});
     // Removes the descriptor file a restore unpacked.
     Status Delete();
 

@@ -59,7 +59,7 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         return false;
     }
     Status why;
-    const bool packed = descriptor.pack(archive, cKatalogArchiwizacji, password, why) > 0;
+    const bool packed = descriptor.pack(archive, cKatalogArchiwizacji, password, why, leftOut) > 0;
     if (Status forgotten = forgetBackupInProgress(); !forgotten)
         NIEPOWODZENIE("Nie można zapisać ustawień programu: " + forgotten.message());
     if (!packed) {

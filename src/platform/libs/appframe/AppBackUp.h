@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -23,6 +24,8 @@ public:
     std::string cBlad;
     // What is packed: a folder mask such as "<data root>*.*", sub-folders too.
     std::string cKatalogArchiwizacji;
+    // Masks of the file names it leaves out (lock files, say), in every sub-folder.
+    std::vector<std::string> leftOut;
     // The description the archive carries.
     std::string cOpis;
     bool lSQL = true;
