@@ -280,6 +280,48 @@ TEST_F(SqlE2E, ServerThatCannotBeReachedStopsTheStartUntilTheSettingsAreRight)
     EXPECT_NE(tablesOf(prog).find("FIRMA"), std::string::npos) << settingsOf(prog);
 }
 
+// The start's transfer of the tables and its connection test tell what the
+// server refused in Polish words (never the server's English, never the
+// password); then the SQL settings window opens.
+TEST_F(SqlE2E, ServerThatRefusesTheConnectionIsToldInPolish)
+{
+    const struct {
+        const char *name;
+        std::string from; // in the settings file
+        std::string to;
+        const char *reason;
+    } cases[] = {
+        {"wrong-password", "Haslo=" + db.server().password, "Haslo=nie-to-haslo",
+         "serwer SQL odrzucił nazwę użytkownika lub hasło"},
+        {"no-database", "Baza=" + db.name(), "Baza=" + db.name() + "_brak",
+         "na serwerze SQL nie ma bazy danych o podanej nazwie"},
+    };
+    for (const auto &c : cases) {
+        ProgramFolder prog(std::string("sql-refused-") + c.name);
+        fs::create_directories(prog.dataRoot() / "2026");
+        pointAtTheServer(prog);
+        std::string settings = settingsOf(prog);
+        settings.replace(settings.find(c.from), c.from.size(), c.to);
+        std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary) << settings;
+
+        RunResult r = prog.run({}, "window \"Ustawienia SQL\"\nclose\nanswer no\n");
+        EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.transcriptText();
+        // The tables the start would move to the server, then the connection test.
+        EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie udało się przesłać danych na serwer SQL.\\r\\n\\r\\n" +
+                            std::string(c.reason)))
+            << c.name << "\n"
+            << r.transcriptText();
+        EXPECT_TRUE(
+            r.shows("NIEPOWODZENIE: Wystąpił problem w trakcie połączenia z bazą danych SQL.\\r\\n\\r\\n" +
+                    std::string(c.reason) +
+                    "\\r\\n\\r\\nW celu rozwiązania problemu należy poprawić konfigurację programu, a "
+                    "następnie spróbować ponownie"))
+            << c.name << "\n"
+            << r.transcriptText();
+        EXPECT_EQ(r.transcriptText().find(db.server().password), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
 {
     ProgramFolder prog("sql-local");

@@ -1,8 +1,14 @@
 #include "platform/db/sql/PgConnection.h"
 
-#include <libpq-fe.h>
+#include "platform/db/sql/SqlErrorText.h"
 
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace zv {
@@ -11,24 +17,30 @@ namespace {
 
 constexpr const char *kNoConnection = "brak połączenia z serwerem SQL";
 
-// The server's message as one text for a message box: without the trailing
-// line break, and an indented continuation line (a line break followed by a
-// tab) joined to the line before it.
-std::string trimmed(const char *text)
+bool isStateCharacter(char c)
 {
-    std::string s;
-    for (const char *c = text ? text : ""; *c; ++c) {
-        if (*c == '\n' && c[1] == '\t') {
-            while (c[1] == '\t')
-                ++c;
-            s += ' ';
-        } else {
-            s += *c;
-        }
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+// The SQLSTATE code of the server's refusal in the message of a failed
+// connection whose messages are told as codes only (PQERRORS_SQLSTATE: a
+// line ending ":  28P01"); the last one when several addresses were tried,
+// "" when the server said nothing.
+std::string refusalCode(std::string_view message)
+{
+    std::string code;
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t end = message.find('\n', start);
+        if (end == std::string_view::npos)
+            end = message.size();
+        const std::string_view line = message.substr(start, end - start);
+        if (line.size() >= 8 && line.substr(line.size() - 8, 3) == ":  " &&
+            std::all_of(line.end() - 5, line.end(), isStateCharacter))
+            code = line.substr(line.size() - 5);
+        start = end + 1;
     }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.pop_back();
-    return s;
+    return code;
 }
 
 } // namespace
@@ -81,7 +93,6 @@ PgConnection::~PgConnection()
 Status PgConnection::open(const PgParams &params, int timeoutSeconds)
 {
     close();
-    const std::string timeout = std::to_string(timeoutSeconds);
     // Keywords and values go to libpq as separate strings: nothing in a
     // setting can change the meaning of another.
     std::vector<const char *> keys, values;
@@ -96,19 +107,50 @@ Status PgConnection::open(const PgParams &params, int timeoutSeconds)
     add("dbname", params.database.c_str());
     add("user", params.user.c_str());
     add("password", params.password.c_str());
-    add("connect_timeout", timeout.c_str());
     add("client_encoding", "UTF8");
     add("application_name", "zv");
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    m_conn = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!m_conn)
-        return Status::ioError("brak pamięci");
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        Status failed = Status::ioError(lastError());
-        close();
-        return failed;
+        return Status::ioError(sqlClientFailureText(SqlClientFailure::OutOfMemory));
+    // The server's refusal is wanted as its code, which says what happened
+    // whatever language the server speaks; the program tells it in words.
+    PQsetErrorVerbosity(m_conn, PQERRORS_SQLSTATE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool timedOut = false;
+    PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+    while (PQstatus(m_conn) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+           polled != PGRES_POLLING_FAILED) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (const int socket = PQsocket(m_conn); socket >= 0) {
+            pollfd waiting{socket, short(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            if (ready == 0 || (ready < 0 && errno == EINTR))
+                continue;
+        }
+        polled = PQconnectPoll(m_conn);
     }
+    if (polled != PGRES_POLLING_OK || PQstatus(m_conn) != CONNECTION_OK) {
+        std::string why;
+        if (const std::string code = refusalCode(PQerrorMessage(m_conn)); !code.empty())
+            why = sqlStateText(code);
+        else if (timedOut)
+            why = sqlClientFailureText(SqlClientFailure::TimedOut);
+        else if (PQconnectionNeedsPassword(m_conn))
+            why = sqlClientFailureText(SqlClientFailure::NoPassword);
+        else
+            why = sqlClientFailureText(SqlClientFailure::CannotConnect);
+        close();
+        return Status::ioError(why);
+    }
+    PQsetErrorVerbosity(m_conn, PQERRORS_DEFAULT);
     // The server's notices ("already exists, skipping") are not errors and
     // are not shown anywhere.
     PQsetNoticeProcessor(
@@ -128,11 +170,6 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-std::string PgConnection::lastError() const
-{
-    return m_conn ? trimmed(PQerrorMessage(m_conn)) : std::string(kNoConnection);
-}
-
 Result<PgRows> PgConnection::exec(std::string_view sql, const std::vector<SqlValue> &params)
 {
     if (!m_conn)
@@ -148,10 +185,16 @@ Result<PgRows> PgConnection::exec(std::string_view sql, const std::vector<SqlVal
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return rows;
-    std::string why = result ? trimmed(PQresultErrorMessage(result)) : std::string();
-    if (why.empty())
-        why = lastError();
-    if (PQstatus(m_conn) != CONNECTION_OK)
+    const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const bool lost = PQstatus(m_conn) != CONNECTION_OK;
+    std::string why;
+    if (code && *code)
+        why = sqlStateText(code, message ? message : "");
+    else
+        why =
+            sqlClientFailureText(lost ? SqlClientFailure::ConnectionLost : SqlClientFailure::StatementFailed);
+    if (lost)
         close();
     return Status::ioError(why);
 }

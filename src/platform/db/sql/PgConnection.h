@@ -53,20 +53,20 @@ public:
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
 
-    // Connects (closing an earlier connection); the server's or libpq's own
-    // message when it fails. Waits at most `timeoutSeconds` for the server.
+    // Connects (closing an earlier connection); when it fails, what went
+    // wrong in the words of sqlStateText / sqlClientFailureText (never the
+    // password). Waits at most `timeoutSeconds` for the server.
     Status open(const PgParams &params, int timeoutSeconds = 10);
     void close();
     // Open and not known to be broken.
     bool isOpen() const;
 
-    // Runs one statement with $1..$n bound to `params`. A failure is the
-    // server's message; a connection found broken is closed.
+    // Runs one statement with $1..$n bound to `params`. A failure is told
+    // as open() tells one, a code the texts do not name with the server's
+    // own message; a connection found broken is closed.
     Result<PgRows> exec(std::string_view sql, const std::vector<SqlValue> &params = {});
 
 private:
-    std::string lastError() const;
-
     PGconn *m_conn = nullptr;
 };
 

@@ -49,24 +49,71 @@ TEST_F(SqlManagerTest, SettingsFileOfTheProgramFolderSwitchesTheServerOn)
     EXPECT_TRUE(boxes->failures.empty());
 }
 
-TEST_F(SqlManagerTest, ConnectionRefusedGivesTheServersReasonAsOneText)
+// A connection the server refuses, or that finds no server, is told in
+// Polish by what happened, whatever the server or the client library said.
+TEST_F(SqlManagerTest, FailedConnectionsAreToldInPolish)
 {
     const struct {
+        const char *name;
         std::string password;
         std::string port;
-        const char *reason;
-    } cases[] = {{"nie to", db.server().port, "password authentication failed"},
-                 {db.server().password, zv::testing::pg_detail::freePort(), "Connection refused"}};
+        std::string database;
+        const char *expected;
+    } cases[] = {
+        {"wrong password", "nie to", db.server().port, db.name(),
+         "serwer SQL odrzucił nazwę użytkownika lub hasło"},
+        {"no password", "", db.server().port, db.name(),
+         "serwer SQL wymaga hasła, a w ustawieniach SQL nie podano hasła"},
+        {"no such database", db.server().password, db.server().port, db.name() + "_brak",
+         "na serwerze SQL nie ma bazy danych o podanej nazwie"},
+        {"nothing on the port", db.server().password, zv::testing::pg_detail::freePort(), db.name(),
+         "nie można połączyć się z serwerem SQL (sprawdź nazwę serwera i port oraz czy serwer jest "
+         "uruchomiony)"},
+    };
     for (const auto &c : cases) {
         SqlSettings s = db.settings();
         s.password = c.password;
         s.port = c.port;
+        s.database = c.database;
         sqlServer()->configure(s, settingsPath());
-        const std::string why = SqlManager().Connect(true);
-        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-        // The server's indented continuation lines join the line before.
-        EXPECT_EQ(why.find('\t'), std::string::npos) << why;
+        EXPECT_EQ(SqlManager().Connect(true), c.expected) << c.name;
     }
+}
+
+// A statement the server refuses is told by its code; a code the texts do
+// not name keeps the server's own words; a connection that breaks off is
+// told so and closed.
+TEST_F(SqlManagerTest, FailedStatementsAreToldInPolish)
+{
+    run("CREATE TABLE klucze (k integer UNIQUE)");
+    run("INSERT INTO klucze VALUES (1)");
+    run("CREATE FUNCTION odmow() RETURNS void LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'odmowa'; END $$");
+    // A user of the server with no rights to the table.
+    const std::string role = db.name() + "_gosc";
+    run("CREATE ROLE " + role + " LOGIN PASSWORD 'haslo-goscia'");
+    PgConnection guest;
+    ASSERT_TRUE(guest.open({db.server().host, db.server().port, db.name(), role, "haslo-goscia"}));
+
+    const struct {
+        PgConnection *connection;
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {&own, "INSERT INTO klucze VALUES (1)", "na serwerze SQL jest już wiersz o takim samym kluczu"},
+        {&guest, "SELECT * FROM klucze", "użytkownik nie ma na serwerze SQL uprawnień do tej operacji"},
+        {&own, "SELECT odmow()", "serwer SQL zgłosił błąd o kodzie P0001 (odmowa)"},
+        {&own, "SELECT pg_terminate_backend(pg_backend_pid())",
+         "połączenie z serwerem SQL zostało przerwane"},
+    };
+    for (const auto &c : cases) {
+        auto r = c.connection->exec(c.sql);
+        ASSERT_FALSE(r) << c.sql;
+        EXPECT_EQ(r.status().message(), c.expected) << c.sql;
+    }
+    EXPECT_FALSE(own.isOpen());
+    guest.close();
+    ASSERT_TRUE(own.open(db.params()));
+    run("DROP ROLE " + role);
 }
 
 TEST_F(SqlManagerTest, TableThatCouldNotBeSentStaysOnTheFilesAndIsReported)

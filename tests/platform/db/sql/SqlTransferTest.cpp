@@ -65,7 +65,7 @@ TEST_F(SqlTransferTest, FailedSendLeavesTheServerAsItWas)
     run("CREATE TRIGGER no_rows BEFORE INSERT ON rok FOR EACH ROW EXECUTE FUNCTION refuse()");
     Status s = sendTables(*sqlServer(), {"FIRMA", "ROK"}, dataRoot());
     ASSERT_FALSE(s);
-    EXPECT_NE(s.message().find("odmowa"), std::string::npos) << s.message();
+    EXPECT_EQ(s.message(), "ROK: serwer SQL zgłosił błąd o kodzie P0001 (odmowa)");
     // FIRMA went first and was undone with the rest.
     EXPECT_EQ(run("SELECT count(*) FROM information_schema.tables WHERE table_name = 'firma'").text(0, 0),
               "0");
