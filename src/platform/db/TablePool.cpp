@@ -155,7 +155,8 @@ Status TablePool::close(int number)
 Status TablePool::reopen(int number)
 {
     if (number < 1 || number > int(m_areas.size()) || !m_areas[size_t(number - 1)].table)
-        return Status::invalidArgument("no table is open in work area " + std::to_string(number));
+        return Status::invalidArgument("w obszarze roboczym " + std::to_string(number) +
+                                       " nie jest otwarta żadna tabela");
     Area &area = m_areas[size_t(number - 1)];
     Table &old = *area.table;
     OpenOptions options;

@@ -41,7 +41,8 @@ Table &requireTable(const char *what)
 {
     Table *t = currentTable();
     if (!t)
-        throw RuntimeError(std::string(what) + ": no table is open in the current work area");
+        throw RuntimeError(std::string(what) +
+                           ": w bieżącym obszarze roboczym nie jest otwarta żadna tabela");
     return *t;
 }
 

@@ -165,6 +165,29 @@ TEST_F(XbaseTest, ForcedLockWaitsBoundedlyThenRaises)
     EXPECT_TRUE(tablePool().table()->isLocked(1));
 }
 
+// The record and file functions on an empty work area, and reopening an
+// area that holds no table, refuse with the area named, in Polish.
+TEST_F(XbaseTest, AnAreaWithoutATableIsRefusedInPolish)
+{
+    const struct {
+        const char *name;
+        void (*call)();
+    } cases[] = {
+        {"FORCERECLOCK", FORCERECLOCK}, {"USUNREKORD", USUNREKORD}, {"FORCEFILELOCK", FORCEFILELOCK}};
+    for (const auto &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.name << " did not raise";
+        } catch (const RuntimeError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(c.name) + ": w bieżącym obszarze roboczym nie jest otwarta żadna tabela");
+        }
+    }
+    ASSERT_EQ(OTWORZZBIOR("ROK"), 1);
+    const Status reopened = tablePool().reopen(2);
+    EXPECT_EQ(reopened.message(), "w obszarze roboczym 2 nie jest otwarta żadna tabela");
+}
+
 TEST_F(XbaseTest, QueriesBindTheirValues)
 {
     struct Case {
