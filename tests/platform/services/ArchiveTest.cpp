@@ -488,6 +488,25 @@ TEST(Archive, MaskSelectsFilesAndRecursionIsOptional)
     EXPECT_EQ(zv::POLICZPLIKIWZIP((dir / "CASE.ZIP").string()), 6);
 }
 
+// Files whose names match a mask to leave out stay out in every sub-folder
+// (the lock files beside a data root's settings, say); folders stay in.
+TEST(Archive, LeftOutNamesAreNotPacked)
+{
+    TempDir dir;
+    writeFile(dir / "root" / "Opcje.ini", "[Opcje]");
+    writeFile(dir / "root" / ".Opcje.ini.lock", "");
+    writeFile(dir / "root" / "Sekcje.lck", "");
+    writeFile(dir / "root" / "2026" / ".UstawieniaFirmy.ini.lock", "");
+    writeFile(dir / "root" / "2026" / "blokada.lock", "dane");
+    zv::PackOptions options;
+    options.leftOut = {".*.lock", "sekcje.lck"};
+    ASSERT_TRUE(zv::packArchive(dir / "a.zip", (dir / "root/*.*").string(), options).isComplete());
+    std::vector<std::string> names;
+    for (const auto &[name, st] : entriesOf(dir / "a.zip"))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"2026/", "2026/blokada.lock", "Opcje.ini"}));
+}
+
 TEST(Archive, SevenZipWithoutPasswordRoundTrip)
 {
     TempDir dir;
