@@ -295,6 +295,9 @@ TEST_F(SqlE2E, ServerThatRefusesTheConnectionIsToldInPolish)
          "serwer SQL odrzucił nazwę użytkownika lub hasło"},
         {"no-database", "Baza=" + db.name(), "Baza=" + db.name() + "_brak",
          "na serwerze SQL nie ma bazy danych o podanej nazwie"},
+        {"nothing-on-the-port", "Port=" + db.server().port, "Port=" + zv::testing::pg_detail::freePort(),
+         "nie można połączyć się z serwerem SQL (sprawdź nazwę serwera i port oraz czy serwer jest "
+         "uruchomiony)"},
     };
     for (const auto &c : cases) {
         ProgramFolder prog(std::string("sql-refused-") + c.name);
