@@ -80,6 +80,27 @@ TEST_F(SqlManagerTest, FailedConnectionsAreToldInPolish)
     }
 }
 
+// A listener that never answers: the wait for the server ends in time, and
+// says so.
+TEST_F(SqlManagerTest, AServerThatDoesNotAnswerIsToldSoInTime)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&addr), &length), 0);
+    PgConnection c;
+    const auto started = std::chrono::steady_clock::now();
+    Status s = c.open({"127.0.0.1", std::to_string(ntohs(addr.sin_port)), db.name(), "zv", "haslo"}, 1);
+    EXPECT_EQ(s.message(), "serwer SQL nie odpowiada (upłynął limit czasu)");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ::close(silent);
+}
+
 // A statement the server refuses is told by its code; a code the texts do
 // not name keeps the server's own words; a connection that breaks off is
 // told so and closed.
