@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/os/File.h"
 #include "platform/runtime/Value.h"
 #include "platform/services/Archive.h"
 
@@ -130,7 +131,14 @@ std::string declineTheBackupAtExit(const ProgramFolder &prog)
     const std::vector<fs::path> folders = {prog.dataRoot(), restore.previous(), restore.staging()};
     for (const fs::path &folder : folders) {
         if (fs::exists(folder / "Opcje.ini")) {
+            // The store's lock beside the file is the harness's own: the
+            // program never leaves one among the old or the new files of a
+            // restore (the data root keeps its lock files).
+            const fs::path lock = folder / os::lockBesideName("Opcje.ini");
+            const bool locked = fs::exists(lock);
             setOption(folder, "ArchiwumNaKoncu", ".F.");
+            if (!locked)
+                fs::remove(lock);
             found = true;
         }
     }
