@@ -71,6 +71,20 @@ TEST_F(SqlTransferTest, FailedSendLeavesTheServerAsItWas)
               "0");
 }
 
+// A text of a table file that cannot be read stops the send with the table
+// engine's words, and the server keeps nothing of it.
+TEST_F(SqlTransferTest, AFileThatCannotBeReadStopsTheSendInPolish)
+{
+    configure({});
+    makeFile(year(2026, "WSPOLNIK"), "WSPOLNIK", "ZUS_WSP", {Value("<ZUS/>")});
+    std::filesystem::resize_file(year(2026, "WSPOLNIK") + ".dbt", 512); // the text's block is gone
+    Status s = sendTables(*sqlServer(), {"WSPOLNIK"}, dataRoot());
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.message(), "WSPOLNIK: WSPOLNIK.dbt: plik jest uszkodzony: blok 1 leży poza plikiem");
+    EXPECT_EQ(run("SELECT count(*) FROM information_schema.tables WHERE table_name = 'wspolnik'").text(0, 0),
+              "0");
+}
+
 TEST_F(SqlTransferTest, FetchWritesTheServersRowsIntoEveryFile)
 {
     configure({"WSPOLNIK", "ROK"});
