@@ -155,6 +155,9 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
         } else if (SIEC().wersjaSieciowa) {
             // The share chosen at the login holds the data root from now on.
             ODSWIEZSCIEZKI();
+            // Other workstations may be at work there: only the years whose
+            // creator died are taken up.
+            finishInterruptedYearCreations(g.text("KatalogKorzenia"));
             loadOptions(*opcje);
             opcje->sql.wczytaj();
             if (!SIEC().wersjaSieciowa && os::fileExists(controlTablePath()) && !lockTaken())

@@ -10,6 +10,7 @@
 #include "platform/libs/appframe/AppFrame.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/modules/Modules.h"
@@ -112,7 +113,9 @@ void decideOnDataRoot(StartupState &state)
     const StartSwitches &s = state.switches;
     const int newest = currentYear();
     DaneRoczne lata(g.text("KatalogKorzenia"));
-    switch (dataRootBranch(os::folderExists(g.text("KatalogDanych")),
+    // A year another workstation is making is not opened before it is whole.
+    const std::string working = g.text("KatalogDanych");
+    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working),
                            lata.istniejaJakiekolwiekDane(newest, true))) {
     case DataRootBranch::CurrentYear:
         databaseRun(s.quickDatabaseRun());
@@ -130,6 +133,15 @@ void decideOnDataRoot(StartupState &state)
     }
     case DataRootBranch::NoData:
         app().ZakonczLadowanie();
+        // The company's first year is being made on another workstation: a
+        // new company or a restore here would work on the same data root.
+        for (int year : lata.katalogiLat()) {
+            if (yearBeingMadeElsewhere(os::joinPath(g.text("KatalogKorzenia"), std::to_string(year)))) {
+                NIEPOWODZENIE("Inny użytkownik tworzy teraz dane firmy (rok " + std::to_string(year) +
+                              "). Spróbuj ponownie później.");
+                APPQUIT(1);
+            }
+        }
         if (s.office || s.cloud || firstStart() == 1)
             createFirstYear();
         else

@@ -3,7 +3,6 @@
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
-#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/core/KatalogiProgramu.h"
 #include "platform/os/FileSystem.h"
@@ -13,8 +12,6 @@
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
-
-#include <algorithm>
 
 namespace zv {
 
@@ -48,30 +45,14 @@ void finishRestore(const std::string &dataRoot)
     }
 }
 
-// A year folder is made a moment before its mark is in place: a folder that
-// holds nothing but an unfinished write of the mark was cut short just as
-// much as a marked one. (An empty year folder is a year: the database run
-// makes its tables.)
-bool cutBeforeItsMark(const std::string &yearFolder)
-{
-    const std::string unfinishedMark = std::string(".") + kYearInCreationMark + ".tmp-";
-    const std::vector<std::string> files = GETFILESRECURSIVE(yearFolder);
-    return !files.empty() && std::all_of(files.begin(), files.end(), [&](const std::string &path) {
-        const std::string name = FILENAME(path);
-        return name.starts_with(unfinishedMark) && os::isTemporaryNameBeside(name);
-    });
-}
+} // namespace
 
-void removeHalfMadeYearsOf(const std::string &dataRoot)
+void finishInterruptedYearCreations(const std::string &dataRoot)
 {
+    if (dataRoot.empty() || !os::folderExists(dataRoot))
+        return;
     std::vector<int> failed;
     std::vector<int> removed = removeHalfMadeYears(dataRoot, failed);
-    for (int year : DaneRoczne(dataRoot).dostepneLata()) {
-        const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
-        if (cutBeforeItsMark(folder))
-            (REMOVEDIR(folder, {}) ? removed : failed).push_back(year);
-    }
-    std::sort(removed.begin(), removed.end());
     for (int year : removed) {
         POWIADOMIENIE("Tworzenie roku " + std::to_string(year) +
                       " zostało przerwane. Niepełne dane tego roku zostały usunięte; rok można utworzyć "
@@ -83,6 +64,8 @@ void removeHalfMadeYearsOf(const std::string &dataRoot)
                       os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year)) + ".");
     }
 }
+
+namespace {
 
 // Files whose writer died before it put them in place.
 void removeLeftovers(const std::string &dataRoot)
@@ -135,7 +118,7 @@ void finishInterruptedWork(const std::string &dataRoot)
     if (dataRoot.empty() || !os::folderExists(dataRoot))
         return;
     finishRestore(dataRoot);
-    removeHalfMadeYearsOf(dataRoot);
+    finishInterruptedYearCreations(dataRoot);
     removeLeftovers(dataRoot);
     removeLeftoversOfTheProgram();
 }

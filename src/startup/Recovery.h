@@ -19,4 +19,9 @@ namespace zv {
 // other instance can be in the middle of that work.
 void finishInterruptedWork(const std::string &dataRoot);
 
+// Only the years whose creation was cut short (their creator died): safe
+// while other workstations work in the data root, whose years being made
+// are left alone. The network edition's start runs this.
+void finishInterruptedYearCreations(const std::string &dataRoot);
+
 } // namespace zv

@@ -222,6 +222,16 @@ Status checkYearTables(const std::string &folder)
     return Status::ok();
 }
 
+// A year's creation refused at its start: another workstation is creating
+// or deleting a year right now, or the lock cannot be had at all (the
+// system's reason told).
+std::string yearChangeRefused(const std::string &digits, const Status &why)
+{
+    if (why.kind() == Status::Kind::Busy)
+        return "Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.";
+    return "Nie można utworzyć danych dla roku " + digits + ": " + why.message();
+}
+
 } // namespace
 
 namespace {
@@ -296,12 +306,29 @@ bool NowyRok::utworz()
         NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
         return false;
     }
+    // The year's creation lock, held from before its folder is made until
+    // the year is whole (a new company's: until its form has saved it) or
+    // removed again; every other way out lets it go.
+    struct Claim {
+        std::string folder;
+        bool kept = false;
+        ~Claim()
+        {
+            if (!kept)
+                releaseYearCreation(folder);
+        }
+    } claim{folder};
     {
         // Held to the end of this block: left on every way out.
         Sekcja section(NowyRok::kSekcja);
         if (!section.held()) {
-            // Another user is creating or deleting a year right now.
-            NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");
+            NIEPOWODZENIE(yearChangeRefused(digits, section.status()));
+            return false;
+        }
+        // A first year whose company form is still open elsewhere holds only
+        // its own lock.
+        if (Status claimed = claimYearCreation(folder); !claimed) {
+            NIEPOWODZENIE(yearChangeRefused(digits, claimed));
             return false;
         }
         const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
@@ -373,8 +400,10 @@ bool NowyRok::utworz()
     if (!editor)
         return failed("nie otwarto okna danych firmy.");
     // The form is shown once the editor has opened (after its quick
-    // start), so no save can come before this.
+    // start), so no save can come before this. The year's lock stays held
+    // until the save makes the year whole.
     editor->bPoZapisie = [folder] { return companyRecordSaved(folder); };
+    claim.kept = true;
     oOkno = editor;
     return true;
 }

@@ -123,8 +123,12 @@ bool UsunRok::usun()
         NIEPOWODZENIE("Nie można usunąć danych roku " + std::to_string(Rok) + ".");
         return false;
     }
-    if (!SEKCJASIECIOWA::wejdz(NowyRok::kSekcja)) {
-        NIEPOWODZENIE("Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później.");
+    if (Status entered = SEKCJASIECIOWA::wejdzLubPowod(NowyRok::kSekcja, SEKCJASIECIOWA::kWait); !entered) {
+        // Another user is creating or deleting a year, or the sections file
+        // cannot be used at all (the system's reason told).
+        NIEPOWODZENIE(entered.kind() == Status::Kind::Busy
+                          ? "Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później."
+                          : "Nie można usunąć danych roku " + std::to_string(Rok) + ": " + entered.message());
         return false;
     }
     PULAZBIOROW::zamknijWszystkie();

@@ -49,22 +49,27 @@ bool SEKCJASIECIOWA::wejdz(std::string_view cName, bool lCzekaj)
 
 bool SEKCJASIECIOWA::wejdz(std::string_view cName, std::chrono::milliseconds wait)
 {
+    return wejdzLubPowod(cName, wait).isOk();
+}
+
+Status SEKCJASIECIOWA::wejdzLubPowod(std::string_view cName, std::chrono::milliseconds wait)
+{
     const std::string name = text::upper(cName);
     auto &sections = held().byName;
     if (auto it = sections.find(name); it != sections.end()) {
         ++it->second.depth;
-        return true;
+        return Status::ok();
     }
     const std::string root = dataRoot();
     if (root.empty())
-        return false;
+        return Status::invalidArgument(std::string(kPlik) + ": nie ustalono katalogu danych");
     auto file = os::File::open(root + kPlik, os::OpenMode::CreateOrOpen);
     if (!file)
-        return false;
-    if (!file->lock(sectionByte(name), 1, os::LockKind::Exclusive, wait))
-        return false;
+        return file.status();
+    if (Status locked = file->lock(sectionByte(name), 1, os::LockKind::Exclusive, wait); !locked)
+        return locked;
     sections.emplace(name, HeldSection{std::move(*file), 1});
-    return true;
+    return Status::ok();
 }
 
 void SEKCJASIECIOWA::opusc(std::string_view cName)
@@ -77,12 +82,12 @@ void SEKCJASIECIOWA::opusc(std::string_view cName)
 }
 
 Sekcja::Sekcja(std::string name, std::chrono::milliseconds wait)
-    : m_name(std::move(name)), m_held(SEKCJASIECIOWA::wejdz(m_name, wait))
+    : m_name(std::move(name)), m_status(SEKCJASIECIOWA::wejdzLubPowod(m_name, wait))
 {}
 
 Sekcja::~Sekcja()
 {
-    if (m_held)
+    if (m_status)
         SEKCJASIECIOWA::opusc(m_name);
 }
 

@@ -8,6 +8,8 @@
 // left it as often as it entered.
 #pragma once
 
+#include "platform/os/Status.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ public:
     static bool wejdz(std::string_view cName, bool lCzekaj = true);
     // The same, waiting up to `wait` (0: not at all).
     static bool wejdz(std::string_view cName, std::chrono::milliseconds wait);
+    // The same, saying why not: Busy when the section stays held elsewhere,
+    // another failure (with the system's reason) when the sections file
+    // cannot be opened or locked.
+    static Status wejdzLubPowod(std::string_view cName, std::chrono::milliseconds wait);
     static void opusc(std::string_view cName);
 
     static constexpr std::chrono::milliseconds kWait{30000};
@@ -35,11 +41,13 @@ public:
     ~Sekcja();
     Sekcja(const Sekcja &) = delete;
     Sekcja &operator=(const Sekcja &) = delete;
-    bool held() const { return m_held; }
+    bool held() const { return m_status.isOk(); }
+    // Why it is not held (see SEKCJASIECIOWA::wejdzLubPowod).
+    const Status &status() const { return m_status; }
 
 private:
     std::string m_name;
-    bool m_held;
+    Status m_status;
 };
 
 // The section that makes a check-then-write on one table safe between

@@ -1,6 +1,8 @@
 #include "platform/libs/basics/DaneRoczne.h"
 
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +27,14 @@ std::optional<int> DaneRoczne::yearOfFolderName(const std::string &name)
 }
 
 std::vector<int> DaneRoczne::dostepneLata() const
+{
+    std::vector<int> years = katalogiLat();
+    std::erase_if(years,
+                  [this](int year) { return !isWholeYear(os::joinPath(m_dataRoot, std::to_string(year))); });
+    return years;
+}
+
+std::vector<int> DaneRoczne::katalogiLat() const
 {
     std::vector<int> years;
     auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::Folders);

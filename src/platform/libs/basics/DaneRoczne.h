@@ -1,5 +1,6 @@
 // Years with data: an accounting year has data exactly when the data root
-// holds a folder named with its four digits.
+// holds a folder named with its four digits and the year is whole (not
+// being made by another workstation, not left half-made: YearInCreation.h).
 #pragma once
 
 #include <optional>
@@ -18,6 +19,9 @@ public:
     bool istniejaJakiekolwiekDane(int nYear, bool lDoRoku = true) const;
     // The years with data, oldest first.
     std::vector<int> dostepneLata() const;
+    // The years whose folders the data root holds, whole or not, oldest
+    // first.
+    std::vector<int> katalogiLat() const;
     // The latest year with data not after nYear; 0 when there is none.
     int pobierzOstatniRok(int nYear) const;
 

@@ -1,9 +1,15 @@
 #include "platform/libs/basics/YearInCreation.h"
 
 #include "platform/libs/basics/DaneRoczne.h"
+#include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
 
 namespace zv {
 
@@ -14,7 +20,94 @@ std::string markPath(const std::string &yearFolder)
     return os::joinPath(NORMALIZEDIR(yearFolder), kYearInCreationMark);
 }
 
+// The folder as the lock and this process's list of held locks name it.
+std::string folderPath(const std::string &yearFolder)
+{
+    return os::resolvePath(NORMALIZEDIR(yearFolder));
+}
+
+// The creation locks this session holds, by folder.
+struct ClaimedYears {
+    std::map<std::string, os::File> byFolder;
+};
+
+ClaimedYears &claimed()
+{
+    return session().component<ClaimedYears>();
+}
+
+Result<os::File> tryLock(const std::string &yearFolder)
+{
+    return os::lockBeside(folderPath(yearFolder), std::chrono::milliseconds{0});
+}
+
+// What the year folder holds, as far as its creation goes.
+enum class Contents {
+    Empty,          // nothing: a creation may be about to mark it
+    UnfinishedMark, // nothing but unfinished writes of its mark
+    Marked,
+    Other, // a year's files without a mark
+};
+
+Contents contentsOf(const std::string &yearFolder)
+{
+    auto entries = os::listFolder(NORMALIZEDIR(yearFolder));
+    if (!entries)
+        return Contents::Other;
+    const std::string unfinishedMark = std::string(".") + kYearInCreationMark + ".tmp-";
+    bool unfinished = false;
+    bool other = false;
+    for (const os::DirEntry &entry : *entries) {
+        if (entry.name == kYearInCreationMark)
+            return Contents::Marked;
+        if (entry.kind == os::EntryKind::File && entry.name.starts_with(unfinishedMark) &&
+            os::isTemporaryNameBeside(entry.name))
+            unfinished = true;
+        else
+            other = true;
+    }
+    if (other)
+        return Contents::Other;
+    return unfinished ? Contents::UnfinishedMark : Contents::Empty;
+}
+
+bool halfMade(Contents contents)
+{
+    return contents == Contents::Marked || contents == Contents::UnfinishedMark;
+}
+
 } // namespace
+
+Status claimYearCreation(const std::string &yearFolder)
+{
+    const std::string folder = folderPath(yearFolder);
+    auto &years = claimed().byFolder;
+    if (years.contains(folder))
+        return Status::ok();
+    auto lock = tryLock(folder);
+    if (!lock)
+        return lock.status();
+    years.emplace(folder, std::move(*lock));
+    return Status::ok();
+}
+
+void releaseYearCreation(const std::string &yearFolder)
+{
+    claimed().byFolder.erase(folderPath(yearFolder)); // closing the file lets its lock go
+}
+
+bool makingYear(const std::string &yearFolder)
+{
+    return claimed().byFolder.contains(folderPath(yearFolder));
+}
+
+bool yearBeingMadeElsewhere(const std::string &yearFolder)
+{
+    if (makingYear(yearFolder))
+        return false;
+    auto lock = tryLock(yearFolder);
+    return !lock && lock.status().kind() == Status::Kind::Busy;
+}
 
 Status markYearInCreation(const std::string &yearFolder)
 {
@@ -24,14 +117,35 @@ Status markYearInCreation(const std::string &yearFolder)
 Status unmarkYearInCreation(const std::string &yearFolder)
 {
     const std::string mark = markPath(yearFolder);
-    if (!os::fileExists(mark))
-        return Status::ok();
-    return os::removeFile(mark);
+    if (os::fileExists(mark)) {
+        if (Status removed = os::removeFile(mark); !removed)
+            return removed;
+    }
+    releaseYearCreation(yearFolder);
+    return Status::ok();
 }
 
 bool isYearInCreation(const std::string &yearFolder)
 {
     return os::fileExists(markPath(yearFolder));
+}
+
+bool isWholeYear(const std::string &yearFolder)
+{
+    if (makingYear(yearFolder))
+        return true;
+    // The mark is there before any other file of a creation and goes only
+    // once the year is whole, so a folder with other files and no mark is a
+    // whole year.
+    switch (contentsOf(yearFolder)) {
+    case Contents::Other: return true;
+    case Contents::Marked:
+    case Contents::UnfinishedMark: return false;
+    case Contents::Empty: break;
+    }
+    // An empty folder is a year (the database run makes its tables) unless
+    // its creator has just made it and is about to mark it.
+    return !yearBeingMadeElsewhere(yearFolder);
 }
 
 Status removeHalfMadeYear(const std::string &yearFolder)
@@ -41,6 +155,8 @@ Status removeHalfMadeYear(const std::string &yearFolder)
     const std::string folder = NORMALIZEDIR(yearFolder);
     if (!REMOVEDIR(folder, {kYearInCreationMark}))
         return Status::ioError(folder + ": not every file of the half-made year could be removed");
+    if (!os::folderExists(folder))
+        return Status::ok();
     if (Status s = unmarkYearInCreation(folder); !s)
         return s;
     return os::removeFolder(folder);
@@ -49,9 +165,14 @@ Status removeHalfMadeYear(const std::string &yearFolder)
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed)
 {
     std::vector<int> removed;
-    for (int year : DaneRoczne(dataRoot).dostepneLata()) {
+    for (int year : DaneRoczne(dataRoot).katalogiLat()) {
         const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
-        if (!isYearInCreation(folder))
+        if (makingYear(folder) || !halfMade(contentsOf(folder)))
+            continue;
+        // Held elsewhere: its creator is at work on it. A lock that cannot
+        // be had at all leaves the year alone too.
+        auto lock = tryLock(folder);
+        if (!lock || !halfMade(contentsOf(folder)))
             continue;
         if (removeHalfMadeYear(folder))
             removed.push_back(year);

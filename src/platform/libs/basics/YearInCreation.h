@@ -2,6 +2,14 @@
 // is whole (its tables made, the database run done; a new company's first
 // year also its company record saved), so that a start after a crash or a
 // power loss tells a half-made year from a made one.
+//
+// Its creator also holds the year's creation lock, from before the folder
+// is made until the year is whole or removed again: an exclusive lock on
+// ".<year>.lock" beside the folder in the data root, which the system lets
+// go when the process ends however it ends. Another workstation sharing
+// the data root tells by it a year being made right now (the lock held:
+// it is left alone) from one whose creator died (the lock free: it is
+// removed, under the lock).
 #pragma once
 
 #include "platform/os/Status.h"
@@ -14,16 +22,36 @@ namespace zv {
 // The mark's file name inside the year folder.
 inline constexpr const char *kYearInCreationMark = ".tworzenie-roku";
 
+// Takes the year's creation lock for this process without waiting: Busy
+// when another process holds it, another failure (with the system's reason)
+// when the lock file cannot be used. Held already by this process: ok.
+Status claimYearCreation(const std::string &yearFolder);
+// Lets the lock go; nothing when this process does not hold it.
+void releaseYearCreation(const std::string &yearFolder);
+// Whether this process holds the year's creation lock (is making the year).
+bool makingYear(const std::string &yearFolder);
+// Whether another process holds it (is making the year right now).
+bool yearBeingMadeElsewhere(const std::string &yearFolder);
+
 // Marks the (new, empty) year folder; the mark is on disk when this returns.
 Status markYearInCreation(const std::string &yearFolder);
-// The year is whole: the mark goes.
+// The year is whole: the mark goes, and with it this process's creation
+// lock.
 Status unmarkYearInCreation(const std::string &yearFolder);
 bool isYearInCreation(const std::string &yearFolder);
 
-// Removes a half-made year folder, its mark last.
+// A year folder that may be offered and opened: not marked, not cut short
+// before its mark, and not being made by another process right now. The
+// year this process is making counts.
+bool isWholeYear(const std::string &yearFolder);
+
+// Removes a half-made year folder, its mark last. The caller holds the
+// year's creation lock.
 Status removeHalfMadeYear(const std::string &yearFolder);
-// Removes every half-made year folder of the data root; the years removed,
-// and in `failed` those whose folder could not be removed whole.
+// Removes every half-made year folder of the data root whose creation lock
+// is free (its creator died), each under that lock; years being made by a
+// live process are left alone. The years removed, and in `failed` those
+// whose folder could not be removed whole.
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed);
 
 } // namespace zv
