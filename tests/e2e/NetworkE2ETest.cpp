@@ -2,6 +2,7 @@
 // several workstations use at once, the login against the share's list of
 // users (kept with zv-uzytkownicy), and the rights it gives.
 #include "Tabele.h"
+#include "Workstations.h"
 #include "ZvRun.h"
 
 #include "platform/db/Table.h"
@@ -104,25 +105,6 @@ std::vector<std::vector<long>> keysOf(const fs::path &table, const std::vector<s
         keys.push_back(key);
     }
     return keys;
-}
-
-// The process of ours whose environment holds this entry; 0 when none.
-int processWith(const std::string &entry)
-{
-    std::error_code ec;
-    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string environment = readFile(e.path() / "environ");
-        for (std::size_t at = 0; at < environment.size();) {
-            const std::size_t end = std::min(environment.find('\0', at), environment.size());
-            if (environment.compare(at, end - at, entry) == 0)
-                return std::atoi(name.c_str());
-            at = end + 1;
-        }
-    }
-    return 0;
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -64,6 +66,24 @@ Workstations::Race Workstations::race(const std::string &annaOpens, const std::s
     race.janFirst = shows() == 1;
     annasWorkstation.join();
     return race;
+}
+
+int processWith(const std::string &entry)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string environment = readFile(e.path() / "environ");
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, entry) == 0)
+                return std::atoi(name.c_str());
+            at = end + 1;
+        }
+    }
+    return 0;
 }
 
 std::vector<std::string> recordTexts(const fs::path &table, const std::vector<std::string> &fields)

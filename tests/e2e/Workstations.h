@@ -42,6 +42,10 @@ private:
     ProgramFolder m_jan;
 };
 
+// The process of ours whose environment holds this entry (a run's
+// "ZV_TRANSCRIPT=<path>"); 0 when none.
+int processWith(const std::string &entry);
+
 // Each record of the table as the trimmed texts of `fields` joined by "|",
 // a deleted one marked "*": what each workstation's save left on the share.
 std::vector<std::string> recordTexts(const std::filesystem::path &table,
