@@ -325,12 +325,6 @@ bool NowyRok::utworz()
             NIEPOWODZENIE(yearChangeRefused(digits, section.status()));
             return false;
         }
-        // A first year whose company form is still open elsewhere holds only
-        // its own lock.
-        if (Status claimed = claimYearCreation(folder); !claimed) {
-            NIEPOWODZENIE(yearChangeRefused(digits, claimed));
-            return false;
-        }
         const std::string baseFolder = withBase ? root + std::to_string(baseYear) + "/" : std::string();
         g.set("RokKsiegowy", year);
         g.set("MiesiacKsiegowy", 1);
@@ -339,6 +333,13 @@ bool NowyRok::utworz()
         if (os::folderExists(folder)) {
             NIEPOWODZENIE("Dane dla roku " + digits + " już istnieją");
             WYBIERZTAFIRME();
+            return false;
+        }
+        // Taken before the folder is made; held elsewhere only for a moment
+        // (a start removing a half-made year).
+        if (Status claimed = claimYearCreation(folder); !claimed) {
+            previous.restore(g);
+            NIEPOWODZENIE(yearChangeRefused(digits, claimed));
             return false;
         }
         if (!WYMUSROK(year)) {

@@ -7,12 +7,15 @@
 #include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/os/FaultInjection.h"
+#include "platform/os/File.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZwijane.h"
 #include "support/Workstations.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include <sys/wait.h>
 
@@ -146,6 +149,43 @@ TEST_F(NowyRokTest, WorkstationsCreatingOneYearTogetherMakeItOnce)
     EXPECT_EQ(records(root / "2026" / "INWENT").size(), 1u);
 }
 
+// A year whose creation lock another workstation holds, or a sections
+// file that cannot be used at all, refuses the creation before anything is
+// made, each with its own reason.
+TEST_F(NowyRokTest, ACreationThatCannotTakeItsLocksIsRefusedWithItsReason)
+{
+    const fs::path sections = root / "Sekcje.lck";
+    const struct Case {
+        const char *what;
+        bool sectionsFolder; // else the year's lock is held elsewhere
+        std::string told;
+    } cases[] = {
+        {"the year's lock held elsewhere", false,
+         "NIEPOWODZENIE: Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później."},
+        {"the sections file a folder", true,
+         "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: " + sections.string() +
+             ": nie można otworzyć pliku: wskazana ścieżka jest folderem"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessFrontEnd &run = script("");
+        std::optional<os::File> elsewhere;
+        if (c.sectionsFolder) {
+            fs::create_directories(sections);
+        } else {
+            auto lock = os::lockBeside((root / "2026").string(), std::chrono::milliseconds{0});
+            ASSERT_TRUE(lock.isOk());
+            elsewhere = std::move(*lock);
+        }
+        NowyRok nowy;
+        EXPECT_FALSE(nowy.utworz());
+        EXPECT_EQ(run.transcript().back(), c.told);
+        EXPECT_FALSE(fs::exists(root / "2026"));
+        EXPECT_EQ(globals().integer("RokKsiegowy"), 2025);
+        fs::remove_all(sections);
+    }
+}
+
 TEST_F(NowyRokTest, WithoutABaseYearEveryYearTableStartsEmpty)
 {
     // The new company's editor offers its quick start first.
@@ -193,6 +233,8 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
         ASSERT_TRUE(nowy.utworz());
         const fs::path folder = root / std::to_string(year++);
         EXPECT_TRUE(isYearInCreation(folder.string()));
+        // Its creation lock stays held with the form open.
+        EXPECT_TRUE(makingYear(folder.string()));
         auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
         ASSERT_NE(editor, nullptr);
         editor->pole<PoleTekstowe>(1)->ustawDana("Nowa");
@@ -216,6 +258,7 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
         editor->zatwierdz();
         EXPECT_EQ(editor->status(), 0) << run.transcript().back();
         EXPECT_FALSE(isYearInCreation(folder.string()));
+        EXPECT_FALSE(makingYear(folder.string()));
         auto firma = records(folder / "FIRMA");
         ASSERT_EQ(firma.size(), 1u);
         EXPECT_EQ(zv::text::trim(text(firma[0]["NAZWAPELNA"])), "Nowa Firma");

@@ -1,0 +1,108 @@
+#include "platform/libs/basics/YearInCreation.h"
+
+#include "platform/libs/basics/DaneRoczne.h"
+#include "platform/os/File.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+using namespace zv;
+namespace fs = std::filesystem;
+
+// What a year folder holds and who holds its creation lock decide whether
+// the year is offered and whether a start removes it. A second handle on
+// the lock file stands for another workstation: the locks belong to their
+// handle, so it is refused as another process would be.
+TEST(YearInCreation, AYearIsOfferedWhenWholeAndRemovedOnlyWhenItsMakerIsGone)
+{
+    enum class Holder { None, Elsewhere, Here };
+    const struct Case {
+        const char *what;
+        std::vector<std::string> files;
+        Holder holder;
+        bool offered, removed;
+    } cases[] = {
+        {"whole", {"FIRMA.dbf"}, Holder::None, true, false},
+        {"whole, its lock held elsewhere (a removal looking at it)",
+         {"FIRMA.dbf"},
+         Holder::Elsewhere,
+         true,
+         false},
+        {"empty: the database run makes its tables", {}, Holder::None, true, false},
+        {"empty, just made elsewhere and about to be marked", {}, Holder::Elsewhere, false, false},
+        {"marked, its maker gone", {kYearInCreationMark, "FIRMA.dbf"}, Holder::None, false, true},
+        {"marked, being made elsewhere", {kYearInCreationMark, "FIRMA.dbf"}, Holder::Elsewhere, false, false},
+        {"marked, being made here", {kYearInCreationMark, "FIRMA.dbf"}, Holder::Here, true, false},
+        {"cut before its mark, its maker gone",
+         {std::string(".") + kYearInCreationMark + ".tmp-4242-0"},
+         Holder::None,
+         false,
+         true},
+        {"cut before its mark, being made elsewhere",
+         {std::string(".") + kYearInCreationMark + ".tmp-4242-0"},
+         Holder::Elsewhere,
+         false,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zv::testing::TempFolder tmp{"year-in-creation"};
+        const fs::path root = tmp.fsPath() / "Dane";
+        const fs::path year = root / "2026";
+        fs::create_directories(year);
+        fs::create_directories(root / "2025");
+        std::ofstream(root / "2025" / "FIRMA.dbf") << "x";
+        for (const std::string &name : c.files)
+            std::ofstream(year / name) << "x";
+        std::optional<os::File> elsewhere;
+        if (c.holder == Holder::Elsewhere) {
+            auto lock = os::lockBeside(year.string(), std::chrono::milliseconds{0});
+            ASSERT_TRUE(lock.isOk()) << lock.status().message();
+            elsewhere = std::move(*lock);
+        } else if (c.holder == Holder::Here) {
+            ASSERT_TRUE(claimYearCreation(year.string()).isOk());
+        }
+
+        const std::vector<int> offered = DaneRoczne(root.string()).dostepneLata();
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), 2026), c.offered ? 1 : 0);
+        EXPECT_EQ(DaneRoczne(root.string()).katalogiLat(), (std::vector<int>{2025, 2026}));
+        EXPECT_EQ(yearBeingMadeElsewhere(year.string()), c.holder == Holder::Elsewhere);
+
+        std::vector<int> failed;
+        EXPECT_EQ(removeHalfMadeYears(root.string(), failed),
+                  c.removed ? std::vector<int>{2026} : std::vector<int>{});
+        EXPECT_TRUE(failed.empty());
+        EXPECT_EQ(fs::exists(year), !c.removed);
+        EXPECT_TRUE(fs::exists(root / "2025" / "FIRMA.dbf"));
+        releaseYearCreation(year.string());
+    }
+}
+
+// The creation lock is this process's from its claim until the year is
+// whole: another claim is refused meanwhile, and taken once it is let go.
+TEST(YearInCreation, TheCreationLockIsHeldFromTheClaimUntilTheYearIsWhole)
+{
+    zv::testing::TempFolder tmp{"year-claim"};
+    const fs::path year = tmp.fsPath() / "2026";
+    ASSERT_TRUE(claimYearCreation(year.string()).isOk());
+    EXPECT_TRUE(claimYearCreation(year.string()).isOk()); // held here already
+    EXPECT_TRUE(makingYear(year.string()));
+    const auto elsewhere = [&] { return os::lockBeside(year.string(), std::chrono::milliseconds{0}); };
+    auto refused = elsewhere();
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(refused.status().kind(), Status::Kind::Busy);
+
+    fs::create_directories(year);
+    ASSERT_TRUE(markYearInCreation(year.string()).isOk());
+    EXPECT_TRUE(isWholeYear(year.string()));
+    ASSERT_TRUE(unmarkYearInCreation(year.string()).isOk());
+    EXPECT_FALSE(makingYear(year.string()));
+    EXPECT_TRUE(elsewhere().isOk());
+}
