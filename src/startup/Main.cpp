@@ -135,7 +135,7 @@ void decideOnDataRoot(StartupState &state)
         app().ZakonczLadowanie();
         // The company's first year is being made on another workstation: a
         // new company or a restore here would work on the same data root.
-        for (int year : lata.katalogiLat()) {
+        for (int year : lata.yearFolders()) {
             if (yearBeingMadeElsewhere(os::joinPath(g.text("KatalogKorzenia"), std::to_string(year)))) {
                 NIEPOWODZENIE("Inny użytkownik tworzy teraz dane firmy (rok " + std::to_string(year) +
                               "). Spróbuj ponownie później.");

@@ -123,7 +123,7 @@ bool UsunRok::usun()
         NIEPOWODZENIE("Nie można usunąć danych roku " + std::to_string(Rok) + ".");
         return false;
     }
-    if (Status entered = SEKCJASIECIOWA::wejdzLubPowod(NowyRok::kSekcja, SEKCJASIECIOWA::kWait); !entered) {
+    if (Status entered = SEKCJASIECIOWA::enter(NowyRok::kSekcja, SEKCJASIECIOWA::kWait); !entered) {
         // Another user is creating or deleting a year, or the sections file
         // cannot be used at all (the system's reason told).
         NIEPOWODZENIE(entered.kind() == Status::Kind::Busy

@@ -2,6 +2,7 @@
 #include "YearsFixture.h"
 #include "company/EdycjaFirmy.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/Ryczalt.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/core/fields/PoleNipu.h"
@@ -173,15 +174,18 @@ TEST_F(NowyRokTest, ACreationThatCannotTakeItsLocksIsRefusedWithItsReason)
         if (c.sectionsFolder) {
             fs::create_directories(sections);
         } else {
-            auto lock = os::lockBeside((root / "2026").string(), std::chrono::milliseconds{0});
-            ASSERT_TRUE(lock.isOk());
-            elsewhere = std::move(*lock);
+            // Another workstation's handle on the sections file.
+            auto file = os::File::open(sections.string(), os::OpenMode::CreateOrOpen);
+            ASSERT_TRUE(file.isOk());
+            ASSERT_TRUE(file->lock(SEKCJASIECIOWA::kYearLocks + 2026, 1, os::LockKind::Exclusive).isOk());
+            elsewhere = std::move(*file);
         }
         NowyRok nowy;
         EXPECT_FALSE(nowy.utworz());
         EXPECT_EQ(run.transcript().back(), c.told);
         EXPECT_FALSE(fs::exists(root / "2026"));
         EXPECT_EQ(globals().integer("RokKsiegowy"), 2025);
+        elsewhere.reset();
         fs::remove_all(sections);
     }
 }

@@ -49,10 +49,10 @@ bool SEKCJASIECIOWA::wejdz(std::string_view cName, bool lCzekaj)
 
 bool SEKCJASIECIOWA::wejdz(std::string_view cName, std::chrono::milliseconds wait)
 {
-    return wejdzLubPowod(cName, wait).isOk();
+    return enter(cName, wait).isOk();
 }
 
-Status SEKCJASIECIOWA::wejdzLubPowod(std::string_view cName, std::chrono::milliseconds wait)
+Status SEKCJASIECIOWA::enter(std::string_view cName, std::chrono::milliseconds wait)
 {
     const std::string name = text::upper(cName);
     auto &sections = held().byName;
@@ -82,7 +82,7 @@ void SEKCJASIECIOWA::opusc(std::string_view cName)
 }
 
 Sekcja::Sekcja(std::string name, std::chrono::milliseconds wait)
-    : m_name(std::move(name)), m_status(SEKCJASIECIOWA::wejdzLubPowod(m_name, wait))
+    : m_name(std::move(name)), m_status(SEKCJASIECIOWA::enter(m_name, wait))
 {}
 
 Sekcja::~Sekcja()

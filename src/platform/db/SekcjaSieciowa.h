@@ -6,11 +6,15 @@
 //
 // A process may enter a section it holds again; it leaves it when it has
 // left it as often as it entered.
+//
+// Sections take bytes 1 to 0x3FFFFFFF of the file; from kYearLocks on, one
+// byte a year, are the locks of the years being created (YearInCreation.h).
 #pragma once
 
 #include "platform/os/Status.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,11 +31,12 @@ public:
     // The same, saying why not: Busy when the section stays held elsewhere,
     // another failure (with the system's reason) when the sections file
     // cannot be opened or locked.
-    static Status wejdzLubPowod(std::string_view cName, std::chrono::milliseconds wait);
+    static Status enter(std::string_view cName, std::chrono::milliseconds wait);
     static void opusc(std::string_view cName);
 
     static constexpr std::chrono::milliseconds kWait{30000};
     static constexpr const char *kPlik = "Sekcje.lck";
+    static constexpr uint64_t kYearLocks = 0x40000000;
 };
 
 // Holds a section for a scope, waiting up to `wait` to enter it.
@@ -42,7 +47,7 @@ public:
     Sekcja(const Sekcja &) = delete;
     Sekcja &operator=(const Sekcja &) = delete;
     bool held() const { return m_status.isOk(); }
-    // Why it is not held (see SEKCJASIECIOWA::wejdzLubPowod).
+    // Why it is not held (see SEKCJASIECIOWA::enter).
     const Status &status() const { return m_status; }
 
 private:

@@ -28,13 +28,13 @@ std::optional<int> DaneRoczne::yearOfFolderName(const std::string &name)
 
 std::vector<int> DaneRoczne::dostepneLata() const
 {
-    std::vector<int> years = katalogiLat();
+    std::vector<int> years = yearFolders();
     std::erase_if(years,
                   [this](int year) { return !isWholeYear(os::joinPath(m_dataRoot, std::to_string(year))); });
     return years;
 }
 
-std::vector<int> DaneRoczne::katalogiLat() const
+std::vector<int> DaneRoczne::yearFolders() const
 {
     std::vector<int> years;
     auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::Folders);

@@ -21,7 +21,7 @@ public:
     std::vector<int> dostepneLata() const;
     // The years whose folders the data root holds, whole or not, oldest
     // first.
-    std::vector<int> katalogiLat() const;
+    std::vector<int> yearFolders() const;
     // The latest year with data not after nYear; 0 when there is none.
     int pobierzOstatniRok(int nYear) const;
 

@@ -1,5 +1,6 @@
 #include "platform/libs/basics/YearInCreation.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 
 namespace zv {
 
@@ -38,7 +40,19 @@ ClaimedYears &claimed()
 
 Result<os::File> tryLock(const std::string &yearFolder)
 {
-    return os::lockBeside(folderPath(yearFolder), std::chrono::milliseconds{0});
+    const std::string folder = folderPath(yearFolder);
+    const std::optional<int> year = DaneRoczne::yearOfFolderName(os::baseName(folder));
+    if (!year)
+        return Status::invalidArgument(folder + ": to nie jest katalog roku");
+    auto file = os::File::open(os::joinPath(os::parentPath(folder), SEKCJASIECIOWA::kPlik),
+                               os::OpenMode::CreateOrOpen);
+    if (!file)
+        return file.status();
+    if (Status locked = file->lock(SEKCJASIECIOWA::kYearLocks + static_cast<uint64_t>(*year), 1,
+                                   os::LockKind::Exclusive, std::chrono::milliseconds{0});
+        !locked)
+        return locked;
+    return file;
 }
 
 // What the year folder holds, as far as its creation goes.
@@ -165,7 +179,7 @@ Status removeHalfMadeYear(const std::string &yearFolder)
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed)
 {
     std::vector<int> removed;
-    for (int year : DaneRoczne(dataRoot).katalogiLat()) {
+    for (int year : DaneRoczne(dataRoot).yearFolders()) {
         const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
         if (makingYear(folder) || !halfMade(contentsOf(folder)))
             continue;

@@ -4,9 +4,9 @@
 // power loss tells a half-made year from a made one.
 //
 // Its creator also holds the year's creation lock, from before the folder
-// is made until the year is whole or removed again: an exclusive lock on
-// ".<year>.lock" beside the folder in the data root, which the system lets
-// go when the process ends however it ends. Another workstation sharing
+// is made until the year is whole or removed again: an exclusive lock on the
+// year's byte of the data root's sections file (SekcjaSieciowa.h), which
+// the system lets go when the process ends however it ends. Another workstation sharing
 // the data root tells by it a year being made right now (the lock held:
 // it is left alone) from one whose creator died (the lock free: it is
 // removed, under the lock).

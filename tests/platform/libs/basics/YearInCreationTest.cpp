@@ -1,5 +1,6 @@
 #include "platform/libs/basics/YearInCreation.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/File.h"
 
@@ -12,14 +13,32 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 
 using namespace zv;
 namespace fs = std::filesystem;
 
+namespace {
+
+// The year's creation lock taken on a handle of its own, as another
+// workstation takes it: the locks belong to their handle.
+Result<os::File> lockElsewhere(const fs::path &yearFolder)
+{
+    auto file = os::File::open((yearFolder.parent_path() / SEKCJASIECIOWA::kPlik).string(),
+                               os::OpenMode::CreateOrOpen);
+    if (!file)
+        return file.status();
+    const uint64_t year = std::stoul(yearFolder.filename().string());
+    if (Status locked = file->lock(SEKCJASIECIOWA::kYearLocks + year, 1, os::LockKind::Exclusive); !locked)
+        return locked;
+    return file;
+}
+
+} // namespace
+
 // What a year folder holds and who holds its creation lock decide whether
 // the year is offered and whether a start removes it. A second handle on
-// the lock file stands for another workstation: the locks belong to their
-// handle, so it is refused as another process would be.
+// the sections file stands for another workstation.
 TEST(YearInCreation, AYearIsOfferedWhenWholeAndRemovedOnlyWhenItsMakerIsGone)
 {
     enum class Holder { None, Elsewhere, Here };
@@ -63,7 +82,7 @@ TEST(YearInCreation, AYearIsOfferedWhenWholeAndRemovedOnlyWhenItsMakerIsGone)
             std::ofstream(year / name) << "x";
         std::optional<os::File> elsewhere;
         if (c.holder == Holder::Elsewhere) {
-            auto lock = os::lockBeside(year.string(), std::chrono::milliseconds{0});
+            auto lock = lockElsewhere(year);
             ASSERT_TRUE(lock.isOk()) << lock.status().message();
             elsewhere = std::move(*lock);
         } else if (c.holder == Holder::Here) {
@@ -72,7 +91,7 @@ TEST(YearInCreation, AYearIsOfferedWhenWholeAndRemovedOnlyWhenItsMakerIsGone)
 
         const std::vector<int> offered = DaneRoczne(root.string()).dostepneLata();
         EXPECT_EQ(std::count(offered.begin(), offered.end(), 2026), c.offered ? 1 : 0);
-        EXPECT_EQ(DaneRoczne(root.string()).katalogiLat(), (std::vector<int>{2025, 2026}));
+        EXPECT_EQ(DaneRoczne(root.string()).yearFolders(), (std::vector<int>{2025, 2026}));
         EXPECT_EQ(yearBeingMadeElsewhere(year.string()), c.holder == Holder::Elsewhere);
 
         std::vector<int> failed;
@@ -94,7 +113,7 @@ TEST(YearInCreation, TheCreationLockIsHeldFromTheClaimUntilTheYearIsWhole)
     ASSERT_TRUE(claimYearCreation(year.string()).isOk());
     EXPECT_TRUE(claimYearCreation(year.string()).isOk()); // held here already
     EXPECT_TRUE(makingYear(year.string()));
-    const auto elsewhere = [&] { return os::lockBeside(year.string(), std::chrono::milliseconds{0}); };
+    const auto elsewhere = [&] { return lockElsewhere(year); };
     auto refused = elsewhere();
     ASSERT_FALSE(refused.isOk());
     EXPECT_EQ(refused.status().kind(), Status::Kind::Busy);
