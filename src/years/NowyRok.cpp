@@ -330,17 +330,26 @@ bool NowyRok::utworz()
         g.set("MiesiacKsiegowy", 1);
         g.set("KatalogDanych", folder);
 
-        if (os::folderExists(folder)) {
-            NIEPOWODZENIE("Dane dla roku " + digits + " już istnieją");
-            WYBIERZTAFIRME();
-            return false;
-        }
-        // Taken before the folder is made; held elsewhere only for a moment
-        // (a start removing a half-made year).
+        // Taken before the folder is made. Held elsewhere, the year is being
+        // made there (a new company's form still open): it is not switched to.
         if (Status claimed = claimYearCreation(folder); !claimed) {
             previous.restore(g);
             NIEPOWODZENIE(yearChangeRefused(digits, claimed));
             return false;
+        }
+        if (os::folderExists(folder)) {
+            if (!isHalfMadeYear(folder)) {
+                NIEPOWODZENIE("Dane dla roku " + digits + " już istnieją");
+                WYBIERZTAFIRME();
+                return false;
+            }
+            // Left half-made by a creator that died: it goes, under its lock,
+            // and is made again.
+            if (Status removed = removeHalfMadeYear(folder); !removed) {
+                previous.restore(g);
+                NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + removed.message());
+                return false;
+            }
         }
         if (!WYMUSROK(year)) {
             // A year without its record would look made but is not.

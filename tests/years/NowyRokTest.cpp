@@ -55,6 +55,22 @@ protected:
         EXPECT_EQ(editor->nowyRok(), !newCompany);
     }
 
+    // The new company's form filled in and saved: the year is whole.
+    static bool saveNewCompany(const NowyRok &nowy)
+    {
+        auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
+        if (!editor)
+            return false;
+        editor->pole<PoleTekstowe>(1)->ustawDana("Nowa");
+        editor->pole<PoleTekstowe>(2)->ustawDana("Nowa Firma");
+        editor->pole<PoleNipu>(3)->ustawDana("1234563218", "");
+        editor->pole<PoleTekstowe>(4)->ustawDana("123456785");
+        editor->pole<PoleUrzeduSkarbowego>(5)->ustawDana("URZĄD SKARBOWY W PUŁTUSKU");
+        editor->pole<PoleZwijane>(23)->ustawDana(Value("F"));
+        editor->zatwierdz();
+        return editor->status() == 0;
+    }
+
     // A base year 2025 with a company, partners, accounts, stock-taking and vehicles.
     void baseYear2025()
     {
@@ -136,18 +152,43 @@ TEST_F(NowyRokTest, AnExistingYearIsRefusedAndBecomesTheWorkingYear)
 
 TEST_F(NowyRokTest, WorkstationsCreatingOneYearTogetherMakeItOnce)
 {
-    // The workstation that makes the year goes on to the company editor.
+    // The workstation that makes the year goes on to the company editor and
+    // saves it; the others find the year being made or made.
     HeadlessFrontEnd &run = script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
     std::vector<int> results = zv::testing::runTogether(4, [&] {
         NowyRok nowy;
         if (nowy.utworz())
-            return 0;
-        return run.transcript().back() == "NIEPOWODZENIE: Dane dla roku 2026 już istnieją" ? 1 : 2;
+            return saveNewCompany(nowy) ? 0 : 3;
+        const std::string &told = run.transcript().back();
+        return told == "NIEPOWODZENIE: Dane dla roku 2026 już istnieją" ||
+                       told == "NIEPOWODZENIE: Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie "
+                               "później."
+                   ? 1
+                   : 2;
     });
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_EQ(records(root / "Tabele" / "ROK").size(), 1u);
     EXPECT_EQ(records(root / "2026" / "INWENT").size(), 1u);
+    EXPECT_FALSE(isYearInCreation((root / "2026").string()));
+}
+
+// A year whose creator died before it was whole is made again, under its
+// lock: what the dead creator left goes first.
+TEST_F(NowyRokTest, AYearLeftHalfMadeIsMadeAgain)
+{
+    script("window \"Tworzenie nowej firmy\"\npress \"Pomiń\"\n");
+    const fs::path year = root / "2026";
+    fs::create_directories(year);
+    std::ofstream(year / kYearInCreationMark) << "x";
+    std::ofstream(year / "FIRMA.dbf") << "half-written";
+    NowyRok nowy;
+    ASSERT_TRUE(nowy.utworz());
+    EXPECT_TRUE(makingYear(year.string()));
+    EXPECT_TRUE(records(year / "FIRMA").empty());
+    ASSERT_TRUE(saveNewCompany(nowy));
+    EXPECT_FALSE(isYearInCreation(year.string()));
+    EXPECT_EQ(records(year / "FIRMA").size(), 1u);
 }
 
 // A year whose creation lock another workstation holds, or a sections

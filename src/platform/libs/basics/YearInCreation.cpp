@@ -8,7 +8,6 @@
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -144,6 +143,11 @@ bool isYearInCreation(const std::string &yearFolder)
     return os::fileExists(markPath(yearFolder));
 }
 
+bool isHalfMadeYear(const std::string &yearFolder)
+{
+    return halfMade(contentsOf(yearFolder));
+}
+
 bool isWholeYear(const std::string &yearFolder)
 {
     if (makingYear(yearFolder))
@@ -171,8 +175,10 @@ Status removeHalfMadeYear(const std::string &yearFolder)
         return Status::ioError(folder + ": not every file of the half-made year could be removed");
     if (!os::folderExists(folder))
         return Status::ok();
-    if (Status s = unmarkYearInCreation(folder); !s)
-        return s;
+    if (const std::string mark = markPath(folder); os::fileExists(mark)) {
+        if (Status s = os::removeFile(mark); !s)
+            return s;
+    }
     return os::removeFolder(folder);
 }
 

@@ -4,12 +4,12 @@
 // power loss tells a half-made year from a made one.
 //
 // Its creator also holds the year's creation lock, from before the folder
-// is made until the year is whole or removed again: an exclusive lock on the
-// year's byte of the data root's sections file (SekcjaSieciowa.h), which
-// the system lets go when the process ends however it ends. Another workstation sharing
-// the data root tells by it a year being made right now (the lock held:
-// it is left alone) from one whose creator died (the lock free: it is
-// removed, under the lock).
+// is made until the year is whole or removed again: an exclusive lock on
+// the year's byte of the data root's sections file (SekcjaSieciowa.h),
+// which the system lets go when the process ends however it ends. Another
+// workstation sharing the data root tells by it a year being made right
+// now (the lock held: it is left alone) from one whose creator died (the
+// lock free: it is removed, under the lock).
 #pragma once
 
 #include "platform/os/Status.h"
@@ -24,7 +24,7 @@ inline constexpr const char *kYearInCreationMark = ".tworzenie-roku";
 
 // Takes the year's creation lock for this process without waiting: Busy
 // when another process holds it, another failure (with the system's reason)
-// when the lock file cannot be used. Held already by this process: ok.
+// when the sections file cannot be used. Held already by this process: ok.
 Status claimYearCreation(const std::string &yearFolder);
 // Lets the lock go; nothing when this process does not hold it.
 void releaseYearCreation(const std::string &yearFolder);
@@ -39,6 +39,9 @@ Status markYearInCreation(const std::string &yearFolder);
 // lock.
 Status unmarkYearInCreation(const std::string &yearFolder);
 bool isYearInCreation(const std::string &yearFolder);
+// Marked, or holding nothing but an unfinished write of its mark (cut short
+// before it), whoever holds its lock.
+bool isHalfMadeYear(const std::string &yearFolder);
 
 // A year folder that may be offered and opened: not marked, not cut short
 // before its mark, and not being made by another process right now. The
@@ -46,7 +49,7 @@ bool isYearInCreation(const std::string &yearFolder);
 bool isWholeYear(const std::string &yearFolder);
 
 // Removes a half-made year folder, its mark last. The caller holds the
-// year's creation lock.
+// year's creation lock, and keeps it.
 Status removeHalfMadeYear(const std::string &yearFolder);
 // Removes every half-made year folder of the data root whose creation lock
 // is free (its creator died), each under that lock; years being made by a
