@@ -581,8 +581,10 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
         std::unique_ptr<ProgramFolder> folder;
         faults::Trial trial;
         for (int attempt = 0; attempt < 4 && !landed(trial); ++attempt) {
-            folder =
-                std::make_unique<ProgramFolder>(std::string("zamkniecie-awaria-") + c.nazwa, base.path());
+            // A folder of its own each time: the one before is removed as it
+            // is replaced, and must not take the new one with it.
+            folder = std::make_unique<ProgramFolder>(
+                std::string("zamkniecie-awaria-") + c.nazwa + "-" + std::to_string(attempt), base.path());
             trial = run(*folder, zamkniecie, c.zapis, c.awaria);
         }
         ProgramFolder &prog = *folder;
