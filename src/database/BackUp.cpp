@@ -117,7 +117,9 @@ void BackDown::poZakonczeniu()
         }
     }
     Indeksowanie run(Value(), false, true);
-    if (g.exists("oSqlManager") && !officeMode()) {
+    // The restore sent the tables it brought to the server itself (and
+    // cleared lSQL): the rest were never restored and must not go there.
+    if (lSQL && g.exists("oSqlManager") && !officeMode()) {
         if (auto manager = g.objectAs<SqlManager>("oSqlManager"))
             manager->updateSQL(false, manager->aTable);
         lSQL = false;

@@ -10,6 +10,8 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlSettings.h"
+#include "platform/runtime/Text.h"
+#include "platform/services/Archive.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,110 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
     EXPECT_TRUE(reported) << lost.transcriptText();
     EXPECT_EQ(one("SELECT string_agg(rok || ':' || nazwaskr, ',' ORDER BY rok) FROM firma"),
               "2026:Piekarnia,2027:Piekarnia");
+}
+
+// The company's full name in the year's company table file under `root`
+// ("" with no record); "<none>" when the file does not open.
+std::string companyInFile(const fs::path &root)
+{
+    auto t = Table::open((root / "2026" / "FIRMA.dbf").string(), OpenOptions{.readOnly = true});
+    if (!t)
+        return "<none>";
+    if ((*t)->recordCount() == 0 || !(*t)->goTop())
+        return "";
+    const Value name = (*t)->get("NAZWASKR");
+    return name.isText() ? zv::text::trimRight(name.asText()) : std::string("<not text>");
+}
+
+// With the tables on the server, a backup holds the server's data (the
+// table files are only copies), and a restore sends back to the server the
+// tables it brought, nothing else: a table the archive lacks keeps its rows
+// there. A restore whose data cannot reach the server leaves the files and
+// the server as they were, and says so.
+TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
+{
+    ProgramFolder prog("sql-backup");
+    pointAtTheServer(prog);
+    RunResult first = prog.run({}, kNewCompany + throughTheMainWindow("Usługi Testowe"));
+    ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+    ASSERT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Usługi");
+
+    const fs::path archive = prog.path() / "Kopia.zip";
+    RunResult backup = prog.run({}, "answer no\n" + kMainWindow +
+                                        "close\n"
+                                        "answer yes\n"
+                                        "window \"Kopia bezpieczeństwa\"\n"
+                                        "press \"Wybierz...\"\n"
+                                        "file \"" +
+                                        archive.string() +
+                                        "\"\n"
+                                        "press \"Wykonaj kopię\"\n");
+    ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+    ASSERT_TRUE(
+        backup.shows("POWIADOMIENIE: Kopia bezpieczeństwa została zapisana w pliku " + archive.string()))
+        << backup.transcriptText();
+    const fs::path unpacked = prog.path() / "Rozpakowana";
+    ASSERT_TRUE(UNZIP(archive.string(), unpacked.string()).isComplete());
+    EXPECT_EQ(companyInFile(unpacked), "Usługi");
+
+    // The backup with a mark of its own, whole and without the company table.
+    std::ofstream(unpacked / "2026" / "Znacznik.txt") << "z kopii";
+    const fs::path whole = prog.path() / "Cala.zip", partial = prog.path() / "Bez firmy.zip";
+    ASSERT_GT(ZIP(whole.string(), unpacked.string() + "/*.*", "", true), 0);
+    fs::remove(unpacked / "2026" / "FIRMA.dbf");
+    ASSERT_GT(ZIP(partial.string(), unpacked.string() + "/*.*", "", true), 0);
+
+    const std::string lost = "CREATE TRIGGER lost BEFORE DELETE OR INSERT ON firma FOR EACH ROW EXECUTE "
+                             "FUNCTION drop_connection()";
+    one("CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+    const struct {
+        const char *name;
+        fs::path archive;
+        bool connectionLost;
+        bool restored;
+        const char *onServer; // the company's short name after the restore
+    } cases[] = {
+        {"connection-lost", whole, true, false, "Zmiana"},
+        {"whole", whole, false, true, "Usługi"},
+        {"without-company-table", partial, false, true, "Zmiana"},
+    };
+    for (const auto &c : cases) {
+        one("UPDATE firma SET nazwaskr = 'Zmiana' WHERE firma_id = 0 AND rok = 2026");
+        fs::remove(prog.dataRoot() / "2026" / "Znacznik.txt");
+        if (c.connectionLost)
+            one(lost);
+        RunResult r = prog.run(
+            {}, "answer no\n" + kMainWindow +
+                    "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                    "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                    "set \"Plik kopii\" " +
+                    quoted(c.archive.string()) +
+                    "\n"
+                    "press \"Przywróć\"\n"
+                    "answer no\n" + // no safety archive first
+                    (c.restored ? std::string() : "window \"Przywracanie kopii bezpieczeństwa\"\nclose\n") +
+                    kMainWindow + "close\nanswer no\n");
+        if (c.connectionLost)
+            one("DROP TRIGGER lost ON firma");
+        EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
+        EXPECT_EQ(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."), c.restored)
+            << c.name << "\n"
+            << r.transcriptText();
+        EXPECT_EQ(fs::exists(prog.dataRoot() / "2026" / "Znacznik.txt"), c.restored) << c.name;
+        EXPECT_EQ(one("SELECT count(*) || ':' || min(nazwaskr) FROM firma WHERE firma_id = 0 AND rok = 2026"),
+                  std::string("1:") + c.onServer)
+            << c.name << "\n"
+            << r.transcriptText();
+        if (c.connectionLost) {
+            bool told = false;
+            for (const std::string &line : r.transcript)
+                told = told || (line.starts_with("NIEPOWODZENIE: Nie można przywrócić kopii bezpieczeństwa: "
+                                                 "dane kopii nie zostały przesłane na serwer SQL (") &&
+                                line.ends_with("Dane nie zostały zmienione."));
+            EXPECT_TRUE(told) << r.transcriptText();
+        }
+    }
 }
 
 TEST_F(SqlE2E, OfficeSummaryNamesTheCompanyFromTheServer)

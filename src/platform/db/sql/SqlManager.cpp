@@ -158,6 +158,24 @@ void SqlManager::updateDBF(bool, const std::vector<std::string> &tables)
         NIEPOWODZENIE(lead + kTwoBreaks + s.message());
 }
 
+Status SqlManager::filesFromServer(const std::vector<std::string> &tables)
+{
+    if (!isSqlConfigured() || tables.empty())
+        return Status::ok();
+    if (const std::string why = m_server->connect(); !why.empty())
+        return Status::ioError(why);
+    return fetchTables(*m_server, tables, sqlDataRoot());
+}
+
+Status SqlManager::filesToServer(const std::vector<std::string> &tables)
+{
+    if (!isSqlConfigured() || tables.empty())
+        return Status::ok();
+    if (const std::string why = m_server->connect(); !why.empty())
+        return Status::ioError(why);
+    return sendTables(*m_server, tables, sqlDataRoot());
+}
+
 void SqlManager::save()
 {
     if (!isSqlConfigured())

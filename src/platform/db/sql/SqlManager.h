@@ -50,6 +50,10 @@ public:
     // table in aTable).
     void updateDBF(bool lQuiet, const std::vector<std::string> &names);
     virtual void UpdateDBF(bool lQuiet) { updateDBF(lQuiet, aTable); }
+    // The same two transfers without a failure box, for a caller that must
+    // not go on when they fail (a backup, a restore): the reason comes back.
+    Status filesFromServer(const std::vector<std::string> &names);
+    Status filesToServer(const std::vector<std::string> &names);
     // Writes aTable to the settings file.
     virtual void save();
     // Creates the table on the server or adds its missing columns.

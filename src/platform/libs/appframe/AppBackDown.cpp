@@ -1,7 +1,11 @@
 #include "platform/libs/appframe/AppBackDown.h"
 
+#include "platform/db/Xbase.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/BackupForm.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
@@ -11,7 +15,64 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleTekstowe.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace zv {
+namespace {
+
+bool isYearFolder(const std::string &name)
+{
+    return name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c));
+           });
+}
+
+// The data root's tables kept on the SQL server whose files the unpacked
+// archive brings: only they are sent to the server after the restore.
+std::vector<std::string> serverTablesIn(const std::string &staging)
+{
+    std::vector<std::string> names;
+    const Value *manager = globals().find("oSqlManager");
+    auto sql = manager && manager->isObject() ? manager->objectAs<SqlManager>() : nullptr;
+    if (!sql || !sql->isSqlConfigured())
+        return names;
+    auto entries = os::listFolder(staging);
+    if (!entries)
+        return names;
+    for (const std::string &name : sql->aTable) {
+        const TableDef *table = findTable(name);
+        if (!table)
+            continue;
+        bool brought = false;
+        for (const os::DirEntry &entry : *entries) {
+            if (entry.kind != os::EntryKind::Folder || entry.link)
+                continue;
+            const bool own = table->isSingleTable()
+                                 ? text::upper(entry.name) == text::upper(std::string(kSingleTableFolder))
+                                 : isYearFolder(entry.name);
+            bool exists = false;
+            (void)os::resolvePath(os::joinPath(os::joinPath(staging, entry.name), table->name + ".dbf"),
+                                  exists);
+            brought = brought || (own && exists);
+        }
+        if (brought)
+            names.push_back(name);
+    }
+    return names;
+}
+
+Status tablesToServer(const std::vector<std::string> &names)
+{
+    const Value *manager = globals().find("oSqlManager");
+    auto sql = manager && manager->isObject() ? manager->objectAs<SqlManager>() : nullptr;
+    if (!sql || names.empty())
+        return Status::ok();
+    PULAZBIOROW::zamknijWszystkie();
+    return sql->filesToServer(names);
+}
+
+} // namespace
 
 AppBackDown::AppBackDown() : Window(Size{480, 170}, "Przywracanie kopii bezpieczeństwa") {}
 
@@ -92,6 +153,10 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     oAppBackFile = AppBackFile::load(journal.staging());
     if (oAppBackFile)
         (void)oAppBackFile->Delete();
+    // The tables kept on the SQL server go there from the restored files,
+    // only those the archive brought whole.
+    const std::vector<std::string> toServer =
+        lSQL ? serverTablesIn(journal.staging()) : std::vector<std::string>{};
 
     m_journal = journal;
     m_kept.clear();
@@ -104,6 +169,13 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         return fail(m_emptied.message());
     if (Status moved = m_journal->moveNewIn(); !moved)
         return fail(moved.message());
+    // The files and the server take the archive's data together: when the
+    // server cannot take them, the old files come back.
+    if (lSQL) {
+        if (Status sent = tablesToServer(toServer); !sent)
+            return fail("dane kopii nie zostały przesłane na serwer SQL (" + sent.message() + ")");
+        lSQL = false;
+    }
     // The new files are all in: what is left is tidying up, which the next
     // start finishes when it fails here.
     if (Status cleared = m_journal->clear(); !cleared)

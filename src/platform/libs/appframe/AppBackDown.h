@@ -29,6 +29,10 @@ public:
     // The folder the archive is restored into (a data root).
     std::string cKatalogArchiwizacji;
     std::string cOpis;
+    // The tables kept on the SQL server that the archive brings are sent
+    // there once the new files are in, before the old ones go; when they
+    // cannot be sent the old files come back. Cleared once done, so that
+    // the subclass's work afterwards sends nothing more.
     bool lSQL = true;
     // Run when the user cancels (the window is closed afterwards).
     std::function<void()> bAnuluj;

@@ -1,5 +1,7 @@
 #include "platform/libs/appframe/AppBackUp.h"
 
+#include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupForm.h"
 #include "platform/libs/appframe/BackupInProgress.h"
@@ -14,6 +16,22 @@
 #include <cstdio>
 
 namespace zv {
+namespace {
+
+// The tables kept on the SQL server have only copies in the folder: they
+// take the server's rows before the folder is packed, as for an automatic
+// archive. A failure comes back with its reason.
+Status tablesFromServer()
+{
+    const Value *manager = globals().find("oSqlManager");
+    auto sql = manager && manager->isObject() ? manager->objectAs<SqlManager>() : nullptr;
+    if (!sql || !sql->isSqlConfigured() || sql->aTable.empty())
+        return Status::ok();
+    PULAZBIOROW::zamknijWszystkie();
+    return sql->filesFromServer(sql->aTable);
+}
+
+} // namespace
 
 AppBackUp::AppBackUp() : Window(Size{480, 170}, "Kopia bezpieczeństwa") {}
 
@@ -54,6 +72,12 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
     const std::string failure = "Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive;
+    if (lSQL) {
+        if (Status fetched = tablesFromServer(); !fetched) {
+            NIEPOWODZENIE(failure + ": nie udało się pobrać danych z serwera SQL. " + fetched.message());
+            return false;
+        }
+    }
     if (Status noted = noteBackupInProgress(archive); !noted) {
         NIEPOWODZENIE(failure + ": " + noted.message());
         return false;

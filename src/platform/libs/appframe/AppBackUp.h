@@ -28,6 +28,9 @@ public:
     std::vector<std::string> leftOut;
     // The description the archive carries.
     std::string cOpis;
+    // The tables kept on the SQL server take the server's rows before the
+    // folder is packed (their files are only copies); a failure stops the
+    // backup.
     bool lSQL = true;
     bool lRestoreHash = false;
 
