@@ -1,6 +1,8 @@
 #include "platform/services/Archive.h"
 #include "database/AutomaticArchive.h"
 #include "database/BackUp.h"
+#include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/company/Firma.h"
@@ -70,6 +72,13 @@ protected:
     {
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
+    }
+    // A real year table in place of a file (a restore checks that the
+    // archive's tables open).
+    static void table(const fs::path &yearFolder)
+    {
+        fs::remove(yearFolder / "WPISY.dbf");
+        ASSERT_TRUE(createTable((yearFolder / "WPISY").string(), *findTable("WPISY")).isOk());
     }
     static std::string read(const fs::path &p)
     {
@@ -254,7 +263,9 @@ TEST_F(ArchiveTest, BackupRefusedWhileWindowsAreOpen)
 
 TEST_F(ArchiveTest, RestoreReplacesTheDataRootAndKeepsItsControlTable)
 {
-    touch(root / "2021" / "WPISY.dbf", "2021");
+    table(root / "2021");
+    table(root / "2025");
+    const std::string archived = read(root / "2025" / "WPISY.dbf");
     automatycznaArchiwizacja(true, 0);
     const std::string archive = (daily() / names(daily())[0]).string();
 
@@ -266,7 +277,7 @@ TEST_F(ArchiveTest, RestoreReplacesTheDataRootAndKeepsItsControlTable)
     auto restore = gui().open<BackDown>();
     ASSERT_NE(restore, nullptr);
     ASSERT_TRUE(restore->przywroc(archive));
-    EXPECT_EQ(read(root / "2025" / "WPISY.dbf"), "wpisy");
+    EXPECT_EQ(read(root / "2025" / "WPISY.dbf"), archived);
     EXPECT_FALSE(fs::exists(root / "2025" / "nowy.dbf"));
     EXPECT_EQ(read(root / "Kontrola.dbf"), "kontrola");
     // A daily archive's restore keeps the documents already there.
@@ -291,8 +302,8 @@ TEST_F(ArchiveTest, RestoreOfAnotherYearSwitchesToItsNewestYear)
 {
     // An archive of a company with 2019 and 2021 only.
     zv::testing::TempFolder company("archive-company");
-    touch(company.fsPath() / "2019" / "a.dbf");
-    touch(company.fsPath() / "2021" / "a.dbf");
+    table(company.fsPath() / "2019");
+    table(company.fsPath() / "2021");
     const std::string archive = (tmp.fsPath() / "inna.zip").string();
     ASSERT_GT(ZIP(archive, company.path() + "/*.*", "", true), 0);
     auto restore = gui().open<BackDown>();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -193,6 +194,91 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
     EXPECT_FALSE(fs::exists(journal.staging()));
     EXPECT_FALSE(fs::exists(journal.previous()));
     EXPECT_FALSE(journal.stage());
+}
+
+// Restores a backup through the main window's button, the safety archive
+// declined; `after` follows the restore button.
+std::string restoreThroughTheMainWindow(const fs::path &archive, const std::string &after)
+{
+    return "answer no\n" + kMainWindow +
+           "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+           "window \"Przywracanie kopii bezpieczeństwa\"\n"
+           "set \"Plik kopii\" " +
+           quoted(archive.string()) + "\npress \"Przywróć\"\n" + after;
+}
+
+// The tables a restore would change, record by record.
+std::map<std::string, std::vector<std::string>> companyRecords(const fs::path &root, std::string &why)
+{
+    std::map<std::string, std::vector<std::string>> records;
+    for (const char *table : {"2025/EWID.dbf", "2025/FIRMA.dbf", "Tabele/KLIENT.dbf"})
+        records[table] = recordsOf(root / table, why);
+    return records;
+}
+
+// An archive that is no backup of the company, or one whose table would
+// not open, is refused before anything of the data root moves: the data
+// stay, and nothing says the backup was restored.
+TEST(DataSafetyE2E, ARestoreRefusesAnArchiveThatIsNoSoundBackupOfTheCompany)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const fs::path &copy)> make; // the data root's copy, to be packed
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"photos",
+         [](const fs::path &copy) {
+             fs::remove_all(copy);
+             writeFile(copy / "wakacje" / "plaza.jpg", std::string(2000, '\xd8'));
+             writeFile(copy / "notatki.txt", "lista zakupów");
+         },
+         "to nie jest kopia bezpieczeństwa danych firmy (archiwum nie zawiera tabel firmy)"},
+        {"table-cut-mid-record",
+         [](const fs::path &copy) {
+             // The header still counts every record; the file ends inside
+             // the eleventh.
+             const fs::path table = copy / "2025" / "EWID.dbf";
+             const std::string bytes = readFile(table);
+             const std::size_t header = std::size_t(uint8_t(bytes[8])) | std::size_t(uint8_t(bytes[9])) << 8;
+             const std::size_t record = std::size_t(uint8_t(bytes[10])) | std::size_t(uint8_t(bytes[11]))
+                                                                              << 8;
+             fs::resize_file(table, header + 10 * record + record / 2);
+         },
+         "uszkodzona tabela: 2025/EWID.dbf: "},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder prog(std::string("restore-refused-") + c.name);
+        ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+        const fs::path copy = prog.path() / "Kopia danych";
+        fs::copy(prog.dataRoot(), copy, fs::copy_options::recursive);
+        addRecords(copy / "Tabele" / "KLIENT.dbf", 2, "Z kopii ");
+        c.make(copy);
+        const fs::path archive = prog.path() / "Kopia.zip";
+        ASSERT_GT(ZIP(archive.string(), copy.string() + "/*.*", "", true), 0) << c.name;
+        std::string why;
+        const auto before = companyRecords(prog.dataRoot(), why);
+        ASSERT_TRUE(why.empty()) << why;
+
+        RunResult r = prog.run({},
+                               restoreThroughTheMainWindow(archive, "window \"Przywracanie kopii "
+                                                                    "bezpieczeństwa\"\nclose\n" +
+                                                                        kMainWindow + "close\n"),
+                               kToday);
+        EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
+        const std::string start =
+            "NIEPOWODZENIE: Nie można przywrócić kopii bezpieczeństwa " + archive.string() + ": " + c.reason;
+        bool refused = false;
+        for (const std::string &line : r.transcript)
+            refused = refused || (line.starts_with(start) && line.ends_with(". Dane nie zostały zmienione."));
+        EXPECT_TRUE(refused) << c.name << "\n" << r.transcriptText();
+        EXPECT_FALSE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << c.name;
+        // Refused before the safety archive's question: nothing was about to change.
+        EXPECT_EQ(r.transcriptText().find("Przed przywróceniem kopii"), std::string::npos) << c.name;
+        EXPECT_EQ(companyRecords(prog.dataRoot(), why), before) << c.name << " " << why;
+        EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << c.name;
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "wakacje")) << c.name;
+    }
 }
 
 // A backup that would put two files in one place, or fill the disk from a

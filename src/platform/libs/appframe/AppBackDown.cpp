@@ -2,6 +2,7 @@
 
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
+#include "platform/db/catalog/Dictionary.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/BackupForm.h"
 #include "platform/os/FileSystem.h"
@@ -26,6 +27,46 @@ bool isYearFolder(const std::string &name)
     return name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
                return std::isdigit(static_cast<unsigned char>(c));
            });
+}
+
+// The catalogue's tables among the files of `folder` (its own folder's kind:
+// single tables in "Tabele", per-year ones in a year folder and its month
+// folders), each brought to the catalogue's structure as the start does;
+// the first one that will not open stops the check with its reason.
+Status checkTablesIn(const std::string &folder, const std::string &where, bool single, bool monthFolders,
+                     int &found)
+{
+    auto entries = os::listFolder(folder);
+    if (!entries)
+        return Status::ok();
+    for (const os::DirEntry &entry : *entries) {
+        if (entry.link)
+            continue;
+        if (entry.kind == os::EntryKind::Folder) {
+            if (monthFolders && entry.name.size() == 5 && text::upper(entry.name).starts_with("ST-"))
+                if (Status s = checkTablesIn(os::joinPath(folder, entry.name), where + entry.name + "/",
+                                             false, false, found);
+                    !s)
+                    return s;
+            continue;
+        }
+        if (text::upper(EXTENSION(entry.name)) != "DBF")
+            continue;
+        const TableDef *table = findTableForFile(entry.name);
+        if (!table || table->isTemporaryTable() || table->isSingleTable() != single)
+            continue;
+        ++found;
+        StructureUpdateOptions options;
+        options.createMissing = false;
+        const std::string base = os::joinPath(folder, FILENAMEWITHOUTEXTENSION(entry.name));
+        if (auto updated = updateStructure(base, *table, options); !updated) {
+            const Status &why = updated.status();
+            return why.kind() == Status::Kind::Corruption
+                       ? Status::corruption("uszkodzona tabela: " + where + why.message())
+                       : why;
+        }
+    }
+    return Status::ok();
 }
 
 // The data root's tables kept on the SQL server whose files the unpacked
@@ -73,6 +114,33 @@ Status tablesToServer(const std::vector<std::string> &names)
 }
 
 } // namespace
+
+// Checks the unpacked archive before anything of the folder changes: it
+// must hold the company's tables, and each must open (brought to the
+// catalogue's structure as the start would). Empty when it may be restored.
+std::string AppBackDown::sprawdzKopie(const std::string &folder)
+{
+    int found = 0;
+    auto entries = os::listFolder(folder);
+    if (entries) {
+        for (const os::DirEntry &entry : *entries) {
+            if (entry.kind != os::EntryKind::Folder || entry.link)
+                continue;
+            Status checked = Status::ok();
+            if (text::upper(entry.name) == text::upper(std::string(kSingleTableFolder)))
+                checked =
+                    checkTablesIn(os::joinPath(folder, entry.name), entry.name + "/", true, false, found);
+            else if (isYearFolder(entry.name))
+                checked =
+                    checkTablesIn(os::joinPath(folder, entry.name), entry.name + "/", false, true, found);
+            if (!checked)
+                return checked.message();
+        }
+    }
+    if (found == 0)
+        return "to nie jest kopia bezpieczeństwa danych firmy (archiwum nie zawiera tabel firmy)";
+    return {};
+}
 
 AppBackDown::AppBackDown() : Window(Size{480, 170}, "Przywracanie kopii bezpieczeństwa") {}
 
@@ -153,6 +221,14 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     oAppBackFile = AppBackFile::load(journal.staging());
     if (oAppBackFile)
         (void)oAppBackFile->Delete();
+    // Nothing of the folder has changed yet: an archive that is no backup,
+    // or one whose tables will not open, is refused here.
+    if (const std::string refused = sprawdzKopie(journal.staging()); !refused.empty()) {
+        (void)REMOVEDIR(journal.staging());
+        NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + refused +
+                      ". Dane nie zostały zmienione.");
+        return false;
+    }
     // The tables kept on the SQL server go there from the restored files,
     // only those the archive brought whole.
     const std::vector<std::string> toServer =

@@ -1,9 +1,11 @@
 // The restore window: unpacks a backup archive the user names into a
-// folder. The archive is unpacked and checked beside the folder first;
-// only then do the subclass's preparations run (which may empty the
-// folder) and the checked files move in. A damaged or hostile archive
-// leaves the folder exactly as it was, and so does a file that cannot be
-// replaced: the restore is whole or nothing (see RestoreJournal.h).
+// folder. The archive is unpacked and checked beside the folder first (it
+// must hold the company's tables, each of which must open); only then do
+// the subclass's preparations run (which may empty the folder) and the
+// checked files move in. A damaged or hostile archive, or one that is no
+// backup of the company, leaves the folder exactly as it was, and so does a
+// file that cannot be replaced: the restore is whole or nothing (see
+// RestoreJournal.h).
 #pragma once
 
 #include "platform/libs/appframe/AppBackFile.h"
@@ -62,6 +64,7 @@ protected:
 
 private:
     bool fail(const std::string &why);
+    std::string sprawdzKopie(const std::string &folder);
 
     PoleTekstowe *m_file = nullptr;
     PoleTekstowe *m_password = nullptr;
