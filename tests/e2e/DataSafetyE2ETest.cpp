@@ -281,6 +281,30 @@ TEST(DataSafetyE2E, ARestoreRefusesAnArchiveThatIsNoSoundBackupOfTheCompany)
     }
 }
 
+// A backup kept inside the data root is the user's file: restoring from it
+// keeps it where it was, whole.
+TEST(DataSafetyE2E, ARestoreFromAnArchiveInTheDataRootKeepsTheArchive)
+{
+    ProgramFolder prog("restore-from-inside");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path copy = prog.path() / "Kopia danych";
+    fs::copy(prog.dataRoot(), copy, fs::copy_options::recursive);
+    addRecords(copy / "Tabele" / "KLIENT.dbf", 2, "Z kopii ");
+    std::string why;
+    const auto restored = recordsOf(copy / "Tabele" / "KLIENT.dbf", why);
+    const fs::path archive = prog.dataRoot() / "Kopia w danych.zip";
+    ASSERT_GT(ZIP(archive.string(), copy.string() + "/*.*", "", true), 0);
+    const std::string bytes = readFile(archive);
+
+    RunResult r =
+        prog.run({}, restoreThroughTheMainWindow(archive, "answer no\n" + kMainWindow + "close\n"), kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << r.transcriptText();
+    EXPECT_EQ(recordsOf(prog.dataRoot() / "Tabele" / "KLIENT.dbf", why), restored) << why;
+    ASSERT_TRUE(fs::exists(archive)) << r.transcriptText();
+    EXPECT_EQ(readFile(archive), bytes);
+}
+
 // A backup that would put two files in one place, or fill the disk from a
 // small archive, is refused before anything is unpacked.
 TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace zv {
 namespace {
@@ -113,6 +114,20 @@ Status tablesToServer(const std::vector<std::string> &names)
     return sql->filesToServer(names);
 }
 
+// Whether `path` lies inside `folder` (both existing or not).
+bool liesInside(const std::string &path, const std::string &folder)
+{
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    const auto rel = file.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
 } // namespace
 
 // Checks the unpacked archive before anything of the folder changes: it
@@ -179,7 +194,10 @@ void AppBackDown::oproznijKatalog(const std::vector<std::string> &kept)
     if (!m_journal)
         return;
     m_kept = kept;
-    m_emptied = m_journal->moveOldAside(kept);
+    // The archive being restored, when it lies in the folder, stays there.
+    if (!m_archiveInFolder.empty())
+        m_kept.push_back(m_archiveInFolder);
+    m_emptied = m_journal->moveOldAside(m_kept);
 }
 
 bool AppBackDown::fail(const std::string &why)
@@ -233,6 +251,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     // only those the archive brought whole.
     const std::vector<std::string> toServer =
         lSQL ? serverTablesIn(journal.staging()) : std::vector<std::string>{};
+    m_archiveInFolder = liesInside(archive, cKatalogArchiwizacji) ? FILENAME(archive) : std::string();
 
     m_journal = journal;
     m_kept.clear();

@@ -5,7 +5,7 @@
 // checked files move in. A damaged or hostile archive, or one that is no
 // backup of the company, leaves the folder exactly as it was, and so does a
 // file that cannot be replaced: the restore is whole or nothing (see
-// RestoreJournal.h).
+// RestoreJournal.h). The archive itself, when it lies in the folder, stays.
 #pragma once
 
 #include "platform/libs/appframe/AppBackFile.h"
@@ -70,6 +70,7 @@ private:
     PoleTekstowe *m_password = nullptr;
     std::optional<RestoreJournal> m_journal; // while a restore runs
     std::vector<std::string> m_kept;
+    std::string m_archiveInFolder; // the archive's name when it lies in the folder
     Status m_emptied;
 };
 
