@@ -305,6 +305,49 @@ TEST(DataSafetyE2E, ARestoreFromAnArchiveInTheDataRootKeepsTheArchive)
     EXPECT_EQ(readFile(archive), bytes);
 }
 
+// A restore killed while it unpacks the archive beside the data root has
+// changed nothing of the data; the next start removes what it unpacked and
+// says the restore did not happen, as it does for a restore killed later.
+TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
+{
+    ProgramFolder base("restore-killed-unpacking");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(base));
+    const fs::path copy = base.path() / "Kopia danych";
+    fs::copy(base.dataRoot(), copy, fs::copy_options::recursive);
+    addRecords(copy / "Tabele" / "KLIENT.dbf", 2, "Z kopii ");
+    const fs::path archive = base.path() / "Kopia.zip";
+    ASSERT_GT(ZIP(archive.string(), copy.string() + "/*.*", "", true), 0);
+    const std::string script = restoreThroughTheMainWindow(archive, "answer no\n" + kMainWindow + "close\n");
+    std::string why;
+    const auto before = companyRecords(base.dataRoot(), why);
+
+    // The writes of the unpacking: those into the staging folder.
+    ProgramFolder counting("restore-killed-unpacking-count", base.path());
+    const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::Kill);
+    const std::string staging = (counting.path() / "Dane.przywracanie").string() + "/";
+    std::vector<long> unpacking;
+    for (std::size_t i = 0; i < counted.writes.size(); ++i)
+        if (counted.writes[i].starts_with(staging))
+            unpacking.push_back(long(i) + 1);
+    ASSERT_GT(unpacking.size(), 3u) << counted.run.transcriptText();
+
+    for (const long write : {unpacking.front(), unpacking[unpacking.size() / 2], unpacking.back()}) {
+        ProgramFolder prog("restore-killed-unpacking-" + std::to_string(write), base.path());
+        const Trial killed = runWithFault(prog, {}, script, kToday, write, Fault::Kill);
+        ASSERT_TRUE(killed.hit) << write;
+        EXPECT_FALSE(killed.run.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << write;
+        RunResult next = prog.run({"-x"}, "", kToday);
+        EXPECT_EQ(next.exitCode, 0) << write << "\n" << next.transcriptText();
+        EXPECT_TRUE(
+            next.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed "
+                       "przywracania zostały zachowane."))
+            << write << "\n"
+            << next.transcriptText();
+        EXPECT_EQ(companyRecords(prog.dataRoot(), why), before) << write << " " << why;
+        EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << write;
+    }
+}
+
 // A backup that would put two files in one place, or fill the disk from a
 // small archive, is refused before anything is unpacked.
 TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)

@@ -162,10 +162,14 @@ Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
 {
     const std::optional<Stage> found = stage();
     if (!found) {
-        // An unpacking cut short leaves only the staging folder.
+        // An unpacking cut short leaves only the staging folder: the root was
+        // never touched, but the user who started the restore is told it did
+        // not happen.
+        if (!os::exists(staging()))
+            return Outcome::Nothing;
         if (Status s = removeTree(staging()); !s)
             return s;
-        return Outcome::Nothing;
+        return Outcome::Undone;
     }
     if (*found == Stage::MovingOldAside) {
         if (Status s = undo({}); !s)

@@ -58,7 +58,9 @@ public:
     // and the journal go.
     Status undo(const std::vector<std::string> &kept);
 
-    // At start: finishes or undoes the restore the journal names.
+    // At start: finishes or undoes the restore the journal names; an
+    // unpacking cut short (the staging folder without a journal) counts as
+    // undone.
     Result<Outcome> finishOrUndo();
 
 private:

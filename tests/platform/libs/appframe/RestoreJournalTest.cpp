@@ -149,7 +149,11 @@ TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
         bool oldKept;
     };
     const std::vector<Case> cases = {
-        {"while unpacking", [](RestoreJournal &) {}, RestoreJournal::Outcome::Nothing, true},
+        {"before unpacking", [](RestoreJournal &j) { fs::remove_all(j.staging()); },
+         RestoreJournal::Outcome::Nothing, true},
+        // The root was never touched, but the restore the user started did
+        // not happen: the start says so.
+        {"while unpacking", [](RestoreJournal &) {}, RestoreJournal::Outcome::Undone, true},
         {"while moving the old files aside",
          [this](RestoreJournal &j) {
              os::failNthOperation(os::FaultPoint::Rename, 3);
