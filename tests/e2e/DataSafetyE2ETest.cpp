@@ -348,6 +348,44 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
     }
 }
 
+// A backup that fails while the archive is written (a full disk) names the
+// file the user chose, never the temporary name it is written under.
+TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
+{
+    ProgramFolder base("backup-full-disk");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(base));
+    setOption(base.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
+    const std::string script = "answer no\n" + kMainWindow +
+                               "close\n"
+                               "answer yes\n"
+                               "window \"Kopia bezpieczeństwa\"\n"
+                               "press \"Wybierz...\"\n"
+                               "file \"Kopia.zip\"\n"
+                               "press \"Wykonaj kopię\"\n"
+                               "window \"Kopia bezpieczeństwa\"\n"
+                               "close\n";
+    ProgramFolder counting("backup-full-disk-count", base.path());
+    const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::DiskFull);
+    long write = 0;
+    for (std::size_t i = 0; i < counted.writes.size() && write == 0; ++i)
+        if (counted.writes[i].find("/.Kopia.zip.") != std::string::npos)
+            write = long(i) + 1;
+    ASSERT_GT(write, 0) << counted.run.transcriptText();
+
+    ProgramFolder prog("backup-full-disk-trial", base.path());
+    const Trial full = runWithFault(prog, {}, script, kToday, write, Fault::DiskFull);
+    ASSERT_TRUE(full.hit);
+    const std::string archive = (prog.path() / "Kopia.zip").string();
+    const std::string start = "NIEPOWODZENIE: Nie udało się wykonać kopii bezpieczeństwa do pliku " +
+                              archive + ": " + archive + ": ";
+    bool named = false;
+    for (const std::string &line : full.run.transcript)
+        named = named || line.starts_with(start);
+    EXPECT_TRUE(named) << full.run.transcriptText();
+    EXPECT_EQ(full.run.transcriptText().find(".part"), std::string::npos) << full.run.transcriptText();
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 // A backup that would put two files in one place, or fill the disk from a
 // small archive, is refused before anything is unpacked.
 TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)

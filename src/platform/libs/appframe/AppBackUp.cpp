@@ -13,7 +13,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleTekstowe.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace zv {
 namespace {
@@ -29,6 +31,38 @@ Status tablesFromServer()
         return Status::ok();
     PULAZBIOROW::zamknijWszystkie();
     return sql->filesFromServer(sql->aTable);
+}
+
+// A failure names the archive being written (".<name>.<pid>-<n>.part<ext>"
+// beside it) by the user's name for it.
+std::string withUsersName(std::string text, const std::string &archive)
+{
+    const std::string name = FILENAME(archive);
+    const std::string head = "." + name + ".";
+    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        std::size_t end = at + head.size();
+        const auto digits = [&] {
+            const std::size_t from = end;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+                ++end;
+            return end > from;
+        };
+        if (!digits() || end >= text.size() || text[end++] != '-' || !digits())
+            continue;
+        const std::string tail = ".part" + std::filesystem::path(archive).extension().string();
+        if (text.compare(end, tail.size(), tail) != 0)
+            continue;
+        end += tail.size();
+        // The folder before it, when the text names the whole path.
+        std::size_t from = at;
+        const std::string folder = PATH(archive);
+        if (!folder.empty() && from >= folder.size() &&
+            text.compare(from - folder.size(), folder.size(), folder) == 0)
+            from -= folder.size();
+        text.replace(from, end - from, archive);
+        at = from + archive.size() - 1;
+    }
+    return text;
 }
 
 } // namespace
@@ -87,7 +121,7 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     if (Status forgotten = forgetBackupInProgress(); !forgotten)
         NIEPOWODZENIE("Nie można zapisać ustawień programu: " + forgotten.message());
     if (!packed) {
-        NIEPOWODZENIE(failure + (why ? std::string() : ": " + why.message()));
+        NIEPOWODZENIE(failure + (why ? std::string() : ": " + withUsersName(why.message(), archive)));
         return false;
     }
     poZakonczeniu();
