@@ -334,7 +334,10 @@ void Biuro::checkIn()
             removeWorkingCopy(root);
             if (!os::folderExists(folder))
                 forgetWorkingCopyState(folder);
-            if (Status removed = lock ? lock->remove() : Status::ok(); !removed)
+            // Another computer's lock stays: that computer still works on the
+            // company, and a third one must be warned about it.
+            const bool ours = lock && s.oLockFile && lock->uuid == s.oLockFile->uuid;
+            if (Status removed = ours ? lock->remove() : Status::ok(); !removed)
                 NIEPOWODZENIE("Dane firmy zostały wysłane, ale nie można usunąć blokady danych firmy: " +
                               removed.message());
         }

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -74,4 +77,43 @@ TEST(OfficeModeE2E, FailedRunKeepsTheWorkingCopyAndTheLock)
     // Exit code 1: the copy and this run's new lock stay for the next start.
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "Tabele"));
     EXPECT_TRUE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+}
+
+// Another computer takes the company out while this run works on it (its
+// lock replaces this run's): the check-in asks, and whatever the answer,
+// the other computer's lock stays; only the archive follows the answer.
+TEST(OfficeModeE2E, CheckInLeavesAnotherComputersLock)
+{
+    const std::string anna = "host=KOMPUTER-ANNY\r\nuuid=anna-1\r\ndate=2026-06-15 09:00:00\r\n";
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "answer yes" : "answer no");
+        ProgramFolder prog("office-anna");
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        const fs::path lock = prog.path() / "Biuro" / "Firma.lck";
+        makeOfficeArchive(archive);
+        const std::string before = readFile(archive);
+
+        // Anna's computer writes its lock as soon as this run's is there.
+        std::atomic<bool> done{false};
+        std::thread annasComputer([&] {
+            while (!done) {
+                if (fs::exists(lock) && readFile(lock).find("KOMPUTER-ANNY") == std::string::npos) {
+                    writeFile(prog.path() / "Biuro" / ".anna", anna);
+                    fs::rename(prog.path() / "Biuro" / ".anna", lock);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        RunResult r = prog.run({"-f", "Firma.zip", "", "-x"},
+                               std::string("answer no\nanswer ") + (overwrite ? "yes" : "no") + "\n");
+        done = true;
+        annasComputer.join();
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_NE(r.transcriptText().find("Dane na serwerze są teraz otwarte na komputerze KOMPUTER-ANNY."),
+                  std::string::npos)
+            << r.transcriptText();
+        EXPECT_EQ(readFile(lock), anna);
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
+        EXPECT_EQ(readFile(archive) == before, !overwrite);
+    }
 }

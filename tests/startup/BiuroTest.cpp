@@ -254,9 +254,14 @@ TEST_F(BiuroTest, CheckInAsksWhenTheLockIsGoneOrForeign)
                                 : "Nie można ustalić, która wersja została otwarta ostatnio na serwerze."),
                   std::string::npos)
             << text;
-        // Either way the working copy and whatever lock is there go.
+        // Either way the working copy goes; another computer's lock stays
+        // (that computer still works on the company).
         EXPECT_FALSE(fs::exists(workingCopy()));
-        EXPECT_FALSE(fs::exists(lock()));
+        EXPECT_EQ(fs::exists(lock()), c.foreign);
+        if (c.foreign) {
+            EXPECT_EQ(LockFile::load(lock().string()).value()->host, "INNY");
+        }
+        fs::remove(lock());
         zv::testing::TempFolder back("back");
         ASSERT_TRUE(UNZIP(archive().string(), back.path()).isComplete());
         EXPECT_EQ(readFile(back.fsPath() / "Notatki.txt"), c.archiveOverwritten ? "moje" : "z biura");
