@@ -23,6 +23,8 @@
 #include "startup/OdnalezionoDaneFirmy.h"
 #include "startup/WorkingCopy.h"
 
+#include <algorithm>
+
 namespace zv {
 namespace {
 
@@ -62,6 +64,31 @@ bool overrideLock(const std::string &company, const LockFile &lock)
                          "Czy mimo to chcesz otworzyć firmę?");
 }
 
+// A failure's reason with the office's archive named as the office names it
+// where it named a temporary copy of it, or the temporary file a packing
+// writes beside it (reasons begin with the path they concern); a reason
+// that would begin with the name given loses that beginning, which the
+// caller's text says already.
+std::string reasonNaming(const std::string &reason, const std::string &temporary, const std::string &name)
+{
+    std::string text = reason;
+    const std::string folder = PATH(temporary);
+    for (std::size_t at = folder.empty() ? std::string::npos : text.find(folder); at != std::string::npos;
+         at = text.find(folder, at)) {
+        const std::size_t end = std::min(text.find(": ", at + folder.size()), text.size());
+        const std::string file = text.substr(at + folder.size(), end - at - folder.size());
+        if (file != FILENAME(temporary) && !isUnfinishedArchiveName(file)) {
+            at += folder.size();
+            continue;
+        }
+        text.replace(at, end - at, name);
+        at += name.size();
+    }
+    if (text.starts_with(name + ": "))
+        text.erase(0, name.size() + 2);
+    return text;
+}
+
 // Fetches or opens the office archive and unpacks it over the working
 // folder. A copy that did not unpack whole ends the program: working on
 // part of the company and sending it back would overwrite the office's
@@ -77,8 +104,7 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
         if (!client.download(FILENAME(source), archive)) {
             if (fresh)
                 removeWorkingCopy(folder + "/");
-            Diagnostyka::instance()->raportujBlad(RuntimeError(client.lastError()));
-            BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP");
+            BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP: " + client.lastError());
         }
     }
     // Until the copy is whole it is marked partial: a run that dies while
@@ -92,6 +118,7 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
     const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
     if (ftp)
         (void)os::removeFile(archive);
+    const std::string name = FILENAME(source);
     if (!unpacked.isComplete()) {
         // A copy made only now would pass for an earlier run's at the next
         // start; an earlier copy stays for the user to decide on.
@@ -99,8 +126,8 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
             removeWorkingCopy(folder + "/");
             forgetWorkingCopyState(folder);
         }
-        BLADKRYTYCZNY("Nie można rozpakować danych firmy z archiwum " + FILENAME(source) + ": " +
-                      unpacked.status.message());
+        BLADKRYTYCZNY("Nie można rozpakować danych firmy z archiwum " + name + ": " +
+                      reasonNaming(unpacked.status.message(), archive, name));
     }
     if (Status whole = recordWorkingCopyState(folder, WorkingCopyState::Complete); !whole)
         BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + whole.message());
@@ -150,20 +177,27 @@ std::string checkInQuestion(const LockFile *lock)
 // hold it now.
 Status sendWorkingCopy(const std::string &source, const std::string &root)
 {
+    const std::string name = FILENAME(source);
     if (ISFTP(source)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
-        Status sent = Status::ioError("nie można spakować danych firmy");
-        if (ZIP(archive, root + "*.*", "", true) > 0) {
+        const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(archive)), root + "*.*");
+        Status sent = packed.isComplete()
+                          ? Status::ok()
+                          : Status::ioError("nie można spakować danych firmy: " +
+                                            reasonNaming(packed.status.message(), archive, name));
+        if (sent) {
             FtpsClient client(PATH(source));
-            sent = client.upload(FILENAME(source), archive) ? Status::ok() : client.lastStatus();
+            sent = client.upload(name, archive) ? Status::ok() : client.lastStatus();
         }
         (void)os::removeFile(archive);
         return sent;
     }
-    // ZIP writes beside the archive, verifies and only then replaces it.
-    if (ZIP(source, root + "*.*", "", true) > 0)
+    // Written beside the archive, verified and only then put in its place.
+    const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(source)), root + "*.*");
+    if (packed.isComplete())
         return Status::ok();
-    return Status::ioError("nie można zapisać archiwum " + source);
+    return Status::ioError("nie można zapisać archiwum " + source + ": " +
+                           reasonNaming(packed.status.message(), source, source));
 }
 
 const std::string kKeptHere = "Dane firmy zostały na tym komputerze; przy następnym uruchomieniu program "

@@ -2,7 +2,9 @@
 // company taken out of the server and sent back, its lock beside the
 // archive, names with blanks and Polish letters, and the failures an office
 // meets (a refused login, an unknown certificate, a server that goes away
-// in the middle of a transfer) reported with nothing on the server replaced.
+// in the middle of a transfer, a full disk) reported with their reason and
+// the server's file name, with nothing on the server replaced.
+#include "FaultHarness.h"
 #include "ZvRun.h"
 
 #include "platform/services/Archive.h"
@@ -151,7 +153,9 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheDownloadLeavesNoWorkingCopy)
 
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "");
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
-    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP")) << r.transcriptText();
+    EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można pobrać danych z serwera FTP: " + kArchive +
+                        ": połączenie z serwerem zostało przerwane"))
+        << r.transcriptText();
     EXPECT_TRUE(server.endsWithin());
     EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
     EXPECT_EQ(onServer(server, kArchive), archiveBefore);
@@ -177,4 +181,39 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
     EXPECT_EQ(onServer(server, kArchive), archiveBefore);
     EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
+}
+
+// The disk of the temporary files fills up while the check-in packs: the
+// user is told so; the server's archive, the copy and the lock stay.
+TEST(OfficeFtpsE2E, FullDiskAtCheckInIsNamed)
+{
+    using namespace zv::e2e::faults;
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    ProgramFolder prog("office-ftps-full");
+    trustServer(prog, server);
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    const std::vector<std::string> tokens = {"-f", server.address(kFolder + "/" + kArchive), "", "-x"};
+    const Trial whole = runWithFault(prog, tokens, "answer no\n", "2026-06-15", 0, Fault::DiskFull);
+    ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
+    long packing = 0;
+    for (std::size_t i = 0; i < whole.writes.size() && packing == 0; ++i) {
+        const std::string name = fs::path(whole.writes[i]).filename().string();
+        if (isUnfinishedArchiveName(name) && name.ends_with(".part.zip"))
+            packing = long(i) + 1;
+    }
+    ASSERT_GT(packing, 0);
+
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    const std::string before = onServer(server, kArchive);
+    const Trial full = runWithFault(prog, tokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
+    ASSERT_TRUE(full.hit);
+    EXPECT_TRUE(full.run.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: nie można spakować "
+                               "danych firmy: błąd zapisu: brak miejsca na dysku\\r\\nDane firmy zostały "
+                               "na tym komputerze; przy następnym uruchomieniu program zaproponuje ich "
+                               "użycie."))
+        << full.run.transcriptText();
+    EXPECT_EQ(onServer(server, kArchive), before);
+    EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
+    EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // The built zv in accounting-office mode: a company taken out of the office
 // folder's archive, worked on and sent back at a clean exit.
+#include "FaultHarness.h"
 #include "ZvRun.h"
 
 #include "platform/services/Archive.h"
@@ -116,4 +117,38 @@ TEST(OfficeModeE2E, CheckInLeavesAnotherComputersLock)
         EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
         EXPECT_EQ(readFile(archive) == before, !overwrite);
     }
+}
+
+// The disk of the office folder fills up while the check-in packs: the
+// user is told so, and the archive, the working copy and the lock stay.
+TEST(OfficeModeE2E, FullDiskAtCheckInIsNamed)
+{
+    using namespace zv::e2e::faults;
+    ProgramFolder prog("office-full");
+    const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+    const std::vector<std::string> tokens = {"-f", "Firma.zip", "", "-x"};
+    makeOfficeArchive(archive);
+    const Trial whole = runWithFault(prog, tokens, "answer no\n", "2026-06-15", 0, Fault::DiskFull);
+    ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
+    long packing = 0;
+    for (std::size_t i = 0; i < whole.writes.size() && packing == 0; ++i) {
+        const fs::path path(whole.writes[i]);
+        if (path.parent_path() == archive.parent_path() && isUnfinishedArchiveName(path.filename().string()))
+            packing = long(i) + 1;
+    }
+    ASSERT_GT(packing, 0);
+
+    makeOfficeArchive(archive);
+    const std::string before = readFile(archive);
+    const Trial full = runWithFault(prog, tokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
+    ASSERT_TRUE(full.hit);
+    EXPECT_TRUE(full.run.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: nie można zapisać "
+                               "archiwum " +
+                               archive.string() +
+                               ": błąd zapisu: brak miejsca na dysku\\r\\nDane firmy zostały na tym "
+                               "komputerze; przy następnym uruchomieniu program zaproponuje ich użycie."))
+        << full.run.transcriptText();
+    EXPECT_EQ(readFile(archive), before);
+    EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "2026" / "uwagi.txt"));
+    EXPECT_TRUE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
 }
