@@ -92,8 +92,8 @@ std::string reasonNaming(const std::string &reason, const std::string &temporary
 // Fetches or opens the office archive and unpacks it over the working
 // folder. A copy that did not unpack whole ends the program: working on
 // part of the company and sending it back would overwrite the office's
-// data with less than it had.
-void unpackInto(const std::string &source, bool ftp, const std::string &folder)
+// data with less than it had. Returns why it did not happen, or nothing.
+std::optional<std::string> unpackInto(const std::string &source, bool ftp, const std::string &folder)
 {
     const bool fresh = !os::folderExists(folder);
     (void)os::makeFolders(folder);
@@ -104,7 +104,7 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
         if (!client.download(FILENAME(source), archive)) {
             if (fresh)
                 removeWorkingCopy(folder + "/");
-            BLADKRYTYCZNY("Nie można pobrać danych z serwera FTP: " + client.lastError());
+            return "Nie można pobrać danych z serwera FTP: " + client.lastError();
         }
     }
     // Until the copy is whole it is marked partial: a run that dies while
@@ -113,7 +113,7 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
     if (Status marked = recordWorkingCopyState(folder, WorkingCopyState::Unpacking); !marked) {
         if (ftp)
             (void)os::removeFile(archive);
-        BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + marked.message());
+        return "Nie można zapisać stanu danych lokalnych firmy: " + marked.message();
     }
     const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
     if (ftp)
@@ -126,11 +126,36 @@ void unpackInto(const std::string &source, bool ftp, const std::string &folder)
             removeWorkingCopy(folder + "/");
             forgetWorkingCopyState(folder);
         }
-        BLADKRYTYCZNY("Nie można rozpakować danych firmy z archiwum " + name + ": " +
-                      reasonNaming(unpacked.status.message(), archive, name));
+        return "Nie można rozpakować danych firmy z archiwum " + name + ": " +
+               reasonNaming(unpacked.status.message(), archive, name);
     }
     if (Status whole = recordWorkingCopyState(folder, WorkingCopyState::Complete); !whole)
-        BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + whole.message());
+        return "Nie można zapisać stanu danych lokalnych firmy: " + whole.message();
+    return std::nullopt;
+}
+
+// The lock this run wrote, removed when the check-out is refused after it
+// (the run does not go on, and every start anywhere would be asked about
+// it); only while it is still this run's: another computer may have
+// overridden it meanwhile.
+void releaseOwnLock(const std::string &path)
+{
+    Biuro::Stan &s = Biuro::stan();
+    s.nLockFileHandle.reset();
+    if (!s.oLockFile)
+        return;
+    Result<std::shared_ptr<LockFile>> found = LockFile::load(path);
+    Status released = found ? Status::ok() : found.status();
+    if (found && found.value() && found.value()->uuid == s.oLockFile->uuid)
+        released = found.value()->remove();
+    if (!released)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(released.message()));
+}
+
+[[noreturn]] void stopReleasingLock(const std::string &lock, const std::string &message)
+{
+    releaseOwnLock(lock);
+    BLADKRYTYCZNY(message);
 }
 
 // The office archive's lock for the rest of the run: taken exclusively so
@@ -300,11 +325,12 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
                 if (choice == "L")
                     unpack = false;
                 else if (choice != "S")
-                    BLADKRYTYCZNY("Program zatrzymany");
+                    stopReleasingLock(lock, "Program zatrzymany");
             }
         }
         if (unpack) {
-            unpackInto(source, ftp, folder);
+            if (const std::optional<std::string> failed = unpackInto(source, ftp, folder))
+                stopReleasingLock(lock, *failed);
             unpackedLocalArchive = !ftp;
         }
     } else if (hasSeparator(source)) {

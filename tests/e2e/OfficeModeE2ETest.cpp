@@ -75,9 +75,10 @@ TEST(OfficeModeE2E, FailedRunKeepsTheWorkingCopyAndTheLock)
                                                       "press \"Przerwij\"\n");
     EXPECT_EQ(stopped.exitCode, 1) << stopped.transcriptText();
     EXPECT_TRUE(stopped.shows("BLADKRYTYCZNY: Program zatrzymany")) << stopped.transcriptText();
-    // Exit code 1: the copy and this run's new lock stay for the next start.
+    // The copy stays for the next start; the lock this run wrote goes with
+    // the run, so that no start anywhere is asked about it.
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "Tabele"));
-    EXPECT_TRUE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+    EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
 }
 
 // Another computer takes the company out while this run works on it (its

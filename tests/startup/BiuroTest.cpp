@@ -327,6 +327,7 @@ TEST_F(BiuroTest, RefusalsEndTheProgram)
               std::string::npos)
         << shown(damaged);
     EXPECT_FALSE(fs::exists(workingCopy())) << "no empty copy left for the next start";
+    EXPECT_FALSE(fs::exists(lock())) << "the refused start took its lock away";
 
     // An FTP server that cannot be reached: its lock cannot even be read.
     restart();
