@@ -24,8 +24,9 @@ bool matchesAny(const std::vector<std::string> &masks, const std::string &name)
 }
 
 // Moves the tree under `from` into `to` by renaming. An entry that `to`
-// lacks moves whole (a folder only when nothing in it is to stay); folders
-// present in both merge; a file present in both stays in `from`. Files
+// lacks moves whole (a folder only when nothing in it is to stay, else it
+// is made in `to`, empty ones too, and its entries move); folders present
+// in both merge; a file present in both stays in `from`. Files
 // matching `kept` stay where they are, and folders the move empties go.
 // Links move as links, never followed.
 Status moveTree(const std::string &from, const std::string &to, const std::vector<std::string> &kept)
@@ -38,6 +39,9 @@ Status moveTree(const std::string &from, const std::string &to, const std::vecto
         const std::string target = os::joinPath(to, entry.name);
         const bool folder = entry.kind == os::EntryKind::Folder && !entry.link;
         if (folder && (!kept.empty() || os::exists(target))) {
+            // Made first, so that an empty folder moves as well.
+            if (Status s = os::makeFolders(target); !s)
+                return s;
             if (Status s = moveTree(source, target, kept); !s)
                 return s;
             (void)os::removeFolder(source); // only when the move emptied it

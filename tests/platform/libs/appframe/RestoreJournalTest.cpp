@@ -79,6 +79,21 @@ TEST_F(RestoreJournalTest, StepsReplaceTheOldFilesWholeAndTidyUp)
     EXPECT_FALSE(journal.stage());
 }
 
+TEST_F(RestoreJournalTest, EmptyFoldersMoveLikeTheRest)
+{
+    // An empty year folder is a year: the new one comes in, and an old one
+    // comes back when the restore is undone.
+    fs::create_directories(journal.staging() + "/2027");
+    fs::create_directories(root / "2024");
+    ASSERT_TRUE(journal.moveOldAside(kept));
+    EXPECT_TRUE(fs::is_directory(journal.previous() + "/2024"));
+    ASSERT_TRUE(journal.moveNewIn());
+    EXPECT_TRUE(fs::is_directory(root / "2027"));
+    ASSERT_TRUE(journal.undo(kept));
+    EXPECT_TRUE(fs::is_directory(root / "2024"));
+    EXPECT_EQ(filesOf(root), oldFiles);
+}
+
 TEST_F(RestoreJournalTest, AFileThatCannotMoveUndoesTheRestore)
 {
     // Each rename of either step in turn fails, as a file held open or on a
