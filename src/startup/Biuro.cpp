@@ -1,5 +1,6 @@
 #include "startup/Biuro.h"
 
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -64,6 +65,8 @@ bool overrideLock(const std::string &company, const LockFile &lock)
                          "Czy mimo to chcesz otworzyć firmę?");
 }
 
+const std::string kLocalDataUnchanged = "Dane lokalne firmy nie zostały zmienione.";
+
 // A failure's reason with the office's archive named as the office names it
 // where it named a temporary copy of it, or the temporary file a packing
 // writes beside it (reasons begin with the path they concern); a reason
@@ -89,49 +92,122 @@ std::string reasonNaming(const std::string &reason, const std::string &temporary
     return text;
 }
 
-// Fetches or opens the office archive and unpacks it over the working
-// folder. A copy that did not unpack whole ends the program: working on
-// part of the company and sending it back would overwrite the office's
-// data with less than it had. Returns why it did not happen, or nothing.
+// A reason of an unpacking into `folder` with the files in it named as the
+// archive names its entries ("2026/a.dbf", not the folder's path nor the
+// name the entry has while it is written).
+std::string entriesNamed(const std::string &reason, const std::string &folder)
+{
+    std::string text = reason;
+    const std::string prefix = folder + "/";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        const std::size_t end = std::min(text.find(": ", at), text.size());
+        std::string entry = text.substr(at + prefix.size(), end - at - prefix.size());
+        const std::string file = FILENAME(entry);
+        if (file.size() > 8 && file.starts_with('.') && file.ends_with(".zvpart"))
+            entry = PATH(entry) + file.substr(1, file.size() - 8);
+        text.replace(at, end - at, entry);
+        at += entry.size();
+    }
+    return text;
+}
+
+// Fetches or opens the office archive, unpacks it beside the working folder
+// and swaps it in only once it unpacked whole: until then the working copy
+// (perhaps with changes not yet sent) is as it was. The swap is the
+// journalled one a restore of a backup makes, so a run that dies in it
+// leaves a journal the next check-out finishes or undoes: the copy is the
+// old one or the new one, never a mix. Returns why it did not happen, or
+// nothing.
 std::optional<std::string> unpackInto(const std::string &source, bool ftp, const std::string &folder)
 {
-    const bool fresh = !os::folderExists(folder);
-    (void)os::makeFolders(folder);
+    const std::string name = FILENAME(source);
     std::string archive = source;
     if (ftp) {
         archive = GETTEMPFILENAME() + ".zip";
         FtpsClient client(PATH(source));
-        if (!client.download(FILENAME(source), archive)) {
-            if (fresh)
-                removeWorkingCopy(folder + "/");
+        if (!client.download(name, archive))
             return "Nie można pobrać danych z serwera FTP: " + client.lastError();
-        }
     }
-    // Until the copy is whole it is marked partial: a run that dies while
-    // unpacking leaves a copy the next start warns about and that is never
-    // sent back.
-    if (Status marked = recordWorkingCopyState(folder, WorkingCopyState::Unpacking); !marked) {
-        if (ftp)
-            (void)os::removeFile(archive);
-        return "Nie można zapisać stanu danych lokalnych firmy: " + marked.message();
-    }
-    const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
+    RestoreJournal swap(folder);
+    // Left by a run that died while unpacking: nothing of the copy is in it.
+    (void)REMOVEDIR(swap.staging());
+    const ArchiveResult unpacked = UNZIP(archive, swap.staging(), "", true);
     if (ftp)
         (void)os::removeFile(archive);
-    const std::string name = FILENAME(source);
-    if (!unpacked.isComplete()) {
-        // A copy made only now would pass for an earlier run's at the next
-        // start; an earlier copy stays for the user to decide on.
-        if (fresh) {
-            removeWorkingCopy(folder + "/");
-            forgetWorkingCopyState(folder);
-        }
-        return "Nie można rozpakować danych firmy z archiwum " + name + ": " +
-               reasonNaming(unpacked.status.message(), archive, name);
+    const bool fresh = !os::folderExists(folder);
+    // An archive that holds nothing would replace the copy with nothing.
+    if (!unpacked.isComplete() || (unpacked.files == 0 && !fresh)) {
+        (void)REMOVEDIR(swap.staging());
+        const std::string why =
+            unpacked.isComplete()
+                ? "archiwum jest puste"
+                : entriesNamed(reasonNaming(unpacked.status.message(), archive, name), swap.staging());
+        return "Nie można rozpakować danych firmy z archiwum " + name + ": " + why + "\r\n" +
+               kLocalDataUnchanged;
     }
-    if (Status whole = recordWorkingCopyState(folder, WorkingCopyState::Complete); !whole)
-        return "Nie można zapisać stanu danych lokalnych firmy: " + whole.message();
+    Status swapped = os::makeFolders(swap.staging());
+    if (swapped)
+        swapped = os::makeFolders(folder);
+    if (swapped)
+        swapped = swap.moveOldAside({});
+    if (swapped)
+        swapped = swap.moveNewIn();
+    // The new copy is whole from here: a run that dies before the journal
+    // goes has it finished at the next check-out, which records it too.
+    if (swapped)
+        swapped = recordWorkingCopyState(folder, WorkingCopyState::Complete);
+    if (!swapped) {
+        // Nothing moved before the journal was written.
+        Status undone = Status::ok();
+        if (swap.stage())
+            undone = swap.undo({});
+        else
+            (void)REMOVEDIR(swap.staging());
+        if (undone && fresh)
+            removeWorkingCopy(folder + "/");
+        return "Nie można zastąpić danych lokalnych firmy danymi z serwera: " + swapped.message() + "\r\n" +
+               (undone ? kLocalDataUnchanged
+                       : "Nie można przywrócić poprzednich danych lokalnych (" + undone.message() +
+                             "); zostaną przywrócone przy następnym uruchomieniu programu.");
+    }
+    if (Status cleared = swap.clear(); !cleared)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
     return std::nullopt;
+}
+
+// A swap of the working copy (see unpackInto) that a run left half done is
+// finished or undone before the copy is looked at; a copy that holds
+// nothing afterwards but files unfinished writes left (the swap was to
+// make it) is nobody's and goes.
+void finishInterruptedSwap(const std::string &folder)
+{
+    RestoreJournal swap(folder);
+    Result<RestoreJournal::Outcome> outcome = swap.finishOrUndo();
+    if (!outcome) {
+        BLADKRYTYCZNY("Nie można dokończyć przerwanego zastępowania danych lokalnych firmy: " +
+                      outcome.status().message() + ". Nowe dane są w katalogu " + swap.staging() +
+                      ", poprzednie w katalogu " + swap.previous() + ".");
+    }
+    if (*outcome == RestoreJournal::Outcome::Finished) {
+        if (Status whole = recordWorkingCopyState(folder, WorkingCopyState::Complete); !whole)
+            BLADKRYTYCZNY("Nie można zapisać stanu danych lokalnych firmy: " + whole.message());
+        POWIADOMIENIE("Zastępowanie danych lokalnych firmy danymi z serwera zostało przerwane po ich "
+                      "rozpakowaniu. Zostało dokończone teraz.");
+        return;
+    }
+    const auto entries = os::listFolder(folder);
+    const bool empty =
+        entries && std::all_of(entries->begin(), entries->end(), [](const os::DirEntry &entry) {
+            return entry.kind == os::EntryKind::File && os::isTemporaryNameBeside(entry.name);
+        });
+    if (os::folderExists(folder) && empty) {
+        removeWorkingCopy(folder + "/");
+        if (!os::folderExists(folder))
+            forgetWorkingCopyState(folder);
+    } else if (*outcome == RestoreJournal::Outcome::Undone) {
+        POWIADOMIENIE("Zastępowanie danych lokalnych firmy danymi z serwera zostało przerwane. Dane "
+                      "lokalne sprzed tej zmiany zostały zachowane.");
+    }
 }
 
 // The lock this run wrote, removed when the check-out is refused after it
@@ -274,6 +350,7 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
         folder = workingFolder(source);
         if (workingCopyInUse(folder))
             BLADKRYTYCZNY("Program jest już otwarty dla wybranej firmy");
+        finishInterruptedSwap(folder);
         if (!hasSeparator(source))
             source = g.text("KatalogBiura") + "/" + source;
         const std::string lock = lockPath(source);

@@ -10,7 +10,9 @@ namespace zv {
 
 // What an office working copy holds, recorded beside it (a file inside
 // would be packed and sent with it):
-//   Unpacking  the office archive is being unpacked into it: partial
+//   Unpacking  the office archive was being unpacked straight into it (as
+//              earlier versions did; now it is unpacked beside and swapped
+//              in whole): partial
 //   Complete   unpacked whole (and perhaps worked on): may be sent back
 //   Removing   sent back or given up: only its removal was left to do
 //   Unknown    nothing recorded: it cannot be told from a partial copy

@@ -2,8 +2,9 @@
 // company taken out of the server and sent back, its lock beside the
 // archive, names with blanks and Polish letters, and the failures an office
 // meets (a refused login, an unknown certificate, a server that goes away
-// in the middle of a transfer, a full disk) reported with their reason and
-// the server's file name, with nothing on the server replaced.
+// in the middle of a transfer, a damaged archive, a full disk) reported with
+// their reason and the server's file name, with nothing on the server
+// replaced and no lock of a refused start left behind.
 #include "FaultHarness.h"
 #include "ZvRun.h"
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 using namespace zv;
@@ -181,6 +183,67 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
     EXPECT_EQ(onServer(server, kArchive), archiveBefore);
     EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
+}
+
+// Every file under `folder` with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path &folder)
+{
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file())
+            out[fs::relative(it->path(), folder).generic_string()] = readFile(it->path());
+    }
+    return out;
+}
+
+TEST(OfficeFtpsE2E, DamagedArchiveOnTheServerChangesNothingHere)
+{
+    struct Case {
+        const char *name;
+        bool cut;           // the archive cut to half, else a checksum error in an entry
+        std::string reason; // after "... z archiwum <archive>: "
+    };
+    const Case cases[] = {
+        {"checksum error in an entry", false,
+         "2026/skany.bin: archiwum jest uszkodzone (błąd sumy kontrolnej)"},
+        {"archive cut short", true, "to nie jest archiwum ZIP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpsServer server;
+        ASSERT_TRUE(server.started());
+        ProgramFolder prog("office-ftps-damaged");
+        trustServer(prog, server);
+        const fs::path archive = server.root() / kFolder / kArchive;
+        makeOfficeArchive(archive);
+        std::string bytes = readFile(archive);
+        if (c.cut) {
+            bytes.resize(bytes.size() / 2);
+        } else {
+            const std::size_t entry = bytes.find("2026/skany.bin");
+            ASSERT_NE(entry, std::string::npos);
+            for (std::size_t i = 0; i < 16; ++i)
+                bytes[entry + 512 * 1024 + i] = static_cast<char>(~bytes[entry + 512 * 1024 + i]);
+        }
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        // A copy an earlier run left, with a change not sent yet.
+        const fs::path local = prog.path() / "BiuroLokalne";
+        writeFile(local / kCompany / "2026" / "uwagi.txt", "zmiana lokalna");
+        writeFile(local / ("." + kCompany + ".stan"), "Stan=kompletna\r\n");
+        const auto before = filesOf(local);
+
+        RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"},
+                               "window \"Odnaleziono dane firmy\"\npress \"Dane z serwera\"\n");
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można rozpakować danych firmy z archiwum " + kArchive + ": " +
+                            c.reason + "\\r\\nDane lokalne firmy nie zostały zmienione."))
+            << r.transcriptText();
+        EXPECT_EQ(filesOf(local), before);
+        // The lock this start wrote went again; the archive is as it was.
+        EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
+        EXPECT_EQ(onServer(server, kArchive), bytes);
+    }
 }
 
 // The disk of the temporary files fills up while the check-in packs: the

@@ -1,5 +1,8 @@
 // The built zv in accounting-office mode: a company taken out of the office
-// folder's archive, worked on and sent back at a clean exit.
+// folder's archive, worked on and sent back at a clean exit; a working copy
+// left by an earlier run replaced only by a whole archive; the lock beside
+// the archive removed by the run that wrote it and by no other; failures
+// that say why.
 #include "FaultHarness.h"
 #include "ZvRun.h"
 
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <thread>
 
 using namespace zv;
@@ -27,14 +32,63 @@ void writeFile(const fs::path &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// An office archive of a company with the 2026 year folder.
-void makeOfficeArchive(const fs::path &archive)
+// An office archive of a company with the 2026 year folder; with `scans`,
+// a file of that many bytes that does not pack smaller too.
+void makeOfficeArchive(const fs::path &archive, std::size_t scans = 0)
 {
     zv::testing::TempFolder company("office-company");
     writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
+    if (scans > 0) {
+        std::string noise(scans, '\0');
+        std::mt19937 random(7);
+        for (char &c : noise)
+            c = static_cast<char>(random());
+        writeFile(company.fsPath() / "2026" / "skany.bin", noise);
+    }
     fs::create_directories(archive.parent_path());
     ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
 }
+
+// Every file under `folder` with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path &folder)
+{
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file())
+            out[fs::relative(it->path(), folder).generic_string()] = readFile(it->path());
+    }
+    return out;
+}
+
+// A working copy an earlier run left, with a change not sent yet and a
+// file the office's archive lacks, recorded as whole.
+void leaveWorkingCopy(const ProgramFolder &prog)
+{
+    const fs::path copy = prog.path() / "BiuroLokalne" / "Firma";
+    writeFile(copy / "2026" / "uwagi.txt", "zmiana lokalna");
+    writeFile(copy / "lokalny.txt", "tylko tutaj");
+    writeFile(prog.path() / "BiuroLokalne" / ".Firma.stan", "Stan=kompletna\r\n");
+}
+
+// Damages an archive's bytes: `at` bytes into the entry named `entry`
+// (its local header), or cut to half when `entry` is empty.
+void damage(const fs::path &archive, const std::string &entry, std::size_t at)
+{
+    std::string bytes = readFile(archive);
+    if (entry.empty()) {
+        bytes.resize(bytes.size() / 2);
+    } else {
+        const std::size_t header = bytes.find(entry);
+        ASSERT_NE(header, std::string::npos);
+        ASSERT_LT(header + at + 16, bytes.size());
+        for (std::size_t i = 0; i < 16; ++i)
+            bytes[header + at + i] = static_cast<char>(~bytes[header + at + i]);
+    }
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::string kServerData = "window \"Odnaleziono dane firmy\"\npress \"Dane z serwera\"\n";
 
 } // namespace
 
@@ -79,6 +133,140 @@ TEST(OfficeModeE2E, FailedRunKeepsTheWorkingCopyAndTheLock)
     // the run, so that no start anywhere is asked about it.
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "Tabele"));
     EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+}
+
+TEST(OfficeModeE2E, DataFromTheOfficeReplaceAWorkingCopyOnlyWhenWhole)
+{
+    using namespace zv::e2e::faults;
+    enum class Kind { Checksum, Cut, DiskFull, Whole };
+    struct Case {
+        const char *name;
+        Kind kind;
+        std::string reason; // after "... z archiwum Firma.zip: "
+    };
+    const Case cases[] = {
+        {"checksum error in an entry", Kind::Checksum,
+         "2026/skany.bin: archiwum jest uszkodzone (błąd sumy kontrolnej)"},
+        {"archive cut short", Kind::Cut, "to nie jest archiwum ZIP"},
+        {"disk full while unpacking", Kind::DiskFull, "2026/skany.bin: błąd zapisu: brak miejsca na dysku"},
+        {"whole archive", Kind::Whole, ""},
+    };
+    const std::vector<std::string> tokens = {"-f", "Firma.zip", "", "-x"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&c](ProgramFolder &prog) {
+            const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+            makeOfficeArchive(archive, 1 << 20);
+            if (c.kind == Kind::Checksum)
+                damage(archive, "2026/skany.bin", 500 * 1024);
+            if (c.kind == Kind::Cut)
+                damage(archive, "", 0);
+            leaveWorkingCopy(prog);
+        };
+        // The disk fills up at the first file unpacked.
+        long fullAt = 0;
+        if (c.kind == Kind::DiskFull) {
+            ProgramFolder counting("office-fetch-count");
+            prepare(counting);
+            const Trial whole = runWithFault(counting, tokens, kServerData, "2026-06-15", 0, Fault::DiskFull);
+            while (fullAt < long(whole.writes.size()) &&
+                   whole.writes[fullAt].find("/Firma.przywracanie/") == std::string::npos)
+                ++fullAt;
+            ASSERT_LT(fullAt++, long(whole.writes.size()));
+        }
+        ProgramFolder prog("office-fetch");
+        prepare(prog);
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        const auto before = filesOf(prog.path() / "BiuroLokalne");
+
+        // (No to the backup offered at the exit of a run that starts.)
+        const Trial trial =
+            runWithFault(prog, tokens, kServerData + (c.kind == Kind::Whole ? "answer no\n" : ""),
+                         "2026-06-15", fullAt, Fault::DiskFull);
+        const RunResult &r = trial.run;
+        if (c.kind == Kind::Whole) {
+            // The office's data replace the copy whole: the file only the
+            // old copy had is not carried into the archive sent back.
+            ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+            zv::testing::TempFolder back("office-back");
+            ASSERT_TRUE(UNZIP(archive.string(), back.path()).isComplete());
+            EXPECT_EQ(readFile(back.fsPath() / "2026" / "uwagi.txt"), "z biura");
+            EXPECT_FALSE(fs::exists(back.fsPath() / "lokalny.txt"));
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        const std::string text = r.transcriptText();
+        EXPECT_TRUE(r.shows("BLADKRYTYCZNY: Nie można rozpakować danych firmy z archiwum Firma.zip: " +
+                            c.reason + "\\r\\nDane lokalne firmy nie zostały zmienione."))
+            << text;
+        // The copy is byte for byte as it was, and so is its record.
+        EXPECT_EQ(filesOf(prog.path() / "BiuroLokalne"), before);
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma.przywracanie"));
+        // The refused start took its lock away again.
+        EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+    }
+}
+
+// The run that replaces a working copy with the office's data is killed at
+// each write of its check-out: the next start finds the old copy, with its
+// change not sent yet, or the new one, each whole, and nothing half-made.
+TEST(OfficeModeE2E, KilledWhileReplacingAWorkingCopy)
+{
+    using namespace zv::e2e::faults;
+    const auto prepare = [](ProgramFolder &prog) {
+        makeOfficeArchive(prog.path() / "Biuro" / "Firma.zip", 64 * 1024);
+        leaveWorkingCopy(prog);
+    };
+    // The run stops at the main window (the script ends there), so nothing
+    // is sent back. The check-out's writes are those before the start's
+    // first write into the new copy (its control table).
+    const std::vector<std::string> tokens = {"-f", "Firma.zip"};
+    long writes = 0;
+    {
+        ProgramFolder prog("office-kill-count");
+        prepare(prog);
+        const Trial whole = runWithFault(prog, tokens, kServerData, "2026-06-15", 0, Fault::Kill);
+        while (writes < long(whole.writes.size()) &&
+               whole.writes[writes].find("/BiuroLokalne/Firma/.Kontrola.dbf") == std::string::npos)
+            ++writes;
+        ASSERT_LT(writes, long(whole.writes.size()));
+        EXPECT_EQ(readFile(prog.path() / "BiuroLokalne" / "Firma" / "2026" / "uwagi.txt"), "z biura")
+            << whole.run.transcriptText();
+    }
+    ASSERT_GT(writes, 0);
+    int oldFound = 0, newFound = 0;
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed at write " + std::to_string(n));
+        ProgramFolder prog("office-kill");
+        prepare(prog);
+        const Trial killed = runWithFault(prog, tokens, kServerData, "2026-06-15", n, Fault::Kill);
+        if (!killed.hit)
+            continue;
+        // The next start: past the lock the killed run left, keeping the
+        // local copy; it stops at the main window too.
+        const bool locked = fs::exists(prog.path() / "Biuro" / "Firma.lck");
+        const RunResult next =
+            prog.run(tokens, std::string(locked ? "answer yes\n" : "") + "window \"Odnaleziono dane firmy\"\n"
+                                                                         "press \"Dane lokalne\"\n");
+        const fs::path copy = prog.path() / "BiuroLokalne" / "Firma";
+        const std::string uwagi = readFile(copy / "2026" / "uwagi.txt");
+        if (uwagi == "z biura") {
+            ++newFound;
+            EXPECT_FALSE(fs::exists(copy / "lokalny.txt"));
+            EXPECT_EQ(fs::file_size(copy / "2026" / "skany.bin"), 64u * 1024);
+            EXPECT_EQ(readFile(prog.path() / "BiuroLokalne" / ".Firma.stan"), "Stan=kompletna\r\n");
+        } else {
+            ++oldFound;
+            EXPECT_EQ(uwagi, "zmiana lokalna") << next.transcriptText();
+            EXPECT_EQ(readFile(copy / "lokalny.txt"), "tylko tutaj");
+            EXPECT_FALSE(fs::exists(copy / "2026" / "skany.bin"));
+        }
+        for (const char *left : {"Firma.przywracanie", "Firma.poprzednie", "Firma/.przywracanie-kopii"})
+            EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / left)) << left;
+    }
+    // Killed before the swap the old copy stays, after it the new one.
+    EXPECT_GT(oldFound, 0);
+    EXPECT_GT(newFound, 0);
 }
 
 // Another computer takes the company out while this run works on it (its

@@ -1,6 +1,7 @@
 #include "startup/Biuro.h"
 
 #include "platform/db/InstanceLock.h"
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/officelink/LockFile.h"
@@ -183,6 +184,66 @@ TEST_F(BiuroTest, AWorkingCopyRecordsHowFarItGot)
                 << shown(run);
         }
     }
+}
+
+TEST_F(BiuroTest, AnInterruptedReplacementOfTheCopyIsUndoneOrFinished)
+{
+    // A run replacing the copy with the office's data died: before the new
+    // files moved in (the old ones come back) or after (the new ones stay,
+    // known to be whole).
+    struct Case {
+        bool newFilesMovedIn;
+        const char *notes; // of the copy afterwards
+        const char *notice;
+    };
+    for (const Case &c :
+         {Case{false, "lokalne", "przerwane. Dane lokalne sprzed tej zmiany zostały zachowane."},
+          Case{true, "z biura", "przerwane po ich rozpakowaniu. Zostało dokończone teraz."}}) {
+        restart();
+        fs::remove_all(program / "BiuroLokalne");
+        fs::remove(lock());
+        makeCompanyArchive(archive(), "z biura");
+        writeFile(workingCopy() / "Notatki.txt", "lokalne");
+        writeFile(workingCopy() / "lokalny.txt", "tylko tutaj");
+        ASSERT_TRUE(recordWorkingCopyState(workingCopy().string(), WorkingCopyState::Unknown));
+        RestoreJournal swap(workingCopy().string());
+        ASSERT_TRUE(UNZIP(archive().string(), swap.staging()).isComplete());
+        ASSERT_TRUE(swap.moveOldAside({}));
+        if (c.newFilesMovedIn) {
+            ASSERT_TRUE(swap.moveNewIn());
+        }
+
+        HeadlessFrontEnd &run = script("window \"Odnaleziono dane firmy\"\npress \"Dane lokalne\"\n");
+        Biuro::checkOut("Firma.zip");
+        const std::string text = shown(run);
+        EXPECT_NE(text.find(std::string("POWIADOMIENIE: Zastępowanie danych lokalnych firmy danymi z serwera "
+                                        "zostało ") +
+                            c.notice),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(readFile(workingCopy() / "Notatki.txt"), c.notes);
+        EXPECT_EQ(fs::exists(workingCopy() / "lokalny.txt"), !c.newFilesMovedIn);
+        EXPECT_EQ(workingCopyState(workingCopy().string()),
+                  c.newFilesMovedIn ? WorkingCopyState::Complete : WorkingCopyState::Unknown);
+        EXPECT_FALSE(swap.stage());
+        EXPECT_FALSE(fs::exists(swap.staging()));
+        EXPECT_FALSE(fs::exists(swap.previous()));
+    }
+}
+
+TEST_F(BiuroTest, AnEmptyArchiveDoesNotReplaceTheCopy)
+{
+    // The end record of a ZIP archive without entries.
+    writeFile(archive(), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    writeFile(workingCopy() / "Notatki.txt", "lokalne");
+    ASSERT_TRUE(recordWorkingCopyState(workingCopy().string(), WorkingCopyState::Complete));
+    HeadlessFrontEnd &run = script("window \"Odnaleziono dane firmy\"\npress \"Dane z serwera\"\n");
+    EXPECT_EQ(runToEnd([] { Biuro::checkOut("Firma.zip"); }), 1);
+    EXPECT_NE(shown(run).find("Nie można rozpakować danych firmy z archiwum Firma.zip: archiwum jest puste"),
+              std::string::npos)
+        << shown(run);
+    EXPECT_EQ(readFile(workingCopy() / "Notatki.txt"), "lokalne");
+    EXPECT_FALSE(fs::exists(lock()));
 }
 
 TEST_F(BiuroTest, LocalCopyDialogLayout)
