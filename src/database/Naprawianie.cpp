@@ -452,32 +452,73 @@ private:
     int m_rok = 0;
 };
 
-// Records an append cut short left after the counted ones (a crash, a power
-// loss): whole ones are counted, a record cut in half is removed. A table
-// another user has open is left for a later repair.
-std::vector<Ustalenie> policzRekordyZaOstatnim(const std::string &root)
+// The table files of the data root as a crash or a damaged copy leaves
+// them. A table that does not open for a fault the engine can mend (a header
+// counting more records than the file holds, a missing memo file) is mended
+// without losing a whole record; after the counted records, whole ones an
+// append cut short left are counted and a record cut in half is removed.
+// A table that cannot be opened or mended is listed as not repaired. One
+// that another user (or this program) has open opens, so it is whole, and
+// it is left for a later repair; tables in a layout we do not write are
+// not ours to repair.
+void koniecTabeli(const TailRepair &repaired, const std::string &name, std::vector<Ustalenie> &found)
+{
+    if (repaired.recordsCounted != 0)
+        found.push_back(
+            {kPoprawiono, "Przywrócono rekordy dopisane do tabeli " + name +
+                              " bez zapisania ich liczby: " + std::to_string(repaired.recordsCounted)});
+    if (repaired.bytesCut != 0)
+        found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name});
+}
+
+void naprawPliki(const std::string &path, const std::string &name, std::vector<Ustalenie> &found)
+{
+    auto table = Table::open(path, OpenOptions{.exclusive = true});
+    if (!table && table.status().kind() == Status::Kind::Corruption) {
+        auto mended = Table::mend(path);
+        if (!mended) {
+            found.push_back(
+                {kNiePoprawiono, "Nie poprawiono tabeli " + name + ": " + mended.status().message()});
+            return;
+        }
+        if (mended->countMended())
+            found.push_back(
+                {kPoprawiono, "Poprawiono liczbę rekordów tabeli " + name +
+                                  " zapisaną w nagłówku: " + std::to_string(mended->countWas) +
+                                  "; pełnych rekordów w pliku: " + std::to_string(mended->countNow)});
+        if (!mended->memoMade.empty())
+            found.push_back({kPoprawiono,
+                             "Utworzono pusty plik " + mended->memoMade + ", którego brakowało w tabeli " +
+                                 name + "; opróżniono pola memo rekordów, których teksty były w tym pliku: " +
+                                 std::to_string(mended->memosEmptied)});
+        koniecTabeli(mended->tail, name, found);
+        return;
+    }
+    if (!table) {
+        const Status::Kind kind = table.status().kind();
+        if (kind != Status::Kind::NotSupported && kind != Status::Kind::Busy)
+            found.push_back(
+                {kNiePoprawiono, "Nie sprawdzono tabeli " + name + ": " + table.status().message()});
+        return;
+    }
+    if ((*table)->isReadOnly())
+        return;
+    auto repaired = (*table)->repairTail();
+    if (!repaired) {
+        found.push_back(
+            {kNiePoprawiono, "Nie poprawiono końca tabeli " + name + ": " + repaired.status().message()});
+    } else {
+        koniecTabeli(*repaired, name, found);
+    }
+    (void)(*table)->close();
+}
+
+std::vector<Ustalenie> naprawPlikiTabel(const std::string &root)
 {
     std::vector<Ustalenie> found;
     for (const std::string &path : GETFILESRECURSIVE(root)) {
-        if (!text::upper(path).ends_with(".DBF"))
-            continue;
-        auto table = Table::open(path, OpenOptions{.exclusive = true});
-        if (!table || (*table)->isReadOnly())
-            continue;
-        const std::string name = path.substr(root.size());
-        auto repaired = (*table)->repairTail();
-        if (!repaired) {
-            found.push_back(
-                {kNiePoprawiono, "Nie poprawiono końca tabeli " + name + ": " + repaired.status().message()});
-        } else {
-            if (repaired->recordsCounted != 0)
-                found.push_back({kPoprawiono, "Przywrócono rekordy dopisane do tabeli " + name +
-                                                  " bez zapisania ich liczby: " +
-                                                  std::to_string(repaired->recordsCounted)});
-            if (repaired->bytesCut != 0)
-                found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name});
-        }
-        (void)(*table)->close();
+        if (text::upper(path).ends_with(".DBF"))
+            naprawPliki(path, path.substr(root.size()), found);
     }
     return found;
 }
@@ -557,6 +598,9 @@ void NAPRAWIANIE()
     const int area = tablePool().current();
     if (!closeWindowsFirst())
         return;
+    // The table files first: the database run needs them whole.
+    PULAZBIOROW::zamknijWszystkie();
+    std::vector<Ustalenie> ustalenia = naprawPlikiTabel(globals().text("KatalogKorzenia"));
     {
         Indeksowanie run;
     }
@@ -565,7 +609,6 @@ void NAPRAWIANIE()
     auto progress = gui().open<OknoPostepu>(6, "Trwa sprawdzanie bazy danych", 153, std::string(), &anuluj);
     if (progress)
         progress->show();
-    std::vector<Ustalenie> ustalenia = policzRekordyZaOstatnim(globals().text("KatalogKorzenia"));
     for (Ustalenie &u : sprawdzBazeDanych(&anuluj, [&progress] {
              if (progress)
                  progress->zrob();

@@ -3,6 +3,8 @@
 // what was left half-done is finished or undone and reported.
 #include "FaultHarness.h"
 
+#include "platform/db/Table.h"
+#include "platform/db/TestDir.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/services/Archive.h"
@@ -114,6 +116,135 @@ TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
         << r.transcriptText();
     EXPECT_EQ(recordsOf(table, why), written) << why;
 }
+
+// A table the start names as damaged, as the repair finds it.
+struct DamagedTableCase {
+    const char *what;
+    std::string table; // under the data root
+    // Damages the table (given its path).
+    std::function<void(const fs::path &)> damage;
+    // Rows of the repair's summary, each from its status on.
+    std::vector<std::string> rows;
+    // How many of the records before the damage the repair keeps (the first
+    // ones), memo fields aside; -1 when the table stays as damaged.
+    int kept;
+};
+
+uint32_t headerNumber(const std::string &bytes, size_t at, int size)
+{
+    uint32_t n = 0;
+    for (int i = size - 1; i >= 0; --i)
+        n = n << 8 | uint8_t(bytes[at + size_t(i)]);
+    return n;
+}
+
+// The fields of a table other than its memo fields.
+std::vector<std::string> fieldsBesideMemos(const fs::path &dbf)
+{
+    std::vector<std::string> names;
+    auto t = Table::open(dbf.string(), OpenOptions{.readOnly = true});
+    for (int i = 0; t && i < (*t)->fieldCount(); ++i) {
+        if ((*t)->fields()[size_t(i)].type != FieldType::Memo)
+            names.push_back((*t)->fields()[size_t(i)].name);
+    }
+    return names;
+}
+
+class DamagedTableE2E : public ::testing::TestWithParam<DamagedTableCase> {};
+
+TEST_P(DamagedTableE2E, TheRepairMendsItOrSaysItCouldNot)
+{
+    const DamagedTableCase &c = GetParam();
+    ProgramFolder prog("damaged-table-repair");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path table = prog.dataRoot() / c.table;
+    if (c.table == "2025/WSPOLNIK.dbf") { // partners with notes
+        ASSERT_NO_FATAL_FAILURE(addRecords(table, 3, "Wspólnik "));
+    }
+    std::string why;
+    const std::vector<std::string> fields = fieldsBesideMemos(table);
+    const std::vector<std::string> before = recordsOf(table, why, fields);
+    ASSERT_TRUE(why.empty()) << why;
+    c.damage(table);
+    const std::string damaged = readFile(table);
+
+    RunResult r = prog.run({},
+                           "answer no\n" + kMainWindow +
+                               "press \"Naprawa bazy danych\"\n"
+                               "window \"Podsumowanie naprawiania bazy danych\"\n"
+                               "show list\n"
+                               "close\n" +
+                               kMainWindow + "close\n",
+                           kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_FALSE(r.shows("POWIADOMIENIE: Baza danych nie zawiera żadnych błędów.")) << r.transcriptText();
+    for (const std::string &row : c.rows) {
+        bool shown = false;
+        for (const std::string &line : r.transcript)
+            shown = shown || (line.starts_with("WIERSZ ") && line.find(": " + row) != std::string::npos);
+        EXPECT_TRUE(shown) << row << "\n" << r.transcriptText();
+    }
+    if (c.kept < 0) {
+        EXPECT_EQ(readFile(table), damaged);
+        return;
+    }
+    // The start names the damage; the repair's own database runs find the table mended.
+    long named = 0;
+    for (const std::string &line : r.transcript)
+        named += line.find("uszkodzona tabela: ") != std::string::npos;
+    EXPECT_EQ(named, 1) << r.transcriptText();
+    EXPECT_EQ(recordsOf(table, why, fields),
+              std::vector<std::string>(before.begin(), before.begin() + c.kept))
+        << why;
+    (void)recordsOf(table, why); // memo fields included
+    EXPECT_TRUE(why.empty()) << why;
+    RunResult next = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_EQ(next.transcriptText().find("uszkodzona tabela"), std::string::npos) << next.transcriptText();
+}
+
+// makeCompany's contractors: 15 in Tabele/KLIENT.dbf.
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedTableE2E,
+    ::testing::Values(
+        DamagedTableCase{
+            "the header counts more records than the file holds",
+            "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) {
+                std::string bytes = readFile(dbf);
+                bytes[4] = char(bytes[4] + 3); // fewer than 253 records
+                writeFile(dbf, bytes);
+            },
+            {"Poprawiono | Poprawiono liczbę rekordów tabeli Tabele/KLIENT.dbf zapisaną w nagłówku: 18; "
+             "pełnych rekordów w pliku: 15"},
+            15},
+        DamagedTableCase{
+            "the last record cut in half and still counted",
+            "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) {
+                const std::string bytes = readFile(dbf);
+                const uint32_t count = headerNumber(bytes, 4, 4);
+                const uint32_t header = headerNumber(bytes, 8, 2), record = headerNumber(bytes, 10, 2);
+                fs::resize_file(dbf, header + uint64_t(count - 1) * record + record / 2);
+            },
+            {"Poprawiono | Poprawiono liczbę rekordów tabeli Tabele/KLIENT.dbf zapisaną w nagłówku: 15; "
+             "pełnych rekordów w pliku: 14",
+             "Usunięto | Usunięto niepełny rekord z końca tabeli Tabele/KLIENT.dbf"},
+            14},
+        DamagedTableCase{
+            "its memo file missing",
+            "2025/WSPOLNIK.dbf",
+            [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); },
+            {"Poprawiono | Utworzono pusty plik WSPOLNIK.dbt, którego brakowało w tabeli "
+             "2025/WSPOLNIK.dbf; opróżniono pola memo rekordów, których teksty były w tym pliku: 3"},
+            3},
+        DamagedTableCase{
+            "junk the repair cannot mend",
+            "2025/EWID.dbf",
+            [](const fs::path &dbf) { writeFile(dbf, std::string(700, '\x7f')); },
+            {"Nie poprawiono | Nie poprawiono tabeli 2025/EWID.dbf: EWID.dbf: plik jest uszkodzony: "},
+            -1}),
+    [](const auto &info) { return test::caseName(info.param.what); });
 
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
 {

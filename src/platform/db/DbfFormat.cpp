@@ -361,7 +361,7 @@ Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_
 }
 
 Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
-                           std::optional<CodePage> codePage)
+                           std::optional<CodePage> codePage, bool countMayExceedFile)
 {
     auto lenOr = headerLengthFrom(bytes, fileName);
     if (!lenOr)
@@ -502,7 +502,7 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         return Status::notSupported(where(fileName) + unsupported);
     h.memoKind = memo ? version.memo : MemoKind::None;
     assignNullBits(h);
-    if (h.dataEnd() > fileSize) {
+    if (h.dataEnd() > fileSize && !countMayExceedFile) {
         uint64_t whole = (fileSize - h.headerLength) / h.recordLength;
         return Status::corruption(where(fileName) + recordCountMismatch(h.recordCount, fileSize) +
                                   "; pełnych rekordów w pliku: " + std::to_string(whole));

@@ -210,8 +210,10 @@ Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_
 // checks it against the file size. Damage is Corruption; a layout we do not
 // read (another version, encryption, an unknown field type) is NotSupported.
 // `codePage`, when given, overrides the language driver (a .cpg file).
+// With `countMayExceedFile` a record count larger than the file holds is
+// left as stored (for a repair that counts the whole records anew).
 Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
-                           std::optional<CodePage> codePage = std::nullopt);
+                           std::optional<CodePage> codePage = std::nullopt, bool countMayExceedFile = false);
 
 // The code page a language driver byte names; 0 (not set) is our 852.
 // Nothing for a driver we do not know.

@@ -139,6 +139,11 @@ struct Table::Impl {
     os::FileStamp opened;                                           // the data file at the open
     uint32_t openedCount = 0;                                       // records counted then
     std::vector<std::pair<int, std::shared_ptr<IndexData>>> orders; // order number -> cache
+    // Table::mend()'s open: a count beyond the end of the file and a missing
+    // memo file are let through, for it to mend.
+    bool mending = false;
+    uint32_t countOnDisk = 0; // the header's count as read
+    std::string missingMemo;  // the memo file that was not there
 };
 
 Table::~Table()
@@ -286,10 +291,25 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     const uint64_t size = stamp->size;
     std::string unknownPage;
     std::optional<CodePage> page = codePageFile(m_impl->file.path(), unknownPage, m_impl->codePageFile);
-    auto header = dbf::parseHeader(image, size, name, page);
+    auto header = dbf::parseHeader(image, size, name, page, m_impl->mending);
     if (!header)
         return header.status();
     m_header = std::move(*header);
+    m_impl->countOnDisk = m_header.recordCount;
+    if (m_impl->mending && m_header.dataEnd() > size) {
+        // The whole records the file holds; a slot at the end that does not
+        // start like a record (the end mark, bytes after it) is none.
+        uint32_t whole = uint32_t((size - m_header.headerLength) / m_header.recordLength);
+        for (; whole != 0; --whole) {
+            uint8_t flag = 0;
+            auto read = m_impl->file.readAt(m_header.recordOffset(whole), &flag, 1);
+            if (!read)
+                return read.status();
+            if (*read == 1 && (flag == dbf::kLiveFlag || flag == dbf::kDeletedFlag))
+                break;
+        }
+        m_header.recordCount = whole;
+    }
     noteSlots();
     if (!unknownPage.empty() && m_header.readOnlyReason.empty())
         m_header.readOnlyReason =
@@ -307,14 +327,18 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     if (m_header.hasMemo()) {
         std::string memoPath = replaceExtension(m_impl->file.path(), memoExtension(m_header.flavor));
         auto memo = MemoFile::open(memoPath, m_header.memoKind, options.readOnly);
-        if (!memo) {
-            if (memo.status().kind() == Status::Kind::NotFound)
-                return Status::corruption(name + ": brakuje należącego do tabeli pliku " +
-                                          dbf::printable(os::baseName(memoPath)));
+        if (memo) {
+            m_impl->memo = std::move(*memo);
+            m_impl->memoPath = m_impl->memo.path();
+        } else if (memo.status().kind() != Status::Kind::NotFound) {
             return memo.status();
+        } else if (m_impl->mending && m_header.memoKind != dbf::MemoKind::DBase4) {
+            // Made anew by mend(), in the layouts we write.
+            m_impl->missingMemo = memoPath;
+        } else {
+            return Status::corruption(name + ": brakuje należącego do tabeli pliku " +
+                                      dbf::printable(os::baseName(memoPath)));
         }
-        m_impl->memo = std::move(*memo);
-        m_impl->memoPath = m_impl->memo.path();
     }
 
     m_shared = SharedFileState::forPath(m_impl->file.path());
@@ -1822,6 +1846,144 @@ Result<TailRepair> Table::repairTail()
             return s;
     }
     return done;
+}
+
+Result<TableMend> Table::mend(std::string_view path)
+{
+    std::unique_ptr<Table> t(new Table);
+    t->m_impl = std::make_unique<Impl>();
+    t->m_impl->mending = true;
+    OpenOptions exclusive;
+    exclusive.exclusive = true;
+    if (Status s = t->openFiles(path, exclusive); !s)
+        return s;
+    auto done = t->mendOpened();
+    if (Status s = t->close(); done && !s)
+        return s;
+    return done;
+}
+
+Result<TableMend> Table::mendOpened()
+{
+    Impl &im = *m_impl;
+    TableMend done;
+    done.countWas = im.countOnDisk;
+    done.countNow = m_header.recordCount;
+    // What the open read before it had the table to itself must still hold.
+    uint32_t onDisk = 0;
+    if (Status s = readCountFromDisk(&onDisk); !s)
+        return s;
+    if (onDisk != im.countOnDisk || (!im.missingMemo.empty() && os::fileExists(im.missingMemo)))
+        return Status::busy(fileName() +
+                            ": tabela zmieniła się w czasie naprawiania; należy ją naprawić ponownie");
+    auto size = im.file.size();
+    if (!size)
+        return size.status();
+    if (Status s = readTail(*size); !s)
+        return s;
+    bool changed = false;
+    if (!im.missingMemo.empty()) {
+        // The fields first: a memo file made while a record still names a
+        // block of the lost one would show that record another's text.
+        auto emptied = emptyMemoFields(m_header.recordCount + m_tail.wholeRecords);
+        if (!emptied)
+            return emptied.status();
+        done.memosEmptied = *emptied;
+        if (Status s = im.file.sync(); !s)
+            return fail(s);
+        if (Status s = makeMissingMemo(); !s)
+            return s;
+        done.memoMade = dbf::printable(os::baseName(im.memoPath));
+        changed = true;
+    }
+    if (done.countMended()) {
+        if (Status s = writeCount(m_header.recordCount); !s)
+            return s;
+        if (Status s = im.file.sync(); !s)
+            return fail(s);
+        changed = true;
+    }
+    if (changed) {
+        dropWindow();
+        m_shared->dropIndexes();
+        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
+    }
+    auto tail = repairTail();
+    if (!tail)
+        return tail.status();
+    done.tail = *tail;
+    return done;
+}
+
+Result<uint32_t> Table::emptyMemoFields(uint32_t records)
+{
+    Impl &im = *m_impl;
+    const uint32_t len = m_header.recordLength;
+    constexpr uint32_t kBlock = 1024; // records read and written at once
+    std::vector<uint8_t> block;
+    uint32_t emptied = 0;
+    for (uint32_t first = 1; first <= records; first += kBlock) {
+        const uint32_t count = std::min(kBlock, records - first + 1);
+        block.resize(size_t(count) * len);
+        auto got = im.file.readAt(m_header.recordOffset(first), block.data(), block.size());
+        if (!got)
+            return got.status();
+        if (*got != block.size())
+            return Status::corruption(fileName() + ": " +
+                                      dbf::endsInsideRecord(first + uint32_t(*got / len)));
+        bool write = false;
+        for (uint32_t r = 0; r < count; ++r) {
+            uint8_t *record = block.data() + size_t(r) * len;
+            bool any = false;
+            for (int i = 0; i < fieldCount(); ++i) {
+                const FieldDef &f = m_header.fields[size_t(i)];
+                if (!dbf::isMemoType(f.type))
+                    continue;
+                uint8_t *slot = record + m_header.offsets[size_t(i)];
+                bool ok = true;
+                if (dbf::memoBlock(slot, f.length, &ok) != 0 || !ok) {
+                    dbf::putMemoBlock(slot, f.length, 0);
+                    any = true;
+                }
+            }
+            emptied += any;
+            write = write || any;
+        }
+        if (write)
+            if (Status s = im.file.writeAt(m_header.recordOffset(first), block.data(), block.size()); !s)
+                return fail(s);
+    }
+    return emptied;
+}
+
+Status Table::makeMissingMemo()
+{
+    Impl &im = *m_impl;
+    const std::string extension = memoExtension(m_header.flavor);
+    // Written beside under a temporary name and renamed into place whole.
+    const std::string temp = os::newFilesBase(im.file.path()) + extension;
+    {
+        auto memo = MemoFile::create(temp, m_header.flavor);
+        Status s = memo ? memo->sync() : memo.status();
+        if (memo)
+            if (Status c = memo->close(); s && !c)
+                s = c;
+        if (s)
+            s = os::renamePath(temp, im.missingMemo);
+        if (s)
+            s = os::syncFolder(os::parentPath(im.missingMemo));
+        if (!s) {
+            (void)os::removeFile(temp);
+            return fail(s);
+        }
+    }
+    auto memo = MemoFile::open(im.missingMemo, m_header.memoKind, false);
+    if (!memo)
+        return memo.status();
+    im.memo = std::move(*memo);
+    im.memoPath = im.memo.path();
+    im.missingMemo.clear();
+    return Status::ok();
 }
 
 std::string TailRepair::describe() const

@@ -80,6 +80,20 @@ struct TailRepair {
     std::string describe() const;
 };
 
+// What Table::mend() did to a table that did not open.
+struct TableMend {
+    // The header counted more records than the file holds: the count it
+    // had, and the whole records the file holds, now counted.
+    uint32_t countWas = 0;
+    uint32_t countNow = 0;
+    bool countMended() const { return countWas != countNow; }
+    // The memo file was missing: its name, made anew and empty, and the
+    // records whose memo fields named its blocks, now empty.
+    std::string memoMade;
+    uint32_t memosEmptied = 0;
+    TailRepair tail; // what repairTail() did afterwards
+};
+
 struct OpenOptions {
     bool readOnly = false;
     // No other handle may open the file meanwhile; appends are then
@@ -309,6 +323,17 @@ public:
     // ones and removes a record cut in half; the table must be exclusive or
     // file-locked. A counted record is never touched.
     Result<TailRepair> repairTail();
+    // Mends what keeps a table file of ours from opening when a repair can
+    // settle it without losing a whole record, then repairs its tail (as
+    // repairTail()) and closes it: a header counting more records than the
+    // file holds (a file cut short) counts the whole records there, and a
+    // record cut in half after them is removed; a missing memo file (.dbt,
+    // .fpt) is made anew, empty, once the memo fields of every record are
+    // emptied (their texts went with the file). Every other fault is the
+    // open's error, and nothing is written. The table is taken exclusively;
+    // each step is written and synced before the next, so a crash leaves a
+    // table the next mend takes up.
+    static Result<TableMend> mend(std::string_view path);
     // Removes the deleted records for good (the table must be exclusive or
     // file-locked); the live ones keep their order, the memo file its blocks.
     // Leaves the table at its top.
@@ -353,6 +378,11 @@ private:
     static Result<std::string> buildFiles(std::string_view path, const FieldList &fields, Flavor flavor,
                                           const std::function<Status(Table &)> &fill, bool replace);
     Status openFiles(std::string_view path, const OpenOptions &options);
+    Result<TableMend> mendOpened();
+    // Writes the memo fields of records 1..records empty; how many records
+    // had one that was not.
+    Result<uint32_t> emptyMemoFields(uint32_t records);
+    Status makeMissingMemo();
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
     // Makes record `recno`, whose bytes are `bytes`, the current one: read
     // in place from the window, copied when they lie anywhere else.

@@ -131,6 +131,155 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1A old bytes"}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
+// A table that does not open for a fault a repair can settle.
+struct MendCase {
+    const char *what;
+    std::string table;              // the table file's bytes (no memo file beside)
+    bool mended;                    // false: the open's error, nothing written
+    uint32_t countWas = 0;          // the count the header had
+    uint32_t countNow = 0;          // the whole records now counted
+    std::string memoMade;           // the memo file made anew
+    uint32_t memosEmptied = 0;      // records whose memo fields were emptied
+    uint64_t cut = 0;               // bytes of a half record removed
+    std::vector<std::string> after; // the records, read by a plain open
+    std::string fileTail = "\x1A";  // what follows the counted records
+};
+
+class MendTest : public ::testing::TestWithParam<MendCase> {};
+
+TEST_P(MendTest, KeepsEveryWholeRecordAndOpensAgain)
+{
+    const MendCase &c = GetParam();
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    test::writeBytes(path, c.table);
+    ASSERT_EQ(Table::open(path).status().kind(), Status::Kind::Corruption)
+        << "the fault keeps it from opening";
+
+    auto done = Table::mend(path);
+    if (!c.mended) {
+        EXPECT_EQ(done.status().kind(), Status::Kind::Corruption) << done.status().toString();
+        EXPECT_EQ(test::readBytes(path), c.table) << "nothing written";
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"T.dbf"});
+        return;
+    }
+    ASSERT_TRUE(done) << done.status().toString();
+    EXPECT_EQ(done->countWas, c.countWas);
+    EXPECT_EQ(done->countNow, c.countNow);
+    EXPECT_EQ(done->memoMade, c.memoMade);
+    EXPECT_EQ(done->memosEmptied, c.memosEmptied);
+    EXPECT_EQ(done->tail.bytesCut, c.cut);
+    EXPECT_EQ(done->tail.recordsCounted, 0u);
+    EXPECT_EQ(keys(path), c.after);
+
+    const std::string now = test::readBytes(path);
+    const uint16_t headerLength = uint16_t(uint8_t(now[8]) | uint8_t(now[9]) << 8);
+    const uint16_t recordLength = uint16_t(uint8_t(now[10]) | uint8_t(now[11]) << 8);
+    EXPECT_EQ(now.substr(headerLength + size_t(c.countNow) * recordLength), c.fileTail);
+    const size_t records = size_t(c.countNow) * recordLength;
+    if (c.memoMade.empty()) {
+        EXPECT_EQ(now.substr(headerLength, records), c.table.substr(headerLength, records))
+            << "the records stay as they were";
+        return;
+    }
+    // Every memo reads empty, and a new text lands in a block of its own.
+    auto t = Table::open(path, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(t) << t.status().toString();
+    for (Status s = (*t)->goTop(); s && !(*t)->eof(); s = (*t)->skip()) {
+        auto memo = (*t)->getMemo(1);
+        ASSERT_TRUE(memo) << memo.status().toString();
+        EXPECT_EQ(*memo, "") << "record " << (*t)->recno();
+    }
+    ASSERT_TRUE((*t)->goTo(1));
+    ASSERT_TRUE((*t)->setText(1, "nowy tekst"));
+    ASSERT_TRUE((*t)->goTo(2));
+    EXPECT_EQ((*t)->getMemo(1).value(), "");
+    ASSERT_TRUE((*t)->goTo(1));
+    EXPECT_EQ((*t)->getMemo(1).value(), "nowy tekst");
+    ASSERT_TRUE((*t)->close());
+}
+
+DbfBuilder twoRecords()
+{
+    return std::move(DbfBuilder(0x03).field({"K", 'C', 4}).record({"raz"}).record({"dwa"}));
+}
+
+DbfBuilder withMemo(uint8_t version, int memoLength)
+{
+    DbfBuilder b(version);
+    b.field({"K", 'C', 4}).field({"N", 'M', memoLength});
+    if (version == 0x30)
+        b.headerByte(28, 0x02).afterDescriptors(263);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MendTest,
+    ::testing::Values(
+        MendCase{"the header counts records the file does not hold",
+                 twoRecords().count(5).build(),
+                 true,
+                 5,
+                 2,
+                 "",
+                 0,
+                 0,
+                 {"raz", "dwa"}},
+        MendCase{"the last counted record cut in half",
+                 twoRecords().count(3).tail(" tr").build(),
+                 true,
+                 3,
+                 2,
+                 "",
+                 0,
+                 3,
+                 {"raz", "dwa"}},
+        MendCase{"slots after the end mark are no records",
+                 twoRecords().count(5).tail("\x1Ajunk").build(),
+                 true,
+                 5,
+                 2,
+                 "",
+                 0,
+                 0,
+                 {"raz", "dwa"},
+                 "\x1Ajunk"},
+        MendCase{"a missing memo file",
+                 withMemo(0x83, 10)
+                     .record({"raz", "         1"})
+                     .record({"dwa", ""})
+                     .record({"trz", "        12"}, true)
+                     .build(),
+                 true,
+                 3,
+                 3,
+                 "T.dbt",
+                 2,
+                 0,
+                 {"raz", "dwa", "trz"}},
+        MendCase{"FOX: a missing memo file",
+                 withMemo(0x30, 4).record({"raz", test::le32(9)}).record({"dwa", test::le32(0)}).build(),
+                 true,
+                 2,
+                 2,
+                 "T.fpt",
+                 1,
+                 0,
+                 {"raz", "dwa"}},
+        MendCase{"a missing memo file and a count beyond the file",
+                 withMemo(0x83, 10).record({"raz", "         1"}).record({"dwa", ""}).count(4).build(),
+                 true,
+                 4,
+                 2,
+                 "T.dbt",
+                 1,
+                 0,
+                 {"raz", "dwa"}},
+        MendCase{"dBASE IV: a missing memo file is not made",
+                 withMemo(0x8B, 10).record({"raz", "         1"}).build(), false},
+        MendCase{"junk", "to nie jest tabela, tylko tekst udający ją", false}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
 TEST(TableSafety, RepairNeedsTheTableToItself)
 {
     TestDir dir;
