@@ -61,7 +61,15 @@ struct Scenario {
     // The snapshots the records may be equal to: before the operation, or
     // (when it has one) what the operation brings, and nothing in between.
     bool wholeOrNothing = false;
+    // Writes to the files this names are failed each, beside the sample.
+    std::function<bool(const std::string &file)> everyWriteTo;
+    // The operation starts from a table the start names as damaged; the
+    // next start may name it still (the user then runs the repair again).
+    bool damagedAtStart = false;
 };
+
+// The start's words for tables it could not prepare.
+const std::string kTablesNotPrepared = "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:";
 
 // Tables of the data root with records of their own (makeCompany).
 const std::vector<std::string> kGuarded = {"2025/EWID.dbf", "Tabele/KLIENT.dbf"};
@@ -194,6 +202,7 @@ void runScenario(const Scenario &s)
     // Without a fault: the writes to fail, and what the operation brings.
     Snapshot after;
     Figures figures;
+    std::vector<std::string> cleanWrites;
     {
         ProgramFolder clean(s.name + "-clean", start.path());
         const Trial trial =
@@ -201,13 +210,23 @@ void runScenario(const Scenario &s)
         ASSERT_TRUE(s.doneLine.empty() ? trial.run.exitCode == 0 : trial.run.shows(s.doneLine))
             << trial.run.transcriptText();
         figures.writes = long(trial.writes.size());
+        cleanWrites = trial.writes;
         after = s.records(clean, why);
         ASSERT_TRUE(why.empty()) << why;
     }
     ASSERT_GT(figures.writes, 0);
 
+    std::vector<long> chosen = sampleOf(figures.writes, kSample);
+    if (s.everyWriteTo) {
+        for (long n = 1; n <= long(cleanWrites.size()); ++n) {
+            if (s.everyWriteTo(cleanWrites[size_t(n - 1)]))
+                chosen.push_back(n);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    }
     for (const Fault fault : {Fault::Kill, Fault::Torn, Fault::IoError, Fault::DiskFull}) {
-        for (const long n : sampleOf(figures.writes, kSample)) {
+        for (const long n : chosen) {
             const std::string label = s.name + " " + nameOf(fault) + " at write " + std::to_string(n);
             ProgramFolder prog(s.name + "-trial", start.path());
             const Trial trial =
@@ -234,7 +253,11 @@ void runScenario(const Scenario &s)
             figures.aborts += aborted(trial.run) + aborted(again);
             EXPECT_FALSE(aborted(trial.run)) << label << "\n" << trial.run.transcriptText();
             EXPECT_EQ(again.exitCode, 0) << label << ": the next start\n" << again.transcriptText();
-            EXPECT_FALSE(reportsFailure(again)) << label << ": the next start\n" << again.transcriptText();
+            RunResult told = again;
+            if (s.damagedAtStart)
+                std::erase_if(told.transcript,
+                              [](const std::string &line) { return line.starts_with(kTablesNotPrepared); });
+            EXPECT_FALSE(reportsFailure(told)) << label << ": the next start\n" << again.transcriptText();
 
             for (const std::string &damaged : damagedTables(prog.path(), figures.tables))
                 ADD_FAILURE() << label << ": " << damaged;
@@ -331,6 +354,13 @@ TEST(FaultHarnessE2E, YearCreation)
 
 // ---- Repair ----------------------------------------------------------------
 
+// The repair from the main window, its summary looked at and closed, and
+// the main window closed.
+const std::string kRepairAndClose =
+    "press \"Naprawa bazy danych\"\nwindow \"Podsumowanie naprawiania bazy danych\"\n"
+    "show list\nclose\n" +
+    kMainWindow + "close\n";
+
 TEST(FaultHarnessE2E, Repair)
 {
     Scenario s;
@@ -353,6 +383,111 @@ TEST(FaultHarnessE2E, Repair)
     s.nextStart = startWithoutQuestions;
     runScenario(s);
 }
+
+// ---- Repair of a table the start names as damaged ---------------------------
+
+// The whole records a table file holds, as their bytes (memo fields blank:
+// a mend empties them), whatever its header counts; `why` says when the
+// file holds no table header.
+std::vector<std::string> wholeRecordsIn(const fs::path &dbf, std::string &why)
+{
+    const std::string bytes = readFile(dbf);
+    auto number = [&bytes](size_t at, int size) {
+        uint64_t n = 0;
+        for (int i = size - 1; i >= 0; --i)
+            n = n << 8 | uint8_t(bytes[at + size_t(i)]);
+        return n;
+    };
+    if (bytes.size() < 32) {
+        why += dbf.string() + ": no header\n";
+        return {};
+    }
+    const uint64_t count = number(4, 4), header = number(8, 2), length = number(10, 2);
+    if (length == 0 || bytes.size() < header) {
+        why += dbf.string() + ": no header\n";
+        return {};
+    }
+    std::vector<std::pair<size_t, size_t>> memos; // offset, length
+    for (size_t at = 32, offset = 1; at + 32 <= header && bytes[at] != '\r'; at += 32) {
+        const size_t size = uint8_t(bytes[at + 16]);
+        if (bytes[at + 11] == 'M')
+            memos.emplace_back(offset, size);
+        offset += size;
+    }
+    std::vector<std::string> out;
+    for (uint64_t n = 0; n < count && header + (n + 1) * length <= bytes.size(); ++n) {
+        std::string record = bytes.substr(size_t(header + n * length), size_t(length));
+        for (auto [offset, size] : memos)
+            record.replace(offset, size, size, ' ');
+        out.push_back(record);
+    }
+    return out;
+}
+
+struct DamagedTable {
+    const char *name;  // of the scenario
+    std::string table; // under the data root
+    // Makes the company's table damaged as the start will name it.
+    std::function<void(const fs::path &)> damage;
+};
+
+class RepairOfADamagedTable : public ::testing::TestWithParam<DamagedTable> {};
+
+TEST_P(RepairOfADamagedTable, KeepsEveryWholeRecord)
+{
+    const DamagedTable &d = GetParam();
+    const std::string table = d.table;
+    Scenario s;
+    s.name = d.name;
+    s.prepare = [&d](ProgramFolder &prog) {
+        if (d.table == "2025/WSPOLNIK.dbf") // partners with notes
+            addRecords(prog.dataRoot() / d.table, 3, "Wspólnik ");
+        d.damage(prog.dataRoot() / d.table);
+    };
+    s.operation = {{}, "answer no\n" + kMainWindow + kRepairAndClose};
+    s.records = [table](ProgramFolder &prog, std::string &why) {
+        Snapshot out;
+        for (const std::string &name : {table, kGuarded[0], kGuarded[1]})
+            out[name] = wholeRecordsIn(prog.dataRoot() / name, why);
+        return out;
+    };
+    s.wholeOrNothing = true;
+    // Every write to the table's own files, the new memo file among them.
+    const std::string stem = fs::path(table).stem().string() + ".";
+    s.everyWriteTo = [stem](const std::string &file) {
+        return fs::path(file).filename().string().find(stem) != std::string::npos;
+    };
+    s.damagedAtStart = true;
+    // A table still damaged sends the user to the repair again.
+    s.nextStart = [table](const ProgramFolder &prog) {
+        if (Table::open((prog.dataRoot() / table).string()))
+            return startWithoutQuestions(prog);
+        return Step{{}, "answer no\n" + kMainWindow + kRepairAndClose + declineTheBackupAtExit(prog)};
+    };
+    runScenario(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RepairOfADamagedTable,
+    ::testing::Values(
+        DamagedTable{"repair-count", "Tabele/KLIENT.dbf",
+                     [](const fs::path &dbf) {
+                         std::string bytes = readFile(dbf);
+                         bytes[4] = char(bytes[4] + 3); // fewer than 253 records
+                         std::ofstream(dbf, std::ios::binary) << bytes;
+                     }},
+        DamagedTable{"repair-half", "Tabele/KLIENT.dbf",
+                     [](const fs::path &dbf) {
+                         // The last counted record cut in half.
+                         const std::string bytes = readFile(dbf);
+                         const auto count = uint8_t(bytes[4]); // fewer than 256 records
+                         const auto header = uint16_t(uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8);
+                         const auto length = uint16_t(uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8);
+                         fs::resize_file(dbf, header + (count - 1u) * length + length / 2u);
+                     }},
+        DamagedTable{"repair-memo", "2025/WSPOLNIK.dbf",
+                     [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }}),
+    [](const auto &info) { return std::string(info.param.name).substr(7); });
 
 // ---- Backups and archives ------------------------------------------------
 
