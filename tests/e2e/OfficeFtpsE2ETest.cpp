@@ -185,18 +185,6 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
 }
 
-// Every file under `folder` with its bytes.
-std::map<std::string, std::string> filesOf(const fs::path &folder)
-{
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file())
-            out[fs::relative(it->path(), folder).generic_string()] = readFile(it->path());
-    }
-    return out;
-}
-
 TEST(OfficeFtpsE2E, DamagedArchiveOnTheServerChangesNothingHere)
 {
     struct Case {

@@ -49,18 +49,6 @@ void makeOfficeArchive(const fs::path &archive, std::size_t scans = 0)
     ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
 }
 
-// Every file under `folder` with its bytes.
-std::map<std::string, std::string> filesOf(const fs::path &folder)
-{
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file())
-            out[fs::relative(it->path(), folder).generic_string()] = readFile(it->path());
-    }
-    return out;
-}
-
 // A working copy an earlier run left, with a change not sent yet and a
 // file the office's archive lacks, recorded as whole.
 void leaveWorkingCopy(const ProgramFolder &prog)

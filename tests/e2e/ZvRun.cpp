@@ -19,6 +19,17 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
+std::map<std::string, std::string> filesOf(const fs::path &folder)
+{
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file())
+            out[fs::relative(it->path(), folder).generic_string()] = readFile(it->path());
+    }
+    return out;
+}
+
 std::string mainWindowTitle(const std::string &company, const std::string &user)
 {
     const std::string program = "Zelvora \"Vintrel\"";

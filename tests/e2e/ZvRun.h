@@ -42,6 +42,8 @@ private:
 };
 
 std::string readFile(const std::filesystem::path &path);
+// Every file under `folder` (its path relative to the folder) with its bytes.
+std::map<std::string, std::string> filesOf(const std::filesystem::path &folder);
 
 // The main window's title once the company with this full name is open (in
 // the network edition with the user logged in), and a script step's text for

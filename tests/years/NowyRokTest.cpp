@@ -55,18 +55,24 @@ protected:
         EXPECT_EQ(editor->nowyRok(), !newCompany);
     }
 
+    // The new company's form filled in.
+    static void fillNewCompany(EdycjaFirmy &editor)
+    {
+        editor.pole<PoleTekstowe>(1)->ustawDana("Nowa");
+        editor.pole<PoleTekstowe>(2)->ustawDana("Nowa Firma");
+        editor.pole<PoleNipu>(3)->ustawDana("1234563218", "");
+        editor.pole<PoleTekstowe>(4)->ustawDana("123456785");
+        editor.pole<PoleUrzeduSkarbowego>(5)->ustawDana("URZĄD SKARBOWY W PUŁTUSKU");
+        editor.pole<PoleZwijane>(23)->ustawDana(Value("F"));
+    }
+
     // The new company's form filled in and saved: the year is whole.
     static bool saveNewCompany(const NowyRok &nowy)
     {
         auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
         if (!editor)
             return false;
-        editor->pole<PoleTekstowe>(1)->ustawDana("Nowa");
-        editor->pole<PoleTekstowe>(2)->ustawDana("Nowa Firma");
-        editor->pole<PoleNipu>(3)->ustawDana("1234563218", "");
-        editor->pole<PoleTekstowe>(4)->ustawDana("123456785");
-        editor->pole<PoleUrzeduSkarbowego>(5)->ustawDana("URZĄD SKARBOWY W PUŁTUSKU");
-        editor->pole<PoleZwijane>(23)->ustawDana(Value("F"));
+        fillNewCompany(*editor);
         editor->zatwierdz();
         return editor->status() == 0;
     }
@@ -282,12 +288,7 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
         EXPECT_TRUE(makingYear(folder.string()));
         auto *editor = dynamic_cast<EdycjaFirmy *>(nowy.oOkno.get());
         ASSERT_NE(editor, nullptr);
-        editor->pole<PoleTekstowe>(1)->ustawDana("Nowa");
-        editor->pole<PoleTekstowe>(2)->ustawDana("Nowa Firma");
-        editor->pole<PoleNipu>(3)->ustawDana("1234563218", "");
-        editor->pole<PoleTekstowe>(4)->ustawDana("123456785");
-        editor->pole<PoleUrzeduSkarbowego>(5)->ustawDana("URZĄD SKARBOWY W PUŁTUSKU");
-        editor->pole<PoleZwijane>(23)->ustawDana(Value("F"));
+        fillNewCompany(*editor);
         if (c.failedSync) {
             os::failNthOperation(os::FaultPoint::Sync, c.failedSync);
             editor->zatwierdz();
