@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *kToday = "2025-06-16";
+// "Naprawa bazy danych" from the main window, its summary shown.
+const std::string kRepairRun = "answer no\n" + kMainWindow +
+                               "press \"Naprawa bazy danych\"\n"
+                               "window \"Podsumowanie naprawiania bazy danych\"\n"
+                               "show list\n"
+                               "close\n" +
+                               kMainWindow + "close\n";
 
 void writeFile(const fs::path &path, const std::string &bytes)
 {
@@ -101,14 +108,7 @@ TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
     writeFile(table, bytes);
     EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
 
-    RunResult r = prog.run({},
-                           "answer no\n" + kMainWindow +
-                               "press \"Naprawa bazy danych\"\n"
-                               "window \"Podsumowanie naprawiania bazy danych\"\n"
-                               "show list\n"
-                               "close\n" +
-                               kMainWindow + "close\n",
-                           kToday);
+    RunResult r = prog.run({}, kRepairRun, kToday);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(
         r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
@@ -168,14 +168,7 @@ TEST_P(DamagedTableE2E, TheRepairMendsItOrSaysItCouldNot)
     c.damage(table);
     const std::string damaged = readFile(table);
 
-    RunResult r = prog.run({},
-                           "answer no\n" + kMainWindow +
-                               "press \"Naprawa bazy danych\"\n"
-                               "window \"Podsumowanie naprawiania bazy danych\"\n"
-                               "show list\n"
-                               "close\n" +
-                               kMainWindow + "close\n",
-                           kToday);
+    RunResult r = prog.run({}, kRepairRun, kToday);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_FALSE(r.shows("POWIADOMIENIE: Baza danych nie zawiera żadnych błędów.")) << r.transcriptText();
     for (const std::string &row : c.rows) {
