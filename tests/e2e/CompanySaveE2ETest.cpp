@@ -68,7 +68,7 @@ TEST(CompanySaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
         bool told = false;
         for (const std::string &line : anna.transcript)
             told =
-                told || (line.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian: ") &&
+                told || (line.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian.") &&
                          line.find("Inny użytkownik zmienił dane firmy po otwarciu okna. Zmiany nie zostały "
                                    "zapisane, aby nie zastąpić jego danych: zamknij okno i otwórz dane firmy "
                                    "ponownie.") != std::string::npos);

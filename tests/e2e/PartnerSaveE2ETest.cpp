@@ -22,7 +22,7 @@ namespace {
 
 const std::string kToday = "2026-06-15";
 const std::string kEditor = "Edycja danych o wspólnikach";
-const std::string kSaveFailed = "NIEPOWODZENIE: Nie udało się zapisać zmian: ";
+const std::string kSaveFailed = "NIEPOWODZENIE: Nie udało się zapisać zmian.";
 
 // A single-user run up to the main window, and its end.
 const std::string kStarted = "answer no\nwindow \"O nowościach\"\n" + kMainWindow;

@@ -20,9 +20,14 @@ constexpr int kButtonY = 10;
 const std::string kDiscardQuestion =
     "Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno?";
 const std::string kDuplicateText = "Rekord o podanym kluczu już istnieje.";
+// A save that failed for a cause the editor did not name.
 const std::string kSaveFailedText =
     "Nie udało się zapisać zmian: rekord jest zablokowany przez innego "
     "użytkownika lub zapis się nie powiódł.\r\nWprowadzone dane pozostały w oknie.";
+// A save that failed for a known cause: the cause follows it.
+const std::string kSaveFailedBecause =
+    "Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.\r\n";
+const std::string kRecordLockedText = "Rekord jest zablokowany przez innego użytkownika.";
 const std::string kAppendFailedText = "Nie udało się dodać nowego rekordu.";
 // Another workstation saves into the table for a moment only.
 constexpr std::chrono::milliseconds kTableBusyWait{3000};
@@ -247,12 +252,12 @@ void OknoEdycji::zatwierdz()
             forgetFailedSave(*table, appended);
         if (tableHeld && (table = tablePool().table(WorkSpace)) != nullptr)
             (void)table->unlockFile();
-        return fail(why.empty() ? kSaveFailedText : kSaveFailedText + "\r\n" + why);
+        return fail(why.empty() ? kSaveFailedText : kSaveFailedBecause + why);
     }
     if (tableHeld && table) {
         if (Status s = table->unlockFile(); !s) {
             forgetFailedSave(*table, appended);
-            return fail(kSaveFailedText + "\r\n" + s.message());
+            return fail(kSaveFailedBecause + s.message());
         }
     }
     if (appended && table) {
@@ -302,6 +307,12 @@ void OknoEdycji::zapamietajRekord()
         return;
     if (!table->eof() && table->recno() == record)
         m_readRecord = storedRecord(*table);
+}
+
+void OknoEdycji::zablokujRekord(Table &record) const
+{
+    if (Status s = record.lockRecord(); !s)
+        throw RuntimeError(s.kind() == Status::Kind::Busy ? kRecordLockedText : s.message());
 }
 
 void OknoEdycji::sprawdzOdczytanyRekord(const Table &record) const

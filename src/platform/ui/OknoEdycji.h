@@ -15,7 +15,8 @@
 //                            (3) Rekord 0: a blank record is appended,
 //                                current and locked; refused         -> EDITING
 //                            (4) ZapiszZmiany false (or an error):
-//                                the failure is reported, the blank
+//                                the failure is reported (with the
+//                                error's cause when it names one), the blank
 //                                record of (3) is removed, the input
 //                                stays in the fields                 -> EDITING
 //                            (5) browser refreshed, bNaKoniec, destroy -> CLOSED
@@ -129,6 +130,10 @@ protected:
     // lock, the save calls zapamietajRekord so that its next save compares
     // with what it wrote.
     void zapamietajRekord();
+    // Locks the current record of `record` for a save; a lock refused (by
+    // another workstation holding the record, or an error) is a RuntimeError
+    // naming the cause, with nothing locked.
+    void zablokujRekord(Table &record) const;
     void sprawdzOdczytanyRekord(const Table &record) const;
     // How the refusal names the record: "zmienił dane firmy", "usunął dane
     // firmy" (each after "Inny użytkownik", before "po otwarciu okna") and
