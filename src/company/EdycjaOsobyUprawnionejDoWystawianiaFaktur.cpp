@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleTekstowe.h"
@@ -72,17 +73,36 @@ bool EdycjaOsobyUprawnionejDoWystawianiaFaktur::ZapiszZmiany()
 {
     tablePool().select(WorkSpace);
     Table *t = tablePool().table();
-    // A record another user holds is not saved; the base says so and keeps
-    // the input in the window.
-    if (!t || !RECLOCK())
+    if (!t || t->eof())
+        return false; // the base tells the user the person was not saved
+    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
+        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
         return false;
-    Status status = t->set("NAZWISKO", Value(static_cast<PoleTekstowe *>(Pole[kSlotSurname])->pobierzDana()));
-    if (status)
-        status = t->set("IMIE", Value(static_cast<PoleTekstowe *>(Pole[kSlotName])->pobierzDana()));
-    if (status)
-        status = t->flush();
+    // A record another user holds is not saved; the base says why and keeps
+    // the input in the window.
+    zablokujRekord(*t);
+    try {
+        // The lock read the person again: what another workstation saved or
+        // deleted since the editor read it is not written over.
+        sprawdzOdczytanyRekord(*t);
+        Status status =
+            t->set("NAZWISKO", Value(static_cast<PoleTekstowe *>(Pole[kSlotSurname])->pobierzDana()));
+        if (status)
+            status = t->set("IMIE", Value(static_cast<PoleTekstowe *>(Pole[kSlotName])->pobierzDana()));
+        if (status)
+            status = t->flush();
+        if (!status)
+            throw RuntimeError(status.message());
+    } catch (...) {
+        // Nothing of the refused or failed save reaches the disk.
+        (void)t->discardChanges();
+        (void)t->unlockRecord();
+        tablePool().select(WorkSpace);
+        throw;
+    }
+    zapamietajRekord();
     RECUNLOCK();
-    return status.isOk();
+    return true;
 }
 
 } // namespace zv

@@ -17,6 +17,10 @@ protected:
     bool PolaWypelnione() override;
     bool ZapiszZmiany() override;
     bool SaZmiany() override;
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił dane tej osoby", "usunął tę osobę", "listę osób"};
+    }
 };
 
 } // namespace zv

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PolePrzegladarki.h"
@@ -98,46 +99,62 @@ bool EdycjaSkrotu::PolaWypelnione()
         NieprawidlowePole("Pole funkcji nie zostało wypełnione", 2);
         return false;
     }
-    const Value &code = klawisz->Rekord.at(1);
-    const long kod = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
-    // The edited binding itself does not count; a new one (Rekord 0) meets
-    // every stored record.
-    const uint32_t wlasny = Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0;
-    bool duplikat = false;
-    TablePool &pool = tablePool();
-    if (OTWORZZBIOR("SKROTY") >= 0) {
-        if (Table *table = pool.table()) {
-            const int kodField = table->fieldIndex("KOD");
-            for (Status s = table->goTop(); kodField >= 0 && s.isOk() && !table->eof(); s = table->skip(1)) {
-                if (table->getNumber(kodField).toInteger() == kod && table->recno() != wlasny)
-                    duplikat = true;
-            }
-        }
-        ZAMKNIJZBIOR();
-    }
-    pool.select(WorkSpace);
-    if (duplikat) {
-        NieprawidlowePole(kKluczZajety, 1);
-        return false;
-    }
+    // A key another binding holds is refused by the base's key test, which
+    // holds the table from the test to the save.
     return true;
+}
+
+std::string EdycjaSkrotu::IstniejeKluczSQL()
+{
+    PolePrzegladarki *klawisz = poleKlawisza();
+    const Value code = klawisz && klawisz->Rekord.size() > 1 ? klawisz->Rekord.at(1) : Value();
+    const long kod = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
+    return XQLPARSE("KOD={1}", {Value(Decimal(kod))});
+}
+
+std::string EdycjaSkrotu::tekstDuplikatu() const
+{
+    return kKluczZajety;
 }
 
 bool EdycjaSkrotu::ZapiszZmiany()
 {
     tablePool().select(WorkSpace);
     Table *table = tablePool().table(WorkSpace);
-    if (!table || !RECLOCK())
+    if (!table || table->eof())
         return false; // the base tells the user the binding was not saved
-    PolePrzegladarki *klawisz = poleKlawisza();
-    PolePrzegladarki *funkcja = poleFunkcji();
-    bool ok = table->set("KLAWISZ", Value(klawisz->PobierzDana())).isOk();
-    ok = table->set("KOD", klawisz->Rekord.at(1)).isOk() && ok;
-    ok = table->set("FUNKCJA", Value(funkcja->PobierzDana())).isOk() && ok;
-    ok = table->set("MAKRO", funkcja->Rekord.at(1)).isOk() && ok;
-    ok = table->flush().isOk() && ok;
+    if (Rekord > 0 && table->recno() != static_cast<uint32_t>(Rekord) &&
+        !table->goTo(static_cast<uint32_t>(Rekord)).isOk())
+        return false;
+    // A binding another user holds is not saved; the base says why.
+    zablokujRekord(*table);
+    try {
+        // The lock read the binding again: what another workstation saved or
+        // deleted since the editor read it is not written over.
+        sprawdzOdczytanyRekord(*table);
+        PolePrzegladarki *klawisz = poleKlawisza();
+        PolePrzegladarki *funkcja = poleFunkcji();
+        Status status = table->set("KLAWISZ", Value(klawisz->PobierzDana()));
+        if (status)
+            status = table->set("KOD", klawisz->Rekord.at(1));
+        if (status)
+            status = table->set("FUNKCJA", Value(funkcja->PobierzDana()));
+        if (status)
+            status = table->set("MAKRO", funkcja->Rekord.at(1));
+        if (status)
+            status = table->flush();
+        if (!status)
+            throw RuntimeError(status.message());
+    } catch (...) {
+        // Nothing of the refused or failed save reaches the disk.
+        (void)table->discardChanges();
+        (void)table->unlockRecord();
+        tablePool().select(WorkSpace);
+        throw;
+    }
+    zapamietajRekord();
     RECUNLOCK();
-    return ok;
+    return true;
 }
 
 } // namespace zv

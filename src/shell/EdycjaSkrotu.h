@@ -28,6 +28,12 @@ protected:
     bool ZapiszZmiany() override;
     bool PolaWypelnione() override;
     void WypelnijPola() override;
+    std::string IstniejeKluczSQL() override;
+    std::string tekstDuplikatu() const override;
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił ten skrót klawiszowy", "usunął ten skrót klawiszowy", "skróty klawiszowe"};
+    }
 };
 
 } // namespace zv

@@ -5,6 +5,7 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
@@ -124,13 +125,38 @@ bool EdycjaRoku::ZapiszZmiany()
 {
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
-    if (!t || t->eof() || !RECLOCK())
+    if (!t || t->eof())
         return false; // the base tells the user the year was not saved
-    (void)t->set("ROK_KS", Value(poleRoku()->pobierzDana()));
-    poleSkali()->zapiszZmiany();
-    const Status flushed = t->flush();
+    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
+        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
+        return false;
+    // A year another user holds is not saved; the base says why.
+    zablokujRekord(*t);
+    try {
+        // The lock read the year again: what another workstation saved or
+        // deleted since the editor read it is not written over.
+        sprawdzOdczytanyRekord(*t);
+        if (Status status = zapiszPola(*t); !status)
+            throw RuntimeError(status.message());
+    } catch (...) {
+        // Nothing of the refused or failed save reaches the disk.
+        (void)t->discardChanges();
+        (void)t->unlockRecord();
+        throw;
+    }
+    zapamietajRekord();
     RECUNLOCK();
-    return flushed.isOk();
+    return true;
+}
+
+Status EdycjaRoku::zapiszPola(Table &t)
+{
+    Status status = t.set("ROK_KS", Value(poleRoku()->pobierzDana()));
+    if (status) {
+        poleSkali()->zapiszZmiany();
+        status = t.flush();
+    }
+    return status;
 }
 
 std::string EdycjaRoku::IstniejeKluczSQL()
@@ -150,7 +176,15 @@ void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
         return;
     prowadzOknoRoku(
         *okno, *okno->poleRoku(), year, lNoWait, [&okno] { (void)okno->poleSkali()->pobierz(); },
-        [&okno] { okno->ZapiszZmiany(); });
+        [&okno, area] {
+            // The row is the dialog's own, locked since its append: a write
+            // that fails is told when the caller closes the table.
+            Table *t = tablePool().table(area);
+            if (t && !t->eof() && tablePool().select(area) && RECLOCK()) {
+                (void)okno->zapiszPola(*t);
+                RECUNLOCK();
+            }
+        });
 }
 
 bool WYMUSROK(int nYear)

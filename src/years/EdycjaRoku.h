@@ -3,6 +3,7 @@
 // launcher SkalaPodatkowa opens the editor on the working year's record.
 #pragma once
 
+#include "platform/os/Status.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/OknoEdycji.h"
 
@@ -35,6 +36,12 @@ protected:
     bool ZapiszZmiany() override;
     bool SaZmiany() override;
     std::string IstniejeKluczSQL() override;
+    // The year and its scale into the current row of `t` (its lock held).
+    Status zapiszPola(Table &t);
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił skalę podatkową tego roku", "usunął ten rok podatkowy", "skalę podatkową"};
+    }
 };
 
 // Makes sure ROK exists and holds the year's record: a missing record is

@@ -4,6 +4,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/basics/StawkiVat.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
@@ -169,22 +170,46 @@ bool EdycjaStawekVAT::ZapiszZmiany()
 {
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
-    bool saved = false;
-    if (t && !t->eof() && RECLOCK()) {
-        (void)t->set("DATA", Value(static_cast<PoleDaty *>(Pole[1])->pobierzDana()));
-        for (int i = 0; i < 5; ++i)
-            (void)t->set(kRates[i],
-                         Value(static_cast<PoleLiczby *>(Pole[std::size_t(2 + i)])->pobierzDana()));
-        (void)t->set("OKRES_P", Value(static_cast<PoleZaznaczenia *>(Pole[9])->pobierzDana()));
-        for (int i = 0; i < 4; ++i)
-            (void)t->set(kTexts[i],
-                         Value(static_cast<PoleTekstowe *>(Pole[std::size_t(10 + i)])->pobierzDana()));
-        saved = t->flush().isOk();
-        RECUNLOCK();
+    if (!t || t->eof())
+        return false; // the base tells the user the set was not saved
+    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
+        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
+        return false;
+    // The modules see the sets as stored, whatever became of the save.
+    const auto reload = [this] {
+        STAWKIVAT::Wczytaj();
+        tablePool().select(WorkSpace);
+    };
+    // A set another user holds is not saved; the base says why.
+    zablokujRekord(*t);
+    try {
+        // The lock read the set again: what another workstation saved or
+        // deleted since the editor read it is not written over.
+        sprawdzOdczytanyRekord(*t);
+        Status status = t->set("DATA", Value(static_cast<PoleDaty *>(Pole[1])->pobierzDana()));
+        for (int i = 0; i < 5 && status; ++i)
+            status =
+                t->set(kRates[i], Value(static_cast<PoleLiczby *>(Pole[std::size_t(2 + i)])->pobierzDana()));
+        if (status)
+            status = t->set("OKRES_P", Value(static_cast<PoleZaznaczenia *>(Pole[9])->pobierzDana()));
+        for (int i = 0; i < 4 && status; ++i)
+            status = t->set(kTexts[i],
+                            Value(static_cast<PoleTekstowe *>(Pole[std::size_t(10 + i)])->pobierzDana()));
+        if (status)
+            status = t->flush();
+        if (!status)
+            throw RuntimeError(status.message());
+    } catch (...) {
+        // Nothing of the refused or failed save reaches the disk.
+        (void)t->discardChanges();
+        (void)t->unlockRecord();
+        reload();
+        throw;
     }
-    STAWKIVAT::Wczytaj();
-    tablePool().select(WorkSpace);
-    return saved; // false: the base tells the user the set was not saved
+    zapamietajRekord();
+    RECUNLOCK();
+    reload();
+    return true;
 }
 
 // ---- The list ----

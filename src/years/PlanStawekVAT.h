@@ -24,6 +24,10 @@ protected:
     bool ZapiszZmiany() override;
     bool SaZmiany() override;
     std::string IstniejeKluczSQL() override;
+    OpisRekordu opisRekordu() const override
+    {
+        return {"zmienił te stawki VAT", "usunął te stawki VAT", "stawki VAT"};
+    }
 };
 
 class PlanStawekVAT : public Plan {

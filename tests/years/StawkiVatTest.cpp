@@ -150,4 +150,36 @@ TEST_F(StawkiVatTest, EqualRatesAreAskedAboutOnce)
     }
 }
 
+// A set another user holds at the save is not written: the user is told
+// that the record is held (the cause, not a guess between causes), the
+// input stays, and the same OK saves once the other user lets go.
+TEST_F(StawkiVatTest, ASetHeldByAnotherUserIsToldAsHeldAndSavedOnceFree)
+{
+    sets({Date::fromYmd(2011, 1, 1)});
+    auto other = Table::open((root / "Tabele" / "STVAT.dbf").string());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->lockRecord(1).isOk());
+    // The fixture's set has equal rates: the question is answered each OK.
+    HeadlessFrontEnd &run = script("answer yes\nanswer yes\n");
+    auto plan = gui().open<PlanStawekVAT>();
+    plan->edytuj("Edycja stawek VAT");
+    auto okno = editor("Edycja stawek VAT");
+    ASSERT_NE(okno, nullptr);
+    static_cast<PoleTekstowe *>(okno->fieldByNumber(10))->ustawDana("Podstawowa");
+    okno->zatwierdz();
+    EXPECT_EQ(run.transcript().back(), "NIEPOWODZENIE: Nie udało się zapisać zmian.\\r\\nWprowadzone dane "
+                                       "pozostały w oknie.\\r\\nRekord jest zablokowany przez innego "
+                                       "użytkownika.");
+    EXPECT_EQ(okno->status(), 1);
+    EXPECT_EQ(static_cast<PoleTekstowe *>(okno->fieldByNumber(10))->pobierzDana(), "Podstawowa");
+
+    ASSERT_TRUE((*other)->unlockRecord(1).isOk());
+    okno->zatwierdz();
+    EXPECT_EQ(okno->status(), 0);
+    auto stored = records(root / "Tabele" / "STVAT");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["PTU_A_N"].asText().substr(0, 10), "Podstawowa");
+    plan->destroy();
+}
+
 } // namespace zv::test

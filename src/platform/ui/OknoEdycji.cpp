@@ -210,7 +210,7 @@ void OknoEdycji::zatwierdz()
                     return fail(kTableBusyText);
             }
             if (duplicateExists(condition))
-                return fail(kDuplicateText);
+                return fail(tekstDuplikatu());
         }
     }
     // A new record reaches the table whole: the table is held while the
@@ -333,6 +333,11 @@ void OknoEdycji::sprawdzOdczytanyRekord(const Table &record) const
 OknoEdycji::OpisRekordu OknoEdycji::opisRekordu() const
 {
     return {"zmienił ten rekord", "usunął ten rekord", "go"};
+}
+
+std::string OknoEdycji::tekstDuplikatu() const
+{
+    return kDuplicateText;
 }
 
 bool OknoEdycji::reopenTable()

@@ -152,6 +152,8 @@ protected:
     virtual bool SaZmiany() = 0;       // does any field differ from the record?
     // A condition ("ROK_KS=2024") no other record may meet; "" for no test.
     virtual std::string IstniejeKluczSQL() { return {}; }
+    // What the user is told when IstniejeKluczSQL names another record.
+    virtual std::string tekstDuplikatu() const;
     // The window got the input focus.
     virtual void setInputFocus() {}
 
