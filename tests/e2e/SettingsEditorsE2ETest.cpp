@@ -181,6 +181,25 @@ TEST_F(SettingsEditorsE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
     }
 }
 
+// A number of thresholds the scale cannot hold is told, and the editor
+// stays with the input until it is corrected; the corrected scale saves.
+TEST_F(SettingsEditorsE2E, ATaxScaleWithMoreThresholdsThanItHoldsIsToldAndStaysOpen)
+{
+    for (const std::string count : {"4", "9"}) {
+        SCOPED_TRACE(count);
+        ProgramFolder prog("settings-scale", base->path());
+        RunResult run = prog.run({},
+                                 kStarted + open(kScale) + "set \"Liczba progów\" \"" + count +
+                                     "\"\nset \"Kwota wolna\" \"4000\"\npress \"OK\"\nwindow \"" +
+                                     kScale.editor + "\"\nset \"Liczba progów\" \"2\"\npress \"OK\"\n" + kEnd,
+                                 kToday);
+        EXPECT_EQ(run.exitCode, 0) << run.transcriptText();
+        EXPECT_TRUE(tells(run, "Liczba progów może wynosić od 0 do 3", "")) << run.transcriptText();
+        EXPECT_EQ(rows(prog.dataRoot() / "Tabele" / "ROK.dbf", {"ILOSC_PR", "ULGA_POD"}),
+                  std::vector<std::string>{"ILOSC_PR=2|ULGA_POD=4000.00|"});
+    }
+}
+
 // A write of a record editor's save that fails is told with its cause (not
 // as a record another user holds), the input stays, and the record on disk
 // is as it was.

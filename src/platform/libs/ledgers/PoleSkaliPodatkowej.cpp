@@ -4,6 +4,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleLiczby.h"
 
@@ -78,7 +79,12 @@ bool PoleSkaliPodatkowej::saZmiany() const
 bool PoleSkaliPodatkowej::polaWypelnione() const
 {
     const long long thresholds = m_pola[12]->pobierzDana().toInteger();
-    return thresholds >= 0 && thresholds <= 3;
+    if (thresholds >= 0 && thresholds <= 3)
+        return true;
+    // The user is told what to correct, and the field gets the focus.
+    NIEPOWODZENIE(kLiczbaProgowBledna);
+    m_pola[12]->setFocus();
+    return false;
 }
 
 void PoleSkaliPodatkowej::zapiszZmiany() const

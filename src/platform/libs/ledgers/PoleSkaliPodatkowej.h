@@ -29,7 +29,10 @@ public:
     void wypelnijPola();
     // True when a shown value differs from the current row.
     bool saZmiany() const;
-    // True when the scale may be saved: the number of thresholds is 0 to 3.
+    static constexpr const char *kLiczbaProgowBledna =
+        "Liczba progów może wynosić od 0 do 3: skala ma trzy progi podatkowe.";
+    // True when the scale may be saved: the number of thresholds is 0 to 3;
+    // otherwise the user is told so and the field gets the focus.
     bool polaWypelnione() const;
     // Writes the scale columns into the current row (the caller holds its lock).
     void zapiszZmiany() const;
