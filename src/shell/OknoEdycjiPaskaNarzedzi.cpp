@@ -125,7 +125,9 @@ bool OknoEdycjiPaskaNarzedzi::init()
     ramka->dodaj("Usuń", 12, 679, [this] { usun(); });
     ramka->skrotKlawiszowy(keys::kF8);
     ramka->dodaj("OK", 9, 680, [this] {
-        zapisz();
+        // A failed save keeps the window, and the arrangement in it.
+        if (!zapisz())
+            return;
         zamknijWybor(false);
         destroy();
     });
@@ -299,20 +301,25 @@ bool OknoEdycjiPaskaNarzedzi::zapisz()
 {
     const std::vector<Wpis> list = wpisy();
     const int n = maxIlosc();
-    // An error ends the writing; the toolbar is rebuilt from what the store
-    // then holds.
+    // An error ends the writing and is told; the toolbar is rebuilt from
+    // what the store then holds.
+    std::string why;
     try {
         SettingsStore store = otworzMagazyn();
         for (int i = 1; i <= n; ++i)
             store.update(kSekcja, kluczSlotu(i),
                          i <= static_cast<int>(list.size()) ? list[static_cast<size_t>(i - 1)].caption : "");
-        Status saved = store.save();
-        if (!saved.isOk())
-            NIEPOWODZENIE("Nie udało się zapisać paska narzędzi.\r\n" + saved.message());
-    } catch (const std::exception &) {
+        if (Status saved = store.save(); !saved.isOk())
+            why = saved.message();
+    } catch (const std::exception &e) {
+        why = e.what();
     }
     przebuduj();
-    return true;
+    if (why.empty())
+        return true;
+    NIEPOWODZENIE("Nie udało się zapisać paska narzędzi.\r\n" + why +
+                  "\r\nUkład przycisków pozostał w oknie.");
+    return false;
 }
 
 WdgCustomMenu *OknoEdycjiPaskaNarzedzi::dodajUsun(Widget *button)

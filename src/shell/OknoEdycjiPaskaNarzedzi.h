@@ -39,7 +39,8 @@ public:
     bool przesunWGore();
     bool przesunWDol();
     bool usun();
-    // Writes the list to the store and rebuilds the toolbar.
+    // Writes the list to the store and rebuilds the toolbar; false, the user
+    // told why, when the list was not saved.
     bool zapisz();
     int maxIlosc() const;
     int ilosc() const;

@@ -250,4 +250,40 @@ TEST_F(SettingsEditorsE2E, ARecordEditorsFailedWriteIsToldWithItsCause)
     }
 }
 
+// A toolbar save that fails is told and keeps the editor with the
+// arrangement made in it: the next OK, once the cause is gone, saves it.
+TEST_F(SettingsEditorsE2E, AFailedToolbarSaveKeepsTheEditorWithTheArrangement)
+{
+    const std::string arrange =
+        kStarted + "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\npress \"Separator\"\n";
+    const auto toolbar = [](ProgramFolder &prog) {
+        const fs::path file = prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini";
+        return fs::exists(file) ? readFile(file) : std::string();
+    };
+    ProgramFolder counted("settings-toolbar-count", base->path());
+    const Trial clean =
+        runWithFault(counted, {}, arrange + "press \"OK\"\n" + kEnd, kToday, 0, Fault::IoError);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    const std::string saved = toolbar(counted);
+    ASSERT_NE(saved, toolbar(*base));
+    std::vector<long> writes;
+    for (std::size_t i = 0; i < clean.writes.size(); ++i)
+        if (clean.writes[i].find("Pasek Narzedzi") != std::string::npos)
+            writes.push_back(long(i) + 1);
+    ASSERT_FALSE(writes.empty());
+    for (long n : writes) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        ProgramFolder failed("settings-toolbar", base->path());
+        Trial t = runWithFault(
+            failed, {}, arrange + "press \"OK\"\nwindow \"Edycja paska narzędzi\"\npress \"OK\"\n" + kEnd,
+            kToday, n, Fault::IoError);
+        ASSERT_TRUE(t.hit);
+        EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
+        EXPECT_TRUE(
+            tells(t.run, "Nie udało się zapisać paska narzędzi.", "Układ przycisków pozostał w oknie."))
+            << t.run.transcriptText();
+        EXPECT_EQ(toolbar(failed), saved) << t.run.transcriptText();
+    }
+}
+
 } // namespace
