@@ -368,19 +368,25 @@ bool NowyRok::utworz()
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message());
             return false;
         }
-        if (withBase) {
-            // A year without its company record or its partners would
-            // look made but is not: the folder made just now goes again,
-            // so that the year can be made once the cause is gone.
-            if (!utworzZBazy(baseFolder, folder, year, baseYear))
-                return failed({});
-        } else {
-            if (Status made = createMissingTables(folder); !made)
-                return failed(made.message());
-            // A table the run could not make or complete leaves the year
-            // unfinished: it goes again (the run said why).
-            if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
-                return failed({});
+        // A run-time error (a table that refuses a write says so) ends the
+        // creation as any other failed step does.
+        try {
+            if (withBase) {
+                // A year without its company record or its partners would
+                // look made but is not: the folder made just now goes again,
+                // so that the year can be made once the cause is gone.
+                if (!utworzZBazy(baseFolder, folder, year, baseYear))
+                    return failed({});
+            } else {
+                if (Status made = createMissingTables(folder); !made)
+                    return failed(made.message());
+                // A table the run could not make or complete leaves the year
+                // unfinished: it goes again (the run said why).
+                if (Indeksowanie run{Value(Decimal(year))}; !run.wszystkoPrzygotowane())
+                    return failed({});
+            }
+        } catch (const RuntimeError &e) {
+            return failed(e.what());
         }
         if (Status whole = checkYearTables(folder); !whole)
             return failed(whole.message());
@@ -489,7 +495,13 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
     // Lets the area's file lock go and closes it; the first failure of the
     // record's write and the close.
     auto written = [&pool](int area, Status status) {
-        FILEUNLOCK();
+        // The unlock reports a failed write of the table as an error.
+        try {
+            FILEUNLOCK();
+        } catch (const RuntimeError &e) {
+            if (status)
+                status = Status::ioError(e.what());
+        }
         if (Status closed = pool.close(area); status)
             status = closed;
         return status;
@@ -547,7 +559,8 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
             return failed(s);
     }
 
-    przeniesWspolnikow(baseYear, businessStart, suspension);
+    if (Status carried = przeniesWspolnikow(baseYear, businessStart, suspension); !carried)
+        return failed(carried);
     EdycjaStawekRyczaltu::migracjaKontKsiegowych(baseYear, year);
     // A table the run could not make or complete leaves the year
     // unfinished (the run said why).

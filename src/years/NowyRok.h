@@ -72,8 +72,10 @@ void ZMIANAROKUKSIEGOWEGO(int nYear);
 // Partners of a new year made from a base year: monthly amounts zeroed,
 // yearly choices cleared, contribution tables rebuilt from December of the
 // base year, one share for the whole year (the one in force on the base
-// year's last day). Works on the working year's WSPOLNIK.
-void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension);
+// year's last day); then every partner's contributions are computed again.
+// Works on the working year's WSPOLNIK; the first write that fails stops it
+// and is returned.
+Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension);
 
 // The contribution variant a partner's new year starts with: by the
 // insurance-title code, "U" when December of the base year had no full base.

@@ -3,6 +3,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/basics/UdzialNaDzien.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
 #include "years/NowyRok.h"
@@ -89,13 +90,29 @@ std::string nowaTabelaSkladek(const NowaTabelaSkladek &n)
     return next.toXML();
 }
 
-// Every partner's contributions computed again for the new year.
-void przeliczWspolnikow()
+// Every partner's contributions computed again for the new year; a write
+// that failed is returned.
+Status przeliczWspolnikow()
 {
     const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
+    if (!done.blad)
+        return done.blad;
     if (!done.zablokowane.empty())
         POWIADOMIENIE("Składki " + std::to_string(done.zablokowane.size()) +
                       " wspólników nie zostały przeliczone: dane są zablokowane przez innego użytkownika.");
+    return Status::ok();
+}
+
+// Lets the current table's whole-file lock go; a failed write of the table
+// (which the unlock reports) comes back as a status.
+Status unlockTable()
+{
+    try {
+        FILEUNLOCK();
+    } catch (const RuntimeError &e) {
+        return Status::ioError(e.what());
+    }
+    return Status::ok();
 }
 
 } // namespace
@@ -116,22 +133,25 @@ std::string wariantSkladek(const Decimal &decemberBase, std::string_view titleCo
     return "U";
 }
 
-void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension)
+Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension)
 {
     TablePool &pool = tablePool();
     const int area = OTWORZZBIOR("WSPOLNIK");
     if (area <= 0)
-        return;
+        return Status::ok();
     FORCEFILELOCK();
     Table *t = pool.table(area);
-    for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+    // The first write that fails stops the carry-over: the table refuses
+    // every later one.
+    Status written;
+    for (Status s = t->goTop(); written && s.isOk() && !t->eof(); s = t->skip()) {
         for (const char *family : kMonthlyFamilies)
             for (int month = 1; month <= 12; ++month)
                 if (const std::string f = monthField(family, month); t->fieldIndex(f) >= 0)
                     (void)t->set(f, Value(Decimal()));
-        (void)t->flush();
+        written = t->flush();
     }
-    for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+    for (Status s = t->goTop(); written && s.isOk() && !t->eof(); s = t->skip()) {
         (void)t->set("WAKACJEZUS", Value(std::string(12, ' ')));
         (void)t->set("WAKACJE_CH", Value(std::string(12, ' ')));
         (void)t->set("OKR_ZWOL", Value(std::string()));
@@ -151,7 +171,10 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
         next.chorobowe = december.podstawaPelna == Decimal() ? false : december.chorobowe;
         next.rozpoczecieDzialalnosci = businessStart;
         next.zawieszenie = suspension;
-        (void)t->set("ZUS_WSP", Value(nowaTabelaSkladek(next)));
+        if (Status memo = t->set("ZUS_WSP", Value(nowaTabelaSkladek(next))); !memo) {
+            written = memo;
+            break;
+        }
 
         // One share for the whole year: the one in force on the base year's last day.
         const Value opening = t->get("UDZIAL12");
@@ -162,11 +185,15 @@ void przeniesWspolnikow(int baseYear, const Date &businessStart, const std::stri
             (void)t->set(monthField("UDZIAL", month), Value(share));
             (void)t->set(monthField("ZMIANA", month), Value(std::string()));
         }
-        (void)t->flush();
+        written = t->flush();
     }
-    FILEUNLOCK();
-    (void)pool.close(area);
-    przeliczWspolnikow();
+    if (Status unlocked = unlockTable(); written)
+        written = unlocked;
+    if (Status closed = pool.close(area); written)
+        written = closed;
+    if (!written)
+        return written;
+    return przeliczWspolnikow();
 }
 
 } // namespace zv

@@ -3,11 +3,15 @@
 // flat rate; and from nothing, when a start switch asks for the current
 // year. And the way back: the toolbar's period button switches between the
 // years there are.
+#include "FaultHarness.h"
+#include "Workstations.h"
 #include "ZvRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace zv::e2e {
@@ -142,6 +146,90 @@ TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
         EXPECT_TRUE(showsLineStarting(next, periodLabel(c.after))) << next.transcriptText();
         const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
         EXPECT_NE(options.find("Rok=" + std::to_string(c.working)), std::string::npos) << options;
+    }
+}
+
+// A write that fails while the new year's company record or partners are
+// reset, or while the partners' contributions are computed again, ends the
+// creation as any other failed step does: the half-made year goes at once,
+// the program stays in the year it worked in and says why.
+TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
+{
+    ProgramFolder company("carry-over-company");
+    ASSERT_EQ(company.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    RunResult partner = company.run(
+        {},
+        script::noContactSettings + "window \"O nowościach\"\n" + kMain +
+            "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npress \"Nowy\"\n"
+            "window \"Nowy wspólnik\"\nset \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
+            "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
+            kMain + "close\n" + script::noBackupAtExit,
+        "2025-06-15");
+    ASSERT_EQ(partner.exitCode, 0) << partner.transcriptText();
+    const std::string wizard = script::noContactSettings + kMain +
+                               "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+                               "press \"Dalej\"\npress \"Dalej\"\n";
+
+    // The writes of a creation that goes through, by file.
+    ProgramFolder counted("carry-over-counted", company.path());
+    const faults::Trial whole =
+        faults::runWithFault(counted, {},
+                             wizard + "window \"Poprawianie danych firmy\"\npress \"OK\"\n" + kMain +
+                                 "close\n" + script::noBackupAtExit,
+                             "2025-12-20", 0, faults::Fault::IoError);
+    ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
+    const std::vector<std::string> &writes = whole.writes;
+    const auto endsWith = [](const std::string &path, const std::string &tail) {
+        return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // The 1-based number of the nth write to a file whose path ends so; 0
+    // when there is none.
+    const auto nth = [&](int n, const std::string &tail) {
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (endsWith(writes[i], tail) && --n == 0)
+                return static_cast<long>(i) + 1;
+        }
+        return 0L;
+    };
+    // The options' first write (to their temporary file).
+    const long options = static_cast<long>(std::find_if(writes.begin(), writes.end(),
+                                                        [](const std::string &p) {
+                                                            return p.find("Opcje.ini") != std::string::npos;
+                                                        }) -
+                                           writes.begin()) +
+                         1;
+
+    struct Case {
+        const char *name;
+        long write;
+        faults::Fault fault;
+    } cases[] = {
+        // The first write to each file is the copy's, taken whole into place.
+        {"company record reset", nth(2, "/2026/FIRMA.dbf"), faults::Fault::IoError},
+        {"partners carried over", nth(2, "/2026/WSPOLNIK.dbf"), faults::Fault::DiskFull},
+        // The last write before the options: the contributions computed again.
+        {"contributions computed again", options - 1, faults::Fault::IoError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.write, 0);
+        ASSERT_TRUE(endsWith(writes[c.write - 1], c.write == options - 1 ? "/2026/WSPOLNIK.dbf" : ".dbf"))
+            << writes[c.write - 1];
+        ProgramFolder prog("carry-over-fault", company.path());
+        const faults::Trial failed =
+            faults::runWithFault(prog, {}, wizard + kMain + "show\nclose\n" + script::noBackupAtExit,
+                                 "2025-12-20", c.write, c.fault);
+        ASSERT_TRUE(failed.hit);
+        EXPECT_EQ(failed.run.exitCode, 0) << failed.run.transcriptText();
+        EXPECT_TRUE(showsLineStarting(failed.run, "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
+            << failed.run.transcriptText();
+        EXPECT_TRUE(showsLineStarting(failed.run, periodLabel("Sty '25"))) << failed.run.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+        // The options keep the year worked in; its partner is there.
+        const std::string kept = readFile(prog.dataRoot() / "Opcje.ini");
+        EXPECT_NE(kept.find("Rok=2025"), std::string::npos) << kept;
+        EXPECT_EQ(recordTexts(prog.dataRoot() / "2025" / "WSPOLNIK.dbf", {"NAZWISKO"}),
+                  std::vector<std::string>{"Kowalska"});
     }
 }
 

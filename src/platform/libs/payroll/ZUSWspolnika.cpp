@@ -567,12 +567,23 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
             zus.wakacjeZUS = [holiday] { return holiday; };
             zus.wakacjeZUSzwolnienieZchorobowego = [holidaySickness] { return holidaySickness; };
             zus.fromArray(zus.oblicz(zus.toArray()));
-            if (table->setMemo(memo, zus.toXML()).isOk() && table->flush().isOk())
-                ++result.przeliczone;
+            Status written = table->setMemo(memo, zus.toXML());
+            if (written)
+                written = table->flush();
+            if (!written) {
+                result.blad = written;
+                (void)table->unlockRecord(recno);
+                break;
+            }
+            ++result.przeliczone;
         }
-        (void)table->unlockRecord(recno);
+        if (Status unlocked = table->unlockRecord(recno); !unlocked) {
+            result.blad = unlocked;
+            break;
+        }
     }
-    (void)pool.close(area);
+    if (Status closed = pool.close(area); result.blad)
+        result.blad = closed;
     pool.select(previous);
     return result;
 }

@@ -6,6 +6,7 @@
 // whose elements are the columns below (numbered from 1).
 #pragma once
 
+#include "platform/runtime/Status.h"
 #include "platform/runtime/Value.h"
 
 #include <cstdint>
@@ -63,12 +64,14 @@ struct FeederyZUSWspolnika {
     std::function<Date()> dataRozpoczeciaDzialalnosci;
 };
 
-// What a recomputation of all partners did: the records rewritten and the
-// ones left as they were because another user held their lock.
+// What a recomputation of all partners did: the records rewritten, the
+// ones left as they were because another user held their lock, and the
+// write that failed (the recomputation stops at it).
 struct PrzeliczenieWspolnikow {
     bool otwarto = false; // the working year's partner table opened
     int przeliczone = 0;
     std::vector<uint32_t> zablokowane; // record numbers
+    Status blad;                       // the first failed write or close
 };
 
 class ZUSWSPOLNIKA : public FeederyZUSWspolnika {
@@ -116,7 +119,7 @@ public:
     // Recomputes the stored contribution table of every partner record of
     // the working year (holiday months from the record) and writes it back
     // under the record's lock. A record whose lock stays refused is left as
-    // it was, and the rest go on.
+    // it was, and the rest go on; a write that fails stops it (`blad`).
     static PrzeliczenieWspolnikow przeliczWszystko();
     // Health variants and the row element that holds the variant.
     static const MapaWartosci &MapaZdrowotneLicz();

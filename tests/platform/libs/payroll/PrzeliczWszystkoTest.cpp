@@ -6,6 +6,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/runtime/Session.h"
 #include "support/TempFolder.h"
 
@@ -131,6 +132,25 @@ TEST_F(PrzeliczWszystkoTest, ALockedRecordIsLeftWholeAndTheOthersGoOn)
     EXPECT_EQ(memo(2), stored);
     EXPECT_EQ(emerytalna(memo(1), 1), *Decimal::parse("1015.78"));
     EXPECT_EQ(emerytalna(memo(3), 12), *Decimal::parse("1015.78"));
+}
+
+// A write that fails (the first of the memo, the first of the record)
+// stops the recomputation and is told; nothing after it is counted.
+TEST_F(PrzeliczWszystkoTest, AFailedWriteStopsItAndIsTold)
+{
+    const std::string stored = niepoliczona();
+    dodaj("Nowak", stored);
+    dodaj("Kowalski", stored);
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        os::failNthOperation(os::FaultPoint::Write, failing);
+        const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
+        os::clearFaults();
+        EXPECT_FALSE(done.blad.isOk());
+        EXPECT_NE(done.blad.message().find("WSPOLNIK"), std::string::npos) << done.blad.message();
+        EXPECT_EQ(done.przeliczone, 0);
+        PULAZBIOROW::zamknijWszystkie();
+    }
 }
 
 TEST_F(PrzeliczWszystkoTest, AYearWithoutThePartnerTableDoesNothing)
