@@ -1,12 +1,13 @@
 #include "years/UsunRok.h"
 
 #include "platform/db/Xbase.h"
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
-#include "platform/services/Launch.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Kreator.h"
 #include "platform/ui/Messages.h"
@@ -15,17 +16,24 @@
 #include "years/OknaRoku.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace zv {
 namespace {
 
 // Ends this run (its exit procedure included) and then starts the program
-// again.
+// again with the switches this run was started with.
 void restart()
 {
     const std::string program = globals().text("KatalogProgramu");
+    std::vector<std::string> tokens;
+    if (auto app = globals().exists("oApp") ? globals().objectAs<Aplikacja>("oApp") : nullptr)
+        tokens = app->aParametry;
     if (!program.empty())
-        startAfterQuit([program] { (void)URUCHOM(program + "/zv"); });
+        startAfterQuit([program, tokens] {
+            (void)os::launchProgram(program + "/zv", tokens, os::LaunchWait::DontWait);
+        });
     APPQUIT(0);
 }
 

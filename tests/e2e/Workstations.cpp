@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -84,6 +87,73 @@ int processWith(const std::string &entry)
         }
     }
     return 0;
+}
+
+namespace {
+
+// Whether a process runs the folder's zv (started there, as a run does).
+bool zvRunningIn(const fs::path &folder)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code gone;
+        if (fs::read_symlink(e.path() / "exe", gone) == folder / "zv" &&
+            fs::read_symlink(e.path() / "cwd", gone) == folder)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+RestartCaught runCatchingTheRestart(ProgramFolder &prog, const std::vector<std::string> &tokens,
+                                    const std::string &script, const std::string &today)
+{
+    const fs::path exe = prog.path() / "zv";
+    const fs::path real = prog.path() / "zv.prawdziwy";
+    const fs::path args = prog.path() / "restart.txt";
+    fs::remove(args);
+    fs::remove(real);
+    fs::create_hard_link(exe, real);
+    RestartCaught caught;
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+        caught.run = prog.run(tokens, script, today);
+        ended = true;
+    });
+    // Once the run is zv itself (env(1) has started it), its file can go.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool swapped = false;
+    while (!ended && !swapped && std::chrono::steady_clock::now() < deadline) {
+        if (zvRunningIn(prog.path())) {
+            const fs::path standIn = prog.path() / "zv.zastepca";
+            std::ofstream(standIn) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                                   << args.string() << ".tmp' && mv '" << args.string() << ".tmp' '"
+                                   << args.string() << "'\n";
+            fs::permissions(standIn, fs::perms::owner_all);
+            fs::rename(standIn, exe);
+            swapped = true;
+        }
+        if (!swapped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.join();
+    EXPECT_TRUE(swapped) << "the run ended before its program could be replaced";
+    // The restart starts as the run ends.
+    const auto restartDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!fs::exists(args) && std::chrono::steady_clock::now() < restartDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (fs::exists(args)) {
+        caught.restarted = true;
+        std::istringstream lines(readFile(args));
+        for (std::string line; std::getline(lines, line);)
+            caught.tokens.push_back(line);
+    }
+    fs::rename(real, exe);
+    return caught;
 }
 
 std::vector<std::string> recordTexts(const fs::path &table, const std::vector<std::string> &fields)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ private:
 // The process of ours whose environment holds this entry (a run's
 // "ZV_TRANSCRIPT=<path>"); 0 when none.
 int processWith(const std::string &entry);
+
+// A run of zv in `prog` whose restart (the program starting itself again as
+// it ends) is caught: once the run has started, the folder's `zv` is a
+// stand-in that only writes down the tokens it was started with (the run
+// may then tell that its executable was renamed).
+struct RestartCaught {
+    RunResult run;
+    bool restarted = false;
+    std::vector<std::string> tokens; // the restart's
+};
+RestartCaught runCatchingTheRestart(ProgramFolder &prog, const std::vector<std::string> &tokens,
+                                    const std::string &script, const std::string &today = "2026-06-15");
 
 // Each record of the table as the trimmed texts of `fields` joined by "|",
 // a deleted one marked "*": what each workstation's save left on the share.

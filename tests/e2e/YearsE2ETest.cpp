@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace zv::e2e {
 namespace {
@@ -230,6 +234,59 @@ TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
         EXPECT_NE(kept.find("Rok=2025"), std::string::npos) << kept;
         EXPECT_EQ(recordTexts(prog.dataRoot() / "2025" / "WSPOLNIK.dbf", {"NAZWISKO"}),
                   std::vector<std::string>{"Kowalska"});
+    }
+}
+
+// A company of 2025 and 2026, 2026 made through the wizard and worked in.
+const ProgramFolder &twoYears()
+{
+    static ProgramFolder oneYear("removal-one-year");
+    static ProgramFolder prog("removal-two-years");
+    static const bool made = [] {
+        EXPECT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+        fs::remove_all(prog.dataRoot());
+        fs::copy(oneYear.dataRoot(), prog.dataRoot(), fs::copy_options::recursive);
+        RunResult created =
+            prog.run({},
+                     script::noContactSettings + "window \"O nowościach\"\n" + kMain +
+                         "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+                         "press \"Dalej\"\npress \"Dalej\"\n"
+                         "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+                         kMain + "close\n" + script::noBackupAtExit,
+                     "2025-12-20");
+        EXPECT_EQ(created.exitCode, 0) << created.transcriptText();
+        return true;
+    }();
+    (void)made;
+    return prog;
+}
+
+// The removal wizard of the working year, from the main window on.
+std::string removal(const std::string &main, int year)
+{
+    return main +
+           "press \"Usunięcie roku księgowego\"\nwindow \"Kreator usuwania roku\"\npress \"Dalej\"\n"
+           "tick \"Chcę usunąć rok " +
+           std::to_string(year) + "\"\npress \"Dalej\"\npress \"Dalej\"\n";
+}
+
+// The program starts again after a year's removal with the switches it was
+// started with.
+TEST(YearsE2E, TheRestartAfterARemovalKeepsTheStartSwitches)
+{
+    struct Case {
+        std::vector<std::string> tokens;
+        std::string atExit; // the diagnostic run offers no backup at its end
+    } cases[] = {{{}, script::noBackupAtExit}, {{"-d"}, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tokens.empty() ? "no switches" : c.tokens.front());
+        ProgramFolder prog("removal-restart" + std::to_string(c.tokens.size()), twoYears().path());
+        RestartCaught r = runCatchingTheRestart(
+            prog, c.tokens, script::noContactSettings + removal(kMain, 2026) + c.atExit, "2026-02-10");
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+        EXPECT_TRUE(r.restarted);
+        EXPECT_EQ(r.tokens, c.tokens);
     }
 }
 
