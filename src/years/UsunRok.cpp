@@ -1,5 +1,6 @@
 #include "years/UsunRok.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppQuit.h"
@@ -131,19 +132,32 @@ bool UsunRok::usun()
         NIEPOWODZENIE("Nie można usunąć danych roku " + std::to_string(Rok) + ".");
         return false;
     }
-    if (Status entered = SEKCJASIECIOWA::enter(NowyRok::kSekcja, SEKCJASIECIOWA::kWait); !entered) {
-        // Another user is creating or deleting a year, or the sections file
-        // cannot be used at all (the system's reason told).
-        NIEPOWODZENIE(entered.kind() == Status::Kind::Busy
-                          ? "Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później."
-                          : "Nie można usunąć danych roku " + std::to_string(Rok) + ": " + entered.message());
-        return false;
+    const std::string digits = std::to_string(Rok);
+    // Held to the end of this block: left before the restart.
+    {
+        Sekcja section(NowyRok::kSekcja);
+        if (!section.held()) {
+            // Another user is creating or deleting a year, or the sections file
+            // cannot be used at all (the system's reason told).
+            NIEPOWODZENIE(section.status().kind() == Status::Kind::Busy
+                              ? "Inny użytkownik zmienia teraz rok księgowy. Spróbuj ponownie później."
+                              : "Nie można usunąć danych roku " + digits + ": " + section.status().message());
+            return false;
+        }
+        // Every other workstation working in the year holds its lock.
+        if (Status taken = RokWPracy::zajmijDoUsuniecia(static_cast<int>(Rok)); !taken) {
+            NIEPOWODZENIE(
+                taken.kind() == Status::Kind::Busy
+                    ? "Inny użytkownik pracuje teraz w roku " + digits +
+                          ". Rok można usunąć, gdy wszyscy inni użytkownicy zmienią rok księgowy lub "
+                          "zakończą pracę z programem."
+                    : "Nie można usunąć danych roku " + digits + ": " + taken.message());
+            return false;
+        }
+        PULAZBIOROW::zamknijWszystkie();
+        if (!REMOVEDIR(folder))
+            NIEPOWODZENIE("Nie wszystkie dane roku " + digits + " zostały usunięte.");
     }
-    PULAZBIOROW::zamknijWszystkie();
-    const bool removed = REMOVEDIR(folder);
-    SEKCJASIECIOWA::opusc(NowyRok::kSekcja);
-    if (!removed)
-        NIEPOWODZENIE("Nie wszystkie dane roku " + std::to_string(Rok) + " zostały usunięte.");
     restart();
     return true;
 }

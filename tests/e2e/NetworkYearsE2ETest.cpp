@@ -275,5 +275,110 @@ TEST(NetworkYearsE2E, ASectionsFileThatCannotBeOpenedIsToldAsSuch)
     }
 }
 
+// A year may be removed only while no other workstation works in it: Jan
+// works in a year (his company form open, its register lookup waiting)
+// while Anna removes 2026. The year he works in is refused to her with the
+// reason and stays whole; when he works in another year, 2026 goes and her
+// program starts again as a workstation.
+TEST(NetworkYearsE2E, AYearAnotherWorkstationWorksInIsNotRemoved)
+{
+    ProgramFolder oneYear("removal-elsewhere-one-year");
+    ASSERT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    ProgramFolder company("removal-elsewhere-company", oneYear.path());
+    const std::string main = script::mainWindow(script::company);
+    RunResult created =
+        company.run({},
+                    script::noContactSettings + "window \"O nowościach\"\n" + main +
+                        "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+                        "press \"Dalej\"\npress \"Dalej\"\n"
+                        "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+                        main + "close\n" + script::noBackupAtExit,
+                    "2025-12-20");
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+
+    const std::string janMain = script::mainWindow(script::company, "jan");
+    const std::string annaMain = script::mainWindow(script::company, "anna");
+    // Anna's removal of a year, from her main window on.
+    const auto removal = [&](const std::string &year) {
+        return annaMain +
+               "press \"Usunięcie roku księgowego\"\nwindow \"Kreator usuwania roku\"\n"
+               "press \"Dalej\"\ntick \"Chcę usunąć rok " +
+               year + "\"\npress \"Dalej\"\npress \"Dalej\"\n";
+    };
+    // Jan works in 2026, the year the share's options hold.
+    struct Case {
+        const char *name;
+        std::string anna; // her steps from her main window on
+        std::string year; // the one she removes
+        bool removed;
+    } cases[] = {
+        {"the year Jan works in", removal("2026") + annaMain + "close\n", "2026", false},
+        {"another year",
+         "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\nanswer \"2025\"\nanswer "
+         "\"Styczeń\"\n" +
+             removal("2025"),
+         "2025", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workstations w(std::string("removal-elsewhere-") + (c.removed ? "other" : "same"), company,
+                       company.dataRoot());
+        const fs::path year = w.dataRoot() / c.year;
+        const fs::path registers = w.jan().path() / "rejestry";
+        ASSERT_EQ(::mkfifo(registers.c_str(), 0600), 0);
+        RunResult jan;
+        std::atomic<bool> janEnded{false};
+        std::thread janAtWork([&] {
+            jan = w.jan().run({"-n"},
+                              w.login("jan", "j1") + janMain +
+                                  "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                                  "set \"NIP\" \"5260250274\"\n"
+                                  "press hint \"Pobierz dane z rejestru na podstawie numeru NIP\"\n"
+                                  "window \"Edycja danych firmy\"\nclose\nanswer yes\n" +
+                                  janMain + "close\n",
+                              "2026-02-10", {{"ZV_REJESTRY", registers.string()}});
+            janEnded = true;
+        });
+        const fs::path janTranscript = w.jan().path() / "transcript-1.txt";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!janEnded && std::chrono::steady_clock::now() < deadline &&
+               readFile(janTranscript).find("OKNO: Edycja danych firmy") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        RestartCaught anna =
+            runCatchingTheRestart(w.anna(), {"-n"}, w.login("anna", "a1") + annaMain + c.anna, "2026-02-10");
+        // The registers answer (they are not available); Jan finishes.
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !janEnded && std::chrono::steady_clock::now() < until;) {
+            const int writer = ::open(registers.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        janAtWork.join();
+
+        EXPECT_EQ(anna.run.exitCode, 0) << anna.run.transcriptText();
+        EXPECT_EQ(
+            anna.run.shows("NIEPOWODZENIE: Inny użytkownik pracuje teraz w roku 2026. Rok można usunąć, gdy "
+                           "wszyscy inni użytkownicy zmienią rok księgowy lub zakończą pracę z programem."),
+            !c.removed)
+            << anna.run.transcriptText();
+        EXPECT_EQ(fs::exists(year), !c.removed);
+        EXPECT_EQ(anna.restarted, c.removed);
+        if (c.removed) {
+            EXPECT_EQ(anna.tokens, std::vector<std::string>{"-n"});
+        }
+        EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+        EXPECT_TRUE(jan.shows(kNoRegisters)) << jan.transcriptText();
+        // Nothing of the year Jan worked in was removed or made again.
+        if (!c.removed) {
+            EXPECT_EQ(recordTexts(year / "FIRMA.dbf", {"NAZWAPELNA"}),
+                      std::vector<std::string>{script::company});
+        }
+    }
+}
+
 } // namespace
 } // namespace zv::e2e

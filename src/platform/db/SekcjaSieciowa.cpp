@@ -5,6 +5,7 @@
 #include "platform/runtime/Text.h"
 
 #include <map>
+#include <optional>
 
 namespace zv {
 namespace {
@@ -89,6 +90,80 @@ Sekcja::~Sekcja()
 {
     if (m_status)
         SEKCJASIECIOWA::opusc(m_name);
+}
+
+namespace {
+
+// This process's lock of the year it works in.
+struct YearInUse {
+    std::string root;
+    int year = 0;
+    std::optional<os::File> file;
+    bool exclusive = false;
+};
+
+YearInUse &yearInUse()
+{
+    return session().component<YearInUse>();
+}
+
+uint64_t yearByte(int year)
+{
+    return SEKCJASIECIOWA::kYearsInUse + static_cast<uint64_t>(year);
+}
+
+} // namespace
+
+Status RokWPracy::pracuj(int year)
+{
+    YearInUse &held = yearInUse();
+    const std::string root = dataRoot();
+    if (held.file && held.root == root && held.year == year)
+        return Status::ok();
+    held = YearInUse{}; // closing the handle lets the lock go
+    if (root.empty() || year <= 0)
+        return Status::ok();
+    auto file = os::File::open(root + SEKCJASIECIOWA::kPlik, os::OpenMode::CreateOrOpen);
+    if (!file)
+        return file.status();
+    // Only a removal of the year holds it exclusively, and only for a moment.
+    if (Status locked = file->lock(yearByte(year), 1, os::LockKind::Shared, std::chrono::seconds(5)); !locked)
+        return locked;
+    held = YearInUse{root, year, std::move(*file), false};
+    return Status::ok();
+}
+
+Status RokWPracy::zajmijDoUsuniecia(int year)
+{
+    YearInUse &held = yearInUse();
+    const std::string root = dataRoot();
+    if (root.empty())
+        return Status::invalidArgument(std::string(SEKCJASIECIOWA::kPlik) + ": nie ustalono katalogu danych");
+    if (!held.file || held.root != root || held.year != year) {
+        held = YearInUse{};
+        auto file = os::File::open(root + SEKCJASIECIOWA::kPlik, os::OpenMode::CreateOrOpen);
+        if (!file)
+            return file.status();
+        held = YearInUse{root, year, std::move(*file), false};
+    }
+    // This process's own shared lock is turned exclusive on the same handle:
+    // only another process's lock refuses it.
+    if (Status locked =
+            held.file->lock(yearByte(year), 1, os::LockKind::Exclusive, std::chrono::milliseconds{0});
+        !locked)
+        return locked;
+    held.exclusive = true;
+    return Status::ok();
+}
+
+void RokWPracy::zwolnij()
+{
+    YearInUse &held = yearInUse();
+    if (!held.file || !held.exclusive)
+        return;
+    held.exclusive = false;
+    if (!held.file->lock(yearByte(held.year), 1, os::LockKind::Shared, std::chrono::milliseconds{0}))
+        held = YearInUse{};
 }
 
 std::string sekcjaTabeli(std::string_view tablePath)

@@ -8,7 +8,9 @@
 // left it as often as it entered.
 //
 // Sections take bytes 1 to 0x3FFFFFFF of the file; from kYearLocks on, one
-// byte a year, are the locks of the years being created (YearInCreation.h).
+// byte a year, are the locks of the years being created (YearInCreation.h);
+// from kYearsInUse on, one byte a year, the locks of the years worked in
+// (RokWPracy below).
 #pragma once
 
 #include "platform/os/Status.h"
@@ -37,6 +39,26 @@ public:
     static constexpr std::chrono::milliseconds kWait{30000};
     static constexpr const char *kPlik = "Sekcje.lck";
     static constexpr uint64_t kYearLocks = 0x40000000;
+    static constexpr uint64_t kYearsInUse = 0x40010000;
+};
+
+// The year this process works in. Every process that works in a year of the
+// data root holds a shared lock on that year's byte of the sections file
+// while it does (the system lets it go when the process ends, however it
+// ends); a year's removal turns this process's lock exclusive without
+// waiting, so it is refused while any other process works in the year.
+class RokWPracy {
+public:
+    // From now on this process works in `year` of the current data root:
+    // its lock is taken (waiting a few seconds while the year is being
+    // removed) and the lock of the year worked in before is let go.
+    static Status pracuj(int year);
+    // The year is to be removed: Busy while another process works in it,
+    // another failure (with the system's reason) when the sections file
+    // cannot be used. Held until zwolnij or the end of the process.
+    static Status zajmijDoUsuniecia(int year);
+    // The removal did not happen: the lock is shared again.
+    static void zwolnij();
 };
 
 // Holds a section for a scope, waiting up to `wait` to enter it.

@@ -2,6 +2,8 @@
 // whatever their temporary folders and wherever they see the share.
 #include "platform/db/SekcjaSieciowa.h"
 
+#include "platform/os/File.h"
+
 #include "TestDir.h"
 #include "platform/runtime/Session.h"
 #include "support/OtherWorkstation.h"
@@ -96,6 +98,38 @@ TEST_F(SekcjaSieciowaTest, WithoutADataRootNothingIsEntered)
     EXPECT_FALSE(SEKCJASIECIOWA::wejdz(kYearChange, false));
     Sekcja none(kYearChange, std::chrono::milliseconds{0});
     EXPECT_FALSE(none.held());
+}
+
+// A year's removal is refused while another process works in the year
+// (holds the year's shared lock), never because of this process's own.
+TEST_F(SekcjaSieciowaTest, AYearWorkedInElsewhereIsNotTakenForRemoval)
+{
+    ASSERT_TRUE(RokWPracy::pracuj(2025));
+    // Only this process works in it: taken, and given back.
+    ASSERT_TRUE(RokWPracy::zajmijDoUsuniecia(2025));
+    RokWPracy::zwolnij();
+
+    // Another workstation, seeing the share under another path, works in
+    // 2025; not in 2026.
+    auto other = os::File::open(otherPath + SEKCJASIECIOWA::kPlik, os::OpenMode::CreateOrOpen);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->lock(SEKCJASIECIOWA::kYearsInUse + 2025, 1, os::LockKind::Shared,
+                            std::chrono::milliseconds{0}));
+    const Status refused = RokWPracy::zajmijDoUsuniecia(2025);
+    EXPECT_EQ(refused.kind(), Status::Kind::Busy) << refused.message();
+    // This process still works in 2025: another one cannot take it either.
+    EXPECT_FALSE(other->lock(SEKCJASIECIOWA::kYearsInUse + 2025, 1, os::LockKind::Exclusive,
+                             std::chrono::milliseconds{0}));
+    EXPECT_TRUE(RokWPracy::zajmijDoUsuniecia(2026));
+    RokWPracy::zwolnij();
+
+    // Once this process works in 2026, 2025 is the other's alone.
+    ASSERT_TRUE(other->unlock(SEKCJASIECIOWA::kYearsInUse + 2025, 1));
+    ASSERT_TRUE(RokWPracy::pracuj(2026));
+    EXPECT_TRUE(other->lock(SEKCJASIECIOWA::kYearsInUse + 2025, 1, os::LockKind::Exclusive,
+                            std::chrono::milliseconds{0}));
+    EXPECT_FALSE(other->lock(SEKCJASIECIOWA::kYearsInUse + 2026, 1, os::LockKind::Exclusive,
+                             std::chrono::milliseconds{0}));
 }
 
 TEST_F(SekcjaSieciowaTest, TableSectionsAreNamedInsideTheDataRoot)

@@ -808,6 +808,11 @@ TableResolver makeTableResolver(DictionaryContext context)
             return s;
         if (context.lazy) {
             if (const TableDef *pending = context.lazy->pending(base)) {
+                // A year whose folder is gone (removed, by another workstation
+                // too) is not brought back as empty tables.
+                if (pending->kind == TableKind::PerYear && !os::folderExists(os::parentPath(base)) &&
+                    !(context.keptOnServer && context.keptOnServer(pending->name)))
+                    return Status::notFound(os::parentPath(base) + ": nie ma danych tego roku");
                 if (Status s = createTable(base, *pending, context.flavor); !s)
                     return s;
                 context.lazy->remove(base);

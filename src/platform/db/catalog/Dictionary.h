@@ -87,13 +87,18 @@ struct DictionaryContext {
     std::function<std::string()> dataRoot; // KatalogKorzenia
     std::function<int()> currentYear;      // RokKsiegowy
     LazyTables *lazy = nullptr;            // tables to create on first use
-    Flavor flavor = Flavor::DBase;         // engine of new tables
+    // Whether the rows of the named table are kept on a server (its files
+    // only a local copy); null: none is.
+    std::function<bool(std::string_view name)> keptOnServer;
+    Flavor flavor = Flavor::DBase; // engine of new tables
 };
 
 // The table pool's resolver: a catalogue name (or a path whose base name is a
 // catalogue table) becomes its file, with its index orders. Before answering
 // it finishes an interrupted structure update of that table and creates a
-// table registered for creation on first use whose file is missing.
+// table registered for creation on first use whose file is missing (a
+// per-year table kept in files only while its year's folder is there: a
+// removed year is not brought back).
 TableResolver makeTableResolver(DictionaryContext context);
 
 } // namespace zv

@@ -69,6 +69,10 @@ void installDictionary(TablePool &pool, Flavor flavor)
     context.dataRoot = dataRoot;
     context.currentYear = workingYear;
     context.lazy = &session().component<LazyTables>();
+    context.keptOnServer = [&pool](std::string_view name) {
+        const TableServer *server = pool.server();
+        return server && server->keeps(name);
+    };
     context.flavor = flavor;
     pool.setResolver(makeTableResolver(std::move(context)));
 }

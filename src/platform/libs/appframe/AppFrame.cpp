@@ -42,6 +42,10 @@ void APPDBESYS(bool)
         return year && year->isNumber() ? static_cast<int>(year->asNumber().toInteger()) : today().year();
     };
     context.lazy = &session().component<LazyTables>();
+    context.keptOnServer = [](std::string_view name) {
+        const TableServer *server = tablePool().server();
+        return server && server->keeps(name);
+    };
     tablePool().setResolver(makeTableResolver(std::move(context)));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/libs/company/Firma.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/catalog/YearTable.h"
 #include "platform/libs/core/OknoGlowne.h"
@@ -200,6 +201,10 @@ void WYBIERZTAFIRME()
         g.set("oFirma", firma);
     }
     firma->wczytaj(root, year);
+    // Other workstations see that this one works in the year (a removal of
+    // the year is refused meanwhile). A share where the lock cannot be had
+    // at all leaves the work as it was.
+    (void)RokWPracy::pracuj(year);
     auto settings = g.objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     if (!settings) {
         settings = std::make_shared<UstawieniaFirmy>();

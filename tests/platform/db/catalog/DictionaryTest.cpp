@@ -536,8 +536,22 @@ TEST_F(DictionaryTest, ResolverCreatesLazyTablesAndFinishesSwaps)
     context.lazy = &lazy;
     TableResolver resolve = makeTableResolver(context);
 
+    // A registered per-year table of a year whose folder is gone (the year
+    // removed meanwhile): refused, neither the folder nor the table made.
     const std::string firma2025 = (m_dir / "2025" / "FIRMA").string();
     lazy.add(firma2025, *findTable("FIRMA"));
+    EXPECT_EQ(resolve("firma", 0).status().kind(), Status::Kind::NotFound);
+    EXPECT_FALSE(fs::exists(m_dir / "2025"));
+    // Unless its rows are kept on a server (its file a local copy only).
+    const std::string partners2023 = (m_dir / "2023" / "WSPOLNIK").string();
+    lazy.add(partners2023, *findTable("WSPOLNIK"));
+    DictionaryContext onServer = context;
+    onServer.keptOnServer = [](std::string_view name) { return name == "WSPOLNIK"; };
+    ASSERT_TRUE(makeTableResolver(onServer)("WSPOLNIK", 2023));
+    EXPECT_TRUE(os::fileExists(partners2023 + ".dbf"));
+
+    // Its year's folder there: made at its first opening.
+    fs::create_directories(m_dir / "2025");
     auto location = resolve("firma", 0);
     ASSERT_TRUE(location) << location.status().message();
     EXPECT_EQ(location->path, firma2025);

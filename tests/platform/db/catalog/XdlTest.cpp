@@ -99,7 +99,9 @@ TEST_F(XdlTest, PoolOpensCatalogueNamesThroughTheDictionary)
     TablePool &pool = tablePool();
     installDictionary(pool);
     ASSERT_TRUE(XDLREGISTERCREATELAZY("FIRMA"));
-    // A registered table whose file is missing is made at its first opening.
+    // A registered table whose file is missing is made at its first opening
+    // (in its year's folder, which is there).
+    fs::create_directories(m_root / "2025");
     const int area = OTWORZZBIOR("FIRMA");
     EXPECT_GT(area, 0) << pool.lastError().message();
     EXPECT_TRUE(os::fileExists((m_root / "2025" / "FIRMA.dbf").string()));
