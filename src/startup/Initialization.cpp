@@ -158,6 +158,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
             // Other workstations may be at work there: only the years whose
             // creator died are taken up.
             finishInterruptedYearCreations(g.text("KatalogKorzenia"));
+            finishInterruptedYearRemovals(g.text("KatalogKorzenia"), true);
             loadOptions(*opcje);
             opcje->sql.wczytaj();
             if (!SIEC().wersjaSieciowa && os::fileExists(controlTablePath()) && !lockTaken())

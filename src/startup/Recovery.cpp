@@ -1,5 +1,6 @@
 #include "startup/Recovery.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
@@ -12,6 +13,9 @@
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
+
+#include <chrono>
+#include <optional>
 
 namespace zv {
 
@@ -63,6 +67,28 @@ void finishInterruptedYearCreations(const std::string &dataRoot)
                       " zostało przerwane, a jego niepełnych danych nie można usunąć z katalogu " +
                       os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year)) + ".");
     }
+}
+
+void finishInterruptedYearRemovals(const std::string &dataRoot, bool othersMayWork)
+{
+    if (dataRoot.empty() || !os::folderExists(dataRoot))
+        return;
+    // Another workstation's removal going on right now holds the section of
+    // year changes: its folder is its own to remove.
+    std::optional<Sekcja> section;
+    if (othersMayWork) {
+        section.emplace("Zmiana roku księgowego", std::chrono::milliseconds{0});
+        if (!section->held())
+            return;
+    }
+    std::vector<int> failed;
+    for (int year : finishYearRemovals(dataRoot, failed))
+        POWIADOMIENIE("Usuwanie roku " + std::to_string(year) +
+                      " zostało przerwane. Pozostałe dane tego roku zostały teraz usunięte.");
+    for (int year : failed)
+        NIEPOWODZENIE("Usuwanie roku " + std::to_string(year) +
+                      " zostało przerwane, a pozostałych danych tego roku nie można usunąć z katalogu " +
+                      yearInRemovalFolder(dataRoot, year) + ".");
 }
 
 namespace {
@@ -119,6 +145,7 @@ void finishInterruptedWork(const std::string &dataRoot)
         return;
     finishRestore(dataRoot);
     finishInterruptedYearCreations(dataRoot);
+    finishInterruptedYearRemovals(dataRoot, false);
     removeLeftovers(dataRoot);
     removeLeftoversOfTheProgram();
 }

@@ -24,4 +24,9 @@ void finishInterruptedWork(const std::string &dataRoot);
 // are left alone. The network edition's start runs this.
 void finishInterruptedYearCreations(const std::string &dataRoot);
 
+// Finishes the removals of years cut short (their folders renamed for
+// removal) and says so. With other workstations possibly at work, only
+// when no removal is going on right now.
+void finishInterruptedYearRemovals(const std::string &dataRoot, bool othersMayWork);
+
 } // namespace zv

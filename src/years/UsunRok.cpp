@@ -5,6 +5,7 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/basics/DaneRoczne.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
@@ -155,8 +156,25 @@ bool UsunRok::usun()
             return false;
         }
         PULAZBIOROW::zamknijWszystkie();
-        if (!REMOVEDIR(folder))
-            NIEPOWODZENIE("Nie wszystkie dane roku " + digits + " zostały usunięte.");
+        // The folder leaves the years in one step; what a removal cut short
+        // leaves under the marked name goes at the next start.
+        const std::string marked = yearInRemovalFolder(root, static_cast<int>(Rok));
+        if (os::exists(marked) && !REMOVEDIR(marked)) {
+            RokWPracy::zwolnij();
+            NIEPOWODZENIE("Nie można usunąć danych roku " + digits + ": nie można usunąć folderu " + marked +
+                          " pozostałego po wcześniejszym usuwaniu roku.");
+            return false;
+        }
+        if (Status renamed = os::renamePath(folder, marked); !renamed) {
+            RokWPracy::zwolnij();
+            NIEPOWODZENIE("Nie można usunąć danych roku " + digits + ": " + renamed.message());
+            return false;
+        }
+        (void)os::syncFolder(root);
+        if (!REMOVEDIR(marked))
+            NIEPOWODZENIE("Rok " + digits +
+                          " został usunięty, ale nie wszystkie jego pliki udało się skasować. Zostaną "
+                          "usunięte przy następnym uruchomieniu programu.");
     }
     restart();
     return true;

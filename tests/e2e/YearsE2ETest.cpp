@@ -290,5 +290,57 @@ TEST(YearsE2E, TheRestartAfterARemovalKeepsTheStartSwitches)
     }
 }
 
+// A removal killed once it has begun leaves the year gone as a whole (the
+// next start finishes the removal and says so), never half there to be
+// filled with empty tables.
+TEST(YearsE2E, ARemovalKilledHalfWayIsFinishedByTheNextStart)
+{
+    ProgramFolder prog("removal-killed", twoYears().path());
+    const fs::path year = prog.dataRoot() / "2026";
+    // Enough files for the removal to take a while.
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(year / ("Zalacznik-" + std::to_string(i) + ".txt")) << i;
+    const std::size_t files = std::distance(fs::directory_iterator(year), fs::directory_iterator());
+
+    std::atomic<bool> ended{false};
+    RunResult removing;
+    std::thread run([&] {
+        removing = prog.run({}, script::noContactSettings + removal(kMain, 2026), "2026-02-10");
+        ended = true;
+    });
+    const fs::path transcript = prog.path() / "transcript-1.txt";
+    int pid = 0;
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && !killed && std::chrono::steady_clock::now() < deadline) {
+        if (!pid)
+            pid = processWith("ZV_TRANSCRIPT=" + transcript.string());
+        std::error_code ec;
+        // The removal has begun: the year's folder is gone or has lost files.
+        const bool begun = !fs::exists(year, ec) ||
+                           std::distance(fs::directory_iterator(year, ec), fs::directory_iterator()) <
+                               static_cast<std::ptrdiff_t>(files);
+        if (pid && begun) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    run.join();
+    ASSERT_TRUE(killed) << removing.transcriptText();
+
+    RunResult next =
+        prog.run({}, script::noContactSettings + kMain + "close\n" + script::noBackupAtExit, "2026-02-10");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_TRUE(
+        next.shows("POWIADOMIENIE: Usuwanie roku 2026 zostało przerwane. Pozostałe dane tego roku zostały "
+                   "teraz usunięte."))
+        << next.transcriptText();
+    EXPECT_FALSE(fs::exists(year));
+    for (const fs::directory_entry &e : fs::directory_iterator(prog.dataRoot()))
+        EXPECT_EQ(e.path().filename().string().find("2026"), std::string::npos) << e.path();
+    EXPECT_EQ(recordTexts(prog.dataRoot() / "2025" / "FIRMA.dbf", {"NAZWAPELNA"}),
+              std::vector<std::string>{script::company});
+}
+
 } // namespace
 } // namespace zv::e2e

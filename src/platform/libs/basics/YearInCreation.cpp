@@ -202,4 +202,26 @@ std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<in
     return removed;
 }
 
+std::string yearInRemovalFolder(const std::string &dataRoot, int year)
+{
+    return os::joinPath(NORMALIZEDIR(dataRoot), kYearInRemovalPrefix + std::to_string(year));
+}
+
+std::vector<int> finishYearRemovals(const std::string &dataRoot, std::vector<int> &failed)
+{
+    std::vector<int> finished;
+    auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInRemovalPrefix) + "????",
+                                  os::ListFilter::Folders);
+    if (!entries)
+        return finished;
+    for (const os::DirEntry &entry : *entries) {
+        const std::optional<int> year =
+            DaneRoczne::yearOfFolderName(entry.name.substr(std::string_view(kYearInRemovalPrefix).size()));
+        if (!year || entry.link)
+            continue;
+        (REMOVEDIR(yearInRemovalFolder(dataRoot, *year)) ? finished : failed).push_back(*year);
+    }
+    return finished;
+}
+
 } // namespace zv

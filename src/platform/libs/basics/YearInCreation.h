@@ -57,4 +57,14 @@ Status removeHalfMadeYear(const std::string &yearFolder);
 // whose folder could not be removed whole.
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed);
 
+// A year's removal first renames its folder, in one step, to this name
+// followed by the year's digits (a name no year is listed by), then removes
+// that folder: a removal cut short leaves the year either whole or gone.
+inline constexpr const char *kYearInRemovalPrefix = ".usuwanie-roku-";
+// The marked name of the year's folder in the data root.
+std::string yearInRemovalFolder(const std::string &dataRoot, int year);
+// Removes the folders of removals cut short; the years finished, and in
+// `failed` those whose folder could not be removed whole.
+std::vector<int> finishYearRemovals(const std::string &dataRoot, std::vector<int> &failed);
+
 } // namespace zv

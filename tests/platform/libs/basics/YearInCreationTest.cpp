@@ -125,3 +125,27 @@ TEST(YearInCreation, TheCreationLockIsHeldFromTheClaimUntilTheYearIsWhole)
     EXPECT_FALSE(makingYear(year.string()));
     EXPECT_TRUE(elsewhere().isOk());
 }
+
+// A year's removal cut short leaves its folder under the marked name, which
+// no year is listed by; finishing removes exactly those folders.
+TEST(YearInCreation, RemovalsCutShortAreFinished)
+{
+    zv::testing::TempFolder tmp{"year-removal"};
+    const std::string root = tmp.fsPath().string();
+    const fs::path marked = yearInRemovalFolder(root, 2024);
+    EXPECT_EQ(marked, tmp.fsPath() / ".usuwanie-roku-2024");
+    fs::create_directories(marked / "sub");
+    std::ofstream(marked / "FIRMA.dbf") << "x";
+    std::ofstream(marked / "sub" / "a.txt") << "x";
+    fs::create_directories(tmp.fsPath() / "2025");
+    fs::create_directories(tmp.fsPath() / ".usuwanie-roku-abcd");
+    EXPECT_EQ(DaneRoczne(root).dostepneLata(), std::vector<int>{2025});
+
+    std::vector<int> failed;
+    EXPECT_EQ(finishYearRemovals(root, failed), std::vector<int>{2024});
+    EXPECT_TRUE(failed.empty());
+    EXPECT_FALSE(fs::exists(marked));
+    EXPECT_TRUE(fs::exists(tmp.fsPath() / "2025"));
+    EXPECT_TRUE(fs::exists(tmp.fsPath() / ".usuwanie-roku-abcd"));
+    EXPECT_TRUE(finishYearRemovals(root, failed).empty());
+}
