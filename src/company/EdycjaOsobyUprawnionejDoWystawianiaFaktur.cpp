@@ -71,38 +71,13 @@ bool EdycjaOsobyUprawnionejDoWystawianiaFaktur::PolaWypelnione()
 
 bool EdycjaOsobyUprawnionejDoWystawianiaFaktur::ZapiszZmiany()
 {
-    tablePool().select(WorkSpace);
-    Table *t = tablePool().table();
-    if (!t || t->eof())
-        return false; // the base tells the user the person was not saved
-    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
-        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
-        return false;
-    // A record another user holds is not saved; the base says why and keeps
-    // the input in the window.
-    zablokujRekord(*t);
-    try {
-        // The lock read the person again: what another workstation saved or
-        // deleted since the editor read it is not written over.
-        sprawdzOdczytanyRekord(*t);
+    return zapiszRekord([this](Table &t) {
         Status status =
-            t->set("NAZWISKO", Value(static_cast<PoleTekstowe *>(Pole[kSlotSurname])->pobierzDana()));
+            t.set("NAZWISKO", Value(static_cast<PoleTekstowe *>(Pole[kSlotSurname])->pobierzDana()));
         if (status)
-            status = t->set("IMIE", Value(static_cast<PoleTekstowe *>(Pole[kSlotName])->pobierzDana()));
-        if (status)
-            status = t->flush();
-        if (!status)
-            throw RuntimeError(status.message());
-    } catch (...) {
-        // Nothing of the refused or failed save reaches the disk.
-        (void)t->discardChanges();
-        (void)t->unlockRecord();
-        tablePool().select(WorkSpace);
-        throw;
-    }
-    zapamietajRekord();
-    RECUNLOCK();
-    return true;
+            status = t.set("IMIE", Value(static_cast<PoleTekstowe *>(Pole[kSlotName])->pobierzDana()));
+        return status ? t.flush() : status;
+    });
 }
 
 } // namespace zv

@@ -119,42 +119,18 @@ std::string EdycjaSkrotu::tekstDuplikatu() const
 
 bool EdycjaSkrotu::ZapiszZmiany()
 {
-    tablePool().select(WorkSpace);
-    Table *table = tablePool().table(WorkSpace);
-    if (!table || table->eof())
-        return false; // the base tells the user the binding was not saved
-    if (Rekord > 0 && table->recno() != static_cast<uint32_t>(Rekord) &&
-        !table->goTo(static_cast<uint32_t>(Rekord)).isOk())
-        return false;
-    // A binding another user holds is not saved; the base says why.
-    zablokujRekord(*table);
-    try {
-        // The lock read the binding again: what another workstation saved or
-        // deleted since the editor read it is not written over.
-        sprawdzOdczytanyRekord(*table);
+    return zapiszRekord([this](Table &table) {
         PolePrzegladarki *klawisz = poleKlawisza();
         PolePrzegladarki *funkcja = poleFunkcji();
-        Status status = table->set("KLAWISZ", Value(klawisz->PobierzDana()));
+        Status status = table.set("KLAWISZ", Value(klawisz->PobierzDana()));
         if (status)
-            status = table->set("KOD", klawisz->Rekord.at(1));
+            status = table.set("KOD", klawisz->Rekord.at(1));
         if (status)
-            status = table->set("FUNKCJA", Value(funkcja->PobierzDana()));
+            status = table.set("FUNKCJA", Value(funkcja->PobierzDana()));
         if (status)
-            status = table->set("MAKRO", funkcja->Rekord.at(1));
-        if (status)
-            status = table->flush();
-        if (!status)
-            throw RuntimeError(status.message());
-    } catch (...) {
-        // Nothing of the refused or failed save reaches the disk.
-        (void)table->discardChanges();
-        (void)table->unlockRecord();
-        tablePool().select(WorkSpace);
-        throw;
-    }
-    zapamietajRekord();
-    RECUNLOCK();
-    return true;
+            status = table.set("MAKRO", funkcja->Rekord.at(1));
+        return status ? table.flush() : status;
+    });
 }
 
 } // namespace zv

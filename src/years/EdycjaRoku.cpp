@@ -123,30 +123,7 @@ bool EdycjaRoku::PolaWypelnione()
 
 bool EdycjaRoku::ZapiszZmiany()
 {
-    tablePool().select(WorkSpace);
-    Table *t = tablePool().table(WorkSpace);
-    if (!t || t->eof())
-        return false; // the base tells the user the year was not saved
-    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
-        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
-        return false;
-    // A year another user holds is not saved; the base says why.
-    zablokujRekord(*t);
-    try {
-        // The lock read the year again: what another workstation saved or
-        // deleted since the editor read it is not written over.
-        sprawdzOdczytanyRekord(*t);
-        if (Status status = zapiszPola(*t); !status)
-            throw RuntimeError(status.message());
-    } catch (...) {
-        // Nothing of the refused or failed save reaches the disk.
-        (void)t->discardChanges();
-        (void)t->unlockRecord();
-        throw;
-    }
-    zapamietajRekord();
-    RECUNLOCK();
-    return true;
+    return zapiszRekord([this](Table &t) { return zapiszPola(t); });
 }
 
 Status EdycjaRoku::zapiszPola(Table &t)

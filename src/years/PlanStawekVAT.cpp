@@ -168,48 +168,32 @@ std::string EdycjaStawekVAT::IstniejeKluczSQL()
 
 bool EdycjaStawekVAT::ZapiszZmiany()
 {
-    tablePool().select(WorkSpace);
-    Table *t = tablePool().table(WorkSpace);
-    if (!t || t->eof())
-        return false; // the base tells the user the set was not saved
-    if (Rekord > 0 && t->recno() != static_cast<uint32_t>(Rekord) &&
-        !t->goTo(static_cast<uint32_t>(Rekord)).isOk())
-        return false;
     // The modules see the sets as stored, whatever became of the save.
     const auto reload = [this] {
         STAWKIVAT::Wczytaj();
         tablePool().select(WorkSpace);
     };
-    // A set another user holds is not saved; the base says why.
-    zablokujRekord(*t);
+    bool saved = false;
     try {
-        // The lock read the set again: what another workstation saved or
-        // deleted since the editor read it is not written over.
-        sprawdzOdczytanyRekord(*t);
-        Status status = t->set("DATA", Value(static_cast<PoleDaty *>(Pole[1])->pobierzDana()));
-        for (int i = 0; i < 5 && status; ++i)
-            status =
-                t->set(kRates[i], Value(static_cast<PoleLiczby *>(Pole[std::size_t(2 + i)])->pobierzDana()));
-        if (status)
-            status = t->set("OKRES_P", Value(static_cast<PoleZaznaczenia *>(Pole[9])->pobierzDana()));
-        for (int i = 0; i < 4 && status; ++i)
-            status = t->set(kTexts[i],
-                            Value(static_cast<PoleTekstowe *>(Pole[std::size_t(10 + i)])->pobierzDana()));
-        if (status)
-            status = t->flush();
-        if (!status)
-            throw RuntimeError(status.message());
+        saved = zapiszRekord([this](Table &t) {
+            Status status = t.set("DATA", Value(static_cast<PoleDaty *>(Pole[1])->pobierzDana()));
+            for (int i = 0; i < 5 && status; ++i)
+                status = t.set(kRates[i],
+                               Value(static_cast<PoleLiczby *>(Pole[std::size_t(2 + i)])->pobierzDana()));
+            if (status)
+                status = t.set("OKRES_P", Value(static_cast<PoleZaznaczenia *>(Pole[9])->pobierzDana()));
+            for (int i = 0; i < 4 && status; ++i)
+                status = t.set(kTexts[i],
+                               Value(static_cast<PoleTekstowe *>(Pole[std::size_t(10 + i)])->pobierzDana()));
+            return status ? t.flush() : status;
+        });
     } catch (...) {
-        // Nothing of the refused or failed save reaches the disk.
-        (void)t->discardChanges();
-        (void)t->unlockRecord();
         reload();
         throw;
     }
-    zapamietajRekord();
-    RECUNLOCK();
-    reload();
-    return true;
+    if (saved)
+        reload();
+    return saved;
 }
 
 // ---- The list ----

@@ -315,6 +315,31 @@ void OknoEdycji::zablokujRekord(Table &record) const
         throw RuntimeError(s.kind() == Status::Kind::Busy ? kRecordLockedText : s.message());
 }
 
+bool OknoEdycji::zapiszRekord(const std::function<Status(Table &)> &pola)
+{
+    Table *record = selectWorkSpace() ? tablePool().table(WorkSpace) : nullptr;
+    if (!record || record->eof())
+        return false; // the base tells the user nothing was saved
+    if (Rekord > 0 && record->recno() != static_cast<uint32_t>(Rekord) &&
+        !record->goTo(static_cast<uint32_t>(Rekord)).isOk())
+        return false;
+    zablokujRekord(*record);
+    try {
+        sprawdzOdczytanyRekord(*record);
+        if (Status written = pola(*record); !written)
+            throw RuntimeError(written.message());
+    } catch (...) {
+        // Nothing of the refused or failed save reaches the disk.
+        (void)record->discardChanges();
+        (void)record->unlockRecord();
+        selectWorkSpace();
+        throw;
+    }
+    zapamietajRekord();
+    RECUNLOCK();
+    return true;
+}
+
 void OknoEdycji::sprawdzOdczytanyRekord(const Table &record) const
 {
     if (Rekord <= 0 || m_readRecord == storedRecord(record))

@@ -135,6 +135,12 @@ protected:
     // naming the cause, with nothing locked.
     void zablokujRekord(Table &record) const;
     void sprawdzOdczytanyRekord(const Table &record) const;
+    // The whole save of an editor that writes only its own record, by the
+    // steps above: to the record read, its lock, the check, then `pola`
+    // puts the fields and flushes, and the record is remembered. False when
+    // the record is gone from the work area; any failure leaves the record
+    // on disk as it was and is a RuntimeError naming the cause.
+    bool zapiszRekord(const std::function<Status(Table &)> &pola);
     // How the refusal names the record: "zmienił dane firmy", "usunął dane
     // firmy" (each after "Inny użytkownik", before "po otwarciu okna") and
     // the data to open again ("dane firmy").
