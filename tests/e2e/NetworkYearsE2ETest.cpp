@@ -285,15 +285,7 @@ TEST(NetworkYearsE2E, AYearAnotherWorkstationWorksInIsNotRemoved)
     ProgramFolder oneYear("removal-elsewhere-one-year");
     ASSERT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
     ProgramFolder company("removal-elsewhere-company", oneYear.path());
-    const std::string main = script::mainWindow(script::company);
-    RunResult created =
-        company.run({},
-                    script::noContactSettings + "window \"O nowościach\"\n" + main +
-                        "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
-                        "press \"Dalej\"\npress \"Dalej\"\n"
-                        "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
-                        main + "close\n" + script::noBackupAtExit,
-                    "2025-12-20");
+    RunResult created = company.run({}, script::nextYear(), "2025-12-20");
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
 
     const std::string janMain = script::mainWindow(script::company, "jan");

@@ -91,14 +91,7 @@ TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
     ProgramFolder oneYear("period-one-year");
     ASSERT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
     ProgramFolder twoYears("period-two-years", oneYear.path());
-    RunResult created =
-        twoYears.run({},
-                     script::noContactSettings + "window \"O nowościach\"\n" + kMain +
-                         "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
-                         "press \"Dalej\"\npress \"Dalej\"\n"
-                         "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
-                         kMain + "close\n" + script::noBackupAtExit,
-                     "2025-12-20");
+    RunResult created = twoYears.run({}, script::nextYear(), "2025-12-20");
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     ASSERT_TRUE(fs::is_directory(twoYears.dataRoot() / "2026"));
 
@@ -246,14 +239,7 @@ const ProgramFolder &twoYears()
         EXPECT_EQ(oneYear.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
         fs::remove_all(prog.dataRoot());
         fs::copy(oneYear.dataRoot(), prog.dataRoot(), fs::copy_options::recursive);
-        RunResult created =
-            prog.run({},
-                     script::noContactSettings + "window \"O nowościach\"\n" + kMain +
-                         "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
-                         "press \"Dalej\"\npress \"Dalej\"\n"
-                         "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
-                         kMain + "close\n" + script::noBackupAtExit,
-                     "2025-12-20");
+        RunResult created = prog.run({}, script::nextYear(), "2025-12-20");
         EXPECT_EQ(created.exitCode, 0) << created.transcriptText();
         return true;
     }();

@@ -81,6 +81,16 @@ inline std::string newCompany(const std::string &more = "")
     return "window \"Pierwszy start\"\npress \"Nowa firma\"\n" + companyForm(more) + noContactSettings +
            mainWindow(company) + "close\n" + noBackupAtExit;
 }
+// The next year made through the wizard from newCompany's main window (its
+// news shown first), the company's data accepted as they are.
+inline std::string nextYear()
+{
+    return noContactSettings + "window \"O nowościach\"\n" + mainWindow(company) +
+           "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+           "press \"Dalej\"\npress \"Dalej\"\n"
+           "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+           mainWindow(company) + "close\n" + noBackupAtExit;
+}
 } // namespace script
 
 } // namespace zv::e2e
