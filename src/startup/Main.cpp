@@ -115,8 +115,8 @@ void decideOnDataRoot(StartupState &state)
     DaneRoczne lata(g.text("KatalogKorzenia"));
     // A year another workstation is making is not opened before it is whole.
     const std::string working = g.text("KatalogDanych");
-    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working),
-                           lata.istniejaJakiekolwiekDane(newest, true))) {
+    const std::vector<int> yearsWithData = lata.dostepneLata();
+    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working), !yearsWithData.empty())) {
     case DataRootBranch::CurrentYear:
         databaseRun(s.quickDatabaseRun());
         if (s.quitAfterRun)
@@ -124,8 +124,7 @@ void decideOnDataRoot(StartupState &state)
         break;
     case DataRootBranch::OtherYears: {
         const int year = static_cast<int>(g.integer("RokKsiegowy"));
-        const int chosen =
-            yearAmongOtherYears(year, newest, lata.dostepneLata(), lata.pobierzOstatniRok(newest));
+        const int chosen = yearAmongOtherYears(year, newest, yearsWithData, lata.pobierzOstatniRok(newest));
         if (chosen != year)
             setWorkingYear(g, chosen);
         databaseRun(/*quick=*/false);

@@ -35,11 +35,11 @@ StartMode startMode(const StartSwitches &s)
     return StartMode::Normal;
 }
 
-DataRootBranch dataRootBranch(bool yearFolderExists, bool anyDataUpToNewestYear)
+DataRootBranch dataRootBranch(bool yearFolderExists, bool anyYearWithData)
 {
     if (yearFolderExists)
         return DataRootBranch::CurrentYear;
-    if (anyDataUpToNewestYear)
+    if (anyYearWithData)
         return DataRootBranch::OtherYears;
     return DataRootBranch::NoData;
 }
@@ -52,8 +52,11 @@ int clampToNewestYear(int year, int newestYear)
 int yearAmongOtherYears(int year, int newestYear, const std::vector<int> &yearsWithData, int latestUpToNewest)
 {
     const bool listed = std::find(yearsWithData.begin(), yearsWithData.end(), year) != yearsWithData.end();
-    if (year > newestYear || !listed)
+    if (year > newestYear || !listed) {
+        if (latestUpToNewest == 0 && !yearsWithData.empty())
+            return *std::min_element(yearsWithData.begin(), yearsWithData.end());
         return latestUpToNewest;
+    }
     return year;
 }
 

@@ -39,17 +39,21 @@ StartMode startMode(const StartSwitches &s);
 // What the data root holds, and the branch of the start that follows.
 enum class DataRootBranch {
     CurrentYear, // the working year's folder exists: database run, "-x" may end here
-    OtherYears,  // another year up to the newest has data: switch to the latest of them
-    NoData,      // nothing at all: first start
+    OtherYears,  // another year has data: switch to it
+    NoData,      // no year at all: first start
 };
-DataRootBranch dataRootBranch(bool yearFolderExists, bool anyDataUpToNewestYear);
+// A data root holding only years after the newest one the start opens is a
+// company's data all the same: a first start there would offer a new company
+// or a restore over it.
+DataRootBranch dataRootBranch(bool yearFolderExists, bool anyYearWithData);
 
 // The working year when it lies after the newest year the start opens.
 int clampToNewestYear(int year, int newestYear);
 
 // In the branch with other years: the working year stays when it has data
 // and is not after the newest year; otherwise it becomes the latest year with
-// data (latestUpToNewest).
+// data (latestUpToNewest), or, when every year with data lies after the newest,
+// the earliest of them.
 int yearAmongOtherYears(int year, int newestYear, const std::vector<int> &yearsWithData,
                         int latestUpToNewest);
 

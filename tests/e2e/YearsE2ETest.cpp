@@ -276,6 +276,26 @@ TEST(YearsE2E, TheRestartAfterARemovalKeepsTheStartSwitches)
     }
 }
 
+// When the removed year was the calendar year and only a later one is left,
+// the next start opens the later year: the company's data are there, and a
+// first start would offer a new company or a restore over them.
+TEST(YearsE2E, AStartWithOnlyALaterYearLeftOpensThatYear)
+{
+    ProgramFolder prog("removal-leaves-later-year", twoYears().path());
+    RestartCaught removed = runCatchingTheRestart(
+        prog, {}, script::noContactSettings + removal(kMain, 2025) + script::noBackupAtExit, "2025-06-15");
+    ASSERT_EQ(removed.run.exitCode, 0) << removed.run.transcriptText();
+    ASSERT_FALSE(fs::exists(prog.dataRoot() / "2025"));
+
+    RunResult next = prog.run(
+        {}, script::noContactSettings + kMain + "show\nclose\n" + script::noBackupAtExit, "2025-06-15");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_FALSE(next.shows("OKNO: Pierwszy start")) << next.transcriptText();
+    EXPECT_TRUE(showsLineStarting(next, periodLabel("Sty '26"))) << next.transcriptText();
+    const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
+    EXPECT_NE(options.find("Rok=2026"), std::string::npos) << options;
+}
+
 // A removal killed once it has begun leaves the year gone as a whole (the
 // next start finishes the removal and says so), never half there to be
 // filled with empty tables.
