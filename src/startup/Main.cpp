@@ -79,7 +79,10 @@ bool createYear(int year, std::shared_ptr<Window> &editor)
     return created;
 }
 
-// The company editor a successful year creation opened, waited for.
+// The company editor a successful year creation opened, waited for. A first
+// year that could not be made (it has said why and removed what it made)
+// ends the start: a main window without a company offers nothing, and the
+// next start shows the first start again.
 void createFirstYear()
 {
     int year = currentYear();
@@ -90,7 +93,9 @@ void createFirstYear()
             PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}), currentYear());
     }
     std::shared_ptr<Window> editor;
-    if (createYear(year, editor) && editor)
+    if (!createYear(year, editor))
+        APPQUIT(1);
+    if (editor)
         EVENTLOOP(*editor);
 }
 

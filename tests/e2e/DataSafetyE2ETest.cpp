@@ -38,15 +38,6 @@ void writeFile(const fs::path &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool showsLineStartingWith(const RunResult &r, const std::string &start)
-{
-    for (const std::string &line : r.transcript) {
-        if (line.starts_with(start))
-            return true;
-    }
-    return false;
-}
-
 TEST(DataSafetyE2E, JunkInPlaceOfTheControlTableIsReportedDamaged)
 {
     ProgramFolder prog("junk-control");
@@ -54,7 +45,7 @@ TEST(DataSafetyE2E, JunkInPlaceOfTheControlTableIsReportedDamaged)
     writeFile(prog.dataRoot() / "Kontrola.dbf", junk);
     RunResult r = prog.run({"-x"}, "");
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
-    EXPECT_TRUE(showsLineStartingWith(r, "BLADKRYTYCZNY: Plik \"Kontrola.dbf\" w katalogu "))
+    EXPECT_TRUE(r.showsLineStarting("BLADKRYTYCZNY: Plik \"Kontrola.dbf\" w katalogu "))
         << r.transcriptText();
     EXPECT_NE(r.transcriptText().find("jest uszkodzony"), std::string::npos) << r.transcriptText();
     EXPECT_EQ(readFile(prog.dataRoot() / "Kontrola.dbf"), junk);
@@ -70,7 +61,7 @@ TEST(DataSafetyE2E, DamagedOptionsAreReportedAndNeverOverwritten)
     // The defaults ask about a backup at exit.
     RunResult r = prog.run({"-x"}, "answer no\n", kToday);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(showsLineStartingWith(r, "NIEPOWODZENIE: Nie można odczytać opcji programu z pliku "))
+    EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie można odczytać opcji programu z pliku "))
         << r.transcriptText();
     EXPECT_EQ(readFile(prog.dataRoot() / "Opcje.ini"), junk);
 }

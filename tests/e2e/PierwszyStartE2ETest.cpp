@@ -114,5 +114,47 @@ TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
     }
 }
 
+// A first year that cannot be made (an I/O error, a full disk) is told and
+// ends the start: no main window without a company, nothing of the year left,
+// and the next start offers the first start again.
+TEST(PierwszyStartE2E, AFirstYearThatCannotBeMadeEndsTheStart)
+{
+    const std::string toTheForm = "window \"Pierwszy start\"\npress \"Nowa firma\"\n";
+    ProgramFolder counted("first-start-fault-writes");
+    const faults::Trial all =
+        faults::runWithFault(counted, {}, script::newCompany(), "2026-06-15", 0, faults::Fault::Kill);
+    std::vector<long> intoTheYear;
+    for (size_t n = 0; n < all.writes.size(); ++n) {
+        if (fs::path(all.writes[n]).parent_path() == counted.dataRoot() / "2026")
+            intoTheYear.push_back(long(n) + 1);
+    }
+    ASSERT_GE(intoTheYear.size(), 4u) << all.run.transcriptText();
+    const struct Case {
+        const char *what;
+        long write;
+        faults::Fault fault;
+    } cases[] = {
+        {"an I/O error at the year's second write", intoTheYear[1], faults::Fault::IoError},
+        {"a full disk at the year's fourth write", intoTheYear[3], faults::Fault::DiskFull},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("first-start-fault");
+        const faults::Trial failed = faults::runWithFault(prog, {}, toTheForm + script::noBackupAtExit,
+                                                          "2026-06-15", c.write, c.fault);
+        ASSERT_TRUE(failed.hit) << failed.run.transcriptText();
+        EXPECT_EQ(failed.run.exitCode, 1) << failed.run.transcriptText();
+        EXPECT_TRUE(failed.run.showsLineStarting("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
+            << failed.run.transcriptText();
+        EXPECT_FALSE(failed.run.shows("OKNO: " + mainWindowTitle(""))) << failed.run.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+
+        const RunResult made = prog.run({}, script::newCompany());
+        EXPECT_EQ(made.exitCode, 0) << made.transcriptText();
+        EXPECT_EQ(made.transcript.front(), "OKNO: Pierwszy start") << made.transcriptText();
+        EXPECT_TRUE(made.shows("OKNO: " + mainWindowTitle(script::company))) << made.transcriptText();
+    }
+}
+
 } // namespace
 } // namespace zv::e2e

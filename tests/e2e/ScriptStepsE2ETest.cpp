@@ -34,15 +34,6 @@ void makeCompany(ProgramFolder &prog, const std::vector<std::string> &toolbar)
         store << "Przycisk " << i + 1 << "=" << toolbar[i] << "\r\n";
 }
 
-bool showsLineStarting(const RunResult &r, const std::string &prefix)
-{
-    for (const std::string &line : r.transcript) {
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
 TEST(ScriptStepsE2E, MainWindowIsReadAndItsToolbarPressedByHint)
 {
     ProgramFolder prog("steps-toolbar");
@@ -68,7 +59,7 @@ TEST(ScriptStepsE2E, MainWindowIsReadAndItsToolbarPressedByHint)
              "ELEMENT:   WDGTOOLBARSTATIC - \"Sty '26\" = \"\" enabled visible",
              "ELEMENT:   WDGTOOLBARSTATIC - \"Mar '26\" = \"\" enabled visible",
          })
-        EXPECT_TRUE(showsLineStarting(r, line)) << line << "\n" << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(line)) << line << "\n" << r.transcriptText();
     EXPECT_TRUE(r.shows("PYTANIECUSTOMOWE: Wybierz miesiąc księgowy => Marzec")) << r.transcriptText();
 }
 
@@ -95,7 +86,7 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
              "ELEMENT: POLETEKSTOWE 2 \"\" = \"\" enabled visible {100, 45} {340, 20}",
              "ELEMENT: PRZYCISKZIKONA - \"OK\" = \"\" enabled visible",
          })
-        EXPECT_TRUE(showsLineStarting(r, line)) << line << "\n" << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(line)) << line << "\n" << r.transcriptText();
     EXPECT_TRUE(r.shows("LISTA: Domyślne | Nazwisko | Imię")) << r.transcriptText();
     EXPECT_TRUE(r.shows("WIERSZ 1*:  | Kowalska | Anna")) << r.transcriptText();
     EXPECT_TRUE(r.shows("POWIADOMIENIE: Anna Kowalska został/a ustawiona jako domyślna osoba uprawniona do "

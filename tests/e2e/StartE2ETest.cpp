@@ -59,15 +59,6 @@ std::string newCompany(const std::string &legalForm)
            kCompanyData + "pick \"Forma prawna\" \"" + legalForm + "\"\npress \"OK\"\n";
 }
 
-bool startsWith(const std::vector<std::string> &lines, const std::string &prefix)
-{
-    for (const std::string &line : lines) {
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
@@ -224,7 +215,7 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
         february.run({}, firstStartToCompany + company + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
                      "2026-02-01");
     EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
-    EXPECT_FALSE(startsWith(f.transcript, "PYTANIECUSTOMOWE")) << f.transcriptText();
+    EXPECT_FALSE(f.showsLineStarting("PYTANIECUSTOMOWE")) << f.transcriptText();
     EXPECT_TRUE(fs::exists(february.dataRoot() / "2026" / "FIRMA.dbf"));
 }
 

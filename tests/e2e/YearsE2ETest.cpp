@@ -75,15 +75,6 @@ std::string periodLabel(const std::string &period)
     return "ELEMENT:   WDGTOOLBARSTATIC - \"" + period + "\" = \"\" enabled visible";
 }
 
-bool showsLineStarting(const RunResult &r, const std::string &prefix)
-{
-    for (const std::string &line : r.transcript) {
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
 TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
 {
     // A company of 2025 (months of 2025 in the options: March), then 2026
@@ -127,20 +118,20 @@ TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
                                "2026-06-15");
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_EQ(r.shows(yearQuestion + c.year.value_or("")), c.year.has_value()) << r.transcriptText();
-        EXPECT_EQ(showsLineStarting(r, yearQuestion), c.year.has_value()) << r.transcriptText();
-        EXPECT_EQ(showsLineStarting(r, monthQuestion), !c.month.empty()) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting(yearQuestion), c.year.has_value()) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting(monthQuestion), !c.month.empty()) << r.transcriptText();
         if (!c.month.empty()) {
             EXPECT_TRUE(r.shows(monthQuestion + c.month)) << r.transcriptText();
         }
-        EXPECT_TRUE(showsLineStarting(r, periodLabel(c.before))) << r.transcriptText();
-        EXPECT_TRUE(showsLineStarting(r, periodLabel(c.after))) << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(periodLabel(c.before))) << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(periodLabel(c.after))) << r.transcriptText();
         EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(script::company))) << r.transcriptText();
 
         // The next start opens in the period chosen, as the options keep it.
         RunResult next = prog.run(
             {}, script::noContactSettings + kMain + "show\nclose\n" + script::noBackupAtExit, "2026-06-15");
         ASSERT_EQ(next.exitCode, 0) << next.transcriptText();
-        EXPECT_TRUE(showsLineStarting(next, periodLabel(c.after))) << next.transcriptText();
+        EXPECT_TRUE(next.showsLineStarting(periodLabel(c.after))) << next.transcriptText();
         const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
         EXPECT_NE(options.find("Rok=" + std::to_string(c.working)), std::string::npos) << options;
     }
@@ -218,9 +209,9 @@ TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
                                  "2025-12-20", c.write, c.fault);
         ASSERT_TRUE(failed.hit);
         EXPECT_EQ(failed.run.exitCode, 0) << failed.run.transcriptText();
-        EXPECT_TRUE(showsLineStarting(failed.run, "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
+        EXPECT_TRUE(failed.run.showsLineStarting("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
             << failed.run.transcriptText();
-        EXPECT_TRUE(showsLineStarting(failed.run, periodLabel("Sty '25"))) << failed.run.transcriptText();
+        EXPECT_TRUE(failed.run.showsLineStarting(periodLabel("Sty '25"))) << failed.run.transcriptText();
         EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
         // The options keep the year worked in; its partner is there.
         const std::string kept = readFile(prog.dataRoot() / "Opcje.ini");
@@ -291,7 +282,7 @@ TEST(YearsE2E, AStartWithOnlyALaterYearLeftOpensThatYear)
         {}, script::noContactSettings + kMain + "show\nclose\n" + script::noBackupAtExit, "2025-06-15");
     EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
     EXPECT_FALSE(next.shows("OKNO: Pierwszy start")) << next.transcriptText();
-    EXPECT_TRUE(showsLineStarting(next, periodLabel("Sty '26"))) << next.transcriptText();
+    EXPECT_TRUE(next.showsLineStarting(periodLabel("Sty '26"))) << next.transcriptText();
     const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
     EXPECT_NE(options.find("Rok=2026"), std::string::npos) << options;
 }

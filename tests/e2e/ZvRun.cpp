@@ -66,6 +66,15 @@ bool RunResult::shows(const std::string &line) const
     return false;
 }
 
+bool RunResult::showsLineStarting(const std::string &prefix) const
+{
+    for (const std::string &l : transcript) {
+        if (l.starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
 ProgramFolder::ProgramFolder(const std::string &name) : ProgramFolder(name, fs::path(ZV_BINARY_DIR) / "prog")
 {}
 

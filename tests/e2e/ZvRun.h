@@ -16,6 +16,8 @@ struct RunResult {
     std::vector<std::string> transcript;
     std::string transcriptText() const;
     bool shows(const std::string &line) const;
+    // A line of the transcript begins so (a message whose cause varies).
+    bool showsLineStarting(const std::string &prefix) const;
 };
 
 class ProgramFolder {
