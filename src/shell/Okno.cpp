@@ -573,6 +573,8 @@ void Okno::barcode(const std::string &cKod)
 
 // ---- Toolbar ----
 
+// A label `width` pixels wide and as high as the toolbar's buttons; one that
+// sizes itself takes its text's width.
 WdgToolbarStatic *Okno::etykieta(const std::string &text, int width, int font, bool autoSize)
 {
     WdgToolbarStatic *label = oToolbar->createStatic(text, width, 3);
@@ -680,12 +682,12 @@ void Okno::zaladujPasekNarzedzi()
     const bool dark = opcjaLogiczna("darkMode");
     oToolbar->createButton(185, 3, "Naciśnij jeśli chcesz zmienić okres księgowy")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { otworzKlase("ZMIENMIESIAC"); };
-    oOkres = etykieta(tekstOkresuBiezacego(), 62 * b, font, true);
+    oOkres = etykieta(tekstOkresuBiezacego(), 62, font, true);
     oToolbar->createSeparator(3);
     oToolbar->createButton(198, 3, "Naciśnij jeśli chcesz zmienić domyślny magazyn")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { wywolaj("ZMIENMAGAZYN"); };
     std::string magazyn = tekstMagazynu();
-    oMagazyn = etykieta(magazyn, magazyn.empty() ? 0 : 30 * b, font, !magazyn.empty());
+    oMagazyn = etykieta(magazyn, magazyn.empty() ? 0 : 30, font, !magazyn.empty());
     oToolbar->createSeparator(3);
     oToolbar->createButton(197, 3, "Naciśnij jeśli chcesz zmienić ewidencję")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
@@ -697,23 +699,24 @@ void Okno::zaladujPasekNarzedzi()
             });
         };
     std::string ewidencja = tekstEwidencji();
-    oEwidencja = etykieta(ewidencja, ewidencja.empty() ? 0 : 30 * b, font, !ewidencja.empty());
+    oEwidencja = etykieta(ewidencja, ewidencja.empty() ? 0 : 30, font, !ewidencja.empty());
     oToolbar->createSeparator(3);
     auto toggle = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         zmienUwzglednienieDokumentow();
     };
     oUwzgledniajDokumentyZaksiegowane = oToolbar->createButton(9, 3, kPodpowiedzUwzglednienia);
     oUwzgledniajDokumentyZaksiegowane->activate = toggle;
-    oUwzgledniajDokumentyPlus = etykieta("+", 10 * b, font, true);
+    oUwzgledniajDokumentyPlus = etykieta("+", 10, font, true);
     oUwzgledniajDokumentyNiezaksiegowane = oToolbar->createButton(8, 3, kPodpowiedzUwzglednienia);
     oUwzgledniajDokumentyNiezaksiegowane->activate = toggle;
-    oUwzgledniajDokumentyWykrzyknik = etykieta("!", 10 * b, 0, false);
+    // Sized to its text too: ten pixels cut off the bold mark in the fonts here.
+    oUwzgledniajDokumentyWykrzyknik = etykieta("!", 10, 0, true);
     oUwzgledniajDokumentyWykrzyknik->setFont(font, true);
     oUwzgledniajDokumentyWykrzyknik->setColorFG(kKolorMagenta);
     oToolbar->createSeparator(3);
     oToolbar->createButton(287, 3, "Naciśnij jeśli chcesz edytować notatki firmy")->activate =
         [](const EventParam &, const EventParam &, PrzyciskZIkona &) { otworzKlase("OKNOEDYCJINOTATEK"); };
-    oNotatki = etykieta(std::string(20, ' '), 30 * b, font, true);
+    oNotatki = etykieta(std::string(20, ' '), 30, font, true);
     if (dark) {
         for (WdgToolbarStatic *label : {oOkres, oMagazyn, oEwidencja, oNotatki})
             label->setColorFG(kRgbBialy);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace zv::e2e {
 namespace {
@@ -90,6 +93,68 @@ TEST(MainWindowE2E, TheProgramMenuOpensItsWindows)
                              "answer no\n"); // the exit run's backup offer
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows(std::string("OKNO: ") + c.window)) << r.transcriptText();
+    }
+}
+
+// The toolbar's buttons beside the period: each opens its window or says why
+// not, and the label beside it shows what the user chose.
+TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
+{
+    const auto label = [](const std::string &text, const char *state) {
+        return "ELEMENT:   WDGTOOLBARSTATIC - \"" + text + "\" = \"\" enabled " + state;
+    };
+    const std::string unposted =
+        "press hint \"Naciśnij jeśli chcesz zmienić, które dokumenty są uwzględniane\"\n";
+    struct Case {
+        const char *what;
+        std::string steps;
+        std::vector<std::string> shown; // lines the transcript shows, in order
+    };
+    const Case cases[] = {
+        {"the company's notes",
+         "press hint \"Naciśnij jeśli chcesz edytować notatki firmy\"\nwindow \"Notatki\"\n"
+         "set \"Treść:\" \"Zadzwonić do urzędu\"\npress \"Zapisz\"\n",
+         {"OKNO: Notatki", label("Zadzwonić do ur...", "visible")}},
+        {"the default warehouse",
+         "press hint \"Naciśnij jeśli chcesz zmienić domyślny magazyn\"\nwindow \"Domyślny magazyn\"\n"
+         "set \"Magazyn:\" \"MAG2\"\npress \"OK\"\n",
+         // The label shows the warehouse only for a company that keeps stock.
+         {"OKNO: Domyślny magazyn"}},
+        {"the VAT register",
+         "press hint \"Naciśnij jeśli chcesz zmienić ewidencję\"\n",
+         {"POWIADOMIENIE: Ewidencje VAT nie są prowadzone."}},
+        {"unposted documents on and off",
+         unposted + kMain + "show\n" + unposted,
+         {"POWIADOMIENIEZMOZLIWOSCIAUKRYCIA: Uwaga!\\r\\n\\r\\nWłączasz uwzględnianie dokumentów "
+          "niezaksięgowanych we wszystkich zestawieniach podatkowych oraz wyliczeniach podatku.",
+          label("!", "visible"), label("!", "hidden")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("main-toolbar");
+        fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r = prog.run({}, "answer no\n" + kMain + c.steps + kMain +
+                                       "show\n"
+                                       "close\n"
+                                       "answer no\n"); // the exit run's backup offer
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        auto from = r.transcript.begin();
+        for (const std::string &line : c.shown) {
+            from = std::find_if(from, r.transcript.end(),
+                                [&](const std::string &l) { return l.starts_with(line); });
+            EXPECT_NE(from, r.transcript.end()) << line << "\n" << r.transcriptText();
+        }
+        // Every item shown lies on the toolbar, within the window's width.
+        for (const std::string &line : r.transcript) {
+            const std::size_t at = line.find(" visible {");
+            if (!line.starts_with("ELEMENT:   WDGTOOLBAR") || at == std::string::npos)
+                continue;
+            int x = 0, y = 0, width = 0, height = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + at, " visible {%d, %d} {%d, %d}", &x, &y, &width, &height),
+                      4)
+                << line;
+            EXPECT_LE(x + width, 1024) << line;
+        }
     }
 }
 
