@@ -158,5 +158,54 @@ TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
     }
 }
 
+// Every item of the Help and Windows menus does what it says, and the
+// program's Exit ends the program.
+TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
+{
+    const std::string notAvailable = "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.";
+    const std::string historyInTheMenu = "menu \"Pomoc/Historia zmian\"\nwindow \"Historia zmian\"\n" + kMain;
+    struct Case {
+        const char *what;
+        std::string steps;
+        std::string shown; // a line (its beginning) shown after the steps began
+        bool ends = false; // the steps end the program
+    };
+    const Case cases[] = {
+        {"manual", "menu \"Pomoc/Instrukcja programu\"\n", "DOKUMENT: "},
+        {"remote help", "menu \"Pomoc/Pomoc zdalna\"\n", notAvailable},
+        {"contact", "menu \"Pomoc/Kontakt z autorami\"\n", "OKNO: Kontakt z autorami"},
+        {"what's new", "menu \"Pomoc/O nowościach...\"\n", "OKNO: O nowościach"},
+        {"change history", "menu \"Pomoc/Historia zmian\"\n", "OKNO: Historia zmian"},
+        {"web site", "menu \"Pomoc/Zelvora \\\"Vintrel\\\" w Internecie\"\n", "DOKUMENT: "},
+        {"online update", "menu \"Pomoc/Internetowa aktualizacja aplikacji\"\n", "DOKUMENT: "},
+        {"licences", "menu \"Pomoc/Licencje open source\"\n", notAvailable},
+        {"privacy policy", "menu \"Pomoc/Polityka prywatności\"\n", notAvailable},
+        {"about", "menu \"Pomoc/O programie\"\n", "POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja "},
+        {"cascade", historyInTheMenu + "menu \"Okna/Kaskaduj\"\nwindow \"Historia zmian\"\nshow\n",
+         "WIDOK: Historia zmian "},
+        {"tile", historyInTheMenu + "menu \"Okna/Ułóż obok siebie\"\nwindow \"Historia zmian\"\nshow\n",
+         "WIDOK: Historia zmian {0, 0} "},
+        {"minimise all, open another, then one back from the menu",
+         historyInTheMenu + "menu \"Okna/Minimalizuj wszystkie okna\"\n" + kMain +
+             "menu \"Pomoc/Kontakt z autorami\"\nwindow \"Kontakt z autorami\"\n" + kMain +
+             "menu \"Okna/1 Historia zmian\"\nwindow \"Historia zmian\"\nshow\n",
+         "WIDOK: Historia zmian "},
+        {"exit", "menu \"Program/Zakończ\"\nanswer no\n", "OKNO: Zamykanie bazy danych", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("main-menus");
+        fs::create_directories(prog.dataRoot() / "2026");
+        const std::string rest = c.ends ? "" : kMain + "close\nanswer no\n"; // the exit run's backup offer
+        RunResult r = prog.run({}, "answer no\n" + kMain + "show\n" + c.steps + rest);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        const auto begun = std::find_if(r.transcript.begin(), r.transcript.end(),
+                                        [](const std::string &l) { return l.starts_with("WIDOK: "); });
+        EXPECT_TRUE(std::any_of(begun, r.transcript.end(), [&](const std::string &l) {
+            return l.starts_with(c.shown);
+        })) << r.transcriptText();
+    }
+}
+
 } // namespace
 } // namespace zv::e2e

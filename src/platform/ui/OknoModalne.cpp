@@ -103,7 +103,9 @@ void GlowneOkno::OdswiezMenu()
         return;
     std::vector<Window *> open;
     for (const auto &w : gui().windows()) {
-        if (w.get() != this && w->status() == 1 && w->isVisible())
+        // A window minimised without a front-end's arrangement is hidden,
+        // and still open: the menu brings it back.
+        if (w.get() != this && w->status() == 1)
             open.push_back(w.get());
     }
     const std::vector<WdgCustomMenu::Item> kept(MenuOkno->items().begin(),
@@ -119,8 +121,11 @@ void GlowneOkno::OdswiezMenu()
         ++number;
         const std::string key = number < 10 ? "~" + std::to_string(number) + " " : std::string();
         MenuOkno->addItem(key + w->title(), [id = w->id()] {
-            if (Widget *window = gui().find(id))
+            if (Widget *window = gui().find(id)) {
+                if (!window->isVisible())
+                    window->show();
                 window->setFocus();
+            }
         });
     }
 }
