@@ -158,8 +158,8 @@ TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
     }
 }
 
-// Every item of the Help and Windows menus does what it says, and the
-// program's Exit ends the program.
+// Every item of the Help and Windows menus does what it says, and so do the
+// keys they show; the program's Exit ends the program.
 TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
 {
     const std::string notAvailable = "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.";
@@ -191,6 +191,11 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
              "menu \"Okna/1 Historia zmian\"\nwindow \"Historia zmian\"\nshow\n",
          "WIDOK: Historia zmian "},
         {"exit", "menu \"Program/Zakończ\"\nanswer no\n", "OKNO: Zamykanie bazy danych", true},
+        // The keys the menus show work as they say.
+        {"Ctrl+N", "press Ctrl+N\n", "OKNO: Notatki"},
+        {"Ctrl+Shift+O", "press Ctrl+Shift+O\n", "OKNO: Opcje programu"},
+        {"F1", "press F1\n", "DOKUMENT: "},
+        {"Ctrl+Shift+P", "press Ctrl+Shift+P\n", notAvailable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

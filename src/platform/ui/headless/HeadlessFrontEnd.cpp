@@ -99,6 +99,24 @@ std::pair<WdgCustomMenu *, int> findMenuItem(WdgCustomMenu *menu, const std::vec
     return {nullptr, 0};
 }
 
+// The item of the menu or of its sub-menus whose key, written after a tab in
+// its caption ("~Notatki\tCTRL+N"), is `key`; {nullptr, 0} when none.
+std::pair<WdgCustomMenu *, int> menuItemWithKey(WdgCustomMenu *menu, int key)
+{
+    for (std::size_t n = 0; menu && n < menu->items().size(); ++n) {
+        const WdgCustomMenu::Item &item = menu->items()[n];
+        if (item.submenu) {
+            if (auto found = menuItemWithKey(item.submenu, key); found.first)
+                return found;
+            continue;
+        }
+        const std::size_t tab = item.caption.find('\t');
+        if (item.enabled && tab != std::string::npos && keys::codeOf(item.caption.substr(tab + 1)) == key)
+            return {menu, static_cast<int>(n) + 1};
+    }
+    return {nullptr, 0};
+}
+
 // The tree item named by its captions from the top level down, '/'
 // between them; nullptr when a caption names nothing.
 WdgTreeViewScalable::TreeItem *treeItemAt(const WdgTreeViewScalable &tree, const std::string &path)
@@ -468,6 +486,26 @@ Browser &HeadlessFrontEnd::resolveList(const Step &step, Window &window)
 
 // A button by its caption or, with `hint`, by the hint it shows under the
 // pointer (a toolbar's picture buttons have no caption).
+// The key shown after a menu item's tab works as the item's shortcut, as the
+// desktop's menus make it: in the main window and the windows inside it, not
+// in a dialog of its own.
+bool HeadlessFrontEnd::keyLeftOver(Window &window, int key)
+{
+    if (window.modal)
+        return false;
+    for (const auto &open : gui().windows()) {
+        for (WdgMenuBar *bar : widgetsOf<WdgMenuBar>(*open)) {
+            for (WdgCustomMenu *menu : bar->menus()) {
+                if (auto found = menuItemWithKey(menu, key); found.first) {
+                    gui().post(ev::kItemSelected, found.second, {}, found.first->id());
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void HeadlessFrontEnd::pressButton(const Step &step, Window &window)
 {
     const std::string where = " in window " + quoted(window.title());

@@ -71,6 +71,7 @@ public:
     std::optional<std::string> choosePath(const PathRequest &request) override;
     // Nothing reaches a printer; the transcript notes the job.
     Result<PrintOutcome> print(const PrintRequest &request) override;
+    bool keyLeftOver(Window &window, int key) override;
     // The files printed, full paths, oldest first.
     const std::vector<std::string> &printed() const { return m_printed; }
 
