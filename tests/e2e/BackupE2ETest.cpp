@@ -125,8 +125,9 @@ TEST(BackupE2E, AnUnreadableBackupIsRefusedInPolishAndTheDataStay)
                              "close\n" +
                              script::mainWindow(script::company) + "close\n" + script::noBackupAtExit);
         EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
-        const std::string start = "NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa " +
-                                  c.archive.string() + ": " + c.archive.string() + ": ";
+        // The archive is named once.
+        const std::string start =
+            "NIEPOWODZENIE: Nie można odczytać kopii bezpieczeństwa " + c.archive.string() + ": ";
         const std::string end = std::string(c.reason) + ". Dane nie zostały zmienione.";
         int refusals = 0;
         for (const std::string &line : r.transcript) {

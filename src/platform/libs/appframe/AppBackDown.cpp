@@ -230,10 +230,11 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true);
     if (!unpacked.isComplete() || unpacked.files == 0) {
         (void)REMOVEDIR(journal.staging());
-        NIEPOWODZENIE(
-            "Nie można odczytać kopii bezpieczeństwa " + archive +
-            (unpacked.status ? std::string(": archiwum jest puste") : ": " + unpacked.status.message()) +
-            ". Dane nie zostały zmienione.");
+        // The archive's failures begin with its name; it is said once.
+        std::string why = unpacked.status ? archive + ": archiwum jest puste" : unpacked.status.message();
+        if (!why.starts_with(archive + ": "))
+            why = archive + ": " + why;
+        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione.");
         return false;
     }
     oAppBackFile = AppBackFile::load(journal.staging());
