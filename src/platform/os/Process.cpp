@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,30 @@ int waitFor(pid_t pid, int &status)
     return r < 0 ? errno : 0;
 }
 
+// The middle process's exit code for a program it waited a second for: the
+// program's own when it ended (128 + signal when a signal ended it), else
+// kStillRunning. Only async-signal-safe calls: the parent may have threads.
+constexpr int kStillRunning = 255;
+
+int exitWithin(pid_t program, int reportFd)
+{
+    ::close(reportFd); // the parent learns of the exec without waiting for us
+    for (int waited = 0; waited < 1000; waited += 20) {
+        int status = 0;
+        const pid_t r = ::waitpid(program, &status, WNOHANG);
+        if (r == program) {
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status) == kStillRunning ? 1 : WEXITSTATUS(status);
+            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+        }
+        if (r < 0 && errno != EINTR)
+            return kStillRunning;
+        const timespec step{0, 20'000'000};
+        ::nanosleep(&step, nullptr);
+    }
+    return kStillRunning;
+}
+
 } // namespace
 
 Result<int> launchProgram(std::string_view program, const std::vector<std::string> &args, LaunchWait wait)
@@ -82,9 +107,9 @@ Result<int> launchProgram(std::string_view program, const std::vector<std::strin
     }
     if (pid == 0) {
         ::close(report[0]);
-        if (wait == LaunchWait::DontWait) {
-            // The middle process exits at once, so init adopts the program
-            // and no zombie is left behind.
+        if (wait != LaunchWait::WaitForExit) {
+            // The middle process exits soon, so init adopts the program and
+            // no zombie is left behind.
             const pid_t grandchild = ::fork();
             if (grandchild < 0) {
                 const int err = errno;
@@ -92,7 +117,7 @@ Result<int> launchProgram(std::string_view program, const std::vector<std::strin
                 ::_exit(127);
             }
             if (grandchild > 0)
-                ::_exit(0);
+                ::_exit(wait == LaunchWait::Briefly ? exitWithin(grandchild, report[1]) : 0);
         }
         execOrReport(argv[0], argv.data(), report[1]);
     }
@@ -110,6 +135,8 @@ Result<int> launchProgram(std::string_view program, const std::vector<std::strin
     if (got == sizeof childErr)
         return errnoStatus("launch " + file, childErr);
     if (wait == LaunchWait::DontWait)
+        return 0;
+    if (wait == LaunchWait::Briefly && got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == kStillRunning)
         return 0;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

@@ -12,7 +12,7 @@
 
 namespace zv::os {
 
-enum class LaunchWait { WaitForExit, DontWait };
+enum class LaunchWait { WaitForExit, DontWait, Briefly };
 
 // Starts `program` with `args` (not including the program name) directly, as
 // execvp does: a name without '/' is looked up in PATH, a path is resolved
@@ -20,6 +20,8 @@ enum class LaunchWait { WaitForExit, DontWait };
 // '$' and the like reach the program as they are. WaitForExit returns the
 // exit code (128 + signal number if a signal ended it); DontWait returns 0 as
 // soon as the program has started, and the program is not left as a zombie.
+// Briefly waits up to a second: the exit code of a program that ended by then
+// (one that failed at once), 0 for one still running, which goes on alone.
 // A program that cannot be started is NotFound or IOError, never an exit code.
 Result<int> launchProgram(std::string_view program, const std::vector<std::string> &args,
                           LaunchWait wait = LaunchWait::WaitForExit);

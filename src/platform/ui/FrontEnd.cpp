@@ -30,11 +30,20 @@ Size FrontEnd::naturalSize(const Widget &widget) const
 
 void FrontEnd::openDocument(const std::string &path)
 {
-    // The desktop's own opener picks the viewer; without one the user is
-    // told where the file is, so that it can be opened by hand.
-    if (!os::launchProgram("xdg-open", {path}, os::LaunchWait::DontWait))
-        NIEPOWODZENIE("Nie można otworzyć " + path +
-                      ": w systemie nie ma programu, który otwiera pliki i adresy (xdg-open).");
+    // The desktop's own opener picks the viewer; without one, or when it
+    // finds no viewer for the file or address, the user is told where the
+    // file is, so that it can be opened by hand. The opener may wait for the
+    // viewer it starts: it is waited for only a moment.
+    const Result<int> opened = os::launchProgram("xdg-open", {path}, os::LaunchWait::Briefly);
+    const std::string failure = "Nie można otworzyć " + path + ": ";
+    if (!opened)
+        NIEPOWODZENIE(failure + "w systemie nie ma programu, który otwiera pliki i adresy (xdg-open).");
+    else if (*opened == 2)
+        NIEPOWODZENIE(failure + "nie ma takiego pliku.");
+    else if (*opened == 3)
+        NIEPOWODZENIE(failure + "w systemie nie ma programu, który otwiera takie pliki lub adresy.");
+    else if (*opened != 0)
+        NIEPOWODZENIE(failure + "program, który miał je otworzyć, zakończył się błędem.");
 }
 
 std::optional<std::string> FrontEnd::choosePath(const PathRequest &)

@@ -79,6 +79,25 @@ TEST(ProcessTest, DontWaitReturnsWhileTheProgramRuns)
     EXPECT_TRUE(done);
 }
 
+// A brief wait tells a program that failed at once from one that runs on.
+TEST(ProcessTest, BrieflyGivesTheCodeOfAProgramThatEndedAtOnce)
+{
+    struct Case {
+        const char *script;
+        int code;
+    } cases[] = {{"exit 3", 3}, {"exit 0", 0}, {"kill -9 $$", 128 + 9}, {"sleep 3", 0}};
+    for (const Case &c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rc = launchProgram("sh", {"-c", c.script}, LaunchWait::Briefly);
+        ASSERT_TRUE(rc.isOk()) << c.script << ": " << rc.status().toString();
+        EXPECT_EQ(*rc, c.code) << c.script;
+        // A program still running is left to itself after about a second.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << c.script;
+    }
+    EXPECT_EQ(launchProgram("zv-no-such-program", {}, LaunchWait::Briefly).status().kind(),
+              Status::Kind::NotFound);
+}
+
 TEST(ProcessTest, ProcessFacts)
 {
     ASSERT_TRUE(setEnvironmentVariable("ZV_TEST_VAR", "wartość").isOk());

@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace zv;
 
 namespace {
@@ -185,6 +188,38 @@ TEST_F(WidgetsTest, ADocumentThatCannotBeOpenedIsReported)
     EXPECT_EQ(recorder->shown[0],
               "NIEPOWODZENIE: Nie można otworzyć /dane/Wydruki/PIT-5.pdf: w systemie nie ma "
               "programu, który otwiera pliki i adresy (xdg-open).");
+}
+
+// An opener that finds no viewer (as the desktop's does without a browser or
+// a PDF viewer) is told too, with what it said by its exit code.
+TEST_F(WidgetsTest, ADocumentNoViewerOpensIsReported)
+{
+    zv::testing::TempFolder folder;
+    const std::filesystem::path bin = folder.path();
+    const struct {
+        int code;
+        const char *reason;
+    } cases[] = {{3, "w systemie nie ma programu, który otwiera takie pliki lub adresy."},
+                 {2, "nie ma takiego pliku."},
+                 {4, "program, który miał je otworzyć, zakończył się błędem."},
+                 {0, nullptr}};
+    const char *path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    for (const auto &c : cases) {
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit " << c.code << "\n";
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        recorder->shown.clear();
+        ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+        gui().frontEnd().openDocument("https://www.example.pl");
+        ::setenv("PATH", saved.c_str(), 1);
+        if (!c.reason) {
+            EXPECT_TRUE(recorder->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder->shown.size(), 1u) << c.code;
+        EXPECT_EQ(recorder->shown[0],
+                  std::string("NIEPOWODZENIE: Nie można otworzyć https://www.example.pl: ") + c.reason);
+    }
 }
 
 TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
