@@ -212,5 +212,50 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
     }
 }
 
+// Notes typed and not saved go only when the user lets them: Anuluj, Esc
+// and the close box ask; untouched notes close at once; Zapisz keeps them.
+TEST(MainWindowE2E, TheNotesAskBeforeTypedTextGoes)
+{
+    const std::string open = "menu \"Program/Notatki\"\nwindow \"Notatki\"\n";
+    const std::string typed = open + "set \"Treść:\" \"Zadzwonić do urzędu\"\n";
+    const std::string question =
+        "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
+    struct Case {
+        const char *what;
+        std::string steps;
+        std::vector<std::string> asked; // the questions' lines, in order
+        const char *kept;               // the notes file afterwards
+    };
+    const Case cases[] = {
+        {"untouched, Anuluj", open + "press \"Anuluj\"\n", {}, nullptr},
+        {"typed, Anuluj, kept, then let go",
+         typed + "press \"Anuluj\"\nanswer no\nwindow \"Notatki\"\npress \"Anuluj\"\nanswer yes\n",
+         {question + "nie", question + "tak"},
+         nullptr},
+        {"typed, Esc", typed + "press Esc\nanswer yes\n", {question + "tak"}, nullptr},
+        {"typed, close box", typed + "close\nanswer yes\n", {question + "tak"}, nullptr},
+        {"typed, saved", typed + "press \"Zapisz\"\n", {}, "Zadzwonić do urzędu"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("main-notes");
+        fs::create_directories(prog.dataRoot() / "2026");
+        RunResult r = prog.run({}, "answer no\n" + kMain + c.steps + kMain + "close\nanswer no\n");
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        std::vector<std::string> asked;
+        for (const std::string &line : r.transcript) {
+            if (line.starts_with(question))
+                asked.push_back(line);
+        }
+        EXPECT_EQ(asked, c.asked) << r.transcriptText();
+        const fs::path notes = prog.dataRoot() / "Notatki.txt";
+        if (c.kept) {
+            EXPECT_EQ(readFile(notes), c.kept);
+        } else {
+            EXPECT_FALSE(fs::exists(notes));
+        }
+    }
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -376,12 +376,17 @@ bool OknoEdycji::reopenTable()
     return true;
 }
 
+bool porzucicZmiany()
+{
+    return PYTANIE(kDiscardQuestion);
+}
+
 void OknoEdycji::anuluj()
 {
     if (m_finished)
         return;
     selectWorkSpace();
-    if (SaZmiany() && !PYTANIE(kDiscardQuestion))
+    if (SaZmiany() && !porzucicZmiany())
         return;
     finish();
 }
@@ -392,7 +397,7 @@ void OknoEdycji::przejdz(Move move)
     if (!table || Rekord == 0)
         return;
     selectWorkSpace();
-    if (SaZmiany() && !PYTANIE(kDiscardQuestion))
+    if (SaZmiany() && !porzucicZmiany())
         return;
     Status moved;
     switch (move) {

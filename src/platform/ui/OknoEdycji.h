@@ -51,6 +51,10 @@ class Browser;
 class Table;
 class OknoEdycji;
 
+// Asks before unsaved changes go ("Wprowadzone zmiany nie zostały
+// zapisane. ..."): true when the user lets them go.
+bool porzucicZmiany();
+
 // The window's size; assigning it resizes the window at once, so that the
 // form can be laid out from it inside TworzPola.
 class WindowSize {

@@ -6,6 +6,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/OknoEdycji.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PrzyciskZIkona.h"
@@ -42,7 +43,7 @@ Status zapiszNotatki(const std::string &notes)
 {
     std::string path = sciezkaNotatek();
     if (path.empty())
-        return Status::invalidArgument("no data folder for the notes");
+        return Status::invalidArgument("nie ma katalogu danych firmy");
     Status s = os::replaceFileAtomically(path, notes);
     if (s.isOk())
         powiadomOknoGlowne("ustawNotatki");
@@ -79,11 +80,13 @@ OknoEdycjiNotatek::OknoEdycjiNotatek(const Args &)
     make<Napis>(okno->drawingArea(), Point{10, 45}, "Treść:", Size{60, 20});
     m_stan->pole = make<PoleOpisu>(okno->drawingArea(), Point{75, 45}, Size{435, 365}, true);
     m_stan->pole->ustawDana(*notes);
+    m_stan->wczytane = m_stan->pole->pobierzDana();
     std::shared_ptr<Stan> stan = m_stan;
+    okno->close = [stan] { stan->anuluj(); };
     auto *save = make<PrzyciskZIkona>(okno->drawingArea(), Point{150, 10}, Size{100, 25}, "Zapisz", 9);
     save->activate = [stan](const EventParam &, const EventParam &, PrzyciskZIkona &) { stan->zapisz(); };
     auto *cancel = make<PrzyciskZIkona>(okno->drawingArea(), Point{270, 10}, Size{100, 25}, "Anuluj", 24);
-    cancel->activate = [stan](const EventParam &, const EventParam &, PrzyciskZIkona &) { stan->zamknij(); };
+    cancel->activate = [stan](const EventParam &, const EventParam &, PrzyciskZIkona &) { stan->anuluj(); };
     okno->show();
     m_stan->pole->setFocus();
 }
@@ -105,11 +108,18 @@ bool OknoEdycjiNotatek::Stan::zapisz()
         return false;
     Status s = zapiszNotatki(pole->pobierzDana());
     if (!s.isOk()) {
-        NIEPOWODZENIE("Nie udało się zapisać notatek firmy.");
+        NIEPOWODZENIE("Nie udało się zapisać notatek firmy: " + s.message());
         return false;
     }
     zamknij();
     return true;
+}
+
+void OknoEdycjiNotatek::Stan::anuluj()
+{
+    if (pole && pole->pobierzDana() != wczytane && !porzucicZmiany())
+        return;
+    zamknij();
 }
 
 void OknoEdycjiNotatek::Stan::zamknij()

@@ -48,8 +48,12 @@ public:
     struct Stan {
         std::weak_ptr<OknoModalne> okno;
         PoleOpisu *pole = nullptr;
+        std::string wczytane; // the notes as the window opened on them
         bool zapisz();
         void zamknij();
+        // Anuluj, Esc or the close box: typed notes go only when the user
+        // lets them.
+        void anuluj();
     };
 
 private:

@@ -117,7 +117,9 @@ TEST_F(NotatkiTest, TheEditorWindowShowsAndSavesTheNotes)
 TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
 {
     pisz("stare");
-    HeadlessFrontEnd &fe = script("window \"Notatki\"\nset \"Treść:\" \"nowe\"\npress \"Anuluj\"\n");
+    // The typed text goes once the user lets it.
+    HeadlessFrontEnd &fe =
+        script("window \"Notatki\"\nset \"Treść:\" \"nowe\"\npress \"Anuluj\"\nanswer yes\n");
     ASSERT_TRUE(publicNames().create("OKNOEDYCJINOTATEK"));
     auto w = gui().findWindow("Notatki");
     ASSERT_TRUE(w);
