@@ -462,10 +462,9 @@ bool EdycjaFirmy::ZapiszZmiany()
         tablePool().select(WorkSpace);
     }
 
-    // A record another user holds is not saved: the base tells the user and
-    // keeps the input in the window.
-    if (!RECLOCK())
-        return false;
+    // A record another user holds is not saved: the base tells the user why
+    // and keeps the input in the window.
+    zablokujRekord(*t);
     // The lock read the record again: what another workstation saved since
     // the editor read it is not written over.
     if (Rekord > 0 && t->recno() == static_cast<uint32_t>(Rekord)) {

@@ -90,9 +90,11 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         officeDiffers = againstCompany;
     }
 
-    if (!RECLOCK()) {
+    try {
+        zablokujRekord(*rec);
+    } catch (...) {
         restore();
-        return false;
+        throw;
     }
     try {
         // The lock read the record again: what another workstation saved or

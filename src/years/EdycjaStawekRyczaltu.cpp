@@ -5,6 +5,7 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/basics/Ryczalt.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
@@ -408,8 +409,10 @@ bool EdycjaStawekRyczaltu::ZapiszZmiany()
 {
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
-    if (!t || t->eof() || !RECLOCK())
+    if (!t || t->eof())
         return false; // the base tells the user the layout was not saved
+    // A record another user holds, or a failed write, is told with its cause.
+    zablokujRekord(*t);
     (void)t->set("ROK_KS", Value(poleRoku()->pobierzDana()));
     const StawkiRyczaltuRoku before = stawkiRekordu(*t);
     for (const auto &[field, value] : pelnaTabelaRyczaltu())
@@ -418,7 +421,7 @@ bool EdycjaStawekRyczaltu::ZapiszZmiany()
     Status flushed = t->flush();
     RECUNLOCK();
     if (!flushed)
-        return false;
+        throw RuntimeError(flushed.message());
     migracjaKontKsiegowych(before, after);
     tablePool().select(WorkSpace);
     return true;
@@ -438,7 +441,11 @@ void EdycjaStawekRyczaltu::otworz(std::optional<int> nYear, bool lNoWait)
         *okno, *okno->poleRoku(), year, lNoWait, [&okno] { okno->pobierz(); },
         [&okno] {
             okno->bNaKoniec = nullptr;
-            okno->ZapiszZmiany();
+            try {
+                okno->ZapiszZmiany();
+            } catch (const RuntimeError &e) {
+                NIEPOWODZENIE(std::string("Nie udało się zapisać stawek ryczałtu.\r\n") + e.what());
+            }
         });
 }
 

@@ -5,6 +5,8 @@
 #include "FaultHarness.h"
 #include "Workstations.h"
 
+#include "platform/db/Table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +180,76 @@ TEST_F(SettingsEditorsE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
         EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
         EXPECT_TRUE(tells(anna, "Nie udało się zapisać zmian.", c.told)) << anna.transcriptText();
         EXPECT_EQ(rows(office.dataRoot() / "Tabele" / c.table, c.fields), c.stored);
+    }
+}
+
+// Anna opens the company's data, a partner or the flat-rate layout while
+// another workstation holds that record's lock; her OK is refused with that
+// cause, her input stays until she gives up, and the record stays as it was.
+TEST(SettingsEditorsLockE2E, ARecordAnotherWorkstationHoldsIsToldAsLocked)
+{
+    ProgramFolder base("settings-locked");
+    RunResult created = base.run({}, script::newCompany("tick \"Ewidencja przychodów (ryczałt)\"\n"));
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    setOption(base.dataRoot(), "ArchiwumNaKoncu", ".F.");
+    RunResult filled = base.run(
+        {},
+        kStarted +
+            "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npress \"Nowy\"\n"
+            "window \"Nowy wspólnik\"\nset \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
+            "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
+            kMainWindow + "press \"Stawki ryczałtu\"\nwindow \"Edycja stawek ryczałtu\"\npress \"OK\"\n" +
+            kEnd,
+        kToday);
+    ASSERT_EQ(filled.exitCode, 0) << filled.transcriptText();
+
+    struct Case {
+        std::string name;
+        std::string open;   // from the main window into the editor, input typed
+        std::string giveUp; // after the refused OK, back to the main window
+        std::string table;  // under the share's data root
+        std::vector<std::string> fields;
+    };
+    const std::string partners = "window \"Wspólnicy\"\nclose\n";
+    const Case cases[] = {
+        {"company",
+         "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nset \"Nazwa skrócona\" \"UsługiA\"\n",
+         "window \"Edycja danych firmy\"\nclose\nanswer yes\n",
+         "2026/FIRMA.dbf",
+         {"NAZWASKR"}},
+        {"partner",
+         "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npick list 1\npress \"Edytuj\"\n"
+         "window \"Edycja danych o wspólnikach\"\nset \"Pierwsze imię\" \"AnnaA\"\n",
+         "window \"Edycja danych o wspólnikach\"\nclose\nanswer yes\n" + partners,
+         "2026/WSPOLNIK.dbf",
+         {"NAZWISKO", "IMIE"}},
+        {"flat rate",
+         "press \"Stawki ryczałtu\"\nwindow \"Edycja stawek ryczałtu\"\n",
+         "window \"Edycja stawek ryczałtu\"\nclose\n",
+         "Tabele/ROK.dbf",
+         {"ROK_KS", "STAWKAR1", "STAWKAR2", "STAWKAR3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workstations office("settings-locked", base, base.dataRoot());
+        const fs::path table = office.dataRoot() / c.table;
+        const std::vector<std::string> before = rows(table, c.fields);
+        ASSERT_FALSE(before.empty());
+        // Jan's workstation holds the record (the table's first) meanwhile.
+        auto held = Table::open(table.string());
+        ASSERT_TRUE(held.isOk()) << table;
+        ASSERT_TRUE(held.value()->goTo(1).isOk());
+        ASSERT_TRUE(held.value()->lockRecord().isOk());
+        const std::string annaMain = script::mainWindow(script::company, "anna");
+        RunResult anna = office.anna().run({"-n"}, office.login("anna", "a1") + annaMain + c.open +
+                                                       "press \"OK\"\n" + c.giveUp + annaMain + "close\n");
+        ASSERT_TRUE(held.value()->close().isOk());
+        EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
+        EXPECT_TRUE(tells(anna, "Nie udało się zapisać zmian.\\r\\nWprowadzone dane pozostały w oknie.\\r\\n",
+                          "Rekord jest zablokowany przez innego użytkownika."))
+            << anna.transcriptText();
+        EXPECT_FALSE(tells(anna, "", "zapis się nie powiódł")) << anna.transcriptText();
+        EXPECT_EQ(rows(table, c.fields), before);
     }
 }
 

@@ -20,10 +20,9 @@ constexpr int kButtonY = 10;
 const std::string kDiscardQuestion =
     "Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno?";
 const std::string kDuplicateText = "Rekord o podanym kluczu już istnieje.";
-// A save that failed for a cause the editor did not name.
-const std::string kSaveFailedText =
-    "Nie udało się zapisać zmian: rekord jest zablokowany przez innego "
-    "użytkownika lub zapis się nie powiódł.\r\nWprowadzone dane pozostały w oknie.";
+// A save that failed for a cause the editor did not name (its record is
+// gone from the work area).
+const std::string kSaveFailedText = "Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.";
 // A save that failed for a known cause: the cause follows it.
 const std::string kSaveFailedBecause =
     "Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.\r\n";
