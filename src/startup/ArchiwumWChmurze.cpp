@@ -1,5 +1,6 @@
 #include "startup/ArchiwumWChmurze.h"
 
+#include "database/FileMasks.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/appframe/AppQuit.h"
@@ -232,7 +233,12 @@ void ArchiwumWChmurze::checkIn(bool lFinal)
     bool final = lFinal;
     if (prepareFiles(root)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
-        if (ZIP(archive, root + "*.*", "", true) > 0) {
+        // The lock files a run holds in the data root are no data.
+        PackOptions options;
+        options.leftOut = dbrun::lockFileMasks();
+        const ArchiveResult packed =
+            packArchive(std::filesystem::path(SAFEPATH(archive)), root + "*.*", options);
+        if (packed.isComplete() && packed.files > 0) {
             const std::string id = portalApi().postBinaryData(archive);
             if (id.empty() || !portalApi().companyArchiveCheckin(id, final)) {
                 final = false;

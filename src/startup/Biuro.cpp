@@ -1,5 +1,6 @@
 #include "startup/Biuro.h"
 
+#include "database/FileMasks.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/login/Logowanie.h"
@@ -274,6 +275,14 @@ std::string checkInQuestion(const LockFile *lock)
            "Nie - dane na serwerze nie zostaną nadpisane, dane zmienione lokalnie zostaną utracone.";
 }
 
+// The data root's files without the lock files a run holds in it.
+PackOptions dataOnly()
+{
+    PackOptions options;
+    options.leftOut = dbrun::lockFileMasks();
+    return options;
+}
+
 // Packs the data root and sends it; an error says why the office does not
 // hold it now.
 Status sendWorkingCopy(const std::string &source, const std::string &root)
@@ -281,7 +290,8 @@ Status sendWorkingCopy(const std::string &source, const std::string &root)
     const std::string name = FILENAME(source);
     if (ISFTP(source)) {
         const std::string archive = GETTEMPFILENAME() + ".zip";
-        const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(archive)), root + "*.*");
+        const ArchiveResult packed =
+            packArchive(std::filesystem::path(SAFEPATH(archive)), root + "*.*", dataOnly());
         Status sent = packed.isComplete()
                           ? Status::ok()
                           : Status::ioError("nie można spakować danych firmy: " +
@@ -294,7 +304,8 @@ Status sendWorkingCopy(const std::string &source, const std::string &root)
         return sent;
     }
     // Written beside the archive, verified and only then put in its place.
-    const ArchiveResult packed = packArchive(std::filesystem::path(SAFEPATH(source)), root + "*.*");
+    const ArchiveResult packed =
+        packArchive(std::filesystem::path(SAFEPATH(source)), root + "*.*", dataOnly());
     if (packed.isComplete())
         return Status::ok();
     return Status::ioError("nie można zapisać archiwum " + source + ": " +

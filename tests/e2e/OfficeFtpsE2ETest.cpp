@@ -108,6 +108,9 @@ TEST(OfficeFtpsE2E, CompanyTakenOutOfTheServerAndSentBack)
     ASSERT_TRUE(UNZIP((server.root() / kFolder / kArchive).string(), back.path()).isComplete());
     EXPECT_EQ(readFile(back.fsPath() / "2026" / "uwagi.txt"), "z biura");
     EXPECT_TRUE(fs::exists(back.fsPath() / "Kontrola.dbf"));
+    // The lock files the run held in the data are not sent.
+    EXPECT_FALSE(fs::exists(back.fsPath() / ".Opcje.ini.lock"));
+    EXPECT_FALSE(fs::exists(back.fsPath() / "Sekcje.lck"));
     // The password reached no trace or transcript.
     EXPECT_EQ(r.transcriptText().find("Tajne"), std::string::npos);
 }

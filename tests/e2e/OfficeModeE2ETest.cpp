@@ -329,3 +329,41 @@ TEST(OfficeModeE2E, FullDiskAtCheckInIsNamed)
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "2026" / "uwagi.txt"));
     EXPECT_TRUE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
 }
+
+// The archive a check-in sends back, to the office folder or to the portal,
+// holds the company's data and none of the lock files the run held in it.
+TEST(OfficeModeE2E, TheArchiveSentAtCheckInHoldsNoLockFile)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> tokens;
+        std::string script;
+        std::string sent; // the archive sent, in the program folder
+    };
+    const Case cases[] = {
+        {"office", {"-f", "Firma.zip", "", "-x"}, "answer no\n", "Biuro/Firma.zip"},
+        {"cloud", {"-c", "-x"}, "answer no\n", "portal/Odebrane/0001-postBinaryData.zip"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("office-locks");
+        makeOfficeArchive(prog.path() / "Biuro" / "Firma.zip");
+        const fs::path portal = prog.path() / "portal";
+        writeFile(portal / "Portal.ini", "[Portal]\nZalogowany=tak\n");
+        fs::copy_file(prog.path() / "Biuro" / "Firma.zip", portal / "Archiwum.zip");
+
+        RunResult r = prog.run(c.tokens, c.script, "2026-06-15", {{"ZV_PORTAL", portal.string()}});
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        zv::testing::TempFolder back("office-back");
+        ASSERT_TRUE(UNZIP((prog.path() / c.sent).string(), back.path()).isComplete()) << r.transcriptText();
+        EXPECT_TRUE(fs::exists(back.fsPath() / "2026" / "uwagi.txt"));
+        EXPECT_TRUE(fs::exists(back.fsPath() / "Kontrola.dbf"));
+        std::vector<std::string> locks;
+        for (const auto &[name, bytes] : filesOf(back.fsPath())) {
+            const std::string file = fs::path(name).filename().string();
+            if (file == "Sekcje.lck" || (file.starts_with(".") && file.ends_with(".lock")))
+                locks.push_back(name);
+        }
+        EXPECT_EQ(locks, std::vector<std::string>{});
+    }
+}
