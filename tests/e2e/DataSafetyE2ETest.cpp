@@ -311,6 +311,29 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
     EXPECT_FALSE(journal.stage());
 }
 
+// An old file that cannot go back because a file of its name is in the
+// data root again: the start stops and says so in the user's words, naming
+// the file and both folders; neither file is lost.
+TEST(DataSafetyE2E, ARestoreThatCannotBeUndoneIsToldNamingTheFile)
+{
+    ProgramFolder prog("restore-blocked");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path root = prog.dataRoot();
+    RestoreJournal journal(root.string());
+    ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingOldAside));
+    writeFile(journal.previous() + "/Tabele/uwagi.txt", "stare");
+    writeFile(root / "Tabele" / "uwagi.txt", "nowe");
+    RunResult r = prog.run({"-x"}, "answer no\n", kToday);
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    const std::string told = "BLADKRYTYCZNY: Nie można dokończyć przerwanego przywracania kopii "
+                             "bezpieczeństwa: nie można przenieść pliku Tabele/uwagi.txt z folderu " +
+                             journal.previous() + " z powrotem do folderu " + journal.root() +
+                             ": jest tam już plik o tej nazwie. ";
+    EXPECT_TRUE(showsLineStartingWith(r, told)) << r.transcriptText();
+    EXPECT_EQ(readFile(journal.previous() + "/Tabele/uwagi.txt"), "stare");
+    EXPECT_EQ(readFile(root / "Tabele" / "uwagi.txt"), "nowe");
+}
+
 // Restores a backup through the main window's button, the safety archive
 // declined; `after` follows the restore button.
 std::string restoreThroughTheMainWindow(const fs::path &archive, const std::string &after)

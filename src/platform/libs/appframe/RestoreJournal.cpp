@@ -57,11 +57,49 @@ Status moveTree(const std::string &from, const std::string &to, const std::vecto
     return Status::ok();
 }
 
+// The first entry left under `folder`, depth first: a file, or with
+// `folders` also a folder with nothing left in it; no path when none.
+struct Left {
+    std::string path;
+    bool folder = false;
+};
+Left firstLeftIn(const std::string &folder, bool folders)
+{
+    auto entries = os::listFolder(folder);
+    if (!entries)
+        return {};
+    for (const os::DirEntry &entry : *entries) {
+        const std::string path = os::joinPath(folder, entry.name);
+        if (entry.kind == os::EntryKind::Folder && !entry.link) {
+            if (Left inner = firstLeftIn(path, folders); !inner.path.empty())
+                return inner;
+            if (folders)
+                return {path, true};
+            continue;
+        }
+        return {path, false};
+    }
+    return {};
+}
+
+// `path` below `folder`, as the user finds it there.
+std::string below(const std::string &folder, const std::string &path)
+{
+    return path.starts_with(folder + "/") ? path.substr(folder.size() + 1) : path;
+}
+
 Status removeTree(const std::string &folder)
 {
     if (!os::exists(folder) || REMOVEDIR(folder))
         return Status::ok();
-    return Status::ioError(folder + ": not every file could be removed");
+    std::string text = "nie można usunąć folderu " + folder;
+    // The first entry left, removed once more, gives the system's reason.
+    if (const Left left = firstLeftIn(folder, true); !left.path.empty()) {
+        const Status again = left.folder ? os::removeFolder(left.path) : os::removeFile(left.path);
+        if (!again)
+            text += ": " + again.message();
+    }
+    return Status::ioError(text);
 }
 
 } // namespace
@@ -92,7 +130,7 @@ Status RestoreJournal::record(Stage stage)
         if (known == stage)
             return os::replaceFileAtomically(path(), std::string("Etap=") + name + "\r\n");
     }
-    return Status::invalidArgument("restore journal: unknown stage");
+    return Status::invalidArgument(path() + ": nieznany etap przywracania");
 }
 
 Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
@@ -152,8 +190,11 @@ Status RestoreJournal::undo(const std::vector<std::string> &kept)
             return s;
         // An old file that found a file of its name in the root stays
         // aside: it is never deleted here.
-        if (COUNTFILESINDIR(previous()) > 0)
-            return Status::ioError(previous() + ": old files could not go back to " + m_root);
+        if (COUNTFILESINDIR(previous()) > 0) {
+            const std::string left = below(previous(), firstLeftIn(previous(), false).path);
+            return Status::ioError("nie można przenieść pliku " + left + " z folderu " + previous() +
+                                   " z powrotem do folderu " + m_root + ": jest tam już plik o tej nazwie");
+        }
         if (Status s = removeTree(previous()); !s)
             return s;
     }

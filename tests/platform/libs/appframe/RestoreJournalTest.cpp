@@ -5,10 +5,13 @@
 
 #include "support/TempFolder.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -207,6 +210,60 @@ TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
         EXPECT_FALSE(fs::exists(journal.staging())) << c.cut;
         EXPECT_FALSE(atStart.stage()) << c.cut;
     }
+}
+
+// A restore that cannot go on is told in the user's words, naming the
+// folder and the file, with the system's reason where there is one.
+TEST_F(RestoreJournalTest, AFailureNamesTheFolderTheFileAndTheReason)
+{
+    const std::string previous = journal.previous();
+    const std::string dataRoot = root.string();
+    struct Case {
+        const char *name;
+        std::function<Status()> fails;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        // A file of an old one's name appeared in the root meanwhile: the
+        // old one stays aside.
+        {"an old file meets one of its name",
+         [&] {
+             EXPECT_TRUE(journal.moveOldAside(kept));
+             writeFile(root / "Dokumenty" / "faktura.pdf", "obcy");
+             return journal.undo(kept);
+         },
+         "nie można przenieść pliku Dokumenty/faktura.pdf z folderu " + previous + " z powrotem do folderu " +
+             dataRoot + ": jest tam już plik o tej nazwie"},
+        {"a stage it does not know", [&] { return journal.record(static_cast<RestoreJournal::Stage>(7)); },
+         journal.path() + ": nieznany etap przywracania"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::remove_all(previous);
+        fs::remove_all(journal.staging());
+        SetUp();
+        const Status failed = c.fails();
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.message(), c.told);
+    }
+}
+
+// Old files that cannot be deleted (a folder the user may not write) are
+// told by the folder, the first file left and the system's reason.
+TEST_F(RestoreJournalTest, AnUndeletableOldFileIsToldWithItsReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may delete any file";
+    ASSERT_TRUE(journal.moveOldAside(kept));
+    ASSERT_TRUE(journal.moveNewIn());
+    const fs::path locked = fs::path(journal.previous()) / "2025";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const Status cleared = journal.clear();
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_FALSE(cleared);
+    EXPECT_EQ(cleared.message(), "nie można usunąć folderu " + journal.previous() + ": " + locked.string() +
+                                     "/FIRMA.dbf: nie można usunąć pliku: brak uprawnień do pliku");
 }
 
 } // namespace
