@@ -40,6 +40,9 @@ std::string newPartner(const std::string &surname, const std::string &name, cons
            "\"\nset \"Pierwsze imię\" \"" + name + "\"\nset \"PESEL\" \"" + pesel + "\"\nanswer yes\n";
 }
 
+// "Naprawa bazy danych" from the main window.
+const std::string kRepair = "press \"Naprawa bazy danych\"\n" + kMainWindow;
+
 // The first partner's editor open from the list.
 const std::string kEditFirst = "pick list 1\npress \"Edytuj\"\nwindow \"" + kEditor + "\"\n";
 
@@ -164,6 +167,14 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                                         }))
                     << t.run.transcriptText();
                 EXPECT_EQ(partners(failed.dataRoot()), before);
+                // Nothing of the refused save is left for the repair to
+                // count back: the partner list stays as it was.
+                RunResult repaired =
+                    failed.run({}, kStarted + kRepair + partnersList() + "show list\nclose\n" + kEnd);
+                EXPECT_EQ(repaired.exitCode, 0) << repaired.transcriptText();
+                EXPECT_TRUE(repaired.shows("POWIADOMIENIE: Baza danych nie zawiera żadnych błędów."))
+                    << repaired.transcriptText();
+                EXPECT_EQ(partners(failed.dataRoot()), before) << repaired.transcriptText();
                 if (fault == Fault::DiskFull)
                     continue;
                 // The I/O error was one write's: the second OK saves.

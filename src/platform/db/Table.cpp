@@ -651,6 +651,30 @@ Status Table::writeCount(uint32_t count)
     return Status::ok();
 }
 
+// Appended records written past the count that the count will not follow
+// (its write, or the end mark's, failed) go again: the file is cut back to
+// the counted records and their end mark, so that no repair counts records
+// the caller was told were not saved. Under the lock the append holds; best
+// effort, since the table is marked failed already and is opened again
+// before its next write. Returns `failed`.
+Status Table::cutAppended(Status failed)
+{
+    const uint64_t end = m_header.dataEnd();
+    if (m_impl->file.truncate(end)) {
+        const uint8_t mark = dbf::kEndOfFile;
+        (void)m_impl->file.writeAt(end, &mark, 1);
+        m_tail = {};
+    }
+    return failed;
+}
+
+// writeCount after appended records; a failure takes them away again.
+Status Table::writeCountOfAppended(uint32_t count)
+{
+    Status s = writeCount(count);
+    return s ? s : cutAppended(s);
+}
+
 Status Table::readCountFromDisk(uint32_t *count)
 {
     uint8_t bytes[4];
@@ -884,7 +908,7 @@ Status Table::flushAppends()
         im.pending.pop_back();
         if (!s)
             return fail(s);
-        if (Status c = writeCount(m_header.recordCount + im.pendingCount); !c)
+        if (Status c = writeCountOfAppended(m_header.recordCount + im.pendingCount); !c)
             return c;
         m_tail = {};
         im.pendingCount = 0;
@@ -1705,7 +1729,7 @@ Status Table::append(std::chrono::milliseconds wait)
         std::vector<uint8_t> image(m_blank);
         image.push_back(dbf::kEndOfFile);
         s = im.file.writeAt(m_header.recordOffset(recno), image.data(), image.size());
-        s = s ? writeCount(recno) : fail(s);
+        s = s ? writeCountOfAppended(recno) : fail(s);
     }
     // The new record is ours before anyone else may append after it.
     if (s)
@@ -1792,12 +1816,12 @@ Status Table::appendRecords(std::string_view records)
     if (Status s = im.file.writeAt(at, bytes, records.size()); !s)
         return fail(s);
     if (Status s = im.file.writeAt(at + records.size(), &endMark, 1); !s)
-        return fail(s);
+        return cutAppended(fail(s));
     // A block of a file being filled: on its way to the disk while the
     // next one is made, so the sync at the end waits for little.
     im.file.startWriteback(at, records.size());
     const uint32_t first = m_header.recordCount + 1;
-    if (Status s = writeCount(m_header.recordCount + count); !s)
+    if (Status s = writeCountOfAppended(m_header.recordCount + count); !s)
         return s;
     m_tail = {};
     for (uint32_t i = 0; i < count; ++i)

@@ -398,6 +398,10 @@ private:
     Status flushAppends();
     Status writeDate();
     Status writeCount(uint32_t count);
+    // writeCount after appended records; a failure takes them away again
+    // (cutAppended).
+    Status writeCountOfAppended(uint32_t count);
+    Status cutAppended(Status failed);
     Status readCountFromDisk(uint32_t *count);
     Status readTail(uint64_t fileSize);
     void warn(std::string text) const;

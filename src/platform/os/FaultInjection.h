@@ -12,6 +12,7 @@
 //                        the process dies (a write cut by a power loss)
 //                 eio    that write fails with an I/O error
 //                 enospc that write and every later one fail: the disk is full
+//                        (a truncation that shrinks a file still works)
 //   ZV_FAULT_TRACE=file  every write appends "N<tab>path" to the file, and
 //                        the faulty one "N<tab>path<tab>fault"
 // A write is one call that changes a file's bytes or names: a positional

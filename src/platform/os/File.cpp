@@ -177,10 +177,14 @@ Status File::truncate(uint64_t size)
 {
     if (shouldFail(FaultPoint::Write))
         return errnoStatus(m_path, kTruncateFailed, EIO);
-    if (const WriteFault fault = injectedWriteFault(m_path); fault == WriteFault::Torn)
+    if (const WriteFault fault = injectedWriteFault(m_path); fault == WriteFault::Torn) {
         dieAfterTornWrite();
-    else if (fault != WriteFault::None)
-        return errnoStatus(m_path, kTruncateFailed, errnoOf(fault));
+    } else if (fault != WriteFault::None) {
+        // A full disk still lets a file shrink: that frees space.
+        const Result<uint64_t> now = this->size();
+        if (fault != WriteFault::DiskFull || !now || size > *now)
+            return errnoStatus(m_path, kTruncateFailed, errnoOf(fault));
+    }
     int rc;
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));

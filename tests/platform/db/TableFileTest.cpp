@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 namespace zv {
 namespace {
@@ -422,8 +423,10 @@ TEST(TableFile, BlocksOfCopiedRecordsArriveWholeOrNotAtAll)
     EXPECT_EQ(t.appendRecords(three).kind(), Status::Kind::InvalidArgument); // read-only
 }
 
-// A write of the block that fails leaves the count as it was: the records
-// are written first, the count after them, and the table refuses to go on.
+// A write of the block that fails leaves the count as it was and none of
+// the block's records behind it for a repair to count: the records are
+// written first, the count after them, a failure after the records cuts
+// them away again, and the table refuses to go on.
 TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
 {
     TestDir dir;
@@ -451,7 +454,57 @@ TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
         auto back = Table::open(dir / ("t" + std::to_string(nth)), OpenOptions{.readOnly = true});
         ASSERT_TRUE(back);
         EXPECT_EQ((*back)->recordCount(), 1u);
-        EXPECT_EQ((*back)->tail().wholeRecords, nth == 1 ? 0u : 3u); // for the tail repair to count
+        EXPECT_EQ((*back)->tail().wholeRecords, 0u);
+        EXPECT_EQ((*back)->tail().partialBytes, 0u);
+        EXPECT_EQ(std::filesystem::file_size(dir / ("t" + std::to_string(nth) + ".dbf")),
+                  (*back)->header().dataEnd() + 1);
+    }
+}
+
+// One record appended, by a table held alone (buffered, written at the
+// flush) or shared (written at once under the append lock): a write that
+// fails, the record's or the count's after it, leaves the count as it was
+// and nothing behind it for a repair to count.
+TEST(TableFile, AFailedAppendLeavesNoRecordPastTheCount)
+{
+    const FieldList fields = {{"NAZWA", FieldType::Character, 10, 0}};
+    for (const bool held : {true, false}) {
+        for (int nth = 1; nth <= 2; ++nth) { // the record with its end mark, the count
+            SCOPED_TRACE(std::string(held ? "held" : "shared") + ", write " + std::to_string(nth) + " fails");
+            TestDir dir;
+            const std::string path = dir / "t.dbf";
+            {
+                auto created = Table::create(path, fields);
+                ASSERT_TRUE(created);
+                ASSERT_TRUE((*created)->append());
+                ASSERT_TRUE((*created)->setText(0, "jeden"));
+                ASSERT_TRUE((*created)->close());
+            }
+            auto opened = Table::open(path);
+            ASSERT_TRUE(opened);
+            Table &t = **opened;
+            Status s;
+            if (held) {
+                ASSERT_TRUE(t.lockFile());
+                ASSERT_TRUE(t.append());
+                ASSERT_TRUE(t.setText(0, "dwa"));
+                os::failNthOperation(os::FaultPoint::Write, nth);
+                s = t.flush();
+            } else {
+                os::failNthOperation(os::FaultPoint::Write, nth);
+                s = t.append();
+            }
+            os::clearFaults();
+            EXPECT_EQ(s.kind(), Status::Kind::IOError);
+            EXPECT_TRUE(t.writeFailed());
+            (void)t.close();
+            auto back = Table::open(path, OpenOptions{.readOnly = true});
+            ASSERT_TRUE(back);
+            EXPECT_EQ((*back)->recordCount(), 1u);
+            EXPECT_EQ((*back)->tail().wholeRecords, 0u);
+            EXPECT_EQ((*back)->tail().partialBytes, 0u);
+            EXPECT_EQ(std::filesystem::file_size(path), (*back)->header().dataEnd() + 1);
+        }
     }
 }
 
