@@ -19,7 +19,11 @@
 #include "platform/services/Ustawienia.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/OknoModalne.h"
 #include "platform/ui/OknoPostepu.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/OdnalezionoDaneFirmy.h"
@@ -275,6 +279,49 @@ std::string checkInQuestion(const LockFile *lock)
            "Nie - dane na serwerze nie zostaną nadpisane, dane zmienione lokalnie zostaną utracone.";
 }
 
+// Asks for the password of the FTP source's user when the address names the
+// user without it (a restart gets the address as the process list showed
+// it). The password is kept in the process only, as one the address
+// carried. False when the user gives up.
+bool askFtpPassword(const std::string &source)
+{
+    const std::string user = userWithoutPassword(source);
+    if (user.empty())
+        return true;
+    auto dialog = gui().open<OknoModalne>(Size{420, 140}, "Hasło do serwera FTP");
+    if (!dialog)
+        return false;
+    Window *window = dialog.get();
+    Widget *area = dialog->drawingArea();
+    const std::size_t start = source.find("://") + 3;
+    const std::string authority = source.substr(start, source.find('/', start) - start);
+    const std::string server = authority.substr(authority.rfind('@') + 1);
+    make<Napis>(area, Point{10, 100}, "Podaj hasło użytkownika " + user + " do serwera " + server + ".");
+    auto *caption = make<Napis>(area, Point{10, 72}, "Hasło");
+    auto *password = make<PoleTekstowe>(area, Point{120, 70}, Size{280, 20}, 128);
+    password->oNapis = caption;
+    password->unReadable = true;
+    bool given = false;
+    auto *ok = make<PrzyciskZIkona>(area, Point{200, 10}, Size{100, 25}, "OK", 9);
+    ok->activate = [&source, &given, password, window](const EventParam &, const EventParam &,
+                                                       PrzyciskZIkona &) {
+        std::string typed = password->pobierzDana();
+        password->ustawDana("");
+        keepPasswordFor(source, typed);
+        std::fill(typed.begin(), typed.end(), '\0');
+        given = true;
+        window->destroy();
+    };
+    auto *cancel = make<PrzyciskZIkona>(area, Point{310, 10}, Size{90, 25}, "Anuluj", 24);
+    cancel->activate = [window](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        window->destroy();
+    };
+    dialog->show();
+    password->setFocus();
+    EVENTLOOP(*dialog);
+    return given;
+}
+
 // The data root's files without the lock files a run holds in it.
 PackOptions dataOnly()
 {
@@ -365,6 +412,8 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
         if (!hasSeparator(source))
             source = g.text("KatalogBiura") + "/" + source;
         const std::string lock = lockPath(source);
+        if (ftp && !askFtpPassword(source))
+            BLADKRYTYCZNY("Program zatrzymany");
         Stan &s = stan();
         // Without knowing the lock, or without writing ours, another
         // computer could take the company out too: both stop the start.

@@ -6,6 +6,7 @@
 // their reason and the server's file name, with nothing on the server
 // replaced and no lock of a refused start left behind.
 #include "FaultHarness.h"
+#include "Workstations.h"
 #include "ZvRun.h"
 
 #include "platform/services/Archive.h"
@@ -270,4 +271,71 @@ TEST(OfficeFtpsE2E, FullDiskAtCheckInIsNamed)
     EXPECT_EQ(onServer(server, kArchive), before);
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / kCompany / "2026" / "uwagi.txt"));
     EXPECT_NE(onServer(server, kLock).find("uuid="), std::string::npos);
+}
+
+// After a year's removal the program starts again with the switches it was
+// started with, the FTP address without its password (the process list
+// never shows one): the restart asks for the password and takes the company
+// out again; given up, it stops and leaves no lock on the server.
+TEST(OfficeFtpsE2E, TheRestartAfterAYearRemovalAsksForThePassword)
+{
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    ProgramFolder company("office-ftps-years");
+    ASSERT_EQ(company.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    RunResult second = company.run({}, script::nextYear(), "2025-12-20");
+    ASSERT_EQ(second.exitCode, 0) << second.transcriptText();
+    const fs::path archive = server.root() / kFolder / kArchive;
+    fs::create_directories(archive.parent_path());
+    ASSERT_GT(ZIP(archive.string(), company.dataRoot().string() + "/*.*", "", true), 0);
+    const std::string main = script::mainWindow(script::company);
+
+    struct Case {
+        std::string name;
+        std::string answer; // in the password window
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"given",
+         "set \"Hasło\" \"Tajne hasło\"\npress \"OK\"\n" + script::noContactSettings + main + "close\n" +
+             script::noBackupAtExit,
+         0},
+        {"given up", "press \"Anuluj\"\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("office-ftps-restart");
+        trustServer(prog, server);
+        RestartCaught removed = runCatchingTheRestart(
+            prog, {"-f", server.address(kFolder + "/" + kArchive)},
+            script::noContactSettings + main +
+                "press \"Usunięcie roku księgowego\"\nwindow \"Kreator usuwania roku\"\npress \"Dalej\"\n"
+                "tick \"Chcę usunąć rok 2026\"\npress \"Dalej\"\npress \"Dalej\"\n" +
+                script::noBackupAtExit,
+            "2026-02-10");
+        ASSERT_EQ(removed.run.exitCode, 0) << removed.run.transcriptText();
+        ASSERT_TRUE(removed.restarted);
+        ASSERT_EQ(removed.tokens.size(), 2u);
+        EXPECT_EQ(removed.tokens[1].find("Tajne"), std::string::npos);
+        const std::string sentBack = readFile(archive);
+
+        // The restart, as the program starts itself again.
+        RunResult restart =
+            prog.run(removed.tokens, "window \"Hasło do serwera FTP\"\n" + c.answer, "2026-02-10");
+        EXPECT_EQ(restart.exitCode, c.exitCode) << restart.transcriptText();
+        EXPECT_EQ(restart.transcriptText().find("Tajne"), std::string::npos);
+        EXPECT_EQ(restart.shows("BLADKRYTYCZNY: Program zatrzymany"), c.exitCode != 0)
+            << restart.transcriptText();
+        EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
+        // The company went back without its removed year.
+        zv::testing::TempFolder back("office-back");
+        ASSERT_TRUE(UNZIP(archive.string(), back.path()).isComplete());
+        EXPECT_TRUE(fs::exists(back.fsPath() / "2025"));
+        EXPECT_FALSE(fs::exists(back.fsPath() / "2026"));
+        if (c.exitCode != 0) {
+            EXPECT_EQ(readFile(archive), sentBack);
+        }
+        fs::remove(archive);
+        ASSERT_GT(ZIP(archive.string(), company.dataRoot().string() + "/*.*", "", true), 0);
+    }
 }

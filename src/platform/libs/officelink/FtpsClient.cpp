@@ -186,6 +186,22 @@ std::string transferAddress(const std::string &address)
     return it == kept.end() ? address : a->scheme + a->user + ":" + it->second + a->rest;
 }
 
+std::string userWithoutPassword(const std::string &address)
+{
+    std::optional<FtpAddress> a = splitAddress(address);
+    if (!a || !a->hasUser || a->password ||
+        session().component<FtpPasswords>().byAccount.contains(accountOf(*a)))
+        return {};
+    return percentDecoded(a->user);
+}
+
+void keepPasswordFor(const std::string &address, const std::string &password)
+{
+    std::optional<FtpAddress> a = splitAddress(address);
+    if (a && a->hasUser)
+        session().component<FtpPasswords>().byAccount[accountOf(*a)] = percentEncoded(password, false);
+}
+
 FtpsClient::Address FtpsClient::parse(const std::string &folder)
 {
     Address address;

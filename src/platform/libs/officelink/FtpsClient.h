@@ -38,6 +38,13 @@ std::string keepPassword(const std::string &address);
 // The address as the transfer library gets it: with the kept password of
 // its user and host when the address itself carries none.
 std::string transferAddress(const std::string &address);
+// The user an FTP address names when neither the address nor a kept
+// password gives that user's password (as the process list shows an
+// address given with one); empty otherwise.
+std::string userWithoutPassword(const std::string &address);
+// Keeps `password` (as typed, not encoded) for the user and host of the
+// address, as keepPassword keeps one the address carried.
+void keepPasswordFor(const std::string &address, const std::string &password);
 
 class FtpsClient {
 public:

@@ -131,6 +131,29 @@ TEST_F(FtpsClientTest, FailuresSayWhyWithoutThePassword)
     EXPECT_EQ(untrusted.lastError(), "a.zip: nie można potwierdzić certyfikatu serwera");
 }
 
+// An address that names its user without the password (as the process list
+// shows one) asks for it; the password typed then is the one the server
+// gets for that user and host, blanks and Polish letters included.
+TEST_F(FtpsClientTest, APasswordTypedForAnAddressWithoutOneReachesTheServer)
+{
+    writeFile(server.root() / "a.zip", "x");
+    const std::string full = server.address("");
+    const std::string address = "ftps://biuro@" + full.substr(full.find('@') + 1);
+    EXPECT_EQ(userWithoutPassword(address), "biuro");
+    FtpsClient without(address);
+    EXPECT_FALSE(without.download("a.zip", local / "a.zip"));
+    EXPECT_EQ(without.lastError(), "a.zip: serwer odrzucił nazwę użytkownika lub hasło");
+
+    keepPasswordFor(address, "Tajne hasło");
+    EXPECT_EQ(userWithoutPassword(address), "");
+    FtpsClient with(address);
+    EXPECT_TRUE(with.download("a.zip", local / "a.zip")) << with.lastError();
+    EXPECT_EQ(fileText(local.fsPath() / "a.zip"), "x");
+    // Addresses with their password, without a user, or no FTP address at all ask for none.
+    for (const std::string &other : {full, std::string("ftps://127.0.0.1/a.zip"), std::string("Firma.zip")})
+        EXPECT_EQ(userWithoutPassword(other), "") << other;
+}
+
 TEST_F(FtpsClientTest, LockFileOnTheServer)
 {
     fs::create_directories(server.root() / "Klienci 2026");
