@@ -412,7 +412,13 @@ TEST_F(SaveTest, RefusedRecordLockWritesNothing)
     user(field(slot::kSuspended), true);
     auto other = openTable("WSPOLNIK", 2024);
     ASSERT_TRUE(other->lockRecord(static_cast<uint32_t>(recno)));
-    EXPECT_FALSE(editor->ZapiszZmiany());
+    // Refused with its cause, which the base tells the user.
+    try {
+        (void)editor->ZapiszZmiany();
+        ADD_FAILURE() << "saved a record another one holds";
+    } catch (const RuntimeError &e) {
+        EXPECT_STREQ(e.what(), "Rekord jest zablokowany przez innego użytkownika.");
+    }
     (void)other->close();
     EXPECT_VALUE(stored("WSPOLNIK", recno, "NAZWISKO"), Value("Nowak"));
     EXPECT_VALUE(stored("FIRMA", 1, "ZAWIESZONA"), Value(""));
