@@ -329,7 +329,7 @@ TEST(DataSafetyE2E, ARestoreThatCannotBeUndoneIsToldNamingTheFile)
                              "bezpieczeństwa: nie można przenieść pliku Tabele/uwagi.txt z folderu " +
                              journal.previous() + " z powrotem do folderu " + journal.root() +
                              ": jest tam już plik o tej nazwie. ";
-    EXPECT_TRUE(showsLineStartingWith(r, told)) << r.transcriptText();
+    EXPECT_TRUE(r.showsLineStarting(told)) << r.transcriptText();
     EXPECT_EQ(readFile(journal.previous() + "/Tabele/uwagi.txt"), "stare");
     EXPECT_EQ(readFile(root / "Tabele" / "uwagi.txt"), "nowe");
 }
