@@ -155,11 +155,10 @@ void OknoOkresowZwolnieniaWspolnika::zamknij()
 
 void OknoOkresowZwolnieniaWspolnika::nowy()
 {
+    // The new period joins the list only when its dialog is confirmed:
+    // "Anuluj" and the dialog's close box leave the list as it was.
     const Date now = today();
-    aOkresyZwolnien->push_back(Value(Array{Value("L4"), Value(now), Value(now), Value(0)}));
-    oPrzegladarka->refreshAll();
-    oPrzegladarka->idzDo(oPrzegladarka->iloscWierszy());
-    edytuj();
+    otworzDialog(Value(Array{Value("L4"), Value(now), Value(now), Value(0)}), true);
 }
 
 void OknoOkresowZwolnieniaWspolnika::dodajPowod(PoleZwijane &field, const std::string &code)
@@ -171,6 +170,11 @@ void OknoOkresowZwolnieniaWspolnika::edytuj()
 {
     if (oPrzegladarka->nPos() <= 0)
         return;
+    otworzDialog(oPrzegladarka->wiersz(), false);
+}
+
+void OknoOkresowZwolnieniaWspolnika::otworzDialog(const Value &row, bool added)
+{
     zamknijDialog();
     auto okno = gui().open<OknoModalne>(Size{220, 165}, "Edycja okresu zwolnienia");
     if (!okno)
@@ -209,7 +213,6 @@ void OknoOkresowZwolnieniaWspolnika::edytuj()
     first->dataZmieniona = [this, first, last] { dataZmieniona(1, *first, *last); };
     last->dataZmieniona = [this, first, last] { dataZmieniona(2, *first, *last); };
 
-    const Value row = oPrzegladarka->wiersz();
     reason->ustawDana(element(row, 0));
     first->ustawDana(dateOf(row, 1));
     last->ustawDana(dateOf(row, 2));
@@ -219,11 +222,17 @@ void OknoOkresowZwolnieniaWspolnika::edytuj()
 
     przyciskiDialogu(
         *okno, area, m_dialog.ok, m_dialog.anuluj,
-        [this] {
+        [this, added] {
             const Value reasonCode = m_dialog.powod->pobierzDana();
             const Value illnessCode = m_dialog.kod->pobierzDana();
             const int illness =
                 illnessCode.isNumber() ? static_cast<int>(illnessCode.asNumber().toInteger()) : 0;
+            if (added) {
+                // The confirmed new period becomes the list's last row, the one stored into.
+                aOkresyZwolnien->push_back(Value(Array{}));
+                oPrzegladarka->refreshAll();
+                oPrzegladarka->idzDo(oPrzegladarka->iloscWierszy());
+            }
             if (edytujZapisz(reasonCode.isText() ? reasonCode.asText() : std::string(),
                              m_dialog.od->pobierzDana(), m_dialog.do_->pobierzDana(), illness))
                 zamknijDialog();

@@ -69,6 +69,9 @@ protected:
 private:
     void sortuj();
     void dodajPowod(PoleZwijane &field, const std::string &code);
+    // The edit dialog loaded from `row`; `added` for a new period, which is
+    // appended to the list only when "OK" stores it.
+    void otworzDialog(const Value &row, bool added);
     void zamknijDialog();
 
     Dialog m_dialog;

@@ -194,6 +194,110 @@ TEST(OwnerContributionsE2E, TheHealthContributionFollowsTheYearsPublishedBase)
     }
 }
 
+// The owner's exemption periods as the user edits them: a new period is
+// added only when its dialog is confirmed. "Anuluj" (answered yes) and the
+// dialog's close box leave the periods, the button's count and the month's
+// contributions as they were, typed values or not; so does an edit of an
+// existing period cancelled. A confirmed new L4 on today's date (15 June)
+// lowers June's social contributions.
+TEST_F(PartnerEditorE2E, ANewExemptionPeriodIsAddedOnlyWhenConfirmed)
+{
+    const std::string edytor = "window \"Edycja danych właściciela\"\n";
+    // The button, its caption counting the periods.
+    auto okresy = [](const std::string &count) {
+        return "press \"Okresy zwolnienia" + count + "\"\nwindow \"Okresy zwolnień\"\n";
+    };
+    const std::string dialog = "window \"Edycja okresu zwolnienia\"\n";
+    const std::string porzuc = "press \"Anuluj\"\nanswer yes\n";
+    // A period from 2 to 3 March, confirmed before the steps that are checked.
+    const std::string marzec = okresy("") + "press \"Dodaj\"\n" + dialog +
+                               "set \"Od\" \"02.03.2026\"\nset \"Do\" \"03.03.2026\"\npress \"OK\"\n"
+                               "window \"Okresy zwolnień\"\npress \"Zamknij\"\n" +
+                               edytor;
+    const std::string june = "6 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 0.00 | 0.00";
+    struct Case {
+        const char *name;
+        std::string setup;                // in the owner's editor, before the state is first shown
+        std::string steps;                // in "Okresy zwolnień"
+        std::vector<std::string> periods; // the list afterwards
+        std::string caption;              // the button afterwards
+        std::string juneAfter;            // June's contributions afterwards (empty: all as before)
+    } const cases[] = {
+        {"new, cancelled", "", "press \"Dodaj\"\n" + dialog + porzuc, {}, "Okresy zwolnienia", ""},
+        {"new, typed, cancelled",
+         "",
+         "press \"Dodaj\"\n" + dialog + "pick \"Powód\" 2\nset \"Od\" \"01.06.2026\"\n" + porzuc,
+         {},
+         "Okresy zwolnienia",
+         ""},
+        {"new, cancel refused, then cancelled",
+         "",
+         "press \"Dodaj\"\n" + dialog + "press \"Anuluj\"\nanswer no\n" + dialog + porzuc,
+         {},
+         "Okresy zwolnienia",
+         ""},
+        {"new, close box", "", "press \"Dodaj\"\n" + dialog + "close\n", {}, "Okresy zwolnienia", ""},
+        {"new, confirmed",
+         "",
+         "press \"Dodaj\"\n" + dialog + "press \"OK\"\n",
+         {"L4 |  | 15.06.2026 | 15.06.2026"},
+         "Okresy zwolnienia [1]",
+         "6 | 5652.00 | 1066.49 | 437.09 | 133.86 | 91.24 | 0.00 | 0.00 | 0.00"},
+        {"existing, edit cancelled",
+         marzec,
+         "pick list 1\npress \"Edytuj\"\n" + dialog + "set \"Do\" \"20.06.2026\"\n" + porzuc,
+         {"L4 |  | 02.03.2026 | 03.03.2026"},
+         "Okresy zwolnienia [1]",
+         ""},
+        {"existing, new one cancelled",
+         marzec,
+         "press \"Dodaj\"\n" + dialog + porzuc,
+         {"L4 |  | 02.03.2026 | 03.03.2026"},
+         "Okresy zwolnienia [1]",
+         ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder("exemption-" + std::to_string(++n), prog.path());
+        RunResult r = folder.run(
+            {}, kStarted + kNewOwner + "press \"Dane właściciela\"\n" + edytor +
+                    "tab \"ZUS i ubezpieczenie zdrowotne\"\npress \"Wprowadź podstawę\"\n"
+                    "window \"Wprowadzanie podstawy ubezpieczenia społecznego\"\npress \"OK\"\n" +
+                    edytor + c.setup + "show\nshow list\n" + okresy(c.setup.empty() ? "" : " [1]") + c.steps +
+                    "window \"Okresy zwolnień\"\nshow list\npress \"Zamknij\"\n" + edytor +
+                    "show\nshow list\npress \"OK\"\n" + kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        // The lists shown, in order (contributions before, periods,
+        // contributions after), each row without its number; and the
+        // period button's captions.
+        std::vector<std::vector<std::string>> lists;
+        std::vector<std::string> captions;
+        for (const std::string &line : r.transcript) {
+            if (line.rfind("LISTA: ", 0) == 0)
+                lists.emplace_back();
+            else if (line.rfind("WIERSZ ", 0) == 0 && !lists.empty())
+                lists.back().push_back(line.substr(line.find(": ") + 2));
+            const std::size_t at = line.find("\"Okresy zwolnienia");
+            if (line.rfind("ELEMENT:", 0) == 0 && at != std::string::npos)
+                captions.push_back(line.substr(at + 1, line.find('"', at + 1) - at - 1));
+        }
+        ASSERT_EQ(lists.size(), 3u) << r.transcriptText();
+        ASSERT_EQ(lists[0].size(), 12u) << r.transcriptText();
+        EXPECT_EQ(lists[0][5], june);
+        EXPECT_EQ(lists[1], c.periods) << r.transcriptText();
+        std::vector<std::string> expected = lists[0];
+        if (!c.juneAfter.empty())
+            expected[5] = c.juneAfter;
+        EXPECT_EQ(lists[2], expected) << r.transcriptText();
+        ASSERT_EQ(captions.size(), 2u) << r.transcriptText();
+        EXPECT_EQ(captions[1], c.caption);
+        if (c.juneAfter.empty()) {
+            EXPECT_EQ(captions[0], captions[1]);
+        }
+    }
+}
+
 // The values of attribute `name` in the order they stand in an XML text.
 std::vector<std::string> atrybuty(const std::string &xml, const std::string &name)
 {

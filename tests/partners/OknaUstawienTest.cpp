@@ -84,25 +84,84 @@ TEST_F(OkresyTest, WithoutWriteBackOnlyClose)
     EXPECT_TRUE(recorder->shown.empty());
 }
 
-TEST_F(OkresyTest, NewPeriodCancelledStaysWithTodaysDates)
+// A new period joins the list only when its dialog is confirmed: "Anuluj"
+// answered yes and the dialog's close box leave the list, and what closing
+// hands back, as they were, whatever was typed; "Anuluj" answered no keeps
+// the dialog open. "OK" adds the period, sorted by its first day.
+TEST_F(OkresyTest, ANewPeriodIsAddedOnlyWhenConfirmed)
 {
-    auto w = otworz({});
-    w->nowy();
-    ASSERT_TRUE(w->dialog().okno);
-    EXPECT_EQ(w->dialog().okno->title(), "Edycja okresu zwolnienia");
-    EXPECT_TRUE(w->dialog().kod->isEnabled());
-    EXPECT_EQ(w->dialog().kod->itemText(1), "<Brak>");
-    EXPECT_EQ(w->dialog().kod->itemText(4), "313 - Zasiłek chorobowy");
-    w->dialog().anuluj->press(); // yes: discard
-    EXPECT_FALSE(w->dialog().okno);
-    w->zamknij();
-    ASSERT_EQ(handed.size(), 1u);
-    ASSERT_EQ(handed[0]->size(), 1u);
-    const Array &row = (*handed[0])[0].asArray();
-    EXPECT_EQ(row[0].asText(), "L4");
-    EXPECT_EQ(row[1].asDate(), d(2023, 6, 10));
-    EXPECT_EQ(row[2].asDate(), d(2023, 6, 10));
-    EXPECT_EQ(row[3].asNumber(), Decimal(0));
+    enum class End { Cancel, CloseBox, Ok };
+    struct Case {
+        const char *name;
+        bool typed; // the first day changed to 5 January and the reason to "Inny"
+        End end;
+        std::vector<std::string> firstDays; // the list's "Od" column afterwards
+        const char *reason;                 // the new row's reason, when added
+    } const cases[] = {
+        {"cancelled", false, End::Cancel, {"01.02.2023"}, nullptr},
+        {"typed and cancelled", true, End::Cancel, {"01.02.2023"}, nullptr},
+        {"close box", false, End::CloseBox, {"01.02.2023"}, nullptr},
+        {"typed, close box", true, End::CloseBox, {"01.02.2023"}, nullptr},
+        {"confirmed", false, End::Ok, {"01.02.2023", "10.06.2023"}, "L4"},
+        {"typed and confirmed", true, End::Ok, {"05.01.2023", "01.02.2023"}, "Inny"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        recorder->shown.clear();
+        auto w = otworz({okres("L4", d(2023, 2, 1), d(2023, 2, 3), 313)});
+        w->nowy();
+        const auto &dlg = w->dialog();
+        ASSERT_TRUE(dlg.okno);
+        EXPECT_EQ(dlg.okno->title(), "Edycja okresu zwolnienia");
+        // Loaded with the defaults: "L4" from today to today, no illness code.
+        EXPECT_EQ(dlg.powod->pobierzDana().asText(), "L4");
+        EXPECT_EQ(dlg.od->pobierzDana(), d(2023, 6, 10));
+        EXPECT_EQ(dlg.do_->pobierzDana(), d(2023, 6, 10));
+        EXPECT_EQ(dlg.kod->pobierzDana().asNumber(), Decimal(0));
+        EXPECT_TRUE(dlg.kod->isEnabled());
+        EXPECT_EQ(dlg.kod->itemText(1), "<Brak>");
+        EXPECT_EQ(dlg.kod->itemText(4), "313 - Zasiłek chorobowy");
+        if (c.typed) {
+            dlg.od->ustawDana(d(2023, 1, 5));
+            w->dataZmieniona(1, *dlg.od, *dlg.do_);
+            gui().dispatch({ev::kUserValue, EventParam(2), {}, dlg.powod->id()}); // "Inny"
+        }
+        switch (c.end) {
+        case End::Cancel:
+            recorder->answers = {false, true};
+            dlg.anuluj->press(); // no: the dialog stays
+            ASSERT_TRUE(w->dialog().okno);
+            dlg.anuluj->press(); // yes: discarded
+            EXPECT_EQ(recorder->shown, (std::vector<std::string>{"Czy chcesz porzucić zmiany?",
+                                                                 "Czy chcesz porzucić zmiany?"}));
+            break;
+        case End::CloseBox:
+            gui().dispatch({ev::kClose, {}, {}, dlg.okno->id()});
+            EXPECT_TRUE(recorder->shown.empty());
+            break;
+        case End::Ok: dlg.ok->press(); break;
+        }
+        EXPECT_FALSE(w->dialog().okno);
+        std::vector<std::string> firstDays;
+        for (int row = 1; row <= w->oPrzegladarka->iloscWierszy(); ++row)
+            firstDays.push_back(w->oPrzegladarka->rowTexts(row)[2]);
+        EXPECT_EQ(firstDays, c.firstDays);
+        w->zamknij();
+        ASSERT_EQ(handed.size(), 1u);
+        ASSERT_EQ(handed[0]->size(), c.firstDays.size());
+        if (c.reason) {
+            const Array &added = (*handed[0])[c.typed ? 0 : 1].asArray();
+            EXPECT_EQ(added[0].asText(), c.reason);
+            EXPECT_EQ(added[1].asDate(), c.typed ? d(2023, 1, 5) : d(2023, 6, 10));
+            EXPECT_EQ(added[2].asDate(), d(2023, 6, 10));
+            EXPECT_EQ(added[3].asNumber(), Decimal(0));
+        }
+        // The period that was there keeps its values.
+        const Array &kept = (*handed[0])[c.typed && c.reason ? 1 : 0].asArray();
+        EXPECT_EQ(kept[0].asText(), "L4");
+        EXPECT_EQ(kept[3].asNumber(), Decimal(313));
+    }
 }
 
 TEST_F(OkresyTest, DialogClampsAndOrdersDatesAndFollowsTheReason)
