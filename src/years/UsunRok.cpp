@@ -33,9 +33,7 @@ void restart()
     if (auto app = globals().exists("oApp") ? globals().objectAs<Aplikacja>("oApp") : nullptr)
         tokens = app->aParametry;
     if (!program.empty())
-        startAfterQuit([program, tokens] {
-            (void)os::launchProgram(program + "/zv", tokens, os::LaunchWait::DontWait);
-        });
+        startAfterQuit([program, tokens] { gui().frontEnd().startAgain(program + "/zv", tokens); });
     APPQUIT(0);
 }
 

@@ -267,6 +267,36 @@ TEST(YearsE2E, TheRestartAfterARemovalKeepsTheStartSwitches)
     }
 }
 
+// The program started again after a removal goes on with the rest of the
+// scripted user's steps and writes on in the same transcript.
+TEST(YearsE2E, TheScriptGoesOnInTheRunStartedAgainAfterARemoval)
+{
+    ProgramFolder prog("removal-script-goes-on", twoYears().path());
+    const std::string afterTheRestart =
+        script::noContactSettings + kMain +
+        "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\nshow list\nclose\n" + kMain + "close\n" +
+        script::noBackupAtExit;
+    RunResult removing = prog.run(
+        {}, script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit + afterTheRestart,
+        "2026-02-10");
+    EXPECT_EQ(removing.exitCode, 0) << removing.transcriptText();
+    // The run started again has the same transcript; it ends by itself.
+    const fs::path transcript = prog.path() / "transcript-1.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (processWith("ZV_TRANSCRIPT=" + transcript.string()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(processWith("ZV_TRANSCRIPT=" + transcript.string()), 0);
+    const std::string text = readFile(transcript);
+    // The first run's lines stay, the second run's follow them.
+    const std::size_t removed = text.find("OKNO: Kreator usuwania roku");
+    const std::size_t partners = text.find("OKNO: Wspólnicy");
+    EXPECT_NE(removed, std::string::npos) << text;
+    EXPECT_NE(partners, std::string::npos) << text;
+    EXPECT_LT(removed, partners) << text;
+    EXPECT_EQ(text.find("SCRIPT ERROR"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+}
+
 // When the removed year was the calendar year and only a later one is left,
 // the next start opens the later year: the company's data are there, and a
 // first start would offer a new company or a restore over them.

@@ -110,6 +110,9 @@ public:
     virtual void repaint(Window &) {}
     // Opens a document or a folder in the desktop's viewer.
     virtual void openDocument(const std::string &path);
+    // Starts the program again, on its own, as this run ends (the
+    // application's restart).
+    virtual void startAgain(const std::string &program, const std::vector<std::string> &tokens);
     // Asks the user for a file or a folder: the absolute path chosen, or
     // nothing when the user cancelled. Without anyone to ask: nothing.
     virtual std::optional<std::string> choosePath(const PathRequest &request);

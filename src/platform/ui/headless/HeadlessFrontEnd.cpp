@@ -1,5 +1,6 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "platform/os/Process.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/Field.h"
@@ -161,7 +162,8 @@ Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromScriptText(std::
 }
 
 Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromScriptFile(const std::string &scriptPath,
-                                                                           const std::string &transcriptPath)
+                                                                           const std::string &transcriptPath,
+                                                                           int fromLine)
 {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in)
@@ -171,9 +173,11 @@ Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromScriptFile(const
     Result<std::vector<Step>> steps = headless::parseScript(content.str());
     if (!steps)
         return Status::invalidArgument(scriptPath + ": " + steps.status().message());
+    std::erase_if(*steps, [fromLine](const Step &step) { return step.line < fromLine; });
     auto frontEnd = std::make_unique<HeadlessFrontEnd>(std::move(*steps));
     if (!transcriptPath.empty()) {
-        frontEnd->m_file.open(transcriptPath, std::ios::binary | std::ios::trunc);
+        frontEnd->m_file.open(transcriptPath,
+                              std::ios::binary | (fromLine > 0 ? std::ios::app : std::ios::trunc));
         if (!frontEnd->m_file)
             return Status::ioError("transcript " + transcriptPath + ": cannot be written");
     }
@@ -189,7 +193,24 @@ Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromEnvironment()
     if (!script || !*script)
         return Status::invalidArgument("ZV_FRONTEND=headless needs the script file in ZV_SCRIPT");
     const char *transcript = std::getenv("ZV_TRANSCRIPT");
-    return fromScriptFile(script, transcript ? transcript : "");
+    // Set by the run that started this one again; not for this run's own
+    // children.
+    int fromLine = 0;
+    if (const char *from = std::getenv("ZV_SCRIPT_FROM"))
+        fromLine = std::max(1, std::atoi(from));
+    (void)os::unsetEnvironmentVariable("ZV_SCRIPT_FROM");
+    return fromScriptFile(script, transcript ? transcript : "", fromLine);
+}
+
+void HeadlessFrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)
+{
+    const int from =
+        m_next < m_steps.size() ? m_steps[m_next].line : (m_steps.empty() ? 1 : m_steps.back().line + 1);
+    (void)os::setEnvironmentVariable("ZV_SCRIPT_FROM", std::to_string(from));
+    m_next = m_steps.size(); // nothing of the script is left unused by this run
+    if (m_file.is_open())
+        m_file.close(); // the next run writes on after this run's lines
+    FrontEnd::startAgain(program, tokens);
 }
 
 Status HeadlessFrontEnd::finish()

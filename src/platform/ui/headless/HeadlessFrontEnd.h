@@ -43,8 +43,10 @@ public:
 
     static Result<std::unique_ptr<HeadlessFrontEnd>> fromScriptText(std::string_view script);
     // The transcript goes to `transcriptPath` as well, line by line, when given.
-    static Result<std::unique_ptr<HeadlessFrontEnd>> fromScriptFile(const std::string &scriptPath,
-                                                                    const std::string &transcriptPath = {});
+    // From `fromLine` on, the steps of a script a run before this one began
+    // (the program started again), its transcript written on.
+    static Result<std::unique_ptr<HeadlessFrontEnd>>
+    fromScriptFile(const std::string &scriptPath, const std::string &transcriptPath = {}, int fromLine = 0);
     // What the environment asks for: nullptr unless ZV_FRONTEND is "headless";
     // then ZV_SCRIPT (required) and ZV_TRANSCRIPT (optional) as above.
     static Result<std::unique_ptr<HeadlessFrontEnd>> fromEnvironment();
@@ -64,6 +66,9 @@ public:
     void waitForInput(EventQueue &queue) override;
     // Nothing is launched; the transcript notes the document's file name.
     void openDocument(const std::string &path) override;
+    // The rest of the script is the new run's: it goes on from the next step
+    // (ZV_SCRIPT_FROM, the step's line) in the same transcript.
+    void startAgain(const std::string &program, const std::vector<std::string> &tokens) override;
     // The documents opened, full paths, oldest first.
     const std::vector<std::string> &documents() const { return m_documents; }
     // The next step must be `file`: its path, made absolute, or nothing for
