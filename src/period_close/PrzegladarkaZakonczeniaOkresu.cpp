@@ -1,5 +1,6 @@
 #include "period_close/PrzegladarkaZakonczeniaOkresu.h"
 
+#include "platform/libs/core/Pictures.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/RuntimeError.h"
@@ -14,6 +15,9 @@ namespace zv {
 namespace {
 
 using P = PrzegladarkaZakonczeniaOkresu;
+
+// The icon of the file column's picture.
+constexpr int kIkonaPliku = 6;
 
 Value nowyWiersz(int rodzaj)
 {
@@ -51,13 +55,15 @@ Value globalna(std::string_view name)
     return v ? *v : Value();
 }
 
-// Shown for a tick: the tick itself, or nothing.
+// Shown for a tick: the program's tick or cross picture, or nothing.
 Value obrazekZaznaczenia(const Value &row, int tick, int condition)
 {
     const bool allowed =
         niepuste(at(row, condition)) || at(row, P::kRodzaj).asNumber() == Decimal(P::kWszystkie);
     const Value &v = at(row, tick);
-    return allowed && v.isLogical() ? v : Value("");
+    if (!allowed || !v.isLogical())
+        return Value("");
+    return globalna(v.asLogical() ? "WdgBitmapYes" : "WdgBitmapCross");
 }
 
 } // namespace
@@ -87,10 +93,10 @@ PrzegladarkaZakonczeniaOkresu::PrzegladarkaZakonczeniaOkresu(Widget *parent, Poi
     addColumn([](const Value &row) { return obrazekZaznaczenia(row, kDoOpisu, kOpis); }, 5,
               "Kwota\r\ndo opisu");
     addColumn([](const Value &row) { return at(row, kTermin); }, 10, "Termin", "D");
-    // The file's picture is shown as a word, and the column is as wide as the word.
-    const std::string filePicture = "[plik]";
-    addColumn([filePicture](const Value &row) { return Value(niepuste(at(row, kPlik)) ? filePicture : ""); },
-              static_cast<int>(filePicture.size()), "");
+    // One file picture, shared by all rows.
+    const Value filePicture(std::make_shared<Bitmapa>(kIkonaPliku, Decimal(1)));
+    addColumn([filePicture](const Value &row) { return niepuste(at(row, kPlik)) ? filePicture : Value(""); },
+              2, "");
     colorBlock = [this](int row) { return kolorWiersza(row); };
     itemSelected = [this] { otworzPlik(); };
     przeskaluj();

@@ -91,17 +91,17 @@ std::vector<Firma> firmy()
           "VAT-8 2026-03.xml", "UPO VAT-8 2026-03.pdf", "UPO VAT-8 2026-03.xml",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
          // 12 % of 60 000 less the costs and the social contributions, less 3 600 zł.
-         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185 | T | 20.04.2026 |",
-          "VAT (VAT-8) | VAT-8 2026-03.pdf | 230.00 | T | 27.04.2026 |",
-          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
+         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185 | [ikona 9] | 20.04.2026 |",
+          "VAT (VAT-8) | VAT-8 2026-03.pdf | 230.00 | [ikona 9] | 27.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | [ikona 9] | 20.04.2026 |"}},
         {"ryczalt",
          {{"WSPOLNIK", {wspolnik(1)}}, {"WPISY", {wpis("FV/1/03", {{"RYCZALT7", Value(30000)}})}}},
          {{"RYCZALT", Value(true)}},
          {"Ewidencja przychodów 03-2026.pdf", "Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
          // 8,5 % of the revenue less the social and half the health contributions.
-         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380 | T | 20.04.2026 |",
-          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | T | 20.04.2026 |"}},
+         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380 | [ikona 9] | 20.04.2026 |",
+          "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | [ikona 9] | 20.04.2026 |"}},
         {"pracownicy",
          {{"WSPOLNIK", {wspolnik(2)}},
           {"WPISY",
@@ -126,9 +126,9 @@ std::vector<Firma> firmy()
           "ZUS RCA 2026-03 01 - NOWAK JAN.xml", "ZUS DRA 2026-03 01 - pracownicy.pdf",
           "ZUS DRA 2026-03 01 - pracownicy.xml"},
          // 19 % of the income less the social and the health contributions.
-         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448 | T | 20.04.2026 |",
-          "PIT (PIT-4) | PIT-4 2026-03.pdf |  | T |  |",
-          "ZUS | ZUS DRA 2026-03 01 - pracownicy.pdf | 4500.00 | T | 20.04.2026 |"}},
+         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448 | [ikona 9] | 20.04.2026 |",
+          "PIT (PIT-4) | PIT-4 2026-03.pdf |  | [ikona 9] |  |",
+          "ZUS | ZUS DRA 2026-03 01 - pracownicy.pdf | 4500.00 | [ikona 9] | 20.04.2026 |"}},
     };
 }
 
@@ -311,7 +311,7 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
     } const wersje[] = {{plik(1, 1), 1200, 1, "JPK_V7M (2).pdf", "JPK_V7M (2).xml", "1",
                          "VAT (JPK_V7M) | JPK_V7M (2).pdf |  |  |  |"},
                         {plik(2, 2), 1500, 2, "JPK_V7M (2) (2).pdf", "JPK_V7M (2) (2).xml", "2",
-                         "VAT (JPK_V7M) | JPK_V7M (2) (2).pdf | 1500.00 | T | 27.04.2026 |"}};
+                         "VAT (JPK_V7M) | JPK_V7M (2) (2).pdf | 1500.00 | [ikona 9] | 27.04.2026 |"}};
     Firma f{"jpk", {{"WSPOLNIK", {wspolnik(1)}}}, {{"WVAT", Value(true)}}, {}, {}};
     for (const Wersja &w : wersje) {
         f.tabele["JPK"].push_back({{"KOD", Value("JPK_VAT")},
@@ -412,8 +412,8 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
                          okno + "press \"Portal\"\nanswer no\n" + glowne + "close\n" + script::noBackupAtExit,
                      "2026-04-10", {{"ZV_PORTAL", portal.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
-        EXPECT_TRUE(
-            r.shows("WIERSZ 4: T | VAT (JPK_V7M) | JPK_V7M (2).pdf | 1200.00 | T | 27.04.2026 | [plik]"))
+        EXPECT_TRUE(r.shows("WIERSZ 4: [ikona 9] | VAT (JPK_V7M) | JPK_V7M (2).pdf | 1200.00 | [ikona 9] | "
+                            "27.04.2026 | [ikona 6]"))
             << r.transcriptText();
         // The saved description's part for the audit file's VAT ends with
         // the account it is paid to.

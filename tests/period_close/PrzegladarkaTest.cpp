@@ -2,6 +2,7 @@
 // a row, the amount rule, the for-all row, the summary text and editing.
 #include "PeriodCloseFixture.h"
 
+#include "platform/libs/core/Pictures.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/OknoModalne.h"
 
@@ -221,10 +222,37 @@ TEST_F(PrzegladarkaTest, SelectingTheFileColumnOpensTheFile)
     lista->colPos = 7;
     lista->itemSelected();
     EXPECT_EQ(ui->documents, std::vector<std::string>{"/tmp/out/a.pdf"});
-    // What the file column shows fits it whole.
-    const std::string shown = lista->rowTexts(1).at(6);
-    EXPECT_FALSE(shown.empty());
-    EXPECT_GE(lista->columnWidths().at(6), static_cast<int>(shown.size()));
+}
+
+// The tick columns show the program's tick or cross picture where a tick
+// may be set, the file column the file picture where the row has a file;
+// other cells stay blank.
+TEST_F(PrzegladarkaTest, TheTickAndFileColumnsShowPictures)
+{
+    globals().declare("WdgBitmapYes", std::make_shared<Bitmapa>(9, Decimal(1)));
+    globals().declare("WdgBitmapCross", std::make_shared<Bitmapa>(24, Decimal(1)));
+    printed("/tmp/out/a.pdf");
+    lista->dodajZalacznik(true, "PIT", "", Platnosc{Value(Decimal(10)), {}, {}, Value("podatek")});
+    lista->dodajZalacznik(false, "VAT");
+    lista->dodajInfo("bez pliku");
+    lista->aArray->push_back(lista->wierszWszystkich());
+    lista->uaktualnijWierszWszystkich();
+    auto icon = [&](int row, int column) {
+        auto picture = lista->cell(row, column).objectAs<Bitmapa>();
+        return picture ? picture->nIkona : 0L;
+    };
+    struct Case {
+        int row;
+        long attach, describe, file;
+    };
+    for (const Case &c : {Case{1, 9, 9, 6}, Case{2, 24, 0, 6}, Case{3, 0, 0, 0}, Case{4, 24, 9, 0}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(icon(c.row, 1), c.attach);
+        EXPECT_EQ(icon(c.row, 5), c.describe);
+        EXPECT_EQ(icon(c.row, 7), c.file);
+    }
+    // The file picture fits its narrow column.
+    EXPECT_EQ(lista->columnWidths().at(6), 2);
 }
 
 } // namespace

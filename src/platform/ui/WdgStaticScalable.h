@@ -48,9 +48,4 @@ private:
     int m_icon;
 };
 
-// A picture by icon number, as a value (no widget).
-struct Bitmapa {
-    int icon = 0;
-};
-
 } // namespace zv

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/QtFrontEnd.h"
 
+#include "platform/libs/core/Pictures.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/GrupaOpcji.h"
@@ -53,10 +54,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QThread>
@@ -408,10 +411,14 @@ private:
     WidgetId m_id;
 };
 
-// Rows of a list browser, read from the object as the view needs them.
+// Rows of a list browser, read from the object as the view needs them: a
+// cell's text, or its picture in place of a text; an editable list's row
+// colour as the cells' background.
 class BrowserModel final : public QAbstractTableModel {
 public:
-    explicit BrowserModel(WidgetId id, QObject *parent) : QAbstractTableModel(parent), m_id(id) {}
+    BrowserModel(WidgetId id, const qt::IconSet &icons, QObject *parent)
+        : QAbstractTableModel(parent), m_id(id), m_icons(icons)
+    {}
 
     void reload()
     {
@@ -432,14 +439,28 @@ public:
         int headings = static_cast<int>(b->headings().size());
         if (headings > 0)
             return headings;
-        return b->rowCount() > 0 ? static_cast<int>(row(1).size()) : 0;
+        return b->rowCount() > 0 ? static_cast<int>(row(1).cells.size()) : 0;
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
             return {};
-        const std::vector<std::string> &cells = row(index.row() + 1);
-        return index.column() < static_cast<int>(cells.size()) ? qs(cells[index.column()]) : QString();
+        const Row &shown = row(index.row() + 1);
+        const Value *cell =
+            index.column() < static_cast<int>(shown.cells.size()) ? &shown.cells[index.column()] : nullptr;
+        const auto picture = cell ? cell->objectAs<Bitmapa>() : nullptr;
+        switch (role) {
+        case Qt::DisplayRole: return cell && !picture ? qs(cellText(*cell)) : QString();
+        case Qt::DecorationRole:
+            if (picture && picture->nIkona != 0)
+                return m_icons.picture(static_cast<int>(picture->nIkona), qt::IconSize::Small);
+            return {};
+        case Qt::BackgroundRole:
+            if (shown.background)
+                return QBrush(*shown.background);
+            return {};
+        default: return {};
+        }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -454,19 +475,60 @@ public:
     }
 
 private:
+    struct Row {
+        std::vector<Value> cells;
+        // The row's own background; nothing for the list's default.
+        std::optional<QColor> background;
+    };
+
     Browser *browser() const { return dynamic_cast<Browser *>(gui().find(m_id)); }
-    const std::vector<std::string> &row(int number) const
+    const Row &row(int number) const
     {
         auto it = m_rows.find(number);
         if (it == m_rows.end()) {
-            Browser *b = browser();
-            it = m_rows.emplace(number, b ? b->rowTexts(number) : std::vector<std::string>{}).first;
+            Row shown;
+            if (Browser *b = browser()) {
+                shown.cells = b->rowValues(number);
+                // The colour callback answers 0xRRGGBB, or -1 for the default.
+                auto *editable = dynamic_cast<PrzegladarkaEdytowalna *>(b);
+                if (const int rgb = editable && editable->colorBlock ? editable->colorBlock(number) : -1;
+                    rgb >= 0)
+                    shown.background = QColor(QRgb(static_cast<unsigned>(rgb)));
+            }
+            it = m_rows.emplace(number, std::move(shown)).first;
         }
         return it->second;
     }
 
     WidgetId m_id;
-    mutable std::map<int, std::vector<std::string>> m_rows;
+    const qt::IconSet &m_icons;
+    mutable std::map<int, Row> m_rows;
+};
+
+// Draws a cell that shows a picture and no text with the picture in the
+// cell's middle, as a list's tick and file columns show it.
+class PictureCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant picture = index.data(Qt::DecorationRole);
+        if (!picture.canConvert<QPixmap>() || !index.data(Qt::DisplayRole).toString().isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QPixmap pixmap = qvariant_cast<QPixmap>(picture);
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        cell.icon = QIcon();
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect), pixmap);
+    }
 };
 
 // A label given no width takes the room its caption needs. Where that would
@@ -1058,8 +1120,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     }
     if (dynamic_cast<Browser *>(&widget)) {
         auto *view = new QTableView(parentPeer);
-        auto *model = new BrowserModel(id, view);
+        auto *model = new BrowserModel(id, m_icons, view);
         view->setModel(model);
+        view->setItemDelegate(new PictureCellDelegate(view));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1555,6 +1618,19 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         return;
     if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
         model->reload();
+    // A tick is edited in one step: once the list shows its rows anew the
+    // cell shows its picture again, as the other cells do, and no check box
+    // stays over it.
+    if (auto *editable = dynamic_cast<PrzegladarkaEdytowalna *>(browser)) {
+        Field *editor = editable->editor();
+        if (QWidget *box = editor && !editor->isDestroyed() ? this->peer(*editor) : nullptr;
+            qobject_cast<QCheckBox *>(box) && box->isVisible()) {
+            const bool focused = box->hasFocus();
+            box->hide();
+            if (focused)
+                view->setFocus();
+        }
+    }
     qt::sizeColumns(*view, browser->columnWidths(), browser->headings());
     if (browser->nPos() > 0 && !onlyBlankRow(*browser)) {
         QModelIndex current = view->model()->index(browser->nPos() - 1, 0);

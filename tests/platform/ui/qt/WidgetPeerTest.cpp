@@ -1,5 +1,6 @@
 #include "QtTestSupport.h"
 
+#include "platform/libs/core/Pictures.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzegladarkaEdytowalna.h"
@@ -103,6 +104,138 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
         EXPECT_LT(pos.y + size.height, grid->currentSize().height);
         form->destroy();
     }
+}
+
+// A list whose first column shows a tick picture (icon 9) for a ticked row
+// and a cross (icon 24) for the others, edited with a check box; the first
+// row in a warning colour, the third in the for-all colour, the others in
+// the list's own.
+struct PictureGrid : PrzegladarkaEdytowalna {
+    static constexpr int kWarning = 0xD9534F, kForAll = 0x5BC0DE;
+    PictureGrid(Widget *parent) : PrzegladarkaEdytowalna(parent, Point{10, 10}, Size{360, 200})
+    {
+        for (bool tick : {true, false, true, true})
+            aArray->push_back(Value(Array{Value(tick), Value(tick ? "Tak" : "Nie")}));
+        addColumn(
+            [](const Value &row) {
+                return Value(std::make_shared<Bitmapa>(row.asArray()[0].asLogical() ? 9 : 24, Decimal(1)));
+            },
+            6, "Załącz");
+        addColumn([](const Value &row) { return row.asArray()[1]; }, 20, "Nazwa");
+        colorBlock = [](int row) { return row == 1 ? kWarning : row == 3 ? kForAll : -1; };
+    }
+    Field *edytuj(Point cell) override
+    {
+        if (cell.y != 1)
+            return nullptr;
+        auto *box = make<KomorkaZaznaczenia>(this, cell);
+        box->ustawZwrot(cell.x, 1);
+        box->ustawDana((*aArray)[cell.x - 1].asArray()[0].asLogical());
+        return box;
+    }
+};
+
+// A cell as the user sees it, with whatever stands over it.
+QImage drawnCell(QTableView &view, int row, int column)
+{
+    const QRect cell = view.visualRect(view.model()->index(row - 1, column - 1));
+    return view.grab(cell.translated(view.viewport()->geometry().topLeft())).toImage();
+}
+
+// Where a drawn cell differs from its background (its top-left pixel).
+QRect drawnPart(const QImage &cell)
+{
+    QRect part;
+    const QRgb background = cell.pixel(0, 0);
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            if (cell.pixel(x, y) != background)
+                part |= QRect(x, y, 1, 1);
+        }
+    }
+    return part;
+}
+
+// A list shows a cell's picture in place of text, and an editable list's
+// row colours; a tick edited with its check box looks like the other
+// ticks afterwards.
+TEST_F(QtTest, AListShowsPicturesAndRowColours)
+{
+    auto form = openForm();
+    auto *grid = make<PictureGrid>(form->drawingArea());
+    grid->create();
+    grid->idzDo(2);
+    settle();
+    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel &model = *view->model();
+    struct Case {
+        int row;
+        int icon;
+        const char *name;
+        int background; // -1: the list's own
+    };
+    for (const Case &c : {Case{1, 9, "Tak", PictureGrid::kWarning}, Case{2, 24, "Nie", -1},
+                          Case{3, 9, "Tak", PictureGrid::kForAll}, Case{4, 9, "Tak", -1}}) {
+        SCOPED_TRACE(c.row);
+        const QModelIndex picture = model.index(c.row - 1, 0), name = model.index(c.row - 1, 1);
+        // The picture, with no text beside it.
+        EXPECT_EQ(picture.data(Qt::DisplayRole).toString(), "");
+        const QPixmap shown = qvariant_cast<QPixmap>(picture.data(Qt::DecorationRole));
+        EXPECT_EQ(shown.toImage(), qt->icons().picture(c.icon, qt::IconSize::Small).toImage());
+        EXPECT_EQ(name.data(Qt::DisplayRole).toString(), c.name);
+        EXPECT_FALSE(name.data(Qt::DecorationRole).isValid());
+        // The row's colour behind every cell of the row.
+        for (const QModelIndex &index : {picture, name}) {
+            const QVariant background = index.data(Qt::BackgroundRole);
+            EXPECT_EQ(background.isValid(), c.background >= 0);
+            if (c.background >= 0) {
+                EXPECT_EQ(qvariant_cast<QBrush>(background).color(), QColor(QRgb(c.background)));
+            }
+        }
+        if (c.row != grid->nPos()) {
+            const QImage drawn = drawnCell(*view, c.row, 2);
+            const QColor corner = drawn.pixelColor(drawn.width() - 3, 3);
+            EXPECT_EQ(corner,
+                      c.background >= 0 ? QColor(QRgb(c.background)) : view->palette().color(QPalette::Base));
+        }
+    }
+    // A cross and a tick are drawn differently, each in the cell's middle.
+    EXPECT_NE(drawnCell(*view, 2, 1), drawnCell(*view, 4, 1));
+    for (int row : {2, 4}) {
+        const QRect picture = drawnPart(drawnCell(*view, row, 1));
+        const QSize cell = view->visualRect(model.index(row - 1, 0)).size();
+        EXPECT_FALSE(picture.isEmpty()) << "row " << row;
+        EXPECT_NEAR(picture.center().x(), cell.width() / 2, 2) << "row " << row;
+        EXPECT_NEAR(picture.center().y(), cell.height() / 2, 2) << "row " << row;
+    }
+    // The tick of row 2 set with its check box: the box goes, and the cell
+    // shows the tick picture like row 4's.
+    const QModelIndex tick = model.index(1, 0);
+    view->setCurrentIndex(tick);
+    emit view->activated(tick);
+    settle();
+    ASSERT_NE(grid->editor(), nullptr);
+    auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    settle();
+    EXPECT_TRUE((*grid->aArray)[1].asArray()[0].asLogical());
+    EXPECT_FALSE(box->isVisible()) << "the check box stays over the edited cell";
+    const QPixmap shown = qvariant_cast<QPixmap>(model.index(1, 0).data(Qt::DecorationRole));
+    EXPECT_EQ(shown.toImage(), qt->icons().picture(9, qt::IconSize::Small).toImage());
+    // Drawn as row 4's tick is, once neither row is highlighted.
+    grid->idzDo(1);
+    settle();
+    EXPECT_EQ(drawnCell(*view, 2, 1), drawnCell(*view, 4, 1));
+    // Its picture beside the windows' for a person to look at.
+    grid->idzDo(4);
+    settle();
+    QDir(ZV_BINARY_DIR).mkpath("windows");
+    EXPECT_TRUE(
+        view->grab().save(QDir(ZV_BINARY_DIR).filePath("windows/list-pictures-and-colours.png"), "PNG"));
+    form->destroy();
 }
 
 TEST_F(QtTest, EveryWidgetKindGetsItsPeerWhenTheWindowShows)
