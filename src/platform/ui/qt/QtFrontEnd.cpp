@@ -85,6 +85,8 @@ constexpr const char *kIdProperty = "zvWidgetId";
 // The property that ties a window's frame (its sub-window, or the frame
 // holding its menu bar) to the window.
 constexpr const char *kFrameProperty = "zvFrameOf";
+// Set on a check box once the user changed it.
+constexpr const char *kTickTakenProperty = "zvTickTaken";
 // Height of the tab captions above a tab group's pages.
 constexpr int kTabBarHeight = 25;
 // How far each window of a cascade stands from the one before it.
@@ -1103,9 +1105,11 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     }
     if (dynamic_cast<PoleZaznaczenia *>(&widget)) {
         auto *box = new QCheckBox(parentPeer);
-        QObject::connect(box, &QCheckBox::clicked, box, [id, &syncing](bool checked) {
-            if (!syncing)
-                post(ev::kUserValue, checked, id);
+        QObject::connect(box, &QCheckBox::clicked, box, [box, id, &syncing](bool checked) {
+            if (syncing)
+                return;
+            box->setProperty(kTickTakenProperty, true);
+            post(ev::kUserValue, checked, id);
         });
         return box;
     }
@@ -1618,13 +1622,14 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         return;
     if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
         model->reload();
-    // A tick is edited in one step: once the list shows its rows anew the
-    // cell shows its picture again, as the other cells do, and no check box
-    // stays over it.
+    // A tick is edited in one step: once the user set it and the list
+    // shows its rows anew, the cell shows its picture again, as the other
+    // cells do, and no check box stays over it.
     if (auto *editable = dynamic_cast<PrzegladarkaEdytowalna *>(browser)) {
         Field *editor = editable->editor();
         if (QWidget *box = editor && !editor->isDestroyed() ? this->peer(*editor) : nullptr;
-            qobject_cast<QCheckBox *>(box) && box->isVisible()) {
+            qobject_cast<QCheckBox *>(box) && box->isVisible() &&
+            box->property(kTickTakenProperty).toBool()) {
             const bool focused = box->hasFocus();
             box->hide();
             if (focused)

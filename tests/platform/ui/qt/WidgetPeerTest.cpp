@@ -219,6 +219,10 @@ TEST_F(QtTest, AListShowsPicturesAndRowColours)
     auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
+    // The rows shown anew before the user set the tick: the box waits.
+    grid->refreshAll();
+    settle();
+    EXPECT_TRUE(box->isVisible()) << "the check box went before the tick was set";
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     settle();
     EXPECT_TRUE((*grid->aArray)[1].asArray()[0].asLogical());
