@@ -688,6 +688,10 @@ public:
             post(ev::kKeyboard, code, id);
             return true;
         }
+        // A widget the focus reached out of sight in a large sub-window
+        // comes into sight.
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            qt::scrollIntoView(*static_cast<QWidget *>(watched));
         if (event->type() == QEvent::FocusIn && syncing == 0 && watched->isWidgetType() &&
             !qobject_cast<QMenu *>(watched) && !qobject_cast<QMenuBar *>(watched)) {
             WidgetId id = idOf(watched);
@@ -947,6 +951,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     if (top && top->drawingArea() == &widget && top->hosting != Window::Hosting::None) {
         auto *area = new WindowArea(parentPeer);
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        // A window larger than the area is reached whole by scrolling.
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return area;
     }
     if (dynamic_cast<WdgMenuBar *>(&widget))

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -13,8 +14,16 @@ namespace zv::qt {
 
 QRect frameSpace(const QWidget &frame)
 {
-    if (auto *sub = qobject_cast<const QMdiSubWindow *>(&frame))
-        return sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect();
+    if (auto *sub = qobject_cast<const QMdiSubWindow *>(&frame)) {
+        const QMdiArea *area = sub->mdiArea();
+        if (!area)
+            return {};
+        // Scrolling the area moves its sub-windows on the display, not their
+        // places: the space is the area as it stands unscrolled, with the
+        // room its scroll bars take while they show.
+        return QRect(QPoint(-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value()),
+                     area->contentsRect().size());
+    }
     QScreen *screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
@@ -78,6 +87,30 @@ void centreDialogOver(QWidget &dialog, const QWidget *owner)
     const QRect space = frameSpace(dialog);
     const QSize outer = outerSize(dialog);
     dialog.move(keptInside(centredOver(areaOf(*owner), outer), outer, space));
+}
+
+void scrollIntoView(QWidget &widget)
+{
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *up = widget.parentWidget(); up && !sub; up = up->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(up);
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area || area->viewMode() != QMdiArea::SubWindowView)
+        return;
+    const QRect view = area->viewport()->rect();
+    const QRect at(widget.mapTo(area->viewport(), QPoint(0, 0)), widget.size());
+    // The least scrolling that shows the widget, its top-left corner first
+    // when it is larger than the area.
+    auto shift = [](int first, int last, int viewFirst, int viewLast) {
+        if (first < viewFirst)
+            return first - viewFirst;
+        if (last > viewLast)
+            return std::min(last - viewLast, first - viewFirst);
+        return 0;
+    };
+    QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+    across->setValue(across->value() + shift(at.left(), at.right(), view.left(), view.right()));
+    down->setValue(down->value() + shift(at.top(), at.bottom(), view.top(), view.bottom()));
 }
 
 QPoint keptInside(QPoint topLeft, QSize outer, const QRect &space)

@@ -3,7 +3,9 @@
 // for a window of its own. The objects place a window by the lower-left
 // corner of its frame in that space, y upwards; a window opened without a
 // place is centred: a modal one over the window it belongs to, any other in
-// its space. Whatever the place, the whole frame stays inside the space.
+// its space. Whatever the place, the whole frame stays inside the space,
+// where it fits: a sub-window larger than the drawing area starts at the
+// area's top-left corner, and the area's scroll bars reach the rest of it.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -17,7 +19,8 @@ class QWidget;
 namespace zv::qt {
 
 // The space of a window's frame, in the coordinates the frame moves in
-// (its parent's for a sub-window, the screen's otherwise).
+// (its parent's for a sub-window, the screen's otherwise). A sub-window's
+// space is its drawing area unscrolled, its scroll bars' room included.
 QRect frameSpace(const QWidget &frame);
 // The frame's size with what the window manager adds around it; before the
 // window manager has put its border on, a title bar's height is assumed.
@@ -38,6 +41,10 @@ void centreDialogOver(QWidget &dialog, const QWidget *owner);
 // The largest drawing area a window can have and still lie whole in its
 // space: a sub-window's in `area`, a window of its own's on the screen.
 QSize roomForWindows(const QWidget *area);
+
+// Scrolls the drawing area that holds the widget's sub-window until the
+// widget is in sight (the keyboard focus moved to it).
+void scrollIntoView(QWidget &widget);
 
 // The nearest top-left corner that keeps the whole frame inside the space
 // (its top-left part when the frame is larger than the space).

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -729,6 +730,69 @@ TEST_F(QtMainWindowTest, TheWindowMenuFollowsTheOpenWindows)
     STABLEEVENTS();
     EXPECT_FALSE(actionOf(*windows, "&Kaskaduj")->isEnabled());
     EXPECT_EQ(actionTexts(*windows).last(), "-");
+}
+
+// A window wider and taller than the drawing area starts at the area's
+// top-left corner; the area's scroll bars reach the rest of it (its close
+// box, its last field) without moving the window's place, and the focus
+// moving to a field out of sight scrolls it into sight.
+TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
+{
+    auto w = shownMainWindow();
+    QApplication::setActiveWindow(frameOf(*w));
+    QMdiArea *area = qt->windowArea(*w);
+    ASSERT_NE(area, nullptr);
+    const QSize view = area->viewport()->size();
+    auto form = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
+    form->create();
+    auto *first = make<PoleTekstowe>(form->drawingArea(), Point{10, view.height() + 150}, Size{100, 22});
+    auto *last = make<PoleTekstowe>(form->drawingArea(), Point{view.width() + 180, 10}, Size{100, 22});
+    first->create();
+    last->create();
+    form->show();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "its top-left part in sight";
+    const Point place = form->currentPos();
+    QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+    EXPECT_TRUE(across->isVisible());
+    EXPECT_TRUE(down->isVisible());
+    // Scrolled to the end: the right and bottom edges in sight.
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    QApplication::processEvents();
+    STABLEEVENTS();
+    const QRect inSight = area->viewport()->rect();
+    EXPECT_EQ(sub->geometry().right(), inSight.right());
+    EXPECT_EQ(sub->geometry().bottom(), inSight.bottom());
+    EXPECT_EQ(form->currentPos(), place) << "scrolling moved the window";
+    // Tab and Shift+Tab between the fields at the two corners: the field
+    // the focus reaches comes into sight.
+    auto seen = [&](Widget &field) {
+        QWidget *peer = qt->peer(field);
+        return peer->hasFocus() &&
+               inSight.contains(QRect(peer->mapTo(area->viewport(), QPoint(0, 0)), peer->size()));
+    };
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        Widget *field;
+    };
+    for (const Step &step :
+         {Step{Qt::NoModifier, last}, Step{Qt::ShiftModifier, first}, Step{Qt::NoModifier, last}}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+        QApplication::processEvents();
+        STABLEEVENTS();
+        EXPECT_TRUE(seen(*step.field)) << (step.field == first ? "first" : "last");
+        EXPECT_EQ(form->currentPos(), place);
+    }
+    // Closed, the area has nothing to scroll.
+    form->destroy();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_FALSE(down->isVisible());
 }
 
 TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
