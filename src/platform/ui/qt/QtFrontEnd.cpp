@@ -40,6 +40,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +60,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -91,9 +93,6 @@ constexpr const char *kTickTakenProperty = "zvTickTaken";
 constexpr int kTabBarHeight = 25;
 // How far each window of a cascade stands from the one before it.
 constexpr int kCascadeStep = 25;
-// What a window's title bar takes besides the title: the window's icon and
-// the minimise, maximise and close buttons, with their margins.
-constexpr int kTitleBarRoom = 112;
 // Room left and right of a toolbar label's text.
 constexpr int kLabelMargin = 4;
 // The background colour code of toolbar buttons in the larger toolbar look:
@@ -1782,14 +1781,7 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     // whole title (a narrow dialog's form keeps its size, with room beside
     // it); the object learns the width as the user's.
     if (peer.frame->isWindow() && designed.height > 0) {
-        // The title bar's type is the window manager's: a bold type of
-        // regular width, a pixel larger than the program's, stands for it.
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        bold.setStretch(QFont::Unstretched);
-        if (bold.pixelSize() > 0)
-            bold.setPixelSize(bold.pixelSize() + 1);
-        const int titled = QFontMetrics(bold).horizontalAdvance(qs(window.title())) + kTitleBarRoom;
+        const int titled = qt::titleBarWidth(qs(window.title()));
         if (titled > least.width()) {
             least.setWidth(titled);
             gui().post(ev::kResize, std::vector<std::int64_t>{titled, designed.height}, {}, window.id());
@@ -2401,6 +2393,14 @@ Answer QtFrontEnd::show(const Message &message)
             box.done(0);
         });
         timer.start(message.timeoutSeconds * 1000);
+    }
+
+    // As wide as any window of its own: its title bar shows the whole title.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const QMargins margins = grid->contentsMargins() + box.contentsMargins();
+        const int least = qt::titleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
 
     Syncing guard(m_keyFilter->syncing);

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,6 +42,21 @@ QSize outerSize(const QWidget &frame)
         return frame.size();
     const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     return frame.size() + QSize(0, title + 8);
+}
+
+int titleBarWidth(const QString &title)
+{
+    // What a title bar takes besides the title: the window's icon and the
+    // minimise, maximise and close buttons, with their margins.
+    constexpr int kTitleBarRoom = 112;
+    // The title bar's type is the window manager's: a bold type of regular
+    // width, a pixel larger than the program's, stands for it.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    bold.setStretch(QFont::Unstretched);
+    if (bold.pixelSize() > 0)
+        bold.setPixelSize(bold.pixelSize() + 1);
+    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
 }
 
 QSize roomForWindows(const QWidget *area)

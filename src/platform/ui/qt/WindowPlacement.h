@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -38,6 +39,10 @@ QRect areaOf(const QWidget &frame);
 // Puts a dialog of the toolkit's (a file or print dialog) in the middle of
 // the frame it belongs to, whole on the screen.
 void centreDialogOver(QWidget &dialog, const QWidget *owner);
+// The least width of a window of its own whose title bar shows the whole
+// title beside the window manager's icon and buttons; message boxes and
+// dialogs alike.
+int titleBarWidth(const QString &title);
 // The largest drawing area a window can have and still lie whole in its
 // space: a sub-window's in `area`, a window of its own's on the screen.
 QSize roomForWindows(const QWidget *area);

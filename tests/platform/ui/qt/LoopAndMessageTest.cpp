@@ -2,9 +2,11 @@
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/qt/IconSet.h"
+#include "platform/ui/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -65,6 +67,44 @@ TEST_F(QtTest, QuestionsAndNoticesAreDialogsWithThePolishButtons)
     EXPECT_EQ(
         PYTANIECUSTOMOWE("Co dalej?", "Pierwsze uruchomienie", {"Nowa firma", "Mam archiwum", "Zamknij"}), 2);
     EXPECT_EQ(title, "Pierwsze uruchomienie");
+}
+
+// A box with a short text is as wide as its title bar needs to show the
+// whole title, by the rule every window of its own keeps.
+TEST_F(QtTest, AMessageBoxIsWideEnoughForItsTitle)
+{
+    struct Case {
+        const char *title;
+        std::function<void()> ask;
+        const char *button;
+    };
+    const Case cases[] = {
+        {"Zmiana okresu księgowego",
+         [] {
+             PYTANIECUSTOMOWE("Rok?", "Zmiana okresu księgowego", {"2025", "2026"});
+         },
+         "2026"},
+        {"Powiadomienie", [] { POWIADOMIENIE("OK."); }, "OK"},
+        {"Pytanie", [] { PYTANIE("Tak?"); }, "Nie"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        int width = 0;
+        QString title;
+        whenModalShows([&](QWidget &box) {
+            width = box.width();
+            title = box.windowTitle();
+            if (c.title == std::string("Zmiana okresu księgowego")) {
+                QDir(ZV_BINARY_DIR).mkpath("windows");
+                EXPECT_TRUE(
+                    box.grab().save(QDir(ZV_BINARY_DIR).filePath("windows/message-box-title.png"), "PNG"));
+            }
+            buttonOf(box, c.button)->click();
+        });
+        c.ask();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_GE(width, qt::titleBarWidth(QString::fromUtf8(c.title)));
+    }
 }
 
 TEST_F(QtTest, ACustomQuestionClosedWithoutAChoiceAnswersNothing)
