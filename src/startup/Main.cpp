@@ -205,6 +205,9 @@ void restoreOnEmptyDataRoot()
         return;
     restore->lPytajCzyPrzedPrzywroceniemUtworzycKopie = false;
     restore->bAnuluj = [] { APPQUIT(1); };
+    // The start waits on it as the program's only window: a dialog, on
+    // whose fields Enter restores as F2 does.
+    restore->modal = true;
     restore->show();
     EVENTLOOP(*restore);
 }

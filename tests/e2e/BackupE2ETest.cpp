@@ -44,31 +44,39 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
         << backup.transcriptText();
     ASSERT_TRUE(fs::exists(archive));
 
-    // A new computer: its first start restores the archive the user picks.
-    ProgramFolder fresh("restore-chooser");
-    RunResult restore = fresh.run({}, "window \"Pierwszy start\"\n"
-                                      "press \"   Mam archiwum\"\n"
-                                      "window \"Przywracanie kopii bezpieczeństwa\"\n"
-                                      "press \"Wybierz...\"\n"
-                                      "file closed\n"
-                                      "press \"Wybierz...\"\n"
-                                      "file \"" +
-                                          archive.string() +
-                                          "\"\n"
-                                          "press \"Przywróć\"\n"
-                                          "answer no\n" // data-recovery contact settings
-                                          "window " +
-                                          quoted(mainWindowTitle("")) +
-                                          "\n"
-                                          "close\n"
-                                          "answer no\n"); // the exit run's backup offer
-    EXPECT_EQ(restore.exitCode, 0) << restore.transcriptText();
-    EXPECT_TRUE(restore.shows("PLIK: Wybierz kopię bezpieczeństwa => zamknięte")) << restore.transcriptText();
-    EXPECT_TRUE(restore.shows("PLIK: Wybierz kopię bezpieczeństwa => " + archive.string()))
-        << restore.transcriptText();
-    EXPECT_TRUE(restore.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
-        << restore.transcriptText();
-    EXPECT_TRUE(fs::is_directory(fresh.dataRoot() / "2026")) << restore.transcriptText();
+    // A new computer: its first start restores the archive the user picks,
+    // by the button, or by Enter in the password field as in a dialog.
+    struct Way {
+        const char *name;
+        const char *restore;
+    };
+    for (const Way &way :
+         {Way{"button", "press \"Przywróć\"\n"}, Way{"enter", "set \"Hasło\" \"\"\npress Enter\n"}}) {
+        SCOPED_TRACE(way.name);
+        ProgramFolder fresh(std::string("restore-chooser-") + way.name);
+        RunResult restore = fresh.run({}, "window \"Pierwszy start\"\n"
+                                          "press \"   Mam archiwum\"\n"
+                                          "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                          "press \"Wybierz...\"\n"
+                                          "file closed\n"
+                                          "press \"Wybierz...\"\n"
+                                          "file \"" +
+                                              archive.string() + "\"\n" + way.restore +
+                                              "answer no\n" // data-recovery contact settings
+                                              "window " +
+                                              quoted(mainWindowTitle("")) +
+                                              "\n"
+                                              "close\n"
+                                              "answer no\n"); // the exit run's backup offer
+        EXPECT_EQ(restore.exitCode, 0) << restore.transcriptText();
+        EXPECT_TRUE(restore.shows("PLIK: Wybierz kopię bezpieczeństwa => zamknięte"))
+            << restore.transcriptText();
+        EXPECT_TRUE(restore.shows("PLIK: Wybierz kopię bezpieczeństwa => " + archive.string()))
+            << restore.transcriptText();
+        EXPECT_TRUE(restore.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
+            << restore.transcriptText();
+        EXPECT_TRUE(fs::is_directory(fresh.dataRoot() / "2026")) << restore.transcriptText();
+    }
 }
 
 // Every file under a folder with its bytes.
