@@ -421,10 +421,25 @@ public:
         : QAbstractTableModel(parent), m_id(id), m_icons(icons)
     {}
 
+    // Reads the rows again. While there are as many rows and columns as
+    // the view shows, the cells change in place: the row the user pressed
+    // stays pressed, and the second click of a double click on another row
+    // than the current one still activates it.
     void reload()
     {
+        m_rows.clear();
+        const int rows = rowCount(), columns = columnCount();
+        if (rows == m_shownRows && columns == m_shownColumns) {
+            if (rows > 0 && columns > 0)
+                emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+            if (columns > 0)
+                emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+            return;
+        }
         beginResetModel();
         m_rows.clear();
+        m_shownRows = rows;
+        m_shownColumns = columns;
         endResetModel();
     }
     int rowCount(const QModelIndex &parent = {}) const override
@@ -504,6 +519,9 @@ private:
     WidgetId m_id;
     const qt::IconSet &m_icons;
     mutable std::map<int, Row> m_rows;
+    // The rows and columns the view was last told of; none before.
+    int m_shownRows = -1;
+    int m_shownColumns = -1;
 };
 
 // Draws a cell that shows a picture and no text with the picture in the

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -104,6 +105,33 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
         EXPECT_LT(pos.y + size.height, grid->currentSize().height);
         form->destroy();
     }
+}
+
+// A double click on a row other than the current one edits the cell
+// clicked: the rows the list shows anew after the first click (the row
+// became current) do not lose the second.
+TEST_F(QtTest, ADoubleClickOnAnotherRowEditsItsCell)
+{
+    auto form = openForm();
+    auto *grid = make<CellGrid>(form->drawingArea());
+    grid->create();
+    grid->idzDo(1);
+    settle();
+    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    ASSERT_NE(view, nullptr);
+    QWidget *viewport = view->viewport();
+    const QPoint at = view->visualRect(view->model()->index(2, 1)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(grid->nPos(), 3);
+    EXPECT_EQ(grid->editor(), nullptr);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &second);
+    settle();
+    ASSERT_NE(grid->editor(), nullptr);
+    EXPECT_EQ(grid->editedCell(), (Point{3, 2}));
+    form->destroy();
 }
 
 // A list whose first column shows a tick picture (icon 9) for a ticked row
