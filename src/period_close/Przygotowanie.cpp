@@ -2,6 +2,7 @@
 #include "period_close/Wspolne.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/ledgers/WpisyKsiegi.h"
 #include "platform/libs/ledgers/Wykazy.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/translator/Tlumacz.h"
@@ -233,6 +234,9 @@ void ZakonczOkres::przygotujDokumenty()
     (void)os::makeFolders(p.folder);
     {
         TrybAutomatyczny tryb(p.folder);
+        // Nothing of the run writes the book: every owner's tax and every
+        // printout take their figures from one read of it.
+        const JedenOdczytKsiegi jedenOdczyt;
         oPrzegladarka->aArray = std::make_shared<Array>();
 
         for (std::string_view rodzaj : kRodzaje) {

@@ -3,6 +3,8 @@
 // tax, with their amounts, due dates, accounts and descriptions.
 #include "PeriodCloseFixture.h"
 
+#include "platform/libs/ledgers/WpisyKsiegi.h"
+#include "platform/libs/taxforms/FormularzZaliczki.h"
 #include "support/PdfTools.h"
 
 using namespace zv;
@@ -156,6 +158,114 @@ TEST_F(PodatkiTest, TheFlatRateTaxIsPaidForTheMonthOrTheQuarter)
         }
         okres->okno()->destroy();
     }
+}
+
+// With several owners, each one's advance is what his own form computes
+// from his shares of the book, and the whole close (advances and the book's
+// printouts) reads the book once.
+TEST_F(PodatkiTest, EveryOwnerTakesHisSharesOfOneReadOfTheBook)
+{
+    onlyKinds({"PIT5", "PIT5L", "PKPR", "PKPRS", "EUPV"});
+    firma->PIT5 = firma->PIT5L = true;
+    dropTable("WPISY");
+    table("WPISY", {{{"NUMER_DOK", Value("FV/1/01")}, {"MIES_KS", Value(1)}, {"SPRZEDAZ", Value(30000)}},
+                    {{"NUMER_DOK", Value("FZ/1/02")}, {"MIES_KS", Value(2)}, {"ZAKUP_TOW", Value(4000)}},
+                    {{"NUMER_DOK", Value("FV/2/02")},
+                     {"MIES_KS", Value(2)},
+                     {"MIES_VAT", Value(3)},
+                     {"REJESTR", Value(1)},
+                     {"POZ_PRZYCH", Value(Decimal::fromUnits(1234567, 2))}},
+                    {{"NUMER_DOK", Value("FV/3/03")},
+                     {"MIES_KS", Value(3)},
+                     {"SPRZEDAZ", Value(50000)},
+                     {"ZAKUP_TOW", Value(10000)}},
+                    {{"NUMER_DOK", Value("FZ/4/03")},
+                     {"MIES_KS", Value(3)},
+                     {"MIES_VAT", Value(3)},
+                     {"REJESTR", Value(2)},
+                     {"POZ_WYDATK", Value(Decimal::fromUnits(99999, 2))}},
+                    {{"NUMER_DOK", Value("FV/5/04")}, {"MIES_KS", Value(4)}, {"SPRZEDAZ", Value(70000)}}});
+    // Each owner's shares in January, February and March, and his form.
+    struct Case {
+        const char *pesel;
+        int pit5L;
+        std::array<Decimal, 3> udzialy;
+    };
+    const Case cases[] = {
+        {"80010112345", 1, {Decimal(50), Decimal(50), Decimal(50)}},
+        {"81020212345", 1, {Decimal::fromUnits(33333333, 6), Decimal(25), Decimal::fromUnits(3333, 2)}},
+        {"82030312345", 2, {Decimal::fromUnits(16666667, 6), Decimal(25), Decimal::fromUnits(1667, 2)}},
+        {"83040412345", 0, {Decimal(0), Decimal(0), Decimal(0)}},
+    };
+    std::vector<Row> owners;
+    for (const Case &c : cases) {
+        Row r = owner("Jan", c.pesel, c.pesel, c.pit5L);
+        for (int m = 1; m <= 3; ++m)
+            r["UDZIAL0" + std::to_string(m)] = Value(c.udzialy[static_cast<std::size_t>(m - 1)]);
+        owners.push_back(std::move(r));
+    }
+    table("WSPOLNIK", owners);
+
+    // Each owner's form alone, the book read for him.
+    std::map<std::string, std::vector<std::optional<Decimal>>> expected; // "PESEL KOD": the amounts
+    for (std::uint32_t rekord = 1; rekord <= std::size(cases); ++rekord) {
+        const Case &c = cases[rekord - 1];
+        for (auto [rodzaj, kod] : {std::pair{FormularzZaliczki::Rodzaj::Skala, "PIT"},
+                                   std::pair{FormularzZaliczki::Rodzaj::Liniowy, "PPL"}}) {
+            if (c.pit5L != 0 && (c.pit5L == 1) != (rodzaj == FormularzZaliczki::Rodzaj::Skala))
+                continue;
+            FormularzZaliczki form(rodzaj, 2026);
+            form.przeczytaj(3, rekord);
+            expected[std::string(c.pesel) + " " + kod].push_back(form.przelew());
+        }
+    }
+    // Neither all alike nor all nothing: the shares tell the owners apart.
+    ASSERT_TRUE(expected.at("80010112345 PIT")[0]);
+    EXPECT_GT(*expected.at("80010112345 PIT")[0], Decimal());
+    EXPECT_NE(expected.at("81020212345 PIT")[0], expected.at("80010112345 PIT")[0]);
+
+    auto okres = open();
+    const long long przed = liczbaOdczytowKsiegi();
+    okres->przygotujDokumenty();
+    EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
+    std::map<std::string, std::vector<std::optional<Decimal>>> found;
+    for (int row = 1; row <= okres->oPrzegladarka->rowCount(); ++row) {
+        if (!okres->oPrzegladarka->czyWierszToWpis(row) || at(okres, row, "PESEL").asText().empty())
+            continue;
+        const Value &kwota = at(okres, row, "KWOTA");
+        found[at(okres, row, "PESEL").asText() + " " + at(okres, row, "KOD").asText()].push_back(
+            kwota.isNumber() ? std::optional<Decimal>(kwota.asNumber()) : std::nullopt);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(rows(okres).size(), 5u + 3u); // five advances, the book, its sums and the VAT register
+}
+
+// One read serves while the book file keeps its records; a record added
+// or the run over, the book is read again.
+TEST_F(PodatkiTest, OneReadOfTheBookServesWhileTheBookStaysAsItWas)
+{
+    const long long przed = liczbaOdczytowKsiegi();
+    {
+        const JedenOdczytKsiegi jedenOdczyt;
+        EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50000));
+        EXPECT_EQ(wpisyKsiegi()->size(), 1u);
+        EXPECT_EQ(sumyMiesiecyKsiegi()[2].koszty(), Decimal(10000));
+        EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
+
+        ASSERT_GE(OTWORZZBIOR("WPISY"), 0);
+        Table *t = tablePool().table();
+        ASSERT_TRUE(t->append().isOk());
+        ASSERT_TRUE(t->set("MIES_KS", Value(3)).isOk());
+        ASSERT_TRUE(t->set("SPRZEDAZ", Value(100)).isOk());
+        ASSERT_TRUE(t->flush().isOk());
+        (void)t->unlockAll();
+        ZAMKNIJZBIOR();
+        EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));
+        EXPECT_EQ(wpisyKsiegi()->size(), 2u);
+        EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 2);
+    }
+    EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));
+    EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 3);
 }
 
 } // namespace

@@ -2,15 +2,192 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
+
+#include <optional>
 
 namespace zv {
 namespace {
 
-std::string kolumnaRyczaltu(int k)
+// The fields read, in the order a record is read: a missing one stops the
+// read with the same error as reading it by name.
+enum Pole {
+    kNumer,
+    kData,
+    kMiesiacKs,
+    kMiesiacVat,
+    kRejestr,
+    kSprzedaz,
+    kPozostalePrzychody,
+    kZakupTowarow,
+    kKosztyUboczne,
+    kWynagrodzenia,
+    kPozostaleWydatki,
+    kRyczalt1,
+    kPol = kRyczalt1 + kKolumnRyczaltu
+};
+
+constexpr std::array<const char *, kPol> kNazwyPol = {
+    "NUMER_DOK", "DATA",      "MIES_KS",   "MIES_VAT",   "REJESTR",  "SPRZEDAZ", "POZ_PRZYCH",
+    "ZAKUP_TOW", "KOSZTY_UB", "WYNAGRODZ", "POZ_WYDATK", "RYCZALT1", "RYCZALT2", "RYCZALT3",
+    "RYCZALT4",  "RYCZALT5",  "RYCZALT6",  "RYCZALT7",   "RYCZALT8", "RYCZALT9"};
+
+// The book file open in an area of its own; the area that was current is
+// selected again when it goes.
+class OtwartaKsiega {
+public:
+    OtwartaKsiega() : m_obszar(tablePool().current())
+    {
+        m_otwarta = OTWORZZBIOR("WPISY") >= 0;
+        if (m_otwarta)
+            m_tabela = tablePool().table();
+    }
+    // Closes the area; a failure to close is the caller's error.
+    void zamknij()
+    {
+        if (m_otwarta) {
+            m_otwarta = false;
+            m_tabela = nullptr;
+            ZAMKNIJZBIOR();
+        }
+        tablePool().select(m_obszar);
+    }
+    // Left by an error: the area goes without a word.
+    ~OtwartaKsiega()
+    {
+        if (m_otwarta)
+            (void)tablePool().closeLast();
+        tablePool().select(m_obszar);
+    }
+    OtwartaKsiega(const OtwartaKsiega &) = delete;
+    OtwartaKsiega &operator=(const OtwartaKsiega &) = delete;
+
+    Table *tabela() const { return m_tabela; }
+
+    // Each field's number; the error of the first one missing.
+    std::array<int, kPol> pola() const
+    {
+        std::array<int, kPol> out{};
+        for (int i = 0; i < kPol; ++i) {
+            out[i] = m_tabela->fieldIndex(kNazwyPol[i]);
+            if (out[i] < 0)
+                throw RuntimeError(missingField(m_tabela->alias(), kNazwyPol[i]));
+        }
+        return out;
+    }
+
+    // Walks the records in the table's order; `f` gets the table and the
+    // fields' numbers.
+    template <class F>
+    void przejdz(F &&f) const
+    {
+        ++licznikOdczytow();
+        if (!m_tabela || !m_tabela->goTop().isOk() || m_tabela->eof())
+            return;
+        const std::array<int, kPol> p = pola();
+        for (bool ok = true; ok && !m_tabela->eof(); ok = m_tabela->skip().isOk())
+            f(*m_tabela, p);
+    }
+
+    static long long &licznikOdczytow()
+    {
+        static long long n = 0;
+        return n;
+    }
+
+private:
+    int m_obszar;
+    Table *m_tabela = nullptr;
+    bool m_otwarta = false;
+};
+
+int liczba(const Table &t, int pole)
 {
-    return "RYCZALT" + std::to_string(k);
+    return static_cast<int>(t.getNumber(pole).toInteger());
+}
+
+// The amounts of the current record (the fields as numberField reads them).
+void czytajKwoty(const Table &t, const std::array<int, kPol> &p, WpisKsiegi &w)
+{
+    w.sprzedaz = t.getNumber(p[kSprzedaz]);
+    w.pozostalePrzychody = t.getNumber(p[kPozostalePrzychody]);
+    w.zakupTowarow = t.getNumber(p[kZakupTowarow]);
+    w.kosztyUboczne = t.getNumber(p[kKosztyUboczne]);
+    w.wynagrodzenia = t.getNumber(p[kWynagrodzenia]);
+    w.pozostaleWydatki = t.getNumber(p[kPozostaleWydatki]);
+    for (int k = 0; k < kKolumnRyczaltu; ++k)
+        w.ryczalt[k] = t.getNumber(p[kRyczalt1 + k]);
+}
+
+std::array<WpisKsiegi, 12> pusteSumy()
+{
+    std::array<WpisKsiegi, 12> sumy{};
+    for (std::size_t m = 0; m < sumy.size(); ++m)
+        sumy[m].miesiacKs = static_cast<int>(m) + 1;
+    return sumy;
+}
+
+// The book as read once while a JedenOdczytKsiegi lives: what was read,
+// from which file holding how many records.
+struct Odczyt {
+    int glebokosc = 0;
+    std::string plik;
+    std::uint32_t rekordy = 0;
+    std::shared_ptr<const std::vector<WpisKsiegi>> wpisy;
+    std::optional<std::array<WpisKsiegi, 12>> sumy;
+
+    // Whether what is kept was read from the file the table is now.
+    bool tenSam(const Table &t) const { return t.path() == plik && t.recordCount() == rekordy; }
+    void zapamietaj(const Table &t)
+    {
+        if (tenSam(t))
+            return;
+        plik = t.path();
+        rekordy = t.recordCount();
+        wpisy.reset();
+        sumy.reset();
+    }
+};
+
+Odczyt &odczyt()
+{
+    static Odczyt o;
+    return o;
+}
+
+std::shared_ptr<const std::vector<WpisKsiegi>> czytajWpisy(const OtwartaKsiega &ksiega)
+{
+    auto out = std::make_shared<std::vector<WpisKsiegi>>();
+    if (Table *t = ksiega.tabela())
+        out->reserve(t->recordCount());
+    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
+        WpisKsiegi &w = out->emplace_back();
+        const Value numerDok = t.get(p[kNumer]);
+        w.numer = numerDok.isText() ? text::trimRight(numerDok.asText()) : std::string();
+        const Value data = t.get(p[kData]);
+        w.data = (data.isDate() ? data.asDate() : Date()).format('.');
+        w.miesiacKs = liczba(t, p[kMiesiacKs]);
+        w.miesiacVat = liczba(t, p[kMiesiacVat]);
+        w.rejestr = liczba(t, p[kRejestr]);
+        czytajKwoty(t, p, w);
+    });
+    return out;
+}
+
+std::array<WpisKsiegi, 12> czytajSumy(const OtwartaKsiega &ksiega)
+{
+    std::array<WpisKsiegi, 12> sumy = pusteSumy();
+    WpisKsiegi w;
+    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
+        const int m = liczba(t, p[kMiesiacKs]);
+        if (m < 1 || m > 12)
+            return;
+        czytajKwoty(t, p, w);
+        sumy[m - 1].dodaj(w);
+    });
+    return sumy;
 }
 
 } // namespace
@@ -35,41 +212,47 @@ void WpisKsiegi::dodaj(const WpisKsiegi &inny)
         ryczalt[k] += inny.ryczalt[k];
 }
 
-std::vector<WpisKsiegi> wpisyKsiegi()
+std::shared_ptr<const std::vector<WpisKsiegi>> wpisyKsiegi()
 {
-    std::vector<WpisKsiegi> out;
-    const int obszar = tablePool().current();
-    if (OTWORZZBIOR("WPISY") < 0)
-        return out;
-    Table *t = tablePool().table();
-    for (bool ok = t && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk()) {
-        WpisKsiegi w;
-        w.numer = text::trimRight(textField(*t, "NUMER_DOK"));
-        w.data = dateField(*t, "DATA").format('.');
-        w.miesiacKs = static_cast<int>(numberField(*t, "MIES_KS").toInteger());
-        w.miesiacVat = static_cast<int>(numberField(*t, "MIES_VAT").toInteger());
-        w.rejestr = static_cast<int>(numberField(*t, "REJESTR").toInteger());
-        w.sprzedaz = numberField(*t, "SPRZEDAZ");
-        w.pozostalePrzychody = numberField(*t, "POZ_PRZYCH");
-        w.zakupTowarow = numberField(*t, "ZAKUP_TOW");
-        w.kosztyUboczne = numberField(*t, "KOSZTY_UB");
-        w.wynagrodzenia = numberField(*t, "WYNAGRODZ");
-        w.pozostaleWydatki = numberField(*t, "POZ_WYDATK");
-        for (int k = 1; k <= kKolumnRyczaltu; ++k)
-            w.ryczalt[k - 1] = numberField(*t, kolumnaRyczaltu(k));
-        out.push_back(std::move(w));
+    OtwartaKsiega ksiega;
+    Odczyt &o = odczyt();
+    std::shared_ptr<const std::vector<WpisKsiegi>> out;
+    if (o.glebokosc == 0 || !ksiega.tabela()) {
+        out = czytajWpisy(ksiega);
+    } else {
+        o.zapamietaj(*ksiega.tabela());
+        if (!o.wpisy)
+            o.wpisy = czytajWpisy(ksiega);
+        out = o.wpisy;
     }
-    ZAMKNIJZBIOR();
-    tablePool().select(obszar);
+    ksiega.zamknij();
     return out;
 }
 
 std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi()
 {
-    std::array<WpisKsiegi, 12> sumy{};
-    for (std::size_t m = 0; m < sumy.size(); ++m)
-        sumy[m].miesiacKs = static_cast<int>(m) + 1;
-    for (const WpisKsiegi &w : wpisyKsiegi()) {
+    OtwartaKsiega ksiega;
+    Odczyt &o = odczyt();
+    std::array<WpisKsiegi, 12> out;
+    if (o.glebokosc == 0 || !ksiega.tabela()) {
+        out = czytajSumy(ksiega);
+    } else {
+        // The entries are kept too: the run's printouts list them.
+        o.zapamietaj(*ksiega.tabela());
+        if (!o.wpisy)
+            o.wpisy = czytajWpisy(ksiega);
+        if (!o.sumy)
+            o.sumy = sumyMiesiecyKsiegi(*o.wpisy);
+        out = *o.sumy;
+    }
+    ksiega.zamknij();
+    return out;
+}
+
+std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi(const std::vector<WpisKsiegi> &wpisy)
+{
+    std::array<WpisKsiegi, 12> sumy = pusteSumy();
+    for (const WpisKsiegi &w : wpisy) {
         if (w.miesiacKs < 1 || w.miesiacKs > 12)
             continue;
         sumy[w.miesiacKs - 1].dodaj(w);
@@ -77,6 +260,22 @@ std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi()
     return sumy;
 }
 
+JedenOdczytKsiegi::JedenOdczytKsiegi()
+{
+    ++odczyt().glebokosc;
+}
+
+JedenOdczytKsiegi::~JedenOdczytKsiegi()
+{
+    Odczyt &o = odczyt();
+    if (--o.glebokosc == 0)
+        o = Odczyt{};
+}
+
+long long liczbaOdczytowKsiegi()
+{
+    return OtwartaKsiega::licznikOdczytow();
+}
 std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok)
 {
     // The layout the program ships (the built-in rows of ROK).

@@ -6,11 +6,16 @@
 // costs of purchase, WYNAGRODZ wages, POZ_WYDATK other expenses); the
 // flat-rate register's revenue RYCZALT1 .. RYCZALT9 at the year's rate of
 // that column.
+//
+// A run that reads the book many times (the month-end close: one tax form
+// per owner, then the printouts) holds a JedenOdczytKsiegi: the book is then
+// read once and every figure of the run comes from that one read.
 #pragma once
 
 #include "platform/runtime/Decimal.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +41,27 @@ struct WpisKsiegi {
 };
 
 // The entries in the table's order; none when the year has no book file.
-std::vector<WpisKsiegi> wpisyKsiegi();
+std::shared_ptr<const std::vector<WpisKsiegi>> wpisyKsiegi();
 
 // The sums of the entries of each book month (MIES_KS 1..12, January first).
 std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi();
+// The same of these entries.
+std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi(const std::vector<WpisKsiegi> &wpisy);
+
+// While one lives, the year's book is read at most once: wpisyKsiegi() and
+// sumyMiesiecyKsiegi() give what that read found for as long as the book
+// file is the same one with the same number of records. Nested ones share
+// the outermost one's read; the last one gone, every call reads again.
+class JedenOdczytKsiegi {
+public:
+    JedenOdczytKsiegi();
+    ~JedenOdczytKsiegi();
+    JedenOdczytKsiegi(const JedenOdczytKsiegi &) = delete;
+    JedenOdczytKsiegi &operator=(const JedenOdczytKsiegi &) = delete;
+};
+
+// How many times this process has walked the book file's records (tests).
+long long liczbaOdczytowKsiegi();
 
 // The rate in percent of each flat-rate column in `rok`: the year's row of
 // ROK, or the layout the program ships when the year has none.

@@ -43,10 +43,11 @@ PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, boo
 // and costs in all.
 PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 {
-    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
+    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
+    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi(*wpisy);
     WpisKsiegi odPoczatku;
     int wMiesiacu = 0, narastajaco = 0;
-    for (const WpisKsiegi &w : wpisyKsiegi()) {
+    for (const WpisKsiegi &w : *wpisy) {
         wMiesiacu += w.miesiacKs == miesiac;
         narastajaco += w.miesiacKs >= 1 && w.miesiacKs <= miesiac;
     }
@@ -80,11 +81,11 @@ PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 
 Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 {
-    const std::vector<WpisKsiegi> all = wpisyKsiegi();
     std::vector<WpisKsiegi> wybrane;
     bool kwoty = false;
     auto wybierz = [&](auto test) {
-        for (const WpisKsiegi &w : all) {
+        const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
+        for (const WpisKsiegi &w : *wpisy) {
             if (test(w))
                 wybrane.push_back(w);
         }
@@ -129,7 +130,8 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 bool drukujZalacznikiKsiazki(int rok, int miesiac)
 {
     std::vector<WpisKsiegi> wybrane;
-    for (const WpisKsiegi &w : wpisyKsiegi()) {
+    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
+    for (const WpisKsiegi &w : *wpisy) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);
     }
