@@ -35,6 +35,25 @@ std::string extensionOf(const std::string &file)
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
 }
 
+// The number a received file's name starts with: four or more digits and
+// '-'; 0 for any other name.
+int numberOf(std::string_view name)
+{
+    std::size_t digits = 0;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])))
+        ++digits;
+    if (digits < 4 || digits >= name.size() || name[digits] != '-' || digits > 9)
+        return 0;
+    return std::atoi(std::string(name.substr(0, digits)).c_str());
+}
+
+// When the folder last changed, or nothing when that cannot be told.
+std::optional<os::TimePoint> folderStamp(const std::string &folder)
+{
+    Result<os::TimePoint> when = os::modificationTime(folder);
+    return when ? std::optional<os::TimePoint>(*when) : std::nullopt;
+}
+
 std::string yearMonth(int year, int month)
 {
     char buffer[16];
@@ -98,22 +117,33 @@ std::string FilePortal::receive(std::string_view operation, const std::string &d
     const std::string folder = os::joinPath(m_folder, kReceived);
     if (!os::makeFolders(folder))
         return {};
-    int last = 0;
-    if (auto entries = os::listFolder(folder, "*", os::ListFilter::Files)) {
-        for (const os::DirEntry &entry : *entries) {
-            if (entry.name.size() > 5 && entry.name[4] == '-')
-                last = std::max(last, std::atoi(entry.name.substr(0, 4).c_str()));
-        }
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", last + 1);
-    const std::string stem = os::joinPath(folder, std::string(number) + "-" + std::string(operation) +
+    const int number = nextNumber(folder);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", number);
+    const std::string stem = os::joinPath(folder, std::string(digits) + "-" + std::string(operation) +
                                                       (detail.empty() ? "" : "-" + safeDetail(detail)));
     if (!file.empty() && !os::copyFile(file, stem + extensionOf(file)))
         return {};
     if (text && !os::replaceFileAtomically(stem + ".txt", *text))
         return {};
-    return number;
+    m_last = number;
+    m_stamp = folderStamp(folder);
+    return digits;
+}
+
+int FilePortal::nextNumber(const std::string &folder)
+{
+    // The folder as this portal left it: the numbers count on without
+    // reading it. Changed by someone else (or not read yet): its highest
+    // number, of names made of four or more digits and '-'.
+    if (m_last < 0 || !m_stamp || folderStamp(folder) != m_stamp) {
+        m_last = 0;
+        if (auto entries = os::listFolder(folder, "*", os::ListFilter::Files)) {
+            for (const os::DirEntry &entry : *entries)
+                m_last = std::max(m_last, numberOf(entry.name));
+        }
+    }
+    return m_last + 1;
 }
 
 bool FilePortal::companyArchiveCheckout(const std::string &localFile, std::string &status)

@@ -13,7 +13,8 @@
 //                                        operations the portal refuses
 //   Archiwum.zip   the company's archive; a final check-in replaces it with
 //                  the archive uploaded
-//   Odebrane/      what arrived, one number a call, in order:
+//   Odebrane/      what arrived, one number a call, in order (four digits
+//                  or more: 9999 is followed by 10000):
 //                  "0001-postBinaryData.zip" an upload (its identifier is
 //                  "0001"), "0002-companyArchiveCheckin.txt" holding
 //                  "id=0001" and "final=tak", "0003-PatchCompanySetting-2026.txt"
@@ -28,6 +29,7 @@
 
 #include "platform/libs/customerhub/Portal.h"
 
+#include <chrono>
 #include <optional>
 
 namespace zv {
@@ -74,7 +76,13 @@ private:
     std::string receive(std::string_view operation, const std::string &detail, const std::string *text,
                         const std::string &file = {});
 
+    // The number of the next call: one more than the highest received.
+    int nextNumber(const std::string &folder);
+
     std::string m_folder;
+    int m_last = -1; // the number of the last call; -1: not known yet
+    std::optional<std::chrono::system_clock::time_point>
+        m_stamp; // the received folder's time after that call
 };
 
 } // namespace zv

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace zv {
@@ -126,6 +129,36 @@ TEST_F(FilePortalTest, TheRunNamesItsFolder)
     ASSERT_TRUE(os::setEnvironmentVariable("ZV_PORTAL", folder.path()).isOk());
     EXPECT_EQ(FilePortal::folderOfTheRun(), folder.path());
     ASSERT_TRUE(os::unsetEnvironmentVariable("ZV_PORTAL").isOk());
+}
+
+// The numbers go on past 9999 with more digits, so no call replaces an
+// earlier one; what someone else adds to the folder is counted on from.
+TEST_F(FilePortalTest, NumbersKeepGrowingPastFourDigits)
+{
+    settings("Zalogowany=tak\n");
+    const std::filesystem::path odebrane = std::filesystem::path(folder.path()) / "Odebrane";
+    std::filesystem::create_directories(odebrane);
+    for (int n = 1; n <= 9999; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%04d-PatchCompanySetting-2026.txt", n);
+        std::ofstream(odebrane / name) << n;
+    }
+    std::ofstream(odebrane / "99999_bez_kreski") << "not a call"; // no dash after the digits
+    std::ofstream(odebrane / "123-krotki.txt") << "too short";
+
+    EXPECT_EQ(portal.postBinaryData(file("a.zip", "A")), "10000");
+    EXPECT_TRUE(portal.companyArchiveCheckin("10000", false));
+    EXPECT_EQ(portal.postBinaryData(file("b.zip", "B")), "10002");
+    EXPECT_EQ(read(odebrane / "10000-postBinaryData.zip"), "A");
+    EXPECT_EQ(read(odebrane / "10001-companyArchiveCheckin.txt"), "id=10000\r\nfinal=nie\r\n");
+    EXPECT_EQ(read(odebrane / "10002-postBinaryData.zip"), "B");
+
+    // Another writer's call, the folder's time moved on by it.
+    std::ofstream(odebrane / "20000-PatchCompanySetting-2026.txt") << "x";
+    std::filesystem::last_write_time(odebrane,
+                                     std::filesystem::last_write_time(odebrane) + std::chrono::seconds(5));
+    EXPECT_EQ(portal.postBinaryData(file("c.zip", "C")), "20001");
+    EXPECT_EQ(read(odebrane / "10000-postBinaryData.zip"), "A");
 }
 
 } // namespace
