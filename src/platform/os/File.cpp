@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -70,12 +71,17 @@ Result<File> File::open(std::string_view path, OpenMode mode)
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
+    std::optional<FolderChange> change;
+    if (flags & O_CREAT)
+        change.emplace(parentPath(resolved));
     int fd;
     do {
         fd = ::open(resolved.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errnoStatus(resolved, kOpenFailed, errno);
+    if (change)
+        change->added(baseName(resolved));
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);

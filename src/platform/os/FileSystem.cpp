@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -57,9 +58,24 @@ Status renameResolved(const std::string &from, const std::string &to)
         dieAfterTornWrite();
     else if (fault != WriteFault::None)
         return errnoStatus(from, kRenameFailed, errnoOf(fault));
+    const std::string fromFolder = parentPath(from), toFolder = parentPath(to);
+    FolderChange change(fromFolder);
+    std::optional<FolderChange> toChange;
+    if (toFolder != fromFolder)
+        toChange.emplace(toFolder);
     if (::rename(from.c_str(), to.c_str()) != 0)
         return errnoStatus(from + " -> " + to, kRenameFailed, errno);
+    change.removed(baseName(from));
+    (toChange ? *toChange : change).added(baseName(to));
     return Status::ok();
+}
+
+// Removes a file the layer wrote, noting it in its folder's listing.
+void unlinkNoted(const std::string &path)
+{
+    FolderChange change(parentPath(path));
+    if (::unlink(path.c_str()) == 0)
+        change.removed(baseName(path));
 }
 
 // Writes `contents` beside `target`, syncs it, keeps `mode` and `mtime` when
@@ -75,7 +91,7 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
     File file = std::move(opened).value();
     auto fail = [&](Status status) {
         (void)file.close();
-        ::unlink(temp.c_str());
+        unlinkNoted(temp);
         return status;
     };
     if (Status s = file.writeAt(0, contents); !s)
@@ -92,7 +108,7 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
     if (Status s = file.close(); !s)
         return fail(std::move(s));
     if (Status s = renameResolved(temp, target); !s) {
-        ::unlink(temp.c_str());
+        unlinkNoted(temp);
         return s;
     }
     return folderSync == FolderSync::Now ? syncFolder(parentPath(target)) : Status::ok();
@@ -214,8 +230,11 @@ Status makeFolder(std::string_view path)
     if (path.empty())
         return Status::invalidArgument(std::string(kMakeFolderFailed) + ": brak nazwy folderu");
     const std::string resolved = resolvePath(path);
-    if (::mkdir(resolved.c_str(), 0777) == 0)
+    FolderChange change(parentPath(resolved));
+    if (::mkdir(resolved.c_str(), 0777) == 0) {
+        change.added(baseName(resolved));
         return Status::ok();
+    }
     const int err = errno;
     if (err == EEXIST && folderExists(resolved))
         return Status::ok();
@@ -229,7 +248,10 @@ Status makeFolders(std::string_view path)
     const std::string resolved = resolvePath(path);
     for (size_t pos = resolved.find('/', 1); pos != std::string::npos; pos = resolved.find('/', pos + 1)) {
         const std::string prefix = resolved.substr(0, pos);
-        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        FolderChange change(parentPath(prefix));
+        if (::mkdir(prefix.c_str(), 0777) == 0)
+            change.added(baseName(prefix));
+        else if (errno != EEXIST)
             return errnoStatus(prefix, kMakeFolderFailed, errno);
     }
     return makeFolder(resolved);
@@ -239,8 +261,10 @@ Status removeFolder(std::string_view path)
 {
     bool found = false;
     const std::string resolved = resolvePath(path, found);
+    FolderChange change(parentPath(resolved));
     if (path.empty() || ::rmdir(resolved.c_str()) != 0)
         return errnoStatus(std::string(path), "nie można usunąć folderu", path.empty() ? ENOENT : errno);
+    change.removed(baseName(resolved));
     return Status::ok();
 }
 
@@ -248,8 +272,10 @@ Status removeFile(std::string_view path)
 {
     bool found = false;
     const std::string resolved = resolvePath(path, found);
+    FolderChange change(parentPath(resolved));
     if (path.empty() || ::unlink(resolved.c_str()) != 0)
         return errnoStatus(std::string(path), "nie można usunąć pliku", path.empty() ? ENOENT : errno);
+    change.removed(baseName(resolved));
     return Status::ok();
 }
 
@@ -331,6 +357,9 @@ std::string newFilesBase(std::string_view target)
 
 void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)
 {
+    // A folder this process alone writes holds no other writer's files.
+    if (isOwnFolder(folder))
+        return;
     const std::string mask = target.empty() ? std::string(".*.tmp-*") : "." + std::string(target) + ".tmp-*";
     auto files = listFolder(folder, mask, ListFilter::Files);
     if (!files)

@@ -63,12 +63,18 @@ char32_t lower(char32_t c)
     return c;
 }
 
+void foldInto(std::string_view s, std::u32string &out)
+{
+    out.clear();
+    for (size_t i = 0; i < s.size();)
+        out.push_back(lower(decode(s, i)));
+}
+
 std::u32string foldedCodePoints(std::string_view s)
 {
     std::u32string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size();)
-        out.push_back(lower(decode(s, i)));
+    foldInto(s, out);
     return out;
 }
 
@@ -129,7 +135,16 @@ struct Listing {
     ino_t inode = 0;
     timespec modified{}, changed{};
     std::map<std::u32string, std::string> names;
+    bool variants = false; // some names differ only in case
 };
+
+void stamp(Listing &l, const struct stat &st)
+{
+    l.device = st.st_dev;
+    l.inode = st.st_ino;
+    l.modified = st.st_mtim;
+    l.changed = st.st_ctim;
+}
 
 bool sameTime(const timespec &a, const timespec &b)
 {
@@ -157,53 +172,194 @@ std::optional<Listing> readListing(const std::string &folder, const struct stat 
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return std::nullopt;
-    Listing l{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+    Listing l;
+    stamp(l, st);
     while (const dirent *e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
         if (entry == "." || entry == "..")
             continue;
         auto [slot, added] = l.names.try_emplace(foldedCodePoints(entry), entry);
-        if (!added && entry < slot->second)
-            slot->second = entry;
+        if (!added) {
+            l.variants = true;
+            if (entry < slot->second)
+                slot->second = entry;
+        }
     }
     ::closedir(dir);
     return l;
 }
 
+// The entry of `folder` whose folded name is `wanted` (the first in byte
+// order among equal ones), or "", read straight from the folder: nothing
+// is built for the names that do not match.
+std::string searchFolder(const std::string &folder, const std::u32string &wanted)
+{
+    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    std::string best;
+    bool found = false;
+    std::u32string folded;
+    folded.reserve(wanted.size() + 16);
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view entry = e->d_name;
+        // A code point takes one byte at least.
+        if (entry.size() < wanted.size() || entry == "." || entry == "..")
+            continue;
+        foldInto(entry, folded);
+        if (folded == wanted && (!found || entry < best)) {
+            best = entry;
+            found = true;
+        }
+    }
+    ::closedir(dir);
+    return best;
+}
+
+// The kept listings by folder, and the folders this process alone writes.
+struct Kept {
+    std::mutex mutex;
+    std::map<std::string, Listing> listings;
+    std::vector<std::string> ownRoots;
+
+    bool own(std::string_view folder) const
+    {
+        return std::any_of(ownRoots.begin(), ownRoots.end(), [&](const std::string &root) {
+            return folder.substr(0, root.size()) == root &&
+                   (folder.size() == root.size() || folder[root.size()] == '/');
+        });
+    }
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
 // The entry of `folder` whose name equals `name` ignoring case, or "". The
 // listings of the folders searched last are kept while their stamps (device,
 // inode, modification and change times) stay, so a walk that opens tables
-// by the thousand reads each folder once.
+// by the thousand reads each folder once. Another folder changed within the
+// last moments is searched afresh each time (searchFolder); an own folder's
+// listing is kept all the same, and follows the file layer's changes
+// (FolderChange).
 std::string findIgnoringCase(const std::string &folder, std::string_view name)
 {
     constexpr size_t kKeptFolders = 64;
-    static std::mutex mutex;
-    static std::map<std::string, Listing> kept;
     struct stat st;
     if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         return {};
     const std::u32string wanted = foldedCodePoints(name);
-    std::lock_guard lock(mutex);
-    auto it = kept.find(folder);
-    if (it == kept.end() || !sameFolder(it->second, st)) {
-        if (it != kept.end())
-            kept.erase(it);
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    auto it = k.listings.find(folder);
+    if (it == k.listings.end() || !sameFolder(it->second, st)) {
+        if (it != k.listings.end())
+            k.listings.erase(it);
+        // A folder being written to is searched without a listing: it would
+        // be read again for the next name anyway.
+        const bool own = k.own(folder);
+        if (!own && !settled(st))
+            return searchFolder(folder, wanted);
         std::optional<Listing> listing = readListing(folder, st);
         if (!listing)
             return {};
-        if (!settled(st)) {
-            auto hit = listing->names.find(wanted);
-            return hit == listing->names.end() ? std::string() : hit->second;
-        }
-        if (kept.size() >= kKeptFolders)
-            kept.clear();
-        it = kept.emplace(folder, std::move(*listing)).first;
+        if (k.listings.size() >= kKeptFolders)
+            k.listings.clear();
+        it = k.listings.emplace(folder, std::move(*listing)).first;
     }
     auto hit = it->second.names.find(wanted);
     return hit == it->second.names.end() ? std::string() : hit->second;
 }
 
 } // namespace
+
+void markOwnFolder(std::string_view root)
+{
+    std::string folder(root);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return;
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    if (!k.own(folder))
+        k.ownRoots.push_back(folder);
+}
+
+bool isOwnFolder(std::string_view folder)
+{
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    return k.own(folder);
+}
+
+FolderChange::FolderChange(std::string_view folder) : m_folder(folder)
+{
+    Kept &k = kept();
+    {
+        std::lock_guard lock(k.mutex);
+        if (!k.own(m_folder) || k.listings.find(m_folder) == k.listings.end())
+            return;
+    }
+    struct stat st;
+    if (::stat(m_folder.c_str(), &st) != 0)
+        return;
+    m_before = {static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino),
+                {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec}};
+    m_noted = true;
+}
+
+void FolderChange::added(std::string_view name)
+{
+    note(name, true);
+}
+
+void FolderChange::removed(std::string_view name)
+{
+    note(name, false);
+}
+
+void FolderChange::note(std::string_view name, bool added)
+{
+    if (!m_noted)
+        return;
+    m_noted = false;
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    auto it = k.listings.find(m_folder);
+    if (it == k.listings.end())
+        return;
+    Listing &l = it->second;
+    const bool current = l.device == m_before.device && l.inode == m_before.inode &&
+                         l.modified.tv_sec == m_before.times[0] && l.modified.tv_nsec == m_before.times[1] &&
+                         l.changed.tv_sec == m_before.times[2] && l.changed.tv_nsec == m_before.times[3];
+    struct stat st;
+    // Changed by someone else before, a name that has case variants gone,
+    // or the folder gone: read it again when next needed.
+    if (!current || (!added && l.variants) || ::stat(m_folder.c_str(), &st) != 0) {
+        k.listings.erase(it);
+        return;
+    }
+    const std::u32string folded = foldedCodePoints(name);
+    if (added) {
+        auto [slot, fresh] = l.names.try_emplace(folded, name);
+        if (!fresh && slot->second != name) {
+            l.variants = true;
+            if (name < slot->second)
+                slot->second = name;
+        }
+    } else {
+        l.names.erase(folded);
+    }
+    stamp(l, st);
+    m_before = {static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino),
+                {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec}};
+    m_noted = true;
+}
 
 std::string foldCase(std::string_view name)
 {

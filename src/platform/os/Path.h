@@ -27,6 +27,37 @@ std::string resolvePath(std::string_view path);
 // As resolvePath, and whether the whole path exists.
 std::string resolvePath(std::string_view path, bool &exists);
 
+// Folders this process alone writes: `root` (a private temporary folder it
+// has just made) and everything under it. Looking up names ignoring case
+// keeps the listing of such a folder however recently it changed, and
+// follows the changes the file layer makes there (FolderChange), so files
+// written there one after another do not read the folder once a file.
+void markOwnFolder(std::string_view root);
+bool isOwnFolder(std::string_view folder);
+
+// A change the file layer makes in one folder: made right before the change
+// (it notes the folder's time stamps), told each name added or removed
+// right after it. A kept listing of an own folder that no one else changed
+// in between takes the change in; any other listing of the folder is read
+// again when next needed.
+class FolderChange {
+public:
+    explicit FolderChange(std::string_view folder);
+    void added(std::string_view name);
+    void removed(std::string_view name);
+
+private:
+    void note(std::string_view name, bool added);
+
+    struct Stamp {
+        unsigned long long device = 0, inode = 0;
+        long long times[4] = {}; // modified and changed: seconds, nanoseconds
+    };
+    std::string m_folder;
+    Stamp m_before;
+    bool m_noted = false; // an own folder's kept listing, its stamps noted
+};
+
 // Path text helpers; they do not touch the disk.
 std::string joinPath(std::string_view folder, std::string_view name);
 std::string parentPath(std::string_view path); // "a/b/c" -> "a/b", "c" -> ".", "/c" -> "/"

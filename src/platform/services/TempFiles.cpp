@@ -21,8 +21,10 @@ std::string KontrolerPlikowTymczasowych::folder()
     if (m_folder.empty()) {
         std::string pattern =
             os::joinPath(GETTEMPFOLDER(), "zv-" + std::to_string(os::processId()) + "-XXXXXX");
-        if (::mkdtemp(pattern.data()))
+        if (::mkdtemp(pattern.data())) {
             m_folder = pattern;
+            os::markOwnFolder(m_folder);
+        }
     }
     return m_folder;
 }

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -167,6 +169,57 @@ TEST(PathTest, KeptListingFollowsTheFolder)
         {"the old name gone", [] {}, "Dane/FIRMA.DBF", "Dane/FIRMA.DBF", false},
         {"a file removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/Firma.CPG").isOk()); }, "Dane/FIRMA.cpg",
          "Dane/FIRMA.cpg", false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        bool exists = !s.exists;
+        EXPECT_EQ(resolvePath(tmp / s.given, exists), tmp / s.expected);
+        EXPECT_EQ(exists, s.exists);
+    }
+}
+
+// In a folder this process alone writes, the listing is kept however
+// recently the folder changed and follows what the file layer does there;
+// a change made some other way is seen when it moves the folder's stamps.
+TEST(PathTest, AnOwnFolderFollowsTheWritesWithoutWaiting)
+{
+    TempFolder tmp;
+    markOwnFolder(tmp.path());
+    EXPECT_TRUE(isOwnFolder(tmp / "Dane"));
+    EXPECT_FALSE(isOwnFolder(tmp.path() + "-obok"));
+    ASSERT_TRUE(makeFolder(tmp / "Dane").isOk());
+    auto otherWriter = [&](const char *name) {
+        std::ofstream(tmp / name) << "x";
+        const std::filesystem::path folder = tmp / "Dane";
+        std::filesystem::last_write_time(folder,
+                                         std::filesystem::last_write_time(folder) + std::chrono::seconds(5));
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *given, *expected;
+        bool exists;
+    };
+    const Step steps[] = {
+        {"a file written",
+         [&] { ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Druk 1.PDF", "%PDF").isOk()); },
+         "Dane/druk 1.pdf", "Dane/Druk 1.PDF", true},
+        {"a missing name", [] {}, "Dane/DRUK 2.pdf", "Dane/DRUK 2.pdf", false},
+        {"a file created", [&] { ASSERT_TRUE(File::open(tmp / "Dane/Druk 2.pdf", OpenMode::CreateNew)); },
+         "Dane/DRUK 2.PDF", "Dane/Druk 2.pdf", true},
+        {"a file renamed",
+         [&] { ASSERT_TRUE(renamePath(tmp / "Dane/Druk 1.PDF", tmp / "Dane/Stary.pdf").isOk()); },
+         "Dane/STARY.PDF", "Dane/Stary.pdf", true},
+        {"the old name gone", [] {}, "Dane/druk 1.pdf", "Dane/druk 1.pdf", false},
+        {"a file removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/Druk 2.pdf").isOk()); },
+         "Dane/druk 2.PDF", "Dane/druk 2.PDF", false},
+        {"a folder made", [&] { ASSERT_TRUE(makeFolders(tmp / "Dane/Wydruki/1").isOk()); }, "Dane/WYDRUKI/1",
+         "Dane/Wydruki/1", true},
+        {"another writer's spelling first in byte order", [&] { otherWriter("Dane/STARY.pdf"); },
+         "Dane/stary.PDF", "Dane/STARY.pdf", true},
+        {"that spelling removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/STARY.pdf").isOk()); },
+         "Dane/stary.PDF", "Dane/Stary.pdf", true},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
