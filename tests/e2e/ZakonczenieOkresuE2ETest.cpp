@@ -608,5 +608,103 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
     }
 }
 
+// A company of several owners: each owner's advance is what a company of
+// him alone, holding the same share of the same book, pays.
+TEST(ZakonczenieOkresuE2E, EachOwnerPaysOnHisShareAsIfHeWereAlone)
+{
+    struct Udzialowiec {
+        const char *nazwisko, *pesel;
+        int udzial, pit5L;
+    };
+    const Udzialowiec wspolnicy[] = {
+        {"Nowak", "80010112345", 50, 1}, {"Lis", "81020212345", 30, 1}, {"Wrona", "82030312345", 20, 2}};
+    auto wiersz = [](const Udzialowiec &u) {
+        Wiersz w = wspolnik(u.pit5L);
+        w["NAZWISKO"] = Value(u.nazwisko);
+        w["PESEL"] = Value(u.pesel);
+        for (const char *m : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
+            w[std::string("UDZIAL") + m] = Value(u.udzial);
+        return w;
+    };
+    // The advances' rows of a close (their number in the list left out).
+    auto zaliczki = [](const std::string &nazwa, const std::vector<Wiersz> &ci) {
+        Firma f = firmy()[0];
+        f.tabele["WSPOLNIK"] = ci;
+        f.tabele["WPISY"] = {wpis("FV/1/03", {{"SPRZEDAZ", Value(300000)}}),
+                             wpis("FZ/2/03", {{"ZAKUP_TOW", Value(Decimal::fromUnits(1234567, 2))}})};
+        f.tabele.erase("EDEK");
+        ProgramFolder prog("zamkniecie-udzialy-" + nazwa);
+        EXPECT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+        zapiszOpcjeMarca(prog.dataRoot());
+        const std::string glowne = script::mainWindow(kFirma);
+        RunResult r = prog.run({},
+                               script::noContactSettings + glowne +
+                                   "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                                   "press \"Przygotuj\"\nshow list\nclose\n" +
+                                   glowne + "close\n" + script::noBackupAtExit,
+                               "2026-04-10");
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        std::vector<std::string> out;
+        for (const std::string &line : r.transcript) {
+            if (line.rfind("WIERSZ ", 0) == 0 && line.find(" (PIT-5") != std::string::npos)
+                out.push_back(line.substr(line.find(": ") + 2));
+        }
+        return out;
+    };
+    std::vector<Wiersz> wszyscy;
+    std::vector<std::string> oczekiwane;
+    for (const Udzialowiec &u : wspolnicy) {
+        wszyscy.push_back(wiersz(u));
+        const std::vector<std::string> sam = zaliczki(u.nazwisko, {wiersz(u)});
+        ASSERT_EQ(sam.size(), 1u) << u.nazwisko;
+        oczekiwane.push_back(sam[0]);
+    }
+    std::vector<std::string> razem = zaliczki("razem", wszyscy);
+    std::sort(oczekiwane.begin(), oczekiwane.end());
+    std::sort(razem.begin(), razem.end());
+    EXPECT_EQ(razem, oczekiwane);
+    // The shares tell the owners' amounts apart.
+    EXPECT_NE(oczekiwane[0].substr(oczekiwane[0].find(".pdf")),
+              oczekiwane[1].substr(oczekiwane[1].find(".pdf")));
+}
+
+// The portal folder's calls keep their numbers past 9999: the next call is
+// 10000 and no later one replaces it.
+TEST(ZakonczenieOkresuE2E, PortalCallsAreNumberedOnPastFourDigits)
+{
+    ProgramFolder prog("zamkniecie-portal-numery");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), firmy()[0]));
+    std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::binary)
+        << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    const fs::path portal = prog.path() / "portal";
+    fs::create_directories(portal / "Odebrane");
+    std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
+    std::ofstream(portal / "Odebrane" / "9999-PatchCompanySetting-2026.txt", std::ios::binary) << "dawny";
+    const std::string glowne = script::mainWindow(kFirma);
+    RunResult r = prog.run({},
+                           script::noContactSettings + glowne +
+                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                               "press \"Przygotuj\"\nshow list\npress \"Portal\"\nanswer yes\n" +
+                               glowne + "close\n" + script::noBackupAtExit,
+                           "2026-04-10", {{"ZV_PORTAL", portal.string()}});
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    // Each call's number once (a result's text and its file share one),
+    // from 10000 on without a gap.
+    std::map<int, std::string> wywolania; // number: the operation
+    for (const std::string &plik : plikiW(portal / "Odebrane")) {
+        const std::size_t kreska = plik.find('-');
+        ASSERT_NE(kreska, std::string::npos) << plik;
+        const int numer = std::stoi(plik.substr(0, kreska));
+        const std::string operacja = plik.substr(kreska + 1, plik.rfind('.') - kreska - 1);
+        auto [it, nowe] = wywolania.emplace(numer, operacja);
+        EXPECT_TRUE(nowe || it->second == operacja) << plik;
+    }
+    ASSERT_GE(wywolania.size(), 4u) << r.transcriptText();
+    EXPECT_EQ(wywolania.begin()->first, 9999);
+    EXPECT_EQ(wywolania.rbegin()->first, 9999 + static_cast<int>(wywolania.size()) - 1);
+    EXPECT_EQ(wywolania.at(10000), "PatchCompanySetting-2026");
+    EXPECT_EQ(readFile(portal / "Odebrane" / "9999-PatchCompanySetting-2026.txt"), "dawny");
+}
+
 } // namespace
 } // namespace zv::e2e
