@@ -19,6 +19,27 @@ namespace {
 
 using zv::testing::TempFolder;
 
+// A change made in the folder, then a name looked up ignoring case: the path
+// it resolves to and whether that exists.
+struct LookupStep {
+    const char *what;
+    std::function<void()> change;
+    const char *given, *expected;
+    bool exists;
+};
+
+template <std::size_t N>
+void followSteps(const TempFolder &tmp, const LookupStep (&steps)[N])
+{
+    for (const LookupStep &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        bool exists = !s.exists;
+        EXPECT_EQ(resolvePath(tmp / s.given, exists), tmp / s.expected);
+        EXPECT_EQ(exists, s.exists);
+    }
+}
+
 TEST(MaskTest, MatchesLikeXbase)
 {
     struct Case {
@@ -152,13 +173,7 @@ TEST(PathTest, KeptListingFollowsTheFolder)
     ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Firma.DBF", "x").isOk());
     // Older than any time stamp's granularity: from now on its listing is kept.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    struct Step {
-        const char *what;
-        std::function<void()> change;
-        const char *given, *expected;
-        bool exists;
-    };
-    const Step steps[] = {
+    const LookupStep steps[] = {
         {"as it was", [] {}, "Dane/FIRMA.dbf", "Dane/Firma.DBF", true},
         {"a missing name", [] {}, "Dane/FIRMA.cpg", "Dane/FIRMA.cpg", false},
         {"a file added", [&] { ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Firma.CPG", "852").isOk()); },
@@ -170,13 +185,7 @@ TEST(PathTest, KeptListingFollowsTheFolder)
         {"a file removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/Firma.CPG").isOk()); }, "Dane/FIRMA.cpg",
          "Dane/FIRMA.cpg", false},
     };
-    for (const Step &s : steps) {
-        SCOPED_TRACE(s.what);
-        s.change();
-        bool exists = !s.exists;
-        EXPECT_EQ(resolvePath(tmp / s.given, exists), tmp / s.expected);
-        EXPECT_EQ(exists, s.exists);
-    }
+    followSteps(tmp, steps);
 }
 
 // In a folder this process alone writes, the listing is kept however
@@ -195,13 +204,7 @@ TEST(PathTest, AnOwnFolderFollowsTheWritesWithoutWaiting)
         std::filesystem::last_write_time(folder,
                                          std::filesystem::last_write_time(folder) + std::chrono::seconds(5));
     };
-    struct Step {
-        const char *what;
-        std::function<void()> change;
-        const char *given, *expected;
-        bool exists;
-    };
-    const Step steps[] = {
+    const LookupStep steps[] = {
         {"a file written",
          [&] { ASSERT_TRUE(replaceFileAtomically(tmp / "Dane/Druk 1.PDF", "%PDF").isOk()); },
          "Dane/druk 1.pdf", "Dane/Druk 1.PDF", true},
@@ -221,13 +224,7 @@ TEST(PathTest, AnOwnFolderFollowsTheWritesWithoutWaiting)
         {"that spelling removed", [&] { ASSERT_TRUE(removeFile(tmp / "Dane/STARY.pdf").isOk()); },
          "Dane/stary.PDF", "Dane/Stary.pdf", true},
     };
-    for (const Step &s : steps) {
-        SCOPED_TRACE(s.what);
-        s.change();
-        bool exists = !s.exists;
-        EXPECT_EQ(resolvePath(tmp / s.given, exists), tmp / s.expected);
-        EXPECT_EQ(exists, s.exists);
-    }
+    followSteps(tmp, steps);
 }
 
 } // namespace
