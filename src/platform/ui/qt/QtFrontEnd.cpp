@@ -1402,9 +1402,17 @@ bool QtFrontEnd::placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor)
 
 void QtFrontEnd::placeWindow(Window &window, Peer &p)
 {
-    // A maximised window is the window manager's to size and place.
-    if (p.frame->isWindow() && p.frame->isMaximized())
+    // A maximised window is the window manager's to size and place, or
+    // without one it has the free screen (see qt::showMaximised). Either
+    // way its size is the one it has: an object that reckoned with another
+    // would lay out a drawing area reaching past the window's edge.
+    if (p.frame->isWindow() && p.frame->isMaximized()) {
+        const Size has{p.widget->width(), p.widget->height()};
+        if (p.frame->isVisible() && has.width > 0 && has.height > 0 && has != window.currentSize() &&
+            !qt::windowManagerMaximises())
+            gui().post(ev::kResize, std::vector<std::int64_t>{has.width, has.height}, {}, window.id());
         return;
+    }
     // The window's size is that of its drawing area; its frame adds the
     // sub-window's border or the menu bar above it.
     Size size = window.currentSize();
@@ -1479,7 +1487,12 @@ void QtFrontEnd::takeTheScreen(Window &window, QWidget &frame)
 {
     // The window that holds the others opens as big as the screen lets it,
     // so that theirs have room; the size reaches its object as the user's.
+    // Without a window manager there is no border to leave room for.
     QSize room = qt::roomForWindows(nullptr);
+    if (!qt::windowManagerMaximises()) {
+        QScreen *screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
+        room = screen ? screen->availableGeometry().size() : QSize();
+    }
     if (auto *main = qobject_cast<QMainWindow *>(&frame); main && main->menuBar())
         room.setHeight(room.height() - main->menuBar()->sizeHint().height());
     if (room.isValid() && Size{room.width(), room.height()} != window.currentSize())
@@ -1770,12 +1783,12 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
         keepDesignedSize(shown, peer);
     peer.widget->show();
     // The window that holds the others and has no place of its own opens
-    // maximised: the window manager gives it the free screen, and the size
-    // reaches the object as the user's.
+    // maximised: the window manager gives it the free screen (without one,
+    // the front-end does), and the size reaches the object as the user's.
     auto &window = static_cast<Window &>(widget);
     if (peer.frame->isWindow() && !peer.frame->isVisible() && !peer.placedAt &&
         window.hosting != Window::Hosting::None && window.currentPos() == Point{})
-        peer.frame->showMaximized();
+        qt::showMaximised(*peer.frame);
     else
         peer.frame->show();
     bringToFront(*peer.frame);

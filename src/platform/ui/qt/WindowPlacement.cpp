@@ -10,6 +10,15 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#if defined(ZV_HAVE_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#define ZV_ASK_X_DISPLAY 1
+#endif
 
 namespace zv::qt {
 
@@ -103,6 +112,53 @@ void centreDialogOver(QWidget &dialog, const QWidget *owner)
     const QRect space = frameSpace(dialog);
     const QSize outer = outerSize(dialog);
     dialog.move(keptInside(centredOver(areaOf(*owner), outer), outer, space));
+}
+
+bool windowManagerMaximises()
+{
+#ifdef ZV_ASK_X_DISPLAY
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    struct Free {
+        void operator()(void *reply) const { std::free(reply); }
+    };
+    auto atom = [connection](const char *name) {
+        const auto cookie = xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, Free> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    // A window manager lists on the root window the states it honours.
+    const xcb_atom_t supported = atom("_NET_SUPPORTED");
+    const xcb_atom_t maximised = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (supported == XCB_ATOM_NONE || maximised == XCB_ATOM_NONE || !screen)
+        return false;
+    const auto cookie = xcb_get_property(connection, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 1024);
+    std::unique_ptr<xcb_get_property_reply_t, Free> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, maximised) != atoms + count;
+#else
+    return true;
+#endif
+}
+
+void showMaximised(QWidget &frame)
+{
+    // The geometry first: setting it drops the maximised state.
+    if (!windowManagerMaximises()) {
+        if (QScreen *screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen())
+            frame.setGeometry(screen->availableGeometry());
+    }
+    frame.showMaximized();
 }
 
 void scrollIntoView(QWidget &widget)

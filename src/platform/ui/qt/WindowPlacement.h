@@ -47,6 +47,13 @@ int titleBarWidth(const QString &title);
 // space: a sub-window's in `area`, a window of its own's on the screen.
 QSize roomForWindows(const QWidget *area);
 
+// Whether a window manager gives a window shown maximised the free screen:
+// on a bare X display none does, and the window keeps whatever size it had.
+bool windowManagerMaximises();
+// Shows a window maximised, as big as its screen's free area: by the window
+// manager, or without one by setting that geometry itself.
+void showMaximised(QWidget &frame);
+
 // Scrolls the drawing area that holds the widget's sub-window until the
 // widget is in sight (the keyboard focus moved to it).
 void scrollIntoView(QWidget &widget);
