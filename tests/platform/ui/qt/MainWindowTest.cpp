@@ -21,11 +21,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace zv::testing {
 namespace {
@@ -809,6 +811,61 @@ TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
     EXPECT_LE(std::abs(sub->geometry().center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(sub->geometry().center().y() - area.center().y()), 1);
     checkLayout(*qt, *form, "sub-window");
+}
+
+// The main window fills the screen's free area, by the window manager or,
+// on a display without one, by the front-end; its drawing area lies inside
+// it, and a window opened there without a place stands whole in the middle
+// of the area the user sees. Made smaller later, the main window's area
+// scrolls to the windows that no longer fit. (Also run on a virtual X
+// display without a window manager, at two screen sizes.)
+TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    ASSERT_NE(frame, nullptr);
+    QMdiArea *area = qt->windowArea(*w);
+    ASSERT_NE(area, nullptr);
+    const QRect free = frame->screen()->availableGeometry();
+    auto settled = [&](const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                STABLEEVENTS();
+                return done();
+            },
+            3000);
+    };
+    QWidget *peer = qt->peer(*w);
+    auto learnt = [&] { return w->currentSize() == Size{peer->width(), peer->height()}; };
+    EXPECT_TRUE(settled([&] { return frame->frameGeometry() == free && learnt(); }))
+        << "frame " << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << ", screen "
+        << free.width() << "x" << free.height();
+    const QRect areaOnFrame(area->mapTo(frame, QPoint(0, 0)), area->size());
+    EXPECT_TRUE(frame->rect().contains(areaOnFrame))
+        << "area right " << areaOnFrame.right() << ", frame right " << frame->rect().right();
+
+    auto form = gui().open<Window>(Size{500, 300}, "Kopia");
+    form->show();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    ASSERT_NE(sub, nullptr);
+    const QRect view = area->viewport()->rect();
+    EXPECT_TRUE(settled([&] { return sub->isVisible(); }));
+    EXPECT_TRUE(view.contains(sub->geometry())) << "at " << sub->x() << ", area " << view.width();
+    EXPECT_LE(std::abs(sub->geometry().center().x() - view.center().x()), 1);
+
+    // Narrowed to less than the window needs: the area's scroll bar reaches
+    // its right edge, and scrolled back its left one.
+    frame->setGeometry(QRect(free.topLeft(), QSize(areaOnFrame.left() + 300, free.height())));
+    QScrollBar *across = area->horizontalScrollBar();
+    EXPECT_TRUE(settled([&] { return learnt() && across->isVisible(); }));
+    across->setValue(across->maximum());
+    QTest::qWait(100);
+    STABLEEVENTS();
+    EXPECT_LE(sub->geometry().right(), area->viewport()->rect().right());
+    across->setValue(across->minimum());
+    QTest::qWait(100);
+    STABLEEVENTS();
+    EXPECT_GE(sub->geometry().left(), 0);
 }
 
 } // namespace
