@@ -8,12 +8,14 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_library(zv_options INTERFACE)
-# lld links the big test programs in a third of the time the default linker takes.
+# lld links the big test programs in a third of the time the default linker
+# takes. The programs themselves are linked by the default linker: lld puts
+# the zero-length unwind entries GCC gives the empty cold parts of functions
+# into the unwinder's search table, where such an entry can hide the entry of
+# the function at the same address; an exception through that function (a
+# scripted run ending inside a wizard, say) then aborts the process.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld ZV_HAVE_LLD)
-if(ZV_HAVE_LLD)
-  target_link_options(zv_options INTERFACE -fuse-ld=lld)
-endif()
 target_compile_options(zv_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(ZV_WERROR)
   target_compile_options(zv_options INTERFACE -Werror)
@@ -56,6 +58,9 @@ function(zv_test name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  if(ZV_HAVE_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -85,6 +90,9 @@ function(zv_fuzzer name)
   target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS})
   add_dependencies(zv_fuzzers ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(ZV_HAVE_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   set(seeds "")

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace zv::e2e {
@@ -367,6 +369,100 @@ TEST(YearsE2E, ARemovalKilledHalfWayIsFinishedByTheNextStart)
         EXPECT_EQ(e.path().filename().string().find("2026"), std::string::npos) << e.path();
     EXPECT_EQ(recordTexts(prog.dataRoot() / "2025" / "FIRMA.dbf", {"NAZWAPELNA"}),
               std::vector<std::string>{script::company});
+}
+
+// A script that ends, or names what is not there, while a wizard or another
+// window with its own event loop is open ends the run as a failed script
+// (exit 2, the reason in the transcript), however deep the loops nest.
+TEST(YearsE2E, AScriptThatStopsInsideAWizardOrDialogEndsTheRun)
+{
+    const std::string newYear = "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n";
+    struct Case {
+        const char *name;
+        std::string steps; // from the main window to the open window
+    } cases[] = {
+        {"new-year wizard", newYear},
+        {"new-year wizard, second step", newYear + "press \"Dalej\"\n"},
+        {"new year's company editor",
+         newYear + "press \"Dalej\"\npress \"Dalej\"\nwindow \"Poprawianie danych firmy\"\n"},
+        {"year-removal wizard", "press \"Usunięcie roku księgowego\"\nwindow \"Kreator usuwania roku\"\n"},
+        {"period close", "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"},
+        {"company editor", "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"},
+        {"backup", "press \"Kopia bezpieczeństwa\"\nwindow \"Kopia bezpieczeństwa\"\n"},
+        {"restore",
+         "press \"Odtworzenie kopii bezpieczeństwa\"\nwindow \"Przywracanie kopii bezpieczeństwa\"\n"},
+    };
+    const struct Ending {
+        const char *name;
+        std::string step;
+    } endings[] = {{"the script ends", ""}, {"a step names nothing", "press \"Nie ma takiego przycisku\"\n"}};
+    for (const Case &c : cases) {
+        for (const Ending &e : endings) {
+            SCOPED_TRACE(std::string(c.name) + ": " + e.name);
+            ProgramFolder prog("script-stops-inside", twoYears().path());
+            RunResult r = prog.run({}, script::noContactSettings + kMain + c.steps + e.step, "2026-02-10");
+            EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
+            EXPECT_TRUE(r.showsLineStarting("SCRIPT ERROR: ")) << r.transcriptText();
+        }
+    }
+}
+
+// Every function of the program can be unwound through: no zero-length
+// entry (an empty cold part of a function) is in the unwinder's search table,
+// where it could hide the entry of the function at the same address and turn
+// any exception through that function into an abort.
+TEST(YearsE2E, TheUnwindSearchTableHasNoZeroLengthEntry)
+{
+    const std::string elf = readFile(fs::path(ZV_BINARY_DIR) / "prog" / "zv");
+    auto number = [&elf](std::size_t at, std::size_t size) -> std::uint64_t {
+        std::uint64_t n = 0;
+        for (std::size_t i = size; i-- > 0;)
+            n = n << 8 | static_cast<unsigned char>(elf.at(at + i));
+        return n;
+    };
+    auto int32 = [&number](std::size_t at) { return static_cast<std::int32_t>(number(at, 4)); };
+    ASSERT_EQ(elf.substr(0, 6), std::string("\x7f"
+                                            "ELF\x02\x01",
+                                            6))
+        << "a 64-bit little-endian ELF file";
+    struct Section {
+        std::uint64_t address = 0, offset = 0, size = 0;
+    } header, frames;
+    const std::uint64_t sections = number(0x28, 8), entrySize = number(0x3a, 2), count = number(0x3c, 2);
+    const std::uint64_t names = number(sections + number(0x3e, 2) * entrySize + 0x18, 8);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::size_t at = sections + i * entrySize;
+        const std::string name = elf.c_str() + names + number(at, 4);
+        const Section section{number(at + 0x10, 8), number(at + 0x18, 8), number(at + 0x20, 8)};
+        if (name == ".eh_frame_hdr")
+            header = section;
+        else if (name == ".eh_frame")
+            frames = section;
+    }
+    ASSERT_GT(header.size, 12u);
+    ASSERT_GT(frames.size, 0u);
+    // Version 1; the table as pairs of 4-byte offsets from the table's section.
+    ASSERT_EQ(number(header.offset, 1), 1u);
+    ASSERT_EQ(number(header.offset + 2, 1), 0x03u);
+    ASSERT_EQ(number(header.offset + 3, 1), 0x3bu);
+    const std::uint64_t entries = number(header.offset + 8, 4);
+    ASSERT_GT(entries, 1000u);
+    std::vector<std::string> empty;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const std::size_t at = header.offset + 12 + i * 8;
+        const std::uint64_t fde = header.address + int32(at + 4);
+        ASSERT_GE(fde, frames.address);
+        ASSERT_LT(fde, frames.address + frames.size);
+        // Length, CIE pointer, start, length of the code (4 bytes each as
+        // GCC writes them for x86-64).
+        const std::size_t offset = frames.offset + (fde - frames.address);
+        if (int32(offset + 12) == 0) {
+            std::ostringstream line;
+            line << std::hex << "entry at 0x" << header.address + int32(at);
+            empty.push_back(line.str());
+        }
+    }
+    EXPECT_TRUE(empty.empty()) << empty.size() << " zero-length entries, the first: " << empty.front();
 }
 
 } // namespace
