@@ -65,10 +65,9 @@ int main(int argc, char **argv)
     const std::vector<std::string> tokens = takeCommandLine(argc, argv);
     os::keepFreedMemoryForReuse();
 
-    if (Status clock = os::processClockEnvironmentStatus(); !clock) {
-        std::cerr << "zv: ZV_TODAY: " << clock.toString() << "\n";
-        return kFrontEndFailure;
-    }
+    // A malformed ZV_TODAY is ignored (the system date counts), and said once.
+    if (const Status &clock = os::processClockEnvironmentStatus(); !clock)
+        std::cerr << "zv: " << clock.message() << "; the variable is ignored\n";
 
     if (!installFrontEnd(argc, argv))
         return kFrontEndFailure;

@@ -73,6 +73,31 @@ TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
     EXPECT_FALSE(fs::exists(prog.dataRoot() / "Opcje.ini"));
 }
 
+// A malformed ZV_TODAY is ignored (the system date counts) and said once on
+// the standard error; the run goes on as without it.
+TEST(StartE2E, AMalformedTodayIsIgnoredAndReportedOnce)
+{
+    for (const std::string value : {"2026-13-45", "2026-02-30", "jutro"}) {
+        SCOPED_TRACE(value);
+        ProgramFolder prog("bad-today");
+        std::ofstream(prog.path() / "script.txt") << "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit;
+        auto code = os::launchProgram("sh",
+                                      {"-c",
+                                       "cd \"$1\" && ZV_FRONTEND=headless ZV_SCRIPT=script.txt "
+                                       "ZV_TRANSCRIPT=transcript.txt XDG_CONFIG_HOME=\"$1/config\" "
+                                       "ZV_TODAY=\"$2\" ./zv 2>stderr.txt",
+                                       "sh", prog.path().string(), value},
+                                      os::LaunchWait::WaitForExit);
+        ASSERT_TRUE(code) << code.status().toString();
+        const std::string transcript = readFile(prog.path() / "transcript.txt");
+        EXPECT_EQ(*code, 1) << transcript;
+        EXPECT_NE(transcript.find("OKNO: Pierwszy start"), std::string::npos) << transcript;
+        EXPECT_EQ(readFile(prog.path() / "stderr.txt"),
+                  "zv: ZV_TODAY: expected a date as YYYY-MM-DD, got \"" + value +
+                      "\"; the variable is ignored\n");
+    }
+}
+
 TEST(StartE2E, QuitAfterTheDatabaseRunWhenTheYearFolderExists)
 {
     ProgramFolder prog("x-year");
