@@ -63,6 +63,9 @@ TEST(DataSafetyE2E, DamagedOptionsAreReportedAndNeverOverwritten)
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie można odczytać opcji programu z pliku "))
         << r.transcriptText();
+    EXPECT_NE(r.transcriptText().find("Opcje.ini: plik jest uszkodzony (to nie jest plik tekstowy)"),
+              std::string::npos)
+        << r.transcriptText();
     EXPECT_EQ(readFile(prog.dataRoot() / "Opcje.ini"), junk);
 }
 

@@ -64,7 +64,7 @@ Status OptionsFile::load(const std::string &path)
 {
     m_impl->sections.clear();
     if (!os::fileExists(path))
-        return Status::notFound(path + ": no such file");
+        return Status::notFound(path + ": nie ma takiego pliku");
     auto text = os::readWholeFile(path);
     if (!text)
         return text.status();
@@ -72,7 +72,7 @@ Status OptionsFile::load(const std::string &path)
     // damaged file must not pass for an empty one (a save would then
     // replace it with defaults).
     if (text->find('\0') != std::string::npos || !text::isUtf8(*text))
-        return Status::corruption(path + ": the file is damaged (it is not text)");
+        return Status::corruption(path + ": plik jest uszkodzony (to nie jest plik tekstowy)");
     Impl::Section *current = nullptr;
     std::size_t start = 0;
     while (start < text->size()) {
@@ -97,7 +97,8 @@ Status OptionsFile::load(const std::string &path)
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos && !text::isBlank(line)) {
             m_impl->sections.clear();
-            return Status::corruption(path + ": the file is damaged (a line that is no setting: \"" +
+            return Status::corruption(path +
+                                      ": plik jest uszkodzony (wiersz, który nie jest ustawieniem: \"" +
                                       text::left(line, 40) + "\")");
         }
         if (!current || eq == std::string::npos)

@@ -287,6 +287,31 @@ TEST_F(OpcjeTest, MacroTextsCannotChangeThePasswordOrTheArchiveOptions)
     EXPECT_EQ(o->text("ArchiwumChmuraPlik"), "/kopie");
 }
 
+// What reaches the user of a file that cannot be read is said in Polish.
+TEST_F(OpcjeTest, OptionsFileSaysWhatIsWrongWithItsFile)
+{
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string said; // after the path
+    } cases[] = {
+        {"binary.ini", std::string("[Opcje]\r\nA=1\r\n\x01\x02\xff\xfe", 18),
+         ": plik jest uszkodzony (to nie jest plik tekstowy)"},
+        {"line.ini", "[Opcje]\nA=1\nto nie jest ustawienie\n",
+         ": plik jest uszkodzony (wiersz, który nie jest ustawieniem: \"to nie jest ustawienie\")"},
+        {"none.ini", "", ": nie ma takiego pliku"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = (root / c.name).string();
+        if (!c.bytes.empty())
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        OptionsFile file;
+        const Status status = file.load(path);
+        EXPECT_FALSE(status.isOk()) << c.name;
+        EXPECT_EQ(status.message(), path + c.said);
+    }
+}
+
 TEST_F(OpcjeTest, OptionsFileKeepsTextsWithLineBreaksAndPolishLetters)
 {
     const std::string path = (root / "x.ini").string();
