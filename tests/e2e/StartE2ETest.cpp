@@ -202,8 +202,9 @@ TEST(StartE2E, DiagnosticsWriteTheirTraceLines)
     RunResult r = prog.run({"-d"}, kToTheMainWindowAndClose);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const std::string trace = readFile(prog.dataRoot() / "Diagnostyka" / "zv-trace.txt");
-    for (const char *line : {"SprawdzWymagania", "SprawdzZgodnoscWersji 2026.5.4.5199", "zv runtime 1.0.1",
-                             "DBFNTX", "SprawdzWersjePrzyUruchomieniu"})
+    for (const char *line :
+         {"SprawdzWymagania", "SprawdzZgodnoscWersji 2026.5.4.5199", "zv runtime 1.0.1", "DBFNTX",
+          "SprawdzWersjePrzyUruchomieniu", "\n+ Indeksowanie:Start()\n", "\n- Indeksowanie:Start()\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 
     // Office-source tokens are traced without their credentials.
