@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace zv::e2e {
 namespace {
@@ -379,6 +380,60 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
         const std::string xml = stored.isText() ? stored.asText() : std::string();
         EXPECT_EQ(atrybuty(xml, "podstawaZdrowotna"), std::vector<std::string>(12, c.storedBase)) << xml;
         EXPECT_EQ(atrybuty(xml, "zdrowotna"), std::vector<std::string>(12, c.storedContribution)) << xml;
+    }
+}
+
+// The owner's contribution table in 2026 (declared base 5652.00) as the
+// editor shows it:
+// - exemption periods leave a thirtieth of the base for every insured day
+//   of the month, in months of 28, 30 and 31 days alike.
+TEST(OwnerContributionsE2E, InsuredDaysInTheTable)
+{
+    const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                               "tab \"ZUS i ubezpieczenie zdrowotne\"\n";
+    const std::string okno = "window \"Edycja danych właściciela\"\n";
+    const std::string podstawa = "press \"Wprowadź podstawę\"\n"
+                                 "window \"Wprowadzanie podstawy ubezpieczenia społecznego\"\n";
+    auto okres = [&](const std::string &from, const std::string &to) {
+        return "press \"Dodaj\"\nwindow \"Edycja okresu zwolnienia\"\nset \"Od\" \"" + from +
+               "\"\nset \"Do\" \"" + to + "\"\npress \"OK\"\nwindow \"Okresy zwolnień\"\n";
+    };
+    struct Case {
+        const char *name;
+        std::string companyMore; // steps of the new-company form
+        std::string steps;       // from the main window, ending in the editor with the table shown
+        std::map<int, std::string> months;
+    } const cases[] = {
+        {"exemption periods",
+         "",
+         edytor + podstawa + "press \"OK\"\n" + okno +
+             "press \"Okresy zwolnienia\"\nwindow \"Okresy zwolnień\"\n" + okres("01.05.2026", "10.05.2026") +
+             okres("01.02.2026", "10.02.2026") + okres("01.07.2026", "30.07.2026") +
+             okres("01.06.2026", "10.06.2026") + "press \"Zamknij\"\n" + okno + "show list\n",
+         {{2, "2 | 5652.00 | 661.96 | 271.30 | 83.08 | 56.63 | 0.00 | 0.00 | 0.00"},
+          {3, "3 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 0.00 | 0.00"},
+          {5, "5 | 5652.00 | 772.29 | 316.51 | 96.93 | 66.07 | 0.00 | 0.00 | 0.00"},
+          {6, "6 | 5652.00 | 735.51 | 301.44 | 92.32 | 62.93 | 0.00 | 0.00 | 0.00"},
+          {7, "7 | 5652.00 | 36.78 | 15.07 | 4.62 | 3.15 | 0.00 | 0.00 | 0.00"}}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("owner-insured-days-" + std::to_string(++n));
+        RunResult created = prog.run({}, script::newCompany(c.companyMore));
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        RunResult r = prog.run({}, kStarted + kNewOwner + c.steps + "press \"Anuluj\"\nanswer yes\n" + kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        std::vector<std::string> rows;
+        for (const std::string &line : r.transcript) {
+            if (line.rfind("LISTA: ", 0) == 0)
+                rows.clear();
+            else if (line.rfind("WIERSZ ", 0) == 0)
+                rows.push_back(line.substr(line.find(": ") + 2));
+        }
+        ASSERT_EQ(rows.size(), 12u) << r.transcriptText();
+        for (const auto &[month, row] : c.months)
+            EXPECT_EQ(rows[static_cast<std::size_t>(month - 1)], row) << r.transcriptText();
     }
 }
 

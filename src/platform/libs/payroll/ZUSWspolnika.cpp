@@ -125,12 +125,16 @@ bool zwolnionyZFPzWieku(const std::string &pesel, int year, int month)
     return Date::fromYmd(year, month, 1) > reached.lastDayOfMonth();
 }
 
-// Days of `month` covered by the exemption periods.
-int dniZwolnienia(const Array &periods, int year, int month)
+// Days of `month` of being insured: from the business start (an empty
+// date: the whole month) and outside the exemption periods.
+int dniUbezpieczenia(const Array &periods, Date start, int year, int month)
 {
     const Date first = Date::fromYmd(year, month, 1);
     const Date last = first.lastDayOfMonth();
-    std::vector<bool> covered(static_cast<std::size_t>(last.day()), false);
+    std::vector<bool> insured(static_cast<std::size_t>(last.day()), true);
+    for (Date day = first; !start.isEmpty() && !day.isEmpty() && day <= last && day < start;
+         day = day.addDays(1))
+        insured[static_cast<std::size_t>(day.day() - 1)] = false;
     for (const Value &p : periods) {
         if (!p.isArray())
             continue;
@@ -140,13 +144,13 @@ int dniZwolnienia(const Array &periods, int year, int month)
         Date from = std::max(row[1].asDate(), first);
         Date to = std::min(row[2].asDate(), last);
         for (Date day = from; !day.isEmpty() && day <= to; day = day.addDays(1))
-            covered[static_cast<std::size_t>(day.day() - 1)] = true;
+            insured[static_cast<std::size_t>(day.day() - 1)] = false;
     }
-    return static_cast<int>(std::count(covered.begin(), covered.end(), true));
+    return static_cast<int>(std::count(insured.begin(), insured.end(), true));
 }
 
-// A base for part of a month: one thirtieth for every day, the whole base
-// for a whole month.
+// The base of a month insured for `days` of its `daysInMonth`: the whole
+// base for a whole month, otherwise one thirtieth for every insured day.
 Decimal czescPodstawy(const Decimal &base, int days, int daysInMonth)
 {
     if (days >= daysInMonth)
@@ -347,14 +351,9 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
         }
         const std::string variant = txt(row, k::kWariant);
         const Decimal declared = num(row, k::kPodstawaSpoleczna);
-        // The base shrinks by a thirtieth for every day outside the business
-        // or inside an exemption period.
-        Decimal base = czescPodstawy(declared, activeDays, daysInMonth);
-        if (const int exempt = dniZwolnienia(periods, year, m); exempt > 0)
-            base = exempt >= daysInMonth ? Decimal(0)
-                                         : (base - declared * Decimal(exempt) / Decimal(30)).rounded(2);
-        if (base.sign() < 0)
-            base = Decimal(0);
+        // A month not insured throughout (business started in it, exemption
+        // periods) has a thirtieth of the base for every insured day.
+        const Decimal base = czescPodstawy(declared, dniUbezpieczenia(periods, start, year, m), daysInMonth);
         const bool onHoliday = holiday.size() >= static_cast<std::size_t>(m) && holiday[m - 1] == 'T';
         const bool sicknessOnHoliday =
             holidaySickness.size() >= static_cast<std::size_t>(m) && holidaySickness[m - 1] == 'N';

@@ -197,6 +197,53 @@ TEST_F(ZUSTest, StartDateHolidayExemptionsAndSuspension)
     EXPECT_EQ(at(t, 12, k::kEmerytalna), dec("1015.78"));
 }
 
+// A month not insured throughout has a thirtieth of the declared base for
+// every insured day, whatever the month's length; a whole month exempt has
+// none. The business start and the exemption periods count together.
+TEST_F(ZUSTest, AMonthNotInsuredThroughoutHasAThirtiethPerInsuredDay)
+{
+    struct Case {
+        const char *name;
+        int month;
+        Date start;
+        std::vector<std::pair<Date, Date>> periods;
+        const char *emerytalna, *rentowa, *chorobowa;
+    };
+    auto d = [](int m, int day) { return Date::fromYmd(2026, m, day); };
+    const std::vector<Case> cases = {
+        {"May 1-10, 21 of 31 days", 5, Date(), {{d(5, 1), d(5, 10)}}, "772.29", "316.51", "96.93"},
+        {"February 1-10, 18 of 28 days", 2, Date(), {{d(2, 1), d(2, 10)}}, "661.96", "271.30", "83.08"},
+        {"July 1-30, 1 of 31 days", 7, Date(), {{d(7, 1), d(7, 30)}}, "36.78", "15.07", "4.62"},
+        {"June 1-10, 20 of 30 days", 6, Date(), {{d(6, 1), d(6, 10)}}, "735.51", "301.44", "92.32"},
+        {"August exempt throughout", 8, Date(), {{d(7, 20), d(9, 2)}}, "0.00", "0.00", "0.00"},
+        {"start 15 February, 14 days", 2, d(2, 15), {}, "514.86", "211.01", "64.62"},
+        {"start 15 February, exempt 1-20", 2, d(2, 15), {{d(2, 1), d(2, 20)}}, "294.21", "120.58", "36.93"},
+        {"a whole month without exemption",
+         3,
+         d(2, 15),
+         {{d(2, 1), d(2, 20)}},
+         "1103.27",
+         "452.16",
+         "138.47"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZUSWSPOLNIKA z;
+        z.nRok = 2026;
+        const Date start = c.start;
+        z.dataRozpoczeciaDzialalnosci = [start] { return start; };
+        Array periods;
+        for (const auto &[from, to] : c.periods)
+            periods.push_back(Value(Array{"L4", from, to, 313}));
+        z.okresyZwolnienia = [periods] { return periods; };
+        const ArrayRef t = policz(z, 2026, "S");
+        EXPECT_EQ(at(t, c.month, k::kPodstawaSpoleczna), dec("5652.00"));
+        EXPECT_EQ(at(t, c.month, k::kEmerytalna), dec(c.emerytalna));
+        EXPECT_EQ(at(t, c.month, k::kRentowa), dec(c.rentowa));
+        EXPECT_EQ(at(t, c.month, k::kChorobowa), dec(c.chorobowa));
+    }
+}
+
 TEST_F(ZUSTest, LabourFundEndsWithAge)
 {
     ZUSWSPOLNIKA z;
