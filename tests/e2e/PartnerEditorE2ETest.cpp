@@ -386,8 +386,11 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
 // The owner's contribution table in 2026 (declared base 5652.00) as the
 // editor shows it:
 // - exemption periods leave a thirtieth of the base for every insured day
-//   of the month, in months of 28, 30 and 31 days alike.
-TEST(OwnerContributionsE2E, InsuredDaysInTheTable)
+//   of the month, in months of 28, 30 and 31 days alike;
+// - a flat-rate owner whose health contribution is based on the previous
+//   year's revenue (100 000 zł, stored) pays the middle tier, 100 % of the
+//   average wage, in every month.
+TEST(OwnerContributionsE2E, InsuredDaysAndFlatRateTierInTheTable)
 {
     const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                                "tab \"ZUS i ubezpieczenie zdrowotne\"\n";
@@ -415,6 +418,13 @@ TEST(OwnerContributionsE2E, InsuredDaysInTheTable)
           {5, "5 | 5652.00 | 772.29 | 316.51 | 96.93 | 66.07 | 0.00 | 0.00 | 0.00"},
           {6, "6 | 5652.00 | 735.51 | 301.44 | 92.32 | 62.93 | 0.00 | 0.00 | 0.00"},
           {7, "7 | 5652.00 | 36.78 | 15.07 | 4.62 | 3.15 | 0.00 | 0.00 | 0.00"}}},
+        {"flat rate, previous year's revenue",
+         "tick 7\n",
+         edytor + "tick 308\nset 309 \"100000\"\n" + podstawa + "press \"OK\"\n" + okno + "press \"OK\"\n" +
+             kMain + edytor + "tick 314\nshow list\n",
+         {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 8549.18 | 769.43"},
+          {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
+          {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
     };
     int n = 0;
     for (const Case &c : cases) {

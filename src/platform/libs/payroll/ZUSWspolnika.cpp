@@ -173,6 +173,40 @@ bool firmaLogiczna(std::string_view member)
     }
 }
 
+// The flat-rate health variant for a previous year's revenue: up to 60 000 zł,
+// up to 300 000 zł, above.
+int wariantRyczaltu(const Decimal &revenue)
+{
+    if (revenue <= Decimal(60000))
+        return ZUSWSPOLNIKA::kZdrowotneRyczalt1;
+    if (revenue <= Decimal(300000))
+        return ZUSWSPOLNIKA::kZdrowotneRyczalt2;
+    return ZUSWSPOLNIKA::kZdrowotneRyczalt3;
+}
+
+// The previous year's revenue of the current record when its flat-rate
+// health contribution is based on it.
+std::optional<Decimal> przychodZRekordu(const Table &table)
+{
+    const int based = table.fieldIndex("DRA_NPPZR");
+    const int revenue = table.fieldIndex("DRA_PPR");
+    if (based < 0 || revenue < 0 || !table.getLogical(based))
+        return std::nullopt;
+    return table.getNumber(revenue);
+}
+
+// The same from the stored record of a person's year.
+std::optional<Decimal> przychodZapisany(const std::string &pesel, int year)
+{
+    if (text::isBlank(pesel) ||
+        !XQL("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(year), Value(pesel)}))
+        return std::nullopt;
+    const Table *table = tablePool().table();
+    const std::optional<Decimal> revenue = table && !table->eof() ? przychodZRekordu(*table) : std::nullopt;
+    XQLCLOSE();
+    return revenue;
+}
+
 } // namespace
 
 std::string Mapowanie::opis(int value, const MapaWartosci &mapa)
@@ -249,6 +283,8 @@ bool ZUSWSPOLNIKA::fromDB()
     if (int f = table->fieldIndex("PIT5L"); f >= 0)
         nPIT5L = static_cast<int>(table->getNumber(f).toInteger());
     nRok = rok();
+    const std::optional<Decimal> revenue = przychodZRekordu(*table);
+    przychodPoprzedniegoRoku = [revenue] { return revenue; };
     const int memo = table->fieldIndex("ZUS_WSP");
     if (memo < 0)
         return fromXML({});
@@ -330,6 +366,14 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
     const Date start = dataRozpoczeciaDzialalnosci ? dataRozpoczeciaDzialalnosci() : Date();
     const bool keepHealth = nieObliczajZdrowotnego && nieObliczajZdrowotnego();
     const int tax = pit5L ? pit5L() : nPIT5L;
+    // Read once, and only when a flat-rate month is worked out automatically.
+    std::optional<std::optional<Decimal>> previousRevenue;
+    auto flatRate = [&]() {
+        if (!previousRevenue)
+            previousRevenue =
+                przychodPoprzedniegoRoku ? przychodPoprzedniegoRoku() : przychodZapisany(cPESEL, year);
+        return *previousRevenue ? wariantRyczaltu(**previousRevenue) : kZdrowotneRyczalt1;
+    };
 
     auto result = std::make_shared<Array>();
     for (int m = 1; m <= 12; ++m) {
@@ -384,7 +428,7 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
                 if (firmaLogiczna("kartaPodatkowa"))
                     kind = kZdrowotneKarta;
                 else if (firmaLogiczna("ryczalt"))
-                    kind = kZdrowotneRyczalt1;
+                    kind = flatRate();
                 else
                     kind = tax == 2 ? kZdrowotneLiniowy : kZdrowotneSkala;
             }

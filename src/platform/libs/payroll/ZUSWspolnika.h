@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,10 @@ struct FeederyZUSWspolnika {
     // Exemption periods, rows {reason "L4"/"Inny", first day, last day, illness code}.
     std::function<Array()> okresyZwolnienia;
     std::function<Date()> dataRozpoczeciaDzialalnosci;
+    // Flat rate: the previous year's revenue when the health contribution is
+    // based on it, nothing when it is not. Unset: read from the person's
+    // stored record of the year (found by PESEL).
+    std::function<std::optional<Decimal>()> przychodPoprzedniegoRoku;
 };
 
 // What a recomputation of all partners did: the records rewritten, the

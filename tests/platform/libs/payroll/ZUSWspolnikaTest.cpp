@@ -4,11 +4,14 @@
 #include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
 #include "platform/libs/payroll/StawkiZUS.h"
 
+#include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Przegladarka.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zv {
 namespace {
@@ -241,6 +244,49 @@ TEST_F(ZUSTest, AMonthNotInsuredThroughoutHasAThirtiethPerInsuredDay)
         EXPECT_EQ(at(t, c.month, k::kEmerytalna), dec(c.emerytalna));
         EXPECT_EQ(at(t, c.month, k::kRentowa), dec(c.rentowa));
         EXPECT_EQ(at(t, c.month, k::kChorobowa), dec(c.chorobowa));
+    }
+}
+
+// A company object answering only whether it keeps the flat-rate register.
+class FirmaRyczaltowa : public Object {
+public:
+    Value get(std::string_view member) const override { return Value(member == "ryczalt"); }
+};
+
+// The flat-rate health contribution worked out automatically takes its tier
+// from the previous year's revenue when it is based on it (up to 60 000 zł:
+// 60 %, up to 300 000 zł: 100 %, above: 180 % of the average wage), in every
+// month of the year; without it the lowest tier. A tier chosen for a month
+// stays.
+TEST_F(ZUSTest, FlatRateHealthFollowsThePreviousYearsRevenue)
+{
+    globals().declare("oFirma", Value(ObjectRef(std::make_shared<FirmaRyczaltowa>())));
+    struct Case {
+        std::optional<const char *> revenue; // nothing: not based on it
+        int chosen;                          // February's variant
+        const char *january, *february, *december;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "461.66", "498.35", "498.35"},
+        {"60000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "461.66", "498.35", "498.35"},
+        {"100000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "769.43", "830.58", "830.58"},
+        {"300000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "769.43", "830.58", "830.58"},
+        {"300000.01", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "1384.97", "1495.04", "1495.04"},
+        {"100000.00", ZUSWSPOLNIKA::kZdrowotneRyczalt1, "769.43", "498.35", "830.58"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.revenue.value_or("none")) + " variant " + std::to_string(c.chosen));
+        ZUSWSPOLNIKA z;
+        z.nRok = 2026;
+        const std::optional<Decimal> revenue =
+            c.revenue ? std::optional<Decimal>(dec(*c.revenue)) : std::nullopt;
+        z.przychodPoprzedniegoRoku = [revenue] { return revenue; };
+        ArrayRef t = z.toArray();
+        (*t)[1].asArray()[k::kZdrowotneLicz - 1] = Value(c.chosen);
+        t = z.oblicz(t);
+        EXPECT_EQ(at(t, 1, k::kZdrowotna), dec(c.january));
+        EXPECT_EQ(at(t, 2, k::kZdrowotna), dec(c.february));
+        EXPECT_EQ(at(t, 12, k::kZdrowotna), dec(c.december));
     }
 }
 
