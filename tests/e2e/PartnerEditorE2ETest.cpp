@@ -389,8 +389,10 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
 //   of the month, in months of 28, 30 and 31 days alike;
 // - a flat-rate owner whose health contribution is based on the previous
 //   year's revenue (100 000 zł, stored) pays the middle tier, 100 % of the
-//   average wage, in every month.
-TEST(OwnerContributionsE2E, InsuredDaysAndFlatRateTierInTheTable)
+//   average wage, in every month;
+// - "Ulga na start" from a start on 1 January covers January to June; July
+//   to December get the preferential base.
+TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
 {
     const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                                "tab \"ZUS i ubezpieczenie zdrowotne\"\n";
@@ -401,6 +403,8 @@ TEST(OwnerContributionsE2E, InsuredDaysAndFlatRateTierInTheTable)
         return "press \"Dodaj\"\nwindow \"Edycja okresu zwolnienia\"\nset \"Od\" \"" + from +
                "\"\nset \"Do\" \"" + to + "\"\npress \"OK\"\nwindow \"Okresy zwolnień\"\n";
     };
+    const std::string preferencyjna = " | 1441.80 | 281.44 | 115.34 | 35.32 | 24.08 | 0.00 | 0.00 | 0.00";
+    const std::string ulga = " | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00";
     struct Case {
         const char *name;
         std::string companyMore; // steps of the new-company form
@@ -425,6 +429,11 @@ TEST(OwnerContributionsE2E, InsuredDaysAndFlatRateTierInTheTable)
          {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 8549.18 | 769.43"},
           {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
+        {"relief at start",
+         "",
+         edytor + "set 158 \"01.01.2026\"\n" + podstawa +
+             "pick \"Ubezpieczenie społeczne\" \"Ulga na start\"\n" + "press \"OK\"\n" + okno + "show list\n",
+         {{1, "1" + ulga}, {6, "6" + ulga}, {7, "7" + preferencyjna}, {12, "12" + preferencyjna}}},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -483,15 +483,29 @@ Value ZUSWSPOLNIKA::wypelnijPodstawePelna(const ArrayRef &months, int startMonth
     const int year = rok();
     if (startMonth < 1 || startMonth > 12 || !zus::parametry(year, startMonth))
         return {};
+    // The relief at start lasts six full calendar months after the business
+    // starts (a start after the 1st adds the rest of its month); without a
+    // start date it runs from the chosen month. The preferential base
+    // follows it for 24 months, the usual base after that.
+    const auto numer = [](int y, int m) { return y * 12 + m - 1; };
+    int reliefEnd = 0;
+    if (variant == "U")
+        reliefEnd = businessStart.isEmpty() ? numer(year, startMonth) + 5
+                                            : numer(businessStart.year(), businessStart.month()) +
+                                                  (businessStart.day() == 1 ? 5 : 6);
     auto result = std::make_shared<Array>();
     for (int m = 1; m <= 12; ++m) {
         Array row = wiersz(months, m);
         if (m >= startMonth) {
             const auto p = zus::parametry(year, m);
+            const bool afterRelief = variant == "U" && numer(year, m) > reliefEnd;
+            const std::string monthVariant =
+                !afterRelief ? variant
+                             : (numer(year, m) <= reliefEnd + 24 ? std::string("P") : std::string("S"));
             Decimal base;
-            if (variant == "S" || variant == "W")
+            if (monthVariant == "S" || monthVariant == "W")
                 base = p->podstawaPelna;
-            else if (variant == "P" || variant == "M" || variant == "M+")
+            else if (monthVariant == "P" || monthVariant == "M" || monthVariant == "M+")
                 base = p->podstawaPreferencyjna;
             const bool suspended =
                 suspension.size() >= static_cast<std::size_t>(m) && suspension[m - 1] == 'T';
@@ -504,9 +518,10 @@ Value ZUSWSPOLNIKA::wypelnijPodstawePelna(const ArrayRef &months, int startMonth
                 put(row, k::kUbezpieczenieChorobowe, Value(false));
                 put(row, k::kZdrowotneLicz, Value(kZdrowotneBrak));
             } else {
-                put(row, k::kWariant, Value(variant.empty() ? std::string(" ") : variant));
+                put(row, k::kWariant, Value(monthVariant.empty() ? std::string(" ") : monthVariant));
                 put(row, k::kPodstawaSpoleczna, money(base));
-                put(row, k::kUbezpieczenieChorobowe, Value(sickness && variant != " " && variant != "U"));
+                put(row, k::kUbezpieczenieChorobowe,
+                    Value(sickness && monthVariant != " " && monthVariant != "U"));
                 // Up to 2021 the health insurance is a choice of the dialog.
                 put(row, k::kZdrowotneLicz,
                     Value(year <= 2021 && !health ? kZdrowotneBrak : kZdrowotneAutomatycznie));

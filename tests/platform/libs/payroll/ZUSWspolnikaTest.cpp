@@ -290,6 +290,49 @@ TEST_F(ZUSTest, FlatRateHealthFollowsThePreviousYearsRevenue)
     }
 }
 
+// "Ulga na start" covers six full calendar months after the business starts
+// (a start after the 1st adds the rest of its month; no start date: from the
+// chosen month); the preferential base follows for 24 months, then the
+// usual base. Months before the chosen one and before the start stay empty.
+TEST_F(ZUSTest, TheReliefAtStartEndsAfterSixFullMonths)
+{
+    struct Case {
+        Date start;
+        int fromMonth;
+        const char *variants; // per month: ' ' none, 'U' relief, 'P' preferential, 'S' usual
+    };
+    const std::vector<Case> cases = {
+        {Date::fromYmd(2026, 1, 1), 1, "UUUUUUPPPPPP"},
+        {Date::fromYmd(2026, 3, 15), 1, "  UUUUUUUPPP"},
+        {Date::fromYmd(2026, 3, 1), 1, "  UUUUUUPPPP"},
+        {Date::fromYmd(2025, 10, 10), 1, "UUUUPPPPPPPP"},
+        {Date::fromYmd(2024, 6, 1), 1, "PPPPPPPPPPPS"},
+        {Date::fromYmd(2023, 3, 1), 1, "SSSSSSSSSSSS"},
+        {Date(), 4, "   UUUUUUPPP"},
+        {Date::fromYmd(2026, 1, 1), 9, "        PPPP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.start.isEmpty() ? std::string("no start") : c.start.format()) + " from " +
+                     std::to_string(c.fromMonth));
+        ZUSWSPOLNIKA z;
+        z.nRok = 2026;
+        Value filled = z.wypelnijPodstawePelna(z.toArray(), c.fromMonth, "U", true, false, Date(), c.start,
+                                               std::string(12, ' '), "");
+        ASSERT_TRUE(filled.isArray());
+        const ArrayRef t = z.oblicz(filled.asArrayRef());
+        for (int m = 1; m <= 12; ++m) {
+            SCOPED_TRACE(m);
+            const char expected = c.variants[m - 1];
+            const Array &row = (*t)[static_cast<std::size_t>(m - 1)].asArray();
+            EXPECT_EQ(row[k::kWariant - 1].asText(), std::string(1, expected));
+            const char *base = expected == 'P' ? "1441.80" : expected == 'S' ? "5652.00" : "0.00";
+            EXPECT_EQ(at(t, m, k::kPodstawaSpoleczna), dec(base));
+            EXPECT_EQ(row[k::kUbezpieczenieChorobowe - 1].asLogical(), expected == 'P' || expected == 'S');
+            EXPECT_EQ(at(t, m, k::kEmerytalna).isZero(), expected == ' ' || expected == 'U');
+        }
+    }
+}
+
 TEST_F(ZUSTest, LabourFundEndsWithAge)
 {
     ZUSWSPOLNIKA z;
