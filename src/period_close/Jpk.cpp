@@ -4,6 +4,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/auditfile/PlikJpk.h"
 #include "platform/libs/basics/Terminy.h"
+#include "platform/libs/basics/Wspolnik.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/translator/Tlumacz.h"
 #include "platform/runtime/Session.h"
@@ -23,19 +24,22 @@ Decimal liczba(const Value &v)
 }
 
 // The account the VAT is paid to: the company's when the file is the
-// company's, otherwise that of the first owner with the file's tax number.
+// company's, otherwise that of the first owner with the file's tax number
+// (an owner without a stored account pays to the one his tax number gives).
 std::string rachunek(const std::string &nip)
 {
-    if (tenSamNip(nip, firmaTekst("nip")))
-        return text::trim(firmaTekst("mikrorachunek"));
     std::string konto;
+    if (tenSamNip(nip, firmaTekst("nip")))
+        konto = text::trim(firmaTekst("mikrorachunek"));
+    if (!konto.empty())
+        return konto;
     const int obszar = tablePool().current();
     if (OTWORZZBIOR("WSPOLNIK") >= 0) {
         Table *t = tablePool().table();
         if (t && t->goTop().isOk()) {
             for (; !t->eof(); (void)t->skip()) {
                 if (tenSamNip(nip, tekst(t->get("NIP")))) {
-                    konto = text::trim(tekst(t->get("MIKRO_R")));
+                    konto = text::trim(Wspolnik::wczytaj(*t).mikrorachunek);
                     break;
                 }
             }

@@ -361,33 +361,70 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
 // The company's own accounts and office as the month goes out: the VAT of
 // its audit file is to be paid to its micro-account (the stored one, or the
 // one its NIP gives), as the saved description says, and the company
-// settings sent to the portal name its tax office.
+// settings sent to the portal name its tax office. An audit file filed
+// under an owner's NIP is paid to that owner's micro-account, likewise the
+// stored one or the one his NIP gives.
 TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
 {
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK xmlns:tns=\"http://example.invalid/jpk\">"
-        "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\">JPK_VAT</tns:KodFormularza>"
-        "<tns:CelZlozenia>1</tns:CelZlozenia></tns:Naglowek><tns:Podmiot1><tns:NIP>" +
-        std::string(kNip) + "</tns:NIP><tns:PelnaNazwa>" + kFirma +
-        "</tns:PelnaNazwa></tns:Podmiot1><tns:Deklaracja/><tns:Ewidencja><tns:SprzedazWiersz><tns:K_19>"
-        "1000</tns:K_19></tns:SprzedazWiersz></tns:Ewidencja></tns:JPK>";
+    const auto plikJpk = [](const std::string &nip) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK "
+               "xmlns:tns=\"http://example.invalid/jpk\">"
+               "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\">JPK_VAT</tns:KodFormularza>"
+               "<tns:CelZlozenia>1</tns:CelZlozenia></tns:Naglowek><tns:Podmiot1><tns:NIP>" +
+               nip + "</tns:NIP><tns:PelnaNazwa>" + kFirma +
+               "</tns:PelnaNazwa></tns:Podmiot1><tns:Deklaracja/><tns:Ewidencja><tns:SprzedazWiersz>"
+               "<tns:K_19>1000</tns:K_19></tns:SprzedazWiersz></tns:Ewidencja></tns:JPK>";
+    };
+    // A second owner, with a NIP of his own.
+    const char *const nipWspolnika = "7680002466";
+    const auto drugi = [&](std::optional<std::string> rachunek) {
+        Wiersz w = wspolnik(0);
+        w["NIP"] = Value(nipWspolnika);
+        w["PESEL"] = Value("75030312345");
+        w["NAZWISKO"] = Value("Lis");
+        if (rachunek)
+            w["MIKRO_R"] = Value(*rachunek);
+        return w;
+    };
     struct Case {
         const char *nazwa;
-        Wiersz firma;         // the company's account and office
+        Wiersz firma; // the company's account and office
+        std::vector<Wiersz> wlasciciele;
+        std::string nip;      // the audit file's taxpayer
         std::string rachunek; // where its VAT goes
         std::string urzad;    // the office the portal is told
     } const cases[] = {
         {"zapisany",
          {{"MIKRO_R", Value("61 1090 1014 0000 0712 1981 2874")}, {"URZADSKARB", Value("1435")}},
+         {wspolnik(1)},
+         kNip,
          "61 1090 1014 0000 0712 1981 2874",
          "1435"},
         // The micro-account of a NIP: the central bank, the kind 2 and the
         // NIP's digits.
-        {"z NIP", {{"URZADSKARB", Value("0271")}}, "70 1010 0071 2222 5260 0012 4600", "0271"},
+        {"z NIP",
+         {{"URZADSKARB", Value("0271")}},
+         {wspolnik(1)},
+         kNip,
+         "70 1010 0071 2222 5260 0012 4600",
+         "0271"},
+        {"wspólnika zapisany",
+         {{"MIKRO_R", Value("61 1090 1014 0000 0712 1981 2874")}, {"URZADSKARB", Value("1436")}},
+         {wspolnik(1), drugi("22 1020 1026 0000 1102 0123 4567")},
+         nipWspolnika,
+         "22 1020 1026 0000 1102 0123 4567",
+         "1436"},
+        {"wspólnika z NIP",
+         {{"MIKRO_R", Value("61 1090 1014 0000 0712 1981 2874")}, {"URZADSKARB", Value("1437")}},
+         {wspolnik(1), drugi(std::nullopt)},
+         nipWspolnika,
+         "67 1010 0071 2222 7680 0024 6600",
+         "1437"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nazwa);
-        Firma f{"mikrorachunek", {{"WSPOLNIK", {wspolnik(1)}}}, c.firma, {}, {}};
+        const std::string xml = plikJpk(c.nip);
+        Firma f{"mikrorachunek", {{"WSPOLNIK", c.wlasciciele}}, c.firma, {}, {}};
         f.firma["WVAT"] = Value(true);
         f.tabele["JPK"] = {{{"KOD", Value("JPK_VAT")},
                             {"KOD_SYS", Value("JPK_V7M (2)")},
@@ -412,16 +449,18 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
                          okno + "press \"Portal\"\nanswer no\n" + glowne + "close\n" + script::noBackupAtExit,
                      "2026-04-10", {{"ZV_PORTAL", portal.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
-        EXPECT_TRUE(r.shows("WIERSZ 4: [ikona 9] | VAT (JPK_V7M) | JPK_V7M (2).pdf | 1200.00 | [ikona 9] | "
-                            "27.04.2026 | [ikona 6]"))
-            << r.transcriptText();
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [](const std::string &line) {
+            return line.starts_with("WIERSZ ") &&
+                   line.ends_with(
+                       "| VAT (JPK_V7M) | JPK_V7M (2).pdf | 1200.00 | [ikona 9] | 27.04.2026 | [ikona 6]");
+        })) << r.transcriptText();
         // The saved description's part for the audit file's VAT ends with
         // the account it is paid to.
         const std::string opis = readFile(cel / "Informacja.txt");
         const std::size_t od = opis.find("Podatek VAT-7\r\n");
         ASSERT_NE(od, std::string::npos) << opis;
         const std::string czesc = opis.substr(od, opis.find("\r\n\r\n", od) - od);
-        EXPECT_NE(czesc.find("\r\nNIP: " + std::string(kNip) + "\r\n"), std::string::npos) << czesc;
+        EXPECT_NE(czesc.find("\r\nNIP: " + c.nip + "\r\n"), std::string::npos) << czesc;
         EXPECT_TRUE(czesc.ends_with("27.04.2026\r\nna mikrorachunek: " + c.rachunek)) << czesc;
         const std::string ustawienia = readFile(portal / "Odebrane" / "0001-PatchCompanySetting-2026.txt");
         EXPECT_EQ(ustawienia.rfind("[FIRMA@2026]\r\nKOD=\r\nURZADSKARB=" + c.urzad + "\r\n", 0), 0u)
