@@ -468,6 +468,64 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
     }
 }
 
+// The options editor's close page: every create/attach row, down to the
+// XML files, stands on the page (none below its bottom edge), 30 pixels
+// under the one before, and is shown when the user opens the tab.
+TEST(ZakonczenieOkresuE2E, EveryCloseOptionRowStandsOnItsPage)
+{
+    Firma f{"opcje", {{"WSPOLNIK", {wspolnik(1)}}}, {}, {}, {}};
+    ProgramFolder prog("zamkniecie-opcje");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+    zapiszOpcjeMarca(prog.dataRoot());
+    const std::string glowne = script::mainWindow(kFirma);
+    RunResult r = prog.run({},
+                           script::noContactSettings + glowne +
+                               "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\ntab \"Zakończenie "
+                               "okresu\"\nshow\nclose\n" +
+                               glowne + "close\n" + script::noBackupAtExit,
+                           "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    // Each row's place and the name at its end.
+    std::vector<std::pair<int, std::string>> wiersze;
+    const std::string wiersz = "OPCJEZAKONCZOKRESZALACZNIK - \"\" = \"\" enabled visible {0, ";
+    for (const std::string &line : r.transcript) {
+        if (const std::size_t at = line.find(wiersz); at != std::string::npos)
+            wiersze.emplace_back(std::stoi(line.substr(at + wiersz.size())), "");
+        else if (const std::size_t napis = line.find("NAPIS - \"");
+                 napis != std::string::npos && !wiersze.empty() &&
+                 line.find("\" enabled visible {90, 0}") != std::string::npos)
+            wiersze.back().second = line.substr(napis + 9, line.find('"', napis + 9) - napis - 9);
+    }
+    const std::vector<std::string> nazwy = {"Dokument",
+                                            "PIT-5",
+                                            "PIT-5L",
+                                            "PIT-4",
+                                            "Podatkowa księga przychodów i rozchodów",
+                                            "Dokumenty księgi",
+                                            "Sumy księgi",
+                                            "Ewidencja przychodów",
+                                            "Sumy ewidencji przychodów",
+                                            "E-deklaracje",
+                                            "JPK",
+                                            "Ewidencja VAT sprzedaży",
+                                            "Ewidencja VAT zakupów",
+                                            "Uproszczona ewidencja VAT",
+                                            "Dowody wewnętrzne",
+                                            "Deklaracje ZUS",
+                                            "Zestawienia roczne",
+                                            "UPO",
+                                            "Pliki XML"};
+    ASSERT_EQ(wiersze.size(), nazwy.size()) << r.transcriptText();
+    for (std::size_t i = 0; i < wiersze.size(); ++i) {
+        SCOPED_TRACE(nazwy[i]);
+        EXPECT_EQ(wiersze[i].second, nazwy[i]);
+        EXPECT_GE(wiersze[i].first, 0);
+        if (i > 0) {
+            EXPECT_EQ(wiersze[i - 1].first - wiersze[i].first, 30);
+        }
+    }
+}
+
 TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
 {
     // The book-keeping company with an unsent journal entry and an account

@@ -5,7 +5,9 @@
 #include "period_close/OpcjeZakonczOkres.h"
 #include "platform/os/FileSystem.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/OknoEdycjiOpcji.h"
 #include "platform/ui/OknoModalne.h"
+#include "platform/ui/Panel.h"
 
 #include <cstdlib>
 
@@ -127,6 +129,54 @@ TEST_F(OpcjeTest, RowsShowTheBoxesOfTheirMacroPair)
     auto *single = make<OpcjeZakonczOkresZalacznik>(page, "ZOKDW", "x", std::make_shared<OpcjeMakr>());
     single->tworzPola(10);
     EXPECT_EQ(single->scope(), "FIRMA");
+}
+
+// The options editor's close page holds more rows than its tab's height:
+// the rows keep their 30-pixel steps from the top, none lies below the
+// page's bottom edge, and the page scrolls to reach the lower ones. The
+// password page, which fits, keeps its row where it always stood.
+TEST_F(OpcjeTest, EveryCloseOptionRowLiesOnItsScrollingPage)
+{
+    registerPeriodCloseOptionRows();
+    auto editor = OknoEdycjiOpcji::Stworz("Zakończenie okresu");
+    ASSERT_TRUE(editor);
+    struct Case {
+        const char *strona;
+        std::size_t wiersze;
+        bool przewija;
+    } const cases[] = {{"Zakończenie okresu", 19, true}, {"PDF", 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.strona);
+        std::vector<OpcjeCustom *> rows;
+        for (OpcjeCustom *row : editor->rows()) {
+            if (row->parent() && row->parent()->parent() && row->parent()->parent()->caption() == c.strona)
+                rows.push_back(row);
+        }
+        ASSERT_EQ(rows.size(), c.wiersze);
+        auto *panel = dynamic_cast<Panel *>(rows.front()->parent());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->scrolls(), c.przewija);
+        EXPECT_EQ(panel->currentSize(), panel->parent()->currentSize());
+        const int top = std::max(panel->contentSize().height, panel->currentSize().height);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int y = rows[i]->currentPos().y;
+            EXPECT_GE(y, 0) << i;
+            if (i > 0) {
+                EXPECT_EQ(rows[i - 1]->currentPos().y - y, 30) << i;
+            }
+        }
+        if (c.przewija) {
+            // The heading row at the top of the scrolled page, the last row on its bottom edge.
+            EXPECT_EQ(top - rows.front()->currentPos().y, 30);
+            EXPECT_EQ(rows.back()->currentPos().y, 0);
+            EXPECT_EQ(dynamic_cast<OpcjeZakonczOkresZalacznik &>(*rows.back()).cNazwaOpcji, "Pliki XML");
+        } else {
+            auto &haslo = dynamic_cast<OpcjeZakonczOkres &>(*rows.front());
+            ASSERT_NE(haslo.oPole, nullptr);
+            EXPECT_EQ(haslo.oPole->currentPos(), (Point{10, top - 40}));
+        }
+    }
+    editor->destroy();
 }
 
 TEST_F(OpcjeTest, AttachFollowsCreateAndSoDoTheRegisteredControls)

@@ -4,7 +4,10 @@
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/OpcjeCustom.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/PrzyciskZIkona.h"
+
+#include <algorithm>
 
 namespace zv {
 namespace {
@@ -53,15 +56,29 @@ bool OknoEdycjiOpcji::init()
 {
     m_tabs = make<GrupaZakladek>(drawingArea(), Point{5, 45}, Point{5, 5});
     for (auto &[name, factories] : pages().pages) {
-        Widget *page = m_tabs->dodaj(name);
-        int y = page->currentSize().height - 40;
+        Widget *tab = m_tabs->dodaj(name);
+        // The rows stand on a panel filling the tab: rows that do not fit
+        // the tab are reached by scrolling it.
+        auto *page = make<Panel>(tab, Point{0, 0}, tab->currentSize());
+        const std::size_t first = m_rows.size();
+        int y = page->currentSize().height - 40, lowest = 0;
         for (auto &factory : factories) {
             OpcjeCustom *row = factory ? factory(page, y) : nullptr;
             if (!row)
                 continue;
             y = row->tworzPola(y);
+            lowest = std::min(lowest, row->currentPos().y);
             m_rows.push_back(row);
         }
+        // Rows laid out below the tab's bottom edge: every row moves up by
+        // as much, so the top row stays where it was and the panel scrolls.
+        if (lowest < 0) {
+            for (std::size_t i = first; i < m_rows.size(); ++i) {
+                const Point at = m_rows[i]->currentPos();
+                m_rows[i]->setPos({at.x, at.y - lowest});
+            }
+        }
+        page->arrange();
     }
     for (OpcjeCustom *row : m_rows)
         row->wczytaj();
