@@ -325,7 +325,12 @@ Field *PrzegladarkaZakonczeniaOkresu::edytuj(Point cell)
         if (wszystkie)
             box->bZmiana = [this, e] { zmianaDlaWszystkich(e); };
         else
-            box->bZmiana = [this] { uaktualnijWierszWszystkich(); };
+            box->bZmiana = [this] {
+                // The summary follows the ticks at once, as it does for the for-all row.
+                uaktualnijWierszWszystkich();
+                if (bUpdate)
+                    bUpdate();
+            };
         return box;
     };
     switch (column) {

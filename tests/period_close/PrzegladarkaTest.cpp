@@ -165,6 +165,37 @@ TEST_F(PrzegladarkaTest, ForAllRowFollowsTheEntryRows)
     EXPECT_EQ(updates, 1);
 }
 
+// Ticking or crossing an entry row's box refreshes the window's summary,
+// as the for-all row's box does: what the user sees is what goes out.
+TEST_F(PrzegladarkaTest, AnEntryRowsTickRefreshesTheSummary)
+{
+    printed("/tmp/a.pdf");
+    lista->dodajZalacznik(true, "A", "", {Value(Decimal(10)), {}, {}, Value("podatek A"), {}});
+    lista->dodajZalacznik(true, "B", "", {Value(Decimal(20)), {}, {}, Value("podatek B"), {}});
+    lista->aArray->push_back(lista->wierszWszystkich());
+    lista->uaktualnijWierszWszystkich();
+    struct Case {
+        int column;
+        const char *element;
+    } const cases[] = {{1, "ZALACZ"}, {5, "DOOPISU"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element);
+        std::vector<std::string> summaries;
+        lista->bUpdate = [&] { summaries.push_back(lista->opis()); };
+        lista->editCell(1, c.column);
+        ASSERT_NE(lista->editor(), nullptr);
+        gui().post(ev::kUserValue, false, {}, lista->editor()->id());
+        STABLEEVENTS();
+        EXPECT_FALSE(tick(1, c.element));
+        EXPECT_FALSE(tick(3, c.element)); // the for-all row follows
+        ASSERT_EQ(summaries.size(), 1u);
+        if (std::string(c.element) == "DOOPISU") {
+            EXPECT_EQ(summaries[0].find("podatek A"), std::string::npos) << summaries[0];
+            EXPECT_NE(summaries[0].find("podatek B"), std::string::npos) << summaries[0];
+        }
+    }
+}
+
 TEST_F(PrzegladarkaTest, WithoutFilesTheForAllRowHasNothingToTick)
 {
     lista->dodajInfo("x", "C");

@@ -101,6 +101,36 @@ TEST_F(ZakonczOkresTest, DescriptionWidthFollowsTheDrawingArea)
         EXPECT_EQ(ZakonczOkres::szerokoscOpisu(w), d) << w;
 }
 
+// The description area shows what goes out: crossing an entry row's
+// "do opisu" box takes its text out of the area at once, ticking it again
+// brings it back.
+TEST_F(ZakonczOkresTest, TheDescriptionFollowsAnEntryRowsTick)
+{
+    auto okres = open();
+    PrzegladarkaZakonczeniaOkresu &lista = *okres->oPrzegladarka;
+    lista.aArray = std::make_shared<Array>();
+    globals().set("cDrukPDFNazwaPliku", "/tmp/out/a.pdf");
+    lista.dodajZalacznik(true, "PIT", "", {Value(Decimal(360)), {}, {}, Value("Podatek PIT-5 Kowalska"), {}});
+    lista.dodajZalacznik(true, "VAT", "", {Value(Decimal(230)), {}, {}, Value("Podatek VAT-8"), {}});
+    lista.aArray->push_back(lista.wierszWszystkich());
+    lista.uaktualnijWierszWszystkich();
+    okres->oOpis->ustawDana(lista.opis());
+    const auto widac = [&](const char *tekst) {
+        return okres->oOpis->value().asText().find(tekst) != std::string::npos;
+    };
+    ASSERT_TRUE(widac("Podatek PIT-5 Kowalska"));
+    for (const bool zaznaczony : {false, true}) {
+        SCOPED_TRACE(zaznaczony);
+        lista.editCell(1, 5);
+        ASSERT_NE(lista.editor(), nullptr);
+        gui().post(ev::kUserValue, zaznaczony, {}, lista.editor()->id());
+        STABLEEVENTS();
+        EXPECT_EQ(widac("Podatek PIT-5 Kowalska"), zaznaczony) << okres->oOpis->value().asText();
+        EXPECT_TRUE(widac("Podatek VAT-8")) << okres->oOpis->value().asText();
+        EXPECT_EQ(okres->oOpis->value().asText(), lista.opis());
+    }
+}
+
 TEST_F(ZakonczOkresTest, CancelClosesTheWindow)
 {
     auto okres = open();
