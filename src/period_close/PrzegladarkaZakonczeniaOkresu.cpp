@@ -89,7 +89,13 @@ PrzegladarkaZakonczeniaOkresu::PrzegladarkaZakonczeniaOkresu(Widget *parent, Poi
             return Value(text::trim(cPrefiks + " " + (name.isText() ? name.asText() : std::string())));
         },
         30, "Nazwa");
-    addColumn([](const Value &row) { return at(row, kKwota); }, 13, "Kwota", "N");
+    // An amount in złoty and grosze, whatever scale the kind handed over.
+    addColumn(
+        [](const Value &row) {
+            const Value &kwota = at(row, kKwota);
+            return kwota.isNumber() ? Value(kwota.asNumber().rounded(2)) : kwota;
+        },
+        13, "Kwota", "Z");
     addColumn([](const Value &row) { return obrazekZaznaczenia(row, kDoOpisu, kOpis); }, 5,
               "Kwota\r\ndo opisu");
     addColumn([](const Value &row) { return at(row, kTermin); }, 10, "Termin", "D");

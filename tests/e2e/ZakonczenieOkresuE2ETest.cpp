@@ -91,7 +91,7 @@ std::vector<Firma> firmy()
           "VAT-8 2026-03.xml", "UPO VAT-8 2026-03.pdf", "UPO VAT-8 2026-03.xml",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
          // 12 % of 60 000 less the costs and the social contributions, less 3 600 zł.
-         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185 | [ikona 9] | 20.04.2026 |",
+         {"PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185.00 | [ikona 9] | 20.04.2026 |",
           "VAT (VAT-8) | VAT-8 2026-03.pdf | 230.00 | [ikona 9] | 27.04.2026 |",
           "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | [ikona 9] | 20.04.2026 |"}},
         {"ryczalt",
@@ -100,7 +100,7 @@ std::vector<Firma> firmy()
          {"Ewidencja przychodów 03-2026.pdf", "Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf",
           "Uproszczona ewidencja VAT 03-2026.pdf", "ZUS DRA 2026-03 01 - Jan Nowak.pdf"},
          // 8,5 % of the revenue less the social and half the health contributions.
-         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380 | [ikona 9] | 20.04.2026 |",
+         {"PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | 2380.00 | [ikona 9] | 20.04.2026 |",
           "ZUS | ZUS DRA 2026-03 01 - Jan Nowak.pdf | 2359.30 | [ikona 9] | 20.04.2026 |"}},
         {"pracownicy",
          {{"WSPOLNIK", {wspolnik(2)}},
@@ -126,7 +126,7 @@ std::vector<Firma> firmy()
           "ZUS RCA 2026-03 01 - NOWAK JAN.xml", "ZUS DRA 2026-03 01 - pracownicy.pdf",
           "ZUS DRA 2026-03 01 - pracownicy.xml"},
          // 19 % of the income less the social and the health contributions.
-         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448 | [ikona 9] | 20.04.2026 |",
+         {"PPL (PIT-5L) | PIT-5L 2026-03 Nowak Jan.pdf | 13448.00 | [ikona 9] | 20.04.2026 |",
           "PIT (PIT-4) | PIT-4 2026-03.pdf |  | [ikona 9] |  |",
           "ZUS | ZUS DRA 2026-03 01 - pracownicy.pdf | 4500.00 | [ikona 9] | 20.04.2026 |"}},
     };

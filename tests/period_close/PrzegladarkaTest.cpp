@@ -196,6 +196,28 @@ TEST_F(PrzegladarkaTest, AnEntryRowsTickRefreshesTheSummary)
     }
 }
 
+// The amount column shows every amount in złoty and grosze, whatever scale
+// the kind handed over; rows without an amount stay blank.
+TEST_F(PrzegladarkaTest, TheAmountColumnShowsGrosze)
+{
+    struct Case {
+        Value kwota;
+        const char *tekst;
+    } const cases[] = {
+        {Value(Decimal(360)), "360.00"},
+        {Value(Decimal::fromUnits(23000, 2)), "230.00"},
+        {Value(Decimal::fromUnits(0, 0)), "0.00"},
+        {Value(Decimal::fromUnits(-125, 1)), "-12.50"},
+        {Value(), ""},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        lista->dodajInfo("info", "K" + std::to_string(row), "", {c.kwota, {}, {}, Value("opis"), {}});
+        ++row;
+        EXPECT_EQ(lista->rowTexts(row).at(3), c.tekst) << row;
+    }
+}
+
 TEST_F(PrzegladarkaTest, WithoutFilesTheForAllRowHasNothingToTick)
 {
     lista->dodajInfo("x", "C");
