@@ -230,6 +230,11 @@ bool EdycjaWspolnikow::SaZmiany()
 
 bool EdycjaWspolnikow::zapiszPrzedAkcja()
 {
+    // A new record is in the table only once the base appended it on
+    // accept: until then the work area stands on another record (the list's
+    // current one), which must not take the new one's values.
+    if (Rekord <= 0)
+        return false;
     try {
         (void)ZapiszZmiany();
         return true;
@@ -244,6 +249,7 @@ bool EdycjaWspolnikow::zapiszPrzedAkcja()
 
 void EdycjaWspolnikow::Drukuj()
 {
+    // A new record not yet appended: nothing to write into, nothing to print.
     if (!zapiszPrzedAkcja())
         return;
     if (WorkSpace > 0)

@@ -130,7 +130,8 @@ private:
     // The current record of WorkSpace (null when the area stands at its end).
     Table *record() const;
     // Saves before printing or posting; a failed save is told and the
-    // action does not follow.
+    // action does not follow. A new record, not appended yet, is not saved
+    // (false, without a word).
     bool zapiszPrzedAkcja();
 
     // One group of functions per tab.
