@@ -17,11 +17,14 @@
 #include "platform/ui/ListPrint.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/OknoEdycji.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgStaticScalable.h"
+
+#include <algorithm>
 
 namespace zv {
 
@@ -76,15 +79,15 @@ bool PlanWspolnikow::init()
         Przegladarka->addColumn([this] { return Value(Udzial()); }, 40, "Udział");
         Przegladarka->itemSelected = [this] { edytujBiezacy(); };
     }
-    oOknoEdycji = [](const std::string &title, int workArea, long record, ProstaPrzegladarka *browser) {
-        otworzEdytor(title, workArea, record, browser);
+    oOknoEdycji = [this](const std::string &title, int workArea, long record, ProstaPrzegladarka *browser) {
+        sledzEdytor(otworzEdytor(title, workArea, record, browser));
     };
 
     Ramka->dodaj("Nowy", 6, 33, [this] {
         // The editor appends into the list's own table, whichever area was
         // selected last.
         tablePool().select(WorkSpace);
-        otworzEdytor("Nowy wspólnik", WorkSpace, 0, Przegladarka);
+        sledzEdytor(otworzEdytor("Nowy wspólnik", WorkSpace, 0, Przegladarka));
     });
     Ramka->skrotKlawiszowy(keys::kF2);
     Ramka->dodaj("Edytuj", 8, 34, [this] { edytujBiezacy(); });
@@ -104,6 +107,8 @@ bool PlanWspolnikow::init()
     Ramka->rozmiesc();
 
     SprawdzSumeUdzialow();
+    // The window opens with the strip the check calls for.
+    showInfo(1, lUdzialyWspolnikowNieSumujaSie);
     if (WorkSpace)
         tablePool().select(WorkSpace);
     show();
@@ -117,7 +122,21 @@ void PlanWspolnikow::edytujBiezacy()
     tablePool().select(WorkSpace);
     const Table *table = tablePool().table(WorkSpace);
     const long record = table && !table->eof() ? static_cast<long>(table->recno()) : 0;
-    otworzEdytor("Edycja danych o wspólnikach", WorkSpace, record, Przegladarka);
+    sledzEdytor(otworzEdytor("Edycja danych o wspólnikach", WorkSpace, record, Przegladarka));
+}
+
+void PlanWspolnikow::sledzEdytor(const std::shared_ptr<Window> &editor)
+{
+    auto *okno = dynamic_cast<OknoEdycji *>(editor.get());
+    if (!okno)
+        return;
+    // The editor's save checked the shares again: the strip follows when it
+    // ends, whether or not the desktop gives this window the focus back.
+    std::weak_ptr<Window> self = shared_from_this();
+    okno->bNaKoniec = [self] {
+        if (auto list = std::dynamic_pointer_cast<PlanWspolnikow>(self.lock()); list && !list->isDestroyed())
+            list->showInfo(1, lUdzialyWspolnikowNieSumujaSie);
+    };
 }
 
 bool PlanWspolnikow::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
@@ -145,6 +164,12 @@ void PlanWspolnikow::drawingAreaResize()
         offset += 30;
         strip->setPos({area.width / 2 - strip->currentSize().width / 2, area.height - offset});
         strip->invalidateRect();
+    }
+    // The list gives the visible strips their room: its top edge moves down
+    // by their distance, its bottom stays above the buttons.
+    if (Przegladarka) {
+        const Point pos = Przegladarka->currentPos();
+        Przegladarka->setSize({area.width - 2 * pos.x, std::max(0, area.height - pos.y - 5 - Odleglosc)});
     }
 }
 
@@ -227,8 +252,9 @@ void PlanWspolnikow::usun()
             RECUNLOCK();
             WYBIERZTAFIRME();
             // The shares without the deleted partner: the warning strip
-            // follows them when the window is active again.
+            // follows them.
             SprawdzSumeUdzialow();
+            showInfo(1, lUdzialyWspolnikowNieSumujaSie);
         }
     }
     tablePool().select(WorkSpace);

@@ -70,6 +70,9 @@ public:
 
 private:
     void edytujBiezacy();
+    // Lets the strip follow the share check once the editor opened from the
+    // list ends.
+    void sledzEdytor(const std::shared_ptr<Window> &editor);
     Window *m_parent;
     WdgCustomMenu *m_menuDruku = nullptr;
 };

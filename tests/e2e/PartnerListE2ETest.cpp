@@ -108,5 +108,75 @@ TEST_F(PartnerListE2E, PrintingANewPartnerBeforeItIsAcceptedWritesAndPrintsNothi
     }
 }
 
+// Position and size of a widget in a `show` line: {x, y, width, height}.
+std::vector<int> geometria(const std::string &line)
+{
+    static const std::regex box(R"(\{(-?\d+), (-?\d+)\} \{(-?\d+), (-?\d+)\}$)");
+    std::smatch m;
+    if (!std::regex_search(line, m, box))
+        return {};
+    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+
+// The `show` lines of this kind and caption at the first level of the
+// drawing area, in their order.
+std::vector<std::string> elementy(const RunResult &r, const std::string &kind)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : r.transcript) {
+        if (line.rfind("ELEMENT: " + kind + " ", 0) == 0)
+            out.push_back(line);
+    }
+    return out;
+}
+
+// Shares adding up to 110 % from 15 March: the list opens (and stays, when
+// activated) with the warning strip centred at its top, above the list,
+// which gives it room; its button tells the first failing day. Once the
+// shares are set right in the editor the strip goes and the list takes its
+// place again.
+TEST_F(PartnerListE2E, TheShareWarningStripStandsAboveTheListWhileSharesDoNotAddUp)
+{
+    RunResult r = prog.run({}, kStarted + kList +
+                                   "focus\nshow\npress hint \"Popraw udziały wspólników\"\n"
+                                   "choose list 1\nwindow \"Edycja danych o wspólnikach\"\n"
+                                   "tab \"Udział\"\npick list 2\npress \"Usuń\"\nanswer yes\n"
+                                   "press \"OK\"\nwindow \"Wspólnicy\"\nshow\nclose\n" +
+                                   kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const std::vector<std::string> strips = elementy(r, "WDGSTATICSCALABLE -");
+    const std::vector<std::string> lists = elementy(r, "PROSTAPRZEGLADARKA -");
+    ASSERT_EQ(strips.size(), 2u) << r.transcriptText();
+    ASSERT_EQ(lists.size(), 2u) << r.transcriptText();
+    std::vector<std::string> views;
+    for (const std::string &line : r.transcript) {
+        if (line.rfind("WIDOK: Wspólnicy ", 0) == 0)
+            views.push_back(line);
+    }
+    ASSERT_EQ(views.size(), 2u) << r.transcriptText();
+    const std::vector<int> window = geometria(views[0]);
+    const std::vector<int> strip = geometria(strips[0]);
+    const std::vector<int> list = geometria(lists[0]);
+    ASSERT_EQ(window.size(), 4u);
+    ASSERT_EQ(strip.size(), 4u);
+    ASSERT_EQ(list.size(), 4u);
+
+    // Shown, enabled, centred and at the top, the list's top edge below it.
+    EXPECT_NE(strips[0].find(" enabled visible "), std::string::npos) << strips[0];
+    EXPECT_EQ(strip[1], window[3] - 30) << strips[0];
+    EXPECT_LE(std::abs(2 * strip[0] + strip[2] - window[2]), 1) << strips[0];
+    EXPECT_LE(list[1] + list[3], strip[1]) << lists[0];
+    EXPECT_EQ(list[1], 57) << lists[0];
+    EXPECT_TRUE(r.shows("POWIADOMIENIE: Błąd udziałów w dniu 15.03.2026. Suma 110.00%"))
+        << r.transcriptText();
+
+    // Put right: the strip hidden, the list 30 higher again.
+    EXPECT_NE(strips[1].find(" hidden "), std::string::npos) << strips[1];
+    const std::vector<int> after = geometria(lists[1]);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[1], 57) << lists[1];
+    EXPECT_EQ(after[3], list[3] + 30) << lists[1];
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -98,21 +98,32 @@ TEST(ScriptStepsE2E, ListRowsAreReadAndChosen)
 TEST(ScriptStepsE2E, FocusBringsThePartnerListsShareWarning)
 {
     // A company without partners: their shares do not sum to 100 %, which
-    // the list says once it gets the focus.
+    // the list says when it opens. An owner with the whole share, saved
+    // from the main window, puts the shares right; the list follows that
+    // check once it gets the focus.
     ProgramFolder prog("steps-focus");
     makeCompany(prog, {"Właściciele i wspólnicy"});
     const std::string strip = "ELEMENT:   NAPIS - \"Udział wspólników nie sumuje się do 100%\" = \"\" ";
-    RunResult r = prog.run({}, script::noContactSettings + script::mainWindow("Usługi Testowe") +
-                                   "press hint \"Właściciele i wspólnicy\"\n"
-                                   "window \"Wspólnicy\"\nshow\nfocus\nshow\nclose\n" +
-                                   script::mainWindow("Usługi Testowe") + "close\n" + script::noBackupAtExit);
+    const std::string main = script::mainWindow("Usługi Testowe");
+    RunResult r = prog.run(
+        {},
+        script::noContactSettings + main +
+            "press hint \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\nshow\n" + main +
+            "press \"Dane właściciela\"\nwindow \"Nowe dane właściciela\"\n"
+            "set \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\nset \"PESEL\" \"44051401359\"\n"
+            "answer yes\ntab \"Udział\"\npress \"Edytuj\"\nwindow \"Edycja udziału\"\nset \"Udział\" "
+            "\"100\"\n"
+            "press \"OK\"\nwindow \"Nowe dane właściciela\"\npress \"OK\"\n"
+            "window \"Wspólnicy\"\nshow\nfocus\nshow\nclose\n" +
+            main + "close\n" + script::noBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     std::vector<std::string> states;
     for (const std::string &line : r.transcript) {
         if (line.rfind(strip, 0) == 0)
             states.push_back(line.substr(strip.size(), line.find(" {") - strip.size()));
     }
-    EXPECT_EQ(states, (std::vector<std::string>{"disabled hidden", "enabled visible"})) << r.transcriptText();
+    EXPECT_EQ(states, (std::vector<std::string>{"enabled visible", "enabled visible", "disabled hidden"}))
+        << r.transcriptText();
 }
 
 TEST(ScriptStepsE2E, TheMainWindowsTitleFollowsTheCompanysName)

@@ -184,16 +184,22 @@ TEST_F(PlanWspolnikowTest, WarningStripFollowsTheLastCheck)
     auto plan = PlanWspolnikow::otworz();
     ASSERT_TRUE(plan);
     EXPECT_TRUE(PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie);
+    // The window opens with the strip, which its activations keep.
     WdgStaticScalable *strip = plan->aInfo.at(0);
-    EXPECT_FALSE(strip->isVisible());
-    const int before = plan->Odleglosc;
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(plan->Odleglosc, 30);
     gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
     gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_EQ(plan->Odleglosc, before + 30); // counted once
+    EXPECT_EQ(plan->Odleglosc, 30); // counted once
     const Size area = plan->drawingAreaCurrentSize();
     EXPECT_EQ(strip->currentPos().y, area.height - 30);
     EXPECT_EQ(strip->currentPos().x, area.width / 2 - strip->currentSize().width / 2);
+    // The list's top edge gives way to the strip.
+    const Point listPos = plan->Przegladarka->currentPos();
+    const int fullHeight = area.height - listPos.y - 5;
+    EXPECT_EQ(plan->Przegladarka->currentSize().height, fullHeight - 30);
+    EXPECT_LE(listPos.y + plan->Przegladarka->currentSize().height, strip->currentPos().y);
     // The info button shows the first error.
     for (const auto &child : strip->children())
         if (auto *b = dynamic_cast<PrzyciskZIkona *>(child.get()))
@@ -204,7 +210,8 @@ TEST_F(PlanWspolnikowTest, WarningStripFollowsTheLastCheck)
     PlanWspolnikow::SprawdzSumeUdzialow();
     gui().dispatch({ev::kSetFocus, {}, {}, plan->id()});
     EXPECT_FALSE(strip->isVisible());
-    EXPECT_EQ(plan->Odleglosc, before);
+    EXPECT_EQ(plan->Odleglosc, 0);
+    EXPECT_EQ(plan->Przegladarka->currentSize().height, fullHeight);
 }
 
 TEST_F(PlanWspolnikowTest, DeleteAsksThenReloadsTheCompany)
