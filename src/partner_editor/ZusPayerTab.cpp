@@ -146,6 +146,9 @@ void EdycjaWspolnikow::kopiujDoZusPlatnika()
     setFieldValue(Pole[slot::kPayerSurname], Value(textOf(slot::kSurname)));
     setFieldValue(Pole[slot::kPayerFirstName], Value(textOf(slot::kFirstName)));
     setFieldValue(Pole[slot::kPayerBirthDate], fieldValue(Pole[slot::kBirthDate]));
+    // The kind and the names were set without their handlers: the number's
+    // field follows the kind filled in, as it does when the kind is picked.
+    zmianaRodzajuDokumentuZUS();
 }
 
 } // namespace zv

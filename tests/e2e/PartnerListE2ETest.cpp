@@ -178,5 +178,36 @@ TEST_F(PartnerListE2E, TheShareWarningStripStandsAboveTheListWhileSharesDoNotAdd
     EXPECT_EQ(after[3], list[3] + 30) << lists[1];
 }
 
+// "Wypełnij" on "ZUS/Płatnik" sets the document kind from the identity card
+// number and leaves "Seria i numer" as choosing that kind would: open for
+// an identity card, closed and empty for none.
+TEST_F(PartnerListE2E, FillingThePayerPageOpensTheDocumentNumberForAnIdentityCard)
+{
+    struct Case {
+        const char *card, *kind, *number, *state;
+    } const cases[] = {
+        {"ABC123456", "Dowód osobisty", "ABC123456", "enabled"},
+        {"", "Brak", "", "disabled"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        RunResult r =
+            prog.run({}, kStarted + kList + kNew + "set 160 \"" + c.card +
+                             "\"\ntab \"ZUS/Płatnik\"\npress \"Wypełnij\"\nshow\nclose\nanswer yes\n"
+                             "window \"Wspólnicy\"\nclose\n" +
+                             kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        const std::string kind = "POLEZWIJANE 169 \"\" = \"" + std::string(c.kind) + "\" enabled visible ";
+        const std::string number =
+            "POLETEKSTOWE 170 \"\" = \"" + std::string(c.number) + "\" " + c.state + " visible ";
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &l) {
+            return l.find(kind) != std::string::npos;
+        })) << r.transcriptText();
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &l) {
+            return l.find(number) != std::string::npos;
+        })) << r.transcriptText();
+    }
+}
+
 } // namespace
 } // namespace zv::e2e
