@@ -19,6 +19,8 @@ namespace {
 
 // Width of a change text when no table says otherwise.
 constexpr std::size_t kZmianaWidth = 100;
+// Decimals of a share, as the dialog takes it and the list shows it.
+constexpr int kUdzialDecimals = 6;
 
 Value rowValue(const WierszUdzialu &row)
 {
@@ -50,9 +52,14 @@ PoleUdzialuWspolnika::PoleUdzialuWspolnika(Widget *parent, Point pos, Size size)
     oPrzegladarka->nWiersze = 2;
     oPrzegladarka->addColumn([](const Value &row) { return row.isArray() ? row.asArray().at(0) : Value(); },
                              10, "Od", "D");
+    // Every share with the entry field's six decimals, whether it came from
+    // a month-start column, a change text or the dialog.
     oPrzegladarka->addColumn(
         [](const Value &row) {
-            return row.isArray() && row.asArray().size() > 1 ? row.asArray()[1] : Value();
+            if (!row.isArray() || row.asArray().size() < 2)
+                return Value();
+            const Value &share = row.asArray()[1];
+            return share.isNumber() ? Value(share.asNumber().rounded(kUdzialDecimals)) : share;
         },
         10, "Udział", "N");
     oPrzegladarka->itemSelected = [this] { Edytuj(); };
@@ -206,7 +213,7 @@ void PoleUdzialuWspolnika::otworzDialog(const std::string &title, bool edycja)
     m_dialog.data = make<PoleDaty>(area, Point{100, 70});
     make<Napis>(area, Point{10, 40}, "Udział");
     m_dialog.udzial = make<PoleZlotowki>(area, Point{100, 40}, Size{90, 20}, "%");
-    m_dialog.udzial->ustaw(3, 6, false);
+    m_dialog.udzial->ustaw(3, kUdzialDecimals, false);
     m_dialog.udzial->create(118);
     m_dialog.udzial->ustawDana(Decimal(100));
     if (edycja) {

@@ -209,5 +209,24 @@ TEST_F(PartnerListE2E, FillingThePayerPageOpensTheDocumentNumberForAnIdentityCar
     }
 }
 
+// The rows of "Udział" all show their share in one form, whether read from
+// a month-start column, from a month's change text or entered now.
+TEST_F(PartnerListE2E, EveryShareRowShowsItsShareInOneForm)
+{
+    RunResult r = prog.run({}, kStarted + kList +
+                                   "choose list 1\nwindow \"Edycja danych o wspólnikach\"\ntab \"Udział\"\n"
+                                   "show list\npress \"Dodaj\"\nwindow \"Nowa zmiana udziału\"\n"
+                                   "set \"Od\" \"20.06.2026\"\nset \"Udział\" \"12.5\"\npress \"OK\"\n"
+                                   "window \"Edycja danych o wspólnikach\"\nshow list\npress \"Anuluj\"\n"
+                                   "answer yes\nwindow \"Wspólnicy\"\nclose\n" +
+                                   kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const auto lists = listy(r);
+    ASSERT_EQ(lists.size(), 2u) << r.transcriptText();
+    EXPECT_EQ(lists[0], (std::vector<std::string>{"01.01.2026 | 50.000000", "15.03.2026 | 60.000000"}));
+    EXPECT_EQ(lists[1], (std::vector<std::string>{"01.01.2026 | 50.000000", "15.03.2026 | 60.000000",
+                                                  "20.06.2026 | 12.500000"}));
+}
+
 } // namespace
 } // namespace zv::e2e
