@@ -130,7 +130,10 @@ std::string PlanWspolnikow::OpisUdzialowNaturalnie(const std::array<Decimal, 12>
         const Date closing = m == 12 ? Date::fromYmd(year + 1, 1, 1) : Date::fromYmd(year, m + 1, 1);
         for (std::size_t s = 0; s < starts.size(); ++s) {
             const Date next = s + 1 < starts.size() ? starts[s + 1].first : closing;
-            segments.push_back({starts[s].first, next.addDays(-1), starts[s].second});
+            // A share replaced on the day it begins (two changes on one day,
+            // a change on the 1st) holds for no day and is not told.
+            if (next > starts[s].first)
+                segments.push_back({starts[s].first, next.addDays(-1), starts[s].second});
         }
     }
     std::string text;

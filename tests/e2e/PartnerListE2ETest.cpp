@@ -228,5 +228,23 @@ TEST_F(PartnerListE2E, EveryShareRowShowsItsShareInOneForm)
                                                   "20.06.2026 | 12.500000"}));
 }
 
+// Two changes entered for one day: the later one holds from that day, and
+// the list's description leaves out the share that holds for no day.
+TEST_F(PartnerListE2E, TwoChangesOnOneDayAreDescribedByTheOneThatHolds)
+{
+    RunResult r = prog.run({}, kStarted + kList +
+                                   nowyWspolnik("Lis", "Ewa", "90010112345", "50",
+                                                zmiana("15.03.2026", "60") + zmiana("15.03.2026", "70")) +
+                                   "show list\nclose\n" + kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const auto lists = listy(r);
+    ASSERT_EQ(lists.size(), 1u) << r.transcriptText();
+    ASSERT_EQ(lists[0].size(), 3u) << r.transcriptText();
+    EXPECT_TRUE(std::any_of(lists[0].begin(), lists[0].end(), [](const std::string &row) {
+        return row.rfind("Lis | Ewa | ", 0) == 0 &&
+               row.ends_with(" | 50% od stycznia do 14 marca, 70% od 15 marca do grudnia");
+    })) << r.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -106,6 +106,14 @@ TEST_F(SprawdzenieTest, ShareHistoriesInWords)
         {{50, 50, 50, 60, 60, 60, 60, 60, 60, 60, 60, 60},
          {{3, "31=70"}},
          "50% od stycznia do 30 marca, 70% w marcu, 60% od kwietnia do grudnia"},
+        // A share replaced on the day it begins holds for no day: two
+        // changes on one day, a change on the month's first day.
+        {{50, 50, 50, 70, 70, 70, 70, 70, 70, 70, 70, 70},
+         {{3, "15=60;15=70"}},
+         "50% od stycznia do 14 marca, 70% od 15 marca do grudnia"},
+        {{50, 50, 50, 70, 70, 70, 70, 70, 70, 70, 70, 70},
+         {{4, "1=60"}},
+         "50% od stycznia do marca, 60% w kwietniu, 70% od maja do grudnia"},
     };
     for (const Case &c : cases) {
         std::array<Decimal, 12> u{};
