@@ -94,6 +94,9 @@ public:
     // The share-history field (tab "Udział").
     PoleUdzialuWspolnika *poleUdzialu() const { return m_udzialy; }
     Date dataRozpoczeciaDzialalnosci() const;
+    // The previous year's revenue typed in, when a flat-rate owner's health
+    // contribution is to follow it; nothing otherwise.
+    std::optional<Decimal> przychodPoprzedniegoRoku() const;
 
     // ---- Field-change handlers ----
     void zmianaPESELu();

@@ -70,6 +70,14 @@ bool EdycjaWspolnikow::nieObliczajZdrowotnego() const
     return box && !box->pobierzDana();
 }
 
+std::optional<Decimal> EdycjaWspolnikow::przychodPoprzedniegoRoku() const
+{
+    auto *fromRevenue = pole<PoleZaznaczenia>(slot::kHealthFromRevenue);
+    if (!fromRevenue || !fromRevenue->pobierzDana() || !jest(slot::kPreviousRevenue))
+        return std::nullopt;
+    return fieldValue(Pole[slot::kPreviousRevenue]).asNumber();
+}
+
 std::string EdycjaWspolnikow::wakacjeZUS() const
 {
     auto *month = pole<PrzyciskMiesiecy>(slot::kHolidayMonth);
@@ -108,6 +116,7 @@ void EdycjaWspolnikow::ustawFeederyDla(FeederyZUSWspolnika &feeders) const
     feeders.wakacjeZUSzwolnienieZchorobowego = [this] { return wakacjeZUSzwolnienieZchorobowego(); };
     feeders.okresyZwolnienia = [this] { return okresyZwolnieniaJakoTablica(okresyZwolnienia()); };
     feeders.dataRozpoczeciaDzialalnosci = [this] { return dataRozpoczeciaDzialalnosci(); };
+    feeders.przychodPoprzedniegoRoku = [this] { return przychodPoprzedniegoRoku(); };
 }
 
 void EdycjaWspolnikow::obliczZUSWspolnika()

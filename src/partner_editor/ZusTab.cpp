@@ -104,6 +104,7 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
         revenue->Ustaw(13, 2, true);
         revenue->create();
         revenue->disable();
+        revenue->bZmiana = recompute;
         Pole[slot::kPreviousRevenue] = revenue;
         if (m_form.iloscWspolnikow == 1) {
             m_revenueButton = make<PrzyciskGraficzny>(page, Point{rx + 280, right}, Size{30, 20}, 20);
@@ -129,6 +130,7 @@ void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
                 if (m_revenueButton)
                     m_revenueButton->disable();
             }
+            odswiezZUS();
         };
         left -= 30;
         right -= 30;
@@ -342,6 +344,7 @@ void EdycjaWspolnikow::pobierzPrzychodZPoprzedniegoRoku()
         amount = Decimal();
     if (auto *field = pole<PoleZlotowki>(slot::kPreviousRevenue))
         field->ustawDana(amount.rounded(2));
+    odswiezZUS();
     std::string notice =
         "Kwota przychodu została obliczona tylko i wyłącznie w oparciu o dane z programu i może "
         "nie być prawidłową kwotą.";
