@@ -8,6 +8,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
+#include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
@@ -145,6 +146,64 @@ std::string fileName(const std::string &path)
 {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The field a step names in `window`, by number, caption or the label left of
+// it on its row; nullptr, with `why`, when it names none.
+Field *findField(const Step &step, Window &window, std::string &why)
+{
+    if (step.fieldNumber) {
+        Field *found = window.fieldByNumber(*step.fieldNumber);
+        if (!found)
+            why = "no field number " + std::to_string(*step.fieldNumber);
+        return found;
+    }
+    std::vector<Field *> fields = widgetsOf<Field>(window);
+    // Prefer what the user can reach: a hidden tab may hold a namesake.
+    auto pick = [&](const std::function<bool(Field &)> &matches) -> Field * {
+        Field *any = nullptr;
+        for (Field *f : fields) {
+            if (!matches(*f))
+                continue;
+            if (f->isUsable())
+                return f;
+            if (!any)
+                any = f;
+        }
+        return any;
+    };
+    Field *found =
+        pick([&](Field &f) { return !f.caption().empty() && sameText(f.caption(), step.fieldLabel); });
+    if (!found)
+        found = pick([&](Field &f) { return f.oNapis && sameText(f.oNapis->caption(), step.fieldLabel); });
+    if (!found) {
+        // A label names the field that stands right of it on its row.
+        for (Napis *label : widgetsOf<Napis>(window)) {
+            if (!sameText(label->caption(), step.fieldLabel))
+                continue;
+            Field *best = nullptr;
+            for (Field *f : fields) {
+                if (f->parent() != label->parent() || f->currentPos().x <= label->currentPos().x ||
+                    std::abs(f->rowY() - label->currentPos().y) > 10)
+                    continue;
+                if (!best || f->currentPos().x < best->currentPos().x)
+                    best = f;
+            }
+            if (best && (!found || (best->isUsable() && !found->isUsable())))
+                found = best;
+        }
+    }
+    if (!found)
+        why = "no field " + quoted(step.fieldLabel);
+    return found;
+}
+
+// A step's target in the script's own syntax: 3 or "Label".
+std::string scriptTarget(const Step &step)
+{
+    if (step.fieldNumber)
+        return std::to_string(*step.fieldNumber);
+    return quoted(step.fieldLabel);
 }
 
 } // namespace
@@ -434,60 +493,29 @@ std::string HeadlessFrontEnd::nextStep() const
 
 std::string HeadlessFrontEnd::describe(const Step &step) const
 {
+    // Text typed into a password field is not written back; nor is it where
+    // the field cannot be looked at (its window is not open).
+    if (step.kind == Step::Kind::Set) {
+        std::shared_ptr<Window> window = gui().findWindow(step.window);
+        std::string why;
+        Field *field = window ? findField(step, *window, why) : nullptr;
+        auto *edit = dynamic_cast<PoleTekstowe *>(field);
+        if (!field || (edit && edit->unReadable))
+            return "'set " + scriptTarget(step) + " " + quoted(headless::maskedText(step.text)) + "'";
+    }
     return "'" + step.source + "'";
 }
 
 Field *HeadlessFrontEnd::resolveField(const Step &step, Window &window)
 {
-    std::string where = " in window " + quoted(window.title());
-    auto lineText = "script line " + std::to_string(step.line) + ": ";
-    Field *found = nullptr;
-    if (step.fieldNumber) {
-        found = window.fieldByNumber(*step.fieldNumber);
-        if (!found)
-            fail(lineText + "no field number " + std::to_string(*step.fieldNumber) + where);
-    } else {
-        std::vector<Field *> fields = widgetsOf<Field>(window);
-        // Prefer what the user can reach: a hidden tab may hold a namesake.
-        auto pick = [&](const std::function<bool(Field &)> &matches) -> Field * {
-            Field *any = nullptr;
-            for (Field *f : fields) {
-                if (!matches(*f))
-                    continue;
-                if (f->isUsable())
-                    return f;
-                if (!any)
-                    any = f;
-            }
-            return any;
-        };
-        found =
-            pick([&](Field &f) { return !f.caption().empty() && sameText(f.caption(), step.fieldLabel); });
-        if (!found)
-            found =
-                pick([&](Field &f) { return f.oNapis && sameText(f.oNapis->caption(), step.fieldLabel); });
-        if (!found) {
-            // A label names the field that stands right of it on its row.
-            for (Napis *label : widgetsOf<Napis>(window)) {
-                if (!sameText(label->caption(), step.fieldLabel))
-                    continue;
-                Field *best = nullptr;
-                for (Field *f : fields) {
-                    if (f->parent() != label->parent() || f->currentPos().x <= label->currentPos().x ||
-                        std::abs(f->rowY() - label->currentPos().y) > 10)
-                        continue;
-                    if (!best || f->currentPos().x < best->currentPos().x)
-                        best = f;
-                }
-                if (best && (!found || (best->isUsable() && !found->isUsable())))
-                    found = best;
-            }
-        }
-        if (!found)
-            fail(lineText + "no field " + quoted(step.fieldLabel) + where);
-    }
+    std::string why;
+    Field *found = findField(step, window, why);
+    if (!found)
+        fail("script line " + std::to_string(step.line) + ": " + why + " in window " +
+             quoted(window.title()));
     if (!found->isUsable())
-        fail(lineText + "the field " + describe(step) + " is disabled or hidden" + where);
+        fail("script line " + std::to_string(step.line) + ": the field " + describe(step) +
+             " is disabled or hidden in window " + quoted(window.title()));
     return found;
 }
 

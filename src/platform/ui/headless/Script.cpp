@@ -1,5 +1,7 @@
 #include "platform/ui/headless/Script.h"
 
+#include "platform/runtime/Text.h"
+
 #include <cctype>
 
 namespace zv::headless {
@@ -318,6 +320,11 @@ std::string escapeText(std::string_view text)
         }
     }
     return out;
+}
+
+std::string maskedText(std::string_view text)
+{
+    return std::string(text::length(text), '*');
 }
 
 } // namespace zv::headless

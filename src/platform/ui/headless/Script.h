@@ -72,4 +72,7 @@ Result<std::vector<Step>> parseScript(std::string_view text);
 // \\, \r and \n.
 std::string escapeText(std::string_view text);
 
+// What a password field shows of `text`: a '*' for every character.
+std::string maskedText(std::string_view text);
+
 } // namespace zv::headless

@@ -6,6 +6,7 @@
 #include "platform/ui/Browser.h"
 #include "platform/ui/Field.h"
 #include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
@@ -52,8 +53,12 @@ bool visibleUpToWindow(const Widget &w)
 // The value a user reads off the widget; "" for widgets that hold none.
 std::string shownValue(Widget &w)
 {
-    if (auto *field = dynamic_cast<Field *>(&w))
+    if (auto *field = dynamic_cast<Field *>(&w)) {
+        // A password field shows a mark for every character, as on the desktop.
+        if (auto *edit = dynamic_cast<PoleTekstowe *>(field); edit && edit->unReadable)
+            return maskedText(edit->pobierzDana());
         return cellText(field->value());
+    }
     if (auto *list = dynamic_cast<Browser *>(&w))
         return std::to_string(list->nPos()) + "/" + std::to_string(list->rowCount());
     if (auto *tabs = dynamic_cast<GrupaZakladek *>(&w)) {
