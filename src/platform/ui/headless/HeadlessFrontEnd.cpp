@@ -158,6 +158,13 @@ Field *findField(const Step &step, Window &window, std::string &why)
             why = "no field number " + std::to_string(*step.fieldNumber);
         return found;
     }
+    if (step.fieldIndex) {
+        const std::vector<Field *> all = headless::fieldsOf(window);
+        if (*step.fieldIndex >= 1 && *step.fieldIndex <= static_cast<int>(all.size()))
+            return all[static_cast<std::size_t>(*step.fieldIndex - 1)];
+        why = "no field #" + std::to_string(*step.fieldIndex);
+        return nullptr;
+    }
     std::vector<Field *> fields = widgetsOf<Field>(window);
     // Prefer what the user can reach: a hidden tab may hold a namesake.
     auto pick = [&](const std::function<bool(Field &)> &matches) -> Field * {
@@ -203,6 +210,8 @@ std::string scriptTarget(const Step &step)
 {
     if (step.fieldNumber)
         return std::to_string(*step.fieldNumber);
+    if (step.fieldIndex)
+        return "#" + std::to_string(*step.fieldIndex);
     return quoted(step.fieldLabel);
 }
 

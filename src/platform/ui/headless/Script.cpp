@@ -26,7 +26,9 @@ Result<std::vector<Token>> tokenize(std::string_view line, int lineNo)
             ++i;
             continue;
         }
-        if (c == '#')
+        // A comment, except a field's place (#12) after the command.
+        if (c == '#' && (tokens.empty() || i + 1 >= line.size() ||
+                         !std::isdigit(static_cast<unsigned char>(line[i + 1]))))
             break;
         Token token;
         if (c == '"') {
@@ -149,6 +151,11 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         auto readTarget = [&](const Token &token, bool allowList) -> Status {
             if (std::optional<int> n = asNumber(token)) {
                 step.fieldNumber = n;
+            } else if (!token.quoted && token.text.size() > 1 && token.text[0] == '#') {
+                step.fieldIndex = asNumber(Token{token.text.substr(1), false});
+                if (!step.fieldIndex || *step.fieldIndex < 1)
+                    return error("expected a field's place as show numbers it (#12), found '" + token.text +
+                                 "'");
             } else if (token.quoted) {
                 step.fieldLabel = token.text;
             } else if (allowList && lowered(token.text) == "list") {
@@ -170,7 +177,7 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         } else if (command == "set") {
             step.kind = Step::Kind::Set;
             if (argc != 2 || !t[2].quoted)
-                return error("expected: set <number or \"label\"> \"text\"");
+                return error("expected: set <number, #place or \"label\"> \"text\"");
             if (Status s = needWindow(); !s)
                 return s;
             if (Status s = readTarget(t[1], false); !s)
@@ -179,7 +186,7 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         } else if (command == "tick" || command == "untick") {
             step.kind = command == "tick" ? Step::Kind::Tick : Step::Kind::Untick;
             if (argc != 1)
-                return error("expected: " + command + " <number or \"caption\">");
+                return error("expected: " + command + " <number, #place or \"caption\">");
             if (Status s = needWindow(); !s)
                 return s;
             if (Status s = readTarget(t[1], false); !s)
@@ -187,7 +194,8 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         } else if (command == "pick") {
             step.kind = Step::Kind::Pick;
             if (argc != 2)
-                return error("expected: pick <number, \"label\", list or tree> <item number or \"item\">");
+                return error(
+                    "expected: pick <number, #place, \"label\", list or tree> <item number or \"item\">");
             if (Status s = needWindow(); !s)
                 return s;
             if (Status s = readTarget(t[1], true); !s)

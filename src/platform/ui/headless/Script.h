@@ -42,6 +42,9 @@ struct Step {
     // tree view (the item named by its captions, '/' between them). Show
     // and Choose: `list` for the window's list.
     std::optional<int> fieldNumber;
+    // #N: the window's N-th field, as `show` numbers the fields that have no
+    // number in the form.
+    std::optional<int> fieldIndex;
     std::string fieldLabel;
     bool onList = false;
     bool onTree = false;

@@ -81,16 +81,29 @@ std::string captionOrHint(const Widget &w)
     return w.hint().empty() ? w.helpLink : w.hint();
 }
 
-void describe(Widget &w, int depth, const std::map<const Widget *, int> &numbers,
-              std::vector<std::string> &lines)
+void collectFields(Widget &root, std::vector<Field *> &out)
+{
+    for (const auto &child : root.children()) {
+        if (child->isDestroyed())
+            continue;
+        if (auto *field = dynamic_cast<Field *>(child.get()))
+            out.push_back(field);
+        collectFields(*child, out);
+    }
+}
+
+// A widget's number in the form's field array ("3"), a field's place among
+// the window's fields for one without ("#12"), "-" for the rest.
+using Numbers = std::map<const Widget *, std::string>;
+
+void describe(Widget &w, int depth, const Numbers &numbers, std::vector<std::string> &lines)
 {
     const auto number = numbers.find(&w);
-    lines.push_back("ELEMENT: " + std::string(static_cast<std::size_t>(depth) * 2, ' ') +
-                    std::string(w.className()) + " " +
-                    (number == numbers.end() ? std::string("-") : std::to_string(number->second)) + " " +
-                    quoted(captionOrHint(w)) + " = " + quoted(shownValue(w)) + " " +
-                    (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
-                    (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
+    lines.push_back(
+        "ELEMENT: " + std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::string(w.className()) +
+        " " + (number == numbers.end() ? std::string("-") : number->second) + " " + quoted(captionOrHint(w)) +
+        " = " + quoted(shownValue(w)) + " " + (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
+        (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
     for (const auto &child : w.children()) {
         if (!child->isDestroyed())
             describe(*child, depth + 1, numbers, lines);
@@ -126,13 +139,23 @@ std::string menuCaption(std::string_view caption)
     return text::trim(out);
 }
 
+std::vector<Field *> fieldsOf(Window &window)
+{
+    std::vector<Field *> fields;
+    collectFields(window, fields);
+    return fields;
+}
+
 std::vector<std::string> windowView(Window &window)
 {
-    std::map<const Widget *, int> numbers;
+    Numbers numbers;
     for (int n = 1; n <= window.fieldCount(); ++n) {
         if (const Field *field = window.fieldByNumber(n))
-            numbers.emplace(field, n);
+            numbers.emplace(field, std::to_string(n));
     }
+    const std::vector<Field *> fields = fieldsOf(window);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        numbers.emplace(fields[i], "#" + std::to_string(i + 1)); // kept where the form numbers it
     std::vector<std::string> lines{"WIDOK: " + escapeText(window.title()) + " " + geometry(window)};
     // The drawing area is the window's inside: its widgets stand at the
     // window's own level.

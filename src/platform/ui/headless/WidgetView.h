@@ -10,6 +10,7 @@
 namespace zv {
 
 class Browser;
+class Field;
 class Window;
 
 namespace headless {
@@ -17,6 +18,11 @@ namespace headless {
 // "WIDOK: title {x, y} {w, h}", then an "ELEMENT: ..." line for every
 // widget, parents before children, indented two blanks a level.
 std::vector<std::string> windowView(Window &window);
+
+// The window's fields, parents before children: `show` writes the place of a
+// field without a number in the form as #N, N counted from 1 in this order,
+// and `tick #N` (set, pick) reaches it.
+std::vector<Field *> fieldsOf(Window &window);
 
 // A menu caption as the user reads it: without the mnemonic mark '~' and
 // without the key name after the tab.

@@ -1,15 +1,19 @@
 // The scripted user sees what a desktop user sees, and no more: a password
-// field shows marks, not the typed text, anywhere in the transcript.
+// field shows marks, not the typed text, anywhere in the transcript; a box
+// without a caption is reached by the place show writes for it.
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "support/ScriptedFrontEnd.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zv;
 using zv::testing::useScript;
@@ -65,7 +69,7 @@ TEST_F(WhatTheUserSees, APasswordShowsAsMarksAndNeverInTheClear)
     const Case cases[] = {
         {"show",
          "window \"Logowanie\"\nset \"Użytkownik\" \"jan\"\nset \"Hasło\" \"sekret123ą\"\nshow\nclose\n",
-         false, "ELEMENT: POLETEKSTOWE - \"\" = \"**********\" enabled visible {100, 120} {150, 20}"},
+         false, "ELEMENT: POLETEKSTOWE #2 \"\" = \"**********\" enabled visible {100, 120} {150, 20}"},
         {"disabled field", "window \"Logowanie\"\nset \"Hasło\" \"sekret123ą\"\n", true,
          "SCRIPT ERROR: script line 2: the field 'set \"Hasło\" \"**********\"' is disabled or hidden in "
          "window "
@@ -89,4 +93,69 @@ TEST_F(WhatTheUserSees, APasswordShowsAsMarksAndNeverInTheClear)
         EXPECT_EQ(transcript.find("sekret"), std::string::npos) << c.name << "\n" << transcript;
         EXPECT_EQ(fe.finish().message().find("sekret"), std::string::npos) << c.name;
     }
+}
+
+// Rows of two boxes without captions, the row's name right of them, as the
+// options window lists the documents of a period's close.
+TEST_F(WhatTheUserSees, FieldsWithoutANameAreReachedByTheirPlace)
+{
+    HeadlessFrontEnd &fe = useScript("window \"Dokumenty\"\nshow\ntick #2 # the second box\nuntick #3\n"
+                                     "tick #1\nset #5 \"uwagi\"\nclose\n");
+    auto window = gui().open<Window>(Size{300, 200}, "Dokumenty");
+    Widget *area = window->drawingArea();
+    std::vector<PoleZaznaczenia *> boxes;
+    for (int row = 0; row < 2; ++row) {
+        boxes.push_back(make<PoleZaznaczenia>(area, Point{20, 150 - 30 * row}, ""));
+        boxes.push_back(make<PoleZaznaczenia>(area, Point{60, 150 - 30 * row}, ""));
+        make<Napis>(area, Point{90, 150 - 30 * row}, row == 0 ? "Faktura" : "Rachunek");
+    }
+    boxes[2]->ustawDana(true);
+    auto *note = make<PoleTekstowe>(area, Point{20, 60}, Size{150, 20}, 30);
+    window->show();
+    EVENTLOOP(*window);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(boxes[0]->pobierzDana(), true);
+    EXPECT_EQ(boxes[1]->pobierzDana(), true);
+    EXPECT_EQ(boxes[2]->pobierzDana(), false);
+    EXPECT_EQ(boxes[3]->pobierzDana(), false);
+    EXPECT_EQ(note->pobierzDana(), "uwagi");
+    const std::vector<std::string> &t = fe.transcript();
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[2], "ELEMENT: POLEZAZNACZENIA #1 \"\" = \"N\" enabled visible {20, 150} {0, 0}");
+    EXPECT_EQ(t[3], "ELEMENT: POLEZAZNACZENIA #2 \"\" = \"N\" enabled visible {60, 150} {0, 0}");
+    EXPECT_NE(std::find(t.begin(), t.end(),
+                        "ELEMENT: POLETEKSTOWE #5 \"\" = \"\" enabled visible {20, 60} {150, 20}"),
+              t.end())
+        << joined(t);
+
+    struct Case {
+        const char *script;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"window \"A\"\ntick #0",
+         "script line 2: expected a field's place as show numbers it (#12), found '#0'"},
+        {"window \"A\"\ntick #1x",
+         "script line 2: expected a field's place as show numbers it (#12), found '#1x'"},
+        {"window \"A\"\ntick", "script line 2: expected: tick <number, #place or \"caption\">"},
+    };
+    for (const Case &c : cases) {
+        auto steps = headless::parseScript(c.script);
+        ASSERT_FALSE(steps) << c.script;
+        EXPECT_EQ(steps.status().message(), c.error);
+    }
+    // A comment stays a comment, also at the start of a line.
+    auto steps = headless::parseScript("#1 first\nwindow \"A\" # #2\ntick \"B\" #comment\n");
+    ASSERT_TRUE(steps) << steps.status().message();
+    EXPECT_EQ(steps->size(), 2u);
+}
+
+TEST_F(WhatTheUserSees, APlaceThatNamesNothingEndsTheRun)
+{
+    HeadlessFrontEnd &fe = useScript("window \"Dokumenty\"\ntick #3\n");
+    auto window = gui().open<Window>(Size{300, 200}, "Dokumenty");
+    make<PoleZaznaczenia>(window->drawingArea(), Point{20, 150}, "");
+    window->show();
+    EXPECT_THROW(EVENTLOOP(*window), ScriptError);
+    EXPECT_EQ(fe.failure(), "script line 2: no field #3 in window \"Dokumenty\"");
 }
