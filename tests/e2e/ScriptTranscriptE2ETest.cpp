@@ -1,9 +1,13 @@
 // The scripted user on the built zv sees what a desktop user sees, and no
 // more: a password shows as marks, nowhere in the clear; a check box without
-// a caption is reached by the place show writes for it.
+// a caption is reached by the place show writes for it; a question's buttons,
+// a drop-down's items and a menu's items are written; quotes in quoted
+// texts are escaped; every end of a run shows as a SCRIPT ERROR line.
 #include "ZvRun.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zv::e2e {
 namespace {
@@ -41,6 +45,63 @@ TEST_F(ScriptTranscriptE2E, APasswordTypedShowsAsMarks)
     EXPECT_TRUE(r.showsLineStarting("ELEMENT: POLETEKSTOWE #2 \"\" = \"*********\" enabled visible"))
         << r.transcriptText();
     EXPECT_EQ(r.transcriptText().find("sekret"), std::string::npos) << r.transcriptText();
+    // The program's name, in quotes of its own, as a script would write it.
+    EXPECT_TRUE(r.showsLineStarting("ELEMENT: NAPIS - \"Zelvora \\\"Vintrel\\\"\" = \"\""))
+        << r.transcriptText();
+}
+
+TEST_F(ScriptTranscriptE2E, WhatAUserCanChooseIsWritten)
+{
+    RunResult r = fromMainWindow("show\npress hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n"
+                                 "answer \"Marzec\"\n" +
+                                 script::mainWindow(script::company) +
+                                 "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const auto at = [&](const std::string &line) {
+        return std::find(r.transcript.begin(), r.transcript.end(), line) - r.transcript.begin();
+    };
+    // The question's buttons follow it.
+    const auto question = at("PYTANIECUSTOMOWE: Wybierz miesiąc księgowy => Marzec");
+    ASSERT_LT(question + 1, static_cast<long>(r.transcript.size())) << r.transcriptText();
+    EXPECT_TRUE(
+        r.transcript[question + 1].starts_with("PRZYCISKI: 1 \"Styczeń\" | 2 \"Luty\" | 3 \"Marzec\""))
+        << r.transcriptText();
+    // The menu's items under the menu, with the keys that run them.
+    const auto program = std::find_if(r.transcript.begin(), r.transcript.end(), [](const std::string &line) {
+        return line.starts_with("ELEMENT:   WDGCUSTOMMENU - \"Program\"");
+    });
+    ASSERT_NE(program, r.transcript.end()) << r.transcriptText();
+    EXPECT_EQ(*(program + 1), "POZYCJA:     \"Opcje\" \"Ctrl+Shift+O\" enabled") << r.transcriptText();
+    EXPECT_TRUE(r.shows("POZYCJA:     \"Instrukcja programu\" \"F1\" enabled")) << r.transcriptText();
+    // The tax offices, in upper case, as pick must name them.
+    EXPECT_TRUE(
+        r.showsLineStarting("POZYCJE:         1 \"URZĄD SKARBOWY W BOLESŁAWCU\" | 2 \"URZĄD SKARBOWY W "))
+        << r.transcriptText();
+}
+
+TEST_F(ScriptTranscriptE2E, EveryEndOfARunIsATranscriptLine)
+{
+    struct Case {
+        const char *name;
+        std::string script;
+        std::string last;
+    };
+    const std::string closed = script::noContactSettings + script::mainWindow(script::company) + "close\n";
+    const Case cases[] = {
+        {"a step left unused", closed + script::noBackupAtExit + "answer no\n",
+         "SCRIPT ERROR: script line 5: 'answer no' was never used"},
+        // The question's CR LF escaped once, as stderr shows them.
+        {"a question left unanswered", closed,
+         "SCRIPT ERROR: a question has no scripted answer: PYTANIE \"Nie można ustalić kiedy było wykonywane "
+         "ostatnie archiwum.\\r\\n\\r\\nCzy chcesz teraz wykonać kopię bezpieczeństwa?\" (the script has "
+         "ended)"},
+    };
+    for (const Case &c : cases) {
+        RunResult r = prog->run({}, c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.name << "\n" << r.transcriptText();
+        ASSERT_FALSE(r.transcript.empty()) << c.name;
+        EXPECT_EQ(r.transcript.back(), c.last) << c.name << "\n" << r.transcriptText();
+    }
 }
 
 // The options' "Zakończenie okresu" tab: each document's "Twórz" and

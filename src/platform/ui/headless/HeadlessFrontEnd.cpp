@@ -62,7 +62,7 @@ bool sameText(const std::string &a, const std::string &b)
 
 std::string quoted(const std::string &s)
 {
-    return "\"" + headless::escapeText(s) + "\"";
+    return headless::quotedText(s);
 }
 
 std::vector<std::string> menuPath(const std::string &path)
@@ -285,9 +285,13 @@ Status HeadlessFrontEnd::finish()
 {
     if (!m_failure.empty())
         return Status::invalidArgument(m_failure);
-    if (m_next < m_steps.size())
-        return Status::invalidArgument("script line " + std::to_string(m_steps[m_next].line) + ": " +
-                                       describe(m_steps[m_next]) + " was never used");
+    if (m_next < m_steps.size()) {
+        // The transcript says so too, as it does for every other end of a run.
+        m_failure = "script line " + std::to_string(m_steps[m_next].line) + ": " + describe(m_steps[m_next]) +
+                    " was never used";
+        write("SCRIPT ERROR: " + headless::oneLine(m_failure));
+        return Status::invalidArgument(m_failure);
+    }
     return Status::ok();
 }
 
@@ -304,7 +308,8 @@ void HeadlessFrontEnd::fail(const std::string &why)
 {
     if (m_failure.empty()) {
         m_failure = why;
-        write("SCRIPT ERROR: " + headless::escapeText(why));
+        // The message quotes its texts escaped already: only keep it one line.
+        write("SCRIPT ERROR: " + headless::oneLine(why));
     }
     throw ScriptError(why);
 }
@@ -381,8 +386,18 @@ Answer HeadlessFrontEnd::show(const Message &message)
         write(line);
         return {};
     }
+    // A question with buttons of its own: its line, then its buttons.
+    auto writeQuestion = [&](const std::string &text) {
+        write(text);
+        if (message.kind != MessageKind::CustomQuestion)
+            return;
+        std::string buttons;
+        for (std::size_t i = 0; i < message.captions.size(); ++i)
+            buttons += (i ? " | " : "") + std::to_string(i + 1) + " " + quoted(message.captions[i]);
+        write("PRZYCISKI: " + buttons);
+    };
     if (m_next >= m_steps.size() || m_steps[m_next].kind != Step::Kind::Answer) {
-        write(line);
+        writeQuestion(line);
         fail("a question has no scripted answer: " + std::string(messageKindName(message.kind)) + " " +
              quoted(message.text) + " (" + nextStep() + ")");
     }
@@ -416,7 +431,7 @@ Answer HeadlessFrontEnd::show(const Message &message)
                 answer.button = static_cast<int>(i) + 1;
         }
         if (answer.button == 0) {
-            write(line);
+            writeQuestion(line);
             fail("script line " + std::to_string(step.line) + ": the question has no button " +
                  quoted(step.text));
         }
@@ -426,7 +441,7 @@ Answer HeadlessFrontEnd::show(const Message &message)
     }
     if (message.kind == MessageKind::CustomQuestion &&
         (answer.button < 0 || answer.button > static_cast<int>(message.captions.size()))) {
-        write(line);
+        writeQuestion(line);
         fail("script line " + std::to_string(step.line) + ": the question has no button " +
              std::to_string(answer.button));
     }
@@ -434,7 +449,7 @@ Answer HeadlessFrontEnd::show(const Message &message)
         shown = answer.button == 0 ? "zamknięte" : message.captions[answer.button - 1];
     else if (step.answer == Step::AnswerKind::Number)
         shown = answer.button == 1 ? "tak" : answer.button == 2 ? "nie" : "zamknięte";
-    write(line + " => " + shown + (answer.dontAskAgain ? " (nie pytaj więcej)" : ""));
+    writeQuestion(line + " => " + shown + (answer.dontAskAgain ? " (nie pytaj więcej)" : ""));
     return answer;
 }
 

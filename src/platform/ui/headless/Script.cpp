@@ -330,6 +330,31 @@ std::string escapeText(std::string_view text)
     return out;
 }
 
+std::string quotedText(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : escapeText(text)) {
+        if (c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string maskedText(std::string_view text)
 {
     return std::string(text::length(text), '*');

@@ -75,6 +75,14 @@ Result<std::vector<Step>> parseScript(std::string_view text);
 // \\, \r and \n.
 std::string escapeText(std::string_view text);
 
+// Zelvora "Vintrel" -> "Zelvora \"Vintrel\"": a text in double quotes,
+// escaped as above and its quotes written \" as a script writes them.
+std::string quotedText(std::string_view text);
+
+// A message that quotes its texts escaped already, kept to one line: CR and
+// LF written \r and \n, nothing else changed.
+std::string oneLine(std::string_view text);
+
 // What a password field shows of `text`: a '*' for every character.
 std::string maskedText(std::string_view text);
 

@@ -6,7 +6,9 @@
 #include "platform/ui/Browser.h"
 #include "platform/ui/Field.h"
 #include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
@@ -19,7 +21,7 @@ namespace {
 
 std::string quoted(const std::string &s)
 {
-    return "\"" + escapeText(s) + "\"";
+    return quotedText(s);
 }
 
 std::string geometry(const Widget &w)
@@ -92,6 +94,33 @@ void collectFields(Widget &root, std::vector<Field *> &out)
     }
 }
 
+// A menu item as the desktop shows it: its caption, the key that runs it,
+// greyed or not, its check mark, the arrow of a sub-menu; "---" a separator.
+std::string menuItemView(const WdgCustomMenu::Item &item)
+{
+    if (item.style == WdgCustomMenu::kSeparator)
+        return "---";
+    std::string key;
+    if (const std::size_t tab = item.caption.find('\t'); tab != std::string::npos) {
+        key = text::trim(item.caption.substr(tab + 1));
+        // "CTRL+SHIFT+O" reads "Ctrl+Shift+O": Ctrl, Alt and Shift before the key.
+        const std::optional<int> code = keys::codeOf(key);
+        const int plain = code ? *code & ~(keys::kCtrl | keys::kAlt | keys::kShift) : 0;
+        if (code && !keys::nameOf(plain).empty()) {
+            key.clear();
+            for (const auto &[bit, name] : {std::pair{keys::kCtrl, "Ctrl+"}, std::pair{keys::kAlt, "Alt+"},
+                                            std::pair{keys::kShift, "Shift+"}}) {
+                if (*code & bit)
+                    key += name;
+            }
+            key += keys::nameOf(plain);
+        }
+    }
+    return quoted(menuCaption(item.caption)) + " " + quoted(key) + " " +
+           (item.enabled ? "enabled" : "disabled") + (item.checked ? " checked" : "") +
+           (item.submenu ? " submenu" : "");
+}
+
 // A widget's number in the form's field array ("3"), a field's place among
 // the window's fields for one without ("#12"), "-" for the rest.
 using Numbers = std::map<const Widget *, std::string>;
@@ -104,6 +133,19 @@ void describe(Widget &w, int depth, const Numbers &numbers, std::vector<std::str
         " " + (number == numbers.end() ? std::string("-") : number->second) + " " + quoted(captionOrHint(w)) +
         " = " + quoted(shownValue(w)) + " " + (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
         (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
+    const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    // What the user can pick: a drop-down's items on one line, a menu's
+    // items a line each (a sub-menu's items under its own line below).
+    if (auto *dropDown = dynamic_cast<PoleZwijane *>(&w)) {
+        std::string items;
+        for (int i = 1; i <= dropDown->itemCount(); ++i)
+            items += (i > 1 ? " | " : "") + std::to_string(i) + " " + quoted(dropDown->itemText(i));
+        lines.push_back("POZYCJE: " + inner + items);
+    }
+    if (auto *menu = dynamic_cast<WdgCustomMenu *>(&w)) {
+        for (const WdgCustomMenu::Item &item : menu->items())
+            lines.push_back("POZYCJA: " + inner + menuItemView(item));
+    }
     for (const auto &child : w.children()) {
         if (!child->isDestroyed())
             describe(*child, depth + 1, numbers, lines);

@@ -171,7 +171,14 @@ TEST_F(ZmienMiesiacTest, WithSeveralYearsTheYearIsAskedFirstAndSwitchedToByName)
         EXPECT_EQ(rokKsiegowy(), c.year);
         EXPECT_EQ(miesiac(), c.month);
         EXPECT_EQ(okno->ileUkladowPaska() - before, c.refreshes);
-        EXPECT_EQ(fe.transcript(), c.questions);
+        // The question lines; the buttons each is followed by (PRZYCISKI)
+        // are the years and months offered, tested below.
+        std::vector<std::string> questions;
+        for (const std::string &line : fe.transcript()) {
+            if (!line.starts_with("PRZYCISKI: "))
+                questions.push_back(line);
+        }
+        EXPECT_EQ(questions, c.questions);
     }
 }
 

@@ -236,7 +236,8 @@ TEST_F(HeadlessTest, RunsEndWithAClearErrorInsteadOfHanging)
             EXPECT_EQ(std::string(e.what()), c.error);
         }
         EXPECT_EQ(fe.failure(), c.error);
-        EXPECT_EQ(fe.transcript().back(), "SCRIPT ERROR: " + headless::escapeText(c.error));
+        // The transcript's line is the message itself, escaped once.
+        EXPECT_EQ(fe.transcript().back(), std::string("SCRIPT ERROR: ") + c.error);
     }
 }
 
@@ -313,7 +314,9 @@ TEST_F(HeadlessTest, QuestionsAnsweredByCaptionNumberAndSwitchedOff)
     EXPECT_TRUE(fe.finish());
     EXPECT_EQ(fe.transcript(), (std::vector<std::string>{
                                    "PYTANIECUSTOMOWE: Co zrobić? => Wyślij",
+                                   "PRZYCISKI: 1 \"Drukuj\" | 2 \"Wyślij\"",
                                    "PYTANIECUSTOMOWE: Co zrobić? => Drukuj",
+                                   "PRZYCISKI: 1 \"Drukuj\" | 2 \"Wyślij\"",
                                    "PYTANIEZMOZLIWOSCIAUKRYCIA: Pokazać? => nie (nie pytaj więcej)",
                                    "PYTANIE: Na pewno? => zamknięte",
                                    "POWIADOMIENIENACZAS: Chwileczkę",
@@ -324,6 +327,10 @@ TEST_F(HeadlessTest, UnusedStepsAreReported)
 {
     HeadlessFrontEnd &fe = install("answer yes\n");
     EXPECT_EQ(fe.finish().message(), "script line 1: 'answer yes' was never used");
+    // The transcript says so too, once.
+    EXPECT_EQ(fe.finish().message(), "script line 1: 'answer yes' was never used");
+    EXPECT_EQ(fe.transcript(),
+              std::vector<std::string>{"SCRIPT ERROR: script line 1: 'answer yes' was never used"});
 }
 
 namespace {
@@ -393,6 +400,29 @@ menu "Program/Zakończ"
         EXPECT_THROW(EVENTLOOP(*again.window), ScriptError) << c.step;
         EXPECT_EQ(failing.failure(), std::string("script line 2: ") + c.error);
     }
+}
+
+TEST_F(HeadlessTest, ShowWritesAMenusItemsAsTheDesktopShowsThem)
+{
+    HeadlessFrontEnd &fe = install("window \"Główne\"\nshow\nmenu \"Program/Zakończ\"\n");
+    MenuWindow w;
+    EVENTLOOP(*w.window);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    std::vector<std::string> menus;
+    for (const std::string &line : fe.transcript()) {
+        if (line.starts_with("POZYCJA:") || line.find("WDGCUSTOMMENU") != std::string::npos)
+            menus.push_back(line.substr(0, line.find(" = ")));
+    }
+    EXPECT_EQ(menus, (std::vector<std::string>{
+                         "ELEMENT:   WDGCUSTOMMENU - \"Program\"",
+                         "POZYCJA:     \"Opcje\" \"Ctrl+Shift+O\" enabled",
+                         "POZYCJA:     ---",
+                         "POZYCJA:     \"Wyłączone\" \"\" disabled",
+                         "POZYCJA:     \"Więcej\" \"\" enabled submenu",
+                         "POZYCJA:     \"Zakończ\" \"\" enabled",
+                         "ELEMENT:     WDGCUSTOMMENU - \"Więcej\"",
+                         "POZYCJA:       \"Notatki\" \"\" enabled",
+                     }));
 }
 
 TEST_F(HeadlessTest, TreeItemsArePickedByTheirCaptionPath)

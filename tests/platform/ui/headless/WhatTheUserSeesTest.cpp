@@ -7,6 +7,7 @@
 #include "platform/ui/Napis.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 #include "support/ScriptedFrontEnd.h"
@@ -158,4 +159,37 @@ TEST_F(WhatTheUserSees, APlaceThatNamesNothingEndsTheRun)
     window->show();
     EXPECT_THROW(EVENTLOOP(*window), ScriptError);
     EXPECT_EQ(fe.failure(), "script line 2: no field #3 in window \"Dokumenty\"");
+}
+
+// Texts with quotes in them are written as a script writes them, and a
+// drop-down's items follow its line.
+TEST_F(WhatTheUserSees, ShowEscapesQuotesAndWritesADropDownsItems)
+{
+    HeadlessFrontEnd &fe =
+        useScript("window \"Urząd\"\nshow\npick \"Urząd skarbowy\" \"URZĄD \\\"B\\\"\"\nshow\nclose\n");
+    auto window = gui().open<Window>(Size{300, 200}, "Urząd");
+    Widget *area = window->drawingArea();
+    make<Napis>(area, Point{10, 150}, "Zelvora \"Vintrel\"");
+    make<Napis>(area, Point{10, 120}, "Urząd skarbowy");
+    auto *office = make<PoleZwijane>(area, Point{100, 40}, Size{150, 100});
+    office->addItem("URZĄD A");
+    office->addItem("URZĄD \"B\"");
+    window->show();
+    EVENTLOOP(*window);
+    EXPECT_TRUE(fe.finish()) << fe.finish().message();
+    EXPECT_EQ(office->position(), 2);
+    const std::vector<std::string> expected{
+        "OKNO: Urząd",
+        "WIDOK: Urząd {0, 0} {300, 200}",
+        "ELEMENT: NAPIS - \"Zelvora \\\"Vintrel\\\"\" = \"\" enabled visible {10, 150} {0, 0}",
+        "ELEMENT: NAPIS - \"Urząd skarbowy\" = \"\" enabled visible {10, 120} {0, 0}",
+        "ELEMENT: POLEZWIJANE #1 \"\" = \"\" enabled visible {100, 40} {150, 100}",
+        "POZYCJE:   1 \"URZĄD A\" | 2 \"URZĄD \\\"B\\\"\"",
+        "WIDOK: Urząd {0, 0} {300, 200}",
+        "ELEMENT: NAPIS - \"Zelvora \\\"Vintrel\\\"\" = \"\" enabled visible {10, 150} {0, 0}",
+        "ELEMENT: NAPIS - \"Urząd skarbowy\" = \"\" enabled visible {10, 120} {0, 0}",
+        "ELEMENT: POLEZWIJANE #1 \"\" = \"URZĄD \\\"B\\\"\" enabled visible {100, 40} {150, 100}",
+        "POZYCJE:   1 \"URZĄD A\" | 2 \"URZĄD \\\"B\\\"\"",
+    };
+    EXPECT_EQ(fe.transcript(), expected) << joined(fe.transcript());
 }
