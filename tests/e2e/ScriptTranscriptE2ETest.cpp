@@ -2,7 +2,8 @@
 // more: a password shows as marks, nowhere in the clear; a check box without
 // a caption is reached by the place show writes for it; a question's buttons,
 // a drop-down's items and a menu's items are written; quotes in quoted
-// texts are escaped; every end of a run shows as a SCRIPT ERROR line.
+// texts are escaped; every end of a run shows as a SCRIPT ERROR line; Esc
+// closes a window inside the main window as its close box would.
 #include "ZvRun.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,34 @@ TEST_F(ScriptTranscriptE2E, BoxesWithoutACaptionAreReachedByTheirPlace)
     EXPECT_TRUE(r.showsLineStarting(box + place.substr(1) + " \"\" = \"" + flipped + "\" enabled visible"))
         << place << "\n"
         << r.transcriptText();
+}
+
+TEST_F(ScriptTranscriptE2E, EscClosesARecordEditorAsItsCloseBoxWould)
+{
+    const std::string editor = "window \"Edycja danych firmy\"\n";
+    const std::string open = "press \"Dane firmy\"\n" + editor;
+    const std::string question =
+        "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => tak";
+    struct Case {
+        const char *name;
+        std::string steps;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"unchanged", "press Esc\n", false},
+        // The window's own close asks about the unsaved change first.
+        {"changed", "set \"Nazwa pełna\" \"Usługi Inne\"\npress Esc\nanswer yes\n", true},
+    };
+    for (const Case &c : cases) {
+        // Once closed, the editor opens anew (a window still open would not
+        // be announced again) and closes by its close box.
+        RunResult r = fromMainWindow(open + c.steps + script::mainWindow(script::company) + open + "close\n");
+        EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
+        EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(), "OKNO: Edycja danych firmy"), 2)
+            << c.name << "\n"
+            << r.transcriptText();
+        EXPECT_EQ(r.shows(question), c.asked) << c.name << "\n" << r.transcriptText();
+    }
 }
 
 } // namespace

@@ -566,6 +566,18 @@ bool HeadlessFrontEnd::keyLeftOver(Window &window, int key)
 {
     if (window.modal)
         return false;
+    // A window inside the main window closes on Esc as by its close box, as
+    // on the desktop: the window's own decision, questions about unsaved
+    // changes included.
+    if (key == keys::kEscape && !window.parent() && window.hosting == Window::Hosting::None) {
+        for (const auto &open : gui().windows()) {
+            if (open.get() != &window && !open->isDestroyed() && open->hosting != Window::Hosting::None &&
+                open->drawingArea()) {
+                gui().post(ev::kClose, {}, {}, window.id());
+                return true;
+            }
+        }
+    }
     for (const auto &open : gui().windows()) {
         for (WdgMenuBar *bar : widgetsOf<WdgMenuBar>(*open)) {
             for (WdgCustomMenu *menu : bar->menus()) {

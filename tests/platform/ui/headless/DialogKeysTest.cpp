@@ -1,5 +1,7 @@
 // Keys of a dialog: Esc closes it as its close box would, Enter presses the
-// button that accepts it; a modeless window leaves both keys alone.
+// button that accepts it; a modeless window leaves both keys alone, except
+// that Esc closes a window inside the main window (a sub-window) as its
+// close box would.
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Napis.h"
@@ -48,6 +50,7 @@ TEST(DialogKeys, EscClosesADialogAndEnterPressesItsAcceptingButton)
 {
     struct Case {
         bool modal;
+        bool inMainWindow; // a main window holding sub-windows is open
         int okKey;
         const char *okCaption;
         const char *key;
@@ -55,17 +58,26 @@ TEST(DialogKeys, EscClosesADialogAndEnterPressesItsAcceptingButton)
         bool closedByBox;
     };
     const Case cases[] = {
-        {true, keys::kF2, "Zapisz", "Enter", "OK", false}, // the button on F2 accepts
-        {true, 0, "OK", "Enter", "OK", false},             // else the one captioned "OK"
-        {true, keys::kF2, "Zapisz", "Esc", "", true},
-        {false, keys::kF2, "Zapisz", "Esc", "", false}, // a modeless window stays
-        {false, keys::kF2, "Zapisz", "Enter", "", false},
+        {true, false, keys::kF2, "Zapisz", "Enter", "OK", false}, // the button on F2 accepts
+        {true, false, 0, "OK", "Enter", "OK", false},             // else the one captioned "OK"
+        {true, false, keys::kF2, "Zapisz", "Esc", "", true},
+        {false, false, keys::kF2, "Zapisz", "Esc", "", false}, // a modeless window stays
+        {false, false, keys::kF2, "Zapisz", "Enter", "", false},
+        {false, true, keys::kF2, "Zapisz", "Esc", "", true}, // a sub-window closes
+        {false, true, keys::kF2, "Zapisz", "Enter", "", false},
+        {true, true, keys::kF2, "Zapisz", "Esc", "", true},
     };
     for (const Case &c : cases) {
         Gui::reset();
         HeadlessFrontEnd &fe =
             useScript(std::string("window \"Dialog\"\nset \"Nazwa\" \"x\"\npress ") + c.key + "\n");
         (void)fe;
+        std::shared_ptr<Window> main;
+        if (c.inMainWindow) {
+            main = gui().open<Window>(Size{800, 600}, "Główne");
+            main->hosting = Window::Hosting::SubWindows;
+            main->show();
+        }
         Dialog dialog(c.modal, c.okKey, c.okCaption);
         STABLEEVENTS();
         try {
@@ -73,9 +85,11 @@ TEST(DialogKeys, EscClosesADialogAndEnterPressesItsAcceptingButton)
         } catch (const ScriptError &) {
             // A window that stays open ends the run once the script is used up.
         }
-        EXPECT_EQ(dialog.pressed, c.pressed) << c.key << (c.modal ? " modal" : " modeless");
-        EXPECT_EQ(dialog.closedByBox, c.closedByBox) << c.key;
-        EXPECT_EQ(dialog.window->isDestroyed(), c.modal) << c.key;
+        const std::string name = std::string(c.key) + (c.modal ? " modal" : " modeless") +
+                                 (c.inMainWindow ? " in the main window" : "");
+        EXPECT_EQ(dialog.pressed, c.pressed) << name;
+        EXPECT_EQ(dialog.closedByBox, c.closedByBox) << name;
+        EXPECT_EQ(dialog.window->isDestroyed(), c.modal || c.closedByBox) << name;
     }
     Gui::reset();
 }
