@@ -113,16 +113,23 @@ TEST_F(ScriptTranscriptE2E, BoxesWithoutACaptionAreReachedByTheirPlace)
     const std::string options = "press Ctrl+Shift+O\nwindow \"Opcje programu\"\ntab \"Zakończenie okresu\"\n";
     RunResult before = fromMainWindow(options + "show\npress \"Anuluj\"\n");
     ASSERT_EQ(before.exitCode, 0) << before.transcriptText();
-    // The first box of the tab and its state.
-    const std::string box = "ELEMENT:       POLEZAZNACZENIA #";
+    // The first box of the tab and its state (however deep the tab nests it).
+    const std::string box = "POLEZAZNACZENIA #";
+    const auto boxLine = [&](const std::string &line) {
+        const std::size_t at = line.find_first_not_of(' ', std::string("ELEMENT:").size());
+        return line.starts_with("ELEMENT:") && at != std::string::npos &&
+                       line.compare(at, box.size(), box) == 0
+                   ? line.substr(at)
+                   : std::string();
+    };
     std::string place;
     std::string state;
     bool onTab = false;
     for (const std::string &line : before.transcript) {
         onTab = onTab || line.starts_with("ELEMENT:   ZAKLADKA - \"Zakończenie okresu\"");
-        if (onTab && line.starts_with(box)) {
-            place = line.substr(box.size() - 1, line.find(' ', box.size()) - box.size() + 1);
-            state = line.substr(line.find(" = \"") + 4, 1);
+        if (const std::string shown = boxLine(line); onTab && !shown.empty()) {
+            place = shown.substr(box.size() - 1, shown.find(' ', box.size()) - box.size() + 1);
+            state = shown.substr(shown.find(" = \"") + 4, 1);
             break;
         }
     }
@@ -131,7 +138,9 @@ TEST_F(ScriptTranscriptE2E, BoxesWithoutACaptionAreReachedByTheirPlace)
     RunResult r = fromMainWindow(options + (state == "T" ? "untick " : "tick ") + place + "\npress \"OK\"\n" +
                                  script::mainWindow(script::company) + options + "show\npress \"Anuluj\"\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.showsLineStarting(box + place.substr(1) + " \"\" = \"" + flipped + "\" enabled visible"))
+    const std::string expected = box + place.substr(1) + " \"\" = \"" + flipped + "\" enabled visible";
+    EXPECT_TRUE(std::ranges::any_of(
+        r.transcript, [&](const std::string &line) { return boxLine(line).starts_with(expected); }))
         << place << "\n"
         << r.transcriptText();
 }
