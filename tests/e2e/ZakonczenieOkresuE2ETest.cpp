@@ -803,5 +803,41 @@ TEST(ZakonczenieOkresuE2E, PortalCallsAreNumberedOnPastFourDigits)
     EXPECT_EQ(readFile(portal / "Odebrane" / "9999-PatchCompanySetting-2026.txt"), "dawny");
 }
 
+// A double click on an entry row's "Kwota do opisu" cell crosses it out and
+// the description area drops that row's text at once; a second one brings
+// it back. What the area shows is what "Zapisz" and "Wyślij" send.
+TEST(ZakonczenieOkresuE2E, TheDescriptionAreaFollowsAnEntryRowsTick)
+{
+    Firma f = firmy()[0];
+    ProgramFolder prog("zamkniecie-opis-za-znacznikiem");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+    zapiszOpcjeMarca(prog.dataRoot());
+    const std::string glowne = script::mainWindow(kFirma);
+    RunResult r = prog.run({},
+                           script::noContactSettings + glowne +
+                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                               "press \"Przygotuj\"\nshow\nchoose list 1 5\nuntick #5\nshow list\nshow\n"
+                               "choose list 1 5\ntick #5\nshow\nclose\n" +
+                               glowne + "close\n" + script::noBackupAtExit,
+                           "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    // The description area as each `show` found it.
+    std::vector<std::string> shown;
+    for (const std::string &line : r.transcript) {
+        if (line.starts_with("ELEMENT: POLEOPISU "))
+            shown.push_back(line);
+    }
+    ASSERT_EQ(shown.size(), 3u) << r.transcriptText();
+    const std::string pit = "Podatek dochodowy wg skali", vat = "Podatek VAT-8";
+    EXPECT_NE(shown[0].find(pit), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1].find(pit), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find(vat), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_TRUE(
+        r.showsLineStarting("WIERSZ 1*: [ikona 9] | PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185.00 | "
+                            "[ikona 24]"))
+        << r.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -701,7 +701,10 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
         Browser &list = resolveList(step, window);
         g.post(ev::kSetFocus, {}, {}, list.id());
         g.post(ev::kItemMarked, *step.number, {}, list.id());
-        g.post(ev::kItemSelected, {}, {}, list.id());
+        EventParam cell;
+        if (step.column)
+            cell = std::vector<std::int64_t>{*step.number, *step.column};
+        g.post(ev::kItemSelected, {}, std::move(cell), list.id());
         return;
     }
     case Step::Kind::Focus: g.post(ev::kSetFocus, {}, {}, window.id()); return;

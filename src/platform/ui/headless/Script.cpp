@@ -229,10 +229,12 @@ Result<std::vector<Step>> parseScript(std::string_view text)
         } else if (command == "choose") {
             step.kind = Step::Kind::Choose;
             step.onList = true;
-            step.number =
-                argc == 2 && !t[1].quoted && lowered(t[1].text) == "list" ? asNumber(t[2]) : std::nullopt;
-            if (!step.number)
-                return error("expected: choose list <row number>");
+            const bool onList = (argc == 2 || argc == 3) && !t[1].quoted && lowered(t[1].text) == "list";
+            step.number = onList ? asNumber(t[2]) : std::nullopt;
+            if (argc == 3)
+                step.column = asNumber(t[3]);
+            if (!step.number || (argc == 3 && !step.column))
+                return error("expected: choose list <row number> [<column number>]");
             if (Status s = needWindow(); !s)
                 return s;
         } else if (command == "focus") {

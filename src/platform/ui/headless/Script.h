@@ -54,6 +54,9 @@ struct Step {
     // between them. Choose: the row number. Event: the code.
     std::string text;
     std::optional<int> number;
+    // Choose: the cell's column in an editable list, from 1 (a double click
+    // on that cell); none for the row as a whole.
+    std::optional<int> column;
     bool isKey = false;
     bool byHint = false;
     // Event: its two parameters.

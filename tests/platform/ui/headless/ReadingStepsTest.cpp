@@ -160,8 +160,9 @@ TEST_F(ReadingSteps, FormatErrorsNameTheLine)
     const Case cases[] = {
         {"show", "'show' acts in a window: name it first with window \"Title\""},
         {"window \"A\"\nshow rows", "expected: show or show list"},
-        {"window \"A\"\nchoose list", "expected: choose list <row number>"},
-        {"window \"A\"\nchoose 2", "expected: choose list <row number>"},
+        {"window \"A\"\nchoose list", "expected: choose list <row number> [<column number>]"},
+        {"window \"A\"\nchoose 2", "expected: choose list <row number> [<column number>]"},
+        {"window \"A\"\nchoose list 2 x", "expected: choose list <row number> [<column number>]"},
         {"window \"A\"\npress hint Dodaj", "expected: press \"Caption\", press hint \"Hint\" or press F2"},
         {"window \"A\"\nfocus now", "expected: focus"},
         {"window \"A\"\nevent 134217735 nil",
