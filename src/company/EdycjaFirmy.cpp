@@ -430,72 +430,11 @@ bool EdycjaFirmy::PolaWypelnione()
 
 // ---------------------------------------------------------------- saving
 
-bool EdycjaFirmy::ZapiszZmiany()
+void EdycjaFirmy::wpiszPola(const std::function<void(std::string_view, const Value &)> &put)
 {
-    // The office summary is recorded whatever becomes of the save.
-    struct OfficeSummary {
-        ~OfficeSummary() { Biuro::zachowajInformacje(); }
-    } officeSummary;
-
-    tablePool().select(WorkSpace);
-    Table *t = tablePool().table();
-    if (!t)
-        return false;
-    if (!t->goTop().isOk())
-        return false;
-    if (t->eof() && !RECAPPEND(true))
-        return false;
-
-    const std::string office = text::trim(tekst(5));
-    bool officeChanged = !text::equalExact(office, text::trim(storedText("URZADSKARB")));
-    if (officeChanged) {
-        officeChanged = false;
-        if (OTWORZZBIOR("WSPOLNIK") > 0) {
-            Table *owners = tablePool().table();
-            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
-                if (!text::isBlank(storedText("PESEL")) &&
-                    !text::equalExact(text::trim(storedText("URZADSKARB")), office))
-                    officeChanged = true;
-            }
-            ZAMKNIJZBIOR();
-        }
-        tablePool().select(WorkSpace);
-    }
-
-    // A record another user holds is not saved: the base tells the user why
-    // and keeps the input in the window.
-    zablokujRekord(*t);
-    // The lock read the record again: what another workstation saved since
-    // the editor read it is not written over.
-    if (Rekord > 0 && t->recno() == static_cast<uint32_t>(Rekord)) {
-        try {
-            sprawdzOdczytanyRekord(*t);
-        } catch (...) {
-            RECUNLOCK();
-            throw;
-        }
-    }
-
-    auto *accountField = pole<PoleKontaBankowego>(19);
-    const std::string previousAccount = text::trim(storedText("KONTO"));
-    const bool accountChanged = !text::equalExact(previousAccount, text::trim(accountField->cKonto));
-
-    const bool flatRate = check(7);
-    if (lNowaFirma) {
-        (void)t->set("RYCZALT", Value(flatRate));
-    } else if (storedLogical("RYCZALT") != flatRate) {
-        ZmianaFormyOpodatkowania change(flatRate);
-        tablePool().select(WorkSpace);
-    }
-
-    Status status;
-    auto put = [&](std::string_view field, const Value &value) {
-        if (status)
-            status = t->set(field, value);
-    };
     auto textOf = [this](int n) { return Value(tekst(n)); };
     auto boxOf = [this](int n) { return Value(check(n)); };
-
+    auto *accountField = pole<PoleKontaBankowego>(19);
     if (Pole[226])
         put("PNS2022", boxOf(226));
     if (Pole[229])
@@ -556,6 +495,76 @@ bool EdycjaFirmy::ZapiszZmiany()
     }
     if (Pole[230])
         put("KAS_PIT", boxOf(230));
+}
+
+bool EdycjaFirmy::ZapiszZmiany()
+{
+    // The office summary is recorded whatever becomes of the save.
+    struct OfficeSummary {
+        ~OfficeSummary() { Biuro::zachowajInformacje(); }
+    } officeSummary;
+
+    tablePool().select(WorkSpace);
+    Table *t = tablePool().table();
+    if (!t)
+        return false;
+    if (!t->goTop().isOk())
+        return false;
+    if (t->eof() && !RECAPPEND(true))
+        return false;
+
+    const std::string office = text::trim(tekst(5));
+    bool officeChanged = !text::equalExact(office, text::trim(storedText("URZADSKARB")));
+    if (officeChanged) {
+        officeChanged = false;
+        if (OTWORZZBIOR("WSPOLNIK") > 0) {
+            Table *owners = tablePool().table();
+            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
+                if (!text::isBlank(storedText("PESEL")) &&
+                    !text::equalExact(text::trim(storedText("URZADSKARB")), office))
+                    officeChanged = true;
+            }
+            ZAMKNIJZBIOR();
+        }
+        tablePool().select(WorkSpace);
+    }
+
+    // A record another user holds is not saved: the base tells the user why
+    // and keeps the input in the window.
+    zablokujRekord(*t);
+    // The lock read the record again: what another workstation saved since
+    // the editor read it is not written over. Only the fields this save
+    // writes are compared: a change to the others (the default issuer, set
+    // from its own list) stays as it is stored.
+    if (Rekord > 0 && t->recno() == static_cast<uint32_t>(Rekord)) {
+        std::vector<std::string> written{"RYCZALT"};
+        wpiszPola([&written](std::string_view field, const Value &) { written.emplace_back(field); });
+        try {
+            sprawdzOdczytanyRekord(*t, written);
+        } catch (...) {
+            RECUNLOCK();
+            throw;
+        }
+    }
+
+    auto *accountField = pole<PoleKontaBankowego>(19);
+    const std::string previousAccount = text::trim(storedText("KONTO"));
+    const bool accountChanged = !text::equalExact(previousAccount, text::trim(accountField->cKonto));
+
+    const bool flatRate = check(7);
+    if (lNowaFirma) {
+        (void)t->set("RYCZALT", Value(flatRate));
+    } else if (storedLogical("RYCZALT") != flatRate) {
+        ZmianaFormyOpodatkowania change(flatRate);
+        tablePool().select(WorkSpace);
+    }
+
+    Status status;
+    auto put = [&](std::string_view field, const Value &value) {
+        if (status)
+            status = t->set(field, value);
+    };
+    wpiszPola(put);
     if (status)
         status = bPoZapisie ? t->sync() : t->flush();
     if (status)

@@ -8,12 +8,15 @@
 #pragma once
 
 #include "platform/os/Status.h"
+#include "platform/runtime/Value.h"
 #include "platform/ui/OknoEdycji.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -99,6 +102,9 @@ protected:
     }
 
 private:
+    // Puts the form into the company record, field by field through `put`
+    // (the taxation-form flag aside, which the save sets on its own).
+    void wpiszPola(const std::function<void(std::string_view, const Value &)> &put);
     void szybkiStart();
     void buildFirstTab(Widget *panel, int year);
     void buildSecondTab(Widget *page, int windowHeight);

@@ -18,24 +18,27 @@ namespace {
 
 const std::string kEditor = "Edycja danych firmy";
 const std::string kOpenEditor = "press \"Dane firmy\"\nwindow \"" + kEditor + "\"\n";
+const std::string kPersons = "window \"Osoby uprawnione do wystawiania faktur\"\n";
 
-// The company record as "short name|street".
+// The company record as "short name|street|default issuer".
 std::vector<std::string> company(const fs::path &dataRoot)
 {
-    return recordTexts(dataRoot / "2026" / "FIRMA.dbf", {"NAZWASKR", "ULICA"});
+    return recordTexts(dataRoot / "2026" / "FIRMA.dbf", {"NAZWASKR", "ULICA", "OSOBA_FAKT"});
 }
 
 // Anna opens the company's data and types a new short name; meanwhile Jan
-// saves the company's street on the other tab, or only looks at the data.
-// Anna's OK then does not wipe Jan's street: she is told why and her input
-// stays until she gives up. What Jan did not change she saves as usual.
+// saves the company's street on the other tab, or only looks at the data,
+// or sets the default issuer from its own list. Anna's OK then does not wipe
+// Jan's street: she is told why and her input stays until she gives up. What
+// Jan did not change she saves as usual, and the issuer, which her editor
+// does not write, stays as Jan set it.
 TEST(CompanySaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
 {
     ProgramFolder base("company-save");
     RunResult created = base.run({}, script::newCompany());
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     setOption(base.dataRoot(), "ArchiwumNaKoncu", ".F.");
-    ASSERT_EQ(company(base.dataRoot()), std::vector<std::string>{"Usługi|"});
+    ASSERT_EQ(company(base.dataRoot()), std::vector<std::string>{"Usługi||"});
 
     struct Case {
         std::string name;
@@ -48,9 +51,18 @@ TEST(CompanySaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
         {"street saved",
          "tab \"Adres siedziby\"\nset \"Ulica\" \"Długa\"\npress \"OK\"\n",
          "close\nanswer yes\n",
-         {"Usługi|Długa"},
+         {"Usługi|Długa|"},
          true},
-        {"only looked at", "close\n", "", {"UsługiA|"}, false},
+        {"only looked at", "close\n", "", {"UsługiA||"}, false},
+        {"default issuer set",
+         "close\n" + script::mainWindow(script::company, "jan") +
+             "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons +
+             "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
+             "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\npress \"OK\"\n" +
+             kPersons + "press \"Ustaw\"\nclose\n",
+         "",
+         {"UsługiA||Anna Kowalska"},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -343,6 +343,35 @@ void OknoEdycji::sprawdzOdczytanyRekord(const Table &record) const
 {
     if (Rekord <= 0 || m_readRecord == storedRecord(record))
         return;
+    odmowZapisu(record);
+}
+
+void OknoEdycji::sprawdzOdczytanyRekord(const Table &record, const std::vector<std::string> &pola) const
+{
+    if (Rekord <= 0)
+        return;
+    const std::string now = storedRecord(record);
+    if (m_readRecord == now)
+        return;
+    // A record read otherwise (of another shape) or deleted since is refused whole.
+    if (m_readRecord.size() != now.size() || m_readRecord[0] != now[0])
+        odmowZapisu(record);
+    // The stored bytes of field `n`, as storedRecord lays them out.
+    const auto bytesOf = [&record](const std::string &stored, int n) {
+        std::size_t offset = 1;
+        for (int i = 0; i < n; ++i)
+            offset += record.raw(i).size();
+        return std::string_view(stored).substr(offset, record.raw(n).size());
+    };
+    for (const std::string &name : pola) {
+        const int n = record.fieldIndex(name);
+        if (n >= 0 && bytesOf(m_readRecord, n) != bytesOf(now, n))
+            odmowZapisu(record);
+    }
+}
+
+void OknoEdycji::odmowZapisu(const Table &record) const
+{
     const OpisRekordu opis = opisRekordu();
     if (record.isDeleted())
         throw RuntimeError("Inny użytkownik " + opis.usuniety +

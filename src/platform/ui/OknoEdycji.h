@@ -139,6 +139,12 @@ protected:
     // naming the cause, with nothing locked.
     void zablokujRekord(Table &record) const;
     void sprawdzOdczytanyRekord(const Table &record) const;
+    // The same check for a save that writes only the fields `pola` names:
+    // a record deleted since, or one of those fields changed since, refuses
+    // the save; what another workstation (or this one, through another
+    // window) wrote into the record's other fields cannot be lost by it and
+    // stays as written.
+    void sprawdzOdczytanyRekord(const Table &record, const std::vector<std::string> &pola) const;
     // The whole save of an editor that writes only its own record, by the
     // steps above: to the record read, its lock, the check, then `pola`
     // puts the fields and flushes, and the record is remembered. False when
@@ -170,6 +176,7 @@ protected:
     void closeRequested() override;
 
 private:
+    [[noreturn]] void odmowZapisu(const Table &record) const;
     bool duplicateExists(const std::string &condition);
     bool reopenTable();
     bool selectWorkSpace();

@@ -1,0 +1,79 @@
+// The company editor on a single workstation: what the user typed is saved
+// or given up only as they decide, and a record opened and closed untouched
+// asks nothing.
+#include "Tabele.h"
+#include "Workstations.h"
+#include "ZvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStart =
+    script::noContactSettings + "window \"O nowościach\"\n" + script::mainWindow(script::company);
+const std::string kEnd = script::mainWindow(script::company) + "close\n" + script::noBackupAtExit;
+const std::string kEditor = "window \"Edycja danych firmy\"\n";
+const std::string kOpenEditor = "press \"Dane firmy\"\n" + kEditor;
+const std::string kPersons = "window \"Osoby uprawnione do wystawiania faktur\"\n";
+const std::string kNewPerson = "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
+                               "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\n";
+const std::string kDiscardQuestion =
+    "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno?";
+
+TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
+{
+    ProgramFolder base("company-editor");
+    RunResult created = base.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+
+    struct Case {
+        std::string name;
+        std::string steps;  // between the main window's opening and its closing
+        std::string stored; // the company record's short name and default issuer afterwards
+        std::vector<std::pair<const char *, bool>> flags; // and these logical fields of it
+        std::vector<std::string> shown;                   // transcript lines beginning so, in this order
+        std::vector<std::string> absent;                  // transcript lines beginning so, none of them
+    };
+    const Case cases[] = {
+        // The default issuer set from its own list while the editor is
+        // open is no other user's change: the OK saves, and keeps it.
+        {"issuer set while editing",
+         kOpenEditor + "set \"Nazwa skrócona\" \"Zmieniona\"\n" + script::mainWindow(script::company) +
+             "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons + kNewPerson +
+             "press \"OK\"\n" + kPersons + "press \"Ustaw\"\nclose\n" + kEditor + "focus\npress \"OK\"\n",
+         "Zmieniona|Anna Kowalska",
+         {},
+         {"POWIADOMIENIE: Anna Kowalska"},
+         {"NIEPOWODZENIE:"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("company-editor-run", base.path());
+        const RunResult r = prog.run({}, kStart + c.steps + kEnd);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        auto line = r.transcript.begin();
+        for (const std::string &expected : c.shown) {
+            line = std::find_if(line, r.transcript.end(),
+                                [&expected](const std::string &l) { return l.starts_with(expected); });
+            EXPECT_NE(line, r.transcript.end()) << expected << "\n" << r.transcriptText();
+        }
+        for (const std::string &unexpected : c.absent)
+            EXPECT_FALSE(r.showsLineStarting(unexpected)) << unexpected << "\n" << r.transcriptText();
+        EXPECT_EQ(recordTexts(prog.dataRoot() / "2026" / "FIRMA.dbf", {"NAZWASKR", "OSOBA_FAKT"}),
+                  std::vector<std::string>{c.stored});
+        for (const auto &[field, expected] : c.flags) {
+            zv::Value stored;
+            std::string error;
+            ASSERT_TRUE(czytajPole(prog.dataRoot(), "FIRMA", 2026, field, stored, error)) << error;
+            EXPECT_TRUE(stored.isLogical() && stored.asLogical() == expected)
+                << field << " " << stored.describe();
+        }
+    }
+}
+
+} // namespace
