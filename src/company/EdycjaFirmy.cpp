@@ -173,7 +173,8 @@ bool EdycjaFirmy::init()
                 "Przed rozpoczęciem edycji danych firmy należy zamknąć wszystkie okna. Czy chcesz to zrobić "
                 "teraz?"))
             return false;
-        zamknijOtwarteOkna();
+        if (!zamknijOtwarteOkna())
+            return false;
     }
     if (auto opcje = options())
         (void)opcje->wczytaj();

@@ -314,7 +314,8 @@ std::shared_ptr<Indeksowanie> Indeksowanie::Indeksuj(const Value &xLata, bool lP
                 "Należy zamknąć wszystkie okna, aby dokonać indeksowania bazy danych. Czy chcesz to zrobić "
                 "teraz?"))
             return nullptr;
-        zamknijOtwarteOkna();
+        if (!zamknijOtwarteOkna())
+            return nullptr;
     }
     return std::make_shared<Indeksowanie>(xLata, true, lPelneIndeksy, false);
 }

@@ -535,8 +535,9 @@ bool closeWindowsFirst()
             "Przed rozpoczęciem naprawiania bazy danych należy zamknąć wszystkie okna. Czy chcesz to zrobić "
             "teraz?"))
         return false;
-    (void)main->asObject()->send("ZamknijOkna");
-    return true;
+    // A window the user kept open stops the repair.
+    const Value closed = main->asObject()->send("ZamknijOkna");
+    return !closed.isLogical() || closed.asLogical();
 }
 
 void pomocTechniczna()

@@ -65,7 +65,9 @@ bool ZakonczOkres::init(std::optional<int> rok, std::optional<int> miesiac)
         if (ile.isNumber() && !ile.asNumber().isZero()) {
             if (!PYTANIE("Należy zamknąć wszystkie okna, aby zakończyć okres. Czy chcesz to zrobić teraz?"))
                 return false;
-            glowne->send("ZamknijOkna");
+            // A window the user kept open stops the close.
+            if (const Value closed = glowne->send("ZamknijOkna"); closed.isLogical() && !closed.asLogical())
+                return false;
         }
     }
     const int rokKsiegowy = static_cast<int>(g.integer("RokKsiegowy"));

@@ -58,9 +58,11 @@ public:
     {
         return with([](Okno &o) { o.ustawNotatki(); });
     }
-    Value ZamknijOkna()
+    // False when a window stayed open (the user kept it).
+    bool ZamknijOkna()
     {
-        return with([](Okno &o) { o.ZamknijOkna(); });
+        auto o = okno();
+        return !o || o->ZamknijOkna();
     }
     Value zmienUwzglednienieDokumentow()
     {

@@ -166,7 +166,9 @@ bool closeWindowsFirst()
     if (!PYTANIE("Przed przesyłaniem danych do chmury należy zamknąć wszystkie okna. Czy chcesz to zrobić "
                  "teraz?"))
         return false;
-    (void)main->send("ZamknijOkna");
+    // A window the user kept open stops the send.
+    if (const Value closed = main->send("ZamknijOkna"); closed.isLogical() && !closed.asLogical())
+        return false;
     PULAZBIOROW::zamknijWszystkie();
     return true;
 }

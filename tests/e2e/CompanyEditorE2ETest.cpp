@@ -50,6 +50,24 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
          {},
          {"POWIADOMIENIE: Anna Kowalska"},
          {"NIEPOWODZENIE:"}},
+        // Closing all windows for the VAT rates asks before typed edits go.
+        {"closing all windows asks",
+         kOpenEditor + "set \"Nazwa skrócona\" \"X\"\n" + script::mainWindow(script::company) +
+             "press hint \"Stawki VAT\"\nanswer yes\nanswer yes\nwindow \"Stawki VAT\"\nclose\n",
+         "Usługi|",
+         {},
+         {"PYTANIE: Przed rozpoczęciem zmiany stawek VAT", kDiscardQuestion, "OKNO: Stawki VAT"},
+         {}},
+        // An editor the user keeps open stops what wanted all windows
+        // closed: the company editor does not open.
+        {"a window kept open stops the caller",
+         "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons + kNewPerson +
+             script::mainWindow(script::company) + "press \"Dane firmy\"\nanswer yes\nanswer no\n" +
+             "window \"Nowa osoba uprawniona do wystawiania faktur\"\npress \"OK\"\n" + kPersons + "close\n",
+         "Usługi|",
+         {},
+         {"PYTANIE: Przed rozpoczęciem edycji danych firmy", kDiscardQuestion},
+         {"OKNO: Edycja danych firmy"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

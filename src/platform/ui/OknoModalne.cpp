@@ -38,15 +38,20 @@ int GlowneOkno::IloscOkien() const
     return count;
 }
 
-void GlowneOkno::ZamknijOkna()
+bool GlowneOkno::ZamknijOkna()
 {
     // The open windows, as IloscOkien counts them: a window still being
     // built (the one that asked to close the others) is not one of them.
-    auto windows = gui().windows();
-    for (const auto &w : windows) {
-        if (w.get() != this && w->status() == 1)
-            w->destroy();
+    const auto windows = gui().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window &w = **it;
+        if (&w == this || w.status() != 1)
+            continue;
+        w.handleEvent(ev::kClose, {}, {});
+        if (w.status() == 1)
+            return false;
     }
+    return true;
 }
 
 void GlowneOkno::Kaskaduj()

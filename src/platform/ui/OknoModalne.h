@@ -35,8 +35,10 @@ public:
 
     // The other open windows.
     virtual int IloscOkien() const;
-    // Closes every other open window.
-    virtual void ZamknijOkna();
+    // Closes every other open window as the user would, newest first: an
+    // editor with unsaved changes asks its question. False when a window
+    // stays open (the user kept it): the rest stay open too.
+    virtual bool ZamknijOkna();
     void Kaskaduj();
     void ulozObokSiebie();
     void MinimalizujOkna();

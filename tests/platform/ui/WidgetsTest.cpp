@@ -424,7 +424,34 @@ TEST_F(WidgetsTest, MainWindowCountsAndClosesTheOthers)
     EXPECT_EQ(main->IloscOkien(), 1); // the form of SetUp
     gui().open<OknoModalne>(Size{100, 100}, "Dialog")->show();
     EXPECT_EQ(main->IloscOkien(), 2);
-    main->ZamknijOkna();
+    EXPECT_TRUE(main->ZamknijOkna());
+    EXPECT_EQ(main->IloscOkien(), 0);
+    EXPECT_EQ(main->status(), 1);
+}
+
+// Each window is closed as the user would close it, newest first: one the
+// user keeps open stops the closing, and the caller is told.
+TEST_F(WidgetsTest, MainWindowStopsClosingAtAWindowKeptOpen)
+{
+    auto main = gui().open<GlowneOkno>(Size{1000, 700}, "zv");
+    main->show();
+    auto older = gui().open<OknoModalne>(Size{100, 100}, "Starsze");
+    older->show();
+    auto kept = gui().open<OknoModalne>(Size{100, 100}, "Edytor");
+    kept->show();
+    int asked = 0;
+    kept->close = [&asked] { ++asked; };
+    auto newer = gui().open<OknoModalne>(Size{100, 100}, "Nowsze");
+    newer->show();
+
+    EXPECT_FALSE(main->ZamknijOkna());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(newer->status(), 0);
+    EXPECT_EQ(kept->status(), 1);
+    EXPECT_EQ(older->status(), 1) << "nothing older than the kept window is closed";
+
+    kept->close = [&kept] { kept->destroy(); };
+    EXPECT_TRUE(main->ZamknijOkna());
     EXPECT_EQ(main->IloscOkien(), 0);
     EXPECT_EQ(main->status(), 1);
 }

@@ -35,10 +35,13 @@ int iloscOtwartychOkien()
     return count.isNumber() ? static_cast<int>(count.asNumber().toInteger()) : 0;
 }
 
-void zamknijOtwarteOkna()
+bool zamknijOtwarteOkna()
 {
-    if (ObjectRef okno = oknoGlowne())
-        (void)okno->send("ZamknijOkna");
+    ObjectRef okno = oknoGlowne();
+    if (!okno)
+        return true;
+    const Value closed = okno->send("ZamknijOkna");
+    return !closed.isLogical() || closed.asLogical();
 }
 
 } // namespace zv

@@ -15,7 +15,9 @@ void powiadomOknoGlowne(std::string_view message);
 // The main window's count of open windows (GOkno:IloscOkien); 0 before the
 // main window exists and after it is gone.
 int iloscOtwartychOkien();
-// Closes them (GOkno:ZamknijOkna); nothing without a main window.
-void zamknijOtwarteOkna();
+// Closes them (GOkno:ZamknijOkna); nothing without a main window. False
+// when a window stayed open (the user kept an editor with unsaved changes):
+// the caller then does not go on.
+bool zamknijOtwarteOkna();
 
 } // namespace zv
