@@ -292,6 +292,9 @@ void EdycjaFirmy::WypelnijPola()
         zmianaRyczaltu();
         zmianaPowrotuNaSkale();
         setBox(230, "KAS_PIT");
+        // The form as loaded, after the rules above cleared what they do not
+        // allow: opening and closing it untouched asks nothing.
+        m_wczytane = wartosciFormularza();
 
         auto firma = company();
         if (firma && firma->formaPrawna() == "F" && codeOf(pole<PoleZwijane>(23)->pobierzDana()) == "F") {
@@ -327,9 +330,28 @@ void EdycjaFirmy::setInputFocus()
 
 // ---------------------------------------------------------------- change check
 
+std::vector<std::pair<std::string, Value>> EdycjaFirmy::wartosciFormularza()
+{
+    // The book box is not stored on its own, but the change check reads it.
+    std::vector<std::pair<std::string, Value>> values{{"RYCZALT", Value(check(7))},
+                                                      {"(ksiega)", Value(check(18))}};
+    wpiszPola([&values](std::string_view field, const Value &value) { values.emplace_back(field, value); });
+    return values;
+}
+
 bool EdycjaFirmy::SaZmiany()
 {
     tablePool().select(WorkSpace);
+    // What the form holds as it was loaded is no change, though the load's
+    // rules left a field other than it is stored.
+    if (!m_wczytane.empty()) {
+        const auto values = wartosciFormularza();
+        if (std::equal(values.begin(), values.end(), m_wczytane.begin(), m_wczytane.end(),
+                       [](const auto &a, const auto &b) {
+                           return a.first == b.first && equalExact(a.second, b.second);
+                       }))
+            return false;
+    }
     auto textOf = [this](int n) {
         return n == 23 || n == 27 ? codeOf(pole<PoleZwijane>(n)->pobierzDana()) : tekst(n);
     };

@@ -105,6 +105,11 @@ private:
     // Puts the form into the company record, field by field through `put`
     // (the taxation-form flag aside, which the save sets on its own).
     void wpiszPola(const std::function<void(std::string_view, const Value &)> &put);
+    // What the form would write, field by field, after the taxation-form
+    // flag and the book box.
+    std::vector<std::pair<std::string, Value>> wartosciFormularza();
+    // The form's values as WypelnijPola left them; empty for a new company.
+    std::vector<std::pair<std::string, Value>> m_wczytane;
     void szybkiStart();
     void buildFirstTab(Widget *panel, int year);
     void buildSecondTab(Widget *page, int windowHeight);

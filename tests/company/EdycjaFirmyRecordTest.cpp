@@ -38,6 +38,9 @@ TEST_F(EdycjaFirmyRecordTest, LoadFillsTheFormAndTheRecordCountsAsUnchanged)
     row["WALUTA"] = Value("PLN");
     row["ULICA"] = Value("Długa");
     row["STATUS_POD"] = Value("L");
+    // A quarterly flat-rate box stored without the flat rate: the load
+    // clears it in the form, which is no change the user made.
+    row["RYCZ_KW2"] = Value(true);
     append("FIRMA", row);
     auto editor = open();
     EdycjaFirmy &e = *editor;
@@ -54,6 +57,7 @@ TEST_F(EdycjaFirmyRecordTest, LoadFillsTheFormAndTheRecordCountsAsUnchanged)
     EXPECT_EQ(e.pole<PoleZwijane>(187)->position(), 3);
     EXPECT_TRUE(ticked(e, 24));
     EXPECT_FALSE(ticked(e, 18));
+    EXPECT_FALSE(ticked(e, 40));
     EXPECT_EQ(e.pole<PoleDaty>(29)->pobierzDana(), Date::fromYmd(2019, 5, 6));
     EXPECT_EQ(e.pole<PoleZwijane>(233)->pobierzDana().asText(), "L");
     // Legal form "F" keeps the entity type at the form's default; the
@@ -142,27 +146,26 @@ TEST_F(EdycjaFirmyRecordTest, ChangeCheckComparesWhatTheSaveWrites)
     }
 }
 
-TEST_F(EdycjaFirmyRecordTest, ChangeCheckSeesValuesTheYearCannotShow)
+TEST_F(EdycjaFirmyRecordTest, ValuesTheFormCannotShowAreNoChangeOfTheUsers)
 {
-    // Without field 231 the save writes SME false: a stored true is a change.
-    Row row = validCompany();
-    row["SME"] = Value(true);
-    append("FIRMA", row);
-    auto editor = open();
-    script("answer tak\n");
-    editor->anuluj();
-    EXPECT_EQ(editor->status(), 0);
-
-    // A natural person with a stored entity type counts as changed at once.
-    std::filesystem::remove_all(root / "Dane" / "2024");
-    useYear(2024);
-    row = validCompany();
-    row["RODZ_PODM"] = Value("C");
-    append("FIRMA", row);
-    auto again = open();
-    HeadlessFrontEnd &fe = script("answer tak\n");
-    again->anuluj();
-    EXPECT_EQ(fe.transcript().size(), 1u);
+    // Stored values the form cannot show (SME without field 231, an entity
+    // type for a natural person) differ from what the save would write, but
+    // the user changed nothing: closing untouched asks nothing.
+    const std::pair<const char *, Value> stored[] = {{"SME", Value(true)}, {"RODZ_PODM", Value("C")}};
+    for (const auto &[field, value] : stored) {
+        SCOPED_TRACE(field);
+        std::filesystem::remove_all(root / "Dane" / "2024");
+        useYear(2024);
+        Row row = validCompany();
+        row[field] = value;
+        append("FIRMA", row);
+        auto editor = open();
+        HeadlessFrontEnd &fe = script("");
+        editor->anuluj();
+        EXPECT_EQ(editor->status(), 0);
+        EXPECT_TRUE(fe.transcript().empty()) << fe.transcript().back();
+        Gui::reset();
+    }
 }
 
 TEST_F(EdycjaFirmyRecordTest, ValidationRefusesWithTheExactTextAndLeadsToTheField)

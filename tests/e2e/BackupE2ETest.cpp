@@ -259,8 +259,8 @@ TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
         {"company-editor-only",
          {"-e"},
          true,
-         // closed without saving
-         "window \"Edycja danych firmy\"\nclose\nanswer yes\nanswer yes\n" + kBackupWindow,
+         // closed untouched: nothing to ask
+         "window \"Edycja danych firmy\"\nclose\nanswer yes\n" + kBackupWindow,
          0},
         {"first-start-restore-closed",
          {},

@@ -68,6 +68,16 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
          {},
          {"PYTANIE: Przed rozpoczęciem edycji danych firmy", kDiscardQuestion},
          {"OKNO: Edycja danych firmy"}},
+        // The taxation form kept (no to its question) leaves the quarterly
+        // box stored; the load clears it in the form, which is no change
+        // of the user's: closing untouched asks nothing.
+        {"untouched after a declined taxation-form change",
+         kOpenEditor + "tick \"Ewidencja przychodów (ryczałt)\"\ntick 40\npress \"OK\"\nanswer no\n" +
+             script::mainWindow(script::company) + kOpenEditor + "close\n",
+         "Usługi|",
+         {{"RYCZALT", false}, {"RYCZ_KW2", true}},
+         {"PYTANIE: Zmiana formy opodatkowania"},
+         {"PYTANIE: Wprowadzone zmiany"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

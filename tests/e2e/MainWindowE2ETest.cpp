@@ -61,8 +61,7 @@ TEST(MainWindowE2E, AFunctionDeclinedWhileWindowsAreOpenShowsNothingMore)
         RunResult r =
             prog.run({}, "answer no\n" + kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" +
                              kMain + "press \"" + c.button + "\"\n" + c.steps + kMain +
-                             "close\n"
-                             "answer yes\n"  // the editor's changes go
+                             "close\n"       // the editor, untouched, asks nothing
                              "answer no\n"); // the exit run's backup offer
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows(c.told)) << r.transcriptText();

@@ -192,7 +192,7 @@ TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
         {"anna",
          "a1",
          {"-n", "-e"},
-         "window \"Edycja danych firmy\"\nclose\nanswer yes\n",
+         "window \"Edycja danych firmy\"\nclose\n",
          "OKNO: Edycja danych firmy",
          kRefused + "Otworzenie okna \"Firma\""},
         {"ola",

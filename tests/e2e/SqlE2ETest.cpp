@@ -448,7 +448,7 @@ TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
     EXPECT_FALSE(refused.shows("OKNO: Zelvora \"Vintrel\""));
 
     // The company editor alone is not refused.
-    RunResult editor = prog.run({"-e"}, "window \"Edycja danych firmy\"\nclose\nanswer yes\nanswer no\n");
+    RunResult editor = prog.run({"-e"}, "window \"Edycja danych firmy\"\nclose\nanswer no\n");
     EXPECT_EQ(editor.exitCode, 0) << editor.transcriptText();
     EXPECT_TRUE(editor.shows("OKNO: Edycja danych firmy")) << editor.transcriptText();
 }
