@@ -105,3 +105,25 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
 }
 
 } // namespace
+
+// The VAT rates' editor shows each rate with its unit, "%", inside the field.
+TEST(CompanyEditorE2E, RateFieldsShowTheirUnit)
+{
+    ProgramFolder prog("company-editor-rates");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    const RunResult r = prog.run(
+        {}, kStart +
+                "press hint \"Stawki VAT\"\nwindow \"Stawki VAT\"\npress \"Nowy\"\n"
+                "window \"Nowe stawki VAT\"\nshow\nclose\nanswer yes\nwindow \"Stawki VAT\"\nclose\n" +
+                kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    int units = 0;
+    for (std::size_t i = 1; i < r.transcript.size(); ++i) {
+        // The unit is the rate field's own label, one level inside it.
+        if (r.transcript[i].find("NAPIS - \"%\"") != std::string::npos &&
+            r.transcript[i - 1].find("POLEZLOTOWKI") != std::string::npos)
+            ++units;
+    }
+    EXPECT_EQ(units, 5) << r.transcriptText();
+}

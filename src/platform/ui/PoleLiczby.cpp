@@ -1,6 +1,9 @@
 #include "platform/ui/PoleLiczby.h"
 
 #include "platform/runtime/Text.h"
+#include "platform/ui/Napis.h"
+
+#include <algorithm>
 
 namespace zv {
 
@@ -70,6 +73,17 @@ PoleZlotowki::PoleZlotowki(Widget *parent, Point pos, Size size, std::string uni
     : PoleLiczby(parent, pos, size), m_unit(std::move(unit))
 {
     Ustaw(10, 2, true);
+    // The unit is a label inside the field: it shows, hides and goes with it.
+    if (!m_unit.empty())
+        make<Napis>(this, Point{std::max(0, size.width - unitWidth()), 0}, m_unit,
+                    Size{unitWidth(), size.height});
+}
+
+int PoleZlotowki::unitWidth() const
+{
+    constexpr int kCharWidth = 7;
+    constexpr int kPadding = 4;
+    return m_unit.empty() ? 0 : static_cast<int>(text::length(m_unit)) * kCharWidth + kPadding;
 }
 
 } // namespace zv

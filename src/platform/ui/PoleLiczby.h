@@ -1,6 +1,6 @@
 // Number fields: PoleLiczby holds a number of a given shape (integer digits,
 // decimals, negatives allowed); PoleZlotowki is a money amount with its unit
-// shown beside it. The user types text ("1 234,50" or "1234.50"); what is not
+// shown inside the field's box, at its right edge. The user types text ("1 234,50" or "1234.50"); what is not
 // a number of the shape is refused and the field keeps its value.
 #pragma once
 
@@ -48,6 +48,8 @@ public:
     PoleZlotowki(Widget *parent, Point pos, Size size = {}, std::string unit = "zł");
     std::string_view className() const override { return "POLEZLOTOWKI"; }
     const std::string &unit() const { return m_unit; }
+    // The width the unit takes at the box's right edge; 0 without a unit.
+    int unitWidth() const;
 
 private:
     std::string m_unit;

@@ -1011,6 +1011,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     if (dynamic_cast<Napis *>(&widget)) {
         auto *label = new QLabel(parentPeer);
         label->setTextFormat(Qt::PlainText);
+        // An amount's unit: clicks reach the box it sits in.
+        if (dynamic_cast<PoleZlotowki *>(widget.parent()))
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     }
     if (dynamic_cast<PoleOpisu *>(&widget)) {
@@ -1033,6 +1036,10 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         auto *edit = new QLineEdit(parentPeer);
         if (dynamic_cast<PoleLiczby *>(&widget))
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A unit's label sits inside the box at its right edge: the number
+        // keeps clear of it.
+        if (auto *amount = dynamic_cast<PoleZlotowki *>(&widget))
+            edit->setTextMargins(0, 0, amount->unitWidth(), 0);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, &syncing](const QString &text) {
             if (syncing)
                 return;

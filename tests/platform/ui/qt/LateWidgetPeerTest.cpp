@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,6 +82,22 @@ std::shared_ptr<ChoiceWindow> openChoices()
 QToolButton *monthButton(QtFrontEnd &qt, PrzyciskMiesiecy &months, int month)
 {
     return qt.peer(months)->findChild<QToolButton *>(QString("month%1").arg(month));
+}
+
+// An amount's unit is a label inside its box, at the right edge; the number
+// keeps clear of it. A plain number has none.
+TEST_F(QtTest, AnAmountShowsItsUnitInsideItsBox)
+{
+    auto form = openChoices();
+    auto *edit = static_cast<QLineEdit *>(qt->peer(*form->money));
+    ASSERT_EQ(form->money->children().size(), 1u);
+    auto *unit = qobject_cast<QLabel *>(qt->peer(*form->money->children().front()));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text(), "zł");
+    EXPECT_EQ(unit->parentWidget(), edit);
+    EXPECT_EQ(unit->geometry(), QRect(100 - form->money->unitWidth(), 0, form->money->unitWidth(), 20));
+    EXPECT_EQ(edit->textMargins().right(), form->money->unitWidth());
+    EXPECT_TRUE(form->number->children().empty());
 }
 
 TEST_F(QtTest, LateKindsGetTheirOwnPeers)
