@@ -23,7 +23,9 @@ bool zamknijOknaZaZgoda(const char *pytanie, int dozwolone)
     if (okno && okno->IloscOkien() > dozwolone) {
         if (!PYTANIE(pytanie))
             return false;
-        okno->ZamknijOkna();
+        // A window the user keeps (its unsaved changes) stops what needed them all closed.
+        if (!okno->ZamknijOkna())
+            return false;
     }
     return true;
 }

@@ -68,6 +68,15 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
          {},
          {"PYTANIE: Przed rozpoczęciem edycji danych firmy", kDiscardQuestion},
          {"OKNO: Edycja danych firmy"}},
+        // The same for the VAT rates: the editor kept, the list does not open
+        // and the typed name is saved afterwards.
+        {"a window kept open stops the VAT rates",
+         kOpenEditor + "set \"Nazwa skrócona\" \"Zachowana\"\n" + script::mainWindow(script::company) +
+             "press hint \"Stawki VAT\"\nanswer yes\nanswer no\n" + kEditor + "press \"OK\"\n",
+         "Zachowana|",
+         {},
+         {"PYTANIE: Przed rozpoczęciem zmiany stawek VAT", kDiscardQuestion},
+         {"OKNO: Stawki VAT", "NIEPOWODZENIE:"}},
         // The taxation form kept (no to its question) leaves the quarterly
         // box stored; the load clears it in the form, which is no change
         // of the user's: closing untouched asks nothing.
