@@ -709,10 +709,14 @@ public:
         // comes into sight.
         if (event->type() == QEvent::FocusIn && watched->isWidgetType())
             qt::scrollIntoView(*static_cast<QWidget *>(watched));
-        if (event->type() == QEvent::FocusIn && syncing == 0 && watched->isWidgetType() &&
-            !qobject_cast<QMenu *>(watched) && !qobject_cast<QMenuBar *>(watched)) {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !qobject_cast<QMenu *>(watched) &&
+            !qobject_cast<QMenuBar *>(watched)) {
+            auto *widget = static_cast<QWidget *>(watched);
+            // The window first, then the widget the focus reached in it:
+            // the window's own handling may look at what it holds.
+            const bool activated = entered(frameOf(*widget));
             WidgetId id = idOf(watched);
-            if (id != kNoTarget && id != lastFocus) {
+            if (syncing == 0 && id != kNoTarget && (id != lastFocus || activated)) {
                 lastFocus = id;
                 post(ev::kSetFocus, {}, id);
             }
@@ -720,11 +724,45 @@ public:
         return false;
     }
 
+    // The focus reached `frame`: a sub-window, or a window of its own (a
+    // dialog, a message box, the main window). A sub-window the user brings
+    // forward is told so once, as the window itself getting the focus;
+    // coming back to it from a box or dialog over it brings it forward too.
+    // True when that was told.
+    bool entered(QWidget *frame)
+    {
+        if (!frame || frame == lastFrame)
+            return false;
+        lastFrame = frame;
+        auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+        QVariant of = sub ? sub->property(kFrameProperty) : QVariant();
+        if (syncing != 0 || !of.isValid())
+            return false;
+        post(ev::kSetFocus, {}, of.toULongLong());
+        return true;
+    }
+
     // Changes made from code: the peers' signals are not the user's input.
     int syncing = 0;
     WidgetId lastFocus = kNoTarget;
+    // The sub-window or window the focus was last in.
+    QPointer<QWidget> lastFrame;
 
 private:
+    // What the focus in `widget` is in: its sub-window, else its window;
+    // nothing for a pop-up (a menu, a drop-down list), which takes the focus
+    // only while it is open.
+    static QWidget *frameOf(QWidget &widget)
+    {
+        for (QWidget *w = &widget; w; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow *>(w))
+                return w;
+            if (w->isWindow())
+                return w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ? nullptr : w;
+        }
+        return nullptr;
+    }
+
     // Qt hands a wheel turn that a widget leaves on to its parents: it counts
     // once, for the widget under the pointer.
     static void wheel(QWidget &widget, const QWheelEvent &event)
@@ -968,6 +1006,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
     if (top && top->drawingArea() == &widget && top->hosting != Window::Hosting::None) {
         auto *area = new WindowArea(parentPeer);
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        // A sub-window brought forward where no widget of it takes the focus.
+        QObject::connect(area, &QMdiArea::subWindowActivated, m_keyFilter.get(),
+                         [filter = m_keyFilter.get()](QMdiSubWindow *sub) { filter->entered(sub); });
         // A window larger than the area is reached whole by scrolling.
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -1302,16 +1343,23 @@ void QtFrontEnd::updated(Widget &widget, Aspect aspect)
     case Aspect::ActiveTab: syncTabs(widget); break;
     case Aspect::Focus:
         if (!widget.parent()) {
+            // An open sub-window brought forward from behind another (the
+            // window menu) is told so, as one the user clicked into.
+            bool forward = false;
             if (auto *sub = qobject_cast<QMdiSubWindow *>(p->frame.data())) {
+                forward = sub->isVisible() && sub != m_keyFilter->lastFrame;
                 // A minimised window comes back to the front as it was.
                 if (sub->isMinimized())
                     sub->showNormal();
                 if (sub->mdiArea())
                     sub->mdiArea()->setActiveSubWindow(sub);
+                m_keyFilter->lastFrame = sub;
             }
             p->frame->activateWindow();
             bringToFront(*p->frame);
             focusInside(*p);
+            if (forward)
+                post(ev::kSetFocus, {}, widget.id());
         } else {
             p->widget->setFocus(Qt::OtherFocusReason);
         }

@@ -101,6 +101,29 @@ public:
     std::string_view className() const override { return "FORMULARZ"; }
 };
 
+// A held window with two fields that counts the focus events addressed to
+// the window itself.
+class Kartoteka final : public Window {
+public:
+    explicit Kartoteka(std::string title) : Window(Size{300, 200}, std::move(title)) {}
+    std::string_view className() const override { return "KARTOTEKA"; }
+    bool init() override
+    {
+        first = make<PoleTekstowe>(drawingArea(), Point{10, 150}, Size{200, 20}, 30);
+        second = make<PoleTekstowe>(drawingArea(), Point{10, 100}, Size{200, 20}, 30);
+        return true;
+    }
+    bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override
+    {
+        if (code == ev::kSetFocus)
+            ++told;
+        return Window::handleEvent(code, mp1, mp2);
+    }
+    PoleTekstowe *first = nullptr;
+    PoleTekstowe *second = nullptr;
+    int told = 0;
+};
+
 class QtMainWindowTest : public oknotest::OknoFixture {
 protected:
     void SetUp() override
@@ -486,6 +509,75 @@ TEST_F(QtMainWindowTest, AnOpenedOrChosenSubWindowTakesTheKeyboardFocus)
     QApplication::processEvents();
     STABLEEVENTS();
     EXPECT_EQ(focusedIn(*first), "Anuluj") << "chosen";
+}
+
+// A sub-window the user brings forward hears of it once, as the window
+// getting the focus (what a window re-reads or re-checks then hangs on it):
+// clicked into, chosen in the window menu, back in front after a message box
+// over it or after the window above it closed. Moving between its own fields
+// tells it nothing.
+TEST_F(QtMainWindowTest, ASubWindowBroughtForwardIsToldOnce)
+{
+    auto w = shownMainWindow();
+    QMainWindow *frame = frameOf(*w);
+    QApplication::setActiveWindow(frame);
+    auto open = [&](const std::string &title, Point pos) {
+        auto held = gui().open<Kartoteka>(title);
+        held->setPos(pos);
+        held->show();
+        held->setFocus();
+        return held;
+    };
+    auto a = open("Pierwsza", {10, 200});
+    auto b = open("Druga", {200, 10});
+    auto settleTwice = [] {
+        for (int i = 0; i < 2; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+    };
+    settleTwice();
+    auto click = [&](PoleTekstowe *field) {
+        return [this, field] { QTest::mouseClick(qt->peer(*field), Qt::LeftButton); };
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int toldA;
+        int toldB;
+    };
+    const Step steps[] = {
+        {"clicked into the other window", click(a->first), 1, 0},
+        {"another field of the same window", click(a->second), 0, 0},
+        {"the same field again", click(a->second), 0, 0},
+        {"the window menu",
+         [&] {
+             QMenu *windows = menuOf(*frame, "&Okna");
+             ASSERT_NE(windows, nullptr);
+             QAction *item = actionOf(*windows, "&2 Druga");
+             ASSERT_NE(item, nullptr);
+             item->trigger();
+         },
+         0, 1},
+        {"a message box over it closed",
+         [&] {
+             whenModalShows([](QWidget &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+             qt->show(Message{MessageKind::Notice, "Zapisano", "", {}, 0});
+             // The desktop gives the main window back its place in front.
+             QApplication::setActiveWindow(frame);
+         },
+         0, 1},
+        {"the window above it closed", [&] { b->destroy(); }, 1, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        a->told = 0;
+        b->told = 0;
+        step.act();
+        settleTwice();
+        EXPECT_EQ(a->told, step.toldA);
+        EXPECT_EQ(b->told, step.toldB);
+    }
 }
 
 // The keys of a desktop program in a sub-window: Enter and Space press the
