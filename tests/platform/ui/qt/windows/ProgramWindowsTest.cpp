@@ -548,5 +548,35 @@ TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnE
     }
 }
 
+// The partner list decides on its share warning when its window gets the
+// focus: brought forward by a click after the shares were changed in another
+// window, it shows the strip.
+TEST_F(ProgramWindowsTest, ThePartnerListBroughtForwardWarnsOfSharesChangedElsewhere)
+{
+    showMainWindow();
+    QApplication::setActiveWindow(qt->peer(*mainWindow())->window());
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_NE(plan, nullptr);
+    settle();
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
+    plan->showInfo(1, false);
+    auto other = gui().open<Window>(Size{300, 200}, "Inne okno");
+    other->show();
+    other->setFocus();
+    settle();
+    WdgStaticScalable *strip = plan->aInfo.at(0);
+    ASSERT_FALSE(strip->isVisible());
+    // The shares changed in the other window.
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = true;
+    auto *view = qobject_cast<QAbstractItemView *>(qt->peer(*plan->Przegladarka));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    settle();
+    settle();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(qt->peer(*strip)->isVisible());
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
+}
+
 } // namespace
 } // namespace zv::testing
