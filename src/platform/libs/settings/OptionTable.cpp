@@ -12,6 +12,13 @@ constexpr OptionDef archive(std::string_view name, OptionKind kind, std::string_
     return {name, kind, value, /*stored=*/true, /*secret=*/false, /*fixedForMacros=*/true};
 }
 
+// An option that decides where the mail account's login and the month's
+// documents go. A macro text cannot change it.
+constexpr OptionDef mail(std::string_view name, OptionKind kind, std::string_view value, bool secret = false)
+{
+    return {name, kind, value, /*stored=*/true, secret, /*fixedForMacros=*/true};
+}
+
 constexpr OptionDef kOptions[] = {
     // Dates are shown as dd<sep>mm<sep>yyyy.
     {"separatorDaty", OptionKind::Text, "."},
@@ -47,15 +54,16 @@ constexpr OptionDef kOptions[] = {
     {"cZakonczOkresKsiegowyOstatniKatalog", OptionKind::Text, ""},
     {"cZakonczOkresKsiegowyMailTemat", OptionKind::Text, "Dokumenty za %miesiac% %rok%"},
     {"cZakonczOkresKsiegowyMailTresc", OptionKind::Text, "%podsumowanie%"},
-    {"cZakonczOkresKsiegowyMail", OptionKind::Text, ""},
+    mail("cZakonczOkresKsiegowyMail", OptionKind::Text, ""),
     // The mail account: the SMTP server and its port, whether the
     // connection must be encrypted, the login and its password (kept
-    // protected), the sender's address and the signature under mails.
-    {"cPocztaSerwer", OptionKind::Text, ""},
-    {"nPocztaPort", OptionKind::Number, "587"},
-    {"lPocztaTLS", OptionKind::Logical, ".T."},
-    {"cPocztaUzytkownik", OptionKind::Text, ""},
-    {"cPocztaHaslo", OptionKind::Text, "", /*stored=*/true, /*secret=*/true},
+    // protected), the sender's address and the signature under mails. The
+    // close's recipient and the account are out of a macro text's reach.
+    mail("cPocztaSerwer", OptionKind::Text, ""),
+    mail("nPocztaPort", OptionKind::Number, "587"),
+    mail("lPocztaTLS", OptionKind::Logical, ".T."),
+    mail("cPocztaUzytkownik", OptionKind::Text, ""),
+    mail("cPocztaHaslo", OptionKind::Text, "", /*secret=*/true),
     {"cPocztaNadawca", OptionKind::Text, ""},
     {"cPocztaPodpis", OptionKind::Text, ""},
 };

@@ -265,18 +265,23 @@ TEST_F(OpcjeTest, APasswordIsMaskedByNameAndHiddenFromMacroTexts)
     }
 }
 
+// Nor where the mail account's login and the month's documents go.
 TEST_F(OpcjeTest, MacroTextsCannotChangeThePasswordOrTheArchiveOptions)
 {
     auto o = std::make_shared<Opcje>();
     {
         MacroScope macro;
-        for (const char *option : {"cZakonczOkresKsiegowyHaslo", "ArchiwumChmuraPlik", "ArchiwumDzienne"}) {
+        for (const char *option : {"cZakonczOkresKsiegowyHaslo", "ArchiwumChmuraPlik", "ArchiwumDzienne",
+                                   "cPocztaHaslo", "cPocztaSerwer", "nPocztaPort", "lPocztaTLS",
+                                   "cPocztaUzytkownik", "cZakonczOkresKsiegowyMail"}) {
             SCOPED_TRACE(option);
             EXPECT_THROW(o->set(option, Value("1")), RuntimeError);
             EXPECT_THROW(o->send(std::string("_") + option, {Value("1")}), RuntimeError);
         }
         EXPECT_EQ(o->text("ArchiwumChmuraPlik"), "");
         EXPECT_EQ(o->number("ArchiwumDzienne"), 7);
+        EXPECT_EQ(o->text("cPocztaSerwer"), "");
+        EXPECT_EQ(o->number("nPocztaPort"), 587);
         // Other options stay the macro's to change.
         o->send("_darkMode", {Value(true)});
         EXPECT_TRUE(o->logical("darkMode"));
