@@ -495,8 +495,10 @@ void naprawPliki(const std::string &path, const std::string &name, std::vector<U
         return;
     }
     if (!table) {
-        const Status::Kind kind = table.status().kind();
-        if (kind != Status::Kind::NotSupported && kind != Status::Kind::Busy)
+        // One in use (this run's own control table among them) is left
+        // alone; one in a layout not read here is left alone but told, not
+        // passed over as if the data held no error.
+        if (table.status().kind() != Status::Kind::Busy)
             found.push_back(
                 {kNiePoprawiono, "Nie sprawdzono tabeli " + name + ": " + table.status().message()});
         return;

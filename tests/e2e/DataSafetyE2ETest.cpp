@@ -230,7 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
             "2025/EWID.dbf",
             [](const fs::path &dbf) { writeFile(dbf, std::string(700, '\x7f')); },
             {"Nie poprawiono | Nie poprawiono tabeli 2025/EWID.dbf: EWID.dbf: plik jest uszkodzony: "},
-            -1}),
+            -1},
+        DamagedTableCase{"a layout this program does not read, left alone but told",
+                         "Tabele/KLIENT.dbf",
+                         [](const fs::path &dbf) {
+                             std::string bytes = readFile(dbf);
+                             bytes[0] = '\x04'; // dBASE 7
+                             writeFile(dbf, bytes);
+                         },
+                         {"Nie poprawiono | Nie sprawdzono tabeli Tabele/KLIENT.dbf: "},
+                         -1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
