@@ -536,6 +536,32 @@ TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
     EXPECT_FALSE(fs::exists(archive));
 }
 
+// TMPDIR naming a folder that does not exist: the backup fails and says,
+// in Polish, which temporary folder could not be used.
+TEST(DataSafetyE2E, ABackupWithoutATemporaryFolderSaysWhichFolder)
+{
+    ProgramFolder prog("backup-no-tmpdir");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
+    const std::string missing = (prog.path() / "brak").string();
+    const std::string script = "answer no\n" + kMainWindow +
+                               "close\n"
+                               "answer yes\n"
+                               "window \"Kopia bezpieczeństwa\"\n"
+                               "press \"Wybierz...\"\n"
+                               "file \"Kopia.zip\"\n"
+                               "press \"Wykonaj kopię\"\n"
+                               "window \"Kopia bezpieczeństwa\"\n"
+                               "close\n";
+    RunResult r = prog.run({}, script, kToday, {{"TMPDIR", missing}});
+    const std::string archive = (prog.path() / "Kopia.zip").string();
+    EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie udało się wykonać kopii bezpieczeństwa do pliku " +
+                                    archive + ": nie można utworzyć folderu tymczasowego w " + missing +
+                                    " (folder wskazuje zmienna środowiska TMPDIR)"))
+        << r.transcriptText();
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 // A backup that would put two files in one place, or fill the disk from a
 // small archive, is refused before anything is unpacked.
 TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)

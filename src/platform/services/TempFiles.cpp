@@ -88,6 +88,12 @@ std::string privateTempFolder(std::string_view name)
     return os::makeFolders(path).isOk() ? path : std::string();
 }
 
+Status privateTempFolderRefused()
+{
+    return Status::ioError("nie można utworzyć folderu tymczasowego w " + GETTEMPFOLDER() +
+                           " (folder wskazuje zmienna środowiska TMPDIR)");
+}
+
 std::string GETTEMPFILENAME()
 {
     return KONTROLERPLIKOWTYMCZASOWYCH().newName();

@@ -4,6 +4,8 @@
 // be guessed or taken over by other users and nothing is left behind.
 #pragma once
 
+#include "platform/runtime/Status.h"
+
 #include <mutex>
 #include <set>
 #include <string>
@@ -46,6 +48,10 @@ KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
 // made when missing ("" when it cannot be made). It goes with the private
 // folder at exit.
 std::string privateTempFolder(std::string_view name);
+
+// What to tell when the private folder cannot be made: the system's
+// temporary folder it was to be made in, and the variable that names it.
+Status privateTempFolderRefused();
 
 // A fresh temporary file name of the session's controller; callers may add
 // an extension ("name" + ".zip") and create the file.

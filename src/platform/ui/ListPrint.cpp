@@ -16,7 +16,7 @@ Result<std::string> printDocument(const PrintedList &document, const std::string
     static std::atomic<int> counter{0};
     const std::string folder = privateTempFolder("druk-" + std::to_string(++counter));
     if (folder.empty())
-        return Status::ioError("the temporary folder could not be made");
+        return privateTempFolderRefused();
     const std::string fileName = safeFileName(name.empty() ? "Lista" : name);
     const std::string file = folder + "/" + fileName + ".pdf";
     if (Status written = os::replaceFileAtomically(file, listToPdf(document)); !written)

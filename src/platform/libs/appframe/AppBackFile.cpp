@@ -42,8 +42,7 @@ int AppBackFile::pack(const std::string &archive, const std::string &mask, const
     // A folder of its own, so that the file can bear the entry's name.
     const std::string folder = KONTROLERPLIKOWTYMCZASOWYCH().newName();
     const std::string file = os::joinPath(folder, kFileName);
-    why = folder.empty() ? Status::ioError("no temporary folder for the archive's descriptor")
-                         : os::makeFolders(folder);
+    why = folder.empty() ? privateTempFolderRefused() : os::makeFolders(folder);
     if (why)
         why = toXml().save(file);
     int stored = 0;
