@@ -498,6 +498,21 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
     }
 }
 
+// The exit's backup offer taken: the backup to "Kopia.zip" beside the
+// program folder, its window closed after the outcome.
+std::string backupAtExitScript()
+{
+    return "answer no\n" + kMainWindow +
+           "close\n"
+           "answer yes\n"
+           "window \"Kopia bezpieczeństwa\"\n"
+           "press \"Wybierz...\"\n"
+           "file \"Kopia.zip\"\n"
+           "press \"Wykonaj kopię\"\n"
+           "window \"Kopia bezpieczeństwa\"\n"
+           "close\n";
+}
+
 // A backup that fails while the archive is written (a full disk) names the
 // file the user chose, never the temporary name it is written under.
 TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
@@ -505,15 +520,7 @@ TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
     ProgramFolder base("backup-full-disk");
     ASSERT_NO_FATAL_FAILURE(makeCompany(base));
     setOption(base.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
-    const std::string script = "answer no\n" + kMainWindow +
-                               "close\n"
-                               "answer yes\n"
-                               "window \"Kopia bezpieczeństwa\"\n"
-                               "press \"Wybierz...\"\n"
-                               "file \"Kopia.zip\"\n"
-                               "press \"Wykonaj kopię\"\n"
-                               "window \"Kopia bezpieczeństwa\"\n"
-                               "close\n";
+    const std::string script = backupAtExitScript();
     ProgramFolder counting("backup-full-disk-count", base.path());
     const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::DiskFull);
     long write = 0;
@@ -544,15 +551,7 @@ TEST(DataSafetyE2E, ABackupWithoutATemporaryFolderSaysWhichFolder)
     ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
     setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
     const std::string missing = (prog.path() / "brak").string();
-    const std::string script = "answer no\n" + kMainWindow +
-                               "close\n"
-                               "answer yes\n"
-                               "window \"Kopia bezpieczeństwa\"\n"
-                               "press \"Wybierz...\"\n"
-                               "file \"Kopia.zip\"\n"
-                               "press \"Wykonaj kopię\"\n"
-                               "window \"Kopia bezpieczeństwa\"\n"
-                               "close\n";
+    const std::string script = backupAtExitScript();
     RunResult r = prog.run({}, script, kToday, {{"TMPDIR", missing}});
     const std::string archive = (prog.path() / "Kopia.zip").string();
     EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie udało się wykonać kopii bezpieczeństwa do pliku " +
