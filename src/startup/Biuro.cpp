@@ -279,16 +279,15 @@ std::string checkInQuestion(const LockFile *lock)
            "Nie - dane na serwerze nie zostaną nadpisane, dane zmienione lokalnie zostaną utracone.";
 }
 
-// Asks for the password of the FTP source's user when the address names the
-// user without it (a restart gets the address as the process list showed
-// it). The password is kept in the process only, as one the address
-// carried. False when the user gives up.
-bool askFtpPassword(const std::string &source)
+// How many times a refused password is asked for before the start stops.
+constexpr int kFtpPasswordTries = 3;
+
+// The window "Hasło do serwera FTP" once; a password the server refused
+// before is said so. The password typed is kept in the process only, as
+// one the address carried. False when the user gives up.
+bool askFtpPasswordOnce(const std::string &source, const std::string &user, bool refused)
 {
-    const std::string user = userWithoutPassword(source);
-    if (user.empty())
-        return true;
-    auto dialog = gui().open<OknoModalne>(Size{420, 140}, "Hasło do serwera FTP");
+    auto dialog = gui().open<OknoModalne>(Size{420, refused ? 170 : 140}, "Hasło do serwera FTP");
     if (!dialog)
         return false;
     Window *window = dialog.get();
@@ -296,6 +295,8 @@ bool askFtpPassword(const std::string &source)
     const std::size_t start = source.find("://") + 3;
     const std::string authority = source.substr(start, source.find('/', start) - start);
     const std::string server = authority.substr(authority.rfind('@') + 1);
+    if (refused)
+        make<Napis>(area, Point{10, 130}, "Serwer odrzucił podane hasło. Podaj je ponownie.");
     make<Napis>(area, Point{10, 100}, "Podaj hasło użytkownika " + user + " do serwera " + server + ".");
     auto *caption = make<Napis>(area, Point{10, 72}, "Hasło");
     auto *password = make<PoleTekstowe>(area, Point{120, 70}, Size{280, 20}, 128);
@@ -320,6 +321,30 @@ bool askFtpPassword(const std::string &source)
     password->setFocus();
     EVENTLOOP(*dialog);
     return given;
+}
+
+// Asks for the password of the FTP source's user when the address names the
+// user without it (a restart gets the address as the process list showed
+// it), and again while the server refuses it, up to kFtpPasswordTries
+// times. `failure` names the lock file `lockName` a failure is told with.
+enum class FtpPassword { Known, GivenUp, Refused };
+FtpPassword askFtpPassword(const std::string &source, const std::string &lockName, Status &failure)
+{
+    const std::string user = userWithoutPassword(source);
+    if (user.empty())
+        return FtpPassword::Known;
+    for (int tries = 0; tries < kFtpPasswordTries; ++tries) {
+        if (!askFtpPasswordOnce(source, user, tries > 0))
+            return FtpPassword::GivenUp;
+        // Other failures are told by the first transfer, as for an address
+        // that carried its password.
+        FtpsClient client(PATH(source));
+        if (client.logIn(lockName) || !client.loginRefused())
+            return FtpPassword::Known;
+        forgetPasswordFor(source);
+        failure = client.lastStatus();
+    }
+    return FtpPassword::Refused;
 }
 
 // The data root's files without the lock files a run holds in it.
@@ -412,8 +437,15 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
         if (!hasSeparator(source))
             source = g.text("KatalogBiura") + "/" + source;
         const std::string lock = lockPath(source);
-        if (ftp && !askFtpPassword(source))
-            BLADKRYTYCZNY("Program zatrzymany");
+        if (ftp) {
+            Status refused = Status::ok();
+            const FtpPassword password = askFtpPassword(source, FILENAME(lock), refused);
+            if (password == FtpPassword::GivenUp)
+                BLADKRYTYCZNY("Program zatrzymany");
+            if (password == FtpPassword::Refused)
+                BLADKRYTYCZNY("Nie można sprawdzić blokady danych firmy \"" + name +
+                              "\": " + refused.message());
+        }
         Stan &s = stan();
         // Without knowing the lock, or without writing ours, another
         // computer could take the company out too: both stop the start.

@@ -339,3 +339,55 @@ TEST(OfficeFtpsE2E, TheRestartAfterAYearRemovalAsksForThePassword)
         ASSERT_GT(ZIP(archive.string(), company.dataRoot().string() + "/*.*", "", true), 0);
     }
 }
+
+// An address without the password: a password the server refuses is asked
+// for again, with a note, up to three times; the password never reaches the
+// transcript. Given right, the start goes on; refused three times or given
+// up, it stops and leaves no lock on the server.
+TEST(OfficeFtpsE2E, ARefusedPasswordIsAskedForAgain)
+{
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    makeOfficeArchive(server.root() / kFolder / kArchive);
+    std::string address = server.address(kFolder + "/" + kArchive);
+    address.erase(address.find(':', 6), address.find('@') - address.find(':', 6));
+    const std::string ask = "window \"Hasło do serwera FTP\"\n";
+    const std::string wrong = ask + "set \"Hasło\" \"Zgadywane hasło\"\npress \"OK\"\n";
+    const std::string right = ask + "show\nset \"Hasło\" \"Tajne hasło\"\npress \"OK\"\n";
+    const std::string refusedNote = "Serwer odrzucił podane hasło. Podaj je ponownie.";
+    const std::string stopped = "BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"" + kCompany +
+                                "\": " + kLock + ": serwer odrzucił nazwę użytkownika lub hasło";
+    struct Case {
+        const char *name;
+        std::string script;
+        int exitCode;
+        std::string end; // the transcript's line that ends the start, "" when it goes on
+    };
+    const Case cases[] = {
+        {"wrong, then right", wrong + right + "answer no\n", 0, ""},
+        {"wrong three times", wrong + wrong + wrong, 1, stopped},
+        {"wrong, then given up", wrong + ask + "press \"Anuluj\"\n", 1, "BLADKRYTYCZNY: Program zatrzymany"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archiveBefore = onServer(server, kArchive);
+        ProgramFolder prog("office-ftps-password");
+        trustServer(prog, server);
+        RunResult r = prog.run({"-f", address, "", "-x"}, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        EXPECT_EQ(r.transcriptText().find("Tajne"), std::string::npos);
+        EXPECT_EQ(r.transcriptText().find("Zgadywane"), std::string::npos);
+        if (c.end.empty()) {
+            // The second window said why it asked again; the company came
+            // down and went back.
+            EXPECT_NE(r.transcriptText().find(refusedNote), std::string::npos) << r.transcriptText();
+            EXPECT_TRUE(inOrder(server.log(), {"RETR " + kArchive, "RNTO " + kArchive}))
+                << ::testing::PrintToString(server.log());
+        } else {
+            EXPECT_TRUE(r.shows(c.end)) << r.transcriptText();
+            EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / kCompany));
+            EXPECT_EQ(onServer(server, kArchive), archiveBefore);
+        }
+        EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
+    }
+}

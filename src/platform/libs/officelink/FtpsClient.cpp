@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -202,6 +203,18 @@ void keepPasswordFor(const std::string &address, const std::string &password)
         session().component<FtpPasswords>().byAccount[accountOf(*a)] = percentEncoded(password, false);
 }
 
+void forgetPasswordFor(const std::string &address)
+{
+    std::optional<FtpAddress> a = splitAddress(address);
+    if (!a || !a->hasUser)
+        return;
+    auto &kept = session().component<FtpPasswords>().byAccount;
+    if (auto it = kept.find(accountOf(*a)); it != kept.end()) {
+        std::fill(it->second.begin(), it->second.end(), '\0');
+        kept.erase(it);
+    }
+}
+
 FtpsClient::Address FtpsClient::parse(const std::string &folder)
 {
     Address address;
@@ -249,6 +262,7 @@ bool FtpsClient::fail(int curlCode, const std::string &name)
     // The server's "no such file" to a RETR (550) is the one answer that
     // says the file is not there.
     const bool missing = code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
+    m_loginRefused = code == CURLE_LOGIN_DENIED || code == CURLE_AUTH_ERROR;
     m_lastStatus = missing ? Status::notFound(text) : Status::ioError(text);
     return false;
 }
@@ -349,6 +363,24 @@ bool FtpsClient::remove(const std::string &name)
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK)
         return fail(code, name);
+    m_lastStatus = Status::ok();
+    return true;
+}
+
+bool FtpsClient::logIn(const std::string &name)
+{
+    if (!m_address.valid)
+        return fail(CURLE_URL_MALFORMAT, name);
+    CurlHandle curl = secureHandle(m_address.base, m_address.user, m_address.password, m_caFile);
+    if (!curl) {
+        m_lastStatus = Status::ioError(fileNamePart(name) + ": nie można przygotować połączenia");
+        return false;
+    }
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK)
+        return fail(code, name);
+    m_loginRefused = false;
     m_lastStatus = Status::ok();
     return true;
 }

@@ -45,6 +45,9 @@ std::string userWithoutPassword(const std::string &address);
 // Keeps `password` (as typed, not encoded) for the user and host of the
 // address, as keepPassword keeps one the address carried.
 void keepPasswordFor(const std::string &address, const std::string &password);
+// Forgets the password kept for the user and host of the address (one the
+// server refused).
+void forgetPasswordFor(const std::string &address);
 
 class FtpsClient {
 public:
@@ -63,6 +66,12 @@ public:
     bool upload(const std::string &name, const std::string &localFile);
     // Removes the server file `name`.
     bool remove(const std::string &name);
+    // Logs in and changes to the folder, moving no file; `name` is the file
+    // a failure names.
+    bool logIn(const std::string &name);
+    // Whether the server refused the user name or password at the last
+    // transfer.
+    bool loginRefused() const { return m_loginRefused; }
 
     // Why the last transfer failed, in words for the user and without
     // credentials; NotFound when the server has no such file.
@@ -83,6 +92,7 @@ private:
     Address m_address;
     std::string m_caFile;
     Status m_lastStatus;
+    bool m_loginRefused = false;
 };
 
 } // namespace zv

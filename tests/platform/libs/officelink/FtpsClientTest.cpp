@@ -143,8 +143,21 @@ TEST_F(FtpsClientTest, APasswordTypedForAnAddressWithoutOneReachesTheServer)
     FtpsClient without(address);
     EXPECT_FALSE(without.download("a.zip", local / "a.zip"));
     EXPECT_EQ(without.lastError(), "a.zip: serwer odrzucił nazwę użytkownika lub hasło");
+    EXPECT_TRUE(without.loginRefused());
+
+    // A wrong password is refused at the login and forgotten again.
+    keepPasswordFor(address, "Zgadywane");
+    FtpsClient wrong(address);
+    EXPECT_FALSE(wrong.logIn("a.zip"));
+    EXPECT_TRUE(wrong.loginRefused());
+    EXPECT_EQ(wrong.lastError(), "a.zip: serwer odrzucił nazwę użytkownika lub hasło");
+    forgetPasswordFor(address);
+    EXPECT_EQ(userWithoutPassword(address), "biuro");
 
     keepPasswordFor(address, "Tajne hasło");
+    FtpsClient right(address);
+    EXPECT_TRUE(right.logIn("a.zip")) << right.lastError();
+    EXPECT_FALSE(right.loginRefused());
     EXPECT_EQ(userWithoutPassword(address), "");
     FtpsClient with(address);
     EXPECT_TRUE(with.download("a.zip", local / "a.zip")) << with.lastError();
