@@ -1,12 +1,14 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 
 #include "partners/PlanWspolnikow.h"
+#include "partners/PoleUdzialuWspolnika.h"
 
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
 #include "platform/libs/payroll/DrukWspolnika.h"
 #include "platform/runtime/RuntimeError.h"
@@ -18,8 +20,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskMiesiecy.h"
 #include "platform/ui/WindowObject.h"
+
+#include <algorithm>
 
 namespace zv {
 namespace {
@@ -212,6 +217,34 @@ void EdycjaWspolnikow::WypelnijPola()
     else
         computeLoadedTable();
     lBlokujAutoObliczZUSWspolnika = false;
+    // A new record's presets are no change of the user's: its form as
+    // loaded is what closing it untouched compares with.
+    m_presetForm = rec ? std::vector<Value>() : formState();
+}
+
+std::vector<Value> EdycjaWspolnikow::formState() const
+{
+    std::vector<Value> state;
+    for (const Field *f : Pole) {
+        // An array compares by identity, not contents: none is a field's value here.
+        const Value value = fieldValue(f);
+        state.push_back(value.isArray() ? Value() : value);
+        if (auto *list = dynamic_cast<const PoleZwijane *>(f))
+            state.emplace_back(Decimal(list->position()));
+        if (auto *nip = dynamic_cast<const PoleNipu *>(f))
+            state.emplace_back(nip->pobierzKod());
+    }
+    if (m_udzialy) {
+        for (const Decimal &share : m_udzialy->udzial())
+            state.emplace_back(share);
+        for (const std::string &change : m_udzialy->zmiana())
+            state.emplace_back(change);
+    }
+    state.emplace_back(contributionXml());
+    state.emplace_back(okresyZwolnieniaDoXML(okresyZwolnienia()));
+    state.emplace_back(suspensionToStore());
+    state.emplace_back(wakacjeZUSzwolnienieZchorobowego());
+    return state;
 }
 
 bool EdycjaWspolnikow::SaZmiany()
@@ -221,7 +254,14 @@ bool EdycjaWspolnikow::SaZmiany()
     Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
     if (!table)
         return false;
-    // A new record compares with the blank row past the end.
+    // A new record is changed once its form differs from the presets it
+    // opened with.
+    if (Rekord == 0 && !m_presetForm.empty()) {
+        const std::vector<Value> now = formState();
+        return !std::equal(now.begin(), now.end(), m_presetForm.begin(), m_presetForm.end(),
+                           [](const Value &a, const Value &b) { return equalExact(a, b); });
+    }
+    // A new record without its presets compares with the blank row past the end.
     const Table &rec = *table;
     return personalTabChanged(rec) || zusTabChanged(rec) || contributionPanelChanged(rec) ||
            incomeTaxTabChanged(rec) || otherActivitiesFormsChanged(rec) || otherActivitiesChanged(rec) ||

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -193,6 +194,10 @@ private:
     // The contribution table as it was shown once an existing record was
     // loaded, in its stored text form; "" for a new record.
     std::string m_loadedContributions;
+    // A new record's form as its presets left it (every field's value, the
+    // shares, the memos); empty for an existing record.
+    std::vector<Value> formState() const;
+    std::vector<Value> m_presetForm;
     PrzyciskZIkona *m_revenueButton = nullptr; // the previous-year revenue button, when built
     PoleUdzialuWspolnika *m_udzialy = nullptr;
 };

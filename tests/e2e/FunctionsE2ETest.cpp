@@ -38,9 +38,9 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         std::string before; // from the main window back to it, before the press
     } cases[] = {
         {"Dane firmy", closeWindow("Edycja danych firmy"), "OKNO: Edycja danych firmy", 1},
-        // The new owner's editor starts filled from the company: closing it asks.
-        {"Dane właściciela", closeWindow("Nowe dane właściciela") + "answer yes\n",
-         "OKNO: Nowe dane właściciela", 1},
+        // The new owner's editor starts filled from the company; closed
+        // untouched, it asks nothing.
+        {"Dane właściciela", closeWindow("Nowe dane właściciela"), "OKNO: Nowe dane właściciela", 1},
         {"Właściciele i wspólnicy", closeWindow("Wspólnicy"), "OKNO: Wspólnicy", 1},
         {"Osoby uprawnione do wystawiania faktur", closeWindow("Osoby uprawnione do wystawiania faktur"),
          "OKNO: Osoby uprawnione do wystawiania faktur", 1},

@@ -1,8 +1,8 @@
 // The partners of a partnership as the user meets them in the list
 // "Wspólnicy" and the partner editor: a new partner's editor that prints
 // before it was accepted, the warning strip of shares that do not add up,
-// the share rows and their description in words, and the ZUS-payer page's
-// "Wypełnij".
+// the share rows and their description in words, the ZUS-payer page's
+// "Wypełnij", and a new partner's editor closed untouched.
 #include "Tabele.h"
 #include "ZvRun.h"
 
@@ -104,6 +104,27 @@ TEST_F(PartnerListE2E, PrintingANewPartnerBeforeItIsAcceptedWritesAndPrintsNothi
             Value stored;
             ASSERT_TRUE(czytajPole(folder.dataRoot(), "WSPOLNIK", 2026, pole, stored, blad)) << blad;
             EXPECT_EQ(stored.isText() ? text::trim(stored.asText()) : std::string("?"), wartosc) << pole;
+        }
+    }
+}
+
+// A new partner's editor closed untouched (close box, Esc, "Anuluj") goes
+// without a question, though its fields hold the values it opens with;
+// once something is typed, closing asks before the text goes.
+TEST_F(PartnerListE2E, ANewPartnerClosedUntouchedAsksNothing)
+{
+    const std::string question = "PYTANIE: Wprowadzone zmiany nie zostały zapisane";
+    for (const char *closing : {"close\n", "press Esc\n", "press \"Anuluj\"\n"}) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(closing) + (typed ? "typed" : "untouched"));
+            RunResult r = prog.run(
+                {}, kStarted + kList + kNew + (typed ? "set \"Nazwisko\" \"Zieliński\"\n" : "") + closing +
+                        (typed ? "answer yes\n" : "") + "window \"Wspólnicy\"\nshow list\nclose\n" + kEnd);
+            EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+            EXPECT_EQ(r.showsLineStarting(question), typed) << r.transcriptText();
+            const auto lists = listy(r);
+            ASSERT_EQ(lists.size(), 1u) << r.transcriptText();
+            EXPECT_EQ(lists[0].size(), 2u) << r.transcriptText();
         }
     }
 }

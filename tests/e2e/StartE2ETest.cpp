@@ -267,12 +267,14 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
                                newCompany("osoba fizyczna") + "window " +
                                quoted(mainWindowTitle(kCompany) + " [Nowe dane właściciela]") +
                                "\nclose\n"
-                               // A new owner's form holds its presets: closing asks first.
-                               "answer yes\n" +
-                               toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                               // A new owner's form holds its presets, which
+                               // are no change: closing it untouched asks nothing.
+                               + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(kCompany) + " [Nowe dane właściciela]"))
+        << r.transcriptText();
+    EXPECT_FALSE(r.showsLineStarting("PYTANIE: Wprowadzone zmiany nie zostały zapisane"))
         << r.transcriptText();
 }
 

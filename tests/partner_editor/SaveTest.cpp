@@ -265,6 +265,34 @@ TEST_F(SaveTest, NewOwnerIsAppendedWithThePresets)
     EXPECT_VALUE(stored("WSPOLNIK", 1, "WAKACJEZUS"), Value(""));
 }
 
+// A new owner's or partner's editor holds its presets (tax office, NIP,
+// title code, postings, the contribution table), which are no change: only
+// what the user enters is.
+TEST_F(SaveTest, ANewRecordsPresetsAreNoChange)
+{
+    const CompanyCase cases[] = {
+        {.year = 2024, .pkpir = true, .partners = 0, .persons = 0},
+        {.year = 2021, .pkpir = true, .partners = 0, .persons = 0},
+        {.year = 2026, .pkpir = true, .partners = 2, .persons = 2, .forma = "P"},
+        {.year = 2026, .pkpir = false, .ryczalt = true, .partners = 2, .persons = 2, .forma = "P"},
+    };
+    for (const CompanyCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + " partners " + std::to_string(c.partners));
+        TearDown();
+        SetUp();
+        company(c);
+        ASSERT_TRUE(open(0, "Nowy wspólnik"));
+        EXPECT_FALSE(editor->SaZmiany());
+        user(field(slot::kSurname), std::string("Kowalski"));
+        EXPECT_TRUE(editor->SaZmiany());
+        user(field(slot::kSurname), std::string(""));
+        EXPECT_FALSE(editor->SaZmiany());
+        editor->WprowadzZUS(1, "S", true, true);
+        EXPECT_TRUE(editor->SaZmiany());
+        editor->destroy();
+    }
+}
+
 // A new owner saved with the contribution tab left in the background stores
 // the table the editor computes and shows when the owner is opened again:
 // up to 2021 every month carries the year's fixed health base; later the
