@@ -391,7 +391,9 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
 //   year's revenue (100 000 zł, stored, or typed in the open editor) pays the
 //   middle tier, 100 % of the average wage, in every month;
 // - "Ulga na start" from a start on 1 January covers January to June; July
-//   to December get the preferential base.
+//   to December get the preferential base, and the title code the variant
+//   the year ends with (0570; 0540 while the relief runs into next year;
+//   0510 once the preferential base is over).
 TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
 {
     const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
@@ -405,11 +407,18 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
     };
     const std::string preferencyjna = " | 1441.80 | 281.44 | 115.34 | 35.32 | 24.08 | 0.00 | 0.00 | 0.00";
     const std::string ulga = " | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00";
+    // "Ulga na start" from January for a business started on `start`.
+    auto ulgaOd = [&](const std::string &start) {
+        return edytor + "set 158 \"" + start + "\"\n" + podstawa +
+               "pick \"Ubezpieczenie społeczne\" \"Ulga na start\"\npress \"OK\"\n" + okno +
+               "show list\nshow\n";
+    };
     struct Case {
         const char *name;
         std::string companyMore; // steps of the new-company form
         std::string steps;       // from the main window, ending in the editor with the table shown
         std::map<int, std::string> months;
+        std::string code = ""; // the title code shown after the table, when checked
     } const cases[] = {
         {"exemption periods",
          "",
@@ -437,9 +446,20 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
           {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
         {"relief at start",
          "",
-         edytor + "set 158 \"01.01.2026\"\n" + podstawa +
-             "pick \"Ubezpieczenie społeczne\" \"Ulga na start\"\n" + "press \"OK\"\n" + okno + "show list\n",
-         {{1, "1" + ulga}, {6, "6" + ulga}, {7, "7" + preferencyjna}, {12, "12" + preferencyjna}}},
+         ulgaOd("01.01.2026"),
+         {{1, "1" + ulga}, {6, "6" + ulga}, {7, "7" + preferencyjna}, {12, "12" + preferencyjna}},
+         "057000"},
+        {"relief at start running into next year",
+         "",
+         ulgaOd("01.09.2026"),
+         {{8, "8" + ulga}, {9, "9" + ulga}, {12, "12" + ulga}},
+         "054000"},
+        {"relief at start long past, preferential base over in November",
+         "",
+         ulgaOd("01.06.2024"),
+         {{11, "11" + preferencyjna},
+          {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 0.00 | 0.00"}},
+         "051000"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -459,6 +479,14 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
         ASSERT_EQ(rows.size(), 12u) << r.transcriptText();
         for (const auto &[month, row] : c.months)
             EXPECT_EQ(rows[static_cast<std::size_t>(month - 1)], row) << r.transcriptText();
+        if (!c.code.empty()) {
+            const std::string code = "POLEKODUTYTULUUBEZPIECZENIA 157 ";
+            const auto line =
+                std::find_if(r.transcript.begin(), r.transcript.end(),
+                             [&](const std::string &l) { return l.find(code) != std::string::npos; });
+            ASSERT_NE(line, r.transcript.end()) << r.transcriptText();
+            EXPECT_NE(line->find("= \"" + c.code + "\""), std::string::npos) << *line;
+        }
     }
 }
 
