@@ -10,10 +10,10 @@
 #include "platform/libs/payroll/PlanWspolczynnikowPlac.h"
 #include "platform/libs/payroll/PrzegladarkaZUSWspolnika.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
-#include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutManager.h"
 #include "platform/ui/ListPrint.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
@@ -55,16 +55,15 @@ bool PlanWspolnikow::init()
     // The share warning strip: hidden until a check finds an error.
     auto *strip = make<WdgStaticScalable>(area);
     auto *label = make<Napis>(strip, Point{0, 0}, kOstrzezenie);
-    int labelWidth = label->currentSize().width;
-    if (labelWidth <= 0)
-        labelWidth = static_cast<int>(text::length(kOstrzezenie)) * 7;
-    auto *info = make<PrzyciskGraficzny>(strip, Point{labelWidth + 5, 0}, Size{20, 20}, 1);
+    // The button stands right after the text as the front-end draws it.
+    const Point infoPos = LayoutManager::flowPos(*label);
+    auto *info = make<PrzyciskGraficzny>(strip, infoPos, Size{20, 20}, 1);
     info->helpLink = "Popraw udziały wspólników";
     info->tabStop = false;
     info->activate = [](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         POWIADOMIENIE(cUdzialyWspolnikowNieSumujaSie);
     };
-    strip->setSize({labelWidth + 25, 20});
+    strip->setSize({infoPos.x + 20, 20});
     strip->disable();
     strip->hide();
     aInfo = {strip};

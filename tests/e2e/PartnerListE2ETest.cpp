@@ -188,6 +188,15 @@ TEST_F(PartnerListE2E, TheShareWarningStripStandsAboveTheListWhileSharesDoNotAdd
     EXPECT_LE(std::abs(2 * strip[0] + strip[2] - window[2]), 1) << strips[0];
     EXPECT_LE(list[1] + list[3], strip[1]) << lists[0];
     EXPECT_EQ(list[1], 57) << lists[0];
+    // The info button stands at the strip's right end, after the text.
+    const auto info = std::find_if(r.transcript.begin(), r.transcript.end(), [](const std::string &line) {
+        return line.rfind("ELEMENT:   PRZYCISKGRAFICZNY - \"Popraw udziały wspólników\"", 0) == 0;
+    });
+    ASSERT_NE(info, r.transcript.end()) << r.transcriptText();
+    const std::vector<int> button = geometria(*info);
+    ASSERT_EQ(button.size(), 4u);
+    EXPECT_EQ(button[0] + button[2], strip[2]) << *info;
+    EXPECT_GT(button[0], 0) << *info;
     EXPECT_TRUE(r.shows("POWIADOMIENIE: Błąd udziałów w dniu 15.03.2026. Suma 110.00%"))
         << r.transcriptText();
 

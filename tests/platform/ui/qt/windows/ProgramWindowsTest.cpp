@@ -55,6 +55,8 @@
 #include "years/PublicNamesYears.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
@@ -575,6 +577,39 @@ TEST_F(ProgramWindowsTest, ThePartnerListBroughtForwardWarnsOfSharesChangedElsew
     settle();
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(qt->peer(*strip)->isVisible());
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
+}
+
+// The share warning strip's info button stands right after the text as it
+// is drawn, and the strip is as wide as the two.
+TEST_F(ProgramWindowsTest, TheShareWarningsInfoButtonFollowsItsText)
+{
+    showMainWindow();
+    PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = true;
+    auto plan = PlanWspolnikow::otworz();
+    ASSERT_NE(plan, nullptr);
+    plan->showInfo(1, true);
+    settle();
+    WdgStaticScalable *strip = plan->aInfo.at(0);
+    QLabel *label = nullptr;
+    QWidget *button = nullptr;
+    for (const auto &child : strip->children()) {
+        if (auto *l = qobject_cast<QLabel *>(qt->peer(*child)))
+            label = l;
+        else if (dynamic_cast<PrzyciskZIkona *>(child.get()))
+            button = qt->peer(*child);
+    }
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(button, nullptr);
+    const QRect drawn = label->fontMetrics().boundingRect(label->text());
+    const int textEnd = label->geometry().x() + label->contentsMargins().left() + drawn.width();
+    const int gap = button->geometry().x() - textEnd;
+    EXPECT_GE(gap, 0) << label->text().toStdString();
+    EXPECT_LE(gap, 12) << label->text().toStdString();
+    EXPECT_GE(qt->peer(*strip)->width(), button->geometry().right() + 1);
+    QDir(ZV_BINARY_DIR).mkpath("windows");
+    EXPECT_TRUE(
+        qt->peer(*plan)->grab().save(QDir(ZV_BINARY_DIR).filePath("windows/partner-list-strip.png"), "PNG"));
     PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
 }
 
