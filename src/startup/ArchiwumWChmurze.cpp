@@ -58,6 +58,17 @@ std::string statusMessage(const std::string &status)
     return "Niespodziewany rezultat +" + status;
 }
 
+// Why the start cannot take the company out of the portal: the portal
+// cannot be reached, or the user is not logged in to it.
+std::string notLoggedInMessage()
+{
+    const std::string why = portalApi().whyUnavailable();
+    if (!why.empty())
+        return why + " Nie można pobrać danych firmy z archiwum w chmurze.";
+    return "Nie jesteś zalogowany do portalu klienta. Nie można pobrać danych firmy z archiwum w chmurze; "
+           "zaloguj się do portalu i uruchom program ponownie.";
+}
+
 // The first-start choice when the portal holds no archive for the company.
 void firstStart()
 {
@@ -202,8 +213,10 @@ void ArchiwumWChmurze::checkOut()
         if (auto options = opcje->objectAs<Opcje>())
             (void)options->wczytaj();
     }
-    if (!PortalLogowanie::jestZalogowany())
+    if (!PortalLogowanie::jestZalogowany()) {
+        NIEPOWODZENIE(notLoggedInMessage());
         APPQUIT(1);
+    }
 
     if (os::folderExists(folder)) {
         DaneLokalneInfo info = DaneLokalneInfo::ofWorkingCopy(folder);

@@ -60,7 +60,9 @@ TEST_F(CloudModeE2E, CheckOutStatusesEndTheStartAsTheyShould)
         std::string settings;
         std::string message; // "" for none
     } cases[] = {
-        {"Zalogowany=nie\n", ""},
+        {"Zalogowany=nie\n",
+         "NIEPOWODZENIE: Nie jesteś zalogowany do portalu klienta. Nie można pobrać danych "
+         "firmy z archiwum w chmurze; zaloguj się do portalu i uruchom program ponownie."},
         {"Zalogowany=tak\nPobranie=locked\n", "NIEPOWODZENIE: Archiwum jest zablokowane. Program może być "
                                               "uruchomiony na innym komputerze lub został "
                                               "uruchomiony i nieprawidłowo zamknięty.\\r\\n\\r\\nJeżeli nikt "
@@ -84,6 +86,34 @@ TEST_F(CloudModeE2E, CheckOutStatusesEndTheStartAsTheyShould)
             EXPECT_EQ(r.transcript, std::vector<std::string>{c.message}) << c.settings;
         EXPECT_FALSE(fs::exists(prog.path() / "DaneLokalne")) << c.settings;
         EXPECT_TRUE(received(portal).empty()) << c.settings;
+    }
+}
+
+// A start that cannot reach the portal says why, whatever the reason.
+TEST_F(CloudModeE2E, APortalThatCannotBeReachedIsNamed)
+{
+    const fs::path missing = prog.path() / "brak-portalu";
+    const struct Case {
+        const char *what;
+        std::map<std::string, std::string> env;
+        std::string message;
+    } cases[] = {
+        {"a portal folder that is not there",
+         {{"ZV_PORTAL", missing.string()}},
+         "NIEPOWODZENIE: Nie odnaleziono katalogu portalu klienta \"" + missing.string() +
+             "\". Nie można pobrać danych firmy z archiwum w chmurze."},
+        {"no portal at all",
+         {},
+         "NIEPOWODZENIE: Program nie ma połączenia z portalem klienta. Nie można pobrać danych firmy z "
+         "archiwum w chmurze."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = prog.run({"-c"}, "", "2026-06-15", c.env);
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        EXPECT_EQ(r.transcript, std::vector<std::string>{c.message});
+        EXPECT_FALSE(fs::exists(prog.path() / "DaneLokalne"));
+        EXPECT_FALSE(fs::exists(missing));
     }
 }
 

@@ -96,12 +96,14 @@ TEST_F(ArchiwumWChmurzeTest, RefusedCheckOutsEndWithExitCodeOne)
             EXPECT_EQ(shown(run), "") << c.status;
         EXPECT_FALSE(ArchiwumWChmurze::lCheckedOut());
     }
-    // Not logged in: the end comes without a word.
+    // Not logged in: the user is told why the start ends.
     restart();
     portal->loggedIn = false;
     HeadlessFrontEnd &run = script("");
     EXPECT_EQ(runToEnd([] { ArchiwumWChmurze::checkOut(); }), 1);
-    EXPECT_EQ(shown(run), "");
+    EXPECT_EQ(shown(run), "NIEPOWODZENIE: Nie jesteś zalogowany do portalu klienta. Nie można pobrać danych "
+                          "firmy z archiwum w chmurze; zaloguj się do portalu i uruchom program ponownie.\n");
+    EXPECT_FALSE(ArchiwumWChmurze::lCheckedOut());
 }
 
 TEST_F(ArchiwumWChmurzeTest, NoArchiveYetOffersTheFirstStart)

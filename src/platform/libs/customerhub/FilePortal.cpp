@@ -101,6 +101,13 @@ bool FilePortal::jestZalogowany()
     return os::sameNameIgnoringCase(setting("Zalogowany"), "tak");
 }
 
+std::string FilePortal::whyUnavailable()
+{
+    if (!os::folderExists(m_folder))
+        return "Nie odnaleziono katalogu portalu klienta \"" + m_folder + "\".";
+    return {};
+}
+
 bool FilePortal::zaloguj(std::string &session)
 {
     if (!jestZalogowany() || refuses("zaloguj"))

@@ -42,6 +42,7 @@ public:
     static std::optional<std::string> folderOfTheRun();
 
     bool jestZalogowany() override;
+    std::string whyUnavailable() override;
     bool companyArchiveCheckout(const std::string &localFile, std::string &status) override;
     std::string postBinaryData(const std::string &file) override;
     bool companyArchiveCheckin(const std::string &id, bool final) override;

@@ -10,6 +10,7 @@ namespace {
 class UnavailablePortal : public PortalApi {
 public:
     bool jestZalogowany() override { return false; }
+    std::string whyUnavailable() override { return "Program nie ma połączenia z portalem klienta."; }
     bool companyArchiveCheckout(const std::string &, std::string &status) override
     {
         status = "unknown";

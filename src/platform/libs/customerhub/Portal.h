@@ -18,6 +18,9 @@ public:
 
     // PORTALLOGOWANIE():jestZalogowany().
     virtual bool jestZalogowany() = 0;
+    // Why the portal cannot be reached at all, in the user's words; empty
+    // when it can (a user not logged in is told so by the caller).
+    virtual std::string whyUnavailable() { return {}; }
     // Downloads the company's archive into `localFile`: true, or false with
     // a status word in `status` ("notFound", "locked", "notReady",
     // "unknown", ...).

@@ -49,6 +49,15 @@ protected:
     }
 };
 
+TEST_F(FilePortalTest, AMissingFolderIsNamed)
+{
+    EXPECT_EQ(portal.whyUnavailable(), "");
+    const std::string missing = folder / "brak";
+    FilePortal absent(missing);
+    EXPECT_FALSE(absent.jestZalogowany());
+    EXPECT_EQ(absent.whyUnavailable(), "Nie odnaleziono katalogu portalu klienta \"" + missing + "\".");
+}
+
 TEST_F(FilePortalTest, LoginAndCheckOutAnswers)
 {
     std::string session, status;
