@@ -351,11 +351,17 @@ void Deindeksowanie::Init(bool lWymus)
     closeProgress();
     if (!dbrun::option("ArchiwumNaKoncu"))
         return;
+    // A run without any year of company data (the first start closed, a
+    // first year that could not be made) or one that ended in a failure (an
+    // interrupted restore, a refused start) has nothing sound to back up:
+    // its archive would only stand beside a good one, or replace the
+    // backup of the same day.
+    if (aLata.empty() || !dbrun::endingCleanly())
+        return;
     if (dbrun::option("ArchiwumAutomatyczne") || lWymus) {
         m_wait = gui().open<OknoOczekiwania>("Wykonywanie automatycznego archiwum programu",
                                              "Przygotowanie bazy danych do zamknięcia", kIcon);
-        if (dbrun::endingCleanly())
-            AutomatycznaArchiwizacja(true, 0);
+        AutomatycznaArchiwizacja(true, 0);
         closeProgress();
         return;
     }
@@ -366,10 +372,8 @@ void Deindeksowanie::Init(bool lWymus)
         window->show();
         EVENTLOOP(*window);
     }
-    // The exit procedure saved the options before this run, and only when
-    // the run ends with exit code 0. A backup made now is a fact whatever
-    // the exit code: its date alone is written, so the next exit names it
-    // and no other change of a failed run is kept.
+    // The exit procedure saved the options before this run: the backup's
+    // date alone is written now, so the next exit names it.
     if (dbrun::lastBackup() != last)
         dbrun::saveLastBackup();
 }

@@ -429,6 +429,7 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
         int exitCode;
         int archives;
         bool asked;
+        bool noYears = false; // a data root without any year of company data
     };
     const Case cases[] = {
         {"archive off, forced", false, true, true, 0, 0, false},
@@ -436,11 +437,19 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
         {"automatic, exit code 1", true, true, false, 1, 0, false},
         {"forced", true, false, true, 0, 1, false},
         {"asked", true, false, false, 0, 0, true},
+        // Nothing sound to back up: no question, no archive.
+        {"asked, exit code 1", true, false, false, 1, 0, false},
+        {"asked, no company data", true, false, false, 0, 0, false, true},
+        {"automatic, no company data", true, true, false, 0, 0, false, true},
+        {"forced, no company data", true, false, true, 0, 0, false, true},
     };
     touch(root / "2025" / "KPIR.dbf"); // something for the archives to hold
+    fs::create_directories(base / "Pusty");
+    touch(base / "Pusty" / "Kontrola.dbf");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui->shown.clear();
+        globals().set("KatalogKorzenia", (c.noYears ? base / "Pusty" : root).string() + "/");
         touch(root / "2025" / "FIRMA.NTX");
         auto opcje = std::make_shared<Opcje>();
         opcje->setLogical("ArchiwumNaKoncu", c.atEnd);
@@ -456,7 +465,7 @@ TEST_F(RunModesTest, ExitRunArchiveAndQuestion)
         setProcessEnd([](int code) { throw Quit{code}; });
         EXPECT_THROW(APPQUIT(c.exitCode), Quit);
         const std::size_t archives = dailyArchives() - before;
-        EXPECT_FALSE(fs::exists(root / "2025" / "FIRMA.NTX"));
+        EXPECT_EQ(fs::exists(root / "2025" / "FIRMA.NTX"), c.noYears);
         EXPECT_EQ(archives, static_cast<std::size_t>(c.archives));
         auto questions = ui->texts(MessageKind::Question);
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);

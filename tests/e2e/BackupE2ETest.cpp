@@ -247,28 +247,21 @@ void runEach(const std::vector<EndingRun> &runs, const std::string &prefix,
 }
 
 // The exit run's backup offer, answered yes, opens the backup window after
-// every way a run can end: a start switch that ends before the main loop
-// (-x, -u, the company editor alone), and a first start whose restore was
-// closed.
-TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryKindOfRun)
+// every way a run with company data can end cleanly: a start switch that
+// ends before the main loop (-x, the company editor alone). A run without
+// company data, or one that ended in a failure, is offered nothing (see
+// StartE2E.NoBackupAtExitWithoutCompanyData).
+TEST(BackupE2E, TheExitQuestionOpensTheBackupWindowAfterEveryCleanEnding)
 {
     const std::string kBackupWindow = "window \"Kopia bezpieczeństwa\"\nclose\n";
     const std::vector<EndingRun> runs = {
         {"quit-after-run", {"-x"}, true, "answer yes\n" + kBackupWindow, 0},
-        {"new-year-only", {"-u"}, true, "answer yes\n" + kBackupWindow, 1},
         {"company-editor-only",
          {"-e"},
          true,
          // closed untouched: nothing to ask
          "window \"Edycja danych firmy\"\nclose\nanswer yes\n" + kBackupWindow,
          0},
-        {"first-start-restore-closed",
-         {},
-         false,
-         "window \"Pierwszy start\"\npress \"   Mam archiwum\"\nwindow \"Przywracanie kopii "
-         "bezpieczeństwa\"\nclose\nanswer yes\n" +
-             kBackupWindow,
-         1},
     };
     runEach(runs, "exit-backup-", [](const EndingRun &c, ProgramFolder &, const RunResult &r) {
         EXPECT_TRUE(r.shows("OKNO: Kopia bezpieczeństwa")) << c.name << "\n" << r.transcriptText();
@@ -284,8 +277,9 @@ TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
         {"restore",
          {},
          false,
+         // no company: no backup offered at exit
          "window \"Pierwszy start\"\npress \"   Mam archiwum\"\nwindow \"Przywracanie kopii "
-         "bezpieczeństwa\"\npress Esc\nanswer no\n",
+         "bezpieczeństwa\"\npress Esc\n",
          1},
     };
     runEach(runs, "esc-", [](const EndingRun &c, ProgramFolder &prog, const RunResult &r) {
@@ -295,16 +289,11 @@ TEST(BackupE2E, EscCancelsTheBackupAndRestoreWindows)
 }
 
 // A backup made from the exit question is the last archive the next exit
-// names, whatever the exit code of the run that made it: a run that ends
-// with 0, `-u` on a year that is already there, and a first start closed
-// without a company all keep its date.
+// names, although the options were saved before the exit run made it.
 TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)
 {
-    const std::string kFirstStartClosed = "window \"Pierwszy start\"\nclose\n";
     const std::vector<EndingRun> runs = {
         {"quit-after-run", {"-x"}, true, "", 0},
-        {"new-year-only", {"-u"}, true, "", 1},
-        {"first-start-closed", {}, false, kFirstStartClosed, 1},
     };
     for (const EndingRun &c : runs) {
         ProgramFolder prog(std::string("exit-backup-date-") + c.name);
@@ -317,10 +306,9 @@ TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)
                                                   archive.string() + "\"\npress \"Wykonaj kopię\"\n");
         EXPECT_EQ(backup.exitCode, c.exitCode) << c.name << "\n" << backup.transcriptText();
         EXPECT_TRUE(fs::exists(archive)) << c.name << "\n" << backup.transcriptText();
-        // The same ending again (-x ends as the first run did where there is
-        // data; without data the first start comes back).
+        // The same ending again.
         RunResult next = prog.run({"-x"}, c.script + "answer no\n");
-        EXPECT_EQ(next.exitCode, c.yearFolder ? 0 : 1) << c.name << "\n" << next.transcriptText();
+        EXPECT_EQ(next.exitCode, 0) << c.name << "\n" << next.transcriptText();
         EXPECT_TRUE(
             next.shows("PYTANIE: Ostatnie archiwum było wykonane w dniu 15.06.2026.\\r\\n\\r\\nCzy chcesz "
                        "teraz wykonać kopię bezpieczeństwa? => nie"))

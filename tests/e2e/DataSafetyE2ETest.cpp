@@ -335,7 +335,8 @@ TEST(DataSafetyE2E, ARestoreThatCannotBeUndoneIsToldNamingTheFile)
     ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingOldAside));
     writeFile(journal.previous() + "/Tabele/uwagi.txt", "stare");
     writeFile(root / "Tabele" / "uwagi.txt", "nowe");
-    RunResult r = prog.run({"-x"}, "answer no\n", kToday);
+    // The start ends fatally: no backup is offered at exit.
+    RunResult r = prog.run({"-x"}, "", kToday);
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     const std::string told = "BLADKRYTYCZNY: Nie można dokończyć przerwanego przywracania kopii "
                              "bezpieczeństwa: nie można przenieść pliku Tabele/uwagi.txt z folderu " +
@@ -601,8 +602,7 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
                                    "file \"Kopia.zip\"\n"
                                    "press \"Przywróć\"\n"
                                    "window \"Przywracanie kopii bezpieczeństwa\"\n"
-                                   "close\n"
-                                   "answer no\n"); // the exit run's backup offer
+                                   "close\n"); // no company: no backup offered at exit
         // The first start closed without a company ends with exit code 1.
         EXPECT_EQ(r.exitCode, 1) << name << "\n" << r.transcriptText();
         bool refused = false;

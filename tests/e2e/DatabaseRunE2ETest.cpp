@@ -112,8 +112,8 @@ TEST(DatabaseRunE2E, TheAutomaticArchivesFollowTheStartAndTheExitCode)
         std::size_t daily;
         std::vector<std::string> monthly;
     };
-    // Where the archive at exit is due, its wait window shows whatever the
-    // exit code.
+    // Where the archive at exit is due, its wait window shows, only for a
+    // run that ends with exit code 0.
     const std::string kExitArchive = "OKNO: Wykonywanie automatycznego archiwum programu";
     const std::vector<Case> cases = {
         {"at-start", "ArchiwumNaPoczatku=.T.\r\n", {"-x"}, "answer no\n", 0, 1, {"2026-05.zip"}},
@@ -126,8 +126,9 @@ TEST(DatabaseRunE2E, TheAutomaticArchivesFollowTheStartAndTheExitCode)
         touch(prog.dataRoot() / "Opcje.ini", "[Opcje]\r\n" + c.options);
         RunResult r = prog.run(c.tokens, c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.transcriptText();
-        EXPECT_EQ(r.shows(kExitArchive), c.options.starts_with("ArchiwumAutomatyczne")) << c.name << "\n"
-                                                                                        << r.transcriptText();
+        EXPECT_EQ(r.shows(kExitArchive), c.options.starts_with("ArchiwumAutomatyczne") && c.exitCode == 0)
+            << c.name << "\n"
+            << r.transcriptText();
         const fs::path archives = prog.path() / "Archiwum" / "Firma podstawowa";
         EXPECT_EQ(archivesIn(archives / "Dzienne").size(), c.daily) << c.name << "\n" << r.transcriptText();
         EXPECT_EQ(archivesIn(archives / "Miesięczne"), c.monthly) << c.name << "\n" << r.transcriptText();

@@ -44,7 +44,7 @@ TEST(OptionsE2E, TheOptionsEditorAndTheManualOpenFromEveryEntryPoint)
          {"DOKUMENT: ksef", "DOKUMENT: www.zelvora.pl"}},
         {"first-start-manual",
          true,
-         "window \"Pierwszy start\"\npress \"Instrukcja\"\nclose\nanswer no\n",
+         "window \"Pierwszy start\"\npress \"Instrukcja\"\nclose\n", // no company: no backup offered
          {"DOKUMENT: www.zelvora.pl"}},
     };
     for (const Case &c : cases) {

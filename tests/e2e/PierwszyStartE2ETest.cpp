@@ -94,7 +94,8 @@ TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
         EXPECT_TRUE(fs::is_directory(year)) << cut.run.transcriptText();
         EXPECT_EQ(fs::exists(year / kYearInCreationMark), !c.killedAt) << cut.run.transcriptText();
 
-        const RunResult again = prog.run({}, "window \"Pierwszy start\"\nclose\n" + script::noBackupAtExit);
+        // Closed before a company was made: no backup is offered at exit.
+        const RunResult again = prog.run({}, "window \"Pierwszy start\"\nclose\n");
         EXPECT_EQ(again.exitCode, 1) << again.transcriptText();
         EXPECT_TRUE(
             again.shows("POWIADOMIENIE: Tworzenie roku 2026 zostało przerwane. Niepełne dane tego roku "
@@ -140,8 +141,9 @@ TEST(PierwszyStartE2E, AFirstYearThatCannotBeMadeEndsTheStart)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder prog("first-start-fault");
-        const faults::Trial failed = faults::runWithFault(prog, {}, toTheForm + script::noBackupAtExit,
-                                                          "2026-06-15", c.write, c.fault);
+        // No company was made: no backup is offered at exit.
+        const faults::Trial failed =
+            faults::runWithFault(prog, {}, toTheForm, "2026-06-15", c.write, c.fault);
         ASSERT_TRUE(failed.hit) << failed.run.transcriptText();
         EXPECT_EQ(failed.run.exitCode, 1) << failed.run.transcriptText();
         EXPECT_TRUE(failed.run.showsLineStarting("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))

@@ -361,8 +361,7 @@ TEST_F(SqlE2E, ServerThatCannotBeReachedStopsTheStartUntilTheSettingsAreRight)
                                   "set \"Port:\" \"" +
                                       right +
                                       "\"\n"
-                                      "press \"Zapisz\"\n"
-                                      "answer no\n");
+                                      "press \"Zapisz\"\n"); // a failed start: no backup offered
     EXPECT_EQ(down.exitCode, 1) << down.transcriptText();
     std::string test;
     for (const std::string &line : down.transcript)
@@ -413,7 +412,8 @@ TEST_F(SqlE2E, ServerThatRefusesTheConnectionIsToldInPolish)
         settings.replace(settings.find(c.from), c.from.size(), c.to);
         std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary) << settings;
 
-        RunResult r = prog.run({}, "window \"Ustawienia SQL\"\nclose\nanswer no\n");
+        // A failed start: no backup is offered at exit.
+        RunResult r = prog.run({}, "window \"Ustawienia SQL\"\nclose\n");
         EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.transcriptText();
         // The tables the start would move to the server, then the connection test.
         EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie udało się przesłać danych na serwer SQL.\\r\\n\\r\\n" +
@@ -436,7 +436,7 @@ TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
     ProgramFolder prog("sql-local");
     fs::create_directories(prog.dataRoot() / "2026");
     pointAtTheServer(prog, "", "[SerwerProgramu]\r\nSQL=tak\r\n");
-    RunResult refused = prog.run({}, "answer no\n");
+    RunResult refused = prog.run({}, ""); // refused: no backup offered at exit
     EXPECT_EQ(refused.exitCode, 1) << refused.transcriptText();
     EXPECT_TRUE(refused.shows("NIEPOWODZENIE: Nie można uruchomić wersji jednostanowiskowej, ponieważ serwer "
                               "programu skonfigurowany "

@@ -1,4 +1,5 @@
 // The built zv started on a private program folder, driven by a script.
+#include "FaultHarness.h"
 #include "Tabele.h"
 #include "ZvRun.h"
 
@@ -64,7 +65,8 @@ std::string newCompany(const std::string &legalForm)
 TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
 {
     ProgramFolder prog("fresh");
-    RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit);
+    // Closed without a company: no backup is offered at exit.
+    RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n");
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
     EXPECT_FALSE(r.shows(kMainWindow));
@@ -80,7 +82,7 @@ TEST(StartE2E, AMalformedTodayIsIgnoredAndReportedOnce)
     for (const std::string value : {"2026-13-45", "2026-02-30", "jutro"}) {
         SCOPED_TRACE(value);
         ProgramFolder prog("bad-today");
-        std::ofstream(prog.path() / "script.txt") << "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit;
+        std::ofstream(prog.path() / "script.txt") << "window \"Pierwszy start\"\nclose\n";
         auto code = os::launchProgram("sh",
                                       {"-c",
                                        "cd \"$1\" && ZV_FRONTEND=headless ZV_SCRIPT=script.txt "
@@ -122,7 +124,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
 
     // With no data at all "-x" has no effect either: the first start comes.
     ProgramFolder empty("x-none");
-    RunResult none = empty.run({"-x"}, "window \"Pierwszy start\"\nclose\n" + kNoBackupAtExit);
+    RunResult none = empty.run({"-x"}, "window \"Pierwszy start\"\nclose\n");
     EXPECT_EQ(none.exitCode, 1) << none.transcriptText();
     EXPECT_TRUE(none.shows("OKNO: Pierwszy start"));
 }
@@ -138,6 +140,50 @@ TEST(StartE2E, CompanyEditorOnly)
     EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
     EXPECT_FALSE(r.shows(kMainWindow));
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026" / "FIRMA.dbf"));
+}
+
+// A run that ends without any company data, or whose start failed, offers
+// no backup at exit and makes no archive: there is nothing sound to back
+// up, and its archive would stand beside, or replace, a good one.
+TEST(StartE2E, NoBackupAtExitWithoutCompanyData)
+{
+    const std::string closeFirstStart = "window \"Pierwszy start\"\npress \"Zamknij\"\n";
+    const struct Case {
+        const char *what;
+        const char *withoutAsking; // the option of the archive at exit without a question
+        std::vector<std::string> tokens;
+        bool year; // the data root holds the current year
+        std::string script;
+    } cases[] = {
+        {"the first start closed", ".F.", {}, false, closeFirstStart},
+        {"the first start closed, the archive made without asking", ".T.", {}, false, closeFirstStart},
+        {"the restore cancelled",
+         ".F.",
+         {},
+         false,
+         "window \"Pierwszy start\"\npress \"   Mam archiwum\"\n"
+         "window \"Przywracanie kopii bezpieczeństwa\"\nclose\n"},
+        {"a year \"-u\" could not create", ".F.", {"-u"}, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("no-backup-without-data");
+        fs::create_directories(prog.dataRoot());
+        if (c.year)
+            fs::create_directories(prog.dataRoot() / "2026");
+        faults::setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T.");
+        faults::setOption(prog.dataRoot(), "ArchiwumAutomatyczne", c.withoutAsking);
+        const RunResult r = prog.run(c.tokens, c.script);
+        EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+        EXPECT_FALSE(r.showsLineStarting("PYTANIE: ")) << r.transcriptText();
+        std::vector<std::string> archives;
+        if (fs::exists(prog.path() / "Archiwum")) {
+            for (const auto &entry : fs::recursive_directory_iterator(prog.path() / "Archiwum"))
+                if (entry.is_regular_file())
+                    archives.push_back(entry.path().string());
+        }
+        EXPECT_TRUE(archives.empty()) << archives.front();
+    }
 }
 
 TEST(StartE2E, SecondInstanceIsRefusedWithTheExactMessage)
@@ -284,7 +330,7 @@ TEST(StartE2E, UnattendedYearCreationReportsAFailure)
     // with exit code 1.
     ProgramFolder prog("u-exists");
     fs::create_directories(prog.dataRoot() / "2026");
-    RunResult r = prog.run({"-u"}, kNoBackupAtExit);
+    RunResult r = prog.run({"-u"}, ""); // a failed run: no backup offered at exit
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Dane dla roku 2026 już istnieją")) << r.transcriptText();
 
@@ -335,7 +381,7 @@ void leaveAnOfficeWorkingCopy(ProgramFolder &prog)
         fs::create_directories(archive.parent_path());
         ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
     }
-    RunResult failed = prog.run({"-f", "Firma.zip", "", "-u"}, kNoBackupAtExit);
+    RunResult failed = prog.run({"-f", "Firma.zip", "", "-u"}, ""); // failed: no backup offered
     ASSERT_EQ(failed.exitCode, 1) << failed.transcriptText();
     ASSERT_TRUE(fs::is_directory(prog.path() / "BiuroLokalne" / "Firma" / "2026")) << failed.transcriptText();
     writeFile(prog.path() / "BiuroLokalne" / "Firma" / "2026" / "lokalne.txt", "praca na kopii");
