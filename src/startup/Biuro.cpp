@@ -2,6 +2,7 @@
 
 #include "database/FileMasks.h"
 #include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/login/Logowanie.h"
 #include "platform/libs/notes/OknoEdycjiNotatek.h"
@@ -498,9 +499,11 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             }
         }
         if (unpack) {
+            const bool fresh = !os::folderExists(folder);
             if (const std::optional<std::string> failed = unpackInto(source, ftp, folder))
                 stopReleasingLock(lock, *failed);
             unpackedLocalArchive = !ftp;
+            s.madeCopy = fresh;
         }
     } else if (hasSeparator(source)) {
         folder = NORMALIZEDIR(source);
@@ -573,6 +576,28 @@ void Biuro::checkIn()
     }
     if (wait)
         wait->destroy();
+}
+
+void Biuro::releaseUnusedCheckOut()
+{
+    Stan &s = stan();
+    if (s.source.empty() || !s.madeCopy)
+        return;
+    const std::string folder = NORMALIZEDIR(s.workingCopy);
+    if (!DaneRoczne(s.workingCopy).yearFolders().empty())
+        return;
+    // Marked first, where the disk still takes it: a run that dies in the
+    // removal leaves a copy the next start removes instead of offering it.
+    // The copy holds no company data, so it goes even unmarked.
+    (void)recordWorkingCopyState(folder, WorkingCopyState::Removing);
+    removeWorkingCopy(s.workingCopy);
+    if (!os::folderExists(folder))
+        forgetWorkingCopyState(folder);
+    releaseOwnLock(lockPath(s.source));
+    s.oLockFile.reset();
+    s.source.clear();
+    s.workingCopy.clear();
+    s.madeCopy = false;
 }
 
 void Biuro::zachowajInformacje()

@@ -27,6 +27,7 @@ public:
         std::optional<os::File> nLockFileHandle;
         std::string source;      // the completed archive source
         std::string workingCopy; // its working copy, the data root, with a trailing separator
+        bool madeCopy = false;   // the check-out made the working copy (none was there)
     };
     static Stan &stan();
 
@@ -36,6 +37,11 @@ public:
     // Sends the working copy back and removes it; at a clean exit only. It
     // acts only on an archive and working copy this run's check-out set up.
     static void checkIn();
+    // The start ends before any company data were made in a working copy
+    // that this run's check-out made: nothing was taken out, so the lock
+    // this run wrote goes (every start anywhere would be asked about it),
+    // and the copy, holding no year, with it. Anything else stays.
+    static void releaseUnusedCheckOut();
     // Records the company summary for the office program.
     static void zachowajInformacje();
     // Recomputes the office folder, the office settings flag and, for a

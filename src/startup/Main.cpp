@@ -93,8 +93,12 @@ void createFirstYear()
             PYTANIECUSTOMOWE(startYearQuestion(), kStartYearTitle, {previous, current}), currentYear());
     }
     std::shared_ptr<Window> editor;
-    if (!createYear(year, editor))
+    if (!createYear(year, editor)) {
+        // An office company taken out of an empty archive: nothing of it
+        // was made, so it is not kept locked.
+        Biuro::releaseUnusedCheckOut();
         APPQUIT(1);
+    }
     if (editor)
         EVENTLOOP(*editor);
 }

@@ -367,3 +367,61 @@ TEST(OfficeModeE2E, TheArchiveSentAtCheckInHoldsNoLockFile)
         EXPECT_EQ(locks, std::vector<std::string>{});
     }
 }
+
+// An office archive that holds no company yet: the start goes straight to
+// making the first year. When that fails (an I/O error, a full disk),
+// nothing was taken out: the lock goes, and so does the empty working copy,
+// so the next start is asked nothing and makes the company.
+TEST(OfficeModeE2E, AFirstYearThatCannotBeMadeLeavesNoLock)
+{
+    using namespace zv::e2e::faults;
+    const auto prepare = [](ProgramFolder &prog) {
+        // A ZIP archive without entries: its end record alone.
+        writeFile(prog.path() / "Biuro" / "Firma.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    };
+    const std::vector<std::string> tokens = {"-f", "Firma.zip"};
+    const fs::path year = fs::path("BiuroLokalne") / "Firma" / "2026";
+    std::vector<long> intoTheYear;
+    {
+        ProgramFolder counted("office-first-year-writes");
+        prepare(counted);
+        const Trial all = runWithFault(counted, tokens, script::companyForm(), "2026-06-15", 0, Fault::Kill);
+        for (size_t n = 0; n < all.writes.size(); ++n) {
+            if (fs::path(all.writes[n]).parent_path() == counted.path() / year)
+                intoTheYear.push_back(long(n) + 1);
+        }
+        ASSERT_GE(intoTheYear.size(), 4u) << all.run.transcriptText();
+    }
+    const struct Case {
+        const char *what;
+        long write;
+        Fault fault;
+    } cases[] = {
+        {"an I/O error at the year's second write", intoTheYear[1], Fault::IoError},
+        {"a full disk at the year's fourth write", intoTheYear[3], Fault::DiskFull},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("office-first-year");
+        prepare(prog);
+        const Trial failed = runWithFault(prog, tokens, "", "2026-06-15", c.write, c.fault);
+        ASSERT_TRUE(failed.hit) << failed.run.transcriptText();
+        EXPECT_EQ(failed.run.exitCode, 1) << failed.run.transcriptText();
+        EXPECT_TRUE(failed.run.showsLineStarting("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
+            << failed.run.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / ".Firma.stan"));
+
+        // No lock question and no local copy to choose: the company is made
+        // and sent to the office.
+        const RunResult made =
+            prog.run(tokens, script::companyForm() + script::noContactSettings +
+                                 script::mainWindow(script::company) + "close\n" + script::noBackupAtExit);
+        EXPECT_EQ(made.exitCode, 0) << made.transcriptText();
+        EXPECT_TRUE(made.shows("OKNO: Tworzenie nowej firmy")) << made.transcriptText();
+        EXPECT_FALSE(made.shows("OKNO: Odnaleziono dane firmy")) << made.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+        EXPECT_GT(fs::file_size(prog.path() / "Biuro" / "Firma.zip"), 22u);
+    }
+}
