@@ -52,7 +52,7 @@ Wide scaleUp(Wide v, int digits)
     Wide result = v;
     for (int i = 0; i < digits; ++i) {
         if (__builtin_mul_overflow(result, Wide(10), &result) || absolute(result) >= kLimit)
-            throw RuntimeError("Numeric overflow");
+            throw RuntimeError("Przekroczony zakres liczby");
     }
     return result;
 }
@@ -63,7 +63,7 @@ Decimal Decimal::make(Units units, int scale)
 {
     static_assert(kSumLimit == pow10(37), "the inline sum checks the same range");
     if (absolute(units) >= kLimit)
-        throw RuntimeError("Numeric overflow");
+        throw RuntimeError("Przekroczony zakres liczby");
     return Decimal(units, scale);
 }
 
@@ -123,14 +123,14 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
 Decimal Decimal::fromDouble(double value, int maxScale)
 {
     if (!std::isfinite(value))
-        throw RuntimeError("Numeric overflow");
+        throw RuntimeError("Przekroczony zakres liczby");
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (res.ec != std::errc())
-        throw RuntimeError("Numeric overflow");
+        throw RuntimeError("Przekroczony zakres liczby");
     auto parsed = parse(std::string_view(buf, res.ptr - buf));
     if (!parsed)
-        throw RuntimeError("Numeric overflow");
+        throw RuntimeError("Przekroczony zakres liczby");
     return parsed->scale() > maxScale ? parsed->rounded(maxScale) : *parsed;
 }
 
@@ -200,7 +200,7 @@ long long Decimal::toInteger() const
     // A whole number (scale 0) needs no 128-bit division.
     const Wide whole = m_scale == 0 ? m_units : m_units / pow10(m_scale);
     if (whole > Wide(INT64_MAX) || whole < Wide(INT64_MIN))
-        throw RuntimeError("Numeric overflow");
+        throw RuntimeError("Przekroczony zakres liczby");
     return static_cast<long long>(whole);
 }
 
@@ -260,13 +260,13 @@ Decimal operator*(const Decimal &a, const Decimal &b)
         if (!__builtin_mul_overflow(x.m_units, y.m_units, &product))
             return Decimal::make(product, x.m_scale + y.m_scale).rounded(std::min(scale, Decimal::kMaxScale));
     }
-    throw RuntimeError("Numeric overflow");
+    throw RuntimeError("Przekroczony zakres liczby");
 }
 
 Decimal operator/(const Decimal &a, const Decimal &b)
 {
     if (b.m_units == 0)
-        throw RuntimeError("Division by zero");
+        throw RuntimeError("Dzielenie przez zero");
     int minScale = std::max(a.m_scale, b.m_scale);
     int target = std::max(minScale, Decimal::kDivisionScale);
     // a/b at scale t is a.units * 10^(t + b.scale - a.scale) / b.units.
@@ -297,7 +297,7 @@ Decimal operator/(const Decimal &a, const Decimal &b)
         }
         return result;
     }
-    throw RuntimeError("Numeric overflow");
+    throw RuntimeError("Przekroczony zakres liczby");
 }
 
 int Decimal::compare(const Decimal &a, const Decimal &b)

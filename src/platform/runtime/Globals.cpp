@@ -41,7 +41,7 @@ const Value &Globals::get(std::string_view name) const
 {
     const Value *v = find(name);
     if (!v)
-        throw RuntimeError("Variable does not exist: " + std::string(name));
+        throw RuntimeError("Nie ma zmiennej " + std::string(name));
     return *v;
 }
 
@@ -49,7 +49,7 @@ Globals::Slot &Globals::slot(std::string_view name)
 {
     auto it = m_index.find(text::upper(name));
     if (it == m_index.end())
-        throw RuntimeError("Variable does not exist: " + std::string(name));
+        throw RuntimeError("Nie ma zmiennej " + std::string(name));
     return m_slots[it->second];
 }
 

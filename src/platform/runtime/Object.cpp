@@ -60,7 +60,7 @@ Value Object::send(std::string_view message, const Args &args)
     bool assigns = !message.empty() && message.front() == '_';
     std::string_view member = assigns ? message.substr(1) : message;
     if (classInfo().findMember(member) == nullptr && !respondsTo(message))
-        throw RuntimeError("Message not understood: " + className() + ":" + std::string(message));
+        throw RuntimeError("Nieznany komunikat " + className() + ":" + std::string(message));
     if (assigns || !args.empty()) {
         Value v = args.empty() ? Value() : args.front();
         set(member, v);
@@ -73,7 +73,7 @@ Value Object::get(std::string_view member) const
 {
     const ClassInfo::Member *m = classInfo().findMember(member);
     if (!m)
-        throw RuntimeError("No member " + className() + ":" + std::string(member));
+        throw RuntimeError("Nie ma składowej " + className() + ":" + std::string(member));
     return m->get(*this);
 }
 
@@ -81,9 +81,9 @@ void Object::set(std::string_view member, const Value &value)
 {
     const ClassInfo::Member *m = classInfo().findMember(member);
     if (!m)
-        throw RuntimeError("No member " + className() + ":" + std::string(member));
+        throw RuntimeError("Nie ma składowej " + className() + ":" + std::string(member));
     if (!m->set)
-        throw RuntimeError("Member " + className() + ":" + std::string(member) + " is read-only");
+        throw RuntimeError("Składowej " + className() + ":" + std::string(member) + " nie można zmienić");
     m->set(*this, value);
 }
 

@@ -118,7 +118,7 @@ std::remove_cvref_t<T> fromValue(const Value &v)
             return U();
         auto object = v.objectAs<typename U::element_type>();
         if (!object)
-            throw RuntimeError("Expected an object of another class, got " + v.describe());
+            throw RuntimeError("Oczekiwano obiektu innej klasy, otrzymano " + v.describe());
         return object;
     }
 }

@@ -12,7 +12,7 @@ ClassObject::ClassObject(std::string name, Factory factory, ObjectRef classSide)
 ObjectRef ClassObject::create(const Args &args) const
 {
     if (!m_factory)
-        throw RuntimeError("Class " + name() + " has no new");
+        throw RuntimeError("Klasa " + name() + " nie ma metody new");
     // Nothing is an entry that refused to open (the user declined to close
     // the other windows, a second editor, no rights): it has said why.
     return m_factory(args);
@@ -26,20 +26,20 @@ Value ClassObject::send(std::string_view message, const Args &args)
     }
     if (m_classSide)
         return m_classSide->send(message, args);
-    throw RuntimeError("Message not understood: " + name() + "():" + std::string(message));
+    throw RuntimeError("Nieznany komunikat " + name() + "():" + std::string(message));
 }
 
 Value ClassObject::get(std::string_view member) const
 {
     if (m_classSide)
         return m_classSide->get(member);
-    throw RuntimeError("No class member " + name() + "():" + std::string(member));
+    throw RuntimeError("Nie ma składowej klasy " + name() + "():" + std::string(member));
 }
 
 void ClassObject::set(std::string_view member, const Value &value)
 {
     if (!m_classSide)
-        throw RuntimeError("No class member " + name() + "():" + std::string(member));
+        throw RuntimeError("Nie ma składowej klasy " + name() + "():" + std::string(member));
     m_classSide->set(member, value);
 }
 
@@ -105,7 +105,7 @@ ObjectRef PublicNames::create(std::string_view name, const Args &args) const
 {
     auto c = classObject(name);
     if (!c)
-        throw RuntimeError("No public class " + text::upper(name));
+        throw RuntimeError("Nie ma klasy publicznej " + text::upper(name));
     return c->create(args);
 }
 
@@ -113,7 +113,7 @@ Value PublicNames::call(std::string_view name, const Args &args) const
 {
     const Function *f = function(name);
     if (!f || !*f)
-        throw RuntimeError("No public function " + text::upper(name));
+        throw RuntimeError("Nie ma funkcji publicznej " + text::upper(name));
     return (*f)(args);
 }
 

@@ -8,9 +8,25 @@ namespace zv {
 
 namespace {
 
+// The kind's name as "Oczekiwano ..." needs it.
+const char *wantedName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Nil: return "NIL";
+    case ValueKind::Logical: return "wartości logicznej";
+    case ValueKind::Number: return "liczby";
+    case ValueKind::Text: return "tekstu";
+    case ValueKind::Date: return "daty";
+    case ValueKind::Array: return "tablicy";
+    case ValueKind::Object: return "obiektu";
+    case ValueKind::Block: return "bloku kodu";
+    }
+    return "?";
+}
+
 [[noreturn]] void wrongKind(const Value &v, ValueKind wanted)
 {
-    throw RuntimeError(std::string("Expected a ") + Value::kindName(wanted) + ", got " + v.describe());
+    throw RuntimeError(std::string("Oczekiwano ") + wantedName(wanted) + ", otrzymano " + v.describe());
 }
 
 } // namespace
@@ -24,13 +40,13 @@ const char *Value::kindName(ValueKind kind)
 {
     switch (kind) {
     case ValueKind::Nil: return "NIL";
-    case ValueKind::Logical: return "logical";
-    case ValueKind::Number: return "number";
-    case ValueKind::Text: return "text";
-    case ValueKind::Date: return "date";
-    case ValueKind::Array: return "array";
-    case ValueKind::Object: return "object";
-    case ValueKind::Block: return "code block";
+    case ValueKind::Logical: return "wartość logiczna";
+    case ValueKind::Number: return "liczba";
+    case ValueKind::Text: return "tekst";
+    case ValueKind::Date: return "data";
+    case ValueKind::Array: return "tablica";
+    case ValueKind::Object: return "obiekt";
+    case ValueKind::Block: return "blok kodu";
     }
     return "?";
 }
@@ -93,7 +109,7 @@ Value Value::eval(const Args &args) const
 {
     const CodeBlockRef &b = asBlock();
     if (!b->body)
-        throw RuntimeError("Code block without a body", b->source);
+        throw RuntimeError("Blok kodu bez treści", b->source);
     return b->body(args);
 }
 
@@ -105,8 +121,8 @@ std::string Value::describe() const
     case ValueKind::Number: return asNumber().toString();
     case ValueKind::Text: return "'" + asText() + "'";
     case ValueKind::Date: return asDate().format('.');
-    case ValueKind::Array: return "{...} (" + std::to_string(asArray().size()) + " elements)";
-    case ValueKind::Object: return asObject() ? "Object of " + asObject()->className() : "Object (none)";
+    case ValueKind::Array: return "{...} (elementów: " + std::to_string(asArray().size()) + ")";
+    case ValueKind::Object: return asObject() ? "obiekt " + asObject()->className() : "obiekt (brak)";
     case ValueKind::Block: return asBlock()->source.empty() ? "{|| ...}" : "{|| " + asBlock()->source + "}";
     }
     return "?";
@@ -170,7 +186,7 @@ std::strong_ordering compare(const Value &a, const Value &b)
         default: break;
         }
     }
-    throw RuntimeError("Cannot compare " + a.describe() + " with " + b.describe());
+    throw RuntimeError("Nie można porównać " + a.describe() + " z " + b.describe());
 }
 
 } // namespace zv

@@ -91,10 +91,10 @@ public:
     // Runs a code block with these arguments; RuntimeError for other kinds.
     Value eval(const Args &args = {}) const;
 
-    // "NIL", ".T.", "12.50", "'text'", "05.03.2025", "{...}" (3 elements),
-    // "Object of Klasa", "{|| ...}": for error texts and traces.
+    // "NIL", ".T.", "12.50", "'text'", "05.03.2025", "{...} (elementów: 3)",
+    // "obiekt Klasa", "{|| ...}": for error texts (settings keep scalars so).
     std::string describe() const;
-    // Name of the kind for error texts: "NIL", "logical", "number", ...
+    // Name of the kind for error texts: "NIL", "wartość logiczna", "liczba", ...
     static const char *kindName(ValueKind kind);
 
 private:

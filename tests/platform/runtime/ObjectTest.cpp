@@ -84,10 +84,10 @@ TEST(Object, ErrorsNameTheClassAndMessage)
         std::function<void()> act;
         const char *message;
     } cases[] = {
-        {[&] { konto->send("usun"); }, "Message not understood: Konto:usun"},
-        {[&] { konto->set("nLicznik", Value(5)); }, "Member Konto:nLicznik is read-only"},
-        {[&] { konto->get("brak"); }, "No member Konto:brak"},
-        {[&] { konto->send("wplac", {Value("sto")}); }, "Expected a number, got 'sto'"},
+        {[&] { konto->send("usun"); }, "Nieznany komunikat Konto:usun"},
+        {[&] { konto->set("nLicznik", Value(5)); }, "Składowej Konto:nLicznik nie można zmienić"},
+        {[&] { konto->get("brak"); }, "Nie ma składowej Konto:brak"},
+        {[&] { konto->send("wplac", {Value("sto")}); }, "Oczekiwano liczby, otrzymano 'sto'"},
     };
     for (const Case &c : cases) {
         try {
@@ -109,5 +109,5 @@ TEST(Object, DerivedClassesFindTheBaseNames)
     EXPECT_FALSE(Konto::info().isKindOf("KontoFirmowe"));
     Value v(konto);
     EXPECT_NE(v.objectAs<Konto>(), nullptr);
-    EXPECT_EQ(v.describe(), "Object of KontoFirmowe");
+    EXPECT_EQ(v.describe(), "obiekt KontoFirmowe");
 }

@@ -82,7 +82,7 @@ TEST(Value, WrongKindIsARuntimeError)
         (void)Value("abc").asLogical();
         FAIL();
     } catch (const zv::RuntimeError &e) {
-        EXPECT_STREQ(e.what(), "Expected a logical, got 'abc'");
+        EXPECT_STREQ(e.what(), "Oczekiwano wartości logicznej, otrzymano 'abc'");
     }
 }
 

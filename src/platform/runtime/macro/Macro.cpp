@@ -36,7 +36,7 @@ public:
     explicit CallDepth(const std::string &text)
     {
         if (t_callDepth >= kMaxMacroCallDepth)
-            throw RuntimeError("Macro calls nested too deeply", text);
+            throw RuntimeError("Zbyt głęboko zagnieżdżone wywołania makr", text);
         if (t_callDepth == 0)
             t_textBuilt = 0;
         ++t_callDepth;
@@ -53,7 +53,7 @@ std::optional<MacroSyntaxError> prepare(Program &program, MacroNode &node)
     if (node.kind == NodeKind::Number) {
         std::optional<Decimal> number = Decimal::parse(node.text);
         if (!number)
-            return MacroSyntaxError{node.offset, columnAt(program.text, node.offset), "number out of range"};
+            return MacroSyntaxError{node.offset, columnAt(program.text, node.offset), "liczba poza zakresem"};
         node.slot = static_cast<std::uint32_t>(program.constants.size());
         program.constants.emplace_back(*number);
     } else if (node.kind == NodeKind::Text) {
@@ -69,7 +69,7 @@ std::optional<MacroSyntaxError> prepare(Program &program, MacroNode &node)
 
 std::string syntaxMessage(const MacroSyntaxError &error)
 {
-    return "Syntax error at column " + std::to_string(error.column) + ": " + error.message;
+    return "Błąd składni w kolumnie " + std::to_string(error.column) + ": " + error.message;
 }
 
 // Keeps invariant (2): the error leaves with this macro's text as context; a
@@ -130,20 +130,21 @@ private:
 
     [[noreturn]] void fail(const MacroNode &node, const std::string &message)
     {
-        throw RuntimeError(message + " at column " + std::to_string(columnAt(m_program->text, node.offset)),
+        throw RuntimeError(message + " w kolumnie " + std::to_string(columnAt(m_program->text, node.offset)),
                            m_program->text);
     }
 
     [[noreturn]] void mismatch(const MacroNode &node, const char *op, const Value &a, const Value &b)
     {
-        fail(node, std::string("Type mismatch in '") + op + "': " + Value::kindName(a.kind()) + " and " +
+        fail(node, std::string("Niezgodne typy w '") + op + "': " + Value::kindName(a.kind()) + " i " +
                        Value::kindName(b.kind()));
     }
 
     bool logical(const MacroNode &node, const Value &v, const char *op)
     {
         if (!v.isLogical())
-            fail(node, std::string("Logical value expected by ") + op + ": " + Value::kindName(v.kind()));
+            fail(node, std::string("Operator ") + op +
+                           " wymaga wartości logicznej, otrzymano: " + Value::kindName(v.kind()));
         return v.asLogical();
     }
 
@@ -151,7 +152,7 @@ private:
     {
         Value v = eval(*node.children.front());
         if (!v.isObject() || !v.asObject())
-            fail(node, "Object expected by :" + node.text + ": " + Value::kindName(v.kind()));
+            fail(node, ":" + node.text + " wymaga obiektu, otrzymano: " + Value::kindName(v.kind()));
         return v.asObject();
     }
 
@@ -167,7 +168,7 @@ private:
     Value eval(const MacroNode &node)
     {
         if (os::stackSpaceLeft() < kMacroStackReserve)
-            fail(node, "Macro nested too deeply for the stack");
+            fail(node, "Makro zbyt głęboko zagnieżdżone");
         switch (node.kind) {
         case NodeKind::Number:
         case NodeKind::Text: return m_program->constants[node.slot];
@@ -178,7 +179,7 @@ private:
         case NodeKind::Variable: {
             const Value *value = m_session.globals().find(node.text);
             if (!value)
-                fail(node, "Variable does not exist: " + node.text);
+                fail(node, "Nie ma zmiennej " + node.text);
             return *value;
         }
         case NodeKind::Call: return call(node);
@@ -192,7 +193,7 @@ private:
         case NodeKind::Negate: {
             Value v = eval(*node.children[0]);
             if (!v.isNumber())
-                fail(node, std::string("Type mismatch in unary '-': ") + Value::kindName(v.kind()));
+                fail(node, std::string("Niezgodny typ w '-' przed wartością: ") + Value::kindName(v.kind()));
             return Value(-v.asNumber());
         }
         case NodeKind::Not: return Value(!logical(node, eval(*node.children[0]), ".NOT."));
@@ -212,7 +213,7 @@ private:
             return last;
         }
         }
-        fail(node, "Unknown expression");
+        fail(node, "Nieznane wyrażenie");
     }
 
     // A public function's result, or a public class's class object (to
@@ -225,7 +226,7 @@ private:
             return (*function)(args);
         if (std::shared_ptr<ClassObject> classObject = names.classObject(node.text))
             return Value(std::move(classObject));
-        fail(node, "Function does not exist: " + node.text);
+        fail(node, "Nie ma funkcji " + node.text);
     }
 
     Value assign(const MacroNode &node)
@@ -233,7 +234,7 @@ private:
         const MacroNode &target = *node.children[0];
         if (target.kind == NodeKind::Variable) {
             if (!m_session.globals().exists(target.text))
-                fail(target, "Variable does not exist: " + target.text);
+                fail(target, "Nie ma zmiennej " + target.text);
             Value value = eval(*node.children[1]);
             m_session.globals().set(target.text, value);
             return value;
@@ -281,7 +282,8 @@ private:
             if (a.isText() && b.isText()) {
                 t_textBuilt += a.asText().size() + b.asText().size();
                 if (t_textBuilt > kMaxMacroTextResult)
-                    fail(node, "More than " + std::to_string(kMaxMacroTextResult) + " bytes of text built");
+                    fail(node,
+                         "Makro zbudowało ponad " + std::to_string(kMaxMacroTextResult) + " bajtów tekstu");
                 return Value(a.asText() + b.asText());
             }
             mismatch(node, "+", a, b);
@@ -306,7 +308,7 @@ private:
         case BinaryOp::Greater: return Value(order(node, a, b) > 0);
         case BinaryOp::GreaterEqual: return Value(order(node, a, b) >= 0);
         }
-        fail(node, "Unknown operator");
+        fail(node, "Nieznany operator");
     }
 
     std::shared_ptr<const Program> m_program;

@@ -63,7 +63,7 @@ private:
 
 // Compiles a macro text: a comma list of expressions, or a code block
 // "{|| ... }". A syntax error gives InvalidArgument with a message such as
-//   Syntax error at column 4: expected an expression, found end of text (1 +)
+//   Błąd składni w kolumnie 4: oczekiwano wyrażenia, napotkano: koniec tekstu (1 +)
 Result<Macro> compileMacro(std::string_view text);
 
 // Compiles and evaluates in one step; a syntax error is thrown as a

@@ -125,7 +125,7 @@ Token MacroLexer::next()
             return make(TokenKind::NotEqual, start, 2);
         return make(TokenKind::Less, start, 1);
     case '>': return c1 == '=' ? make(TokenKind::GreaterEqual, start, 2) : make(TokenKind::Greater, start, 1);
-    default: return error(start, "unexpected character");
+    default: return error(start, "nieoczekiwany znak");
     }
 }
 
@@ -142,7 +142,7 @@ Token MacroLexer::number(std::size_t start)
             ++end;
     }
     if (end < m_text.size() && isAlpha(m_text[end]))
-        return error(end, "letter after a number");
+        return error(end, "litera po liczbie");
     return make(TokenKind::Number, start, end - start);
 }
 
@@ -152,11 +152,11 @@ Token MacroLexer::text(std::size_t start, char quote)
     while (pos < m_text.size() && m_text[pos] != quote) {
         std::size_t length = utf8Length(m_text.substr(pos));
         if (length == 0)
-            return error(pos, "text is not valid UTF-8");
+            return error(pos, "tekst nie jest poprawnym UTF-8");
         pos += length;
     }
     if (pos >= m_text.size())
-        return error(start, "text without its closing quote");
+        return error(start, "tekst bez zamykającego cudzysłowu");
     m_pos = pos + 1;
     return Token{
         TokenKind::Text, static_cast<std::uint32_t>(start), m_text.substr(start + 1, pos - start - 1), {}};
@@ -181,7 +181,7 @@ Token MacroLexer::dotted(std::size_t start)
         if (equalsUpper(inner, "NOT"))
             return make(TokenKind::Not, start, length);
     }
-    return error(start, "unknown dotted keyword");
+    return error(start, "nieznane słowo z kropkami");
 }
 
 Token MacroLexer::word(std::size_t start)
@@ -197,10 +197,10 @@ Token MacroLexer::word(std::size_t start)
 std::string describeToken(const Token &token)
 {
     switch (token.kind) {
-    case TokenKind::End: return "end of text";
-    case TokenKind::Number: return "number " + std::string(token.lexeme);
-    case TokenKind::Text: return "text";
-    case TokenKind::Identifier: return "name " + std::string(token.lexeme);
+    case TokenKind::End: return "koniec tekstu";
+    case TokenKind::Number: return "liczba " + std::string(token.lexeme);
+    case TokenKind::Text: return "tekst";
+    case TokenKind::Identifier: return "nazwa " + std::string(token.lexeme);
     case TokenKind::Error: return std::string(token.error);
     default: return "'" + std::string(token.lexeme) + "'";
     }

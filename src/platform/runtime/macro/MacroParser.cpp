@@ -26,7 +26,7 @@ public:
     {
         NodePtr root = list(m_current.offset);
         if (m_current.kind != TokenKind::End)
-            fail("expected an operator or the end of the text");
+            fail("oczekiwano operatora lub końca tekstu");
         return root;
     }
 
@@ -37,7 +37,7 @@ private:
         explicit Nesting(Parser &parser) : m_parser(parser)
         {
             if (++m_parser.m_depth > kMaxMacroNesting || os::stackSpaceLeft() < kMacroStackReserve)
-                m_parser.failAt(m_parser.m_current.offset, "expression nested too deeply");
+                m_parser.failAt(m_parser.m_current.offset, "wyrażenie zbyt głęboko zagnieżdżone");
         }
         ~Nesting() { --m_parser.m_depth; }
         Nesting(const Nesting &) = delete;
@@ -56,7 +56,7 @@ private:
     {
         if (m_current.kind == TokenKind::Error)
             failAt(m_current.offset, describeToken(m_current));
-        failAt(m_current.offset, std::string(expectation) + ", found " + describeToken(m_current));
+        failAt(m_current.offset, std::string(expectation) + ", napotkano: " + describeToken(m_current));
     }
 
     void advance() { m_current = m_lexer.next(); }
@@ -90,7 +90,7 @@ private:
     {
         int height = child->height + 1;
         if (height > kMaxMacroNesting)
-            failAt(parent.offset, "expression nested too deeply");
+            failAt(parent.offset, "wyrażenie zbyt głęboko zagnieżdżone");
         parent.height = static_cast<std::uint16_t>(std::max<int>(parent.height, height));
         parent.children.push_back(std::move(child));
     }
@@ -140,7 +140,7 @@ private:
             return target;
         const std::uint32_t offset = m_current.offset;
         if (target->kind != NodeKind::Variable && target->kind != NodeKind::Member)
-            failAt(offset, "':=' needs a variable or a member on its left");
+            failAt(offset, "po lewej stronie ':=' musi stać zmienna lub składowa");
         advance();
         NodePtr value = expression();
         NodePtr node = make(NodeKind::Assign, offset);
@@ -253,14 +253,14 @@ private:
         while (m_current.kind == TokenKind::Colon) {
             advance();
             if (m_current.kind != TokenKind::Identifier)
-                fail("expected a member or method name after ':'");
+                fail("oczekiwano nazwy składowej lub metody po ':'");
             const Token name = m_current;
             advance();
             NodePtr node;
             if (accept(TokenKind::LeftParen)) {
                 node = make(NodeKind::Send, name.offset, std::string(name.lexeme));
                 adopt(*node, std::move(receiver));
-                arguments(*node, TokenKind::RightParen, "expected ',' or ')' in the arguments");
+                arguments(*node, TokenKind::RightParen, "oczekiwano ',' lub ')' w argumentach");
             } else {
                 node = make(NodeKind::Member, name.offset, std::string(name.lexeme));
                 adopt(*node, std::move(receiver));
@@ -302,15 +302,15 @@ private:
             if (!accept(TokenKind::LeftParen))
                 return make(NodeKind::Variable, token.offset, std::string(token.lexeme));
             NodePtr node = make(NodeKind::Call, token.offset, std::string(token.lexeme));
-            arguments(*node, TokenKind::RightParen, "expected ',' or ')' in the arguments");
+            arguments(*node, TokenKind::RightParen, "oczekiwano ',' lub ')' w argumentach");
             return node;
         }
         case TokenKind::LeftParen: {
             advance();
             NodePtr inner = list(token.offset);
             if (inner->children.empty())
-                fail("expected an expression");
-            expect(TokenKind::RightParen, "expected ',' or ')'");
+                fail("oczekiwano wyrażenia");
+            expect(TokenKind::RightParen, "oczekiwano ',' lub ')'");
             if (inner->children.size() == 1)
                 return std::move(inner->children.front());
             return inner;
@@ -320,10 +320,10 @@ private:
             if (accept(TokenKind::Pipe))
                 return block(token.offset);
             NodePtr node = make(NodeKind::Array, token.offset);
-            arguments(*node, TokenKind::RightBrace, "expected ',' or '}' in the array");
+            arguments(*node, TokenKind::RightBrace, "oczekiwano ',' lub '}' w tablicy");
             return node;
         }
-        default: fail("expected an expression");
+        default: fail("oczekiwano wyrażenia");
         }
     }
 
@@ -331,13 +331,13 @@ private:
     NodePtr block(std::uint32_t offset)
     {
         if (m_current.kind == TokenKind::Identifier)
-            failAt(m_current.offset, "code block parameters are not supported");
-        expect(TokenKind::Pipe, "expected '|' to close the block's parameter list");
+            failAt(m_current.offset, "blok kodu nie może mieć parametrów");
+        expect(TokenKind::Pipe, "oczekiwano '|' zamykającego parametry bloku");
         const std::uint32_t bodyStart = m_current.offset;
         NodePtr node = make(NodeKind::Block, offset);
         adopt(*node, list(bodyStart));
         const std::uint32_t bodyEnd = m_current.offset;
-        expect(TokenKind::RightBrace, "expected ',' or '}' to close the code block");
+        expect(TokenKind::RightBrace, "oczekiwano ',' lub '}' zamykającego blok kodu");
         node->text = text::trim(m_text.substr(bodyStart, bodyEnd - bodyStart));
         return node;
     }
@@ -366,7 +366,7 @@ ParsedMacro parseMacro(std::string_view text)
     ParsedMacro parsed;
     if (text.size() > kMaxMacroLength) {
         parsed.error =
-            MacroSyntaxError{0, 1, "text longer than " + std::to_string(kMaxMacroLength) + " bytes"};
+            MacroSyntaxError{0, 1, "tekst dłuższy niż " + std::to_string(kMaxMacroLength) + " bajtów"};
         return parsed;
     }
     try {

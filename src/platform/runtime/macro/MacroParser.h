@@ -41,7 +41,7 @@ inline constexpr std::size_t kMacroStackReserve = 256 * 1024;
 struct MacroSyntaxError {
     std::uint32_t offset = 0; // byte offset in the text
     std::uint32_t column = 1; // character position, counted from 1
-    std::string message;      // "expected ')', found end of text"
+    std::string message;      // "oczekiwano ',' lub ')', napotkano: koniec tekstu"
 };
 
 struct ParsedMacro {

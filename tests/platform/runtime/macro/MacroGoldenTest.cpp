@@ -2,7 +2,7 @@
 // turn against one fresh session, with the expected outcome on the line:
 //
 //     1 + 2 * 3          // expect: 7
-//     1 / 0              // expect error: Division by zero
+//     1 / 0              // expect error: Dzielenie przez zero
 //
 // An error is expected as a part of its message; every error must carry the
 // macro text as its context. Lines starting with "//" are comments.

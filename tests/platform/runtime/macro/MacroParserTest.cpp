@@ -44,7 +44,7 @@ TEST(MacroParser, BuildsTreesWithPrecedenceAndAssociativity)
         {"  \r\n\t ", "(list)"},
         {"4000.00", "(list (num 4000.00))"},
         {".5", "(list (num .5))"},
-        {"'it''s'", "error at 5: expected an operator or the end of the text, found text"},
+        {"'it''s'", "error at 5: oczekiwano operatora lub końca tekstu, napotkano: tekst"},
         {"\"it's\"", "(list (text \"it's\"))"},
         {"'say \"hi\"'", "(list (text \"say \"hi\"\"))"},
         {"'Paź'", "(list (text \"Paź\"))"},
@@ -85,32 +85,32 @@ TEST(MacroParser, ReportsTheFirstErrorWithItsColumn)
         const char *text;
         const char *error;
     } cases[] = {
-        {"1 +", "error at 4: expected an expression, found end of text"},
-        {"Foo(1, 2", "error at 9: expected ',' or ')' in the arguments, found end of text"},
-        {"Foo(1,,2)", "error at 7: expected an expression, found ','"},
-        {"(1, 2", "error at 6: expected ',' or ')', found end of text"},
-        {"()", "error at 2: expected an expression, found ')'"},
-        {"1 2", "error at 3: expected an operator or the end of the text, found number 2"},
-        {"a b", "error at 3: expected an operator or the end of the text, found name b"},
-        {"'open", "error at 1: text without its closing quote"},
-        {"\"open'", "error at 1: text without its closing quote"},
-        {"a $ b", "error at 3: unexpected character"},
-        {"ą", "error at 1: unexpected character"},
-        {"'Paź' + ;", "error at 9: unexpected character"},
-        {"'\xC5' + 1", "error at 2: text is not valid UTF-8"},
-        {".X.", "error at 1: unknown dotted keyword"},
-        {".AND", "error at 1: unknown dotted keyword"},
-        {"12abc", "error at 3: letter after a number"},
-        {"1 := 2", "error at 3: ':=' needs a variable or a member on its left"},
-        {"Foo() := 2", "error at 7: ':=' needs a variable or a member on its left"},
-        {"a:b() := 2", "error at 7: ':=' needs a variable or a member on its left"},
-        {"a:", "error at 3: expected a member or method name after ':', found end of text"},
-        {"a:1", "error at 3: expected a member or method name after ':', found number 1"},
-        {"{|x| x}", "error at 3: code block parameters are not supported"},
-        {"{|| 1", "error at 6: expected ',' or '}' to close the code block, found end of text"},
-        {"{1, 2", "error at 6: expected ',' or '}' in the array, found end of text"},
-        {"a = ", "error at 5: expected an expression, found end of text"},
-        {"a )", "error at 3: expected an operator or the end of the text, found ')'"},
+        {"1 +", "error at 4: oczekiwano wyrażenia, napotkano: koniec tekstu"},
+        {"Foo(1, 2", "error at 9: oczekiwano ',' lub ')' w argumentach, napotkano: koniec tekstu"},
+        {"Foo(1,,2)", "error at 7: oczekiwano wyrażenia, napotkano: ','"},
+        {"(1, 2", "error at 6: oczekiwano ',' lub ')', napotkano: koniec tekstu"},
+        {"()", "error at 2: oczekiwano wyrażenia, napotkano: ')'"},
+        {"1 2", "error at 3: oczekiwano operatora lub końca tekstu, napotkano: liczba 2"},
+        {"a b", "error at 3: oczekiwano operatora lub końca tekstu, napotkano: nazwa b"},
+        {"'open", "error at 1: tekst bez zamykającego cudzysłowu"},
+        {"\"open'", "error at 1: tekst bez zamykającego cudzysłowu"},
+        {"a $ b", "error at 3: nieoczekiwany znak"},
+        {"ą", "error at 1: nieoczekiwany znak"},
+        {"'Paź' + ;", "error at 9: nieoczekiwany znak"},
+        {"'\xC5' + 1", "error at 2: tekst nie jest poprawnym UTF-8"},
+        {".X.", "error at 1: nieznane słowo z kropkami"},
+        {".AND", "error at 1: nieznane słowo z kropkami"},
+        {"12abc", "error at 3: litera po liczbie"},
+        {"1 := 2", "error at 3: po lewej stronie ':=' musi stać zmienna lub składowa"},
+        {"Foo() := 2", "error at 7: po lewej stronie ':=' musi stać zmienna lub składowa"},
+        {"a:b() := 2", "error at 7: po lewej stronie ':=' musi stać zmienna lub składowa"},
+        {"a:", "error at 3: oczekiwano nazwy składowej lub metody po ':', napotkano: koniec tekstu"},
+        {"a:1", "error at 3: oczekiwano nazwy składowej lub metody po ':', napotkano: liczba 1"},
+        {"{|x| x}", "error at 3: blok kodu nie może mieć parametrów"},
+        {"{|| 1", "error at 6: oczekiwano ',' lub '}' zamykającego blok kodu, napotkano: koniec tekstu"},
+        {"{1, 2", "error at 6: oczekiwano ',' lub '}' w tablicy, napotkano: koniec tekstu"},
+        {"a = ", "error at 5: oczekiwano wyrażenia, napotkano: koniec tekstu"},
+        {"a )", "error at 3: oczekiwano operatora lub końca tekstu, napotkano: ')'"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tree(c.text), c.error) << c.text;
@@ -125,7 +125,7 @@ TEST(MacroParser, NestingLimitHoldsAtTheLimitAndFailsOnePast)
     EXPECT_EQ(errorOf(repeat("-", allowed) + "1"), "");
     ParsedMacro past = parseMacro(repeat("-", allowed + 1) + "1");
     ASSERT_TRUE(past.error);
-    EXPECT_EQ(past.error->message, "expression nested too deeply");
+    EXPECT_EQ(past.error->message, "wyrażenie zbyt głęboko zagnieżdżone");
 
     // Left-associative chains grow the tree without recursion.
     const std::string chain = "1" + repeat("+1", kMaxMacroNesting - 2);
@@ -150,7 +150,7 @@ TEST(MacroParser, LengthLimitHoldsAtTheLimitAndFailsOnePast)
     EXPECT_EQ(errorOf(atLimit), "");
     ParsedMacro past = parseMacro(atLimit + " ");
     ASSERT_TRUE(past.error);
-    EXPECT_EQ(past.error->message, "text longer than 65536 bytes");
+    EXPECT_EQ(past.error->message, "tekst dłuższy niż 65536 bajtów");
 }
 
 TEST(MacroParser, ColumnsCountCharactersNotBytes)

@@ -62,10 +62,10 @@ TEST_F(MacroTest, SyntaxErrorIsReportedWithTextAndColumnAndNothingRuns)
     ASSERT_FALSE(macro);
     EXPECT_EQ(macro.status().kind(), Status::Kind::InvalidArgument);
     EXPECT_EQ(macro.status().message(),
-              "Syntax error at column 27: expected ',' or ')' in the arguments, found end "
-              "of text (LICZNIK(), Konto():new('x')");
+              "Błąd składni w kolumnie 27: oczekiwano ',' lub ')' w argumentach, napotkano: koniec "
+              "tekstu (LICZNIK(), Konto():new('x')");
     EXPECT_EQ(errorOf("LICZNIK(), Konto():new('x'"),
-              "Syntax error at column 27: expected ',' or ')' in the arguments, found end of text");
+              "Błąd składni w kolumnie 27: oczekiwano ',' lub ')' w argumentach, napotkano: koniec tekstu");
     EXPECT_EQ(m_session.globals().number("nWywolan"), Decimal(0));
 }
 
@@ -75,14 +75,14 @@ TEST_F(MacroTest, RunTimeErrorsCarryTheMacroText)
         const char *text;
         const char *message;
     } cases[] = {
-        {"NIEMA()", "Function does not exist: NIEMA at column 1"},
-        {"1 + Niema", "Variable does not exist: Niema at column 5"},
-        {"SUMA(1, 2) + 'x'", "Type mismatch in '+': number and text at column 12"},
+        {"NIEMA()", "Nie ma funkcji NIEMA w kolumnie 1"},
+        {"1 + Niema", "Nie ma zmiennej Niema w kolumnie 5"},
+        {"SUMA(1, 2) + 'x'", "Niezgodne typy w '+': liczba i tekst w kolumnie 12"},
         {"BLAD('Brak pliku')", "Brak pliku"},
         // A context of the callee's own moves into the message.
         {"BLADPLIKU('Uszkodzony nagłówek')", "Uszkodzony nagłówek (PLIK.DBF)"},
         // An error inside a block names the block's macro.
-        {"EVAL({|| 1 / 0})", "Division by zero"},
+        {"EVAL({|| 1 / 0})", "Dzielenie przez zero"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errorOf(c.text), c.message) << c.text;
@@ -91,7 +91,7 @@ TEST_F(MacroTest, RunTimeErrorsCarryTheMacroText)
 TEST_F(MacroTest, ErrorOfAStoredBlockNamesBothMacros)
 {
     evalMacro(m_session, "bBlok := {|| NIEMA()}");
-    EXPECT_EQ(errorOf("EVAL(bBlok)"), "Function does not exist: NIEMA at column 14 (bBlok := {|| NIEMA()})");
+    EXPECT_EQ(errorOf("EVAL(bBlok)"), "Nie ma funkcji NIEMA w kolumnie 14 (bBlok := {|| NIEMA()})");
 }
 
 // The toolbar makes a macro text the body of a code block without
@@ -131,9 +131,9 @@ TEST_F(MacroTest, MacrosRunningMacrosNestAtMostToTheLimit)
                        " .OR. EVAL(bRek)}, EVAL(bRek)");
     };
     EXPECT_EQ(recurse(kMaxMacroCallDepth - 1), "no error");
-    EXPECT_EQ(recurse(kMaxMacroCallDepth), "Macro calls nested too deeply");
+    EXPECT_EQ(recurse(kMaxMacroCallDepth), "Zbyt głęboko zagnieżdżone wywołania makr");
     // Endless recursion ends in the same error, not in a stack overflow.
-    EXPECT_NE(errorOf("bRek := {|| EVAL(bRek)}, EVAL(bRek)").find("Macro calls nested too deeply"),
+    EXPECT_NE(errorOf("bRek := {|| EVAL(bRek)}, EVAL(bRek)").find("Zbyt głęboko zagnieżdżone wywołania makr"),
               std::string::npos);
 }
 
@@ -141,14 +141,15 @@ TEST_F(MacroTest, TextBuiltByOneRunStaysWithinTheLimit)
 {
     m_session.globals().set("cDuzy", Value(std::string(kMaxMacroTextResult / 2, 'x')));
     EXPECT_EQ(evalMacro(m_session, "cDuzy + cDuzy").asText().size(), kMaxMacroTextResult);
-    EXPECT_EQ(errorOf("cDuzy + cDuzy + 'x'"), "More than 1048576 bytes of text built at column 15");
+    EXPECT_EQ(errorOf("cDuzy + cDuzy + 'x'"), "Makro zbudowało ponad 1048576 bajtów tekstu w kolumnie 15");
     // Many results below the limit count together.
-    EXPECT_EQ(errorOf("{cDuzy + 'x', cDuzy + 'x'}"), "More than 1048576 bytes of text built at column 21");
+    EXPECT_EQ(errorOf("{cDuzy + 'x', cDuzy + 'x'}"),
+              "Makro zbudowało ponad 1048576 bajtów tekstu w kolumnie 21");
     // Doubling through assignments stops too.
     std::string doubling = "cDuzy := 'x'";
     for (int i = 0; i < 40; ++i)
         doubling += ", cDuzy := cDuzy + cDuzy";
-    EXPECT_NE(errorOf(doubling).find("bytes of text built"), std::string::npos);
+    EXPECT_NE(errorOf(doubling).find("bajtów tekstu"), std::string::npos);
     // Each run has its own allowance.
     m_session.globals().set("cDuzy", Value(std::string(kMaxMacroTextResult / 2, 'x')));
     for (int i = 0; i < 3; ++i)
@@ -187,7 +188,7 @@ TEST_F(MacroTest, TheDeepestTextsEndInAnErrorOnAOneMebibyteStack)
         recursionError = errorOf(recursion);
         deepTextError = errorOf(deepText);
     });
-    EXPECT_TRUE(recursionError.find("nested too deeply") != std::string::npos) << recursionError;
+    EXPECT_TRUE(recursionError.find("zbyt głęboko zagnieżdżon") != std::string::npos) << recursionError;
     // A text within the limits needs little enough to run even there.
     EXPECT_EQ(deepTextError, "no error");
 }
@@ -195,9 +196,9 @@ TEST_F(MacroTest, TheDeepestTextsEndInAnErrorOnAOneMebibyteStack)
 TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
 {
     std::string deep(60000, '(');
-    EXPECT_NE(errorOf(deep).find("expression nested too deeply"), std::string::npos);
+    EXPECT_NE(errorOf(deep).find("wyrażenie zbyt głęboko zagnieżdżone"), std::string::npos);
     std::string longText(kMaxMacroLength + 1, ' ');
-    EXPECT_EQ(errorOf(longText), "Syntax error at column 1: text longer than 65536 bytes");
+    EXPECT_EQ(errorOf(longText), "Błąd składni w kolumnie 1: tekst dłuższy niż 65536 bajtów");
 }
 
 TEST_F(MacroTest, WhatAMacroRunsActsForTheMacroUntilTheUserActs)
