@@ -47,6 +47,32 @@ void writeShortcuts(const fs::path &table, const std::vector<HostileRow> &rows)
     ASSERT_TRUE(e2e::zapiszSkroty(table, shortcuts, blad)) << blad;
 }
 
+// The client's company, as its archive in the office folder brings it, with
+// these shortcut rows.
+void writeClientArchive(ProgramFolder &prog, const std::vector<HostileRow> &rows)
+{
+    zv::testing::TempFolder company("hostile-company");
+    fs::create_directories(company.fsPath() / "2026");
+    writeFile(company.fsPath() / "Opcje.ini",
+              "[Opcje]\r\ncZakonczOkresKsiegowyHaslo=" + kPassword + "\r\n[Praca]\r\nRok=2026\r\n");
+    writeShortcuts(company.fsPath() / "Tabele" / "SKROTY.dbf", rows);
+    const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+    fs::create_directories(archive.parent_path());
+    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+}
+
+// The office run's script: each row's key pressed in the main window, then
+// `more`, then the exit.
+std::string pressEach(const std::vector<HostileRow> &rows, const std::string &more = "")
+{
+    std::string script = script::noContactSettings + script::mainWindow("");
+    for (const HostileRow &row : rows)
+        script += "press F" + std::to_string(row.key) + "\n";
+    return script + more +
+           "close\n"
+           "answer no\n"; // the exit run's backup offer
+}
+
 TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
 {
     ProgramFolder prog("hostile-macro");
@@ -75,27 +101,11 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
     // A harmless row runs: the shortcuts themselves work.
     const HostileRow harmless{12, "OpenWeb(\"https://example.invalid/pomoc\")", ""};
 
-    // The client's company, as its archive brings it.
-    {
-        zv::testing::TempFolder company("hostile-company");
-        fs::create_directories(company.fsPath() / "2026");
-        writeFile(company.fsPath() / "Opcje.ini",
-                  "[Opcje]\r\ncZakonczOkresKsiegowyHaslo=" + kPassword + "\r\n[Praca]\r\nRok=2026\r\n");
-        std::vector<HostileRow> all = rows;
-        all.push_back(harmless);
-        writeShortcuts(company.fsPath() / "Tabele" / "SKROTY.dbf", all);
-        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
-        fs::create_directories(archive.parent_path());
-        ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
-    }
+    std::vector<HostileRow> all = rows;
+    all.push_back(harmless);
+    writeClientArchive(prog, all);
 
-    std::string script = script::noContactSettings + script::mainWindow("");
-    for (const HostileRow &row : rows)
-        script += "press F" + std::to_string(row.key) + "\n";
-    script += "press F12\n"
-              "close\n"
-              "answer no\n"; // the exit run's backup offer
-    RunResult r = prog.run({"-f", "Firma.zip"}, script);
+    RunResult r = prog.run({"-f", "Firma.zip"}, pressEach(rows, "press F12\n"));
     const std::string transcript = r.transcriptText();
     EXPECT_EQ(r.exitCode, 0) << transcript;
 
@@ -121,6 +131,38 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
     EXPECT_EQ(options.find(victimPath), std::string::npos) << options;
     EXPECT_EQ(options.find("evil.example"), std::string::npos) << options;
     EXPECT_EQ(options.find(kPassword), std::string::npos) << options; // stored protected only
+}
+
+// A faulty row (a function the program does not have, a broken text, a
+// wrong kind of value) is told in the program's language: the failure box
+// names what is wrong, the column and the row's text.
+TEST(HostileMacroE2E, FaultyRowsAreToldInPolish)
+{
+    ProgramFolder prog("faulty-macro");
+    const std::vector<HostileRow> rows = {
+        {5, "FERASE(\"wazne.txt\")", "Nie ma funkcji FERASE w kolumnie 1 (FERASE(\"wazne.txt\"))"},
+        {6, "OpenWeb(\"https://example.invalid\"",
+         "Błąd składni w kolumnie 34: oczekiwano ',' lub ')' w argumentach, napotkano: koniec tekstu "
+         "(OpenWeb(\"https://example.invalid\")"},
+        {7, "1 + \"a\"", "Niezgodne typy w '+': liczba i tekst w kolumnie 3 (1 + \"a\")"},
+        {8, "NieMaTakiej", "Nie ma zmiennej NieMaTakiej w kolumnie 1 (NieMaTakiej)"},
+        {9, "RokKsiegowy:saldo",
+         ":saldo wymaga obiektu, otrzymano: liczba w kolumnie 13 (RokKsiegowy:saldo)"},
+        {10, ".NOT. 1", "Operator .NOT. wymaga wartości logicznej, otrzymano: liczba w kolumnie 1 (.NOT. 1)"},
+        {11, "1 / 0", "Dzielenie przez zero (1 / 0)"},
+    };
+    writeClientArchive(prog, rows);
+
+    RunResult r = prog.run({"-f", "Firma.zip"}, pressEach(rows));
+    const std::string transcript = r.transcriptText();
+    EXPECT_EQ(r.exitCode, 0) << transcript;
+    for (const HostileRow &row : rows) {
+        SCOPED_TRACE(row.macro);
+        EXPECT_NE(transcript.find("NIEPOWODZENIE: " + row.refusal), std::string::npos) << transcript;
+    }
+    for (const char *english :
+         {"column", "does not exist", "mismatch", "Syntax", "expected", "found", "Division"})
+        EXPECT_EQ(transcript.find(english), std::string::npos) << english << "\n" << transcript;
 }
 
 } // namespace
