@@ -173,6 +173,11 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     }
     // The query layer and the data dictionary work on every engine of the
     // table layer alike: nothing to bind here.
+
+    // With the SQL settings loaded, a restore cut short before the server
+    // took its tables is finished before anything reads them.
+    if (lockTaken())
+        finishRestoreOnServer(g.text("KatalogKorzenia"));
 }
 
 } // namespace zv

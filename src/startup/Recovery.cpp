@@ -1,7 +1,10 @@
 #include "startup/Recovery.h"
 
 #include "platform/db/SekcjaSieciowa.h"
+#include "platform/db/Xbase.h"
+#include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppBackFile.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
@@ -13,6 +16,7 @@
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
+#include "startup/StartupState.h"
 
 #include <chrono>
 #include <optional>
@@ -45,11 +49,50 @@ void finishRestore(const std::string &dataRoot)
         POWIADOMIENIE("Przywracanie kopii bezpieczeństwa zostało przerwane po odczytaniu całej kopii. "
                       "Zostało dokończone teraz.");
         break;
+    // Said once the server has taken the restored tables (finishRestoreOnServer).
+    case RestoreJournal::Outcome::AwaitingServer:
     case RestoreJournal::Outcome::Nothing: break;
     }
 }
 
 } // namespace
+
+void finishRestoreOnServer(const std::string &dataRoot)
+{
+    if (dataRoot.empty() || !os::folderExists(dataRoot))
+        return;
+    RestoreJournal journal(dataRoot);
+    bool sent = false;
+    Result<RestoreJournal::Outcome> outcome =
+        journal.finishOnServer([&sent](const std::vector<std::string> &tables) {
+            std::shared_ptr<SqlManager> sql = sqlManager();
+            // A server switched off since: the files alone hold the data.
+            if (!sql->isSqlConfigured())
+                return Status::ok();
+            PULAZBIOROW::zamknijWszystkie();
+            Status s = sql->filesToServer(tables);
+            sent = s.isOk();
+            return s;
+        });
+    if (!outcome) {
+        // The journal stays: the next start sends the tables again. The
+        // program must not work on files the server does not hold.
+        NIEPOWODZENIE("Nie można dokończyć przerwanego przywracania kopii bezpieczeństwa: " +
+                      outcome.status().message() +
+                      ". Przywracanie zostanie dokończone przy następnym uruchomieniu programu.");
+        // No exit run on these data: its archive would first take the
+        // server's old rows into the restored files.
+        startupState().instanceLock.release();
+        APPQUIT(1);
+    }
+    if (*outcome != RestoreJournal::Outcome::Finished)
+        return;
+    POWIADOMIENIE(
+        sent ? "Przywracanie kopii bezpieczeństwa zostało przerwane przed przesłaniem danych kopii na "
+               "serwer SQL. Zostało dokończone teraz: dane kopii zostały przesłane na serwer SQL."
+             : "Przywracanie kopii bezpieczeństwa zostało przerwane po odczytaniu całej kopii. "
+               "Zostało dokończone teraz.");
+}
 
 void finishInterruptedYearCreations(const std::string &dataRoot)
 {

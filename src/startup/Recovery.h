@@ -19,6 +19,13 @@ namespace zv {
 // other instance can be in the middle of that work.
 void finishInterruptedWork(const std::string &dataRoot);
 
+// A restore cut short before the SQL server took the tables it restored
+// (finishInterruptedWork moved its files in and kept its journal) sends
+// them now, from the restored files, and says it was finished. Runs once
+// the SQL settings are loaded; a server that cannot take them stops the
+// program with the journal kept, so the next start tries again.
+void finishRestoreOnServer(const std::string &dataRoot);
+
 // Only the years whose creation was cut short (their creator died): safe
 // while other workstations work in the data root, whose years being made
 // are left alone. The network edition's start runs this.

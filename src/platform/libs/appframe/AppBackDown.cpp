@@ -263,7 +263,9 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         oproznijKatalog({});
     if (!m_emptied)
         return fail(m_emptied.message());
-    if (Status moved = m_journal->moveNewIn(); !moved)
+    // The journal names the tables the server is to take: a run that dies
+    // before the server took them leaves them to the next start to send.
+    if (Status moved = m_journal->moveNewIn(toServer); !moved)
         return fail(moved.message());
     // The files and the server take the archive's data together: when the
     // server cannot take them, the old files come back.

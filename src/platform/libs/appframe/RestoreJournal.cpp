@@ -4,15 +4,29 @@
 #include "platform/os/Path.h"
 #include "platform/services/Files.h"
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
+
+// The line of stage (3) naming the tables the server is to take.
+constexpr const char *kServerTables = "SerwerSQL=";
 
 constexpr std::pair<RestoreJournal::Stage, const char *> kStageNames[] = {
     {RestoreJournal::Stage::MovingOldAside, "przenoszenie-starych"},
     {RestoreJournal::Stage::MovingNewIn, "przenoszenie-nowych"},
     {RestoreJournal::Stage::Clearing, "usuwanie-starych"},
 };
+
+const char *nameOf(RestoreJournal::Stage stage)
+{
+    for (const auto &[known, name] : kStageNames) {
+        if (known == stage)
+            return name;
+    }
+    return nullptr;
+}
 
 bool matchesAny(const std::vector<std::string> &masks, const std::string &name)
 {
@@ -126,11 +140,32 @@ std::optional<RestoreJournal::Stage> RestoreJournal::stage() const
 
 Status RestoreJournal::record(Stage stage)
 {
-    for (const auto &[known, name] : kStageNames) {
-        if (known == stage)
-            return os::replaceFileAtomically(path(), std::string("Etap=") + name + "\r\n");
-    }
+    if (const char *name = nameOf(stage))
+        return os::replaceFileAtomically(path(), std::string("Etap=") + name + "\r\n");
     return Status::invalidArgument(path() + ": nieznany etap przywracania");
+}
+
+std::vector<std::string> RestoreJournal::serverTables() const
+{
+    std::vector<std::string> tables;
+    if (stage() != Stage::MovingNewIn)
+        return tables;
+    auto text = os::readWholeFile(path());
+    if (!text)
+        return tables;
+    const size_t at = text->find(std::string("\n") + kServerTables);
+    if (at == std::string::npos)
+        return tables;
+    const size_t from = at + 1 + std::string(kServerTables).size();
+    const size_t end = text->find_first_of("\r\n", from);
+    const std::string list = text->substr(from, end == std::string::npos ? std::string::npos : end - from);
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start)
+            tables.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return tables;
 }
 
 Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
@@ -147,7 +182,7 @@ Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
     return moveTree(m_root, previous(), staying);
 }
 
-Status RestoreJournal::moveNewIn()
+Status RestoreJournal::moveNewIn(const std::vector<std::string> &toServer)
 {
     // The old files are aside for good before the journal says the new
     // ones move in: a start finishing the restore must not find one of
@@ -158,7 +193,14 @@ Status RestoreJournal::moveNewIn()
     }
     if (Status s = os::syncTree(m_root); !s)
         return s;
-    if (Status s = record(Stage::MovingNewIn); !s)
+    std::string text = std::string("Etap=") + nameOf(Stage::MovingNewIn) + "\r\n";
+    if (!toServer.empty()) {
+        text += kServerTables;
+        for (size_t i = 0; i < toServer.size(); ++i)
+            text += (i ? "," : "") + toServer[i];
+        text += "\r\n";
+    }
+    if (Status s = os::replaceFileAtomically(path(), text); !s)
         return s;
     return moveTree(staging(), m_root, {kFileName});
 }
@@ -222,9 +264,27 @@ Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
         return Outcome::Undone;
     }
     if (*found == Stage::MovingNewIn) {
-        if (Status s = moveNewIn(); !s)
+        const std::vector<std::string> toServer = serverTables();
+        if (Status s = moveNewIn(toServer); !s)
             return s;
+        if (!toServer.empty())
+            return Outcome::AwaitingServer;
     }
+    if (Status s = clear(); !s)
+        return s;
+    return Outcome::Finished;
+}
+
+Result<RestoreJournal::Outcome> RestoreJournal::finishOnServer(const Send &send)
+{
+    const std::vector<std::string> toServer = serverTables();
+    if (toServer.empty())
+        return Outcome::Nothing;
+    // The new files are all in before the server takes them.
+    if (Status s = moveNewIn(toServer); !s)
+        return s;
+    if (Status s = send(toServer); !s)
+        return Status::ioError("dane kopii nie zostały przesłane na serwer SQL (" + s.message() + ")");
     if (Status s = clear(); !s)
         return s;
     return Outcome::Finished;

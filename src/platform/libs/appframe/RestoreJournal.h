@@ -14,10 +14,18 @@
 // stage under way: a start that finds stage (2) undoes it (the old files go
 // back), one that finds stage (3) or (4) finishes it (the new files are
 // complete, step (1) checked them).
+//
+// Tables kept on an SQL server take the new files' rows between steps (3)
+// and (4). Stage (3) names them in the journal, so a start that finds it
+// moves the new files in and leaves the journal for finishOnServer(), which
+// sends them once the server can be reached (the transfer replaces the
+// server's rows, so sending again after a commit changes nothing) and only
+// then clears. Stage (4) is recorded after the server took them.
 #pragma once
 
 #include "platform/os/Status.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +36,9 @@ class RestoreJournal {
 public:
     enum class Stage { MovingOldAside, MovingNewIn, Clearing };
     // What a start did with a journal it found.
-    enum class Outcome { Nothing, Undone, Finished };
+    // AwaitingServer: the new files are in, the journal stays until the
+    // server has taken the tables it names (finishOnServer()).
+    enum class Outcome { Nothing, Undone, Finished, AwaitingServer };
 
     static constexpr const char *kFileName = ".przywracanie-kopii";
 
@@ -48,8 +58,11 @@ public:
     // Step (2): every file of the root that matches none of `kept` moves
     // aside. A move that fails stops the step; undo() puts back what moved.
     Status moveOldAside(const std::vector<std::string> &kept);
-    // Step (3).
-    Status moveNewIn();
+    // Step (3); the journal names `toServer`, the tables the server is to
+    // take from the new files before step (4).
+    Status moveNewIn(const std::vector<std::string> &toServer = {});
+    // The tables stage (3) named; none at any other stage.
+    std::vector<std::string> serverTables() const;
     // Step (4), then the journal goes.
     Status clear();
     // Back to the old files after a failure in step (2) or (3): the new
@@ -60,8 +73,15 @@ public:
 
     // At start: finishes or undoes the restore the journal names; an
     // unpacking cut short (the staging folder without a journal) counts as
-    // undone.
+    // undone. A restore whose tables the server is still to take is left at
+    // AwaitingServer.
     Result<Outcome> finishOrUndo();
+    // Once the server's settings are known: a restore left at
+    // AwaitingServer hands its tables to `send` (one transaction that
+    // replaces the server's rows with the files'), then steps (3) and (4)
+    // end. A failed send keeps the journal as it was, for the next start.
+    using Send = std::function<Status(const std::vector<std::string> &tables)>;
+    Result<Outcome> finishOnServer(const Send &send);
 
 private:
     std::string m_root; // without a trailing separator

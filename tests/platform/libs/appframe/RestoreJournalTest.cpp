@@ -212,6 +212,108 @@ TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
     }
 }
 
+// A restore whose tables an SQL server keeps: the server takes them from the
+// new files before the old ones go. Wherever a crash cuts it, the start
+// leaves the files and the server both old or both new; a server that
+// cannot be reached keeps the journal for the start after.
+TEST_F(RestoreJournalTest, TheServerTakesTheRestoredTablesAtTheNextStartWhereverACrashCut)
+{
+    const std::vector<std::string> tables{"FIRMA", "KLIENT"};
+    // The server's copy of FIRMA; a send copies the root's file there.
+    std::string server;
+    std::vector<std::string> sentTables;
+    bool down = false;
+    const RestoreJournal::Send send = [&](const std::vector<std::string> &names) {
+        if (down)
+            return Status::ioError("serwer nie odpowiada");
+        sentTables = names;
+        server = filesOf(root)["2026/FIRMA.dbf"];
+        return Status::ok();
+    };
+    struct Case {
+        const char *cut;
+        std::function<void(RestoreJournal &)> steps;
+        RestoreJournal::Outcome atStart; // of finishOrUndo
+        bool sentAgain;                  // finishOnServer sends the tables
+        bool oldKept;
+    };
+    const std::vector<Case> cases = {
+        {"before the journal named the tables",
+         [this](RestoreJournal &j) { ASSERT_TRUE(j.moveOldAside(kept)); }, RestoreJournal::Outcome::Undone,
+         false, true},
+        {"while moving the new files in, the tables named",
+         [&](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             os::failNthOperation(os::FaultPoint::Rename, 3);
+             (void)j.moveNewIn(tables);
+         },
+         RestoreJournal::Outcome::AwaitingServer, true, false},
+        {"while the server took them, before its commit",
+         [&](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             ASSERT_TRUE(j.moveNewIn(tables));
+         },
+         RestoreJournal::Outcome::AwaitingServer, true, false},
+        {"after the server's commit, before the old files went",
+         [&](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             ASSERT_TRUE(j.moveNewIn(tables));
+             server = "nowa firma";
+         },
+         RestoreJournal::Outcome::AwaitingServer, true, false},
+        {"while deleting the old files",
+         [&](RestoreJournal &j) {
+             ASSERT_TRUE(j.moveOldAside(kept));
+             ASSERT_TRUE(j.moveNewIn(tables));
+             server = "nowa firma";
+             ASSERT_TRUE(j.record(RestoreJournal::Stage::Clearing));
+         },
+         RestoreJournal::Outcome::Finished, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cut);
+        fs::remove_all(root);
+        fs::remove_all(journal.previous());
+        fs::remove_all(journal.staging());
+        SetUp();
+        server = "stara firma";
+        sentTables.clear();
+        c.steps(journal);
+        os::clearFaults();
+
+        RestoreJournal atStart(root.string());
+        Result<RestoreJournal::Outcome> outcome = atStart.finishOrUndo();
+        ASSERT_TRUE(outcome) << outcome.status().toString();
+        EXPECT_EQ(*outcome, c.atStart);
+        EXPECT_EQ(filesOf(root), c.oldKept ? oldFiles : newFiles());
+        if (c.sentAgain) {
+            // Until the server has them, the journal stays as it was.
+            EXPECT_EQ(atStart.stage(), RestoreJournal::Stage::MovingNewIn);
+            EXPECT_EQ(atStart.serverTables(), tables);
+            down = true;
+            Result<RestoreJournal::Outcome> refused = atStart.finishOnServer(send);
+            down = false;
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.status().message(),
+                      "dane kopii nie zostały przesłane na serwer SQL (serwer nie odpowiada)");
+            EXPECT_EQ(atStart.serverTables(), tables);
+            EXPECT_EQ(filesOf(root), newFiles());
+            EXPECT_TRUE(sentTables.empty());
+        }
+        Result<RestoreJournal::Outcome> onServer = atStart.finishOnServer(send);
+        ASSERT_TRUE(onServer) << onServer.status().toString();
+        EXPECT_EQ(*onServer,
+                  c.sentAgain ? RestoreJournal::Outcome::Finished : RestoreJournal::Outcome::Nothing);
+        EXPECT_EQ(sentTables, c.sentAgain ? tables : std::vector<std::string>{});
+        // The files and the server hold the same company.
+        EXPECT_EQ(filesOf(root), c.oldKept ? oldFiles : newFiles());
+        EXPECT_EQ(server, c.oldKept ? "stara firma" : "nowa firma");
+        EXPECT_FALSE(fs::exists(journal.previous()));
+        EXPECT_FALSE(fs::exists(journal.staging()));
+        EXPECT_FALSE(atStart.stage());
+    }
+}
+
 // A restore that cannot go on is told in the user's words, naming the
 // folder and the file, with the system's reason where there is one.
 TEST_F(RestoreJournalTest, AFailureNamesTheFolderTheFileAndTheReason)
