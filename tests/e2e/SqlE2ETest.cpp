@@ -10,13 +10,17 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlSettings.h"
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -313,6 +317,109 @@ TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
             EXPECT_TRUE(told) << r.transcriptText();
         }
     }
+}
+
+// The zv running in `folder` (its working folder), 0 when none.
+pid_t zvIn(const fs::path &folder)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "cwd", unreadable) != folder || unreadable)
+            continue;
+        if (readFile(entry.path() / "comm") == "zv\n")
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
+// A restore whose run dies while the server takes the restored tables (here
+// held by a lock of the test, then killed): the files are the archive's, the
+// server's rows the old ones. The next start sends the tables again; one
+// whose server cannot be reached stops and keeps the journal, and the one
+// after finishes and says so. The server then holds what the files hold.
+TEST_F(SqlE2E, RestoreKilledWhileTheServerTakesItsTablesIsFinishedAtTheNextStart)
+{
+    ProgramFolder prog("sql-restore-kill");
+    pointAtTheServer(prog);
+    RunResult first = prog.run({}, kNewCompany + throughTheMainWindow("Usługi Testowe"));
+    ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+    const fs::path archive = prog.path() / "Kopia.zip";
+    RunResult backup = prog.run({}, "answer no\n" + kMainWindow + "close\nanswer yes\n" +
+                                        "window \"Kopia bezpieczeństwa\"\npress \"Wybierz...\"\nfile " +
+                                        quoted(archive.string()) + "\npress \"Wykonaj kopię\"\n");
+    ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+    ASSERT_TRUE(fs::exists(archive)) << backup.transcriptText();
+    one("UPDATE firma SET nazwaskr = 'Zmiana' WHERE firma_id = 0 AND rok = 2026");
+    const fs::path journal = prog.dataRoot() / RestoreJournal::kFileName;
+
+    // The start goes on; the send's replacing of the company's row waits
+    // for the test.
+    PgConnection holder;
+    ASSERT_TRUE(holder.open(db.params()));
+    ASSERT_TRUE(holder.exec("BEGIN"));
+    ASSERT_TRUE(holder.exec("SELECT 1 FROM firma WHERE firma_id = 0 AND rok = 2026 FOR UPDATE"));
+    RunResult killed;
+    std::thread restore([&] {
+        killed = prog.run({}, "answer no\n" + kMainWindow +
+                                  "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                                  "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                  "set \"Plik kopii\" " +
+                                  quoted(archive.string()) + "\npress \"Przywróć\"\nanswer no\n" +
+                                  kMainWindow + "close\nanswer no\n");
+    });
+    // Killed once the files are moving in and the send waits on the lock.
+    bool waiting = false;
+    for (int i = 0; i < 600 && !waiting; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waiting = readFile(journal).find("Etap=przenoszenie-nowych") != std::string::npos &&
+                  one("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                      "datname = current_database()") != "0";
+    }
+    const pid_t zv = zvIn(prog.path());
+    if (zv > 0)
+        ::kill(zv, SIGKILL);
+    restore.join();
+    ASSERT_TRUE(holder.exec("ROLLBACK"));
+    ASSERT_TRUE(waiting) << killed.transcriptText();
+    ASSERT_GT(zv, 0);
+    EXPECT_FALSE(killed.showsLineStarting("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona"))
+        << killed.transcriptText();
+    EXPECT_EQ(companyInFile(prog.dataRoot()), "Usługi");
+    EXPECT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Zmiana");
+
+    // A start whose server cannot be reached stops with the journal kept.
+    const std::string settings = settingsOf(prog);
+    std::string down = settings;
+    down.replace(down.find("Port=" + db.server().port), 5 + db.server().port.size(),
+                 "Port=" + zv::testing::pg_detail::freePort());
+    std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary) << down;
+    RunResult unreachable = prog.run({}, "");
+    EXPECT_EQ(unreachable.exitCode, 1) << unreachable.transcriptText();
+    EXPECT_TRUE(unreachable.showsLineStarting(
+        "NIEPOWODZENIE: Nie można dokończyć przerwanego przywracania kopii bezpieczeństwa: dane kopii nie "
+        "zostały przesłane na serwer SQL ("))
+        << unreachable.transcriptText();
+    EXPECT_TRUE(fs::exists(journal));
+    EXPECT_EQ(companyInFile(prog.dataRoot()), "Usługi");
+
+    std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary) << settings;
+    RunResult next = prog.run({}, throughTheMainWindow("Usługi Testowe"));
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_TRUE(next.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane przed "
+                           "przesłaniem danych kopii na serwer SQL. Zostało dokończone teraz: dane kopii "
+                           "zostały przesłane na serwer SQL."))
+        << next.transcriptText();
+    EXPECT_EQ(one("SELECT count(*) || ':' || min(nazwaskr) FROM firma WHERE firma_id = 0 AND rok = 2026"),
+              "1:" + companyInFile(prog.dataRoot()));
+    EXPECT_EQ(companyInFile(prog.dataRoot()), "Usługi");
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(prog.path() / "Dane.poprzednie"));
+    EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie"));
+    EXPECT_TRUE(fs::exists(prog.dataRoot() / "Kontrola.dbf"));
 }
 
 TEST_F(SqlE2E, OfficeSummaryNamesTheCompanyFromTheServer)
