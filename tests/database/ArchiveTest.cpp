@@ -249,6 +249,56 @@ TEST_F(ArchiveTest, BackupPacksTheDataRootAndRecordsTheDate)
     EXPECT_EQ(opcje->get("ArchiwumOstatnie").asDate(), Date::fromYmd(2025, 3, 14));
 }
 
+// A backup into a file that exists (one made earlier the same day) asks
+// first: yes replaces it by the new, verified archive, no leaves it byte for
+// byte and does nothing else; no file, no question.
+TEST_F(ArchiveTest, BackupAsksBeforeReplacingAnExistingFile)
+{
+    const fs::path file = tmp.fsPath() / "Kopia 2025-03-14.zip";
+    const std::string question =
+        "Plik " + file.string() + " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?";
+    const struct {
+        const char *name;
+        bool earlier;  // a file of that name exists
+        int answer;    // 1 yes, 2 no
+        bool replaced; // a new archive in its place
+    } cases[] = {
+        {"no-file", false, 2, true},
+        {"yes", true, 1, true},
+        {"no", true, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        ui->shown.clear();
+        const Date before = Date::fromYmd(2025, 3, 1);
+        opcje->set("ArchiwumOstatnie", Value(before));
+        touch(program / "Dane" / "Temp" / "a.tmp");
+        const std::string earlier = "wcześniejsza kopia";
+        if (c.earlier)
+            touch(file, earlier);
+        ui->answers = {c.answer};
+        auto backup = gui().open<BackUp>();
+        ASSERT_NE(backup, nullptr);
+        EXPECT_EQ(backup->wykonaj(file.string()), c.replaced);
+        EXPECT_EQ(ui->texts(MessageKind::Question),
+                  c.earlier ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_TRUE(ui->texts(MessageKind::Failure).empty());
+        if (c.replaced) {
+            EXPECT_GT(POLICZPLIKIWZIP(file.string()), 1);
+            EXPECT_EQ(opcje->get("ArchiwumOstatnie").asDate(), Date::fromYmd(2025, 3, 14));
+        } else {
+            EXPECT_EQ(read(file), earlier);
+            // Nothing else was touched either.
+            EXPECT_TRUE(fs::exists(program / "Dane" / "Temp" / "a.tmp"));
+            EXPECT_EQ(opcje->get("ArchiwumOstatnie").asDate(), before);
+        }
+        EXPECT_EQ(names(tmp.fsPath()),
+                  (std::vector<std::string>{"Dane", file.filename().string(), "Program"}));
+        backup->destroy();
+    }
+}
+
 TEST_F(ArchiveTest, BackupRefusedWhileWindowsAreOpen)
 {
     auto okno = zv::testing::openMainWindow();

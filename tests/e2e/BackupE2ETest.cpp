@@ -79,6 +79,69 @@ TEST(BackupE2E, BackupAndRestoreGoThroughTheFileChooser)
     }
 }
 
+// The window proposes the day's name, so a second backup that day meets the
+// first: it is replaced by the new, verified archive only after "Tak"; "Nie"
+// leaves it byte for byte and the window open for another name. No file, no
+// question.
+TEST(BackupE2E, ABackupAsksBeforeReplacingAnEarlierArchive)
+{
+    const std::string kEarlier = "poranna kopia";
+    const struct {
+        const char *name;
+        bool earlier;       // "Kopie/Kopia 2026-06-15.zip" is there before
+        const char *answer; // to the question, when one is expected
+    } cases[] = {
+        {"no-file", false, ""},
+        {"yes", true, "yes"},
+        {"no", true, "no"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("backup-same-name-") + c.name);
+        fs::create_directories(prog.dataRoot() / "2026");
+        const fs::path folder = prog.path() / "Kopie", archive = folder / "Kopia 2026-06-15.zip",
+                       other = folder / "Kopia popołudniowa.zip";
+        if (c.earlier) {
+            fs::create_directories(folder);
+            std::ofstream(archive, std::ios::binary) << kEarlier;
+        }
+        const bool replaced = std::string(c.answer) != "no";
+        std::string script = "answer yes\n" // the exit run's backup offer
+                             "window \"Kopia bezpieczeństwa\"\n"
+                             "press \"Wykonaj kopię\"\n";
+        if (*c.answer)
+            script += std::string("answer ") + c.answer + "\n";
+        if (!replaced) // back in the window: another name
+            script += "window \"Kopia bezpieczeństwa\"\nset \"Plik kopii\" " + quoted(other.string()) +
+                      "\npress \"Wykonaj kopię\"\n";
+        RunResult r = prog.run({"-x"}, script);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        const std::string question = "PYTANIE: Plik " + archive.string() +
+                                     " już istnieje.\\r\\n\\r\\nCzy chcesz go zastąpić nową kopią "
+                                     "bezpieczeństwa? => ";
+        EXPECT_EQ(r.showsLineStarting(question), c.earlier) << r.transcriptText();
+        if (replaced) {
+            EXPECT_TRUE(
+                r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została zapisana w pliku " + archive.string()))
+                << r.transcriptText();
+            EXPECT_TRUE(verifyArchive(archive).isComplete()) << r.transcriptText();
+            const fs::path unpacked = prog.path() / "Rozpakowana";
+            EXPECT_TRUE(UNZIP(archive.string(), unpacked.string()).isComplete());
+            EXPECT_TRUE(fs::is_directory(unpacked / "2026"));
+        } else {
+            EXPECT_EQ(readFile(archive), kEarlier) << r.transcriptText();
+            // Back in the window, another name went through.
+            EXPECT_TRUE(
+                r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została zapisana w pliku " + other.string()))
+                << r.transcriptText();
+            EXPECT_TRUE(verifyArchive(other).isComplete());
+        }
+        // No part of a new archive is left beside.
+        for (const fs::directory_entry &e : fs::directory_iterator(folder))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+    }
+}
+
 // Every file under a folder with its bytes.
 std::map<std::string, std::string> filesUnder(const fs::path &root)
 {

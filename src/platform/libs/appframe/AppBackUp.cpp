@@ -101,6 +101,13 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         NIEPOWODZENIE("Podaj plik kopii bezpieczeństwa.");
         return false;
     }
+    // An earlier archive of that name (the same day's, say) may be the last
+    // good one: it is replaced only when the user agrees, and "Nie" leaves it
+    // and the window for another name, before anything else is touched.
+    if (os::fileExists(SAFEPATH(archive)) &&
+        !PYTANIE("Plik " + archive +
+                 " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
+        return false;
     przedRozpoczeciem();
     (void)os::makeFolders(PATH(archive));
     AppBackFile descriptor;

@@ -38,6 +38,8 @@ public:
 
     // Packs into `archive` (".zip" or ".7z") with an optional password;
     // true when the archive was written and verified. Failures are shown.
+    // An existing file is replaced (atomically, by the verified new archive)
+    // only when the user agrees; otherwise false and nothing is touched.
     bool wykonaj(const std::string &archive, const std::string &password = {});
 
     // The proposed file: <program folder>/Kopie/Kopia YYYY-MM-DD.zip.
