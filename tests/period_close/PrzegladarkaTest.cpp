@@ -6,6 +6,10 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/OknoModalne.h"
 
+#include "support/PdfTools.h"
+
+#include <sstream>
+
 using namespace zv;
 using P = PrzegladarkaZakonczeniaOkresu;
 
@@ -306,6 +310,40 @@ TEST_F(PrzegladarkaTest, TheTickAndFileColumnsShowPictures)
     }
     // The file picture fits its narrow column.
     EXPECT_EQ(lista->columnWidths().at(6), 2);
+}
+
+// The printed list shows what the window's pictures show, as text marks:
+// a tick, a cross, the file mark; cells without a picture stay blank.
+TEST_F(PrzegladarkaTest, ThePrintedListMarksWhatThePicturesShow)
+{
+    globals().declare("WdgBitmapYes", std::make_shared<Bitmapa>(9, Decimal(1)));
+    globals().declare("WdgBitmapCross", std::make_shared<Bitmapa>(24, Decimal(1)));
+    printed("/tmp/out/Ksiega.pdf");
+    lista->dodajZalacznik(true, "PIT", "", Platnosc{Value(Decimal(10)), {}, {}, Value("podatek")});
+    printed("/tmp/out/Rejestr.pdf");
+    lista->dodajZalacznik(false, "VAT");
+    lista->dodajInfo("bez pliku");
+    lista->drukuj("Lista okresu");
+    ASSERT_EQ(ui->printJobs.size(), 1u);
+    const std::optional<std::string> text = zv::testing::pdfText(ui->printJobs[0].files.at(0).path);
+    ASSERT_TRUE(text);
+    // Each row's line, with the blanks of the layout squeezed to one.
+    auto line = [&](const std::string &name) {
+        std::istringstream lines(*text);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.find(name) == std::string::npos)
+                continue;
+            std::istringstream words(l);
+            std::string squeezed;
+            for (std::string w; words >> w;)
+                squeezed += (squeezed.empty() ? "" : " ") + w;
+            return squeezed;
+        }
+        return std::string("(no line)");
+    };
+    EXPECT_EQ(line("Ksiega.pdf"), "\u2713 PIT Ksiega.pdf 10.00 \u2713 [plik]");
+    EXPECT_EQ(line("Rejestr.pdf"), "\u2717 VAT Rejestr.pdf [plik]");
+    EXPECT_EQ(line("bez pliku"), "bez pliku");
 }
 
 } // namespace

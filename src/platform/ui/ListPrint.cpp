@@ -1,6 +1,8 @@
 #include "platform/ui/ListPrint.h"
 
+#include "platform/libs/core/Pictures.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Value.h"
 #include "platform/services/Files.h"
 #include "platform/services/TempFiles.h"
 #include "platform/ui/Browser.h"
@@ -10,6 +12,26 @@
 #include <atomic>
 
 namespace zv {
+namespace {
+
+// The text printed for a cell: a picture, which the PDF does not draw, as a
+// mark that says what it shows (a tick, a cross, a file); the empty picture
+// as nothing; any other value as the list shows it.
+std::string printedCell(const Value &value)
+{
+    const auto picture = value.objectAs<Bitmapa>();
+    if (!picture)
+        return cellText(value);
+    switch (picture->nIkona) {
+    case 0: return {};
+    case 9: return "\u2713";  // the tick
+    case 24: return "\u2717"; // the cross
+    case 6: return "[plik]";  // a row's file
+    default: return "*";
+    }
+}
+
+} // namespace
 
 Result<std::string> printDocument(const PrintedList &document, const std::string &name)
 {
@@ -38,8 +60,12 @@ Result<std::string> printList(Browser &browser, const std::string &title,
     list.headings = browser.headings();
     for (const std::string &heading : list.headings)
         list.widths.push_back(std::max<int>(static_cast<int>(heading.size()), 10));
-    for (int row = 1; row <= browser.rowCount(); ++row)
-        list.rows.push_back(browser.rowTexts(row));
+    for (int row = 1; row <= browser.rowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (const Value &value : browser.rowValues(row))
+            cells.push_back(printedCell(value));
+        list.rows.push_back(std::move(cells));
+    }
     for (std::size_t c = 0; c < list.widths.size() && c < browser.columnWidths().size(); ++c)
         list.widths[c] = std::max(browser.columnWidths()[c], 1);
     return printDocument(list, title);

@@ -18,7 +18,8 @@ class Browser;
 // PDF's path (also when the user cancelled the print dialog), or why it could
 // not be printed.
 Result<std::string> printDocument(const PrintedList &document, const std::string &name);
-// Prints the browser's rows under `title` and the label/value lines as above.
+// Prints the browser's rows under `title` and the label/value lines as above;
+// a picture cell prints as a text mark (a tick, a cross, "[plik]").
 Result<std::string> printList(Browser &browser, const std::string &title,
                               std::vector<std::pair<std::string, std::string>> details = {});
 
