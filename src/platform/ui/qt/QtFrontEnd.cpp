@@ -31,6 +31,7 @@
 #include "platform/ui/qt/WindowPlacement.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +62,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -549,6 +551,17 @@ public:
         painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect), pixmap);
     }
 };
+
+// A drop-down's opened list is at least as wide as its longest item; the
+// closed box keeps the size its form gave it.
+void widenOpenedList(QComboBox &combo)
+{
+    QAbstractItemView *list = combo.view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (combo.count() > combo.maxVisibleItems())
+        width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(width);
+}
 
 // A label given no width takes the room its caption needs. Where that would
 // run up to the next widget on its row (a form laid out for a narrower
@@ -1110,6 +1123,7 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         if (dynamic_cast<PoleWyboruMiesiaca *>(&widget)) {
             for (const std::string &name : PoleWyboruMiesiaca::monthNames())
                 combo->addItem(qs(name));
+            widenOpenedList(*combo);
         }
         QObject::connect(combo, &QComboBox::activated, combo, [id, &syncing](int index) {
             if (!syncing && index >= 0)
@@ -1701,6 +1715,7 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
         for (int i = 1; i <= dropDown.itemCount(); ++i)
             combo->addItem(qs(dropDown.itemText(i)));
         combo->setCurrentIndex(dropDown.position() - 1);
+        widenOpenedList(*combo);
         return;
     }
     if (auto *tree = qobject_cast<QTreeWidget *>(peer)) {

@@ -5,6 +5,7 @@
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzegladarkaEdytowalna.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -589,6 +592,57 @@ TEST_F(QtTest, TheMainWindowHoldsTheOtherWindows)
         form->destroy();
         EXPECT_TRUE(area->subWindowList().isEmpty());
         main->destroy();
+    }
+}
+
+// A drop-down narrower than its texts keeps its size closed; opened, its
+// list shows every item whole, whatever the desktop's style (items set by
+// the program, set anew, and a list long enough to scroll).
+TEST_F(QtTest, ADropDownsOpenedListIsAsWideAsItsLongestItem)
+{
+    std::vector<std::string> longList;
+    for (int i = 1; i <= 30; ++i)
+        longList.push_back("Pozycja numer " + std::to_string(i) + " z długim opisem");
+    const std::vector<std::string> &many = longList;
+    const std::vector<std::string> reasons = {"Choroba", "Niezdolność do pracy", "Urlop macierzyński"};
+    for (const char *styleName : {"Fusion", "Windows"}) {
+        for (const std::vector<std::string> *items : {&reasons, &many}) {
+            SCOPED_TRACE(std::string(styleName) + ": " + items->back());
+            auto form = openForm();
+            auto *choice = make<PoleZwijane>(form->drawingArea(), Point{200, 150}, Size{110, 20});
+            choice->create();
+            choice->addItem("x");
+            settle();
+            auto *combo = qobject_cast<QComboBox *>(qt->peer(*choice));
+            ASSERT_NE(combo, nullptr);
+            // Kept by the application: the peer may outlive this test.
+            QStyle *style = QStyleFactory::create(styleName);
+            ASSERT_NE(style, nullptr);
+            style->setParent(qApp);
+            combo->setStyle(style);
+            combo->view()->setStyle(style);
+            choice->clearItems();
+            for (const std::string &item : *items)
+                choice->addItem(item);
+            choice->ustawDana(1);
+            settle();
+            ASSERT_EQ(combo->count(), static_cast<int>(items->size()));
+            combo->showPopup();
+            QApplication::processEvents();
+            QAbstractItemView *list = combo->view();
+            ASSERT_TRUE(list->isVisible());
+            for (int i = 0; i < combo->count(); ++i) {
+                const int needed = list->fontMetrics().horizontalAdvance(combo->itemText(i));
+                EXPECT_GE(list->viewport()->width(), needed) << combo->itemText(i).toStdString();
+                EXPECT_GE(list->visualRect(combo->model()->index(i, 0)).width(), needed)
+                    << combo->itemText(i).toStdString();
+            }
+            combo->hidePopup();
+            settle();
+            EXPECT_EQ(combo->width(), 110) << "the closed box changed its size";
+            form->destroy();
+            settle();
+        }
     }
 }
 
