@@ -738,20 +738,24 @@ public:
     }
 
     // The focus reached `frame`: a sub-window, or a window of its own (a
-    // dialog, a message box, the main window). A sub-window the user brings
+    // dialog, a message box, the main window). A sub-window or a program
+    // window of its own (a modal editor, a separate window) the user brings
     // forward is told so once, as the window itself getting the focus;
     // coming back to it from a box or dialog over it brings it forward too.
-    // True when that was told.
+    // The main window, which holds the others, is not: the focus in its
+    // toolbar or menu is no window brought forward. True when that was told.
     bool entered(QWidget *frame)
     {
         if (!frame || frame == lastFrame)
             return false;
         lastFrame = frame;
-        auto *sub = qobject_cast<QMdiSubWindow *>(frame);
-        QVariant of = sub ? sub->property(kFrameProperty) : QVariant();
+        const QVariant of = frame->property(kFrameProperty);
         if (syncing != 0 || !of.isValid())
             return false;
-        post(ev::kSetFocus, {}, of.toULongLong());
+        auto *window = dynamic_cast<Window *>(gui().find(of.toULongLong()));
+        if (!window || window->isDestroyed() || window->hosting != Window::Hosting::None)
+            return false;
+        post(ev::kSetFocus, {}, window->id());
         return true;
     }
 

@@ -580,6 +580,89 @@ TEST_F(QtMainWindowTest, ASubWindowBroughtForwardIsToldOnce)
     }
 }
 
+// Windows of their own (separate windows without a main window to hold
+// them, a modal editor over the main window) hear of being brought forward
+// as sub-windows do: once per activation, not for moves between their
+// fields.
+TEST_F(QtMainWindowTest, AWindowOfItsOwnBroughtForwardIsToldOnce)
+{
+    auto settleTwice = [] {
+        for (int i = 0; i < 2; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+    };
+    auto open = [&](const std::string &title, bool modal) {
+        auto own = gui().open<Kartoteka>(title);
+        own->modal = modal;
+        own->show();
+        settleTwice();
+        return own;
+    };
+    auto a = open("Pierwsza", false);
+    auto b = open("Druga", false);
+    ASSERT_TRUE(qt->peer(*a)->window() != qt->peer(*b)->window()) << "not windows of their own";
+    // Brought forward as the desktop does it when clicked: the window is
+    // activated, then the field under the pointer takes the focus.
+    auto bringForward = [&](Kartoteka &own, PoleTekstowe *field) {
+        return [this, &own, field] {
+            QWidget *frame = qt->peer(own)->window();
+            frame->activateWindow();
+            QApplication::setActiveWindow(frame);
+            QTest::mouseClick(qt->peer(*field), Qt::LeftButton);
+        };
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int toldA;
+        int toldB;
+    };
+    const Step steps[] = {
+        {"clicked into the other window", bringForward(*a, a->first), 1, 0},
+        {"another field of the same window", [&] { QTest::mouseClick(qt->peer(*a->second), Qt::LeftButton); },
+         0, 0},
+        {"clicked into the second window", bringForward(*b, b->second), 0, 1},
+        {"a message box over it closed",
+         [&] {
+             whenModalShows([](QWidget &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+             qt->show(Message{MessageKind::Notice, "Zapisano", "", {}, 0});
+             QApplication::setActiveWindow(qt->peer(*b)->window());
+         },
+         0, 1},
+        {"the same window again", bringForward(*b, b->second), 0, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        a->told = 0;
+        b->told = 0;
+        step.act();
+        settleTwice();
+        EXPECT_EQ(a->told, step.toldA);
+        EXPECT_EQ(b->told, step.toldB);
+    }
+    a->destroy();
+    b->destroy();
+    settleTwice();
+
+    // A modal editor over the main window: told when back in front after a
+    // box over it.
+    auto w = shownMainWindow();
+    QApplication::setActiveWindow(frameOf(*w));
+    auto editor = open("Edycja", true);
+    ASSERT_EQ(subWindowOf(*editor), nullptr);
+    bringForward(*editor, editor->first)();
+    settleTwice();
+    editor->told = 0;
+    whenModalShows([](QWidget &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    qt->show(Message{MessageKind::Notice, "Zapisano", "", {}, 0});
+    QApplication::setActiveWindow(qt->peer(*editor)->window());
+    settleTwice();
+    EXPECT_EQ(editor->told, 1);
+    editor->destroy();
+    settleTwice();
+}
+
 // The keys of a desktop program in a sub-window: Enter and Space press the
 // focused button, Esc closes the window as its close box would (through the
 // window's own close, which may ask about unsaved changes). Esc in the main
