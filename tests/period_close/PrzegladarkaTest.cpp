@@ -341,8 +341,8 @@ TEST_F(PrzegladarkaTest, ThePrintedListMarksWhatThePicturesShow)
         }
         return std::string("(no line)");
     };
-    EXPECT_EQ(line("Ksiega.pdf"), "\u2713 PIT Ksiega.pdf 10.00 \u2713 [plik]");
-    EXPECT_EQ(line("Rejestr.pdf"), "\u2717 VAT Rejestr.pdf [plik]");
+    EXPECT_EQ(line("Ksiega.pdf"), "\u2713 PIT Ksiega.pdf 10.00 \u2713 \u25A4");
+    EXPECT_EQ(line("Rejestr.pdf"), "\u2717 VAT Rejestr.pdf \u25A4");
     EXPECT_EQ(line("bez pliku"), "bez pliku");
 }
 

@@ -26,7 +26,7 @@ std::string printedCell(const Value &value)
     case 0: return {};
     case 9: return "\u2713";  // the tick
     case 24: return "\u2717"; // the cross
-    case 6: return "[plik]";  // a row's file
+    case 6: return "\u25A4";  // a row's file (a sheet: its column is two characters wide)
     default: return "*";
     }
 }

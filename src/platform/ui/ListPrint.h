@@ -19,7 +19,7 @@ class Browser;
 // not be printed.
 Result<std::string> printDocument(const PrintedList &document, const std::string &name);
 // Prints the browser's rows under `title` and the label/value lines as above;
-// a picture cell prints as a text mark (a tick, a cross, "[plik]").
+// a picture cell prints as a text mark (a tick, a cross, a sheet for a file).
 Result<std::string> printList(Browser &browser, const std::string &title,
                               std::vector<std::pair<std::string, std::string>> details = {});
 
