@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 namespace zv::testing {
 namespace {
@@ -156,6 +157,33 @@ protected:
         return w;
     }
     QMainWindow *frameOf(Okno &w) { return qobject_cast<QMainWindow *>(qt->peer(w)->window()); }
+    // Events settled twice over: an activation's focus events come in turns.
+    static void settleTwice()
+    {
+        for (int i = 0; i < 2; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+    }
+    // A step of the user's and how many focus events each of two windows hears of it.
+    struct ToldStep {
+        const char *what;
+        std::function<void()> act;
+        int toldA;
+        int toldB;
+    };
+    static void expectTold(std::span<const ToldStep> steps, Kartoteka &a, Kartoteka &b)
+    {
+        for (const ToldStep &step : steps) {
+            SCOPED_TRACE(step.what);
+            a.told = 0;
+            b.told = 0;
+            step.act();
+            settleTwice();
+            EXPECT_EQ(a.told, step.toldA);
+            EXPECT_EQ(b.told, step.toldB);
+        }
+    }
     QWidget *toolbarOf(Okno &w) { return qt->peer(*w.oToolbar); }
     std::shared_ptr<Formularz> openHeld(Point pos)
     {
@@ -530,23 +558,11 @@ TEST_F(QtMainWindowTest, ASubWindowBroughtForwardIsToldOnce)
     };
     auto a = open("Pierwsza", {10, 200});
     auto b = open("Druga", {200, 10});
-    auto settleTwice = [] {
-        for (int i = 0; i < 2; ++i) {
-            QApplication::processEvents();
-            STABLEEVENTS();
-        }
-    };
     settleTwice();
     auto click = [&](PoleTekstowe *field) {
         return [this, field] { QTest::mouseClick(qt->peer(*field), Qt::LeftButton); };
     };
-    struct Step {
-        const char *what;
-        std::function<void()> act;
-        int toldA;
-        int toldB;
-    };
-    const Step steps[] = {
+    const ToldStep steps[] = {
         {"clicked into the other window", click(a->first), 1, 0},
         {"another field of the same window", click(a->second), 0, 0},
         {"the same field again", click(a->second), 0, 0},
@@ -569,15 +585,7 @@ TEST_F(QtMainWindowTest, ASubWindowBroughtForwardIsToldOnce)
          0, 1},
         {"the window above it closed", [&] { b->destroy(); }, 1, 0},
     };
-    for (const Step &step : steps) {
-        SCOPED_TRACE(step.what);
-        a->told = 0;
-        b->told = 0;
-        step.act();
-        settleTwice();
-        EXPECT_EQ(a->told, step.toldA);
-        EXPECT_EQ(b->told, step.toldB);
-    }
+    expectTold(steps, *a, *b);
 }
 
 // Windows of their own (separate windows without a main window to hold
@@ -586,12 +594,6 @@ TEST_F(QtMainWindowTest, ASubWindowBroughtForwardIsToldOnce)
 // fields.
 TEST_F(QtMainWindowTest, AWindowOfItsOwnBroughtForwardIsToldOnce)
 {
-    auto settleTwice = [] {
-        for (int i = 0; i < 2; ++i) {
-            QApplication::processEvents();
-            STABLEEVENTS();
-        }
-    };
     auto open = [&](const std::string &title, bool modal) {
         auto own = gui().open<Kartoteka>(title);
         own->modal = modal;
@@ -612,13 +614,7 @@ TEST_F(QtMainWindowTest, AWindowOfItsOwnBroughtForwardIsToldOnce)
             QTest::mouseClick(qt->peer(*field), Qt::LeftButton);
         };
     };
-    struct Step {
-        const char *what;
-        std::function<void()> act;
-        int toldA;
-        int toldB;
-    };
-    const Step steps[] = {
+    const ToldStep steps[] = {
         {"clicked into the other window", bringForward(*a, a->first), 1, 0},
         {"another field of the same window", [&] { QTest::mouseClick(qt->peer(*a->second), Qt::LeftButton); },
          0, 0},
@@ -632,15 +628,7 @@ TEST_F(QtMainWindowTest, AWindowOfItsOwnBroughtForwardIsToldOnce)
          0, 1},
         {"the same window again", bringForward(*b, b->second), 0, 0},
     };
-    for (const Step &step : steps) {
-        SCOPED_TRACE(step.what);
-        a->told = 0;
-        b->told = 0;
-        step.act();
-        settleTwice();
-        EXPECT_EQ(a->told, step.toldA);
-        EXPECT_EQ(b->told, step.toldB);
-    }
+    expectTold(steps, *a, *b);
     a->destroy();
     b->destroy();
     settleTwice();
