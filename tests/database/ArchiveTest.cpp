@@ -297,6 +297,21 @@ TEST_F(ArchiveTest, BackupAsksBeforeReplacingAnExistingFile)
                   (std::vector<std::string>{"Dane", file.filename().string(), "Program"}));
         backup->destroy();
     }
+
+    // A folder of that name: told at once, nothing packed or touched.
+    fs::remove(file);
+    fs::create_directories(file);
+    ui->shown.clear();
+    ui->answers = {};
+    auto backup = gui().open<BackUp>();
+    ASSERT_NE(backup, nullptr);
+    EXPECT_FALSE(backup->wykonaj(file.string()));
+    EXPECT_EQ(ui->texts(MessageKind::Failure),
+              std::vector<std::string>{"Nie udało się wykonać kopii bezpieczeństwa do pliku " +
+                                       file.string() + ": wskazana ścieżka jest folderem"});
+    EXPECT_TRUE(ui->texts(MessageKind::Question).empty());
+    EXPECT_TRUE(fs::exists(program / "Dane" / "Temp" / "a.tmp"));
+    backup->destroy();
 }
 
 TEST_F(ArchiveTest, BackupRefusedWhileWindowsAreOpen)

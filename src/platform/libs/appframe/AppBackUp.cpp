@@ -101,6 +101,11 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         NIEPOWODZENIE("Podaj plik kopii bezpieczeństwa.");
         return false;
     }
+    const std::string failure = "Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive;
+    if (os::folderExists(SAFEPATH(archive))) { // told before anything is packed
+        NIEPOWODZENIE(failure + ": wskazana ścieżka jest folderem");
+        return false;
+    }
     // An earlier archive of that name (the same day's, say) may be the last
     // good one: it is replaced only when the user agrees, and "Nie" leaves it
     // and the window for another name, before anything else is touched.
@@ -112,7 +117,6 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     (void)os::makeFolders(PATH(archive));
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
-    const std::string failure = "Nie udało się wykonać kopii bezpieczeństwa do pliku " + archive;
     if (lSQL) {
         if (Status fetched = tablesFromServer(); !fetched) {
             NIEPOWODZENIE(failure + ": nie udało się pobrać danych z serwera SQL. " + fetched.message());
