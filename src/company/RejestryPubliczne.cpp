@@ -64,16 +64,19 @@ void zainstalujWyszukiwanieWRejestrach()
 {
     // Every source a field names (and the default ones) is the business
     // register: it is the only register that gives whole entries.
-    PoleNipu::rejestr = [](const std::string &nip, const std::string &,
-                           const std::vector<Value> &) -> ObjectRef {
+    PoleNipu::rejestr = [](const std::string &nip, const std::string &, const std::vector<Value> &,
+                           bool asked) -> ObjectRef {
         auto registers = rejestryPubliczne().regon;
         if (!registers)
             return nullptr;
         Result<std::shared_ptr<WpisRejestru>> found = registers->szukaj(nip);
         if (!found) {
-            NIEPOWODZENIE(found.status().kind() == Status::Kind::NotFound
-                              ? "Nie znaleziono w rejestrze firmy o numerze NIP " + nip + "."
-                              : found.status().message());
+            const bool notFound = found.status().kind() == Status::Kind::NotFound;
+            // A register out of reach is told when the user asked, not at
+            // every opening of a window that looks up on its own.
+            if (notFound || asked)
+                NIEPOWODZENIE(notFound ? "Nie znaleziono w rejestrze firmy o numerze NIP " + nip + "."
+                                       : found.status().message());
             return nullptr;
         }
         return *found;

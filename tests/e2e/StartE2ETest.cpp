@@ -322,6 +322,10 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
         << r.transcriptText();
     EXPECT_FALSE(r.showsLineStarting("PYTANIE: Wprowadzone zmiany nie zostały zapisane"))
         << r.transcriptText();
+    // The editor looks the company's tax number up on its own: a register
+    // out of reach (none in this run) is not told unasked.
+    EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: Rejestr publiczny jest niedostępny"))
+        << r.transcriptText();
 }
 
 TEST(StartE2E, UnattendedYearCreationReportsAFailure)

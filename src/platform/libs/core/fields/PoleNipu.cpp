@@ -101,11 +101,11 @@ void PoleNipu::destroy()
     PoleSprawdzane::destroy();
 }
 
-bool PoleNipu::pobierzZRejestruKontrahentow()
+bool PoleNipu::pobierzZRejestruKontrahentow(bool asked)
 {
     if (!m_onEntry || !rejestr || brakWartosci())
         return false;
-    ObjectRef entry = rejestr(text::trim(m_nip), m_kod, m_sources);
+    ObjectRef entry = rejestr(text::trim(m_nip), m_kod, m_sources, asked);
     if (!entry)
         return false;
     auto action = m_onEntry;
@@ -116,7 +116,7 @@ bool PoleNipu::pobierzZRejestruKontrahentow()
 bool PoleNipu::rejestrKontrahentowWybierz(EntryAction onEntry, std::vector<Value> sources)
 {
     rejestrKontrahentow(std::move(onEntry), std::move(sources));
-    return pobierzZRejestruKontrahentow();
+    return pobierzZRejestruKontrahentow(false);
 }
 
 } // namespace zv

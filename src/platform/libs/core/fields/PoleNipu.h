@@ -7,9 +7,11 @@
 // Register lookup: rejestrKontrahentow(action, sources) turns it on and puts
 // a small "fetch" button right of the field, with which the user looks the
 // number up; the program supplies the lookup itself in PoleNipu::rejestr,
-// which receives the number, its country code and the sources (empty for
-// the default ones) and answers the register entry, or null when nothing
-// was found, after telling the user why (the field adds nothing then).
+// which receives the number, its country code, the sources (empty for
+// the default ones) and whether the user asked, and answers the register
+// entry, or null when nothing was found, after telling the user why (the
+// field adds nothing then; a lookup the user did not ask for keeps quiet
+// about a register that cannot be reached).
 #pragma once
 
 #include "platform/libs/core/fields/PoleSprawdzane.h"
@@ -28,7 +30,7 @@ class PoleNipu : public PoleSprawdzane {
 public:
     using EntryAction = std::function<void(const ObjectRef &entry)>;
     using Lookup = std::function<ObjectRef(const std::string &nip, const std::string &kod,
-                                           const std::vector<Value> &sources)>;
+                                           const std::vector<Value> &sources, bool asked)>;
 
     PoleNipu(Widget *parent, Point pos, Size size = {160, 20});
     std::string_view className() const override { return "POLENIPU"; }
@@ -48,9 +50,11 @@ public:
     void rejestrKontrahentow(EntryAction onEntry, std::vector<Value> sources = {});
     bool hasRegisterLookup() const { return static_cast<bool>(m_onEntry); }
     // Looks the field's number up and hands the entry found to the entry
-    // action: true when one was found and handed over.
-    bool pobierzZRejestruKontrahentow();
-    // Sets the entry action and sources, then looks up at once.
+    // action: true when one was found and handed over. `asked`: the user
+    // asked for it (the button), not the window on its own.
+    bool pobierzZRejestruKontrahentow(bool asked = true);
+    // Sets the entry action and sources, then looks up at once, on the
+    // window's own account.
     bool rejestrKontrahentowWybierz(EntryAction onEntry, std::vector<Value> sources = {});
 
     // Takes the lookup button away with the field.

@@ -379,8 +379,8 @@ TEST_F(FieldsTest, RegisterLookupHandsTheEntryToTheForm)
         [&](const ObjectRef &entry) { handed.push_back(std::static_pointer_cast<Entry>(entry)->nip); },
         {Value(std::string("RejestrRegon"))});
     EXPECT_FALSE(nip->pobierzZRejestruKontrahentow()) << "no register provided";
-    PoleNipu::rejestr = [&](const std::string &number, const std::string &,
-                            const std::vector<Value> &sources) {
+    PoleNipu::rejestr = [&](const std::string &number, const std::string &, const std::vector<Value> &sources,
+                            bool) {
         askedSources = sources;
         return number == "1234563218" ? std::make_shared<Entry>(number) : nullptr;
     };
