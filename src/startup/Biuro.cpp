@@ -385,6 +385,36 @@ Status sendWorkingCopy(const std::string &source, const std::string &root)
                            reasonNaming(packed.status.message(), source, source));
 }
 
+// A working copy this run's check-out made and nothing was worked on in:
+// it goes, after the notes the check-out moved into it are back in the
+// program folder (while they cannot be, the copy stays with them).
+void removeCopyMadeForNothing(const Biuro::Stan &s)
+{
+    const std::string folder = NORMALIZEDIR(s.workingCopy);
+    if (s.tookNotes) {
+        const std::string notes = s.workingCopy + "Notatki.txt";
+        const std::string local = globals().text("KatalogProgramu") + "/Notatki.txt";
+        if (os::fileExists(notes) && (os::fileExists(local) || !os::renamePath(notes, local)))
+            return;
+    }
+    // Marked first, where the disk still takes it: a run that dies in the
+    // removal leaves a copy the next start removes instead of offering it.
+    // Nothing in it is lost, so it goes even unmarked.
+    (void)recordWorkingCopyState(folder, WorkingCopyState::Removing);
+    removeWorkingCopy(s.workingCopy);
+    if (!os::folderExists(folder))
+        forgetWorkingCopyState(folder);
+}
+
+void forgetCheckOut(Biuro::Stan &s)
+{
+    s.oLockFile.reset();
+    s.source.clear();
+    s.workingCopy.clear();
+    s.madeCopy = false;
+    s.tookNotes = false;
+}
+
 const std::string kKeptHere = "Dane firmy zostały na tym komputerze; przy następnym uruchomieniu program "
                               "zaproponuje ich użycie.";
 
@@ -520,7 +550,7 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
         stan().workingCopy = folder + "/";
     }
     if (unpackedLocalArchive)
-        OknoEdycjiNotatek::przeniesLokalnyPlikNotatek();
+        stan().tookNotes = OknoEdycjiNotatek::przeniesLokalnyPlikNotatek();
     ODSWIEZSCIEZKI();
 }
 
@@ -583,21 +613,23 @@ void Biuro::releaseUnusedCheckOut()
     Stan &s = stan();
     if (s.source.empty() || !s.madeCopy)
         return;
-    const std::string folder = NORMALIZEDIR(s.workingCopy);
     if (!DaneRoczne(s.workingCopy).yearFolders().empty())
         return;
-    // Marked first, where the disk still takes it: a run that dies in the
-    // removal leaves a copy the next start removes instead of offering it.
-    // The copy holds no company data, so it goes even unmarked.
-    (void)recordWorkingCopyState(folder, WorkingCopyState::Removing);
-    removeWorkingCopy(s.workingCopy);
-    if (!os::folderExists(folder))
-        forgetWorkingCopyState(folder);
+    // The copy holds no company data.
+    removeCopyMadeForNothing(s);
     releaseOwnLock(lockPath(s.source));
-    s.oLockFile.reset();
-    s.source.clear();
-    s.workingCopy.clear();
-    s.madeCopy = false;
+    forgetCheckOut(s);
+}
+
+void Biuro::releaseRefusedCheckOut()
+{
+    Stan &s = stan();
+    if (s.source.empty())
+        return;
+    if (s.madeCopy)
+        removeCopyMadeForNothing(s);
+    releaseOwnLock(lockPath(s.source));
+    forgetCheckOut(s);
 }
 
 void Biuro::zachowajInformacje()

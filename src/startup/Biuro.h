@@ -28,6 +28,7 @@ public:
         std::string source;      // the completed archive source
         std::string workingCopy; // its working copy, the data root, with a trailing separator
         bool madeCopy = false;   // the check-out made the working copy (none was there)
+        bool tookNotes = false;  // it moved the program folder's notes into that copy
     };
     static Stan &stan();
 
@@ -42,6 +43,11 @@ public:
     // this run wrote goes (every start anywhere would be asked about it),
     // and the copy, holding no year, with it. Anything else stays.
     static void releaseUnusedCheckOut();
+    // The start is refused after the check-out (the working copy's control
+    // table cannot be made or opened), before anything was worked on: the
+    // lock this run wrote goes, and a copy this run made, which holds only
+    // what the archive holds, with it. A copy that was there before stays.
+    static void releaseRefusedCheckOut();
     // Records the company summary for the office program.
     static void zachowajInformacje();
     // Recomputes the office folder, the office settings flag and, for a

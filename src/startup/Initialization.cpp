@@ -50,6 +50,14 @@ std::string controlTablePath()
     return globals().text("KatalogKorzenia") + kControlTable;
 }
 
+// A start refused here after an office check-out: nothing was worked on,
+// so the lock it wrote goes (every start anywhere would be asked about it).
+[[noreturn]] void refuseStart(const std::string &message)
+{
+    Biuro::releaseRefusedCheckOut();
+    BLADKRYTYCZNY(message);
+}
+
 } // namespace
 
 void INICJALIZACJALOCK()
@@ -61,23 +69,24 @@ void INICJALIZACJALOCK()
         const std::string control = g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable;
         if (Status copied = os::copyFile(control, controlTablePath()); !copied && os::fileExists(control)) {
             app().ZakonczLadowanie();
-            BLADKRYTYCZNY("Nie można utworzyć pliku \"Kontrola.dbf\" w katalogu " + root + ": " +
-                          copied.message());
+            refuseStart("Nie można utworzyć pliku \"Kontrola.dbf\" w katalogu " + root + ": " +
+                        copied.message());
         }
     }
     if (!os::fileExists(controlTablePath())) {
         app().ZakonczLadowanie();
-        BLADKRYTYCZNY("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+        refuseStart("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
     }
     auto lock = InstanceLock::acquire(controlTablePath());
     if (!lock) {
         app().ZakonczLadowanie();
         // A file that is there but is no table is damaged, not missing.
         if (lock.status().kind() == Status::Kind::Corruption)
-            BLADKRYTYCZNY("Plik \"Kontrola.dbf\" w katalogu " + root + " jest uszkodzony (" +
-                          lock.status().message() + "). Program nie może pracować na tych danych.");
+            refuseStart("Plik \"Kontrola.dbf\" w katalogu " + root + " jest uszkodzony (" +
+                        lock.status().message() + "). Program nie może pracować na tych danych.");
         if (lock.status().kind() != Status::Kind::Busy)
-            BLADKRYTYCZNY("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+            refuseStart("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+        // Another instance works in the data root: what it took out stays.
         const bool server = os::fileExists(subfolder(g.text("KatalogProgramu"), "DataServer"));
         BLADKRYTYCZNY(server ? "Program lub serwer aplikacji został już uruchomiony."
                              : "Program został już uruchomiony.");

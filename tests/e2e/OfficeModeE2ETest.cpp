@@ -425,3 +425,80 @@ TEST(OfficeModeE2E, AFirstYearThatCannotBeMadeLeavesNoLock)
         EXPECT_GT(fs::file_size(prog.path() / "Biuro" / "Firma.zip"), 22u);
     }
 }
+
+// A start refused after the lock was written, before anything was worked
+// on: the working copy's control table cannot be made (a full disk) or the
+// archive brings a damaged one. The lock goes, and so does the copy just
+// unpacked (the archive holds all of it) after the program folder's notes
+// it took over are back; the next start is not asked about a lock.
+TEST(OfficeModeE2E, AStartRefusedAtTheControlTableLeavesNoLock)
+{
+    using namespace zv::e2e::faults;
+    const std::vector<std::string> tokens = {"-f", "Firma.zip", "", "-x"};
+    const fs::path copy = fs::path("BiuroLokalne") / "Firma";
+    const auto withDamagedControlTable = [](const fs::path &archive) {
+        zv::testing::TempFolder company("office-damaged-control");
+        writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
+        writeFile(company.fsPath() / "Kontrola.dbf", "to nie jest tabela");
+        fs::create_directories(archive.parent_path());
+        ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+    };
+    long controlTableWrite = 0;
+    {
+        ProgramFolder counted("office-refused-writes");
+        makeOfficeArchive(counted.path() / "Biuro" / "Firma.zip");
+        const Trial all = runWithFault(counted, tokens, "answer no\n", "2026-06-15", 0, Fault::Kill);
+        for (size_t n = 0; n < all.writes.size() && controlTableWrite == 0; ++n) {
+            const fs::path written(all.writes[n]);
+            if (written.parent_path() == counted.path() / copy &&
+                written.filename().string().starts_with("Kontrola.dbf"))
+                controlTableWrite = long(n) + 1;
+        }
+        ASSERT_GT(controlTableWrite, 0) << ::testing::PrintToString(all.writes);
+    }
+    const struct Case {
+        const char *what;
+        bool damaged;     // the archive brings a damaged control table
+        long write;       // the write made to fail, 0 none
+        const char *stop; // how the fatal message starts
+        int nextExitCode; // the next start, without the fault
+        const char *nextScript;
+        bool notes; // the program folder holds notes the check-out takes over
+    } cases[] = {
+        {"a full disk at the copy's Kontrola.dbf", false, controlTableWrite,
+         "BLADKRYTYCZNY: Nie można utworzyć pliku \"Kontrola.dbf\" w katalogu ", 0, "answer no\n", false},
+        {"a damaged Kontrola.dbf in the archive", true, 0, "BLADKRYTYCZNY: Plik \"Kontrola.dbf\" w katalogu ",
+         1, "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("office-refused");
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        if (c.damaged)
+            withDamagedControlTable(archive);
+        else
+            makeOfficeArchive(archive);
+        const std::string archiveBefore = readFile(archive);
+        if (c.notes)
+            writeFile(prog.path() / "Notatki.txt", "notatki z tego komputera");
+
+        const Trial refused = runWithFault(prog, tokens, "", "2026-06-15", c.write, Fault::DiskFull);
+        EXPECT_EQ(refused.run.exitCode, 1) << refused.run.transcriptText();
+        EXPECT_TRUE(refused.run.showsLineStarting(c.stop)) << refused.run.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+        EXPECT_FALSE(fs::exists(prog.path() / copy));
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / ".Firma.stan"));
+        if (c.notes) {
+            EXPECT_EQ(readFile(prog.path() / "Notatki.txt"), "notatki z tego komputera");
+        }
+        EXPECT_EQ(readFile(archive), archiveBefore);
+
+        // Asked about no lock and no local copy.
+        const RunResult next = prog.run(tokens, c.nextScript);
+        EXPECT_EQ(next.exitCode, c.nextExitCode) << next.transcriptText();
+        EXPECT_EQ(next.transcriptText().find("zostały już otwarte"), std::string::npos)
+            << next.transcriptText();
+        EXPECT_FALSE(next.shows("OKNO: Odnaleziono dane firmy")) << next.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+    }
+}

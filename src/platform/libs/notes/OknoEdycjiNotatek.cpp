@@ -50,17 +50,19 @@ Status zapiszNotatki(const std::string &notes)
     return s;
 }
 
-void OknoEdycjiNotatek::przeniesLokalnyPlikNotatek()
+bool OknoEdycjiNotatek::przeniesLokalnyPlikNotatek()
 {
     const Value *program = globals().find("KatalogProgramu");
     const std::string target = sciezkaNotatek();
     if (!program || !program->isText() || target.empty())
-        return;
+        return false;
     const std::string local = program->asText() + "/" + kPlikNotatek;
     if (!os::fileExists(local) || os::fileExists(target))
-        return;
-    if (os::copyFile(local, target))
-        (void)os::removeFile(local);
+        return false;
+    if (!os::copyFile(local, target))
+        return false;
+    (void)os::removeFile(local);
+    return true;
 }
 
 OknoEdycjiNotatek::OknoEdycjiNotatek(const Args &)

@@ -40,8 +40,8 @@ public:
     // Notes written on this computer while no company data root was at
     // hand stay in the program folder's "Notatki.txt"; an office company
     // just unpacked takes them over when it has no notes of its own. The
-    // company's notes are never replaced.
-    static void przeniesLokalnyPlikNotatek();
+    // company's notes are never replaced. True when they were moved.
+    static bool przeniesLokalnyPlikNotatek();
 
     // The window's own state: its buttons keep it, so the window works on
     // after the object that opened it is gone.
