@@ -283,6 +283,14 @@ std::string checkInQuestion(const LockFile *lock)
 // How many times a refused password is asked for before the start stops.
 constexpr int kFtpPasswordTries = 3;
 
+// The server an FTP source names, with its port when it names one.
+std::string serverOf(const std::string &source)
+{
+    const std::size_t start = source.find("://") + 3;
+    const std::string authority = source.substr(start, source.find('/', start) - start);
+    return authority.substr(authority.rfind('@') + 1);
+}
+
 // The window "Hasło do serwera FTP" once; a password the server refused
 // before is said so. The password typed is kept in the process only, as
 // one the address carried. False when the user gives up.
@@ -293,9 +301,7 @@ bool askFtpPasswordOnce(const std::string &source, const std::string &user, bool
         return false;
     Window *window = dialog.get();
     Widget *area = dialog->drawingArea();
-    const std::size_t start = source.find("://") + 3;
-    const std::string authority = source.substr(start, source.find('/', start) - start);
-    const std::string server = authority.substr(authority.rfind('@') + 1);
+    const std::string server = serverOf(source);
     if (refused)
         make<Napis>(area, Point{10, 130}, "Serwer odrzucił podane hasło. Podaj je ponownie.");
     make<Napis>(area, Point{10, 100}, "Podaj hasło użytkownika " + user + " do serwera " + server + ".");
@@ -327,9 +333,9 @@ bool askFtpPasswordOnce(const std::string &source, const std::string &user, bool
 // Asks for the password of the FTP source's user when the address names the
 // user without it (a restart gets the address as the process list showed
 // it), and again while the server refuses it, up to kFtpPasswordTries
-// times. `failure` names the lock file `lockName` a failure is told with.
+// times; the first transfer logs in for the lock file `lockName`.
 enum class FtpPassword { Known, GivenUp, Refused };
-FtpPassword askFtpPassword(const std::string &source, const std::string &lockName, Status &failure)
+FtpPassword askFtpPassword(const std::string &source, const std::string &lockName)
 {
     const std::string user = userWithoutPassword(source);
     if (user.empty())
@@ -343,7 +349,6 @@ FtpPassword askFtpPassword(const std::string &source, const std::string &lockNam
         if (client.logIn(lockName) || !client.loginRefused())
             return FtpPassword::Known;
         forgetPasswordFor(source);
-        failure = client.lastStatus();
     }
     return FtpPassword::Refused;
 }
@@ -469,13 +474,14 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             source = g.text("KatalogBiura") + "/" + source;
         const std::string lock = lockPath(source);
         if (ftp) {
-            Status refused = Status::ok();
-            const FtpPassword password = askFtpPassword(source, FILENAME(lock), refused);
+            const std::string user = userWithoutPassword(source);
+            const FtpPassword password = askFtpPassword(source, FILENAME(lock));
             if (password == FtpPassword::GivenUp)
                 BLADKRYTYCZNY("Program zatrzymany");
+            // Nothing was looked at on the server yet: the password is what failed.
             if (password == FtpPassword::Refused)
-                BLADKRYTYCZNY("Nie można sprawdzić blokady danych firmy \"" + name +
-                              "\": " + refused.message());
+                BLADKRYTYCZNY("Serwer FTP " + serverOf(source) + " odrzucił hasło użytkownika " + user +
+                              " podane " + std::to_string(kFtpPasswordTries) + " razy. Program zatrzymany.");
         }
         Stan &s = stan();
         // Without knowing the lock, or without writing ours, another

@@ -355,8 +355,11 @@ TEST(OfficeFtpsE2E, ARefusedPasswordIsAskedForAgain)
     const std::string wrong = ask + "set \"Hasło\" \"Zgadywane hasło\"\npress \"OK\"\n";
     const std::string right = ask + "show\nset \"Hasło\" \"Tajne hasło\"\npress \"OK\"\n";
     const std::string refusedNote = "Serwer odrzucił podane hasło. Podaj je ponownie.";
-    const std::string stopped = "BLADKRYTYCZNY: Nie można sprawdzić blokady danych firmy \"" + kCompany +
-                                "\": " + kLock + ": serwer odrzucił nazwę użytkownika lub hasło";
+    // Named by the server and the user, never by the password.
+    const std::size_t at = address.find('@');
+    const std::string host = address.substr(at + 1, address.find('/', at) - at - 1);
+    const std::string stopped = "BLADKRYTYCZNY: Serwer FTP " + host + " odrzucił hasło użytkownika " +
+                                FtpsServer::Options().user + " podane 3 razy. Program zatrzymany.";
     struct Case {
         const char *name;
         std::string script;
