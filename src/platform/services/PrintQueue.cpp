@@ -63,7 +63,8 @@ Result<int> submitPrintJob(const PrintJob &job)
     const int id = cupsPrintFiles(job.printer.c_str(), static_cast<int>(files.size()), files.data(),
                                   job.title.c_str(), options.count(), options.options());
     if (id <= 0)
-        return Status::ioError(std::string("the print service refused the job: ") + cupsLastErrorString());
+        return Status::ioError(std::string("usługa drukowania nie przyjęła wydruku: ") +
+                               cupsLastErrorString());
     return id;
 }
 

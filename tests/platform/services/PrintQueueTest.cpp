@@ -60,7 +60,7 @@ TEST(PrintQueue, RefusedJobsSayWhy)
          {service.folder() + "/brak.pdf"},
          Status::Kind::NotFound,
          "brak.pdf: no such file to print"},
-        {"Nieznana", {pdf}, Status::Kind::IOError, "the print service refused the job: "},
+        {"Nieznana", {pdf}, Status::Kind::IOError, "usługa drukowania nie przyjęła wydruku: "},
     };
     for (const Case &c : cases) {
         PrintJob job;
@@ -86,7 +86,7 @@ TEST(PrintQueue, AnUnreachableServiceIsReported)
     Result<int> id = submitPrintJob(job);
     ASSERT_FALSE(id);
     EXPECT_EQ(id.status().kind(), Status::Kind::IOError);
-    EXPECT_EQ(id.status().message().rfind("the print service refused the job: ", 0), 0u)
+    EXPECT_EQ(id.status().message().rfind("usługa drukowania nie przyjęła wydruku: ", 0), 0u)
         << id.status().message();
 }
 

@@ -2077,7 +2077,8 @@ std::optional<std::string> QtFrontEnd::choosePath(const PathRequest &request)
 Result<PrintOutcome> QtFrontEnd::print(const PrintRequest &request)
 {
     Syncing guard(m_keyFilter->syncing);
-    return qt::printWithDialog(request, dialogOwner());
+    return qt::printWithDialog(request, dialogOwner(),
+                               [this](const Message &message) { return show(message); });
 }
 
 void QtFrontEnd::repaint(Window &window)

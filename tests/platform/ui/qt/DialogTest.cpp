@@ -15,12 +15,15 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
+
+#include <cups/cups.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +164,117 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*printed, PrintOutcome::Sent);
     EXPECT_EQ(printer, "Biuro") << "the service's default printer is offered first";
     EXPECT_EQ(service.documents(), std::vector<std::string>{"%PDF-1.4\n%%EOF\n"});
+}
+
+// Several documents printed to file go into a folder the user picks, each
+// under its own name: without any printer the user is told so and offered
+// the folder straight away; with one, "Drukuj do pliku (PDF)" leads to it.
+// Files of those names already there are replaced only when the user
+// agrees.
+TEST_F(QtTest, SeveralDocumentsPrintedToFileGoIntoTheChosenFolder)
+{
+    PrintService service;
+    ASSERT_TRUE(service.running()) << "the print service (" << PrintService::kProgram << ") does not run";
+    const std::string nowhere = "127.0.0.1:" + std::to_string(freePort());
+    TempFolder sources;
+    PrintRequest request;
+    request.title = "Dokumenty okresu";
+    for (const char *name : {"PIT-5.pdf", "Księga.pdf"}) {
+        const std::string path = sources.path() + "/" + name;
+        writeTextFile(path, std::string("%PDF-1.4\n") + name + "\n%%EOF\n");
+        request.files.push_back({path, false});
+    }
+    struct Case {
+        const char *what;
+        bool printer;
+        bool earlierThere; // the folder holds a "PIT-5.pdf" already
+        int replaceAnswer; // QMessageBox::Yes or No to the question then
+        PrintOutcome outcome;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no printer", false, false, 0, PrintOutcome::Sent, true},
+        {"no printer, an earlier file kept", false, true, QMessageBox::No, PrintOutcome::Cancelled, false},
+        {"printer, to file", true, false, 0, PrintOutcome::Sent, true},
+        {"printer, an earlier file replaced", true, true, QMessageBox::Yes, PrintOutcome::Sent, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cupsSetServer(c.printer ? service.address().c_str() : nowhere.c_str());
+        TempFolder target;
+        const fs::path earlier = fs::path(target.path()) / "PIT-5.pdf";
+        if (c.earlierThere)
+            writeTextFile(earlier, "earlier");
+        QString offer;
+        bool asked = false;
+        auto chooseFolder = [&] {
+            whenModalShows([&](QWidget &modal) {
+                auto *chooser = qobject_cast<QFileDialog *>(&modal);
+                ASSERT_NE(chooser, nullptr);
+                if (c.earlierThere) {
+                    whenModalShows([&](QWidget &question) {
+                        auto *box = qobject_cast<QMessageBox *>(&question);
+                        ASSERT_NE(box, nullptr);
+                        asked = box->text().contains("PIT-5.pdf");
+                        for (QAbstractButton *button : box->buttons()) {
+                            if (box->buttonRole(button) == (c.replaceAnswer == QMessageBox::Yes
+                                                                ? QMessageBox::YesRole
+                                                                : QMessageBox::NoRole))
+                                button->click();
+                        }
+                    });
+                }
+                chooser->setDirectory(QString::fromStdString(target.path()));
+                static_cast<QDialog *>(chooser)->accept();
+            });
+        };
+        whenModalShows([&](QWidget &modal) {
+            if (!c.printer) {
+                auto *box = qobject_cast<QMessageBox *>(&modal);
+                if (!box) {
+                    ADD_FAILURE() << "no word that there is no printer";
+                    static_cast<QDialog &>(modal).reject();
+                    return;
+                }
+                offer = box->text();
+                savePicture(modal, "print-no-printer");
+                chooseFolder();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == "Zapisz w katalogu...")
+                        button->click();
+                }
+                return;
+            }
+            auto *dialog = qobject_cast<QPrintDialog *>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *printers = dialog->findChild<QComboBox *>("printers");
+            ASSERT_NE(printers, nullptr);
+            const int toFile = printers->findText("Drukuj do pliku (PDF)");
+            if (toFile < 0) {
+                ADD_FAILURE() << "the print dialog offers no printing to file";
+                static_cast<QDialog *>(dialog)->reject();
+                return;
+            }
+            printers->setCurrentIndex(toFile);
+            dialog->findChild<QLineEdit *>("filename")
+                ->setText(QString::fromStdString(target.path() + "/x.pdf"));
+            savePicture(modal, "print-to-file");
+            chooseFolder();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        Result<PrintOutcome> printed = qt->print(request);
+        ASSERT_TRUE(printed) << printed.status().message();
+        EXPECT_EQ(*printed, c.outcome);
+        EXPECT_EQ(asked, c.earlierThere);
+        if (!c.printer) {
+            EXPECT_TRUE(offer.startsWith("Nie znaleziono żadnej drukarki.")) << offer.toStdString();
+        }
+        EXPECT_EQ(fs::exists(fs::path(target.path()) / "Księga.pdf"), c.written);
+        EXPECT_EQ(readTextFile(earlier), c.written ? readTextFile(request.files[0].path)
+                                                   : std::string(c.earlierThere ? "earlier" : ""));
+        EXPECT_FALSE(fs::exists(fs::path(target.path()) / "x.pdf"));
+        EXPECT_TRUE(service.documents().empty());
+    }
 }
 
 // A window of its own is wide enough for its title bar to show the whole
