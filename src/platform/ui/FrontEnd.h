@@ -71,6 +71,9 @@ struct PathRequest {
     // The kinds of file offered, each "Description (*.zip *.7z)"; empty
     // offers every file.
     std::vector<std::string> filters;
+    // SaveFile: the chooser asks before a file that exists is chosen. False
+    // when the program asks itself once the file is written.
+    bool confirmOverwrite = true;
 };
 
 // PDF files the user prints as one job, each with its page orientation.

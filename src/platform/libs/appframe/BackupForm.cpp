@@ -31,6 +31,8 @@ BackupForm buildBackupForm(Window &window, const std::string &description, const
         request.proposed = text::trim(field->pobierzDana());
         request.filters = {forSaving ? "Kopie bezpieczeństwa (*.zip)" : "Kopie bezpieczeństwa (*.zip *.7z)",
                            "Wszystkie pliki (*)"};
+        // Making the backup asks before replacing a file, also a typed one.
+        request.confirmOverwrite = false;
         if (std::optional<std::string> chosen = gui().frontEnd().choosePath(request))
             field->ustawDana(*chosen);
     };

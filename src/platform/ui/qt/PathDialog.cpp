@@ -58,6 +58,7 @@ std::optional<std::string> choosePath(const PathRequest &request, QWidget *owner
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setLabelText(QFileDialog::Accept, "Zapisz");
         dialog.setDefaultSuffix(defaultSuffix(request.filters));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         break;
     case PathRequest::Kind::Folder:
         dialog.setFileMode(QFileDialog::Directory);

@@ -277,6 +277,41 @@ TEST_F(QtTest, SeveralDocumentsPrintedToFileGoIntoTheChosenFolder)
     }
 }
 
+// A file chosen to be written is confirmed by the chooser unless the
+// program asks itself (the backup window does, for a typed name too).
+TEST_F(QtTest, AChooserAsksBeforeReplacingAFileOnlyWhenTold)
+{
+    TempFolder folder;
+    const std::string existing = folder.path() + "/Kopia.zip";
+    writeTextFile(existing, "PK");
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirms" : "leaves it to the program");
+        PathRequest request;
+        request.kind = PathRequest::Kind::SaveFile;
+        request.title = "Zapisz";
+        request.proposed = existing;
+        request.filters = {"Kopie bezpieczeństwa (*.zip)"};
+        request.confirmOverwrite = confirm;
+        auto asked = std::make_shared<bool>(false);
+        whenModalShows([asked](QWidget &modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            // The chooser's question comes up while it takes the choice.
+            QTimer::singleShot(300, [asked] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    *asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            dialog->selectFile("Kopia.zip");
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        EXPECT_EQ(qt->choosePath(request), existing);
+        QTest::qWait(400);
+        EXPECT_EQ(*asked, confirm);
+    }
+}
+
 // A window of its own is wide enough for its title bar to show the whole
 // title; the form's fields keep their sizes, and the object hears the
 // width. A window wider than its title keeps its size.
