@@ -340,8 +340,11 @@ panel "Właściciele i wspólnicy"
 expect_sub "Wspólnicy" partners
 keys F5 # "Drukuj"
 keys Down Return # "Drukuj zestawienie"
+# No printer on the virtual display: the program says so and offers a file.
 expect "Drukuj" print-dialog
-keys Return
+keys Return # "Zapisz do pliku..."
+expect "Drukuj do pliku \\(PDF\\)" print-to-file
+keys Return # the proposed name in the home folder
 for _ in $(seq 25); do [ -s "$HOME/Wspólnicy.pdf" ] && break; sleep 0.2; done
 [ -s "$HOME/Wspólnicy.pdf" ] || fail "the printed list is not in $HOME/Wspólnicy.pdf"
 close_windows
