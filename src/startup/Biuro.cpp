@@ -616,15 +616,11 @@ void Biuro::checkIn()
 
 void Biuro::releaseUnusedCheckOut()
 {
-    Stan &s = stan();
+    const Stan &s = stan();
     if (s.source.empty() || !s.madeCopy)
         return;
-    if (!DaneRoczne(s.workingCopy).yearFolders().empty())
-        return;
-    // The copy holds no company data.
-    removeCopyMadeForNothing(s);
-    releaseOwnLock(lockPath(s.source));
-    forgetCheckOut(s);
+    if (DaneRoczne(s.workingCopy).yearFolders().empty()) // the copy holds no company data
+        releaseRefusedCheckOut();
 }
 
 void Biuro::releaseRefusedCheckOut()
