@@ -25,15 +25,44 @@ inline uint64_t load(const uint8_t *p)
     return v;
 }
 
-// The value of eight digit values (0..9, one a byte, the first the most
-// significant) in a few multiplications.
-inline uint64_t eightDigits(uint64_t v)
+#if defined(__SSE2__) && defined(__x86_64__)
+// The value of sixteen digit values (0..9, one a byte, lane 0 the most
+// significant): pairs, fours and eights joined by vector multiply-adds, the
+// two eights in one scalar step.
+inline uint64_t sixteenDigits(__m128i digits)
 {
-    v = v * 10 + (v >> 8);
-    return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-           32;
+    const __m128i pairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                      _mm_srli_epi16(digits, 8));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064)); // 100, 1
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710)); // 10000, 1
+    const uint64_t both = uint64_t(_mm_cvtsi128_si64(eights));
+    return (both & 0xFFFFFFFFull) * 100000000ull + (both >> 32);
 }
+
+// `lanes` moved up by `bytes` (1..15) lanes: a shift by a constant, chosen.
+inline __m128i shiftedUp(__m128i lanes, int bytes)
+{
+    switch (bytes) {
+    case 1: return _mm_slli_si128(lanes, 1);
+    case 2: return _mm_slli_si128(lanes, 2);
+    case 3: return _mm_slli_si128(lanes, 3);
+    case 4: return _mm_slli_si128(lanes, 4);
+    case 5: return _mm_slli_si128(lanes, 5);
+    case 6: return _mm_slli_si128(lanes, 6);
+    case 7: return _mm_slli_si128(lanes, 7);
+    case 8: return _mm_slli_si128(lanes, 8);
+    case 9: return _mm_slli_si128(lanes, 9);
+    case 10: return _mm_slli_si128(lanes, 10);
+    case 11: return _mm_slli_si128(lanes, 11);
+    case 12: return _mm_slli_si128(lanes, 12);
+    case 13: return _mm_slli_si128(lanes, 13);
+    case 14: return _mm_slli_si128(lanes, 14);
+    default: return _mm_slli_si128(lanes, 15);
+    }
+}
+#endif
 
 } // namespace slot_detail
 
@@ -93,7 +122,8 @@ inline bool readPlainNumber(const uint8_t *s, int length, int decimals, Decimal 
         lanes = (lanes & below) << 8 | (lanes & ~below);
     }
     lanes <<= 8 * (16 - length);
-    const uint64_t units = eightDigits(uint64_t(lanes)) * 100000000ull + eightDigits(uint64_t(lanes >> 64));
+    const uint64_t units =
+        sixteenDigits(_mm_set_epi64x(int64_t(uint64_t(lanes >> 64)), int64_t(uint64_t(lanes))));
     value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
     return true;
 #else
@@ -172,7 +202,7 @@ struct NumberShape {
     }
     // The digit values with the point's lane taken out (the whole part moves
     // up into it), the bytes around the slot cleared, the last digit moved
-    // to the last lane.
+    // to the last lane (a shift chosen per field: its trail is fixed).
     const auto lanes = [](const uint64_t(&mask)[2]) {
         return _mm_set_epi64x(int64_t(mask[1]), int64_t(mask[0]));
     };
@@ -183,19 +213,9 @@ struct NumberShape {
             _mm_or_si128(_mm_and_si128(fraction, kept), _mm_andnot_si128(fraction, _mm_slli_si128(kept, 1)));
     }
     kept = _mm_and_si128(kept, lanes(shape.digitLanes));
-    uint64_t low = uint64_t(_mm_cvtsi128_si64(kept));
-    uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
-    if (shape.trail > 0) {
-        __extension__ typedef unsigned __int128 Lanes;
-        const Lanes moved = (Lanes(high) << 64 | low) << (8 * shape.trail);
-        low = uint64_t(moved);
-        high = uint64_t(moved >> 64);
-    }
-    // Most amounts have eight digits or fewer: then the first eight lanes
-    // are all zero and one chain of multiplications does.
-    uint64_t units = eightDigits(high);
-    if (low != 0)
-        units += eightDigits(low) * 100000000ull;
+    if (shape.trail > 0)
+        kept = shiftedUp(kept, shape.trail);
+    const uint64_t units = sixteenDigits(kept);
     value = Decimal::fromUnits(negative ? -int64_t(units) : int64_t(units), decimals);
     return true;
 #else
