@@ -147,6 +147,23 @@ constexpr Interleave kInterleave = [] {
     return all;
 }();
 
+// Writes the UTF-8 of half `half` (0 or 1) of a block with national
+// letters at `dst` and returns the end. Each byte of the half gets two
+// places, its first and second UTF-8 bytes side by side; the second is kept
+// for a character of two bytes, and the kept places are packed together.
+[[gnu::always_inline]] ZV_FIELD_TEXT_WIDE inline char *
+storeHalf(__m512i firsts, __m512i seconds, uint64_t high, size_t count, size_t half, char *dst)
+{
+    constexpr uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
+    const __m512i pairs =
+        _mm512_permutex2var_epi8(firsts, _mm512_load_si512(kInterleave.lanes[half]), seconds);
+    const uint64_t m = (high >> (32 * half)) & 0xFFFFFFFFull;
+    const __m512i out = _mm512_maskz_compress_epi8(kEven | _pdep_u64(m, kOdd), pairs);
+    const size_t written = std::min<size_t>(32, count - 32 * half) + size_t(std::popcount(m));
+    _mm512_mask_storeu_epi8(dst, lanesOf(written), out);
+    return dst + written;
+}
+
 // Writes the block's UTF-8 at `dst` (exactly its length, nothing after it)
 // and returns the end.
 [[gnu::always_inline]] ZV_FIELD_TEXT_WIDE inline char *storeBlock(const Block &b, char *dst)
@@ -155,35 +172,58 @@ constexpr Interleave kInterleave = [] {
         _mm512_mask_storeu_epi8(dst, lanesOf(b.count), b.firsts);
         return dst + b.count;
     }
-    // Each byte of a half gets two places, its first and second UTF-8
-    // bytes side by side; the second is kept for a character of two bytes,
-    // and the kept places are packed together.
-    constexpr uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
-    for (size_t half = 0; half < b.count; half += 32) {
-        const __m512i pairs =
-            _mm512_permutex2var_epi8(b.firsts, _mm512_load_si512(kInterleave.lanes[half / 32]), b.seconds);
-        const uint64_t m = (b.high >> half) & 0xFFFFFFFFull;
-        const __m512i out = _mm512_maskz_compress_epi8(kEven | _pdep_u64(m, kOdd), pairs);
-        const size_t written = std::min<size_t>(32, b.count - half) + size_t(std::popcount(m));
-        _mm512_mask_storeu_epi8(dst, lanesOf(written), out);
-        dst += written;
-    }
-    return dst;
+    dst = storeHalf(b.firsts, b.seconds, b.high, b.count, 0, dst);
+    return b.count > 32 ? storeHalf(b.firsts, b.seconds, b.high, b.count, 1, dst) : dst;
 }
 
 } // namespace
 
+// A slot of up to 64 bytes (most are) is loaded once and decoded without a
+// call: the function then needs no stack frame, which is a good part of its
+// time. Growing the string is a call (readGrown()); shrinking is not.
 ZV_FIELD_TEXT_WIDE void FieldText::readWide(const FieldText &t, const uint8_t *bytes, size_t length,
                                             std::string &out)
 {
-    if (length <= 64) { // one block, as most slots are: loaded once
-        const Block b = loadBlock(t.m_first, t.m_second, bytes, length);
-        if (b.high != 0 && _mm512_mask_cmpge_epu8_mask(b.high, b.firsts, _mm512_set1_epi8(char(0xE0))) != 0)
-            return readPlain(t, bytes, length, out);
-        sizeTo(out, length + size_t(std::popcount(b.high)));
-        storeBlock(b, out.data());
+    if (length > 64)
+        return readLong(t, bytes, length, out);
+    const uint64_t lanes = lanesOf(length);
+    const __m512i in = _mm512_maskz_loadu_epi8(lanes, bytes);
+    const uint64_t high = _mm512_movepi8_mask(in);
+    const size_t total = length + size_t(std::popcount(high));
+    if (total > out.size())
+        return readGrown(t, bytes, length, out, total);
+    if (total < out.size())
+        out.resize(total);
+    if (high == 0) {
+        _mm512_mask_storeu_epi8(out.data(), lanes, in);
         return;
     }
+    const __m512i firsts = _mm512_mask_blend_epi8(
+        high, in,
+        _mm512_permutex2var_epi8(_mm512_load_si512(t.m_first), in, _mm512_load_si512(t.m_first + 64)));
+    if (_mm512_mask_cmpge_epu8_mask(high, firsts, _mm512_set1_epi8(char(0xE0))) != 0)
+        return readPlain(t, bytes, length, out); // a character of three bytes
+    const __m512i seconds =
+        _mm512_permutex2var_epi8(_mm512_load_si512(t.m_second), in, _mm512_load_si512(t.m_second + 64));
+    char *dst = storeHalf(firsts, seconds, high, length, 0, out.data());
+    if (length > 32)
+        storeHalf(firsts, seconds, high, length, 1, dst);
+}
+
+[[gnu::noinline]] ZV_FIELD_TEXT_WIDE void FieldText::readGrown(const FieldText &t, const uint8_t *bytes,
+                                                               size_t length, std::string &out, size_t total)
+{
+    if (total == length) { // no national letter: the bytes are the text
+        out.assign(reinterpret_cast<const char *>(bytes), length);
+        return;
+    }
+    out.resize(total);
+    readWide(t, bytes, length, out);
+}
+
+[[gnu::noinline]] ZV_FIELD_TEXT_WIDE void FieldText::readLong(const FieldText &t, const uint8_t *bytes,
+                                                              size_t length, std::string &out)
+{
     // The length first: growing the string is a call, across which no
     // vector stays live; the blocks are loaded again after it.
     size_t total = 0;

@@ -48,6 +48,10 @@ private:
 
     static void readPlain(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out);
     static void readWide(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out);
+    // The vector path's slower ways (x86-64 only).
+    static void readGrown(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out,
+                          size_t total);
+    static void readLong(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out);
 };
 
 } // namespace zv::dbf
