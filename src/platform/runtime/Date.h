@@ -37,15 +37,17 @@ public:
     // InvalidArgument.
     static Result<Date> parse(std::string_view text, char separator = '.');
 
-    // Days since 31.12.0000 of a real day of the years 1..9999 (H. Hinnant's
-    // civil calendar, its 400-year eras counted from the year 0).
+    // Days since 31.12.0000 of a real day of the years 1..9999: the years
+    // counted from March (January and February belong to the year before),
+    // so that a leap day ends its year; then the days of the whole years and
+    // of the whole months as linear functions (C. Neri and L. Schneider's
+    // Euclidean affine functions).
     static constexpr long serialOf(int year, int month, int day)
     {
-        const unsigned y = unsigned(year) - (month <= 2);
-        const unsigned era = y / 400, yoe = y - era * 400;
-        const unsigned doy = (153 * unsigned(month > 2 ? month - 3 : month + 9) + 2) / 5 + unsigned(day) - 1;
-        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return long(era) * 146097 + long(doe) - 305;
+        const unsigned fromMarch = month <= 2;
+        const unsigned y = unsigned(year) - fromMarch, m = unsigned(month) + 12 * fromMarch;
+        const unsigned centuries = y / 100;
+        return long(1461 * y / 4 - centuries + centuries / 4 + (979 * m - 2919) / 32 + unsigned(day)) - 306;
     }
 
     bool isEmpty() const { return m_serial == 0; }
