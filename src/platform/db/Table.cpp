@@ -35,6 +35,20 @@ std::string upperAscii(std::string_view s)
     return out;
 }
 
+// Whether `stored` is `name` with its ASCII letters in capitals: compared
+// in place, since walks look their fields up by name for every record.
+bool isUpperAsciiOf(std::string_view stored, std::string_view name)
+{
+    if (stored.size() != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
+        if (stored[i] != c)
+            return false;
+    }
+    return true;
+}
+
 bool hasExtension(std::string_view path)
 {
     std::string base = os::baseName(path);
@@ -177,13 +191,13 @@ std::string Table::alias() const
 
 int Table::fieldIndex(std::string_view name) const
 {
-    std::string wanted = upperAscii(name);
-    while (!wanted.empty() && wanted.back() == ' ')
-        wanted.pop_back();
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
     for (size_t i = 0; i < m_header.fields.size(); ++i)
-        if (m_header.fields[i].name == wanted)
+        if (isUpperAsciiOf(m_header.fields[i].name, name))
             return int(i);
     // Names with national letters (other programs' tables) in any case.
+    const std::string wanted = upperAscii(name);
     for (size_t i = 0; i < m_header.fields.size(); ++i)
         if (os::sameNameIgnoringCase(m_header.fields[i].name, wanted))
             return int(i);
