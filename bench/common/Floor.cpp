@@ -56,7 +56,7 @@ uint64_t readFloor(const std::string &path)
     return sum;
 }
 
-void writeFloor(const std::string &source, const std::string &target)
+void writeFloor(const std::string &source, const std::string &target, bool synced)
 {
     static std::vector<uint8_t> buffer(kChunk);
     int in = openOrDie(source, O_RDONLY);
@@ -66,6 +66,10 @@ void writeFloor(const std::string &source, const std::string &target)
             std::perror(target.c_str());
             std::exit(1);
         }
+    if (synced && ::fsync(out) != 0) {
+        std::perror(target.c_str());
+        std::exit(1);
+    }
     ::close(in);
     ::close(out);
 }

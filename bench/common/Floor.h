@@ -15,7 +15,8 @@ uint64_t sumBytes(const uint8_t *bytes, size_t count);
 uint64_t readFloor(const std::string &path);
 
 // The bytes of `source` written to `target` in 1 MiB blocks (the target is
-// created or truncated), read back in the same chunks from the page cache.
-void writeFloor(const std::string &source, const std::string &target);
+// created or truncated), read back in the same chunks from the page cache;
+// `synced`: on the disk before it returns (fsync), as a durable rewrite is.
+void writeFloor(const std::string &source, const std::string &target, bool synced = false);
 
 } // namespace zv::bench

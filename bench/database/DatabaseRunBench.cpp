@@ -4,7 +4,9 @@
 // scan that reads every record of the same files. Two cases: the tables
 // already in the catalogue's layout (the run checks them), and tables of an
 // older layout that lacks a field (the run rewrites all of them, 2,000,000
-// records, each read back and checked before it replaces the old file).
+// records, each read back and checked before it replaces the old file);
+// beside the second, the same files written anew and synced, the part of
+// that work the disk sets.
 //
 // Usage: bench_database [--records=N] [--rounds=N]
 #include "database/Indeksowanie.h"
@@ -15,6 +17,7 @@
 #include "platform/os/Memory.h"
 #include "platform/runtime/Session.h"
 
+#include "Floor.h"
 #include "Rounds.h"
 
 #include <cstdlib>
@@ -120,6 +123,20 @@ long plainScan(const fs::path &root)
     return seen;
 }
 
+// Every generated table under `from` written anew under `to` and synced:
+// the disk's share of a structure update, which writes every file again and
+// syncs it before it replaces the old one.
+void rewriteSynced(const fs::path &from, const fs::path &to)
+{
+    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
+        fs::create_directories(to / std::to_string(year));
+        for (const char *name : kTables) {
+            const fs::path file = fs::path(std::to_string(year)) / (std::string(name) + ".dbf");
+            zv::bench::writeFloor((from / file).string(), (to / file).string(), true);
+        }
+    }
+}
+
 void startupRun()
 {
     prepareSession();
@@ -159,12 +176,13 @@ int main(int argc, char **argv)
     runRounds("Start-up run, tables in the current layout (" + size + ")");
 
     generateCompany(true);
-    const fs::path pristine = gRoot.parent_path() / "older";
+    const fs::path pristine = gRoot.parent_path() / "older", rewritten = gRoot.parent_path() / "rewritten";
     copyTree(gRoot, pristine);
     // The floor reads the older files the update reads, not the ones the
     // last round's update left in the data root.
     zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")",
                              "floor: plain scan of the same files", [&] { gSink = plainScan(pristine); });
+    update.add("the same files written anew and synced", [&] { rewriteSynced(pristine, rewritten); });
     update.add("start-up run with the structure update", startupRun, [&] { copyTree(pristine, gRoot); });
     update.run(gRounds);
     fs::remove_all(gRoot.parent_path());
