@@ -38,6 +38,9 @@ inline uint64_t sixteenDigits(__m128i digits)
     const __m128i eights =
         _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710)); // 10000, 1
     const uint64_t both = uint64_t(_mm_cvtsi128_si64(eights));
+    // Most amounts have eight digits or fewer: no multiplication then.
+    if ((both & 0xFFFFFFFFull) == 0)
+        return both >> 32;
     return (both & 0xFFFFFFFFull) * 100000000ull + (both >> 32);
 }
 
