@@ -7,6 +7,19 @@
 
 namespace zv {
 
+namespace {
+
+// The field called `name`, as get(name) finds it.
+int namedField(const Table &t, std::string_view name)
+{
+    const int field = t.fieldIndex(name);
+    if (field < 0)
+        throw RuntimeError(missingField(t.alias(), name));
+    return field;
+}
+
+} // namespace
+
 Value Table::get(int field) const
 {
     assert(field >= 0 && field < fieldCount() && "field index out of range");
@@ -42,10 +55,7 @@ Value Table::get(int field) const
 
 Value Table::get(std::string_view name) const
 {
-    int field = fieldIndex(name);
-    if (field < 0)
-        throw RuntimeError(missingField(alias(), name));
-    return get(field);
+    return get(namedField(*this, name));
 }
 
 Status Table::set(int field, const Value &value)
@@ -104,22 +114,52 @@ std::string missingField(std::string_view table, std::string_view field)
     return std::string(table) + ": tabela nie ma pola " + std::string(field);
 }
 
+// These read the field as get() does, without making a value of it: code
+// that works by name reads a few fields of every record it walks. Other
+// types than the one asked for (a memo, which may fail to read) go
+// through get().
+
 Decimal numberField(const Table &t, std::string_view name)
 {
-    const Value v = t.get(name);
-    return v.isNumber() ? v.asNumber() : Decimal();
+    const int field = namedField(t, name);
+    switch (t.fields()[size_t(field)].type) {
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Currency:
+    case FieldType::Binary: return t.isNull(field) ? Decimal() : t.number(field).value_or(Decimal());
+    default: {
+        const Value v = t.get(field);
+        return v.isNumber() ? v.asNumber() : Decimal();
+    }
+    }
 }
 
 std::string textField(const Table &t, std::string_view name)
 {
-    const Value v = t.get(name);
-    return v.isText() ? v.asText() : std::string();
+    const int field = namedField(t, name);
+    switch (t.fields()[size_t(field)].type) {
+    case FieldType::Character:
+    case FieldType::Varchar:
+    case FieldType::Varbinary: return t.isNull(field) ? std::string() : t.getText(field);
+    default: {
+        const Value v = t.get(field);
+        return v.isText() ? v.asText() : std::string();
+    }
+    }
 }
 
 Date dateField(const Table &t, std::string_view name)
 {
-    const Value v = t.get(name);
-    return v.isDate() ? v.asDate() : Date();
+    const int field = namedField(t, name);
+    switch (t.fields()[size_t(field)].type) {
+    case FieldType::Date:
+    case FieldType::DateTime: return t.isNull(field) ? Date() : t.getDate(field);
+    default: {
+        const Value v = t.get(field);
+        return v.isDate() ? v.asDate() : Date();
+    }
+    }
 }
 
 } // namespace zv
