@@ -223,18 +223,19 @@ private:
             return " w dokumencie " + text::trim(textField(t, "NUMER_DOK")) + " z dnia " +
                    dateField(t, "DATA").format();
         };
-        const int month = globalInteger("MiesiacKsiegowy", 1);
+        // The working month, for the fixes only (read when one is made).
+        const auto month = [] { return globalInteger("MiesiacKsiegowy", 1); };
         const Decimal ks = numberField(t, "MIES_KS");
         if (ks < Decimal(1) || ks > Decimal(12)) {
             FORCERECLOCK();
-            (void)t.set("MIES_KS", Value(month));
+            (void)t.set("MIES_KS", Value(month()));
             add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
         const Decimal vat = numberField(t, "MIES_VAT");
         if (vat < Decimal(0) || vat > Decimal(12)) {
             FORCERECLOCK();
-            (void)t.set("MIES_VAT", Value(month));
+            (void)t.set("MIES_VAT", Value(month()));
             add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
