@@ -1,8 +1,10 @@
 #include "platform/db/Table.h"
 
+#include "DbfBuilder.h"
 #include "TestDir.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FaultInjection.h"
+#include "platform/runtime/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,37 @@ TEST(TableFile, DeletedRecordsAreHiddenUnlessAskedFor)
     ASSERT_TRUE(reopened) << reopened.status().toString();
     EXPECT_EQ((*reopened)->recordCount(), 2u);
     EXPECT_EQ((*reopened)->pack().kind(), Status::Kind::InvalidArgument) << "shared tables are not packed";
+}
+
+TEST(TableFile, FieldsAreFoundByNameInAnyCase)
+{
+    TestDir dir;
+    // Another program's names: national letters (code page 852), a small letter.
+    const std::string file = test::DbfBuilder(0x03)
+                                 .driver(0x64)
+                                 .field({"NAZWA", 'C', 10})
+                                 .field({"NUMERA", 'N', 5})
+                                 .field({"NOTKA", 'C', 5})
+                                 .field({encode("ILOŚĆ", CodePage::Cp852).bytes, 'N', 5})
+                                 .field({"uwagi", 'C', 5})
+                                 .record({"a", "1", "b", "2", "c"})
+                                 .build();
+    std::FILE *out = std::fopen((dir / "n.dbf").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+    ASSERT_EQ(std::fclose(out), 0);
+    auto t = Table::open(dir / "n.dbf");
+    ASSERT_TRUE(t) << t.status().toString();
+    const struct {
+        const char *name;
+        int field;
+    } cases[] = {
+        {"NAZWA", 0}, {"nazwa", 0},   {"Nazwa   ", 0}, {"NUMERA", 1}, {"numerA", 1},
+        {"NOTKA", 2}, {"ILOŚĆ", 3},   {"ilość", 3},    {"UWAGI", 4},  {"uwagi", 4},
+        {"NAZW", -1}, {"NAZWAA", -1}, {"", -1},        {"   ", -1},   {"X", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ((*t)->fieldIndex(c.name), c.field) << "'" << c.name << "'";
 }
 
 TEST(TableFile, RefusedWritesLeaveTheFieldAsItWas)
