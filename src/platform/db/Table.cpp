@@ -1420,6 +1420,13 @@ void Table::readText(int field, std::string &out) const
 
 std::optional<Decimal> Table::number(int field) const
 {
+    // The form our own writes leave, as getNumber() reads it (such a field
+    // holds no null); any other through the general reader and its warnings.
+    if (const Slot &fast = m_slots[size_t(field)]; fast.fast == FastRead::Number) {
+        Decimal value;
+        if (dbf::readNumberInSixteen(m_current + fast.sixteen, fast.shape, fast.decimals, value))
+            return value;
+    }
     const FieldDef &f = m_header.fields[size_t(field)];
     const uint8_t *slot = m_current + m_header.offsets[size_t(field)];
     if (isNull(field))
