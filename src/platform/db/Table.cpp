@@ -26,12 +26,16 @@ namespace {
 constexpr size_t kWindowBytes = 1 << 20;
 constexpr size_t kJumpBytes = 4096;
 
+char upperAsciiChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 std::string upperAscii(std::string_view s)
 {
     std::string out(s);
     for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        c = upperAsciiChar(c);
     return out;
 }
 
@@ -41,11 +45,9 @@ bool isUpperAsciiOf(std::string_view stored, std::string_view name)
 {
     if (stored.size() != name.size())
         return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
-        if (stored[i] != c)
+    for (size_t i = 0; i < name.size(); ++i)
+        if (stored[i] != upperAsciiChar(name[i]))
             return false;
-    }
     return true;
 }
 
