@@ -319,23 +319,6 @@ TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
     }
 }
 
-// The zv running in `folder` (its working folder), 0 when none.
-pid_t zvIn(const fs::path &folder)
-{
-    std::error_code ec;
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code unreadable;
-        if (fs::read_symlink(entry.path() / "cwd", unreadable) != folder || unreadable)
-            continue;
-        if (readFile(entry.path() / "comm") == "zv\n")
-            return static_cast<pid_t>(std::stol(name));
-    }
-    return 0;
-}
-
 // A restore whose run dies while the server takes the restored tables (here
 // held by a lock of the test, then killed): the files are the archive's, the
 // server's rows the old ones. The next start sends the tables again; one
@@ -379,7 +362,7 @@ TEST_F(SqlE2E, RestoreKilledWhileTheServerTakesItsTablesIsFinishedAtTheNextStart
                   one("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
                       "datname = current_database()") != "0";
     }
-    const pid_t zv = zvIn(prog.path());
+    const pid_t zv = zvRunningIn(prog.path());
     if (zv > 0)
         ::kill(zv, SIGKILL);
     restore.join();

@@ -89,26 +89,6 @@ int processWith(const std::string &entry)
     return 0;
 }
 
-namespace {
-
-// Whether a process runs the folder's zv (started there, as a run does).
-bool zvRunningIn(const fs::path &folder)
-{
-    std::error_code ec;
-    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code gone;
-        if (fs::read_symlink(e.path() / "exe", gone) == folder / "zv" &&
-            fs::read_symlink(e.path() / "cwd", gone) == folder)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 RestartCaught runCatchingTheRestart(ProgramFolder &prog, const std::vector<std::string> &tokens,
                                     const std::string &script, const std::string &today)
 {
@@ -128,7 +108,7 @@ RestartCaught runCatchingTheRestart(ProgramFolder &prog, const std::vector<std::
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool swapped = false;
     while (!ended && !swapped && std::chrono::steady_clock::now() < deadline) {
-        if (zvRunningIn(prog.path())) {
+        if (zvRunningIn(prog.path()) != 0) {
             const fs::path standIn = prog.path() / "zv.zastepca";
             std::ofstream(standIn) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
                                    << args.string() << ".tmp' && mv '" << args.string() << ".tmp' '"

@@ -19,6 +19,21 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
+pid_t zvRunningIn(const fs::path &folder)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code gone;
+        if (fs::read_symlink(e.path() / "exe", gone) == folder / "zv" &&
+            fs::read_symlink(e.path() / "cwd", gone) == folder)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
 std::map<std::string, std::string> filesOf(const fs::path &folder)
 {
     std::map<std::string, std::string> out;

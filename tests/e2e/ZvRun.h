@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace zv::e2e {
@@ -44,6 +45,9 @@ private:
 };
 
 std::string readFile(const std::filesystem::path &path);
+// The process that runs the folder's zv, started in the folder as a run
+// does (after env(1) has made way for it); 0 when none.
+pid_t zvRunningIn(const std::filesystem::path &folder);
 // Every file under `folder` (its path relative to the folder) with its bytes.
 std::map<std::string, std::string> filesOf(const std::filesystem::path &folder);
 
