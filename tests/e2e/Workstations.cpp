@@ -73,20 +73,16 @@ Workstations::Race Workstations::race(const std::string &annaOpens, const std::s
 
 int processWith(const std::string &entry)
 {
-    std::error_code ec;
-    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string environment = readFile(e.path() / "environ");
+    return processWhere([&](const fs::path &process) {
+        const std::string environment = readFile(process / "environ");
         for (std::size_t at = 0; at < environment.size();) {
             const std::size_t end = std::min(environment.find('\0', at), environment.size());
             if (environment.compare(at, end - at, entry) == 0)
-                return std::atoi(name.c_str());
+                return true;
             at = end + 1;
         }
-    }
-    return 0;
+        return false;
+    });
 }
 
 RestartCaught runCatchingTheRestart(ProgramFolder &prog, const std::vector<std::string> &tokens,

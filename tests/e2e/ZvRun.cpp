@@ -19,19 +19,24 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
-pid_t zvRunningIn(const fs::path &folder)
+pid_t processWhere(const std::function<bool(const fs::path &)> &matches)
 {
     std::error_code ec;
     for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
         const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code gone;
-        if (fs::read_symlink(e.path() / "exe", gone) == folder / "zv" &&
-            fs::read_symlink(e.path() / "cwd", gone) == folder)
+        if (name.find_first_not_of("0123456789") == std::string::npos && matches(e.path()))
             return static_cast<pid_t>(std::stol(name));
     }
     return 0;
+}
+
+pid_t zvRunningIn(const fs::path &folder)
+{
+    return processWhere([&](const fs::path &process) {
+        std::error_code gone;
+        return fs::read_symlink(process / "exe", gone) == folder / "zv" &&
+               fs::read_symlink(process / "cwd", gone) == folder;
+    });
 }
 
 std::map<std::string, std::string> filesOf(const fs::path &folder)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -45,6 +46,8 @@ private:
 };
 
 std::string readFile(const std::filesystem::path &path);
+// The first process whose /proc folder `matches`; 0 when none.
+pid_t processWhere(const std::function<bool(const std::filesystem::path &)> &matches);
 // The process that runs the folder's zv, started in the folder as a run
 // does (after env(1) has made way for it); 0 when none.
 pid_t zvRunningIn(const std::filesystem::path &folder);
