@@ -95,10 +95,7 @@ std::optional<int> liczbaRejestrow()
 // A position of a document "20 " (the symbol as kluczBiezacegoRekordu reads it).
 bool pozycjaDokumentu20(const Table &t)
 {
-    const Value symbol = t.get("SYMBOL");
-    if (!symbol.isText())
-        return false;
-    std::string padded = symbol.asText();
+    std::string padded = textField(t, "SYMBOL");
     padded.resize(3, ' ');
     return padded == "20 ";
 }
@@ -140,7 +137,8 @@ private:
         const int symbolField = t.fieldIndex("SYMBOL"), quantityField = t.fieldIndex("ILOSC");
         m_codePage = t.codePage();
         const std::size_t seekLength = m_seekLength = encode(seek, m_codePage).bytes.size();
-        std::string symbol;
+        std::string symbol, previousSymbol;
+        std::optional<Decimal> direction; // what one of previousSymbol's comes to
         const bool read = symbolField >= 0 && quantityField >= 0 &&
                           walkWithKeys(t, kKolejnoscTowarow, [&](std::string_view key) {
                               // The symbol as get() reads it, without a value made for the text.
@@ -149,16 +147,21 @@ private:
                                   t.getText(symbolField, symbol);
                                   symbol.resize(3, ' ');
                               }
-                              const Value quantity = t.get(quantityField);
-                              const std::optional<Decimal> change = RaportObrotowSkrocony::zmiana(
-                                  symbol, quantity.isNumber() ? quantity.asNumber() : Decimal());
-                              if (!change || key.size() < seekLength)
+                              // A document kind is looked up once per run of one symbol.
+                              if (symbol != previousSymbol || previousSymbol.empty()) {
+                                  direction = RaportObrotowSkrocony::zmiana(symbol, Decimal(1));
+                                  previousSymbol = symbol;
+                              }
+                              if (!direction || key.size() < seekLength)
                                   return;
+                              const Value quantity = t.get(quantityField);
+                              const Decimal ilosc = quantity.isNumber() ? quantity.asNumber() : Decimal();
+                              const Decimal change = direction->sign() > 0 ? ilosc : -ilosc;
                               key = key.substr(0, seekLength);
                               if (auto found = m_stany.find(key); found != m_stany.end())
-                                  found->second += *change;
+                                  found->second += change;
                               else
-                                  m_stany.emplace(std::string(key), *change);
+                                  m_stany.emplace(std::string(key), change);
                           }).isOk();
         (void)m_pool.close(*area);
         m_pool.select(previous);
@@ -255,7 +258,7 @@ private:
         Table &t = current();
         const KluczDokumentu key = kluczBiezacegoRekordu();
         const auto numer = [&key] { return FunkcjeMagazynu::pelenNumer(key); }; // for findings only
-        const int year = globalInteger("RokKsiegowy", 0);
+        const int year = m_rokKsiegowy;
         if (numberField(t, "STAN") == Decimal(1) && key.rok == year &&
             !dokumentKsiegowyIstnieje(textField(t, "FAKTURA")))
             add(kNiePoprawiono, "Dokument " + numer() +
@@ -433,7 +436,7 @@ private:
     // working year's book or journal.
     bool dokumentKsiegowyIstnieje(const std::string &faktura)
     {
-        const std::vector<Value> document{Value(globalInteger("RokKsiegowy", 0)), Value(text::trim(faktura))};
+        const std::vector<Value> document{Value(m_rokKsiegowy), Value(text::trim(faktura))};
         if (m_wDzienniku.seen(document) || m_wKsiedze.seen(document))
             return true;
         return XQLEXISTS(kWDzienniku, document) || XQLEXISTS(kWKsiedze, document);
@@ -448,6 +451,7 @@ private:
     KnownMatches m_wDzienniku{kWDzienniku}, m_wKsiedze{kWKsiedze};
     StanyZPozycji m_stany;
     std::optional<int> m_rejestry = liczbaRejestrow();
+    const int m_rokKsiegowy = globalInteger("RokKsiegowy", 0); // the working year; no step changes it
     std::vector<Ustalenie> m_ustalenia;
     int m_area = 0;
     int m_rok = 0;

@@ -115,12 +115,25 @@ KnownMatches::Pass KnownMatches::walk(int year) const
     }
     if (pass.conditions.size() == m_query->conditions.size()) {
         KeySet keys;
-        std::string key, previous, text;
+        std::string key, previous, text, bytes, previousBytes;
         bool keyed = true; // no text field without a value (a query cannot compare it)
+        // Records of one document mostly lie side by side: a record whose
+        // fields hold the bytes the one before held keys alike, unmade
+        // (unless null flags, kept apart from the fields, could differ).
+        const bool byBytes = t.header().nullFlagsLength == 0;
         Status s = t.goTop();
         for (; s && keyed && !t.eof(); s = t.skip()) {
             if (!t.showDeleted() && t.isDeleted())
                 continue;
+            if (byBytes) {
+                bytes.clear();
+                for (int field : fields)
+                    if (field >= 0)
+                        bytes.append(t.raw(field));
+                if (bytes == previousBytes && !previous.empty())
+                    continue;
+                previousBytes.swap(bytes);
+            }
             key.clear();
             for (std::size_t i = 0; i < fields.size(); ++i)
                 if (pass.conditions[i] == Keyed::Text && !t.isNull(fields[i])) {
@@ -131,7 +144,6 @@ KnownMatches::Pass KnownMatches::walk(int year) const
                 } else if (pass.conditions[i] == Keyed::Text) {
                     keyed = false;
                 }
-            // Records of one document mostly lie side by side: one insert for a run of them.
             if (key != previous) {
                 keyed = keyed && keys.insert(key);
                 previous.swap(key);

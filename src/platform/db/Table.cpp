@@ -195,9 +195,15 @@ int Table::fieldIndex(std::string_view name) const
 {
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
+    FieldHint &hint = m_fieldHints[(reinterpret_cast<uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (hint.name == name.data() && size_t(hint.field) < m_header.fields.size() &&
+        isUpperAsciiOf(m_header.fields[size_t(hint.field)].name, name))
+        return hint.field;
     for (size_t i = 0; i < m_header.fields.size(); ++i)
-        if (isUpperAsciiOf(m_header.fields[i].name, name))
+        if (isUpperAsciiOf(m_header.fields[i].name, name)) {
+            hint = {name.data(), int(i)};
             return int(i);
+        }
     // Names with national letters (other programs' tables) in any case.
     const std::string wanted = upperAscii(name);
     for (size_t i = 0; i < m_header.fields.size(); ++i)

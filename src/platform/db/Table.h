@@ -46,6 +46,7 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Status.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -451,6 +452,14 @@ private:
         bool plainText;
     };
     std::vector<Slot> m_slots;
+    // Where a name was last found, by where the caller keeps it: walks look
+    // their fields up by the same literals record after record, and a hint
+    // costs one comparison (it is checked like any field) instead of a scan.
+    struct FieldHint {
+        const char *name = nullptr;
+        int field = -1;
+    };
+    mutable std::array<FieldHint, 16> m_fieldHints{};
     const dbf::FieldText *m_text = nullptr;      // the table's page's reader
     const uint64_t *m_writeGeneration = nullptr; // m_shared's, for the inline skip()
     // Records [first, first + count) as read in one block; stale once the

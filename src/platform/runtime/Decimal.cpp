@@ -204,7 +204,7 @@ long long Decimal::toInteger() const
     return static_cast<long long>(whole);
 }
 
-std::optional<long long> Decimal::asWhole() const
+std::optional<long long> Decimal::asWholeScaled() const
 {
     // Units within 64 bits, as most are: no 128-bit division.
     if (m_units >= Wide(INT64_MIN) && m_units <= Wide(INT64_MAX)) {

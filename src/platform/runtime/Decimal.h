@@ -55,8 +55,14 @@ public:
     // The whole part, cut toward zero; throws RuntimeError when out of range.
     long long toInteger() const;
     // The value when it is a whole number within 64 bits (4000.00 is, 12.5
-    // is not); nothing otherwise.
-    std::optional<long long> asWhole() const;
+    // is not); nothing otherwise. Inline for a whole number as read from a
+    // field without decimals: keys are made of them a record at a time.
+    std::optional<long long> asWhole() const
+    {
+        if (m_scale == 0 && m_units >= Units(INT64_MIN) && m_units <= Units(INT64_MAX))
+            return static_cast<long long>(m_units);
+        return asWholeScaled();
+    }
 
     Decimal operator-() const;
     friend Decimal operator+(const Decimal &a, const Decimal &b);
@@ -95,6 +101,7 @@ private:
     static Decimal make(Units units, int scale); // checks the range
     static Decimal fromUnitsRescaled(long long units, int scale);
     static int compare(const Decimal &a, const Decimal &b);
+    std::optional<long long> asWholeScaled() const;
 
     // The range of units (10^37), here for the inline sum.
     static constexpr Units kSumLimit = Units(10000000000000000000ull) * Units(1000000000000000000ull);

@@ -199,8 +199,19 @@ TEST(TableFile, FieldsAreFoundByNameInAnyCase)
         {"NOTKA", 2}, {"ILOŚĆ", 3},   {"ilość", 3},    {"UWAGI", 4},  {"uwagi", 4},
         {"NAZW", -1}, {"NAZWAA", -1}, {"", -1},        {"   ", -1},   {"X", -1},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ((*t)->fieldIndex(c.name), c.field) << "'" << c.name << "'";
+    // Each name asked twice (the second time where it was found before), and
+    // then from one buffer that holds each name in turn, as a caller reusing
+    // its string does: where a name was found is no answer for another.
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ((*t)->fieldIndex(c.name), c.field) << "'" << c.name << "'";
+    std::string reused;
+    reused.reserve(32);
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            reused = c.name;
+            EXPECT_EQ((*t)->fieldIndex(reused), c.field) << "'" << c.name << "' in a reused buffer";
+        }
 }
 
 TEST(TableFile, RefusedWritesLeaveTheFieldAsItWas)

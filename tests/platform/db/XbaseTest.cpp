@@ -341,6 +341,39 @@ TEST_F(XbaseTest, KnownMatchesAnswerAsTheQueriesWould)
     EXPECT_TRUE(known.exists({Value("PZ"), Value(6)}));
 }
 
+// Records of one document lie side by side, often byte for byte alike: a
+// pass keys each run once, and a record that differs only in a later field,
+// or repeats a run after another, is still keyed.
+TEST_F(XbaseTest, KnownMatchesKeyRunsOfLikeRecords)
+{
+    {
+        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
+        out << test::DbfBuilder(0x03)
+                   .driver(0x64)
+                   .field({"SYMBOL", 'C', 3})
+                   .field({"NUMER", 'N', 6})
+                   .field({"CENA", 'N', 8, 2})
+                   .record({"PZ ", "     5", "    2.00"})
+                   .record({"PZ ", "     5", "    2.00"})
+                   .record({"PZ ", "     5", "    3.00"})
+                   .record({"WZ ", "     7", "    4.00"}, true)
+                   .record({"WZ ", "     5", "    3.00"})
+                   .record({"WZ ", "     5", "    3.00"})
+                   .record({"PZ ", "     5", "    3.00"})
+                   .record({"PZ ", "     5", "    5.00"})
+                   .build();
+    }
+    const char *query = "FROM POZ WHERE SYMBOL={1} AND CENA={2}";
+    KnownMatches known(query);
+    for (const auto &[symbol, cena] : std::vector<std::pair<const char *, int>>{
+             {"PZ", 2}, {"PZ", 3}, {"PZ", 5}, {"WZ", 3}, {"WZ", 4}, {"WZ", 2}, {"PZ", 4}}) {
+        const std::vector<Value> params{Value(symbol), Value(cena)};
+        EXPECT_EQ(known.seen(params), XQLEXISTS(query, params)) << symbol << " " << cena;
+    }
+    EXPECT_TRUE(known.seen({Value("PZ"), Value(5)})) << "the last record, after a run";
+    EXPECT_FALSE(known.seen({Value("WZ"), Value(4)})) << "a deleted record";
+}
+
 TEST_F(XbaseTest, QueryResultIsWritableAndPerYearTablesFollowRok)
 {
     ASSERT_TRUE(XQL("FROM FIRMA WHERE ROK={1}", {Value(2024)}));

@@ -45,8 +45,7 @@ KluczDokumentu kluczBiezacegoRekordu()
     if (!t)
         return k;
     k.rok = static_cast<int>(numberField(*t, "ROK").toInteger());
-    const Value symbol = t->get("SYMBOL");
-    k.symbol = symbol.isText() ? padded(symbol.asText()) : std::string("   ");
+    k.symbol = padded(textField(*t, "SYMBOL"));
     k.miesiac = static_cast<int>(numberField(*t, "MIESIAC").toInteger());
     k.numer = static_cast<int>(numberField(*t, "NUMER").toInteger());
     return k;
