@@ -88,20 +88,21 @@ TEST(BackupE2E, ABackupAsksBeforeReplacingAnEarlierArchive)
     const std::string kEarlier = "poranna kopia";
     const struct {
         const char *name;
-        bool earlier;       // "Kopie/Kopia 2026-06-15.zip" is there before
-        const char *answer; // to the question, when one is expected
+        const char *earlier; // in Kopie before, or nothing; the window proposes "Kopia 2026-06-15.zip"
+        const char *answer;  // to the question, when one is expected
     } cases[] = {
-        {"no-file", false, ""},
-        {"yes", true, "yes"},
-        {"no", true, "no"},
+        {"no-file", "", ""},
+        {"yes", "Kopia 2026-06-15.zip", "yes"},
+        {"no", "Kopia 2026-06-15.zip", "no"},
+        {"other-case", "KOPIA 2026-06-15.ZIP", "yes"}, // replaced under its own name, and told so
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder prog(std::string("backup-same-name-") + c.name);
         fs::create_directories(prog.dataRoot() / "2026");
-        const fs::path folder = prog.path() / "Kopie", archive = folder / "Kopia 2026-06-15.zip",
-                       other = folder / "Kopia popołudniowa.zip";
-        if (c.earlier) {
+        const fs::path folder = prog.path() / "Kopie", other = folder / "Kopia popołudniowa.zip";
+        const fs::path archive = folder / (*c.earlier ? c.earlier : "Kopia 2026-06-15.zip");
+        if (*c.earlier) {
             fs::create_directories(folder);
             std::ofstream(archive, std::ios::binary) << kEarlier;
         }
@@ -119,7 +120,7 @@ TEST(BackupE2E, ABackupAsksBeforeReplacingAnEarlierArchive)
         const std::string question = "PYTANIE: Plik " + archive.string() +
                                      " już istnieje.\\r\\n\\r\\nCzy chcesz go zastąpić nową kopią "
                                      "bezpieczeństwa? => ";
-        EXPECT_EQ(r.showsLineStarting(question), c.earlier) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting(question), *c.earlier != 0) << r.transcriptText();
         if (replaced) {
             EXPECT_TRUE(
                 r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została zapisana w pliku " + archive.string()))
@@ -136,9 +137,9 @@ TEST(BackupE2E, ABackupAsksBeforeReplacingAnEarlierArchive)
                 << r.transcriptText();
             EXPECT_TRUE(verifyArchive(other).isComplete());
         }
-        // No part of a new archive is left beside.
+        // No part of a new archive is left beside, and no second spelling of the name.
         for (const fs::directory_entry &e : fs::directory_iterator(folder))
-            EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+            EXPECT_TRUE(e.path() == archive || e.path() == other) << e.path();
     }
 }
 

@@ -108,10 +108,14 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     }
     // An earlier archive of that name (the same day's, say) may be the last
     // good one: it is replaced only when the user agrees, and "Nie" leaves it
-    // and the window for another name, before anything else is touched.
-    if (os::fileExists(SAFEPATH(archive)) &&
-        !PYTANIE("Plik " + archive +
-                 " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
+    // and the window for another name, before anything else is touched. One
+    // whose name differs only in letter case is the one replaced, and it is
+    // told by its own name.
+    const std::string existing = SAFEPATH(archive);
+    const bool replaces = os::fileExists(existing);
+    const std::string target = replaces ? existing : archive;
+    if (replaces && !PYTANIE("Plik " + target +
+                             " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
         return false;
     przedRozpoczeciem();
     (void)os::makeFolders(PATH(archive));
@@ -136,7 +140,7 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
         return false;
     }
     poZakonczeniu();
-    POWIADOMIENIE("Kopia bezpieczeństwa została zapisana w pliku " + archive);
+    POWIADOMIENIE("Kopia bezpieczeństwa została zapisana w pliku " + target);
     return true;
 }
 
