@@ -22,6 +22,12 @@ namespace {
 
 using test::TestDir;
 
+// A position (SYMBOL, NUMER, CENA), deleted or not.
+struct Position {
+    std::vector<std::string> fields;
+    bool deleted = false;
+};
+
 class XbaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,21 +68,20 @@ protected:
     }
 
     // Positions written as other programs write them.
-    void writePositions() const
+    void writePositions(const std::vector<Position> &positions = {
+                            {{"WZ ", "     5", "    1.50"}},
+                            {{"WZ", "5", "1.5"}}, // left-aligned, fewer decimals
+                            {{"PZ ", " 5.000", "    2.00"}},
+                            {{"WZ ", "     5", "    1.50"}, true},
+                            {{"WZ ", "", ""}},     // blanks read as zero
+                            {{"WZ ", "abc", "x"}}, // no number reads as zero
+                        }) const
     {
-        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
-        out << test::DbfBuilder(0x03)
-                   .driver(0x64)
-                   .field({"SYMBOL", 'C', 3})
-                   .field({"NUMER", 'N', 6})
-                   .field({"CENA", 'N', 8, 2})
-                   .record({"WZ ", "     5", "    1.50"})
-                   .record({"WZ", "5", "1.5"}) // left-aligned, fewer decimals
-                   .record({"PZ ", " 5.000", "    2.00"})
-                   .record({"WZ ", "     5", "    1.50"}, true)
-                   .record({"WZ ", "", ""})     // blanks read as zero
-                   .record({"WZ ", "abc", "x"}) // no number reads as zero
-                   .build();
+        test::DbfBuilder table(0x03);
+        table.driver(0x64).field({"SYMBOL", 'C', 3}).field({"NUMER", 'N', 6}).field({"CENA", 'N', 8, 2});
+        for (const Position &p : positions)
+            table.record(p.fields, p.deleted);
+        std::ofstream(dir / "Tabele/POZ.dbf", std::ios::binary) << table.build();
     }
 
     static std::string text(std::string_view field)
@@ -346,23 +351,16 @@ TEST_F(XbaseTest, KnownMatchesAnswerAsTheQueriesWould)
 // or repeats a run after another, is still keyed.
 TEST_F(XbaseTest, KnownMatchesKeyRunsOfLikeRecords)
 {
-    {
-        std::ofstream out(dir / "Tabele/POZ.dbf", std::ios::binary);
-        out << test::DbfBuilder(0x03)
-                   .driver(0x64)
-                   .field({"SYMBOL", 'C', 3})
-                   .field({"NUMER", 'N', 6})
-                   .field({"CENA", 'N', 8, 2})
-                   .record({"PZ ", "     5", "    2.00"})
-                   .record({"PZ ", "     5", "    2.00"})
-                   .record({"PZ ", "     5", "    3.00"})
-                   .record({"WZ ", "     7", "    4.00"}, true)
-                   .record({"WZ ", "     5", "    3.00"})
-                   .record({"WZ ", "     5", "    3.00"})
-                   .record({"PZ ", "     5", "    3.00"})
-                   .record({"PZ ", "     5", "    5.00"})
-                   .build();
-    }
+    writePositions({
+        {{"PZ ", "     5", "    2.00"}},
+        {{"PZ ", "     5", "    2.00"}},
+        {{"PZ ", "     5", "    3.00"}},
+        {{"WZ ", "     7", "    4.00"}, true},
+        {{"WZ ", "     5", "    3.00"}},
+        {{"WZ ", "     5", "    3.00"}},
+        {{"PZ ", "     5", "    3.00"}},
+        {{"PZ ", "     5", "    5.00"}},
+    });
     const char *query = "FROM POZ WHERE SYMBOL={1} AND CENA={2}";
     KnownMatches known(query);
     for (const auto &[symbol, cena] : std::vector<std::pair<const char *, int>>{
