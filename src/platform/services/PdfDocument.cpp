@@ -56,24 +56,61 @@ struct Text {
     bool wrap = false; // wrap instead of cutting
 };
 
-// Draws the text with its top-left corner at (x, y) in a box `width` wide;
-// its height.
-double draw(cairo_t *cr, const Text &t, double x, double y, double width)
+// The text laid out in a box `width` wide.
+Layout laidOut(cairo_t *cr, const Text &t, double width)
 {
     Layout layout(pango_cairo_create_layout(cr));
     pango_layout_set_font_description(layout.get(), font(t.size, t.bold).get());
     pango_layout_set_text(layout.get(), t.text.c_str(), static_cast<int>(t.text.size()));
-    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    if (width > 0)
+        pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_alignment(layout.get(), t.align);
     if (t.wrap)
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     else
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout.get());
+    return layout;
+}
+
+// The layout's width and height in points.
+std::pair<double, double> extent(const Layout &layout)
+{
     int w = 0, h = 0;
     pango_layout_get_size(layout.get(), &w, &h);
-    return static_cast<double>(h) / PANGO_SCALE;
+    return {static_cast<double>(w) / PANGO_SCALE, static_cast<double>(h) / PANGO_SCALE};
+}
+
+// Draws the text with its top-left corner at (x, y) in a box `width` wide;
+// its height.
+double draw(cairo_t *cr, const Text &t, double x, double y, double width)
+{
+    Layout layout = laidOut(cr, t, width);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout.get());
+    return extent(layout).second;
+}
+
+Text heading(const std::string &text, bool right)
+{
+    return {text, 9, true, right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
+}
+
+// How wide the widest word of a heading is drawn: a column is never
+// narrower, so its heading breaks between words, not inside one.
+double widestWord(cairo_t *cr, const std::string &text)
+{
+    double widest = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find(' ', from);
+        if (to == std::string::npos)
+            to = text.size();
+        if (to > from)
+            widest =
+                std::max(widest, extent(laidOut(cr, heading(text.substr(from, to - from), false), 0)).first);
+        from = to + 1;
+    }
+    return widest;
 }
 
 void rule(cairo_t *cr, double x0, double x1, double y, double width)
@@ -84,20 +121,38 @@ void rule(cairo_t *cr, double x0, double x1, double y, double width)
     cairo_stroke(cr);
 }
 
-// Where each column starts and how wide it is, the columns scaled to fill
-// the width between the margins.
-std::vector<std::pair<double, double>> columns(const PrintedList &list, double available)
+// Where each column starts and how wide it is: the columns share the width
+// between the margins by their widths in characters, and none is narrower
+// than the widest word of its heading.
+std::vector<std::pair<double, double>> columns(cairo_t *cr, const PrintedList &list, double available)
 {
     const std::size_t n = std::max(list.headings.size(), list.rows.empty() ? 0 : list.rows.front().size());
-    std::vector<double> weights(n, 10);
+    std::vector<double> weights(n, 10), least(n, 0);
     for (std::size_t c = 0; c < n && c < list.widths.size(); ++c)
         weights[c] = std::max(list.widths[c], 1);
-    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    for (std::size_t c = 0; c < n && c < list.headings.size(); ++c)
+        least[c] = widestWord(cr, list.headings[c]);
     const double usable = available - kGap * (n > 0 ? n - 1 : 0);
+    // Columns held at their least width leave the rest to the others; a
+    // column held once stays held, so this ends within n rounds.
+    std::vector<double> widths(n);
+    std::vector<bool> held(n, false);
+    for (bool again = true; again;) {
+        again = false;
+        double room = usable, weight = 0;
+        for (std::size_t c = 0; c < n; ++c)
+            held[c] ? room -= least[c] : weight += weights[c];
+        for (std::size_t c = 0; c < n; ++c) {
+            widths[c] = held[c] ? least[c] : std::max(room, 0.0) * weights[c] / std::max(weight, 1.0);
+            if (!held[c] && widths[c] < least[c]) {
+                held[c] = true;
+                again = true;
+            }
+        }
+    }
     std::vector<std::pair<double, double>> out;
     double x = kMargin;
-    for (double w : weights) {
-        const double width = usable * w / total;
+    for (double width : widths) {
         out.emplace_back(x, width);
         x += width + kGap;
     }
@@ -133,8 +188,22 @@ std::string listToPdf(const PrintedList &list)
     const double pageWidth = list.landscape ? kA4Long : kA4Short;
     const double pageHeight = list.landscape ? kA4Short : kA4Long;
     const double available = pageWidth - 2 * kMargin;
-    const auto cols = columns(list, available);
+    std::string pdf;
+    Surface surface(cairo_pdf_surface_create_for_stream(append, &pdf, pageWidth, pageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, list.title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zv");
+    Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+
+    const auto cols = columns(cr.get(), list, available);
     const std::vector<bool> right = rightAligned(list, cols.size());
+    // A heading too long for its column breaks into lines; the band under
+    // the headings is as tall as the tallest.
+    double headingHeight = kRowHeight;
+    for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
+        headingHeight =
+            std::max(headingHeight,
+                     extent(laidOut(cr.get(), heading(list.headings[c], right[c]), cols[c].second)).second);
 
     // Rows per page: the first page also carries the title and the details.
     const double titleHeight = 30;
@@ -142,7 +211,7 @@ std::string listToPdf(const PrintedList &list)
     const double tableTop = kMargin + titleHeight;
     const double bottom = pageHeight - kMargin - 16; // room for the page number
     auto rowsFitting = [&](double top) {
-        return std::max(1, static_cast<int>((bottom - top - kRowHeight * 1.5) / kRowHeight));
+        return std::max(1, static_cast<int>((bottom - top - headingHeight - kRowHeight * 0.5) / kRowHeight));
     };
     std::vector<std::pair<std::size_t, std::size_t>> pages; // first row, row count
     std::size_t next = 0;
@@ -152,13 +221,6 @@ std::string listToPdf(const PrintedList &list)
         pages.emplace_back(next, count);
         next += count;
     } while (next < list.rows.size());
-
-    std::string pdf;
-    Surface surface(cairo_pdf_surface_create_for_stream(append, &pdf, pageWidth, pageHeight));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, list.title.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zv");
-    Context cr(cairo_create(surface.get()));
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         double y = kMargin;
@@ -175,9 +237,8 @@ std::string listToPdf(const PrintedList &list)
         }
         if (!list.headings.empty()) {
             for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
-                draw(cr.get(), {list.headings[c], 9, true, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT},
-                     cols[c].first, y, cols[c].second);
-            y += kRowHeight + 1;
+                draw(cr.get(), heading(list.headings[c], right[c]), cols[c].first, y, cols[c].second);
+            y += headingHeight + 1;
             rule(cr.get(), kMargin, pageWidth - kMargin, y, 0.8);
             y += 3;
         }

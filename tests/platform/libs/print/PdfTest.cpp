@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <regex>
 #include <sstream>
 
 using namespace zv;
@@ -74,6 +77,62 @@ TEST(Pdf, PolishLettersTitleAndAmountsAsPrinted)
         EXPECT_NE(line.find("yes yes yes"), std::string::npos) << line;
     }
     EXPECT_GE(count, 1) << fonts.out;
+}
+
+// How wide each word is drawn, as a common tool reads the page: a word cut
+// short with an ellipsis still reads as the whole word, but is drawn narrower.
+std::map<std::string, double> drawnWidths(const std::string &file)
+{
+    const auto run = runTool({"pdftotext", "-bbox", file, "-"});
+    EXPECT_EQ(run.exitCode, 0);
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::map<std::string, double> widths;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), word); it != std::sregex_iterator();
+         ++it)
+        widths[(*it)[3]] = std::stod((*it)[2]) - std::stod((*it)[1]);
+    return widths;
+}
+
+// A column narrower in characters than a word of its heading (a tick column
+// headed "Domyślne") is widened to that word, even among many wide columns;
+// a heading longer than its column breaks into lines between its words. No
+// heading is cut: every word is drawn at least as wide as its letters need
+// in the bold heading font (4.5 points a letter is well under any of these).
+TEST(Pdf, HeadingsAreNeverCut)
+{
+    zv::testing::TempFolder tmp("pdf-headings");
+    const struct {
+        const char *name;
+        std::vector<std::string> headings;
+        std::vector<int> widths;
+    } cases[] = {
+        {"tick column", {"Domyślne", "Nazwisko", "Imię"}, {3, 20, 20}},
+        {"among many",
+         {"Domyślne", "Kolumna A", "Kolumna B", "Kolumna C", "Kolumna D", "Kolumna E"},
+         {3, 40, 40, 40, 40, 40}},
+        {"long heading", {"Data zapłaty należnego podatku", "Nazwisko"}, {4, 30}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedList list;
+        list.title = "Nagłówki";
+        list.headings = c.headings;
+        list.widths = c.widths;
+        list.rows = {std::vector<std::string>(c.headings.size(), "x")};
+        const std::string file = written(tmp, std::string(c.name) + ".pdf", listToPdf(list));
+        const auto drawn = drawnWidths(file);
+        for (const std::string &h : c.headings) {
+            std::istringstream words(h);
+            for (std::string w; words >> w;) {
+                const auto at = drawn.find(w);
+                ASSERT_NE(at, drawn.end()) << w;
+                const auto letters =
+                    std::count_if(w.begin(), w.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+                EXPECT_GE(at->second, 4.5 * letters) << w;
+            }
+        }
+    }
 }
 
 TEST(Pdf, OnlyTheWholePasswordOpensTheDocument)
