@@ -84,8 +84,13 @@ void INICJALIZACJALOCK()
         if (lock.status().kind() == Status::Kind::Corruption)
             refuseStart("Plik \"Kontrola.dbf\" w katalogu " + root + " jest uszkodzony (" +
                         lock.status().message() + "). Program nie może pracować na tych danych.");
-        if (lock.status().kind() != Status::Kind::Busy)
+        // A file that is there but cannot be opened (no right to write it,
+        // a disk error) is told with its reason, not as missing.
+        if (lock.status().kind() == Status::Kind::NotFound)
             refuseStart("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
+        if (lock.status().kind() != Status::Kind::Busy)
+            refuseStart("Nie można otworzyć pliku \"Kontrola.dbf\" w katalogu " + root + " (" +
+                        lock.status().message() + "). Program nie może pracować na tych danych.");
         // Another instance works in the data root: what it took out stays.
         const bool server = os::fileExists(subfolder(g.text("KatalogProgramu"), "DataServer"));
         BLADKRYTYCZNY(server ? "Program lub serwer aplikacji został już uruchomiony."

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -109,3 +110,31 @@ TEST(TableErrorsE2E, AWriteThatFailedBeforeIsToldInPolish)
 }
 
 } // namespace
+
+// A control table that is there but may not be written (here made immutable,
+// which refuses even the administrator) stops the start with its reason, not
+// as a missing file; the file is left as it was.
+TEST(TableErrorsE2E, AControlTableThatCannotBeOpenedIsToldWithItsReason)
+{
+    ProgramFolder prog("table-errors-immutable");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path control = prog.dataRoot() / "Kontrola.dbf";
+    const std::string before = readFile(control);
+    if (std::system(("chattr +i '" + control.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    struct Mutable {
+        std::string path;
+        ~Mutable() { (void)std::system(("chattr -i '" + path + "'").c_str()); }
+    } undo{control.string()};
+    const RunResult r = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    const std::string text = r.transcriptText();
+    EXPECT_TRUE(r.showsLineStarting("BLADKRYTYCZNY: Nie można otworzyć pliku \"Kontrola.dbf\" w katalogu " +
+                                    prog.dataRoot().string() + "/ ("))
+        << text;
+    EXPECT_NE(text.find("brak uprawnień do pliku). Program nie może pracować na tych danych."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("nie odnalazł"), std::string::npos) << text;
+    EXPECT_EQ(readFile(control), before);
+}
