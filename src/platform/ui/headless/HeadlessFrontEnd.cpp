@@ -712,10 +712,12 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
     case Step::Kind::Tab:
         for (GrupaZakladek *tabs : widgetsOf<GrupaZakladek>(window)) {
             for (std::size_t i = 0; i < tabs->Zakladka.size(); ++i) {
-                if (sameText(tabs->Zakladka[i]->caption(), step.text) && tabs->isUsable()) {
-                    g.post(ev::kTabSelect, static_cast<int>(i) + 1, {}, tabs->id());
-                    return;
-                }
+                if (!sameText(tabs->Zakladka[i]->caption(), step.text) || !tabs->isUsable())
+                    continue;
+                if (tabs->isHidden(static_cast<int>(i) + 1))
+                    fail(lineText + "the tab " + quoted(step.text) + " is not shown" + where);
+                g.post(ev::kTabSelect, static_cast<int>(i) + 1, {}, tabs->id());
+                return;
             }
         }
         fail(lineText + "no tab " + quoted(step.text) + where);

@@ -142,6 +142,16 @@ void describe(Widget &w, int depth, const Numbers &numbers, std::vector<std::str
             items += (i > 1 ? " | " : "") + std::to_string(i) + " " + quoted(dropDown->itemText(i));
         lines.push_back("POZYCJE: " + inner + items);
     }
+    // The tabs the user finds in a tab group, in order (a tab taken out of
+    // the group is not among them; its page's line still follows, hidden).
+    if (auto *tabs = dynamic_cast<GrupaZakladek *>(&w)) {
+        std::string shown;
+        for (std::size_t i = 0; i < tabs->Zakladka.size(); ++i) {
+            if (!tabs->isHidden(static_cast<int>(i) + 1))
+                shown += (shown.empty() ? "" : " | ") + quoted(tabs->Zakladka[i]->caption());
+        }
+        lines.push_back("ZAKŁADKI: " + inner + shown);
+    }
     if (auto *menu = dynamic_cast<WdgCustomMenu *>(&w)) {
         for (const WdgCustomMenu::Item &item : menu->items())
             lines.push_back("POZYCJA: " + inner + menuItemView(item));

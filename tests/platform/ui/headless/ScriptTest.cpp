@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -40,8 +42,9 @@ protected:
     }
 };
 
-// A small form: a name field with its label, a check box, two tabs, and a
-// save button (F2) that asks before it closes the window.
+// A small form: a name field with its label, a check box, two tabs (and a
+// third taken out of the group), and a save button (F2) that asks before it
+// closes the window.
 struct Form {
     std::shared_ptr<Window> window;
     PoleTekstowe *name = nullptr;
@@ -56,6 +59,8 @@ struct Form {
         auto *tabs = make<GrupaZakladek>(area, Point{5, 45}, Point{5, 5});
         Widget *first = tabs->dodaj("Ogólne");
         Widget *second = tabs->dodaj("Adres");
+        tabs->dodaj("Najem");
+        tabs->ukryj(3);
         make<Napis>(first, Point{10, 200}, "Nazwa");
         name = make<PoleTekstowe>(first, Point{100, 200}, Size{200, 20}, 30);
         vat = make<PoleZaznaczenia>(first, Point{10, 170}, "Firma w VAT");
@@ -195,6 +200,19 @@ answer tak
                                }));
 }
 
+// `show` lists the tabs the user finds in a tab group, without one taken
+// out of it.
+TEST_F(HeadlessTest, ShowListsTheTabsTheUserFinds)
+{
+    HeadlessFrontEnd &fe = install("window \"Dane firmy\"\nshow\nclose\n");
+    Form form;
+    EVENTLOOP(*form.window);
+    EXPECT_TRUE(fe.finish());
+    const std::vector<std::string> &lines = fe.transcript();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ZAKŁADKI:   \"Ogólne\" | \"Adres\""), lines.end())
+        << ::testing::PrintToString(lines);
+}
+
 TEST_F(HeadlessTest, RunsEndWithAClearErrorInsteadOfHanging)
 {
     struct Case {
@@ -224,6 +242,10 @@ TEST_F(HeadlessTest, RunsEndWithAClearErrorInsteadOfHanging)
          "script line 2: no button \"Anuluj\" in window \"Dane firmy\""},
         {"window \"Dane firmy\"\ntick \"Nazwa\"\n",
          "script line 2: the field is no check box in window \"Dane firmy\""},
+        {"window \"Dane firmy\"\ntab \"Najem\"\n",
+         "script line 2: the tab \"Najem\" is not shown in window \"Dane firmy\""},
+        {"window \"Dane firmy\"\ntab \"Umowy\"\n",
+         "script line 2: no tab \"Umowy\" in window \"Dane firmy\""},
     };
     for (const Case &c : cases) {
         Gui::reset();
