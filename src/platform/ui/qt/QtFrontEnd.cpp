@@ -718,8 +718,8 @@ public:
             post(ev::kKeyboard, code, id);
             return true;
         }
-        // A widget the focus reached out of sight in a large sub-window
-        // comes into sight.
+        // A widget the focus reached out of sight in a large window held in
+        // the main window (a sub-window or a tab) comes into sight.
         if (event->type() == QEvent::FocusIn && watched->isWidgetType())
             qt::scrollIntoView(*static_cast<QWidget *>(watched));
         if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !qobject_cast<QMenu *>(watched) &&
@@ -1026,6 +1026,12 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         // A sub-window brought forward where no widget of it takes the focus.
         QObject::connect(area, &QMdiArea::subWindowActivated, m_keyFilter.get(),
                          [filter = m_keyFilter.get()](QMdiSubWindow *sub) { filter->entered(sub); });
+        // The tab in front fills the area, also when closing the one in
+        // front brought it there (the area would show it in its frame).
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
+            if (sub && area->viewMode() == QMdiArea::TabbedView && !sub->isMaximized())
+                sub->showMaximized();
+        });
         // A window larger than the area is reached whole by scrolling.
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -1492,6 +1498,16 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
     if (size.width > 0 && size.height > 0)
         p.widget->resize(size.width, size.height);
     QWidget *frame = p.frame;
+    // A window held as a tab fills the drawing area from its top-left
+    // corner, or reaches past it to the area's scroll bars when it is
+    // larger; the tab is no place, and the window keeps its own.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+        sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::TabbedView) {
+        if (sub->isMaximized())
+            sub->resize(sub->mdiArea()->viewport()->size().expandedTo(
+                p.widget->size().grownBy(sub->contentsMargins())));
+        return;
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
         QMargins m = sub->contentsMargins();
         sub->resize(p.widget->width() + m.left() + m.right(), p.widget->height() + m.top() + m.bottom());
@@ -2361,7 +2377,10 @@ std::optional<Point> QtFrontEnd::framePosition(QWidget *frame) const
 {
     if (!frame || frame->isMinimized())
         return std::nullopt;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && !sub->mdiArea())
+    // A tab is no place: scrolling the area moves the window held in it,
+    // and the window keeps its own place.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+        sub && (!sub->mdiArea() || sub->mdiArea()->viewMode() == QMdiArea::TabbedView))
         return std::nullopt;
     if (!frame->isWindow() && !qobject_cast<QMdiSubWindow *>(frame))
         return std::nullopt;

@@ -82,7 +82,7 @@ private:
     class KeyFilter;
     friend class KeyFilter;
     // Where the user put a window's frame, in the window's own terms;
-    // nothing while the frame is minimised or not a window's.
+    // nothing while the frame is minimised, a tab, or not a window's.
     std::optional<Point> framePosition(QWidget *frame) const;
     // The size of the window inside a frame the user resized, as the frame
     // now holds it; nothing while the frame is minimised or maximised.

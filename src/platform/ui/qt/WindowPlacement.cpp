@@ -166,8 +166,9 @@ void scrollIntoView(QWidget &widget)
     QMdiSubWindow *sub = nullptr;
     for (QWidget *up = widget.parentWidget(); up && !sub; up = up->parentWidget())
         sub = qobject_cast<QMdiSubWindow *>(up);
+    // A sub-window and a tab's window alike: the area's scroll bars move it.
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (!area || area->viewMode() != QMdiArea::SubWindowView)
+    if (!area)
         return;
     const QRect view = area->viewport()->rect();
     const QRect at(widget.mapTo(area->viewport(), QPoint(0, 0)), widget.size());

@@ -6,6 +6,8 @@
 // its space. Whatever the place, the whole frame stays inside the space,
 // where it fits: a sub-window larger than the drawing area starts at the
 // area's top-left corner, and the area's scroll bars reach the rest of it.
+// A window held as a tab fills the drawing area from its top-left corner,
+// the scroll bars reaching the rest of a larger one; the tab is no place.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -54,8 +56,8 @@ bool windowManagerMaximises();
 // manager, or without one by setting that geometry itself.
 void showMaximised(QWidget &frame);
 
-// Scrolls the drawing area that holds the widget's sub-window until the
-// widget is in sight (the keyboard focus moved to it).
+// Scrolls the drawing area that holds the widget's window, as a sub-window
+// or as a tab, until the widget is in sight (the keyboard focus moved to it).
 void scrollIntoView(QWidget &widget);
 
 // The nearest top-left corner that keeps the whole frame inside the space

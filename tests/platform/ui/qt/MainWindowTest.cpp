@@ -901,63 +901,102 @@ TEST_F(QtMainWindowTest, TheWindowMenuFollowsTheOpenWindows)
 // top-left corner; the area's scroll bars reach the rest of it (its close
 // box, its last field) without moving the window's place, and the focus
 // moving to a field out of sight scrolls it into sight.
+// A window larger than the drawing area, held as a sub-window or as a tab,
+// opens at the area's top-left corner and the area's scroll bars reach the
+// rest of it; the focus moving to a field out of sight brings the field into
+// sight. Scrolling moves no window's place. A window that fits shows no
+// scroll bars, and once the large one is closed the area has nothing to scroll.
 TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
 {
-    auto w = shownMainWindow();
-    QApplication::setActiveWindow(frameOf(*w));
-    QMdiArea *area = qt->windowArea(*w);
-    ASSERT_NE(area, nullptr);
-    const QSize view = area->viewport()->size();
-    auto form = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
-    form->create();
-    auto *first = make<PoleTekstowe>(form->drawingArea(), Point{10, view.height() + 150}, Size{100, 22});
-    auto *last = make<PoleTekstowe>(form->drawingArea(), Point{view.width() + 180, 10}, Size{100, 22});
-    first->create();
-    last->create();
-    form->show();
-    QApplication::processEvents();
-    STABLEEVENTS();
-    QMdiSubWindow *sub = subWindowOf(*form);
-    ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "its top-left part in sight";
-    const Point place = form->currentPos();
-    QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
-    EXPECT_TRUE(across->isVisible());
-    EXPECT_TRUE(down->isVisible());
-    // Scrolled to the end: the right and bottom edges in sight.
-    across->setValue(across->maximum());
-    down->setValue(down->maximum());
-    QApplication::processEvents();
-    STABLEEVENTS();
-    const QRect inSight = area->viewport()->rect();
-    EXPECT_EQ(sub->geometry().right(), inSight.right());
-    EXPECT_EQ(sub->geometry().bottom(), inSight.bottom());
-    EXPECT_EQ(form->currentPos(), place) << "scrolling moved the window";
-    // Tab and Shift+Tab between the fields at the two corners: the field
-    // the focus reaches comes into sight.
-    auto seen = [&](Widget &field) {
-        QWidget *peer = qt->peer(field);
-        return peer->hasFocus() &&
-               inSight.contains(QRect(peer->mapTo(area->viewport(), QPoint(0, 0)), peer->size()));
+    struct Hosting {
+        const char *interfejs;
+        QMdiArea::ViewMode mode;
     };
-    struct Step {
-        Qt::KeyboardModifiers modifiers;
-        Widget *field;
-    };
-    for (const Step &step :
-         {Step{Qt::NoModifier, last}, Step{Qt::ShiftModifier, first}, Step{Qt::NoModifier, last}}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
-        QApplication::processEvents();
-        STABLEEVENTS();
-        EXPECT_TRUE(seen(*step.field)) << (step.field == first ? "first" : "last");
-        EXPECT_EQ(form->currentPos(), place);
+    for (const Hosting &hosting :
+         {Hosting{"MDI", QMdiArea::SubWindowView}, Hosting{"TDI", QMdiArea::TabbedView}}) {
+        SCOPED_TRACE(hosting.interfejs);
+        opcje->set("interfejs", Value(hosting.interfejs));
+        auto w = shownMainWindow();
+        QApplication::setActiveWindow(frameOf(*w));
+        QMdiArea *area = qt->windowArea(*w);
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->viewMode(), hosting.mode);
+        QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+        auto settle = [] {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        };
+        // A window that fits, at a place of its own.
+        auto small = gui().open<Window>(Size{300, 200}, "Mały formularz");
+        small->setPos({40, 30});
+        small->show();
+        settle();
+        EXPECT_FALSE(across->isVisible());
+        EXPECT_FALSE(down->isVisible());
+        EXPECT_EQ(small->currentPos(), (Point{40, 30}));
+        small->destroy();
+        settle();
+
+        const QSize view = area->viewport()->size();
+        auto form = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
+        form->create();
+        auto *first = make<PoleTekstowe>(form->drawingArea(), Point{10, view.height() + 150}, Size{100, 22});
+        auto *last = make<PoleTekstowe>(form->drawingArea(), Point{view.width() + 180, 10}, Size{100, 22});
+        first->create();
+        last->create();
+        form->show();
+        settle();
+        QMdiSubWindow *sub = subWindowOf(*form);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "its top-left part in sight";
+        const Point place = form->currentPos();
+        EXPECT_TRUE(across->isVisible());
+        EXPECT_TRUE(down->isVisible());
+        // Scrolled to the end: the right and bottom edges in sight.
+        const QRect inSight = area->viewport()->rect();
+        auto scrolledToTheEnd = [&](const char *when) {
+            SCOPED_TRACE(when);
+            across->setValue(across->maximum());
+            down->setValue(down->maximum());
+            settle();
+            EXPECT_EQ(sub->geometry().right(), inSight.right());
+            EXPECT_EQ(sub->geometry().bottom(), inSight.bottom());
+            EXPECT_EQ(form->currentPos(), place) << "scrolling moved the window";
+        };
+        scrolledToTheEnd("opened");
+        // Tab and Shift+Tab between the fields at the two corners: the field
+        // the focus reaches comes into sight.
+        auto seen = [&](Widget &field) {
+            QWidget *peer = qt->peer(field);
+            return peer->hasFocus() &&
+                   inSight.contains(QRect(peer->mapTo(area->viewport(), QPoint(0, 0)), peer->size()));
+        };
+        struct Step {
+            Qt::KeyboardModifiers modifiers;
+            Widget *field;
+        };
+        for (const Step &step :
+             {Step{Qt::NoModifier, last}, Step{Qt::ShiftModifier, first}, Step{Qt::NoModifier, last}}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+            settle();
+            EXPECT_TRUE(seen(*step.field)) << (step.field == first ? "first" : "last");
+            EXPECT_EQ(form->currentPos(), place);
+        }
+        // Another window opened in front of it and closed again.
+        auto other = gui().open<Window>(Size{300, 200}, "Mały formularz");
+        other->show();
+        settle();
+        other->destroy();
+        settle();
+        scrolledToTheEnd("back in front");
+        // Closed, the area has nothing to scroll.
+        form->destroy();
+        settle();
+        EXPECT_FALSE(across->isVisible());
+        EXPECT_FALSE(down->isVisible());
+        w->destroy();
+        settle();
     }
-    // Closed, the area has nothing to scroll.
-    form->destroy();
-    QApplication::processEvents();
-    STABLEEVENTS();
-    EXPECT_FALSE(across->isVisible());
-    EXPECT_FALSE(down->isVisible());
 }
 
 TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
