@@ -116,6 +116,22 @@ int firstStart()
     return dialog ? dialog->showDialog() : 3;
 }
 
+// The start works in another year than the stored working year (its folder
+// is gone, or it lies after today's year): that year, with the month last
+// used in it, becomes the stored working year at once, as a switch of year
+// makes it, so that a later load of the options (the company editor's, say)
+// does not bring back a year without data.
+void startInYear(Globals &g, int year)
+{
+    setWorkingYear(g, year);
+    auto opcje = g.objectAs<Opcje>("Opcje");
+    if (!opcje)
+        return;
+    (void)opcje->wczytaj(year);
+    if (Status saved = opcje->zapisz(); !saved)
+        NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+}
+
 void decideOnDataRoot(StartupState &state)
 {
     Globals &g = globals();
@@ -135,7 +151,7 @@ void decideOnDataRoot(StartupState &state)
         const int year = static_cast<int>(g.integer("RokKsiegowy"));
         const int chosen = yearAmongOtherYears(year, newest, yearsWithData, lata.pobierzOstatniRok(newest));
         if (chosen != year)
-            setWorkingYear(g, chosen);
+            startInYear(g, chosen);
         databaseRun(/*quick=*/false);
         break;
     }
@@ -312,7 +328,7 @@ void MAIN(const std::vector<std::string> &tokens)
         application->ustawNapisLadowania("Przygotowywanie do uruchomienia");
     }
     if (g.integer("RokKsiegowy") > currentYear())
-        setWorkingYear(g, currentYear());
+        startInYear(g, currentYear());
     decideOnDataRoot(state);
 
     // The SQL probe: its results are not looked at here; the database run's

@@ -33,7 +33,7 @@ void restart()
     if (auto app = globals().exists("oApp") ? globals().objectAs<Aplikacja>("oApp") : nullptr)
         tokens = app->aParametry;
     if (!program.empty())
-        startAfterQuit([program, tokens] { gui().frontEnd().startAgain(program + "/zv", tokens); });
+        startAfterQuit([program, tokens] { return gui().frontEnd().startAgain(program + "/zv", tokens); });
     APPQUIT(0);
 }
 

@@ -299,6 +299,22 @@ TEST(YearsE2E, TheScriptGoesOnInTheRunStartedAgainAfterARemoval)
     EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
 }
 
+// The process the caller started ends only with the run started again, and
+// with its exit code: a scripted run that fails after the restart is told as
+// failed, not as the first run's clean end.
+TEST(YearsE2E, AScriptedRunEndsWithTheExitCodeOfTheRunStartedAgain)
+{
+    ProgramFolder prog("removal-exit-code", twoYears().path());
+    RunResult r = prog.run({},
+                           script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit +
+                               script::noContactSettings + kMain + "window \"Okno, którego nie ma\"\nclose\n",
+                           "2026-02-10");
+    EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
+    EXPECT_TRUE(r.showsLineStarting("SCRIPT ERROR: script line")) << r.transcriptText();
+    EXPECT_EQ(processWith("ZV_TRANSCRIPT=" + (prog.path() / "transcript-1.txt").string()), 0)
+        << "the run started again outlived the caller's";
+}
+
 // When the removed year was the calendar year and only a later one is left,
 // the next start opens the later year: the company's data are there, and a
 // first start would offer a new company or a restore over them.
@@ -317,6 +333,54 @@ TEST(YearsE2E, AStartWithOnlyALaterYearLeftOpensThatYear)
     EXPECT_TRUE(next.showsLineStarting(periodLabel("Sty '26"))) << next.transcriptText();
     const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
     EXPECT_NE(options.find("Rok=2026"), std::string::npos) << options;
+}
+
+// A start that cannot work in the stored working year (removed with the
+// wizard, or later than today's) works in another one and keeps to it: the
+// company editor, which loads the options again, opens that year's data with
+// the month last used in it, and the options name it at once.
+TEST(YearsE2E, TheYearAStartFallsBackToStaysTheWorkingYear)
+{
+    const std::string editor = script::noContactSettings + kMain +
+                               "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nclose\n" + kMain +
+                               "show\nclose\n" + script::noBackupAtExit;
+    struct Case {
+        const char *name;
+        std::function<void(ProgramFolder &)> setUp;
+        const char *today;
+        const char *period; // the toolbar's period afterwards
+        const char *year;   // the stored working year afterwards
+    };
+    const Case cases[] = {
+        {"the working year removed",
+         [](ProgramFolder &prog) {
+             RestartCaught removed = runCatchingTheRestart(
+                 prog, {}, script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit,
+                 "2026-02-10");
+             ASSERT_EQ(removed.run.exitCode, 0) << removed.run.transcriptText();
+             ASSERT_FALSE(fs::exists(prog.dataRoot() / "2026"));
+         },
+         "2026-02-10", "Sty '25", "Rok=2025"},
+        {"a working year after today's",
+         [](ProgramFolder &prog) {
+             std::ofstream(prog.dataRoot() / "Opcje.ini", std::ios::app)
+                 << "\n[Praca]\nRok=2027\n[Rok 2025]\nMiesiac=4\n";
+         },
+         "2025-06-15", "Kwi '25", "Rok=2025"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("year-fallback", twoYears().path());
+        ASSERT_NO_FATAL_FAILURE(c.setUp(prog));
+        RunResult r = prog.run({}, editor, c.today);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
+        EXPECT_EQ(r.transcriptText().find("nie ma danych tego roku"), std::string::npos)
+            << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(periodLabel(c.period))) << r.transcriptText();
+        const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
+        EXPECT_NE(options.find(c.year), std::string::npos) << options;
+    }
 }
 
 // A removal killed once it has begun leaves the year gone as a whole (the

@@ -46,9 +46,10 @@ void FrontEnd::openDocument(const std::string &path)
         NIEPOWODZENIE(failure + "program, który miał je otworzyć, zakończył się błędem.");
 }
 
-void FrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)
+std::optional<int> FrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)
 {
     (void)os::launchProgram(program, tokens, os::LaunchWait::DontWait);
+    return std::nullopt;
 }
 
 std::optional<std::string> FrontEnd::choosePath(const PathRequest &)

@@ -114,8 +114,10 @@ public:
     // Opens a document or a folder in the desktop's viewer.
     virtual void openDocument(const std::string &path);
     // Starts the program again, on its own, as this run ends (the
-    // application's restart).
-    virtual void startAgain(const std::string &program, const std::vector<std::string> &tokens);
+    // application's restart). A front-end that waits for the new run gives
+    // its exit code, which this process then ends with: whoever started a
+    // scripted run waits for the whole of it.
+    virtual std::optional<int> startAgain(const std::string &program, const std::vector<std::string> &tokens);
     // Asks the user for a file or a folder: the absolute path chosen, or
     // nothing when the user cancelled. Without anyone to ask: nothing.
     virtual std::optional<std::string> choosePath(const PathRequest &request);

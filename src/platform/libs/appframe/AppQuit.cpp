@@ -11,7 +11,7 @@ namespace {
 struct QuitState {
     std::function<void(int)> exitProcedure;
     std::function<void(int)> processEnd;
-    std::function<void()> afterExit;
+    std::function<std::optional<int>()> afterExit;
     bool exitProcedureRan = false;
     int exitCode = -1;
 };
@@ -44,7 +44,7 @@ bool hasProcessEnd()
     return static_cast<bool>(state().processEnd);
 }
 
-void startAfterQuit(std::function<void()> start)
+void startAfterQuit(std::function<std::optional<int>()> start)
 {
     state().afterExit = std::move(start);
 }
@@ -72,11 +72,12 @@ void APPQUIT(int nExitCode)
         if (s.exitProcedure)
             s.exitProcedure(nExitCode);
     }
-    const int code = s.exitCode;
+    int code = s.exitCode;
     if (s.afterExit) {
         auto start = std::move(s.afterExit);
         s.afterExit = nullptr;
-        start();
+        if (std::optional<int> ended = start())
+            code = *ended;
     }
     if (s.processEnd) {
         s.processEnd(code);

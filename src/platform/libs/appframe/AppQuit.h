@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace zv {
 
@@ -24,8 +25,9 @@ bool hasExitProcedure();
 bool hasProcessEnd();
 // Runs `start` once, after the exit procedure of the coming ending and just
 // before the process ends: a restart starts the new run only once this one
-// has let go of its data.
-void startAfterQuit(std::function<void()> start);
+// has let go of its data. An exit code it gives is the one the process ends
+// with (the new run's, where this process waited for it).
+void startAfterQuit(std::function<std::optional<int>()> start);
 // Back to a state with no ending seen, for the next test.
 void resetQuitState();
 

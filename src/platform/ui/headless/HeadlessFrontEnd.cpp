@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -270,7 +271,8 @@ Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromEnvironment()
     return fromScriptFile(script, transcript ? transcript : "", fromLine);
 }
 
-void HeadlessFrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)
+std::optional<int> HeadlessFrontEnd::startAgain(const std::string &program,
+                                                const std::vector<std::string> &tokens)
 {
     const int from =
         m_next < m_steps.size() ? m_steps[m_next].line : (m_steps.empty() ? 1 : m_steps.back().line + 1);
@@ -278,7 +280,15 @@ void HeadlessFrontEnd::startAgain(const std::string &program, const std::vector<
     m_next = m_steps.size(); // nothing of the script is left unused by this run
     if (m_file.is_open())
         m_file.close(); // the next run writes on after this run's lines
-    FrontEnd::startAgain(program, tokens);
+    // The scripted run goes on in the new one: this process ends with its
+    // exit code, so whoever started the run learns how the whole of it ended.
+    Result<int> ended = os::launchProgram(program, tokens, os::LaunchWait::WaitForExit);
+    if (!ended) {
+        std::cerr << "zv: the scripted run cannot go on in the program started again: "
+                  << ended.status().message() << "\n";
+        return 2;
+    }
+    return *ended;
 }
 
 Status HeadlessFrontEnd::finish()

@@ -68,7 +68,8 @@ public:
     void openDocument(const std::string &path) override;
     // The rest of the script is the new run's: it goes on from the next step
     // (ZV_SCRIPT_FROM, the step's line) in the same transcript.
-    void startAgain(const std::string &program, const std::vector<std::string> &tokens) override;
+    std::optional<int> startAgain(const std::string &program,
+                                  const std::vector<std::string> &tokens) override;
     // The documents opened, full paths, oldest first.
     const std::vector<std::string> &documents() const { return m_documents; }
     // The next step must be `file`: its path, made absolute, or nothing for

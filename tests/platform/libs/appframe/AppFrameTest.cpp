@@ -63,13 +63,35 @@ TEST(AppQuit, ARestartStartsOnlyAfterTheExitProcedure)
     resetQuitState();
     setExitProcedure([&](int) { order.push_back("exit"); });
     setProcessEnd([&](int) { order.push_back("end"); });
-    startAfterQuit([&] { order.push_back("start"); });
+    startAfterQuit([&] {
+        order.push_back("start");
+        return std::optional<int>();
+    });
     try {
         APPQUIT(0);
     } catch (const ProcessEnded &) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"exit", "start", "end"}));
     setExitProcedure({});
+    setProcessEnd({});
+    resetQuitState();
+}
+
+// A restart that waited for the new run ends this process with the new
+// run's exit code; one that did not keeps this run's own.
+TEST(AppQuit, ARestartThatWaitedEndsWithTheNewRunsExitCode)
+{
+    for (const std::optional<int> newRun : {std::optional<int>(2), std::optional<int>()}) {
+        resetQuitState();
+        int ended = -1;
+        setProcessEnd([&](int code) { ended = code; });
+        startAfterQuit([newRun] { return newRun; });
+        try {
+            APPQUIT(0);
+        } catch (const ProcessEnded &) {
+        }
+        EXPECT_EQ(ended, newRun.value_or(0));
+    }
     setProcessEnd({});
     resetQuitState();
 }
