@@ -934,8 +934,15 @@ void QtFrontEnd::created(Widget &widget)
 {
     if (widget.isDestroyed())
         return;
+    // A child created first made this widget's peer already. What the widget
+    // changed since then (a panel that measured its content, say) reached no
+    // peer, and the children placed against it then stand where it was:
+    // they are placed again with it.
+    const bool madeForAChild = find(widget) != nullptr;
     ensurePeer(widget);
     syncAll(widget);
+    if (madeForAChild)
+        placeTree(widget);
 }
 
 QWidget *QtFrontEnd::ensurePeer(Widget &widget)

@@ -8,6 +8,8 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "shell/Okno.h"
 
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -123,6 +126,31 @@ public:
     PoleTekstowe *first = nullptr;
     PoleTekstowe *second = nullptr;
     int told = 0;
+};
+
+// A held window that builds its form as the record editors do: each field
+// is created as it is made, before its panel has measured its content (a
+// content taller than the panel, so that the panel scrolls); the label
+// beside it is created with the window.
+class PanelForm final : public Window {
+public:
+    PanelForm() : Window(Size{300, 200}, "Formularz z panelem") {}
+    std::string_view className() const override { return "PANELFORM"; }
+    bool init() override
+    {
+        panel = make<Panel>(drawingArea(), Point{10, 40}, Size{280, 100});
+        label = make<Napis>(panel, Point{5, 150}, "Nazwisko", Size{80, 20});
+        field = make<PoleTekstowe>(panel, Point{90, 150}, Size{150, 20}, 30);
+        field->create();
+        last = make<PoleTekstowe>(panel, Point{90, 10}, Size{150, 20}, 30);
+        last->create();
+        panel->arrange();
+        return true;
+    }
+    Panel *panel = nullptr;
+    Napis *label = nullptr;
+    PoleTekstowe *field = nullptr;
+    PoleTekstowe *last = nullptr;
 };
 
 class QtMainWindowTest : public oknotest::OknoFixture {
@@ -996,6 +1024,35 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
         EXPECT_FALSE(down->isVisible());
         w->destroy();
         settle();
+    }
+}
+
+// A field created before its panel measured its content stands where that
+// content puts it, on the panel's page beside its label, whether the window
+// is held as a sub-window or as a tab (which gives it no resize of its own
+// to lay it out again).
+TEST_F(QtMainWindowTest, AFieldCreatedBeforeItsPanelWasMeasuredStandsOnThePanelsPage)
+{
+    for (const char *interfejs : {"MDI", "TDI"}) {
+        SCOPED_TRACE(interfejs);
+        opcje->set("interfejs", Value(interfejs));
+        auto w = shownMainWindow();
+        auto form = gui().open<PanelForm>();
+        form->show();
+        QApplication::processEvents();
+        STABLEEVENTS();
+        auto *scroll = qobject_cast<QScrollArea *>(qt->peer(*form->panel));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(scroll->widget(), nullptr);
+        // The page holds the content, 150 + 20 high: its top row at the top.
+        EXPECT_EQ(scroll->widget()->height(), 170);
+        EXPECT_EQ(text(qt->peer(*form->label)->geometry()), "80x20+5+0");
+        EXPECT_EQ(text(qt->peer(*form->field)->geometry()), "150x20+90+0");
+        EXPECT_EQ(text(qt->peer(*form->last)->geometry()), "150x20+90+140");
+        form->destroy();
+        w->destroy();
+        QApplication::processEvents();
+        STABLEEVENTS();
     }
 }
 

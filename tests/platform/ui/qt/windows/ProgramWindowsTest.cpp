@@ -58,6 +58,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +75,29 @@ namespace fs = std::filesystem;
 using Row = std::map<std::string, Value>;
 
 constexpr int kYear = 2025;
+
+// The windows the catalogue's functions open: the picture's name, the
+// function, the window's title.
+struct CatalogueWindow {
+    const char *picture;
+    const char *function;
+    const char *title;
+};
+const CatalogueWindow kCatalogueWindows[] = {
+    {"company-editor", "Dane firmy", "Edycja danych firmy"},
+    {"partner-list", "Właściciele i wspólnicy", "Wspólnicy"},
+    {"invoice-persons", "Osoby uprawnione do wystawiania faktur", "Osoby uprawnione do wystawiania faktur"},
+    {"vat-rates", "Stawki VAT", "Stawki VAT"},
+    {"tax-scale", "Skala podatkowa", "Edycja skali podatkowej"},
+    {"new-year-wizard", "Nowy rok księgowy", "Kreator tworzenia nowego roku"},
+    {"year-removal-wizard", "Usunięcie roku księgowego", "Kreator usuwania roku"},
+    {"shortcut-list", "Skróty klawiszowe", "Skróty klawiszowe"},
+    {"toolbar-editor", "Edycja paska narzędzi", "Edycja paska narzędzi"},
+    {"backup", "Kopia bezpieczeństwa", "Kopia bezpieczeństwa"},
+    {"restore", "Odtworzenie kopii bezpieczeństwa", "Przywracanie kopii bezpieczeństwa"},
+    {"history", "Historia zmian", "Historia zmian"},
+    {"whats-new", "Nowości w programie", "O nowościach"},
+};
 
 // A message box in the way: its text noted and the box closed. True when
 // there was one.
@@ -256,6 +280,17 @@ protected:
         }
     }
 
+    // The partner editor, as choosing a partner in the list opens it.
+    static void openPartnerEditor()
+    {
+        runFunction("Właściciele i wspólnicy");
+        settle();
+        auto *list = dynamic_cast<Plan *>(windowTitled("Wspólnicy"));
+        ASSERT_TRUE(list && list->Przegladarka);
+        list->Przegladarka->idzDo(1);
+        list->Przegladarka->itemSelected();
+    }
+
     // Opens a window by `open`, checks it and closes it; a window that waits
     // for the user is checked from inside its wait.
     void openAndCheck(const std::string &picture, const std::string &title, const std::function<void()> &open,
@@ -343,38 +378,10 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
     showMainWindow();
     // The main window itself: the toolbar band, the side panel below it.
     checkLayout(*qt, *mainWindow(), "program-main-window");
-    struct Case {
-        const char *picture;
-        const char *function;
-        const char *title;
-    };
-    const Case cases[] = {
-        {"company-editor", "Dane firmy", "Edycja danych firmy"},
-        {"partner-list", "Właściciele i wspólnicy", "Wspólnicy"},
-        {"invoice-persons", "Osoby uprawnione do wystawiania faktur",
-         "Osoby uprawnione do wystawiania faktur"},
-        {"vat-rates", "Stawki VAT", "Stawki VAT"},
-        {"tax-scale", "Skala podatkowa", "Edycja skali podatkowej"},
-        {"new-year-wizard", "Nowy rok księgowy", "Kreator tworzenia nowego roku"},
-        {"year-removal-wizard", "Usunięcie roku księgowego", "Kreator usuwania roku"},
-        {"shortcut-list", "Skróty klawiszowe", "Skróty klawiszowe"},
-        {"toolbar-editor", "Edycja paska narzędzi", "Edycja paska narzędzi"},
-        {"backup", "Kopia bezpieczeństwa", "Kopia bezpieczeństwa"},
-        {"restore", "Odtworzenie kopii bezpieczeństwa", "Przywracanie kopii bezpieczeństwa"},
-        {"history", "Historia zmian", "Historia zmian"},
-        {"whats-new", "Nowości w programie", "O nowościach"},
-    };
-    for (const Case &c : cases)
+    for (const CatalogueWindow &c : kCatalogueWindows)
         openAndCheck(c.picture, c.title, [&] { runFunction(c.function); });
     // The partner editor, as choosing a partner in the list opens it.
-    openAndCheck("partner-editor", "Edycja danych o wspólnikach", [&] {
-        runFunction("Właściciele i wspólnicy");
-        settle();
-        auto *list = dynamic_cast<Plan *>(windowTitled("Wspólnicy"));
-        ASSERT_TRUE(list && list->Przegladarka);
-        list->Przegladarka->idzDo(1);
-        list->Przegladarka->itemSelected();
-    });
+    openAndCheck("partner-editor", "Edycja danych o wspólnikach", [] { openPartnerEditor(); });
     // The month-end close before preparing: its list holds no row to choose.
     openAndCheck(
         "month-end-close", "Zakończ okres księgowy", [] { runFunction("Zakończenie okresu"); },
@@ -430,6 +437,24 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableWindows)
         settle();
         pressButton("Nowy skrót klawiszowy", "...");
     });
+}
+
+// With the tabbed interface each of those windows, and the partner editor,
+// opens as a tab of the main window and is as readable there: every field
+// in its place on its form, which no resize of the window lays out again.
+// Each opens twice, as on a later visit.
+TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableTabs)
+{
+    globals().objectAs<Opcje>("Opcje")->set("interfejs", Value("TDI"));
+    showMainWindow();
+    QMdiArea *area = qt->windowArea(*mainWindow());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView);
+    for (const CatalogueWindow &c : kCatalogueWindows) {
+        for (int visit = 1; visit <= 2; ++visit)
+            openAndCheck(std::string(c.picture) + "-tab", c.title, [&] { runFunction(c.function); });
+    }
+    openAndCheck("partner-editor-tab", "Edycja danych o wspólnikach", [] { openPartnerEditor(); });
 }
 
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
