@@ -14,6 +14,11 @@ protected:
             std::ofstream(root / year / "ST-01" / "SRODKI.dbf") << "x";
         }
         addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", Value(Decimal(2025))}}});
+        // The program a removal starts again: here one that ends at once, as
+        // a run with nothing left to do would.
+        const fs::path program = base / "zv";
+        std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(program, fs::perms::owner_all);
     }
 };
 
@@ -38,7 +43,8 @@ TEST_F(UsunRokTest, OnlyATickedConfirmationDeletesTheWorkingYear)
         HeadlessFrontEnd &run = script(c.script);
         UsunRok usun;
         EXPECT_EQ(usun.Rok, 2025);
-        // A deleted year restarts the program: this run ends with exit code 0.
+        // A deleted year restarts the program: this run ends with the exit
+        // code of the run started again, which the scripted run waits for.
         std::optional<int> ended;
         try {
             ASSERT_TRUE(usun.kreator());
