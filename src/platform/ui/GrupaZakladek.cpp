@@ -76,6 +76,17 @@ void GrupaZakladek::ukryj(int index)
     notify(Aspect::Items);
 }
 
+int GrupaZakladek::nextShown(bool back) const
+{
+    const int count = static_cast<int>(Zakladka.size());
+    for (int step = 1; step < count; ++step) {
+        const int index = (m_active - 1 + (back ? count - step : step)) % count + 1;
+        if (!isHidden(index))
+            return index;
+    }
+    return 0;
+}
+
 bool GrupaZakladek::isHidden(int index) const
 {
     return index >= 1 && index <= static_cast<int>(m_hidden.size()) &&

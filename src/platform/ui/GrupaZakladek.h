@@ -24,6 +24,9 @@ public:
     // brought to the front; its page keeps its widgets.
     void ukryj(int index);
     bool isHidden(int index) const;
+    // The tab Ctrl+Tab (or, `back`, Ctrl+Shift+Tab) brings to the front: the
+    // next shown one after the front tab, round the end; 0 when none is.
+    int nextShown(bool back) const;
     int active() const { return m_active; }
     void dostosuj();
 

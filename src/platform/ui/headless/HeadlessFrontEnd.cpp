@@ -56,6 +56,21 @@ std::vector<T *> widgetsOf(Window &window)
     return result;
 }
 
+// The tab group Ctrl+Tab turns: the focused widget's, else the window's
+// first one the user can use; none in a window without tabs.
+GrupaZakladek *tabGroupFor(Widget *focus, Window &window)
+{
+    for (Widget *w = focus; w; w = w->parent()) {
+        if (auto *tabs = dynamic_cast<GrupaZakladek *>(w))
+            return tabs;
+    }
+    for (GrupaZakladek *tabs : widgetsOf<GrupaZakladek>(window)) {
+        if (tabs->isUsable())
+            return tabs;
+    }
+    return nullptr;
+}
+
 bool sameText(const std::string &a, const std::string &b)
 {
     return text::trim(a) == text::trim(b);
@@ -694,8 +709,19 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             if (!code)
                 fail(lineText + "unknown key " + step.text);
             Widget *focus = g.focus();
-            WidgetId target = focus && focus->window() == &window ? focus->id() : window.id();
-            g.post(ev::kKeyboard, *code, {}, target);
+            if (focus && focus->window() != &window)
+                focus = nullptr;
+            // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs of the focused
+            // field's group, or of the window's first one, as on the desktop.
+            const bool back = sameText(step.text, "Ctrl+Shift+Tab");
+            if (back || sameText(step.text, "Ctrl+Tab")) {
+                if (GrupaZakladek *tabs = tabGroupFor(focus, window)) {
+                    if (const int next = tabs->nextShown(back))
+                        g.post(ev::kTabSelect, next, {}, tabs->id());
+                    return;
+                }
+            }
+            g.post(ev::kKeyboard, *code, {}, focus ? focus->id() : window.id());
             return;
         }
         pressButton(step, window);

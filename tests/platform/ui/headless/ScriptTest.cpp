@@ -200,6 +200,20 @@ answer tak
                                }));
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab turn the tabs as on the desktop, round the
+// end and past a tab taken out of the group.
+TEST_F(HeadlessTest, CtrlTabTurnsTheTabs)
+{
+    HeadlessFrontEnd &fe = install("window \"Dane firmy\"\npress Ctrl+Tab\nset \"Miejscowość\" \"Kraków\"\n"
+                                   "press Ctrl+Tab\nset \"Nazwa\" \"Nowak\"\npress Ctrl+Shift+Tab\n"
+                                   "set \"Miejscowość\" \"Gdańsk\"\nclose\n");
+    Form form;
+    EVENTLOOP(*form.window);
+    EXPECT_TRUE(fe.finish()) << fe.failure();
+    EXPECT_EQ(form.city->pobierzDana(), "Gdańsk");
+    EXPECT_EQ(form.name->pobierzDana(), "Nowak");
+}
+
 // `show` lists the tabs the user finds in a tab group, without one taken
 // out of it.
 TEST_F(HeadlessTest, ShowListsTheTabsTheUserFinds)
