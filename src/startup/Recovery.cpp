@@ -15,6 +15,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
+#include "platform/services/TempFiles.h"
 #include "platform/ui/Messages.h"
 #include "startup/StartupState.h"
 
@@ -177,7 +178,12 @@ void removeLeftoversOfTheProgram()
         os::removeStaleTemporaryFiles(folder);
         removeUnfinishedArchives(folder);
     }
-    removeLeftoversOfBackupInProgress();
+    // A backup is the user's own doing: its end is told, as a restore's is.
+    if (const std::string folder = removeLeftoversOfBackupInProgress(); !folder.empty())
+        POWIADOMIENIE(
+            "Tworzenie kopii bezpieczeństwa w katalogu " + folder +
+            " zostało przerwane. Niepełny plik kopii został usunięty; kopię trzeba wykonać ponownie.");
+    removeFoldersOfEndedRuns();
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -515,6 +518,53 @@ TEST(FaultHarnessE2E, Backup)
     };
     s.nextStart = startWithoutQuestions;
     runScenario(s);
+}
+
+// A backup killed while its archive is written: the next start removes the
+// unfinished archive and says so, and the private temporary folder the
+// killed run left (the backup's descriptor in it) goes too.
+TEST(FaultHarnessE2E, ABackupKilledHalfWayIsToldAtTheNextStart)
+{
+    ProgramFolder prog("backup-killed", companyTemplate());
+    setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup is offered at exit
+    const Trial clean = runWithFault(prog, {}, kBackupAtExit, kToday, 0, Fault::Kill);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    // The last write into the unfinished archive: the file is there then.
+    const auto part = std::find_if(clean.writes.rbegin(), clean.writes.rend(), [](const std::string &file) {
+        return file.ends_with(".part.zip") && file.find("Kopia.zip") != std::string::npos;
+    });
+    ASSERT_NE(part, clean.writes.rend());
+    fs::remove(prog.path() / "Kopia.zip");
+
+    // Private folders of processes that are gone, as the killed run leaves one.
+    auto endedRunsFolders = [] {
+        std::vector<fs::path> found;
+        for (const auto &entry : fs::directory_iterator(fs::temp_directory_path())) {
+            const std::string name = entry.path().filename().string();
+            int pid = 0;
+            if (name.starts_with("zv-") && std::sscanf(name.c_str(), "zv-%d-", &pid) == 1 && pid > 0 &&
+                ::kill(pid, 0) != 0 && entry.is_directory() && !entry.is_symlink())
+                found.push_back(entry.path());
+        }
+        return found;
+    };
+    const Trial killed =
+        runWithFault(prog, {}, kBackupAtExit, kToday, long(clean.writes.rend() - part), Fault::Kill);
+    ASSERT_TRUE(killed.hit);
+    const std::vector<fs::path> left = endedRunsFolders();
+    ASSERT_FALSE(left.empty()) << "the killed run left no private folder";
+
+    const RunResult again = prog.run({"-x"}, declineTheBackupAtExit(prog));
+    EXPECT_EQ(again.exitCode, 0) << again.transcriptText();
+    EXPECT_TRUE(again.shows("POWIADOMIENIE: Tworzenie kopii bezpieczeństwa w katalogu " +
+                            prog.path().string() +
+                            "/ zostało przerwane. Niepełny plik kopii został usunięty; kopię trzeba wykonać "
+                            "ponownie."))
+        << again.transcriptText();
+    for (const auto &entry : fs::directory_iterator(prog.path()))
+        EXPECT_FALSE(isUnfinishedArchiveName(entry.path().filename().string())) << entry.path();
+    for (const fs::path &folder : left)
+        EXPECT_FALSE(fs::exists(folder)) << folder;
 }
 
 TEST(FaultHarnessE2E, AutomaticArchive)

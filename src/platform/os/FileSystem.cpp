@@ -147,6 +147,12 @@ bool folderExists(std::string_view path)
     return st && S_ISDIR(st->st_mode);
 }
 
+bool isOwnRealFolder(std::string_view path)
+{
+    struct stat st {};
+    return ::lstat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 Result<uint64_t> fileSize(std::string_view path)
 {
     auto st = statFollow(path);

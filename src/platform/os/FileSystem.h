@@ -18,6 +18,8 @@ using TimePoint = std::chrono::system_clock::time_point;
 bool exists(std::string_view path);
 bool fileExists(std::string_view path);   // a file, or a link to one
 bool folderExists(std::string_view path); // a folder, or a link to one
+// A folder itself (not a link) that belongs to the user this process runs as.
+bool isOwnRealFolder(std::string_view path);
 
 Result<uint64_t> fileSize(std::string_view path);
 // Bytes free for this process on the disk that holds `path` (or would hold

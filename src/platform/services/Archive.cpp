@@ -384,16 +384,18 @@ bool isUnfinishedArchiveName(const std::string &name)
     return (name.starts_with('.') && name.ends_with(".zvpart")) || packingProcess(name) > 0;
 }
 
-void removeUnfinishedArchives(const std::string &folder)
+int removeUnfinishedArchives(const std::string &folder)
 {
     auto files = os::listFolder(folder, ".*", os::ListFilter::Files);
     if (!files)
-        return;
+        return 0;
+    int removed = 0;
     for (const os::DirEntry &file : *files) {
         const int pid = packingProcess(file.name);
-        if (pid > 0 && !os::processIsRunning(pid))
-            (void)os::removeFile(os::joinPath(folder, file.name));
+        if (pid > 0 && !os::processIsRunning(pid) && os::removeFile(os::joinPath(folder, file.name)).isOk())
+            ++removed;
     }
+    return removed;
 }
 
 bool isSafeEntryName(const std::string &name)

@@ -78,7 +78,8 @@ ArchiveResult countArchiveFiles(const std::filesystem::path &archive);
 bool isUnfinishedArchiveName(const std::string &name);
 // Removes from `folder` (not its sub-folders) the archives being packed by
 // processes that no longer run on this computer.
-void removeUnfinishedArchives(const std::string &folder);
+// Returns how many it removed.
+int removeUnfinishedArchives(const std::string &folder);
 
 // An entry name that stays inside the target folder once unpacked: relative,
 // no "..", no drive letter, no empty name. "\" counts as a separator.

@@ -7,6 +7,7 @@
 #include "platform/services/Files.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace zv {
 
@@ -77,6 +78,42 @@ void KontrolerPlikowTymczasowych::removeAll()
 KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH()
 {
     return session().component<KontrolerPlikowTymczasowych>();
+}
+
+namespace {
+
+// The process that made a private folder "zv-<pid>-XXXXXX", if the name is one.
+std::optional<int> makerOf(std::string_view name)
+{
+    if (name.substr(0, 3) != "zv-")
+        return std::nullopt;
+    name.remove_prefix(3);
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 6 || dash > 9)
+        return std::nullopt;
+    int pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+} // namespace
+
+void removeFoldersOfEndedRuns()
+{
+    const std::string temp = GETTEMPFOLDER();
+    auto folders = os::listFolder(temp, "zv-*", os::ListFilter::Folders);
+    if (!folders)
+        return;
+    for (const os::DirEntry &entry : *folders) {
+        const std::optional<int> maker = makerOf(entry.name);
+        const std::string path = os::joinPath(temp, entry.name);
+        if (maker && *maker != os::processId() && !os::processIsRunning(*maker) && os::isOwnRealFolder(path))
+            (void)REMOVEDIR(path);
+    }
 }
 
 std::string privateTempFolder(std::string_view name)

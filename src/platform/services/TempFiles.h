@@ -49,6 +49,10 @@ KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
 // folder at exit.
 std::string privateTempFolder(std::string_view name);
 
+// Removes the private folders of runs that ended without removing theirs
+// (a killed process): this user's folders, not links, whose process is gone.
+void removeFoldersOfEndedRuns();
+
 // What to tell when the private folder cannot be made: the system's
 // temporary folder it was to be made in, and the variable that names it.
 Status privateTempFolderRefused();

@@ -31,13 +31,14 @@ Status forgetBackupInProgress()
     return noteFolder("");
 }
 
-void removeLeftoversOfBackupInProgress()
+std::string removeLeftoversOfBackupInProgress()
 {
     const std::string folder = USTAWIENIA::ini("Ustawienia").get(kSection, kKey);
     if (folder.empty())
-        return;
-    removeUnfinishedArchives(folder);
+        return {};
+    const int removed = removeUnfinishedArchives(folder);
     (void)forgetBackupInProgress();
+    return removed > 0 ? folder : std::string();
 }
 
 } // namespace zv

@@ -13,7 +13,8 @@ namespace zv {
 Status noteBackupInProgress(const std::string &archive);
 Status forgetBackupInProgress();
 // Removes the unfinished archives of dead processes from the noted folder
-// and forgets it.
-void removeLeftoversOfBackupInProgress();
+// and forgets it: the folder when an unfinished backup was removed there,
+// else "".
+std::string removeLeftoversOfBackupInProgress();
 
 } // namespace zv
