@@ -40,6 +40,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -719,8 +720,10 @@ public:
             return true;
         }
         // A widget the focus reached out of sight in a large window held in
-        // the main window (a sub-window or a tab) comes into sight.
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        // the main window (a sub-window or a tab) comes into sight; one the
+        // user clicked is in sight already, and the view stays.
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
             qt::scrollIntoView(*static_cast<QWidget *>(watched));
         if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !qobject_cast<QMenu *>(watched) &&
             !qobject_cast<QMenuBar *>(watched)) {
@@ -1277,6 +1280,10 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         auto *tabs = new QTabBar(group);
         tabs->setObjectName("tabs");
         tabs->setDrawBase(true);
+        // A click on a tab takes the focus to the tabs, as Ctrl+Tab does: the
+        // field that had it goes to the back with its page, and the focus
+        // would otherwise move on to the window's next widget (its OK).
+        tabs->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(tabs, &QTabBar::currentChanged, tabs, [id, &syncing](int index) {
             if (!syncing && index >= 0)
                 post(ev::kTabSelect, index + 1, id);

@@ -11,6 +11,7 @@
 #include "platform/ui/Napis.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "shell/Okno.h"
 
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -789,6 +791,45 @@ TEST_F(QtMainWindowTest, CtrlTabTurnsTheTabsOfTheWindowInFront)
     }
     form->destroy();
     other->destroy();
+}
+
+// A click on a tab of a window larger than the drawing area, scrolled to
+// one side: the focus goes to the tabs (not on to the window's OK, which a
+// Space would then press), and the view stays where the user had it.
+TEST_F(QtMainWindowTest, AClickOnATabKeepsTheFocusAndTheViewInPlace)
+{
+    auto w = shownMainWindow();
+    QApplication::setActiveWindow(frameOf(*w));
+    QMdiArea *area = qt->windowArea(*w);
+    ASSERT_NE(area, nullptr);
+    const QSize view = area->viewport()->size();
+    auto form = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
+    form->create();
+    auto *tabs = make<GrupaZakladek>(form->drawingArea(), Point{5, 45}, Point{5, 5});
+    std::vector<Widget *> fields;
+    for (const char *caption : {"Ogólne", "Adres"})
+        fields.push_back(make<PoleTekstowe>(tabs->dodaj(caption), Point{10, 100}, Size{100, 20}, 10));
+    auto *ok = make<PrzyciskZIkona>(form->drawingArea(), Point{10, 10}, Size{100, 25}, "OK", 9);
+    tabs->create();
+    ok->create();
+    form->show();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    qt->peer(*fields[0])->setFocus(Qt::TabFocusReason);
+    QScrollBar *across = area->horizontalScrollBar();
+    across->setValue(40);
+    QApplication::processEvents();
+    STABLEEVENTS();
+    auto *bar = qt->peer(*tabs)->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QApplication::processEvents();
+    STABLEEVENTS();
+    EXPECT_EQ(tabs->active(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_NE(QApplication::focusWidget(), qt->peer(*ok));
+    EXPECT_EQ(across->value(), 40) << "the view moved";
+    form->destroy();
 }
 
 // The toolbar's buttons are reached by Tab from the main window and pressed
