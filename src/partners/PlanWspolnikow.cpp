@@ -51,6 +51,11 @@ bool PlanWspolnikow::init()
     if (!Init(m_parent, {795, 400}, "Wspólnicy"))
         return false;
     Widget *area = drawingArea();
+    // The window lays out its list and strips again at every new size; the
+    // front-end, told so, places them against the size the window has (a
+    // tab filling the main window's drawing area, say), not the one they
+    // were first laid out for.
+    resize = [this] { drawingAreaResize(); };
 
     // The share warning strip: hidden until a check finds an error.
     auto *strip = make<WdgStaticScalable>(area);
@@ -144,11 +149,6 @@ bool PlanWspolnikow::handleEvent(int code, const EventParam &mp1, const EventPar
         Plan::handleEvent(code, mp1, mp2);
         showInfo(1, lUdzialyWspolnikowNieSumujaSie);
         return true;
-    }
-    if (code == ev::kResize && !isDestroyed()) {
-        const bool handled = Plan::handleEvent(code, mp1, mp2);
-        drawingAreaResize();
-        return handled;
     }
     return Plan::handleEvent(code, mp1, mp2);
 }

@@ -60,6 +60,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -455,6 +456,39 @@ TEST_F(ProgramWindowsTest, TheCatalogueFunctionsOpenReadableTabs)
             openAndCheck(std::string(c.picture) + "-tab", c.title, [&] { runFunction(c.function); });
     }
     openAndCheck("partner-editor-tab", "Edycja danych o wspólnikach", [] { openPartnerEditor(); });
+}
+
+// The partner list lays itself out again when its window changes size: as a
+// tab of a main window taller than the list's own design the tab fills the
+// drawing area, and the list, stretched to the new height, still stands on
+// its page: its headings and rows in sight, its bottom above the buttons.
+TEST_F(ProgramWindowsTest, ThePartnerListFillsItsTabWithItsHeadingsInSight)
+{
+    globals().objectAs<Opcje>("Opcje")->set("interfejs", Value("TDI"));
+    showMainWindow();
+    QWidget *frame = qt->peer(*mainWindow())->window();
+    frame->resize(1024, 768);
+    settle();
+    runFunction("Właściciele i wspólnicy");
+    settle();
+    auto *list = dynamic_cast<Plan *>(windowTitled("Wspólnicy"));
+    ASSERT_NE(list, nullptr) << "open: " << openTitles();
+    ASSERT_NE(list->Przegladarka, nullptr);
+    QWidget *window = qt->peer(*list);
+    // The tab is taller than the list's design: the window was resized.
+    ASSERT_GT(window->height(), 400);
+    auto *view = qobject_cast<QTableView *>(qt->peer(*list->Przegladarka));
+    ASSERT_NE(view, nullptr);
+    const QRect at(view->mapTo(window, QPoint(0, 0)), view->size());
+    EXPECT_GE(at.top(), 0) << "the list's headings stand above its tab";
+    EXPECT_LE(at.bottom(), window->height() - 57) << "the list reaches over its buttons";
+    EXPECT_GT(at.height(), 400 - 57 - 5) << "the list does not fill its tab";
+    QWidget *button = nullptr;
+    for (auto *b : window->findChildren<QPushButton *>())
+        if (b->text().contains("Edytuj"))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_LT(at.bottom(), button->mapTo(window, QPoint(0, 0)).y());
 }
 
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
