@@ -87,6 +87,26 @@ int GrupaZakladek::nextShown(bool back) const
     return 0;
 }
 
+GrupaZakladek *GrupaZakladek::turnedByCtrlTab(Widget *focused, Widget &window)
+{
+    for (Widget *w = focused; w; w = w->parent()) {
+        if (auto *group = dynamic_cast<GrupaZakladek *>(w))
+            return group;
+    }
+    std::function<GrupaZakladek *(Widget &)> firstShown = [&](Widget &w) -> GrupaZakladek * {
+        if (w.isDestroyed() || !w.isVisible())
+            return nullptr;
+        if (auto *found = dynamic_cast<GrupaZakladek *>(&w))
+            return found;
+        for (const auto &child : w.children()) {
+            if (GrupaZakladek *found = firstShown(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    return firstShown(window);
+}
+
 bool GrupaZakladek::isHidden(int index) const
 {
     return index >= 1 && index <= static_cast<int>(m_hidden.size()) &&

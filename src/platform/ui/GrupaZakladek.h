@@ -27,6 +27,9 @@ public:
     // The tab Ctrl+Tab (or, `back`, Ctrl+Shift+Tab) brings to the front: the
     // next shown one after the front tab, round the end; 0 when none is.
     int nextShown(bool back) const;
+    // The group Ctrl+Tab turns in `window`: the one holding the focused
+    // widget, else the window's first shown one; none in a window without.
+    static GrupaZakladek *turnedByCtrlTab(Widget *focused, Widget &window);
     int active() const { return m_active; }
     void dostosuj();
 

@@ -56,21 +56,6 @@ std::vector<T *> widgetsOf(Window &window)
     return result;
 }
 
-// The tab group Ctrl+Tab turns: the focused widget's, else the window's
-// first one the user can use; none in a window without tabs.
-GrupaZakladek *tabGroupFor(Widget *focus, Window &window)
-{
-    for (Widget *w = focus; w; w = w->parent()) {
-        if (auto *tabs = dynamic_cast<GrupaZakladek *>(w))
-            return tabs;
-    }
-    for (GrupaZakladek *tabs : widgetsOf<GrupaZakladek>(window)) {
-        if (tabs->isUsable())
-            return tabs;
-    }
-    return nullptr;
-}
-
 bool sameText(const std::string &a, const std::string &b)
 {
     return text::trim(a) == text::trim(b);
@@ -715,7 +700,7 @@ void HeadlessFrontEnd::perform(const Step &step, Window &window)
             // field's group, or of the window's first one, as on the desktop.
             const bool back = sameText(step.text, "Ctrl+Shift+Tab");
             if (back || sameText(step.text, "Ctrl+Tab")) {
-                if (GrupaZakladek *tabs = tabGroupFor(focus, window)) {
+                if (GrupaZakladek *tabs = GrupaZakladek::turnedByCtrlTab(focus, window)) {
                     if (const int next = tabs->nextShown(back))
                         g.post(ev::kTabSelect, next, {}, tabs->id());
                     return;

@@ -2304,37 +2304,17 @@ bool QtFrontEnd::turnTab(QObject *focused, bool back)
     Window *window = object ? object->window() : nullptr;
     if (!window || window->isDestroyed())
         return false;
-    GrupaZakladek *group = nullptr;
-    for (Widget *w = object; w && !group; w = w->parent())
-        group = dynamic_cast<GrupaZakladek *>(w);
-    std::function<GrupaZakladek *(Widget &)> firstShown = [&](Widget &w) -> GrupaZakladek * {
-        if (w.isDestroyed() || !w.isVisible())
-            return nullptr;
-        if (auto *found = dynamic_cast<GrupaZakladek *>(&w))
-            return found;
-        for (const auto &child : w.children()) {
-            if (GrupaZakladek *found = firstShown(*child))
-                return found;
-        }
-        return nullptr;
-    };
-    if (!group)
-        group = firstShown(*window);
+    GrupaZakladek *group = GrupaZakladek::turnedByCtrlTab(object, *window);
     Peer *p = group ? find(*group) : nullptr;
     auto *tabs = p ? p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly) : nullptr;
     if (!tabs || tabs->count() == 0)
         return false;
     // The group's object chooses the page, as for a click on its tab.
-    const int count = tabs->count();
-    for (int step = 1; step < count; ++step) {
-        const int index = (tabs->currentIndex() + (back ? count - step : step)) % count;
-        if (!tabs->isTabVisible(index) || !tabs->isTabEnabled(index))
-            continue;
-        post(ev::kTabSelect, index + 1, group->id());
+    if (const int next = group->nextShown(back)) {
+        post(ev::kTabSelect, next, group->id());
         // The focus leaves the page that goes to the back for the tabs.
         if (QWidget *had = QApplication::focusWidget(); had && p->widget->isAncestorOf(had))
             tabs->setFocus(Qt::TabFocusReason);
-        break;
     }
     return true;
 }
