@@ -6,7 +6,8 @@
 // older layout that lacks a field (the run rewrites all of them, 2,000,000
 // records, each read back and checked before it replaces the old file);
 // beside the second, the same files written anew and synced, the part of
-// that work the disk sets.
+// that work the disk sets: one after another, and eight at once, as the run
+// updates a table's years side by side.
 //
 // Usage: bench_database [--records=N] [--rounds=N]
 #include "database/Indeksowanie.h"
@@ -20,11 +21,13 @@
 #include "Floor.h"
 #include "Rounds.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -126,15 +129,25 @@ long plainScan(const fs::path &root)
 // Every generated table under `from` written anew under `to` and synced:
 // the disk's share of a structure update, which writes every file again and
 // syncs it before it replaces the old one.
-void rewriteSynced(const fs::path &from, const fs::path &to)
+void rewriteSynced(const fs::path &from, const fs::path &to, std::size_t atOnce)
 {
+    std::vector<fs::path> files;
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
         fs::create_directories(to / std::to_string(year));
-        for (const char *name : kTables) {
-            const fs::path file = fs::path(std::to_string(year)) / (std::string(name) + ".dbf");
-            zv::bench::writeFloor((from / file).string(), (to / file).string(), true);
-        }
+        for (const char *name : kTables)
+            files.push_back(fs::path(std::to_string(year)) / (std::string(name) + ".dbf"));
     }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < files.size();)
+            zv::bench::writeFloor((from / files[n]).string(), (to / files[n]).string(), true);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < atOnce; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
 }
 
 void startupRun()
@@ -182,7 +195,8 @@ int main(int argc, char **argv)
     // last round's update left in the data root.
     zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")",
                              "floor: plain scan of the same files", [&] { gSink = plainScan(pristine); });
-    update.add("the same files written anew and synced", [&] { rewriteSynced(pristine, rewritten); });
+    update.add("the same files written anew and synced", [&] { rewriteSynced(pristine, rewritten, 1); });
+    update.add("  eight at once", [&] { rewriteSynced(pristine, rewritten, 8); });
     update.add("start-up run with the structure update", startupRun, [&] { copyTree(pristine, gRoot); });
     update.run(gRounds);
     fs::remove_all(gRoot.parent_path());

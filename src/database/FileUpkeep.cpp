@@ -200,33 +200,40 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     // A table that cannot be read or brought up to date is named to the
     // user: the start must not go on as if it were whole.
     std::vector<std::string> failed;
-    auto update = [&failed](const std::string &nameOrPath) {
-        Result<StructureUpdateResult> r = XDLSTRUCTUREUPDATE(nameOrPath, true);
-        if (r.isOk())
-            return;
-        report(nameOrPath + ": " + r.status().toString());
-        if (r.status().kind() == Status::Kind::Corruption)
-            failed.push_back("uszkodzona tabela: " + r.status().message());
-        else if (r.status().kind() != Status::Kind::NotFound)
-            failed.push_back(r.status().message());
+    // A table's files of every year are updated side by side (the disk takes
+    // their syncs together).
+    auto update = [&failed](const std::vector<std::string> &namesOrPaths) {
+        std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(namesOrPaths, true);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const Result<StructureUpdateResult> &r = results[i];
+            if (r.isOk())
+                continue;
+            report(namesOrPaths[i] + ": " + r.status().toString());
+            if (r.status().kind() == Status::Kind::Corruption)
+                failed.push_back("uszkodzona tabela: " + r.status().message());
+            else if (r.status().kind() != Status::Kind::NotFound)
+                failed.push_back(r.status().message());
+        }
     };
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
         if (table.isSingleTable()) {
-            update(table.name);
+            update({table.name});
         } else if (!dataRoot.empty()) {
+            std::vector<std::string> bases;
             for (int year : aLata) {
                 const std::string folder = yearFolder(dataRoot, year);
-                update(folder + table.name);
+                bases.push_back(folder + table.name);
                 if (table.monthFolders) {
                     for (int month = 1; month <= 12; ++month) {
                         const std::string base = folder + "ST-" + twoDigits(month) + "/" + table.name;
                         if (dataFileExists(base))
-                            update(base);
+                            bases.push_back(base);
                     }
                 }
             }
+            update(bases);
         }
         if (sqlConfigured) {
             std::string upper = table.name;

@@ -683,16 +683,30 @@ std::vector<std::string> dropLastField(const fs::path &dbf)
     return names;
 }
 
+// The contractors' table and, in two years, the book of entries in an older
+// layout: the years' books are brought up to date side by side.
 TEST(FaultHarnessE2E, StructureUpdateOfAnOldLayout)
 {
     Scenario s;
     s.name = "structure";
-    static std::vector<std::string> kept;
-    s.prepare = [](ProgramFolder &prog) { kept = dropLastField(prog.dataRoot() / "Tabele" / "KLIENT.dbf"); };
+    static std::vector<std::string> kept, keptInBook;
+    s.prepare = [](ProgramFolder &prog) {
+        const fs::path root = prog.dataRoot();
+        fs::copy(root / "2025", root / "2024", fs::copy_options::recursive);
+        kept = dropLastField(root / "Tabele" / "KLIENT.dbf");
+        keptInBook = dropLastField(root / "2025" / "EWID.dbf");
+        dropLastField(root / "2024" / "EWID.dbf");
+    };
+    // Every write of one year's new book and its swap, while the other
+    // year's goes on beside it.
+    s.everyWriteTo = [](const std::string &file) { return file.find("2024/EWID") != std::string::npos; };
     s.operation = {{"-x"}, ""};
     s.records = [](ProgramFolder &prog, std::string &why) {
-        Snapshot out{{"2025/EWID.dbf", recordsOf(prog.dataRoot() / "2025" / "EWID.dbf", why)}};
-        out["Tabele/KLIENT.dbf"] = recordsOf(prog.dataRoot() / "Tabele" / "KLIENT.dbf", why, kept);
+        const fs::path root = prog.dataRoot();
+        Snapshot out;
+        for (const char *year : {"2024", "2025"})
+            out[std::string(year) + "/EWID.dbf"] = recordsOf(root / year / "EWID.dbf", why, keptInBook);
+        out["Tabele/KLIENT.dbf"] = recordsOf(root / "Tabele" / "KLIENT.dbf", why, kept);
         return out;
     };
     runScenario(s);

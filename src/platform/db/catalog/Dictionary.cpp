@@ -8,10 +8,14 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace zv {
 
@@ -22,8 +26,11 @@ constexpr const char *kNewSuffix = "-new";
 constexpr const char *kOldSuffix = "-old";
 constexpr const char *kJournalExtension = ".swap";
 
-// The tables looked at for an unfinished update while a RecoveryCheckedOnce lives.
+// The tables looked at for an unfinished update while a RecoveryCheckedOnce
+// lives. Structure updates of several tables run at once (updateStructures),
+// each forgetting them: the set has a lock.
 struct RecoveryChecks {
+    std::mutex mutex;
     int scopes = 0;
     std::set<std::string> checked;
 };
@@ -37,19 +44,23 @@ RecoveryChecks &recoveryChecks()
 // A swap of our own may stop half-way: every table is looked at again.
 void forgetRecoveryChecks()
 {
-    recoveryChecks().checked.clear();
+    RecoveryChecks &checks = recoveryChecks();
+    std::lock_guard lock(checks.mutex);
+    checks.checked.clear();
 }
 
 // recoverTable, once per table while a RecoveryCheckedOnce lives.
 Status recoverTableOnce(const std::string &basePath)
 {
     RecoveryChecks &checks = recoveryChecks();
-    if (checks.scopes == 0)
-        return recoverTable(basePath);
-    if (checks.checked.contains(basePath))
-        return Status::ok();
+    {
+        std::lock_guard lock(checks.mutex);
+        if (checks.scopes != 0 && checks.checked.contains(basePath))
+            return Status::ok();
+    }
     Status s = recoverTable(basePath);
-    if (s)
+    std::lock_guard lock(checks.mutex);
+    if (s && checks.scopes != 0)
         checks.checked.insert(basePath);
     return s;
 }
@@ -653,13 +664,17 @@ Status recoverTable(std::string_view basePath)
 
 RecoveryCheckedOnce::RecoveryCheckedOnce()
 {
-    ++recoveryChecks().scopes;
+    RecoveryChecks &checks = recoveryChecks();
+    std::lock_guard lock(checks.mutex);
+    ++checks.scopes;
 }
 
 RecoveryCheckedOnce::~RecoveryCheckedOnce()
 {
-    if (--recoveryChecks().scopes == 0)
-        forgetRecoveryChecks();
+    RecoveryChecks &checks = recoveryChecks();
+    std::lock_guard lock(checks.mutex);
+    if (--checks.scopes == 0)
+        checks.checked.clear();
 }
 
 Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
@@ -734,6 +749,64 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     result.rewritten = true;
     result.keptFields = plan.kept;
     return result;
+}
+
+namespace {
+
+// At most this many updates run at once: enough for the disk to take the
+// syncs of several together, few enough to keep the memory of each small.
+constexpr std::size_t kUpdatesAtOnce = 8;
+
+std::string folded(std::string path)
+{
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return path;
+}
+
+Result<StructureUpdateResult> updateGuarded(const TableToUpdate &t, const StructureUpdateOptions &options)
+{
+    try {
+        return updateStructure(t.basePath, *t.table, options);
+    } catch (const std::exception &e) {
+        return Status::ioError(t.basePath + kDataExtension + ": " + e.what());
+    }
+}
+
+} // namespace
+
+std::vector<Result<StructureUpdateResult>> updateStructures(const std::vector<TableToUpdate> &tables,
+                                                            const StructureUpdateOptions &options)
+{
+    // A table named twice is updated once: two updates of one file at once
+    // would each take it for their own.
+    std::vector<std::size_t> firstOf(tables.size());
+    std::vector<std::size_t> distinct;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const std::string key = folded(tables[i].basePath);
+        auto same = std::find_if(distinct.begin(), distinct.end(),
+                                 [&](std::size_t d) { return folded(tables[d].basePath) == key; });
+        firstOf[i] = same == distinct.end() ? i : *same;
+        if (same == distinct.end())
+            distinct.push_back(i);
+    }
+    std::vector<std::optional<Result<StructureUpdateResult>>> done(tables.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < distinct.size();)
+            done[distinct[n]].emplace(updateGuarded(tables[distinct[n]], options));
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min(kUpdatesAtOnce, distinct.size()); ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+    std::vector<Result<StructureUpdateResult>> results;
+    results.reserve(tables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        results.push_back(*done[firstOf[i]]);
+    return results;
 }
 
 Status replaceTable(std::string_view basePath, const TableDef &table, const TableFiller &fill)

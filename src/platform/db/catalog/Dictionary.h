@@ -56,6 +56,17 @@ struct StructureUpdateOptions {
 Result<StructureUpdateResult> updateStructure(std::string_view basePath, const TableDef &table,
                                               const StructureUpdateOptions &options = {});
 
+// The structure updates of several tables, each as updateStructure() makes
+// it, run side by side: their files lie apart, so the disk takes their writes
+// and syncs together, which is most of the time such a run takes. The results
+// come in the order of `tables`; a table named twice is updated once.
+struct TableToUpdate {
+    std::string basePath;
+    const TableDef *table;
+};
+std::vector<Result<StructureUpdateResult>> updateStructures(const std::vector<TableToUpdate> &tables,
+                                                            const StructureUpdateOptions &options = {});
+
 // Writes the table at `basePath` anew: `fill` puts the records into a fresh
 // table of the catalogue's fields written beside the old files
 // ("<name>-new"), which then replaces them through the same swap journal as

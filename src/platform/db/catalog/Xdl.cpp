@@ -6,6 +6,7 @@
 #include "platform/runtime/Session.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zv {
 
@@ -137,14 +138,33 @@ Status XDLCREATELAZY(std::string_view path, const TableDef &table)
 
 Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing)
 {
-    auto resolved = resolveTable(nameOrPath, dataRoot(), workingYear());
-    if (!resolved)
-        return resolved.status();
-    if (!resolved->table)
-        return unknownTable(nameOrPath);
+    return XDLSTRUCTUREUPDATES({std::string(nameOrPath)}, createMissing).front();
+}
+
+std::vector<Result<StructureUpdateResult>> XDLSTRUCTUREUPDATES(const std::vector<std::string> &namesOrPaths,
+                                                               bool createMissing)
+{
+    // Names are resolved here, against the session; the updates themselves
+    // touch only their files.
+    std::vector<std::optional<Status>> unresolved(namesOrPaths.size());
+    std::vector<TableToUpdate> found;
+    for (std::size_t i = 0; i < namesOrPaths.size(); ++i) {
+        auto resolved = resolveTable(namesOrPaths[i], dataRoot(), workingYear());
+        if (!resolved)
+            unresolved[i] = resolved.status();
+        else if (!resolved->table)
+            unresolved[i] = unknownTable(namesOrPaths[i]);
+        else
+            found.push_back({resolved->basePath.string(), resolved->table});
+    }
     StructureUpdateOptions options;
     options.createMissing = createMissing;
-    return updateStructure(resolved->basePath.string(), *resolved->table, options);
+    std::vector<Result<StructureUpdateResult>> updated = updateStructures(found, options);
+    std::vector<Result<StructureUpdateResult>> results;
+    std::size_t next = 0;
+    for (const std::optional<Status> &failed : unresolved)
+        results.push_back(failed ? Result<StructureUpdateResult>(*failed) : std::move(updated[next++]));
+    return results;
 }
 
 } // namespace zv

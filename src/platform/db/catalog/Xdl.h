@@ -58,6 +58,11 @@ Status XDLCREATELAZY(std::string_view path, const TableDef &table);
 // table is NotFound.
 Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing = true);
 
+// The same for several tables at once (updateStructures), results in the
+// order of `namesOrPaths`.
+std::vector<Result<StructureUpdateResult>> XDLSTRUCTUREUPDATES(const std::vector<std::string> &namesOrPaths,
+                                                               bool createMissing = true);
+
 // Whether a table is kept on the SQL server: XDLISSQLTABLE in
 // platform/db/sql/SqlManager.h. TableDef::sql says which tables may be.
 

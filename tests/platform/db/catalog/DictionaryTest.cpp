@@ -306,6 +306,51 @@ TEST_F(DictionaryTest, ValueThatCannotComeOverLeavesTheOldFiles)
     }
 }
 
+// Several tables brought up to date side by side (a start-up run's years):
+// each ends as its update alone would leave it, a failure stays its own
+// table's, and a table named twice is updated once.
+TEST_F(DictionaryTest, SeveralTablesAreUpdatedSideBySide)
+{
+    const fs::path root = m_dir;
+    std::vector<TableToUpdate> tables;
+    const TableDef table = newTable();
+    for (int i = 0; i < 12; ++i) {
+        const fs::path folder = root / std::to_string(2015 + i);
+        fs::create_directories(folder);
+        m_dir = folder;
+        m_base = (folder / "NOTATKI").string();
+        if (i != 11) // the last year's table is missing: it is made
+            writeOldTable(i == 5 ? "abc" : "12");
+        tables.push_back({m_base, &table});
+    }
+    tables.push_back(tables[3]);
+    m_dir = root / "2020";
+    const auto refusedBefore = files();
+
+    auto results = updateStructures(tables);
+    ASSERT_EQ(results.size(), tables.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(tables[i].basePath);
+        m_dir = fs::path(tables[i].basePath).parent_path();
+        m_base = tables[i].basePath;
+        if (i == 5) {
+            ASSERT_FALSE(results[i]);
+            EXPECT_EQ(results[i].status().message(),
+                      "NOTATKI.dbf: rekord 1: KOD: wartości \"abc   \" typu C nie można zamienić na typ N");
+            EXPECT_EQ(files(), refusedBefore);
+            continue;
+        }
+        ASSERT_TRUE(results[i]) << results[i].status().message();
+        if (i == 11) {
+            EXPECT_TRUE(os::fileExists(m_base + ".dbf"));
+            continue;
+        }
+        EXPECT_TRUE(results[i]->rewritten);
+        expectUpdatedTable();
+    }
+    m_dir = root;
+}
+
 TEST_F(DictionaryTest, NarrowingThatCutsTextIsRefused)
 {
     writeOldTable();
