@@ -200,28 +200,16 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     // A table that cannot be read or brought up to date is named to the
     // user: the start must not go on as if it were whole.
     std::vector<std::string> failed;
-    // A table's files of every year are updated side by side (the disk takes
-    // their syncs together).
-    auto update = [&failed](const std::vector<std::string> &namesOrPaths) {
-        std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(namesOrPaths, true);
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            const Result<StructureUpdateResult> &r = results[i];
-            if (r.isOk())
-                continue;
-            report(namesOrPaths[i] + ": " + r.status().toString());
-            if (r.status().kind() == Status::Kind::Corruption)
-                failed.push_back("uszkodzona tabela: " + r.status().message());
-            else if (r.status().kind() != Status::Kind::NotFound)
-                failed.push_back(r.status().message());
-        }
-    };
+    // Every table's files, of every year, are brought up to date side by
+    // side (the disk takes their syncs together), before any is looked at on
+    // the SQL server.
+    std::vector<std::string> bases;
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
         if (table.isSingleTable()) {
-            update({table.name});
+            bases.push_back(table.name);
         } else if (!dataRoot.empty()) {
-            std::vector<std::string> bases;
             for (int year : aLata) {
                 const std::string folder = yearFolder(dataRoot, year);
                 bases.push_back(folder + table.name);
@@ -233,8 +221,22 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
                     }
                 }
             }
-            update(bases);
         }
+    }
+    const std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(bases, true);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Result<StructureUpdateResult> &r = results[i];
+        if (r.isOk())
+            continue;
+        report(bases[i] + ": " + r.status().toString());
+        if (r.status().kind() == Status::Kind::Corruption)
+            failed.push_back("uszkodzona tabela: " + r.status().message());
+        else if (r.status().kind() != Status::Kind::NotFound)
+            failed.push_back(r.status().message());
+    }
+    for (const TableDef &table : XDLTABLES()) {
+        if (table.isTemporaryTable())
+            continue;
         if (sqlConfigured) {
             std::string upper = table.name;
             for (char &c : upper)
