@@ -169,6 +169,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
         } else if (SIEC().wersjaSieciowa) {
             // The share chosen at the login holds the data root from now on.
             ODSWIEZSCIEZKI();
+            finishRestoreOnShare(g.text("KatalogKorzenia"));
             // Other workstations may be at work there: only the years whose
             // creator died are taken up.
             finishInterruptedYearCreations(g.text("KatalogKorzenia"));
@@ -190,7 +191,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
 
     // With the SQL settings loaded, a restore cut short before the server
     // took its tables is finished before anything reads them.
-    if (lockTaken())
+    if (lockTaken() || SIEC().wersjaSieciowa)
         finishRestoreOnServer(g.text("KatalogKorzenia"));
 }
 

@@ -56,13 +56,44 @@ void finishRestore(const std::string &dataRoot)
     }
 }
 
+// The restore's section, held in `section` for the caller's scope; without
+// it (another workstation's restore under way, or a sections file that
+// cannot be used) the start stops, having said why.
+void holdRestoreSection(std::optional<Sekcja> &section)
+{
+    section.emplace(RestoreJournal::kSection, std::chrono::milliseconds{0});
+    if (section->held())
+        return;
+    NIEPOWODZENIE(section->status().kind() == Status::Kind::Busy
+                      ? std::string(RestoreJournal::kElsewhere)
+                      : "Nie można dokończyć przerwanego przywracania kopii bezpieczeństwa: " +
+                            section->status().message());
+    startupState().instanceLock.release();
+    APPQUIT(1);
+}
+
 } // namespace
+
+void finishRestoreOnShare(const std::string &dataRoot)
+{
+    if (dataRoot.empty() || !os::folderExists(dataRoot) || !RestoreJournal(dataRoot).underWay())
+        return;
+    std::optional<Sekcja> section;
+    holdRestoreSection(section);
+    finishRestore(dataRoot);
+}
 
 void finishRestoreOnServer(const std::string &dataRoot)
 {
     if (dataRoot.empty() || !os::folderExists(dataRoot))
         return;
     RestoreJournal journal(dataRoot);
+    if (!journal.stage())
+        return;
+    // Other workstations may start at the same time on a share.
+    std::optional<Sekcja> section;
+    if (!startupState().instanceLock.isHeld())
+        holdRestoreSection(section);
     bool sent = false;
     Result<RestoreJournal::Outcome> outcome =
         journal.finishOnServer([&sent](const std::vector<std::string> &tables) {

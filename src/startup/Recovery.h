@@ -23,8 +23,15 @@ void finishInterruptedWork(const std::string &dataRoot);
 // (finishInterruptedWork moved its files in and kept its journal) sends
 // them now, from the restored files, and says it was finished. Runs once
 // the SQL settings are loaded; a server that cannot take them stops the
-// program with the journal kept, so the next start tries again.
+// program with the journal kept, so the next start tries again. On a share
+// it holds the restore's section while it does.
 void finishRestoreOnServer(const std::string &dataRoot);
+
+// The network edition's start, on the share the login chose: a restore cut
+// short there is finished or undone as finishInterruptedWork does it, once
+// this workstation holds the restore's section. While another workstation
+// holds it (its restore under way) the start stops and says so.
+void finishRestoreOnShare(const std::string &dataRoot);
 
 // Only the years whose creation was cut short (their creator died): safe
 // while other workstations work in the data root, whose years being made

@@ -613,12 +613,14 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
                  line.ends_with("Dane nie zostały zmienione.") &&
                  line.find(": odrzucono: ") != std::string::npos && line.find(reason) != std::string::npos);
         EXPECT_TRUE(refused) << name << "\n" << r.transcriptText();
-        // Nothing of it was unpacked, beside the data root or into it.
+        // Nothing of it was unpacked, beside the data root or into it (the
+        // sections file is the restore's lock).
         EXPECT_FALSE(fs::exists(prog.path() / "Dane.przywracanie")) << name;
-        std::vector<std::string> names;
+        std::set<std::string> names;
         for (const fs::directory_entry &e : fs::directory_iterator(prog.dataRoot()))
-            names.push_back(e.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"Kontrola.dbf"}) << name;
+            names.insert(e.path().filename().string());
+        names.erase("Sekcje.lck");
+        EXPECT_EQ(names, std::set<std::string>{"Kontrola.dbf"}) << name;
     }
 }
 

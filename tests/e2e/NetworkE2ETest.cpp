@@ -5,9 +5,12 @@
 #include "Workstations.h"
 #include "ZvRun.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
+#include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Session.h"
 #include "platform/runtime/Value.h"
 
 #include "support/TempFolder.h"
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -414,4 +418,95 @@ TEST(NetworkE2E, AnIdleWorkstationsExitKeepsTheMonthAnotherOneClosed)
     EXPECT_NE(options.find("[Rok 2026]\nMiesiac=4\n"), std::string::npos) << options;
     EXPECT_NE(options.find("ArchiwumNaKoncu=.F.\n"), std::string::npos) << options;
     EXPECT_NE(readFile(share.dataRoot() / "UstawieniaFirmy.ini").find("ZAMK_DATA="), std::string::npos);
+}
+
+// A restore cut short on the share is taken up by the next workstation that
+// logs in, as a single-user start does with its own data root; while
+// another workstation holds the restore (its restore under way), the start
+// stops and touches nothing.
+TEST(NetworkE2E, ARestoreCutShortOnTheShareIsTakenUpByTheNextWorkstation)
+{
+    ProgramFolder company("network-restore-company");
+    ASSERT_EQ(company.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    struct Case {
+        const char *name;
+        bool restoringElsewhere;
+        int exitCode;
+        std::string told;
+    } cases[] = {
+        {"cut short", false, 0,
+         "POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed przywracania "
+         "zostały "
+         "zachowane."},
+        {"under way on another workstation", true, 1,
+         "NIEPOWODZENIE: Na innym stanowisku trwa teraz przywracanie kopii bezpieczeństwa. Spróbuj ponownie "
+         "później."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workstations w(std::string("network-restore-") + (c.restoringElsewhere ? "busy" : "cut"), company,
+                       company.dataRoot());
+        const fs::path root = w.dataRoot();
+        const fs::path contractors = root / "Tabele" / "KLIENT.dbf";
+        const std::string original = readFile(contractors);
+        // The old files were moving aside when the restoring workstation died.
+        RestoreJournal journal(root.string());
+        ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingOldAside));
+        fs::create_directories(journal.previous() + "/Tabele");
+        fs::rename(contractors, journal.previous() + "/Tabele/KLIENT.dbf");
+
+        std::optional<Sekcja> elsewhere;
+        if (c.restoringElsewhere) {
+            resetSession();
+            globals().declare("KatalogKorzenia", root.string() + "/");
+            elsewhere.emplace(RestoreJournal::kSection, std::chrono::milliseconds{0});
+            ASSERT_TRUE(elsewhere->held()) << elsewhere->status().toString();
+        }
+        // Up to the database run (the login's later question is not asked).
+        std::string login = w.login("jan", "j1");
+        login.erase(login.rfind("answer no\n"));
+        RunResult r = w.jan().run({"-n", "-x"}, login, "2025-06-16");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        EXPECT_TRUE(r.shows(c.told)) << r.transcriptText();
+        if (c.restoringElsewhere) {
+            EXPECT_EQ(journal.stage(), RestoreJournal::Stage::MovingOldAside);
+            EXPECT_FALSE(fs::exists(contractors));
+            EXPECT_EQ(readFile(journal.previous() + "/Tabele/KLIENT.dbf"), original);
+        } else {
+            EXPECT_FALSE(journal.underWay());
+            EXPECT_FALSE(fs::exists(journal.previous()));
+            EXPECT_EQ(readFile(contractors), original);
+        }
+    }
+}
+
+// Two workstations restoring into the share at once would unpack into the
+// same folder: the second is refused before it reads its archive.
+TEST(NetworkE2E, ARestoreWhileAnotherWorkstationRestoresIsRefused)
+{
+    ProgramFolder company("network-restore-twice-company");
+    ASSERT_EQ(company.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
+    Workstations w("network-restore-twice", company, company.dataRoot());
+    const fs::path archive = w.jan().path() / "Kopia.zip";
+    std::ofstream(archive) << "not read";
+    resetSession();
+    globals().declare("KatalogKorzenia", w.dataRoot().string() + "/");
+    const Sekcja elsewhere(RestoreJournal::kSection, std::chrono::milliseconds{0});
+    ASSERT_TRUE(elsewhere.held()) << elsewhere.status().toString();
+    const std::string janMain = script::mainWindow(script::company, "jan");
+
+    RunResult r =
+        w.jan().run({"-n"},
+                    w.login("jan", "j1") + janMain +
+                        "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                        "window \"Przywracanie kopii bezpieczeństwa\"\nset \"Plik kopii\" " +
+                        quoted(archive.string()) +
+                        "\npress \"Przywróć\"\nwindow \"Przywracanie kopii bezpieczeństwa\"\nclose\n" +
+                        janMain + "close\n",
+                    "2025-06-16");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("NIEPOWODZENIE: Na innym stanowisku trwa teraz przywracanie kopii bezpieczeństwa. "
+                        "Spróbuj ponownie później."))
+        << r.transcriptText();
+    EXPECT_FALSE(RestoreJournal(w.dataRoot().string()).underWay());
 }

@@ -1,5 +1,6 @@
 #include "platform/libs/appframe/AppBackDown.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Dictionary.h"
@@ -18,7 +19,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace zv {
 namespace {
@@ -220,6 +223,16 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         return false;
     }
     RestoreJournal journal(cKatalogArchiwizacji);
+    // Held to the end of the restore: another workstation restoring into a
+    // shared data root would unpack into the same folder.
+    std::optional<Sekcja> restoring(std::in_place, RestoreJournal::kSection, std::chrono::milliseconds{0});
+    if (!restoring->held()) {
+        NIEPOWODZENIE(restoring->status().kind() == Status::Kind::Busy
+                          ? std::string(RestoreJournal::kElsewhere)
+                          : "Nie można przywrócić kopii bezpieczeństwa " + archive + ": " +
+                                restoring->status().message() + ". Dane nie zostały zmienione.");
+        return false;
+    }
     if (journal.stage()) {
         NIEPOWODZENIE("Poprzednie przywracanie kopii bezpieczeństwa nie zostało dokończone. Uruchom program "
                       "ponownie, aby je dokończyć.");
@@ -279,6 +292,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     if (Status cleared = m_journal->clear(); !cleared)
         Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
     m_journal.reset();
+    restoring.reset();
     poZakonczeniu();
     POWIADOMIENIE("Kopia bezpieczeństwa została przywrócona.");
     return true;

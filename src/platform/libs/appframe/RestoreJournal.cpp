@@ -245,6 +245,11 @@ Status RestoreJournal::undo(const std::vector<std::string> &kept)
     return os::removeFile(path());
 }
 
+bool RestoreJournal::underWay() const
+{
+    return stage().has_value() || os::exists(staging());
+}
+
 Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
 {
     const std::optional<Stage> found = stage();

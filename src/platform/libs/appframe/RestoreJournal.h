@@ -41,6 +41,14 @@ public:
     enum class Outcome { Nothing, Undone, Finished, AwaitingServer };
 
     static constexpr const char *kFileName = ".przywracanie-kopii";
+    // The network section a restore holds from its unpacking to its end: a
+    // workstation that finds a restore under way in a shared data root
+    // takes it before it finishes or undoes anything, so it never touches
+    // the restore of a workstation still at it.
+    static constexpr const char *kSection = "Przywracanie kopii bezpieczeństwa";
+    // What a workstation is told when another one holds the section.
+    static constexpr const char *kElsewhere =
+        "Na innym stanowisku trwa teraz przywracanie kopii bezpieczeństwa. Spróbuj ponownie później.";
 
     // The data root, ending with a separator or not.
     explicit RestoreJournal(const std::string &dataRoot);
@@ -52,6 +60,8 @@ public:
 
     // The stage recorded; nothing when no restore is under way.
     std::optional<Stage> stage() const;
+    // A restore under way or cut short: its journal or its unpacking is there.
+    bool underWay() const;
     // Records the stage; the journal is on disk when this returns.
     Status record(Stage stage);
 
