@@ -1761,16 +1761,22 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
     auto *browser = dynamic_cast<Browser *>(&widget);
     if (!view || !browser)
         return;
+    // The current row follows the object's; the column stays the one the
+    // user is on, so that Enter edits that cell again, not the row's first.
+    const auto *editable = dynamic_cast<PrzegladarkaEdytowalna *>(browser);
+    int column = view->currentIndex().isValid() ? view->currentIndex().column()
+                 : editable                     ? editable->colPos - 1
+                                                : 0;
     if (auto *model = dynamic_cast<BrowserModel *>(view->model()))
         model->reload();
-    // A tick is edited in one step: once the user set it and the list
-    // shows its rows anew, the cell shows its picture again, as the other
-    // cells do, and no check box stays over it.
-    if (auto *editable = dynamic_cast<PrzegladarkaEdytowalna *>(browser)) {
+    // A tick is edited in one step: once the user set it, or left its row
+    // for another, and the list shows its rows anew, the cell shows its
+    // picture again, as the other cells do, and no check box stays over it.
+    if (editable) {
         Field *editor = editable->editor();
         if (QWidget *box = editor && !editor->isDestroyed() ? this->peer(*editor) : nullptr;
             qobject_cast<QCheckBox *>(box) && box->isVisible() &&
-            box->property(kTickTakenProperty).toBool()) {
+            (box->property(kTickTakenProperty).toBool() || browser->nPos() != editable->editedCell().x)) {
             const bool focused = box->hasFocus();
             box->hide();
             if (focused)
@@ -1779,7 +1785,8 @@ void QtFrontEnd::syncRows(Widget &widget, QWidget *peer)
     }
     qt::sizeColumns(*view, browser->columnWidths(), browser->headings());
     if (browser->nPos() > 0 && !onlyBlankRow(*browser)) {
-        QModelIndex current = view->model()->index(browser->nPos() - 1, 0);
+        column = std::clamp(column, 0, std::max(0, view->model()->columnCount() - 1));
+        QModelIndex current = view->model()->index(browser->nPos() - 1, column);
         view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
         view->scrollTo(current);

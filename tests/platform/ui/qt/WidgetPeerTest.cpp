@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 namespace zv::testing {
 namespace {
 
@@ -134,6 +136,127 @@ TEST_F(QtTest, ADoubleClickOnAnotherRowEditsItsCell)
     settle();
     ASSERT_NE(grid->editor(), nullptr);
     EXPECT_EQ(grid->editedCell(), (Point{3, 2}));
+    form->destroy();
+}
+
+// A list with two tick columns, "Załącz" first and "do opisu" third, each
+// edited with a check box, as the month-end close's list has them.
+struct TwoTickGrid : PrzegladarkaEdytowalna {
+    TwoTickGrid(Widget *parent) : PrzegladarkaEdytowalna(parent, Point{10, 10}, Size{360, 200})
+    {
+        for (const char *name : {"PIT", "VAT", "ZUS"})
+            aArray->push_back(Value(Array{Value(true), Value(name), Value(true)}));
+        addColumn([](const Value &row) { return row.asArray()[0]; }, 6, "Załącz");
+        addColumn([](const Value &row) { return row.asArray()[1]; }, 20, "Kod");
+        addColumn([](const Value &row) { return row.asArray()[2]; }, 6, "do opisu");
+    }
+    Field *edytuj(Point cell) override
+    {
+        if (cell.y != 1 && cell.y != 3)
+            return nullptr;
+        auto *box = make<KomorkaZaznaczenia>(this, cell);
+        box->ustawZwrot(cell.x, cell.y);
+        box->ustawDana((*aArray)[cell.x - 1].asArray()[cell.y - 1].asLogical());
+        return box;
+    }
+};
+
+// The check boxes standing over the cells of the list's first column.
+int boxesOverFirstColumn(QTableView &view)
+{
+    int boxes = 0;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QRect cell =
+            view.visualRect(view.model()->index(row, 0)).translated(view.viewport()->geometry().topLeft());
+        for (QCheckBox *box : view.findChildren<QCheckBox *>()) {
+            if (box->isVisible() && box->geometry().intersects(cell))
+                ++boxes;
+        }
+    }
+    return boxes;
+}
+
+// Once a tick of the third column is set, the list's rows shown anew keep
+// the cell the user is on: Enter edits that tick again, and no check box
+// comes over the row's first tick.
+TEST_F(QtTest, EnterAfterATickIsSetEditsTheSameCell)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QCheckBox &)> set; // sets the tick with its box open
+    };
+    const Case cases[] = {
+        {"click",
+         [](QCheckBox &box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2)); }},
+        {"space",
+         [](QCheckBox &box) {
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_Space);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = openForm();
+        auto *grid = make<TwoTickGrid>(form->drawingArea());
+        grid->create();
+        grid->idzDo(1);
+        settle();
+        auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+        ASSERT_NE(view, nullptr);
+        // A double click on row 2's third cell: its row becomes current, then the cell is edited.
+        QWidget *viewport = view->viewport();
+        const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        settle();
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &second);
+        settle();
+        ASSERT_NE(grid->editor(), nullptr);
+        ASSERT_EQ(grid->editedCell(), (Point{2, 3}));
+        auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+        ASSERT_NE(box, nullptr);
+        c.set(*box);
+        settle();
+        EXPECT_FALSE((*grid->aArray)[1].asArray()[2].asLogical());
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(boxesOverFirstColumn(*view), 0);
+        // Enter in the list edits the cell the user is on.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        settle();
+        ASSERT_NE(grid->editor(), nullptr);
+        EXPECT_EQ(grid->editedCell(), (Point{2, 3}));
+        EXPECT_EQ(boxesOverFirstColumn(*view), 0) << "a check box stands over the first tick";
+        form->destroy();
+    }
+}
+
+// A tick's check box left unset goes when the user moves to another row:
+// no box stays over a row the user is no longer on.
+TEST_F(QtTest, ATickLeftForAnotherRowShowsNoCheckBox)
+{
+    auto form = openForm();
+    auto *grid = make<TwoTickGrid>(form->drawingArea());
+    grid->create();
+    grid->idzDo(2);
+    settle();
+    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    ASSERT_NE(view, nullptr);
+    const QModelIndex tick = view->model()->index(1, 2);
+    view->setCurrentIndex(tick);
+    emit view->activated(tick);
+    settle();
+    ASSERT_NE(grid->editor(), nullptr);
+    auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 1)).center());
+    settle();
+    EXPECT_EQ(grid->nPos(), 3);
+    EXPECT_FALSE(box->isVisible()) << "the check box stays over row 2";
+    EXPECT_TRUE((*grid->aArray)[1].asArray()[2].asLogical());
     form->destroy();
 }
 
