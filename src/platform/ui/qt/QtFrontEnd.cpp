@@ -389,6 +389,20 @@ class WindowArea final : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
 
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const bool taken = QMdiArea::eventFilter(object, event);
+        // A sub-window hidden by the program (closed, or put away) leaves
+        // the scroll range it needed until another one moved; the range is
+        // what the windows still shown need, at once.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && qobject_cast<QMdiSubWindow *>(object) &&
+            viewMode() == SubWindowView) {
+            QResizeEvent same(viewport()->size(), viewport()->size());
+            QMdiArea::resizeEvent(&same);
+        }
+        return taken;
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {

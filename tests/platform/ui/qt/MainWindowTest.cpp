@@ -1068,6 +1068,76 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
     }
 }
 
+// A window that fits keeps no scroll bars once a window larger than the
+// drawing area goes, closed or hidden by the program, scrolled or not: the
+// scroll range is at once what the windows left need, and the one left is
+// in sight whole.
+TEST_F(QtMainWindowTest, ALargeWindowGoneLeavesTheScrollRangeTheOthersNeed)
+{
+    struct Case {
+        const char *name;
+        bool smallFirst; // the small window opened (at a place of its own) before the large one, else after
+                         // it, centred
+        bool scrolled;   // the area scrolled to its end while the large one shows
+        bool hidden;     // the large one hidden, else closed
+    };
+    for (const Case &c : {Case{"closed, scrolled", true, true, false}, Case{"hidden", true, false, true},
+                          Case{"hidden, scrolled", true, true, true},
+                          Case{"opened after it, hidden, scrolled", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto w = shownMainWindow();
+        QApplication::setActiveWindow(frameOf(*w));
+        QMdiArea *area = qt->windowArea(*w);
+        ASSERT_NE(area, nullptr);
+        QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+        auto settle = [] {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        };
+        const QSize view = area->viewport()->size();
+        std::shared_ptr<Window> small, large;
+        auto openSmall = [&] {
+            small = gui().open<Window>(Size{300, 200}, "Mały formularz");
+            if (c.smallFirst)
+                small->setPos({40, 30});
+            small->show();
+            settle();
+        };
+        auto openLarge = [&] {
+            large = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
+            large->show();
+            settle();
+            ASSERT_TRUE(across->isVisible());
+            ASSERT_TRUE(down->isVisible());
+            if (c.scrolled) {
+                across->setValue(across->maximum());
+                down->setValue(down->maximum());
+                settle();
+            }
+        };
+        if (c.smallFirst) {
+            openSmall();
+            openLarge();
+        } else {
+            openLarge();
+            openSmall();
+        }
+        QMdiSubWindow *smallSub = subWindowOf(*small);
+        ASSERT_NE(smallSub, nullptr);
+        if (c.hidden)
+            large->hide();
+        else
+            large->destroy();
+        settle();
+        EXPECT_FALSE(across->isVisible()) << "range " << across->minimum() << ".." << across->maximum();
+        EXPECT_FALSE(down->isVisible()) << "range " << down->minimum() << ".." << down->maximum();
+        EXPECT_TRUE(area->viewport()->rect().contains(smallSub->geometry()))
+            << "at " << smallSub->x() << ", " << smallSub->y();
+        w->destroy();
+        settle();
+    }
+}
+
 // A field created before its panel measured its content stands where that
 // content puts it, on the panel's page beside its label, whether the window
 // is held as a sub-window or as a tab (which gives it no resize of its own
