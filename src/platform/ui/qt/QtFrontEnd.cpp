@@ -59,6 +59,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -2444,11 +2445,18 @@ class MessageBox final : public QMessageBox {
 public:
     bool closesWithoutChoice = false;
     bool typedOnFromField = false;
+    // The window the box stands centred over: the one that asks. Without
+    // it the toolkit centres the box over the main window, whatever
+    // sub-window asked.
+    QPointer<QWidget> over;
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        // Its size is final once shown; placed before it reaches the screen.
+        if (over)
+            qt::centreDialogOver(*this, over);
         if (!typedOnFromField)
             return;
         installEventFilter(this);
@@ -2543,6 +2551,7 @@ Answer QtFrontEnd::show(const Message &message)
                       0, 1, grid->columnCount());
     }
 
+    box.over = dialogOwner();
     Syncing guard(m_keyFilter->syncing);
     box.exec();
 

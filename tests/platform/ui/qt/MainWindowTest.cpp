@@ -12,6 +12,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/qt/WindowPlacement.h"
 #include "shell/Okno.h"
 
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -1135,6 +1137,51 @@ TEST_F(QtMainWindowTest, ALargeWindowGoneLeavesTheScrollRangeTheOthersNeed)
             << "at " << smallSub->x() << ", " << smallSub->y();
         w->destroy();
         settle();
+    }
+}
+
+// A question stands centred over the window that asks: the sub-window in
+// front, or the main window when none is open.
+TEST_F(QtMainWindowTest, AQuestionStandsOverTheWindowThatAsks)
+{
+    struct Case {
+        const char *name;
+        bool subWindow; // a sub-window, away from the area's middle, in front
+    };
+    for (const Case &c : {Case{"sub-window", true}, Case{"main window", false}}) {
+        SCOPED_TRACE(c.name);
+        auto w = shownMainWindow();
+        QApplication::setActiveWindow(frameOf(*w));
+        std::shared_ptr<Formularz> form;
+        QWidget *asking = frameOf(*w);
+        if (c.subWindow) {
+            form = openHeld({10, 10});
+            form->setFocus();
+            QApplication::processEvents();
+            STABLEEVENTS();
+            asking = subWindowOf(*form);
+            ASSERT_NE(asking, nullptr);
+        }
+        const QRect over = qt::areaOf(*asking);
+        QRect shown;
+        whenModalShows([&](QWidget &box) {
+            shown = box.frameGeometry();
+            static_cast<QMessageBox &>(box).reject();
+        });
+        Message question;
+        question.kind = MessageKind::Question;
+        question.text = "Czy zapisać zmiany?";
+        qt->show(question);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(std::abs(shown.center().x() - over.center().x()), 1)
+            << shown.center().x() << " over " << over.center().x();
+        EXPECT_LE(std::abs(shown.center().y() - over.center().y()), 1)
+            << shown.center().y() << " over " << over.center().y();
+        if (form)
+            form->destroy();
+        w->destroy();
+        QApplication::processEvents();
+        STABLEEVENTS();
     }
 }
 
