@@ -86,6 +86,7 @@ protected:
     }
     void TearDown() override { Gui::reset(); }
 
+public:
     // Runs Qt's own events, then the GUI events they posted.
     static void settle()
     {
@@ -93,6 +94,7 @@ protected:
         STABLEEVENTS();
     }
 
+protected:
     QtFrontEnd *qt = nullptr;
 };
 

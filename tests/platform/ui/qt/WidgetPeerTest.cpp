@@ -112,6 +112,23 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
     }
 }
 
+// A double click on the cell of the view's `row` and `column` (from 0) as
+// the user makes it: the first click (after which `between` runs), then the
+// second press.
+void doubleClickCell(QTableView &view, int row, int column, const std::function<void()> &between = {})
+{
+    QWidget *viewport = view.viewport();
+    const QPoint at = view.visualRect(view.model()->index(row, column)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QtTest::settle();
+    if (between)
+        between();
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &second);
+    QtTest::settle();
+}
+
 // A double click on a row other than the current one edits the cell
 // clicked: the rows the list shows anew after the first click (the row
 // became current) do not lose the second.
@@ -124,16 +141,10 @@ TEST_F(QtTest, ADoubleClickOnAnotherRowEditsItsCell)
     settle();
     auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
     ASSERT_NE(view, nullptr);
-    QWidget *viewport = view->viewport();
-    const QPoint at = view->visualRect(view->model()->index(2, 1)).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    settle();
-    EXPECT_EQ(grid->nPos(), 3);
-    EXPECT_EQ(grid->editor(), nullptr);
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &second);
-    settle();
+    doubleClickCell(*view, 2, 1, [&] {
+        EXPECT_EQ(grid->nPos(), 3);
+        EXPECT_EQ(grid->editor(), nullptr);
+    });
     ASSERT_NE(grid->editor(), nullptr);
     EXPECT_EQ(grid->editedCell(), (Point{3, 2}));
     form->destroy();
@@ -204,14 +215,7 @@ TEST_F(QtTest, EnterAfterATickIsSetEditsTheSameCell)
         auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
         ASSERT_NE(view, nullptr);
         // A double click on row 2's third cell: its row becomes current, then the cell is edited.
-        QWidget *viewport = view->viewport();
-        const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        settle();
-        QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &second);
-        settle();
+        doubleClickCell(*view, 1, 2);
         ASSERT_NE(grid->editor(), nullptr);
         ASSERT_EQ(grid->editedCell(), (Point{2, 3}));
         auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
