@@ -839,5 +839,27 @@ TEST(ZakonczenieOkresuE2E, TheDescriptionAreaFollowsAnEntryRowsTick)
         << r.transcriptText();
 }
 
+// Esc in a cell's tick box closes the box only: the window and its
+// prepared list stay, and the next Esc closes the window as before.
+TEST(ZakonczenieOkresuE2E, EscInACellsTickBoxClosesOnlyTheBox)
+{
+    Firma f = firmy()[0];
+    ProgramFolder prog("zamkniecie-esc-w-komorce");
+    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
+    zapiszOpcjeMarca(prog.dataRoot());
+    const std::string glowne = script::mainWindow(kFirma);
+    RunResult r = prog.run({},
+                           script::noContactSettings + glowne +
+                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                               "press \"Przygotuj\"\nchoose list 1 5\npress Esc\nshow list\npress Esc\n" +
+                               glowne + "close\n" + script::noBackupAtExit,
+                           "2026-04-10");
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(
+        r.showsLineStarting("WIERSZ 1*: [ikona 9] | PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185.00 | "
+                            "[ikona 9]"))
+        << r.transcriptText();
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -1,5 +1,7 @@
 #include "platform/ui/PrzegladarkaEdytowalna.h"
 
+#include "platform/ui/KeyCodes.h"
+
 #include <algorithm>
 
 namespace zv {
@@ -118,6 +120,16 @@ bool PrzegladarkaEdytowalna::handleEvent(int code, const EventParam &mp1, const 
         else
             editCell(nPos(), colPos);
         return Przegladarka::handleEvent(code, mp1, mp2);
+    }
+    // Esc in an open cell editor leaves the cell as it stands (a tick
+    // already taken stays) and the focus goes back to the list; only then
+    // does Esc reach the window.
+    if (code == ev::kKeyboard && static_cast<int>(mp1.toNumber()) == keys::kEscape && m_editor &&
+        !m_editor->isDestroyed() && m_editor->hasFocus()) {
+        m_editor->destroy();
+        m_editor = nullptr;
+        setFocus();
+        return true;
     }
     return Przegladarka::handleEvent(code, mp1, mp2);
 }

@@ -1251,6 +1251,9 @@ QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab goes on to the window's next field, as from any other field;
+        // the arrows move between rows and cells.
+        view->setTabKeyNavigation(false);
         view->verticalHeader()->hide();
         QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
                          [id, &syncing](const QModelIndex &current, const QModelIndex &) {

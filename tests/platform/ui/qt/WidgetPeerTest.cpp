@@ -264,6 +264,42 @@ TEST_F(QtTest, ATickLeftForAnotherRowShowsNoCheckBox)
     form->destroy();
 }
 
+// The keyboard in an editable list: Tab goes on from the list to the
+// window's next field (the arrows move between cells), and Esc in a cell's
+// check box closes only the box, the focus back on the list, the window open.
+TEST_F(QtTest, TabLeavesAListAndEscClosesOnlyItsCellEditor)
+{
+    auto form = openForm();
+    auto *grid = make<TwoTickGrid>(form->drawingArea());
+    grid->create();
+    grid->idzDo(1);
+    settle();
+    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    QTest::keyClick(view, Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), view) << "Tab stayed in the list";
+
+    const QModelIndex tick = view->model()->index(1, 2);
+    view->setCurrentIndex(tick);
+    emit view->activated(tick);
+    settle();
+    ASSERT_NE(grid->editor(), nullptr);
+    auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    settle();
+    QTest::keyClick(box, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(form->isDestroyed()) << "Esc closed the window";
+    EXPECT_EQ(grid->editor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE((*grid->aArray)[1].asArray()[2].asLogical());
+    form->destroy();
+}
+
 // A list whose first column shows a tick picture (icon 9) for a ticked row
 // and a cross (icon 24) for the others, edited with a check box; the first
 // row in a warning colour, the third in the for-all colour, the others in
