@@ -152,6 +152,22 @@ void zapiszFirme(const fs::path &dane, const Firma &f)
         ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
 }
 
+// The company `f` working in March 2026 (with the close's password), run
+// on April 10th from its main window through `steps`, which end back in the
+// main window; then the program is closed.
+RunResult marchRun(ProgramFolder &prog, const Firma &f, const std::string &steps,
+                   const std::map<std::string, std::string> &env = {})
+{
+    zapiszFirme(prog.dataRoot(), f);
+    zapiszOpcjeMarca(prog.dataRoot());
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    const std::string glowne = script::mainWindow(kFirma);
+    return prog.run({},
+                    script::noContactSettings + glowne + steps + glowne + "close\n" + script::noBackupAtExit,
+                    "2026-04-10", env);
+}
+
 // The options: the mail account on the local server, the period's password,
 // March 2026 the working month.
 void zapiszOpcje(const fs::path &dane, int port, const std::string &haslo)
@@ -323,16 +339,13 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
                                    {"CEL", Value(w.cel)}});
     }
     ProgramFolder prog("zamkniecie-korekta-jpk");
-    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-    zapiszOpcjeMarca(prog.dataRoot());
     const fs::path cel = prog.path() / "Dokumenty marca";
     fs::create_directories(cel);
-    const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
-    RunResult r = prog.run({},
-                           script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+    const std::string okno = "window \"Zakończ okres księgowy\"\n";
+    RunResult r = marchRun(prog, f,
+                           "press \"Zakończenie okresu\"\n" + okno +
                                "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() +
-                               "\"\n" + okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
-                           "2026-04-10");
+                               "\"\n" + okno + "close\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     std::vector<std::string> jpk;
     for (const std::string &nazwa : plikiW(cel)) {
@@ -434,20 +447,17 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
                             {"KWOTA", Value(1200)},
                             {"CEL", Value(1)}}};
         ProgramFolder prog(std::string("zamkniecie-mikrorachunek-") + c.urzad);
-        ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-        zapiszOpcjeMarca(prog.dataRoot());
         const fs::path portal = prog.path() / "portal";
         fs::create_directories(portal);
         std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
         const fs::path cel = prog.path() / "Dokumenty marca";
         fs::create_directories(cel);
-        const std::string okno = "window \"Zakończ okres księgowy\"\n", glowne = script::mainWindow(kFirma);
-        RunResult r =
-            prog.run({},
-                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
-                         "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() + "\"\n" +
-                         okno + "press \"Portal\"\nanswer no\n" + glowne + "close\n" + script::noBackupAtExit,
-                     "2026-04-10", {{"ZV_PORTAL", portal.string()}});
+        const std::string okno = "window \"Zakończ okres księgowy\"\n";
+        RunResult r = marchRun(prog, f,
+                               "press \"Zakończenie okresu\"\n" + okno +
+                                   "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" +
+                                   cel.string() + "\"\n" + okno + "press \"Portal\"\nanswer no\n",
+                               {{"ZV_PORTAL", portal.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [](const std::string &line) {
             return line.starts_with("WIERSZ ") &&
@@ -475,15 +485,9 @@ TEST(ZakonczenieOkresuE2E, EveryCloseOptionRowStandsOnItsPage)
 {
     Firma f{"opcje", {{"WSPOLNIK", {wspolnik(1)}}}, {}, {}, {}};
     ProgramFolder prog("zamkniecie-opcje");
-    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-    zapiszOpcjeMarca(prog.dataRoot());
-    const std::string glowne = script::mainWindow(kFirma);
-    RunResult r = prog.run({},
-                           script::noContactSettings + glowne +
-                               "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\ntab \"Zakończenie "
-                               "okresu\"\nshow\nclose\n" +
-                               glowne + "close\n" + script::noBackupAtExit,
-                           "2026-04-10");
+    RunResult r = marchRun(prog, f,
+                           "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\ntab \"Zakończenie "
+                           "okresu\"\nshow\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     // Each row's place and the name at its end.
     std::vector<std::pair<int, std::string>> wiersze;
@@ -731,15 +735,9 @@ TEST(ZakonczenieOkresuE2E, EachOwnerPaysOnHisShareAsIfHeWereAlone)
                              wpis("FZ/2/03", {{"ZAKUP_TOW", Value(Decimal::fromUnits(1234567, 2))}})};
         f.tabele.erase("EDEK");
         ProgramFolder prog("zamkniecie-udzialy-" + nazwa);
-        EXPECT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-        zapiszOpcjeMarca(prog.dataRoot());
-        const std::string glowne = script::mainWindow(kFirma);
-        RunResult r = prog.run({},
-                               script::noContactSettings + glowne +
-                                   "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
-                                   "press \"Przygotuj\"\nshow list\nclose\n" +
-                                   glowne + "close\n" + script::noBackupAtExit,
-                               "2026-04-10");
+        RunResult r = marchRun(prog, f,
+                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                               "press \"Przygotuj\"\nshow list\nclose\n");
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         std::vector<std::string> out;
         for (const std::string &line : r.transcript) {
@@ -810,16 +808,10 @@ TEST(ZakonczenieOkresuE2E, TheDescriptionAreaFollowsAnEntryRowsTick)
 {
     Firma f = firmy()[0];
     ProgramFolder prog("zamkniecie-opis-za-znacznikiem");
-    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-    zapiszOpcjeMarca(prog.dataRoot());
-    const std::string glowne = script::mainWindow(kFirma);
-    RunResult r = prog.run({},
-                           script::noContactSettings + glowne +
-                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
-                               "press \"Przygotuj\"\nshow\nchoose list 1 5\nuntick #5\nshow list\nshow\n"
-                               "choose list 1 5\ntick #5\nshow\nclose\n" +
-                               glowne + "close\n" + script::noBackupAtExit,
-                           "2026-04-10");
+    RunResult r = marchRun(prog, f,
+                           "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                           "press \"Przygotuj\"\nshow\nchoose list 1 5\nuntick #5\nshow list\nshow\n"
+                           "choose list 1 5\ntick #5\nshow\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     // The description area as each `show` found it.
     std::vector<std::string> shown;
@@ -845,15 +837,9 @@ TEST(ZakonczenieOkresuE2E, EscInACellsTickBoxClosesOnlyTheBox)
 {
     Firma f = firmy()[0];
     ProgramFolder prog("zamkniecie-esc-w-komorce");
-    ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot(), f));
-    zapiszOpcjeMarca(prog.dataRoot());
-    const std::string glowne = script::mainWindow(kFirma);
-    RunResult r = prog.run({},
-                           script::noContactSettings + glowne +
-                               "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
-                               "press \"Przygotuj\"\nchoose list 1 5\npress Esc\nshow list\npress Esc\n" +
-                               glowne + "close\n" + script::noBackupAtExit,
-                           "2026-04-10");
+    RunResult r = marchRun(prog, f,
+                           "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
+                           "press \"Przygotuj\"\nchoose list 1 5\npress Esc\nshow list\npress Esc\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(
         r.showsLineStarting("WIERSZ 1*: [ikona 9] | PIT (PIT-5) | PIT-5 2026-03 Nowak Jan.pdf | 2185.00 | "

@@ -112,6 +112,18 @@ TEST_F(QtTest, AnEditableListEditsTheCellClickedOverTheCell)
     }
 }
 
+// A list of type `Grid` made in `form` and shown, row `row` current; and
+// the view that shows it.
+template <typename Grid>
+std::pair<Grid *, QTableView *> shownGrid(QtFrontEnd &qt, FormWindow &form, int row)
+{
+    auto *grid = make<Grid>(form.drawingArea());
+    grid->create();
+    grid->idzDo(row);
+    QtTest::settle();
+    return {grid, qobject_cast<QTableView *>(qt.peer(*grid))};
+}
+
 // A double click on the cell of the view's `row` and `column` (from 0) as
 // the user makes it: the first click (after which `between` runs), then the
 // second press.
@@ -135,13 +147,9 @@ void doubleClickCell(QTableView &view, int row, int column, const std::function<
 TEST_F(QtTest, ADoubleClickOnAnotherRowEditsItsCell)
 {
     auto form = openForm();
-    auto *grid = make<CellGrid>(form->drawingArea());
-    grid->create();
-    grid->idzDo(1);
-    settle();
-    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    auto [grid, view] = shownGrid<CellGrid>(*qt, *form, 1);
     ASSERT_NE(view, nullptr);
-    doubleClickCell(*view, 2, 1, [&] {
+    doubleClickCell(*view, 2, 1, [grid = grid] {
         EXPECT_EQ(grid->nPos(), 3);
         EXPECT_EQ(grid->editor(), nullptr);
     });
@@ -208,11 +216,7 @@ TEST_F(QtTest, EnterAfterATickIsSetEditsTheSameCell)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto form = openForm();
-        auto *grid = make<TwoTickGrid>(form->drawingArea());
-        grid->create();
-        grid->idzDo(1);
-        settle();
-        auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+        auto [grid, view] = shownGrid<TwoTickGrid>(*qt, *form, 1);
         ASSERT_NE(view, nullptr);
         // A double click on row 2's third cell: its row becomes current, then the cell is edited.
         doubleClickCell(*view, 1, 2);
@@ -236,23 +240,25 @@ TEST_F(QtTest, EnterAfterATickIsSetEditsTheSameCell)
     }
 }
 
+// The check box of the tick cell at `row` and `column` (from 0), opened as
+// a double click or Enter on the cell opens it; nullptr when none opened.
+QCheckBox *openTickBox(QtFrontEnd &qt, PrzegladarkaEdytowalna &grid, QTableView &view, int row, int column)
+{
+    const QModelIndex tick = view.model()->index(row, column);
+    view.setCurrentIndex(tick);
+    emit view.activated(tick);
+    QtTest::settle();
+    return grid.editor() ? qobject_cast<QCheckBox *>(qt.peer(*grid.editor())) : nullptr;
+}
+
 // A tick's check box left unset goes when the user moves to another row:
 // no box stays over a row the user is no longer on.
 TEST_F(QtTest, ATickLeftForAnotherRowShowsNoCheckBox)
 {
     auto form = openForm();
-    auto *grid = make<TwoTickGrid>(form->drawingArea());
-    grid->create();
-    grid->idzDo(2);
-    settle();
-    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    auto [grid, view] = shownGrid<TwoTickGrid>(*qt, *form, 2);
     ASSERT_NE(view, nullptr);
-    const QModelIndex tick = view->model()->index(1, 2);
-    view->setCurrentIndex(tick);
-    emit view->activated(tick);
-    settle();
-    ASSERT_NE(grid->editor(), nullptr);
-    auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+    QCheckBox *box = openTickBox(*qt, *grid, *view, 1, 2);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -270,11 +276,7 @@ TEST_F(QtTest, ATickLeftForAnotherRowShowsNoCheckBox)
 TEST_F(QtTest, TabLeavesAListAndEscClosesOnlyItsCellEditor)
 {
     auto form = openForm();
-    auto *grid = make<TwoTickGrid>(form->drawingArea());
-    grid->create();
-    grid->idzDo(1);
-    settle();
-    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    auto [grid, view] = shownGrid<TwoTickGrid>(*qt, *form, 1);
     ASSERT_NE(view, nullptr);
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 1));
@@ -282,12 +284,7 @@ TEST_F(QtTest, TabLeavesAListAndEscClosesOnlyItsCellEditor)
     settle();
     EXPECT_NE(QApplication::focusWidget(), view) << "Tab stayed in the list";
 
-    const QModelIndex tick = view->model()->index(1, 2);
-    view->setCurrentIndex(tick);
-    emit view->activated(tick);
-    settle();
-    ASSERT_NE(grid->editor(), nullptr);
-    auto *box = qobject_cast<QCheckBox *>(qt->peer(*grid->editor()));
+    QCheckBox *box = openTickBox(*qt, *grid, *view, 1, 2);
     ASSERT_NE(box, nullptr);
     box->setFocus();
     settle();
@@ -356,11 +353,7 @@ QRect drawnPart(const QImage &cell)
 TEST_F(QtTest, AListShowsPicturesAndRowColours)
 {
     auto form = openForm();
-    auto *grid = make<PictureGrid>(form->drawingArea());
-    grid->create();
-    grid->idzDo(2);
-    settle();
-    auto *view = qobject_cast<QTableView *>(qt->peer(*grid));
+    auto [grid, view] = shownGrid<PictureGrid>(*qt, *form, 2);
     ASSERT_NE(view, nullptr);
     QAbstractItemModel &model = *view->model();
     struct Case {
