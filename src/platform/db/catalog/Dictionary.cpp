@@ -7,11 +7,13 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/Text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -757,13 +759,6 @@ namespace {
 // syncs of several together, few enough to keep the memory of each small.
 constexpr std::size_t kUpdatesAtOnce = 8;
 
-std::string folded(std::string path)
-{
-    std::transform(path.begin(), path.end(), path.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return path;
-}
-
 Result<StructureUpdateResult> updateGuarded(const TableToUpdate &t, const StructureUpdateOptions &options)
 {
     try {
@@ -782,12 +777,11 @@ std::vector<Result<StructureUpdateResult>> updateStructures(const std::vector<Ta
     // would each take it for their own.
     std::vector<std::size_t> firstOf(tables.size());
     std::vector<std::size_t> distinct;
+    std::map<std::string, std::size_t> byPath;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        const std::string key = folded(tables[i].basePath);
-        auto same = std::find_if(distinct.begin(), distinct.end(),
-                                 [&](std::size_t d) { return folded(tables[d].basePath) == key; });
-        firstOf[i] = same == distinct.end() ? i : *same;
-        if (same == distinct.end())
+        const auto [first, isNew] = byPath.try_emplace(text::lower(tables[i].basePath), i);
+        firstOf[i] = first->second;
+        if (isNew)
             distinct.push_back(i);
     }
     std::vector<std::optional<Result<StructureUpdateResult>>> done(tables.size());
