@@ -1,5 +1,5 @@
 // zv-uzytkownicy: keeps the list of users of the network edition (see
-// platform/libs/core/Uzytkownicy.h and the README). Passwords are read from
+// platform/libs/core/Uzytkownicy.h and docs/administration.md). Passwords are read from
 // the standard input, never from the command line.
 #include "platform/libs/core/Uzytkownicy.h"
 #include "platform/os/Terminal.h"

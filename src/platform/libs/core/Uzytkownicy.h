@@ -1,6 +1,6 @@
 // The users of the network edition and the rights refused to each: one file
 // on the server share, read by every workstation at login and kept by the
-// office's administrator (with zv-uzytkownicy, see the README).
+// office's administrator (with zv-uzytkownicy, see docs/administration.md).
 //
 // The file is a settings store (SettingsStore.h: INI, Windows-1250 or UTF-8
 // with a byte-order mark) with one section per user, named as the user logs

@@ -1,5 +1,5 @@
 // The scripted user's script: one step a line, used in order. The format is
-// described in the README ("Scripted runs").
+// described in docs/scripted-runs.md.
 #pragma once
 
 #include "platform/runtime/Status.h"

@@ -1,6 +1,6 @@
 // What a scripted user reads in a window: its widgets and its list, one
-// transcript line each (the formats are described in the README, "Scripted
-// runs").
+// transcript line each (the formats are described in
+// docs/scripted-runs.md).
 #pragma once
 
 #include <string>
