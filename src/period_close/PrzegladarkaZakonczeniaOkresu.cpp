@@ -1,12 +1,12 @@
 #include "period_close/PrzegladarkaZakonczeniaOkresu.h"
 
-#include "platform/libs/core/Pictures.h"
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/Gui.h"
 
 #include <array>

@@ -3,7 +3,6 @@
 #include "platform/libs/appframe/Aplikacja.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/Network.h"
-#include "platform/libs/core/Pictures.h"
 #include "platform/libs/core/login/Logowanie.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
@@ -11,6 +10,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
 #include "platform/services/Registry.h"
+#include "platform/ui/Bitmapa.h"
 #include "startup/Biuro.h"
 #include "startup/StartRules.h"
 

@@ -4,7 +4,7 @@
 #include "CompanyFixture.h"
 
 #include "company/PlanOsobUprawnionychDoWystawianiaFaktur.h"
-#include "platform/libs/core/Pictures.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 
 namespace zv::test {

@@ -2,8 +2,8 @@
 // a row, the amount rule, the for-all row, the summary text and editing.
 #include "PeriodCloseFixture.h"
 
-#include "platform/libs/core/Pictures.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/OknoModalne.h"
 
 #include "support/PdfTools.h"

@@ -1,10 +1,10 @@
 #include "platform/ui/ListPrint.h"
 
-#include "platform/libs/core/Pictures.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Value.h"
 #include "platform/services/Files.h"
 #include "platform/services/TempFiles.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/Gui.h"
 

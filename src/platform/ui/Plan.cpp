@@ -1,11 +1,11 @@
 #include "platform/ui/Plan.h"
 
 #include "platform/db/Xbase.h"
-#include "platform/libs/core/Network.h"
 #include "platform/ui/ListPrint.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/UserRights.h"
 
 namespace zv {
 namespace {
@@ -21,7 +21,7 @@ bool Plan::Init(Window *parent, Size size, std::string title, int icon_)
     setTitle(title);
     // The network edition's right to open this list window.
     const std::string operation = "Otworzenie okna \"" + nazwaOkna() + "\"";
-    if (SIEC().wersjaSieciowa && !KONTROLAUZYTKOWNIKOW().dostep(operation)) {
+    if (!holdsRight(operation)) {
         NIEPOWODZENIE("Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:\r" + operation);
         return false;
     }

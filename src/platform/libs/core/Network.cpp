@@ -4,6 +4,8 @@
 
 #include "platform/services/ProtectedSecret.h"
 #include "platform/services/Ustawienia.h"
+#include "platform/ui/UserRights.h"
+
 #include <algorithm>
 
 namespace zv {
@@ -29,6 +31,8 @@ void KontrolaUzytkownikow::ustaw(const Uzytkownik &user)
 {
     m_administrator = user.administrator;
     m_refused = user.odmowy;
+    // The window bases below ask their rights through this control.
+    handInRightCheck([](const std::string &operation) { return instance().dostep(operation); });
 }
 
 void KontrolaUzytkownikow::zakoncz()
@@ -112,6 +116,7 @@ void resetNetworkServices()
     Siec::instance() = Siec();
     KontrolaUzytkownikow::instance() = KontrolaUzytkownikow();
     PoziomZabezpieczen::instance() = PoziomZabezpieczen();
+    handInRightCheck({});
 }
 
 } // namespace zv

@@ -1,8 +1,8 @@
 #include "platform/ui/headless/WidgetView.h"
 
-#include "platform/libs/core/Pictures.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/Field.h"
 #include "platform/ui/GrupaZakladek.h"

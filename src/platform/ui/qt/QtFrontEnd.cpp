@@ -1,7 +1,7 @@
 #include "platform/ui/qt/QtFrontEnd.h"
 
-#include "platform/libs/core/Pictures.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/GrupaOpcji.h"
 #include "platform/ui/GrupaZakladek.h"

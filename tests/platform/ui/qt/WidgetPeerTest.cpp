@@ -1,6 +1,6 @@
 #include "QtTestSupport.h"
 
-#include "platform/libs/core/Pictures.h"
+#include "platform/ui/Bitmapa.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzegladarkaEdytowalna.h"

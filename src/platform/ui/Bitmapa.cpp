@@ -1,4 +1,4 @@
-#include "platform/libs/core/Pictures.h"
+#include "platform/ui/Bitmapa.h"
 
 namespace zv {
 
