@@ -5,6 +5,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppBackFile.h"
+#include "platform/libs/appframe/SqlFailureBox.h"
 #include "platform/libs/core/KatalogiProgramu.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/customerhub/Portal.h"
@@ -143,7 +144,7 @@ private:
         m_refreshPending = false;
         if (const Value *manager = globals().find("oSqlManager"); manager && manager->isObject()) {
             if (auto sql = manager->objectAs<SqlManager>())
-                sql->UpdateDBF(m_quiet);
+                tellSqlOutcome(sql->UpdateDBF(m_quiet));
         }
     }
 

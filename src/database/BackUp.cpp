@@ -5,6 +5,7 @@
 #include "database/RunEnvironment.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
+#include "platform/libs/appframe/SqlFailureBox.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/settings/OstatniaKopia.h"
@@ -121,7 +122,7 @@ void BackDown::poZakonczeniu()
     // cleared lSQL): the rest were never restored and must not go there.
     if (lSQL && g.exists("oSqlManager") && !officeMode()) {
         if (auto manager = g.objectAs<SqlManager>("oSqlManager"))
-            manager->updateSQL(false, manager->aTable);
+            tellSqlOutcome(manager->updateSQL(false, manager->aTable));
         lSQL = false;
     }
     WYBIERZTAFIRME();

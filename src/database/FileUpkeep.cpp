@@ -6,6 +6,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/appframe/SqlFailureBox.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
@@ -245,14 +246,14 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
                 std::find(sql->allTables.begin(), sql->allTables.end(), upper) != sql->allTables.end();
             if (listed && !XDLISSQLTABLE(table.name)) {
                 sql->aTable.push_back(upper);
-                sql->updateSQL(lQueit, {upper});
-                sql->save();
+                tellSqlOutcome(sql->updateSQL(lQueit, {upper}));
+                tellSqlOutcome(sql->save());
             }
             if (XDLISSQLTABLE(table.name))
-                sql->StructureUpdate(table.name, lQueit);
+                tellSqlOutcome(sql->StructureUpdate(table.name, lQueit));
         }
         if (generate)
-            sql->generateStructure(table.name);
+            tellSqlOutcome(sql->generateStructure(table.name));
     }
     if (sqlConfigured)
         sql->CreateFunctions(lQueit);

@@ -8,6 +8,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/libs/appframe/SqlFailureBox.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/company/Firma.h"
@@ -40,14 +41,16 @@ constexpr const char *kPrintAssets[] = {"Logo.dat", "StopkaFaktury.txt", "Stopka
 // year cannot do without.
 constexpr const char *kWholeTables[] = {"FIRMA", "EWID", "KONTA", "WSPOLNIK"};
 
-// The SQL manager's transfer of one table, when the table is kept on a server.
-void sqlTransfer(const char *message, const std::string &table)
+// The SQL manager's transfer of one table, when the table is kept on a
+// server: into the table's files, or back to the server. A failure is told.
+void sqlTransfer(bool toServer, const std::string &table)
 {
     if (!XDLISSQLTABLE(table))
         return;
     const Value *manager = globals().find("oSqlManager");
-    if (manager && manager->isObject() && manager->asObject()->respondsTo(message))
-        manager->asObject()->send(message, {Value(true), Value(Array{Value(table)})});
+    auto sql = manager && manager->isObject() ? manager->objectAs<SqlManager>() : nullptr;
+    if (sql)
+        tellSqlOutcome(toServer ? sql->updateSQL(true, {table}) : sql->updateDBF(true, {table}));
 }
 
 void sqlPrepare(const std::string &newFolder, const std::string &table)
@@ -56,7 +59,7 @@ void sqlPrepare(const std::string &newFolder, const std::string &table)
         return;
     if (const TableDef *def = XDLTABLE(table))
         (void)XDLCREATELAZY(newFolder + table, *def);
-    sqlTransfer("updateDBF", table);
+    sqlTransfer(false, table);
 }
 
 // Opens a table by its path without extension; 0 when it does not open.
@@ -444,7 +447,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
                 return false;
             }
         }
-        sqlTransfer("updateSQL", table);
+        sqlTransfer(true, table);
     }
     // A write that fails leaves the year half-made: it stops the creation.
     auto failed = [year](const Status &why) {
@@ -468,7 +471,7 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
             (void)pool.close(area);
         }
     }
-    sqlTransfer("updateSQL", "INWENT");
+    sqlTransfer(true, "INWENT");
 
     if (year == baseYear + 1) {
         // The fixed-asset library builds the balance of the year after the

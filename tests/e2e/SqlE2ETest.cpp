@@ -510,6 +510,11 @@ TEST_F(SqlE2E, ServerThatRefusesTheConnectionIsToldInPolish)
                             std::string(c.reason)))
             << c.name << "\n"
             << r.transcriptText();
+        // Every table the start would move fails alike: the user is told once.
+        const std::string text = r.transcriptText();
+        const std::string sending = "NIEPOWODZENIE: Nie udało się przesłać danych na serwer SQL.";
+        const std::size_t first = text.find(sending);
+        EXPECT_EQ(text.find(sending, first + 1), std::string::npos) << c.name << "\n" << text;
         EXPECT_TRUE(
             r.shows("NIEPOWODZENIE: Wystąpił problem w trakcie połączenia z bazą danych SQL.\\r\\n\\r\\n" +
                     std::string(c.reason) +

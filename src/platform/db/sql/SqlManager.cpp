@@ -5,8 +5,8 @@
 #include "platform/db/sql/SqlTransfer.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
-#include "platform/ui/Messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +40,31 @@ std::string upper(std::string s)
     return s;
 }
 
+bool quietArgument(const Args &args)
+{
+    return !args.empty() && args[0].isLogical() && args[0].asLogical();
+}
+
+std::string textArgument(const Args &args, std::size_t at)
+{
+    return args.size() > at && args[at].isText() ? args[at].asText() : std::string();
+}
+
+// The failure as the user reads it: what failed, an empty line, the reason.
+SqlOutcome failure(const std::string &lead, const std::string &why)
+{
+    return {Status::ioError(lead + kTwoBreaks + why)};
+}
+
+// A call from a macro text: a failure not told yet is raised as the
+// runtime's error, which the guarded section or error handler above shows.
+Value forMacro(const SqlOutcome &outcome)
+{
+    if (outcome.toTell())
+        throw RuntimeError(outcome.status.message());
+    return Value(outcome.isOk());
+}
+
 } // namespace
 
 SqlManager::SqlManager() : m_server(sqlServer())
@@ -62,21 +87,26 @@ const ClassInfo &SqlManager::info()
             .method("ensureGrantExecute", &SqlManager::ensureGrantExecute)
             .method("CreateFunctions", &SqlManager::CreateFunctions)
             .method("disconnect", &SqlManager::disconnect)
-            .method("save", &SqlManager::save)
-            .method("StructureUpdate", &SqlManager::StructureUpdate)
-            .method("generateStructure", &SqlManager::generateStructure)
+            .method("save", std::function<Value(SqlManager &, const Args &)>(
+                                [](SqlManager &m, const Args &) { return forMacro(m.save()); }))
+            .method("StructureUpdate",
+                    std::function<Value(SqlManager &, const Args &)>([](SqlManager &m, const Args &args) {
+                        return forMacro(m.StructureUpdate(textArgument(args, 0), false));
+                    }))
+            .method("generateStructure",
+                    std::function<Value(SqlManager &, const Args &)>([](SqlManager &m, const Args &args) {
+                        return forMacro(m.generateStructure(textArgument(args, 0)));
+                    }))
             .method("isTag", &SqlManager::isTag)
             .method("updateSQL",
                     std::function<Value(SqlManager &, const Args &)>([](SqlManager &m, const Args &args) {
-                        const bool quiet = !args.empty() && args[0].isLogical() && args[0].asLogical();
-                        m.updateSQL(quiet, args.size() > 1 ? names(args[1]) : m.aTable);
-                        return Value();
+                        return forMacro(
+                            m.updateSQL(quietArgument(args), args.size() > 1 ? names(args[1]) : m.aTable));
                     }))
             .method("updateDBF",
                     std::function<Value(SqlManager &, const Args &)>([](SqlManager &m, const Args &args) {
-                        const bool quiet = !args.empty() && args[0].isLogical() && args[0].asLogical();
-                        m.updateDBF(quiet, args.size() > 1 ? names(args[1]) : m.aTable);
-                        return Value();
+                        return forMacro(
+                            m.updateDBF(quietArgument(args), args.size() > 1 ? names(args[1]) : m.aTable));
                     }))
             .member("forceSQL", &SqlManager::forceSQL)
             .member("forceDBF", &SqlManager::forceDBF)
@@ -114,48 +144,51 @@ void SqlManager::disconnect()
     m_server->disconnect();
 }
 
-bool SqlManager::reachable(const std::string &lead)
+SqlOutcome SqlManager::reachable(const std::string &lead)
 {
     const std::string why = m_server->connect();
     if (why.empty()) {
         m_server->unreachableReported = false;
-        return true;
+        return {};
     }
-    // Said once; the connection test of the database run says it again.
-    if (!m_server->unreachableReported)
-        NIEPOWODZENIE(lead + kTwoBreaks + why);
+    // Told once; the connection test of the database run tells it again.
+    SqlOutcome outcome = failure(lead, why);
+    outcome.repeated = m_server->unreachableReported;
     m_server->unreachableReported = true;
-    return false;
+    return outcome;
 }
 
-void SqlManager::updateSQL(bool, const std::vector<std::string> &tables)
+SqlOutcome SqlManager::updateSQL(bool, const std::vector<std::string> &tables)
 {
     if (!isSqlConfigured() || tables.empty())
-        return;
+        return {};
     const std::string lead = "Nie udało się przesłać danych na serwer SQL.";
-    const bool connected = reachable(lead);
-    Status s = connected ? sendTables(*m_server, tables, sqlDataRoot()) : Status::ok();
-    if (connected && s)
-        return;
+    SqlOutcome outcome = reachable(lead);
+    if (outcome.isOk()) {
+        const Status sent = sendTables(*m_server, tables, sqlDataRoot());
+        if (sent)
+            return {};
+        outcome = failure(lead, sent.message());
+    }
     // A table that did not reach the server is not kept there.
     const std::vector<std::string> &kept = m_server->settings().tables;
     std::erase_if(aTable, [&](const std::string &t) {
         return std::find(tables.begin(), tables.end(), t) != tables.end() &&
                std::find(kept.begin(), kept.end(), t) == kept.end();
     });
-    if (connected)
-        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
+    return outcome;
 }
 
-void SqlManager::updateDBF(bool, const std::vector<std::string> &tables)
+SqlOutcome SqlManager::updateDBF(bool, const std::vector<std::string> &tables)
 {
     if (!isSqlConfigured() || tables.empty())
-        return;
+        return {};
     const std::string lead = "Nie udało się pobrać danych z serwera SQL do plików tabel.";
-    if (!reachable(lead))
-        return;
+    if (SqlOutcome outcome = reachable(lead); !outcome.isOk())
+        return outcome;
     if (Status s = fetchTables(*m_server, tables, sqlDataRoot()); !s)
-        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
+        return failure(lead, s.message());
+    return {};
 }
 
 Status SqlManager::filesFromServer(const std::vector<std::string> &tables)
@@ -176,38 +209,42 @@ Status SqlManager::filesToServer(const std::vector<std::string> &tables)
     return sendTables(*m_server, tables, sqlDataRoot());
 }
 
-void SqlManager::save()
+SqlOutcome SqlManager::save()
 {
     if (!isSqlConfigured())
-        return;
-    if (Status s = saveSqlTables(m_server->settingsPath(), aTable); !s) {
-        NIEPOWODZENIE("Nie udało się zapisać ustawień SQL w pliku " + m_server->settingsPath() + "." +
-                      kTwoBreaks + s.message());
-        return;
-    }
+        return {};
+    if (Status s = saveSqlTables(m_server->settingsPath(), aTable); !s)
+        return failure("Nie udało się zapisać ustawień SQL w pliku " + m_server->settingsPath() + ".",
+                       s.message());
     m_server->setTables(aTable);
+    return {};
 }
 
-void SqlManager::StructureUpdate(const std::string &name, bool)
+SqlOutcome SqlManager::StructureUpdate(const std::string &name, bool)
 {
     if (!isSqlConfigured())
-        return;
+        return {};
     const std::string lead = "Nie udało się uaktualnić struktury tabeli " + name + " na serwerze SQL.";
-    if (!reachable(lead))
-        return;
+    if (SqlOutcome outcome = reachable(lead); !outcome.isOk())
+        return outcome;
     if (Status s = m_server->updateStructure(name); !s)
-        NIEPOWODZENIE(lead + kTwoBreaks + s.message());
+        return failure(lead, s.message());
+    return {};
 }
 
-void SqlManager::generateStructure(const std::string &name)
+SqlOutcome SqlManager::generateStructure(const std::string &name)
 {
     const ServerSchema *schema = m_server->schema(name);
     if (!schema)
-        return;
+        return {};
     const std::string folder = os::resolvePath(os::joinPath(programFolder(), "Core/ZV/Baza danych/SQL"));
-    (void)os::replaceFileAtomically(os::joinPath(folder, schema->table().name + ".sql"),
-                                    schema->createStatement() + ";\n" + schema->scopeIndexStatement() +
-                                        ";\n");
+    const std::string file = os::joinPath(folder, schema->table().name + ".sql");
+    if (Status s = os::replaceFileAtomically(file, schema->createStatement() + ";\n" +
+                                                       schema->scopeIndexStatement() + ";\n");
+        !s)
+        return failure("Nie udało się zapisać struktury tabeli " + name + " w pliku " + file + ".",
+                       s.message());
+    return {};
 }
 
 bool SqlManager::isTag(const std::string &area, const std::string &tag) const

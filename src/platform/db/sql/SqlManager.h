@@ -3,9 +3,10 @@
 // connection test, the tables kept there, their structure, and moving a
 // table's data between its local files and the server.
 //
-// A failed transfer is always reported with a failure box (a server that
-// cannot be reached once, until it answers again); `lQuiet` only leaves out
-// the progress window.
+// The table layer shows nothing: a failed transfer comes back to the caller
+// as an SqlOutcome with the text the user is to read, and the caller tells it
+// (a server that cannot be reached once, until it answers again). `lQuiet`
+// only leaves out the progress window.
 #pragma once
 
 #include "platform/db/sql/SqlServer.h"
@@ -17,6 +18,19 @@
 #include <vector>
 
 namespace zv {
+
+// What a request to the manager came to. A failure carries the text the user
+// is told: what failed, an empty line, the reason. A server that cannot be
+// reached is told once until it answers again, so a later failure for that
+// comes back `repeated`, for the caller to pass over.
+struct [[nodiscard]] SqlOutcome {
+    Status status;
+    bool repeated = false;
+
+    bool isOk() const { return status.isOk(); }
+    // A failure the user has not been told of yet.
+    bool toTell() const { return !status.isOk() && !repeated; }
+};
 
 class SqlManager : public Object {
 public:
@@ -45,21 +59,21 @@ public:
     // Sends the tables' local files to the server (updateSQL() with no
     // names: every table in aTable). A table that could not be sent leaves
     // aTable again, so that save() does not record it as moved.
-    virtual void updateSQL(bool lQuiet, const std::vector<std::string> &names);
+    virtual SqlOutcome updateSQL(bool lQuiet, const std::vector<std::string> &names);
     // Refreshes the tables' local files from the server (no names: every
     // table in aTable).
-    void updateDBF(bool lQuiet, const std::vector<std::string> &names);
-    virtual void UpdateDBF(bool lQuiet) { updateDBF(lQuiet, aTable); }
-    // The same two transfers without a failure box, for a caller that must
-    // not go on when they fail (a backup, a restore): the reason comes back.
+    SqlOutcome updateDBF(bool lQuiet, const std::vector<std::string> &names);
+    virtual SqlOutcome UpdateDBF(bool lQuiet) { return updateDBF(lQuiet, aTable); }
+    // The same two transfers for a caller that must not go on when they fail
+    // (a backup, a restore): the bare reason comes back, every time.
     Status filesFromServer(const std::vector<std::string> &names);
     Status filesToServer(const std::vector<std::string> &names);
     // Writes aTable to the settings file.
-    virtual void save();
+    virtual SqlOutcome save();
     // Creates the table on the server or adds its missing columns.
-    virtual void StructureUpdate(const std::string &name, bool lQuiet);
+    virtual SqlOutcome StructureUpdate(const std::string &name, bool lQuiet);
     // Writes the table's server layout into "Core/ZV/Baza danych/SQL/<NAME>.sql".
-    virtual void generateStructure(const std::string &name);
+    virtual SqlOutcome generateStructure(const std::string &name);
     // True when the work area named `area` holds rows of the server and the
     // tag is "SELECT".
     bool isTag(const std::string &area, const std::string &tag) const;
@@ -73,9 +87,9 @@ public:
     virtual Status execute(const std::string &statement);
 
 private:
-    // Connects; a server that cannot be reached is reported once (with
-    // `lead`) until it answers again.
-    bool reachable(const std::string &lead);
+    // Connects; a server that cannot be reached comes back as a failure
+    // under `lead`, `repeated` after the first until it answers again.
+    SqlOutcome reachable(const std::string &lead);
 
     std::shared_ptr<SqlServer> m_server;
 };

@@ -1,10 +1,12 @@
 // The manager the program asks: configuration, the connection, the tables
-// it keeps and their transfers, with failures reported.
+// it keeps and their transfers, with failures handed back to the caller (the
+// table layer shows no box of its own).
 #include "SqlFixture.h"
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace zv::test {
 namespace {
@@ -42,8 +44,8 @@ TEST_F(SqlManagerTest, SettingsFileOfTheProgramFolderSwitchesTheServerOn)
 
     // Moving a table: added to aTable, sent, saved.
     m.aTable.push_back("ROK");
-    m.updateSQL(false, {"ROK"});
-    m.save();
+    EXPECT_TRUE(m.updateSQL(false, {"ROK"}).isOk());
+    EXPECT_TRUE(m.save().isOk());
     EXPECT_TRUE(XDLISSQLTABLE("ROK"));
     EXPECT_EQ(loadSqlSettings(settingsPath())->tables, (std::vector<std::string>{"STVAT", "ROK"}));
     EXPECT_TRUE(boxes->failures.empty());
@@ -149,13 +151,74 @@ TEST_F(SqlManagerTest, TableThatCouldNotBeSentStaysOnTheFilesAndIsReported)
 
     SqlManager m;
     m.aTable.push_back("ROK");
-    m.updateSQL(false, {"ROK"});
-    m.save();
+    const SqlOutcome sent = m.updateSQL(false, {"ROK"});
+    EXPECT_TRUE(sent.toTell());
+    EXPECT_EQ(sent.status.message().rfind("Nie udało się przesłać danych na serwer SQL.\r\n\r\n", 0), 0u)
+        << sent.status.message();
+    EXPECT_TRUE(m.save().isOk());
     EXPECT_TRUE(m.aTable.empty());
     EXPECT_FALSE(XDLISSQLTABLE("ROK"));
-    ASSERT_EQ(boxes->failures.size(), 1u);
-    EXPECT_EQ(boxes->failures[0].rfind("Nie udało się przesłać danych na serwer SQL.\r\n\r\n", 0), 0u)
-        << boxes->failures[0];
+    EXPECT_TRUE(boxes->failures.empty());
+}
+
+// A server out of reach is handed back once as news, then as a repeat until
+// it answers again; a macro text's call raises the news as a run-time error.
+TEST_F(SqlManagerTest, ServerOutOfReachIsNewsOnceUntilItAnswersAgain)
+{
+    configure({"STVAT"});
+    const SqlSettings here = sqlServer()->settings();
+    SqlSettings away = here;
+    away.port = zv::testing::pg_detail::freePort();
+    const std::string lead = "Nie udało się pobrać danych z serwera SQL do plików tabel.\r\n\r\n";
+    SqlManager m;
+    const struct {
+        const char *step;
+        const SqlSettings *server;
+        bool ok;
+        bool repeated;
+    } steps[] = {
+        {"first failure", &away, false, false},
+        {"same server, still away", &away, false, true},
+        {"answers again", &here, true, false},
+        {"away again", &away, false, false},
+    };
+    for (const auto &s : steps) {
+        sqlServer()->configure(*s.server, settingsPath());
+        const SqlOutcome o = m.updateDBF(true, {"STVAT"});
+        EXPECT_EQ(o.isOk(), s.ok) << s.step;
+        EXPECT_EQ(o.repeated, s.repeated) << s.step;
+        if (!s.ok) {
+            EXPECT_EQ(o.status.message().rfind(lead, 0), 0u) << s.step << ": " << o.status.message();
+        }
+    }
+    // The failure above was told; from a macro text the repeat is quiet, and
+    // news after the server answered is raised.
+    const auto viaMacro = [&] { return m.send("updateDBF", {Value(true), Value(Array{Value("STVAT")})}); };
+    const Value repeat = viaMacro();
+    EXPECT_TRUE(repeat.isLogical() && !repeat.asLogical());
+    sqlServer()->configure(here, settingsPath());
+    ASSERT_TRUE(m.updateDBF(true, {"STVAT"}).isOk());
+    sqlServer()->configure(away, settingsPath());
+    EXPECT_THROW(viaMacro(), RuntimeError);
+    EXPECT_TRUE(boxes->failures.empty());
+}
+
+// The server layout written for the office's administrator: a file that
+// cannot be written is handed back with its path and the reason.
+TEST_F(SqlManagerTest, ServerLayoutThatCannotBeWrittenIsHandedBack)
+{
+    configure({});
+    SqlManager m;
+    const std::filesystem::path sqlFolder = folder.fsPath() / "prog" / "Core" / "ZV" / "Baza danych" / "SQL";
+    const SqlOutcome missing = m.generateStructure("STVAT");
+    EXPECT_TRUE(missing.toTell());
+    EXPECT_EQ(missing.status.message().rfind("Nie udało się zapisać struktury tabeli STVAT w pliku ", 0), 0u)
+        << missing.status.message();
+
+    std::filesystem::create_directories(sqlFolder);
+    ASSERT_TRUE(m.generateStructure("STVAT").isOk());
+    EXPECT_TRUE(std::filesystem::exists(sqlFolder / "STVAT.sql"));
+    EXPECT_TRUE(boxes->failures.empty());
 }
 
 TEST_F(SqlManagerTest, AreasOfServerRowsCarryTheSelectTag)
@@ -175,7 +238,7 @@ TEST_F(SqlManagerTest, StructureUpdateAddsTheColumnsTheServerLacks)
 {
     configure({});
     run("CREATE TABLE stvat (id bigserial primary key, firma_id integer, data date, kept_by_server text)");
-    SqlManager().StructureUpdate("STVAT", false);
+    ASSERT_TRUE(SqlManager().StructureUpdate("STVAT", false).isOk());
     PgRows cols = run("SELECT column_name FROM information_schema.columns WHERE table_name = 'stvat' "
                       "ORDER BY ordinal_position");
     std::vector<std::string> names;
