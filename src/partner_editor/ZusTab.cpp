@@ -333,8 +333,13 @@ void EdycjaWspolnikow::saveZusHolidayColumns(Table &rec)
 void EdycjaWspolnikow::pobierzPrzychodZPoprzedniegoRoku()
 {
     const std::optional<Decimal> revenue = przychodRoku(m_form.year - 1);
-    if (!revenue)
+    if (!revenue) {
+        // The user pressed for an amount: a silent no-op would look like a
+        // revenue of what the field already shows.
+        Powiadomienie("Nie można obliczyć przychodu - brak danych roku " + std::to_string(m_form.year - 1) +
+                      " w katalogu danych programu.");
         return;
+    }
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
     Decimal contributions = ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(pesel, m_form.year - 1);
     if (contributions.isZero())

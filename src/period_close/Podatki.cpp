@@ -138,8 +138,12 @@ void sumyRyczaltu(Z &p)
         if (!kwartalnie || p.miesiac % 3 == 0) {
             if (const auto kwota = sumy.kwota())
                 pl.kwota = *kwota;
-            pl.opis = opisWspolnika(p, "Podatek ryczałtowy", kwartalnie,
-                                    ZakonczOkres::wybierzOznaczenie("PPE", "PPE"), w, "PPE", pl);
+            std::string opis = opisWspolnika(p, "Podatek ryczałtowy", kwartalnie,
+                                             ZakonczOkres::wybierzOznaczenie("PPE", "PPE"), w, "PPE", pl);
+            if (sumy.brakStawek())
+                opis += "\r\n" + TXTTRANSLATE("Brak stawek podatku ryczałtowego roku") + " " +
+                        std::to_string(p.rok) + " - " + TXTTRANSLATE("podatku nie obliczono");
+            pl.opis = opis;
         }
         pl.pesel = w.pesel;
         if (tworz)

@@ -248,7 +248,11 @@ private:
         if (kwota && kwota->sign() >= 0) {
             opis += "\r\n" + TXTTRANSLATE("Do zapłaty") + ": " + kwotaZl(*kwota);
             if (!kwota->isZero()) {
-                const Date termin = terminPodatku("DRA", m_p.rok, m_p.miesiac);
+                // An owner's own document pays for himself only; the
+                // employees' document is an employer's.
+                const Date termin = terminSkladekZUS(m_p.rok, m_p.miesiac,
+                                                     wspolnik ? figures::ZusPayer::OwnContributionsOnly
+                                                              : figures::ZusPayer::Employer);
                 pl.termin = termin;
                 opis += "\r\n" + TXTTRANSLATE("Termin zapłaty") + ": " + tekstDaty(termin);
                 if (!text::isBlank(konto))

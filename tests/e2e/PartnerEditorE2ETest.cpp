@@ -389,7 +389,8 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
 //   of the month, in months of 28, 30 and 31 days alike;
 // - a flat-rate owner whose health contribution is based on the previous
 //   year's revenue (100 000 zł, stored, or typed in the open editor) pays the
-//   middle tier, 100 % of the average wage, in every month;
+//   middle tier, 100 % of the year's average wage (9 228.64 zł, from
+//   January: the flat-rate base follows the calendar year), in every month;
 // - "Ulga na start" from a start on 1 January covers January to June; July
 //   to December get the preferential base, and the title code the variant
 //   the year ends with (0570; 0540 while the relief runs into next year;
@@ -435,14 +436,14 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
          "tick 7\n",
          edytor + "tick 308\nset 309 \"100000\"\n" + podstawa + "press \"OK\"\n" + okno + "press \"OK\"\n" +
              kMain + edytor + "tick 314\nshow list\n",
-         {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 8549.18 | 769.43"},
+         {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
         {"flat rate, previous year's revenue typed and not yet saved",
          "tick 7\n",
          edytor + "tick 308\nset 309 \"100000\"\n" + podstawa + "press \"OK\"\n" + okno +
              "tick 314\nshow list\n",
-         {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 8549.18 | 769.43"},
+         {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
         {"relief at start",
          "",

@@ -365,22 +365,55 @@ TEST_F(HandlersTest, SettlementFormRulesTheReliefs)
     EXPECT_TRUE(fieldValue(field(slot::kReturnRelief)).asLogical());
 }
 
-TEST_F(HandlersTest, PreviousYearRevenueIsLeftToTheUser)
+TEST_F(HandlersTest, PreviousYearRevenueComesFromThatYearsRegister)
 {
-    company({.year = 2024, .pkpir = false, .ryczalt = true});
-    ASSERT_TRUE(open());
-    EXPECT_FALSE(field(slot::kPreviousRevenue)->isEnabled());
-    user(field(slot::kHealthFromRevenue), true);
-    EXPECT_TRUE(field(slot::kPreviousRevenue)->isEnabled());
-    // The program keeps no revenue register: the revenue cannot be given,
-    // the amount stays as the user typed it and nothing is said.
-    dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->ustawDana(Decimal(1000));
-    const std::size_t shown = ui->shown.size();
-    editor->pobierzPrzychodZPoprzedniegoRoku();
-    EXPECT_VALUE(fieldValue(field(slot::kPreviousRevenue)), Value(Decimal(1000)));
-    EXPECT_EQ(ui->shown.size(), shown);
-    user(field(slot::kHealthFromRevenue), false);
-    EXPECT_TRUE(dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->pobierzDana().isZero());
+    const std::string computed =
+        "Kwota przychodu została obliczona tylko i wyłącznie w oparciu o dane z "
+        "programu i może nie być prawidłową kwotą.\r\n\r\nProszę zweryfikować kwotę.";
+    const std::string missing =
+        "Nie można obliczyć przychodu - brak danych roku 2023 w katalogu danych programu.";
+    struct Case {
+        const char *name;
+        std::vector<std::map<std::string, Value>> entries2023; // none: no 2023 in the data root
+        Decimal shown;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"no previous year in the data root", {}, Decimal(1000), missing},
+        // 60 000 at one rate, 15 000 at another, 5 000 of the book's sales: 80 000.
+        {"the previous year's register",
+         {{{"MIES_KS", Value(3)}, {"RYCZALT7", Value(60000)}},
+          {{"MIES_KS", Value(11)}, {"RYCZALT9", Value(15000)}, {"SPRZEDAZ", Value(5000)}}},
+         Decimal(80000),
+         computed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        company({.year = 2024, .pkpir = false, .ryczalt = true});
+        if (!c.entries2023.empty()) {
+            const TableDef &def = *findTable("WPISY");
+            ASSERT_TRUE(createTable(tableBasePath(root, def, 2023).string(), def));
+            auto wpisy = openTable("WPISY", 2023);
+            for (const auto &entry : c.entries2023) {
+                ASSERT_TRUE(wpisy->append());
+                for (const auto &[column, value] : entry)
+                    ASSERT_TRUE(wpisy->set(column, value)) << column;
+            }
+            ASSERT_TRUE(wpisy->close());
+        }
+        ASSERT_TRUE(open());
+        EXPECT_FALSE(field(slot::kPreviousRevenue)->isEnabled());
+        user(field(slot::kHealthFromRevenue), true);
+        EXPECT_TRUE(field(slot::kPreviousRevenue)->isEnabled());
+        dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->ustawDana(Decimal(1000));
+        editor->pobierzPrzychodZPoprzedniegoRoku();
+        EXPECT_VALUE(fieldValue(field(slot::kPreviousRevenue)), Value(c.shown));
+        EXPECT_TRUE(ui->saw(c.notice)) << ui->texts().size();
+        user(field(slot::kHealthFromRevenue), false);
+        EXPECT_TRUE(dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->pobierzDana().isZero());
+    }
 }
 
 } // namespace

@@ -27,23 +27,39 @@ protected:
 
 TEST_F(RokTest, AMissingYearRecordIsMadeWithTheYearsScale)
 {
-    const std::pair<int, const char *> cases[] = {{2024, "120000"}, {2015, "0"}};
-    for (const auto &[year, threshold] : cases) {
+    // The published thresholds: 85 528 zł up to 2021, 120 000 zł from 2022; a
+    // year after the last published scale takes it, and the user is told.
+    struct Case {
+        int year;
+        const char *threshold;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {2024, "120000", {"OKNO: Nowy rok podatkowy"}},
+        {2015, "85528", {"OKNO: Nowy rok podatkowy"}},
+        {2027,
+         "120000",
+         {"OKNO: Nowy rok podatkowy", "POWIADOMIENIE: Skala podatkowa na rok 2027 nie została jeszcze "
+                                      "ogłoszona.\\r\\nPrzyjęto skalę roku "
+                                      "2026 (income-tax act, art. 27 sec. 1 (act of 9 June 2022))."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
         HeadlessFrontEnd &run = script("");
-        WYMUSROK(year);
+        WYMUSROK(c.year);
         auto years = records(rok());
         ASSERT_FALSE(years.empty());
-        EXPECT_EQ(number(years.back()["ROK_KS"]), Decimal(year));
-        EXPECT_EQ(number(years.back()["PROG_POD1"]), *Decimal::parse(threshold)) << year;
+        EXPECT_EQ(number(years.back()["ROK_KS"]), Decimal(c.year));
+        EXPECT_EQ(number(years.back()["PROG_POD1"]), *Decimal::parse(c.threshold));
         // The layout stays empty for a company not at the flat rate.
         EXPECT_EQ(number(years.back()["STAWKAR1"]), Decimal());
-        EXPECT_EQ(run.transcript(), (std::vector<std::string>{"OKNO: Nowy rok podatkowy"}));
+        EXPECT_EQ(run.transcript(), c.shown);
         EXPECT_EQ(okno->IloscOkien(), 0);
     }
     // A year that has its record: nothing is made or shown.
     HeadlessFrontEnd &again = script("");
     WYMUSROK(2024);
-    EXPECT_EQ(records(rok()).size(), 2u);
+    EXPECT_EQ(records(rok()).size(), 3u);
     EXPECT_TRUE(again.transcript().empty());
 }
 

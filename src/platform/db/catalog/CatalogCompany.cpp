@@ -2,6 +2,7 @@
 // authorised to issue invoices, accounting years and VAT-rate sets.
 #include "platform/db/catalog/CatalogBuild.h"
 #include "platform/db/catalog/CatalogParts.h"
+#include "platform/figures/TaxFigures.h"
 
 namespace zv::catalog_parts {
 
@@ -112,23 +113,23 @@ TableDef osobyf()
     return t;
 }
 
-// Built-in rows of the years: the income-tax scale and the default flat-rate
-// register layout (nine rates, then one column summing all of them). A
-// row names the rate of a number before the sum of the same number.
+// Built-in rows of the years: the income-tax scale of each year's end and
+// the default flat-rate register layout (the year's published rates, then
+// one column summing all of them), both from platform/figures. A row
+// names the rate of a number before the sum of the same number.
 std::vector<DataRow> rokRows()
 {
-    static const char *const kRates[] = {"17", "15", "14", "12.5", "12", "10", "8.5", "5.5", "3"};
     std::vector<DataRow> rows;
-    for (int year = 2022; year <= 2026; ++year) {
-        DataRow row{{"ROK_KS", std::to_string(year)},
-                    {"PROG_POD1", "120000.00"},
-                    {"STAWKA1", "12.00"},
-                    {"STAWKA2", "32.00"},
-                    {"ULGA_POD", "3600.00"},
-                    {"ILOSC_PR", "2"}};
-        for (int k = 1; k <= 9; ++k)
-            row.push_back({"STAWKAR" + std::to_string(k), kRates[k - 1]});
-        row.push_back({"SUMAR9", "9"});
+    for (int year = figures::kFirstTaxYear; year <= figures::kLastTaxYear; ++year) {
+        const figures::TaxScale &scale = *figures::yearEndScale(year)->scale;
+        DataRow row{{"ROK_KS", std::to_string(year)},   {"PROG_POD1", scale.threshold},
+                    {"STAWKA1", scale.lowerRate},       {"STAWKA2", scale.upperRate},
+                    {"ULGA_POD", scale.reducingAmount}, {"ILOSC_PR", "2"}};
+        const std::vector<const char *> rates = figures::flatRates(year);
+        for (std::size_t k = 1; k <= rates.size(); ++k)
+            row.push_back({"STAWKAR" + std::to_string(k), rates[k - 1]});
+        const std::string count = std::to_string(rates.size());
+        row.push_back({"SUMAR" + count, count});
         rows.push_back(std::move(row));
     }
     return rows;

@@ -3,6 +3,7 @@
 // per-kilometre mileage rates.
 #include "platform/db/catalog/CatalogBuild.h"
 #include "platform/db/catalog/CatalogParts.h"
+#include "platform/figures/ContributionFigures.h"
 
 #include <map>
 #include <utility>
@@ -13,33 +14,35 @@ using namespace catalog_build;
 
 namespace {
 
-// Built-in contribution values, by year and month. Only values known for
-// certain are carried; the database run adds a month that a company lacks
-// and fills an empty base from them, so a value here must be right. They are
-// the published amounts (ZUS announcements of the yearly contribution
-// bases; the accident-insurance rate of a payer of up to nine insured
-// persons from the regulation on accident-insurance rates: 1.80 % up to
-// March 2018, 1.67 % from April 2018), the same as the payroll library's.
+// Built-in contribution values, by year and month, read from the published
+// figures of platform/figures (the same the payroll library computes with).
+// Only the values earlier releases carried are given; the database run adds
+// a month that a company lacks and fills an empty base from them.
 constexpr int kFirstRateYear = 2018;
-constexpr int kLastRateYear = 2026;
+
+std::string money(const Decimal &amount)
+{
+    return amount.toString(2);
+}
 
 std::vector<DataRow> wsplacRows()
 {
     std::map<std::pair<int, int>, DataRow> byMonth;
-    auto set = [&](int year, int month, const char *field, const char *value) {
+    auto set = [&](int year, int month, const char *field, const std::string &value) {
         byMonth[{year, month}].push_back({field, value});
     };
+    // The health base of 2018 and 2023: 75 % of the year's Q4 average wage.
+    const Decimal health2023 = (*figures::flatRateAverageWage(2023) * *Decimal::parse("0.75")).rounded(2);
     for (int month = 1; month <= 12; ++month) {
-        set(2018, month, "PODSTAWA_Z", "3554.93");
-        set(2023, month, "PODSTAWA_Z", "5224.46");
-        set(2024, month, "PODSTAWA_P", month <= 6 ? "1272.60" : "1290.00");
-        set(2024, month, "MAX_ODL_Z", "11600.00");
-        set(2025, month, "MAX_ODL_Z", "12900.00");
-        set(2026, month, "MAX_ODL_Z", "14100.00");
+        set(2018, month, "PODSTAWA_Z", money(*figures::healthFixedBase(2018)));
+        set(2023, month, "PODSTAWA_Z", money(health2023));
+        set(2024, month, "PODSTAWA_P", money(*figures::preferentialSocialBase(2024, month)));
+        for (int year = 2024; year <= figures::kLastContributionYear; ++year)
+            set(year, month, "MAX_ODL_Z", money(*figures::linearHealthLimit(year)));
     }
-    for (int year = kFirstRateYear; year <= kLastRateYear; ++year) {
+    for (int year = kFirstRateYear; year <= figures::kLastContributionYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
-            const char *rate = year == 2018 && month < 4 ? "1.80" : "1.67";
+            const std::string rate = money(figures::accidentRate(year, month));
             set(year, month, "WYPADKOWE", rate);
             set(year, month, "WYPADKOWEW", rate);
         }

@@ -1,7 +1,12 @@
 #include "platform/libs/basics/FunkcjeKsiegowe.h"
 
+#include "platform/db/Table.h"
+#include "platform/db/TablePool.h"
+#include "platform/db/Xbase.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
+
+#include <vector>
 
 namespace zv {
 
@@ -14,9 +19,49 @@ Date dataPowrotuNaPKPiR()
     return back.isLogical() && back.asLogical() ? Date::fromYmd(2022, 7, 1) : Date();
 }
 
-std::optional<Decimal> przychodRoku(int)
+namespace {
+
+// The revenue columns: the book's, then the register's nine rates.
+constexpr const char *kKolumnyPrzychodu[] = {"SPRZEDAZ", "POZ_PRZYCH", "RYCZALT1", "RYCZALT2",
+                                             "RYCZALT3", "RYCZALT4",   "RYCZALT5", "RYCZALT6",
+                                             "RYCZALT7", "RYCZALT8",   "RYCZALT9"};
+
+std::optional<Decimal> sumaPrzychodow(Table &t)
 {
-    return std::nullopt;
+    std::vector<int> pola;
+    for (const char *nazwa : kKolumnyPrzychodu) {
+        const int pole = t.fieldIndex(nazwa);
+        if (pole < 0)
+            return std::nullopt;
+        pola.push_back(pole);
+    }
+    Decimal suma;
+    Status s = t.goTop();
+    for (; s.isOk() && !t.eof(); s = t.skip())
+        for (int pole : pola)
+            suma += t.getNumber(pole);
+    if (!s.isOk())
+        return std::nullopt;
+    return suma;
+}
+
+} // namespace
+
+std::optional<Decimal> przychodRoku(int year)
+{
+    TablePool &pool = tablePool();
+    const int obszar = pool.current();
+    const Result<int> area = pool.open("WPISY", year);
+    if (!area)
+        return std::nullopt;
+    std::optional<Decimal> suma;
+    if (Table *t = pool.table(*area))
+        suma = sumaPrzychodow(*t);
+    const Status closed = pool.close(*area);
+    pool.select(obszar);
+    if (!closed.isOk())
+        return std::nullopt;
+    return suma;
 }
 
 } // namespace zv

@@ -14,8 +14,10 @@ namespace zv {
 // after the flat rate: 1 July 2022 for a company that returns
 // (powrotNaPKPiR); empty otherwise.
 Date dataPowrotuNaPKPiR();
-// The company's revenue of a year. The program keeps no revenue register of
-// its own, so it cannot be given.
+// The company's revenue of a year from that year's book or flat-rate
+// register (WPISY: the book's sales and other revenue, the register's
+// revenue at every rate). Nothing when the data root holds no such year or
+// its table cannot be read.
 std::optional<Decimal> przychodRoku(int year);
 
 } // namespace zv

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/figures/TaxFigures.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
@@ -116,7 +117,28 @@ bool PoleSkaliPodatkowej::pobierz()
         }
         return true;
     }
-    return false;
+    return pobierzPonadTabele(year);
+}
+
+bool PoleSkaliPodatkowej::pobierzPonadTabele(long year)
+{
+    // A year after the last published scale keeps that scale until a new one
+    // is published, and the user is told so.
+    const auto inForce = figures::yearEndScale(static_cast<int>(year));
+    if (!inForce || !inForce->carriedForward)
+        return false;
+    const figures::TaxScale &scale = *inForce->scale;
+    for (PoleLiczby *pole : m_pola)
+        pole->ustawDana(Decimal());
+    m_pola[0]->ustawDana(*Decimal::parse(scale.threshold));
+    m_pola[3]->ustawDana(*Decimal::parse(scale.lowerRate));
+    m_pola[4]->ustawDana(*Decimal::parse(scale.upperRate));
+    m_pola[11]->ustawDana(*Decimal::parse(scale.reducingAmount));
+    m_pola[12]->ustawDana(Decimal(2));
+    POWIADOMIENIE("Skala podatkowa na rok " + std::to_string(year) +
+                  " nie została jeszcze ogłoszona.\r\nPrzyjęto skalę roku " + std::to_string(scale.year) +
+                  " (" + scale.source + ").");
+    return true;
 }
 
 Decimal PoleSkaliPodatkowej::wartosc(std::string_view kolumna) const

@@ -50,6 +50,9 @@ protected:
     bool userInput(const EventParam &) override { return false; }
 
 private:
+    // The last published scale for a year after it, with a notice saying so.
+    bool pobierzPonadTabele(long year);
+
     std::array<PoleLiczby *, 13> m_pola{};
 };
 

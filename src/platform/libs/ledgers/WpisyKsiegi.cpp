@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/figures/TaxFigures.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
@@ -278,16 +279,12 @@ long long liczbaOdczytowKsiegi()
 }
 std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok)
 {
-    // The layout the program ships (the built-in rows of ROK).
-    std::array<Decimal, kKolumnRyczaltu> stawki = {Decimal(17),
-                                                   Decimal(15),
-                                                   Decimal(14),
-                                                   Decimal::fromUnits(125, 1),
-                                                   Decimal(12),
-                                                   Decimal(10),
-                                                   Decimal::fromUnits(85, 1),
-                                                   Decimal::fromUnits(55, 1),
-                                                   Decimal(3)};
+    // Without the year's record: the year's published rates, the layout the
+    // program ships.
+    std::array<Decimal, kKolumnRyczaltu> stawki{};
+    const std::vector<const char *> opublikowane = figures::flatRates(rok);
+    for (std::size_t k = 0; k < opublikowane.size() && k < stawki.size(); ++k)
+        stawki[k] = *Decimal::parse(opublikowane[k]);
     const int obszar = tablePool().current();
     if (XQL("FROM ROK WHERE ROK_KS={1}", {Value(rok)})) {
         if (Table *t = tablePool().table()) {

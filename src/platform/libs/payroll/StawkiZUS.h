@@ -3,6 +3,7 @@
 // the middle of the year is given from the month it applies.
 #pragma once
 
+#include "platform/figures/ContributionFigures.h"
 #include "platform/runtime/Decimal.h"
 
 #include <optional>
@@ -39,15 +40,16 @@ struct ParametryZdrowotne {
 };
 
 // The first and the last year the table knows.
-constexpr int kPierwszyRok = 2015;
-constexpr int kOstatniRok = 2026;
+constexpr int kPierwszyRok = figures::kFirstContributionYear;
+constexpr int kOstatniRok = figures::kLastContributionYear;
 
 // Parameters of month `month` of `year`; nothing for a year the table does
 // not know.
 std::optional<ParametryMiesiaca> parametry(int year, int month);
 // The health parameters that apply to month `month` of `year`. From 2023 the
-// health contribution year runs from February to January, so January takes
-// the previous year's amounts.
+// lowest base of the scale and the linear tax runs from February to
+// January, so January takes the previous year's; the flat-rate and the
+// tax-card bases follow the calendar year.
 std::optional<ParametryZdrowotne> parametryZdrowotne(int year, int month);
 
 // A contribution: base times rate in percent, rounded to the grosz (half up).

@@ -46,9 +46,18 @@ std::vector<MiesiacPodatnika> EwidencjaPrzychodowSumy::okres() const
     return out;
 }
 
+bool EwidencjaPrzychodowSumy::brakStawek() const
+{
+    for (const MiesiacPodatnika &m : okres())
+        for (const auto &[stawka, przychod] : m.przychodWgStawek)
+            if (stawka.isZero() && !przychod.isZero())
+                return true;
+    return false;
+}
+
 std::optional<Decimal> EwidencjaPrzychodowSumy::kwota() const
 {
-    if (!m_dane)
+    if (!m_dane || brakStawek())
         return std::nullopt;
     return podatekRyczaltowy(m_rok, okres());
 }

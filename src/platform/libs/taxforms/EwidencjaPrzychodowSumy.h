@@ -22,7 +22,12 @@ public:
     void ustawWspolnika(int pozycja);
     // The owner's flat-rate tax; nothing without an owner, or for a year
     // without rules.
+    // Nothing when the owner's data is missing or a rate is (brakStawek).
     std::optional<Decimal> kwota() const;
+    // True when revenue of the period sits in a register column whose
+    // flat-rate tax rate the year's layout does not give: the tax cannot be
+    // worked out, and 0 would be a wrong amount.
+    bool brakStawek() const;
 
     std::optional<Decimal> przelew() const override { return kwota(); }
     std::string proponowanaNazwaWydruku() const override;

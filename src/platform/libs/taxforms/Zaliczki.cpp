@@ -1,5 +1,8 @@
 #include "platform/libs/taxforms/Zaliczki.h"
 
+#include "platform/figures/ContributionFigures.h"
+#include "platform/figures/TaxFigures.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -8,7 +11,7 @@ namespace {
 
 bool maZasady(int rok)
 {
-    return rok >= kPierwszyRokZaliczek && rok <= kOstatniRokZaliczek;
+    return rok >= kPierwszyRokZaliczek;
 }
 
 Decimal zl(const Decimal &d)
@@ -26,14 +29,15 @@ Decimal procent(const Decimal &kwota, const Decimal &stawka)
     return kwota * stawka / Decimal(100);
 }
 
+Decimal liczba(const char *text)
+{
+    return *Decimal::parse(text);
+}
+
+// The year's limit; a year after the table takes the last published one.
 Decimal limitZdrowotnejLiniowy(int rok)
 {
-    switch (rok) {
-    case 2022: return Decimal(8700);
-    case 2023: return Decimal(10200);
-    case 2024: return Decimal(11600);
-    default: return Decimal(12900);
-    }
+    return figures::linearHealthLimit(std::min(rok, figures::kLastContributionYear)).value_or(Decimal());
 }
 
 struct Narastajaco {
@@ -73,7 +77,7 @@ Decimal podstawaNarastajaco(int rok, const RokPodatnika &miesiace, int miesiac, 
 {
     const Narastajaco n = narastajaco(miesiace, miesiac);
     Decimal podstawa = n.dochod - n.spoleczne;
-    if (liniowy && rok >= 2022)
+    if (liniowy && figures::linearHealthDeducted(rok, miesiac))
         podstawa -= std::min(n.zdrowotna, limitZdrowotnejLiniowy(rok));
     return zl(max0(podstawa));
 }
@@ -85,12 +89,12 @@ std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int 
     return zaliczka(
         [&](int m) {
             const Decimal podstawa = podstawaNarastajaco(rok, miesiace, m, false);
-            const bool dawne = rok <= 2021;
-            const Decimal prog = dawne ? Decimal(85528) : Decimal(120000);
-            Decimal podatek = procent(std::min(podstawa, prog), Decimal(dawne ? 17 : 12)) +
-                              procent(max0(podstawa - prog), Decimal(32));
-            podatek -= dawne ? Decimal::fromUnits(52512, 2) : Decimal(3600);
-            if (dawne)
+            const figures::TaxScale &skala = *figures::scaleFor(rok, m)->scale;
+            const Decimal prog = liczba(skala.threshold);
+            Decimal podatek = procent(std::min(podstawa, prog), liczba(skala.lowerRate)) +
+                              procent(max0(podstawa - prog), liczba(skala.upperRate));
+            podatek -= liczba(skala.reducingAmount);
+            if (rok <= figures::kLastYearHealthOffTax)
                 podatek -= narastajaco(miesiace, m).zdrowotnaOdliczana;
             return max0(podatek);
         },
@@ -103,8 +107,8 @@ std::optional<Decimal> zaliczkaLiniowy(int rok, const RokPodatnika &miesiace, in
         return std::nullopt;
     return zaliczka(
         [&](int m) {
-            Decimal podatek = procent(podstawaNarastajaco(rok, miesiace, m, true), Decimal(19));
-            if (rok <= 2021)
+            Decimal podatek = procent(podstawaNarastajaco(rok, miesiace, m, true), figures::linearTaxRate());
+            if (rok <= figures::kLastYearHealthOffTax)
                 podatek -= narastajaco(miesiace, m).zdrowotnaOdliczana;
             return max0(podatek);
         },
@@ -127,7 +131,7 @@ std::optional<Decimal> podatekRyczaltowy(int rok, const std::vector<MiesiacPodat
                 it->second += przychod;
         }
         doOdliczenia += m.spoleczne;
-        if (rok >= 2022)
+        if (rok > figures::kLastYearHealthOffTax)
             doOdliczenia += m.zdrowotna / Decimal(2);
         else
             zdrowotnaOdliczana += m.zdrowotnaOdliczana;

@@ -1,25 +1,26 @@
-// Income-tax advances of one owner by the rules of the years 2020 to 2026.
+// Income-tax advances of one owner by the published rules of each year
+// (the scales and limits of platform/figures).
 //
 // The scale and the linear tax are cumulative: the advance of a period is
 // the tax on the income from January to the period's last month less the
 // advances of the periods before it, never below zero. The taxed income is
 // rounded to whole złoty, and so is every advance.
-//   scale   2020-2021: 17 % up to 85 528 zł, 32 % above, less 525,12 zł a
-//           year; the deductible part of the health contribution (7,75 %
-//           of its base) comes off the tax.
-//           2022-2026: 12 % up to 120 000 zł, 32 % above, less 3 600 zł a
-//           year (2022 as its annual settlement takes it, by the rules in
-//           force from July 2022); health contributions are not deducted.
-//   linear  19 %; 2020-2021 the deductible health part comes off the tax;
-//           from 2022 the health contributions paid come off the income up
-//           to the year's limit (8 700, 10 200, 11 600, 12 900 zł in 2022,
-//           2023, 2024 and from 2025).
+//   scale   the year's scale in force for the period's last month (in 2019
+//           and 2022 a later advance takes the new rate cumulatively from
+//           January) less its yearly reducing amount; up to 2021 the
+//           deductible part of the health contribution (7,75 % of its base)
+//           comes off the tax; from 2022 health contributions are not
+//           deducted.
+//   linear  19 %; up to 2021 the deductible health part comes off the tax;
+//           from the June 2022 advance the health contributions paid come
+//           off the income up to the year's limit.
 // The flat-rate tax is not cumulative: each rate's revenue of the period
 // times the rate; the social contributions paid come off the revenue (from
 // the highest rate down), from 2022 with half of the health contributions
-// paid; 2020-2021 the deductible health part comes off the tax.
+// paid; up to 2021 the deductible health part comes off the tax.
 // Social contributions paid come off the income of the scale and the linear
-// tax as well. A year outside 2020-2026 has no rules here: no advance.
+// tax as well. A year before the figures' first year has no rules here: no
+// advance. A year after their last one takes the last published rules.
 #pragma once
 
 #include "platform/runtime/Decimal.h"
@@ -30,8 +31,7 @@
 
 namespace zv {
 
-constexpr int kPierwszyRokZaliczek = 2020;
-constexpr int kOstatniRokZaliczek = 2026;
+constexpr int kPierwszyRokZaliczek = 2015;
 
 // One month of an owner's figures, his share already applied.
 struct MiesiacPodatnika {

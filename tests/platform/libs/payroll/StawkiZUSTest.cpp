@@ -26,12 +26,12 @@ TEST(StawkiZUS, EveryYearsBasesAreThePublishedOnes)
     // Up to 2021 the health contribution is 9 % of the fixed base; from 2022
     // the lowest one of the scale and linear tax.
     const Rok years[] = {
-        {2015, "1750.00", "2375.40", "463.68", "279.41"},  {2016, "1850.00", "2513.40", "490.62", "288.95"},
+        {2015, "1750.00", "2375.40", "463.68", "279.41"},  {2016, "1850.00", "2433.00", "474.92", "288.95"},
         {2017, "2000.00", "2557.80", "499.28", "297.28"},  {2018, "2100.00", "2665.80", "520.36", "319.94"},
         {2019, "2250.00", "2859.00", "558.08", "342.32"},  {2020, "2600.00", "3136.20", "612.19", "362.34"},
         {2021, "2800.00", "3155.40", "615.93", "381.81"},  {2022, "3010.00", "3553.20", "693.58", "270.90"},
         {2023, "3490.00", "4161.00", "812.23", "314.10"},  {2024, "4242.00", "4694.40", "916.35", "381.78"},
-        {2025, "4666.00", "5203.80", "1015.78", "314.96"}, {2026, "4806.00", "5652.00", "1103.27", "324.41"},
+        {2025, "4666.00", "5203.80", "1015.78", "314.96"}, {2026, "4806.00", "5652.00", "1103.27", "432.54"},
     };
     for (const Rok &y : years) {
         SCOPED_TRACE(y.year);
@@ -62,6 +62,12 @@ TEST(StawkiZUS, AmountsThatChangeInTheYearApplyFromTheirMonth)
     EXPECT_EQ(parametryZdrowotne(2025, 1)->podstawaMinimalna, d("4242.00"));
     EXPECT_EQ(parametryZdrowotne(2025, 2)->podstawaMinimalna, d("3499.50"));
     EXPECT_EQ(parametryZdrowotne(2026, 2)->przecietneWynagrodzenie, d("9228.64"));
+    // The tax card and the flat rate follow the calendar year.
+    EXPECT_EQ(parametryZdrowotne(2025, 1)->podstawaKarty, d("3499.50"));
+    EXPECT_EQ(parametryZdrowotne(2026, 1)->podstawaKarty, d("4806.00"));
+    EXPECT_EQ(parametryZdrowotne(2026, 1)->przecietneWynagrodzenie, d("9228.64"));
+    EXPECT_EQ(parametry(2015, 3)->stawki.wypadkowa, d("1.93"));
+    EXPECT_EQ(parametry(2015, 4)->stawki.wypadkowa, d("1.80"));
     EXPECT_FALSE(parametry(kPierwszyRok - 1, 1));
     EXPECT_FALSE(parametry(kOstatniRok + 1, 1));
 }

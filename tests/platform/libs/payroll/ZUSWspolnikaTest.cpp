@@ -117,7 +117,8 @@ TEST_F(ZUSTest, HealthContributionByYearAndTaxForm)
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "314.96", "0"},
         // January belongs to the previous year's contribution year.
         {2025, 1, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "381.78", "0"},
-        {2026, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "324.41", "0"},
+        // 2026: 100 % of the 4 806 zł minimum wage again, 9 % = 432.54.
+        {2026, 5, ZUSWSPOLNIKA::kZdrowotneSkala, "0", "432.54", "0"},
         // Linear tax: 4.9 % of income, at least the scale's minimum.
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneLiniowy, "10000", "490.00", "0"},
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneLiniowy, "1000", "314.96", "0"},
@@ -126,11 +127,16 @@ TEST_F(ZUSTest, HealthContributionByYearAndTaxForm)
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "461.66", "0"},
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt2, "0", "769.43", "0"},
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt3, "0", "1384.97", "0"},
-        {2025, 1, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "419.46", "0"},
+        // The flat-rate bases follow the calendar year: January 2025 takes
+        // 2025's (ZUS: 5 129.51 zł from 1 January 2025).
+        {2025, 1, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "461.66", "0"},
         {2023, 5, ZUSWSPOLNIKA::kZdrowotneRyczalt1, "0", "376.16", "0"},
-        // Tax card: 9 % of the minimum wage.
+        // Tax card: 9 % of the minimum wage (2025: of 75 % of 4 666 zł,
+        // 3 499.50 zł), by the calendar year.
         {2024, 5, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "381.78", "0"},
-        {2025, 5, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "419.94", "0"},
+        {2025, 5, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "314.96", "0"},
+        {2025, 1, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "314.96", "0"},
+        {2026, 1, ZUSWSPOLNIKA::kZdrowotneKarta, "0", "432.54", "0"},
         {2025, 5, ZUSWSPOLNIKA::kZdrowotneBrak, "0", "0", "0"},
     };
     for (const Case &c : cases) {
@@ -267,12 +273,14 @@ TEST_F(ZUSTest, FlatRateHealthFollowsThePreviousYearsRevenue)
         const char *january, *february, *december;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "461.66", "498.35", "498.35"},
-        {"60000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "461.66", "498.35", "498.35"},
-        {"100000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "769.43", "830.58", "830.58"},
-        {"300000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "769.43", "830.58", "830.58"},
-        {"300000.01", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "1384.97", "1495.04", "1495.04"},
-        {"100000.00", ZUSWSPOLNIKA::kZdrowotneRyczalt1, "769.43", "498.35", "830.58"},
+        // 2026's bases from January (Q4 2025 average wage 9 228.64 zł):
+        // 9 % of 5 537.18, 9 228.64 and 16 611.55 zł.
+        {std::nullopt, ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "498.35", "498.35", "498.35"},
+        {"60000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "498.35", "498.35", "498.35"},
+        {"100000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "830.58", "830.58", "830.58"},
+        {"300000.00", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "830.58", "830.58", "830.58"},
+        {"300000.01", ZUSWSPOLNIKA::kZdrowotneAutomatycznie, "1495.04", "1495.04", "1495.04"},
+        {"100000.00", ZUSWSPOLNIKA::kZdrowotneRyczalt1, "830.58", "498.35", "830.58"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.revenue.value_or("none")) + " variant " + std::to_string(c.chosen));

@@ -46,6 +46,7 @@ TEST_P(Zaliczki, AreTheCumulativeTaxLessTheAdvancesBefore)
 const RokPodatnika k2026 = rok(Decimal(50000), Decimal(10000), Decimal(1500), Decimal(0));
 const RokPodatnika k2021 = rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(0), Decimal(300));
 const RokPodatnika kLiniowy = rok(Decimal(20000), Decimal(5000), Decimal(1000), Decimal(900), Decimal(300));
+const RokPodatnika k10000 = rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(0));
 
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, Zaliczki,
@@ -68,7 +69,38 @@ INSTANTIATE_TEST_SUITE_P(
         // less November's 11 x 14 000 - 11 600 at 19 %.
         Przypadek{"linear 2024, health above the limit", true, 2024,
                   rok(Decimal(20000), Decimal(5000), Decimal(1000), Decimal(1200)), 12, false, Decimal(2660)},
-        Przypadek{"a year without rules", false, 2019, k2026, 1, false, std::nullopt}));
+        // 2022 (acts of 29 October 2021 and 9 June 2022): 17 % less 5 100
+        // up to the May advance; from June 12 % less 3 600, from January.
+        // April: 40 000 x 17 % - 5 100 = 1 700; May: 8 500 - 5 100 - 1 700.
+        Przypadek{"scale 2022, April at 17 %", false, 2022, k10000, 4, false, Decimal(1700)},
+        Przypadek{"scale 2022, May at 17 %", false, 2022, k10000, 5, false, Decimal(1700)},
+        // June: 60 000 x 12 % - 3 600 = 3 600, less 3 400 paid.
+        Przypadek{"scale 2022, June at 12 %", false, 2022, k10000, 6, false, Decimal(200)},
+        // Q1: 30 000 x 17 % - 5 100 = 0; Q2: 60 000 x 12 % - 3 600 = 3 600.
+        Przypadek{"scale 2022, second quarter at 12 %", false, 2022, k10000, 6, true, Decimal(3600)},
+        // 2019: 18 % less 556,02 up to August: 80 000 x 18 % - 556,02 =
+        // 13 843,98 less 12 044 paid (1 244 + 6 x 1 800).
+        Przypadek{"scale 2019, August at 18 %", false, 2019, k10000, 8, false, Decimal(1800)},
+        // From September 17,75 % and 548,30: 85 528 x 17,75 % = 15 181,22,
+        // plus 4 472 x 32 % = 1 431,04, less 548,30 = 16 063,96, less 13 844.
+        Przypadek{"scale 2019, September at 17,75 %", false, 2019, k10000, 9, false, Decimal(2220)},
+        // 2016: 10 000 x 19 % = 1 900 less 248,82 of the health contribution.
+        Przypadek{"linear 2016", true, 2016,
+                  rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(0), zl(24882)), 1, false,
+                  Decimal(1651)},
+        // 2026 limit 14 100: August 160 000 - 14 100 = 145 900 x 19 % = 27 721,
+        // less July's (140 000 - 14 000) x 19 % = 23 940.
+        Przypadek{"linear 2026, health above the limit of 14 100", true, 2026,
+                  rok(Decimal(20000), Decimal(0), Decimal(0), Decimal(2000)), 8, false, Decimal(3781)},
+        // 2022: May without the health deduction (50 000 x 19 % - 7 600);
+        // June with it: (60 000 - 3 000) x 19 % = 10 830 less 9 500.
+        Przypadek{"linear 2022, May", true, 2022, rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(500)),
+                  5, false, Decimal(1900)},
+        Przypadek{"linear 2022, June", true, 2022, rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(500)),
+                  6, false, Decimal(1330)},
+        // 2027 has no published scale: 2026's, 40 000 x 12 % - 3 600.
+        Przypadek{"scale 2027 carries 2026 forward", false, 2027, k10000, 4, false, Decimal(1200)},
+        Przypadek{"a year before the figures", false, 2014, k2026, 1, false, std::nullopt}));
 
 TEST(PodatekRyczaltowy, TakesTheContributionsOffTheHighestRateFirst)
 {
@@ -88,7 +120,9 @@ TEST(PodatekRyczaltowy, TakesTheContributionsOffTheHighestRateFirst)
     m.zdrowotnaOdliczana = Decimal(0);
     m.spoleczne = Decimal(0);
     EXPECT_EQ(podatekRyczaltowy(2026, {m, m, m}), Decimal(2550));
-    EXPECT_EQ(podatekRyczaltowy(2018, {m}), std::nullopt);
+    // 2018: 10 000 at 8,5 %; 2014 lies before the figures.
+    EXPECT_EQ(podatekRyczaltowy(2018, {m}), Decimal(850));
+    EXPECT_EQ(podatekRyczaltowy(2014, {m}), std::nullopt);
 }
 
 } // namespace
