@@ -77,6 +77,24 @@ void renameIfFree(const std::string &from, const std::string &to)
     fs::rename(from, to, ec);
 }
 
+// Records after the counted ones that a read does not show until the
+// repair counts them: the user learns where they are and what brings
+// them back. Empty when there are none.
+std::string hiddenRecords(const std::string &base, const StructureUpdateResult &update)
+{
+    if (update.uncountedRecords == 0 && update.cutRecordBytes == 0)
+        return {};
+    std::string text = base + ".dbf: ";
+    if (update.uncountedRecords != 0)
+        text += "rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
+                std::to_string(update.uncountedRecords);
+    if (update.uncountedRecords != 0 && update.cutRecordBytes != 0)
+        text += "; ";
+    if (update.cutRecordBytes != 0)
+        text += "rekord zapisany tylko w części (" + std::to_string(update.cutRecordBytes) + " B)";
+    return text + ". Uruchom Naprawę bazy danych.";
+}
+
 } // namespace
 
 // ---- Index files -----------------------------------------------------------
@@ -227,8 +245,11 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     const std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(bases, true);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result<StructureUpdateResult> &r = results[i];
-        if (r.isOk())
+        if (r.isOk()) {
+            if (const std::string hidden = hiddenRecords(bases[i], r.value()); !hidden.empty())
+                failed.push_back(hidden);
             continue;
+        }
         report(bases[i] + ": " + r.status().toString());
         if (r.status().kind() == Status::Kind::Corruption)
             failed.push_back("uszkodzona tabela: " + r.status().message());

@@ -234,9 +234,18 @@ bool Indeksowanie::SprawdzanieWersjiBazyDanych()
     const std::string program = normalizujNumerWersji(dbrun::programVersion(), "C2", 3);
     UstawOpis("Sprawdzanie wersji bazy danych");
     if (dbrun::isFile(file)) {
-        // A file that does not load, or has no text version, counts as no
-        // data version: it is written anew.
-        if (Result<XmlDocument> doc = XmlDocument::loadFile(file); doc.isOk()) {
+        // A file without a text version counts as no data version and is
+        // written anew. One that does not load is damaged: what it held is
+        // not known (perhaps a newer version), so it stays as it is, and
+        // the user learns so at every start until it is mended or removed.
+        Result<XmlDocument> doc = XmlDocument::loadFile(file);
+        if (!doc) {
+            NIEPOWODZENIE("Plik wersji danych " + file + " jest uszkodzony (" + doc.status().message() +
+                          "). Nie zostanie zmieniony; wersja danych nie jest znana. Po usunięciu tego pliku "
+                          "program zapisze go od nowa.");
+            return true;
+        }
+        if (doc.isOk()) {
             if (std::optional<std::string> read = doc.value().select("/Wersja/@wersja")) {
                 const std::string data = normalizujNumerWersji(*read, "C2", 3);
                 if (data == program)

@@ -96,6 +96,13 @@ public:
     // write of the run failed (each was reported to the user).
     bool wszystkoPrzygotowane() const { return m_przygotowane; }
 
+    // What a completion step has to tell: what it completed, and the
+    // values it could not read and so left as they are.
+    struct StepReport {
+        std::vector<std::string> notices;
+        std::vector<std::string> unreadable;
+    };
+
 protected:
     struct NoRun {};
     explicit Indeksowanie(NoRun) {}
@@ -112,10 +119,10 @@ protected:
 private:
     // Runs a completion step on one table while holding the table's
     // section, so that workstations starting together do not both find a
-    // row missing and both add it; the step's notices are shown once the
+    // row missing and both add it; the step's report is shown once the
     // section is left.
     void tableStep(const std::string &table, const std::string &description,
-                   const std::function<void(Table &, std::vector<std::string> &notices)> &body);
+                   const std::function<void(Table &, StepReport &report)> &body);
     void sqlRepairs();
 };
 

@@ -9,6 +9,8 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
@@ -52,6 +54,21 @@ Decimal number(const Value &v)
 Decimal fieldNumber(const Table &t, std::string_view field)
 {
     return t.fieldIndex(field) < 0 ? Decimal() : number(t.get(field));
+}
+
+// A field that holds something other than a value of its type (damage, or
+// another program's writer): what it holds is not known, so it is neither
+// taken for empty nor written over. Blank and null fields are empty.
+bool unreadable(const Table &t, std::string_view field)
+{
+    const int i = t.fieldIndex(field);
+    return i >= 0 && !t.isNull(i) && t.get(i).isNil() && !text::isBlank(std::string(t.raw(i)));
+}
+
+std::string unreadableLine(const Table &t, std::string_view field)
+{
+    return os::baseName(t.path()) + ", rekord " + std::to_string(t.recno()) + ", pole " + std::string(field) +
+           ": \"" + text::trim(decode(t.raw(t.fieldIndex(field)), t.codePage())) + "\"";
 }
 
 // Writes every pair of the row whose name is a field of the table.
@@ -111,7 +128,7 @@ void correctContributions(Table &t)
 }
 
 void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
-                                std::vector<std::string> &notices)
+                                Indeksowanie::StepReport &report)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
     for (const DataValueRow &row : builtIn) {
@@ -155,6 +172,10 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                     for (const auto &[name, value] : row) {
                         if (!equalExact(Value(name), Value(fill.field)) || number(value).isZero())
                             continue;
+                        if (unreadable(t, fill.field)) {
+                            report.unreadable.push_back(unreadableLine(t, fill.field));
+                            continue;
+                        }
                         const Decimal current = fieldNumber(t, fill.field);
                         const bool due = current.isZero() || (std::string_view(fill.field) == "MAX_ODL_Z" &&
                                                               rYear == 2023 && current == Decimal(8700LL));
@@ -163,7 +184,7 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                         (void)t.set(fill.field, value);
                         RECUNLOCK();
                         if (fill.always || !notified)
-                            notices.push_back(amountNotice(fill.lead, month, year, number(value)));
+                            report.notices.push_back(amountNotice(fill.lead, month, year, number(value)));
                         notified = true;
                     }
                 }
@@ -192,7 +213,7 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
         }
         const Decimal rate = fieldNumber(t, "WYPADKOWE");
         RECUNLOCK();
-        notices.push_back(
+        report.notices.push_back(
             std::string("Uzupełniono automatycznie składki na ubezpieczenie społeczne, zdrowotne i fundusze "
                         "pozaubezpieczeniowe, koszty uzyskania przychodu i inne dla miesiąca ") +
             kTwoBreaks + monthName(month) + " " + std::to_string(year) + "." + kTwoBreaks +
@@ -221,17 +242,24 @@ void completeByKey(Table &t, const std::vector<DataValueRow> &builtIn, const std
     }
 }
 
-void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn)
+void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn, Indeksowanie::StepReport &report)
 {
+    static constexpr std::initializer_list<const char *> kScale = {
+        "PROG_POD1", "STAWKA1",   "PROG_RUP1", "ULGA_POD", "PROG_POD2", "STAWKA2", "PROG_RUP2",
+        "STAWKA3",   "PROG_RUP3", "PROG_POD3", "STAWKA4",  "PROG_RUP4", "ILOSC_PR"};
     for (const DataValueRow &row : builtIn) {
         const Value &year = pairValue(row, "ROK_KS");
         for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
             if (!equalExact(t.get("ROK_KS"), year))
                 continue;
-            if (allEmpty(t, {"PROG_POD1", "STAWKA1", "PROG_RUP1", "ULGA_POD", "PROG_POD2", "STAWKA2",
-                             "PROG_RUP2", "STAWKA3", "PROG_RUP3", "PROG_POD3", "STAWKA4", "PROG_RUP4",
-                             "ILOSC_PR"}) &&
-                RECLOCK()) {
+            bool known = true;
+            for (const char *field : kScale) {
+                if (unreadable(t, field)) {
+                    report.unreadable.push_back(unreadableLine(t, field));
+                    known = false;
+                }
+            }
+            if (known && allEmpty(t, kScale) && RECLOCK()) {
                 writePairs(t, row);
                 RECUNLOCK();
             }
@@ -243,7 +271,7 @@ void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn)
 } // namespace
 
 void Indeksowanie::tableStep(const std::string &table, const std::string &description,
-                             const std::function<void(Table &, std::vector<std::string> &)> &body)
+                             const std::function<void(Table &, StepReport &)> &body)
 {
     const int area = tablePool().current();
     UstawOpis(description);
@@ -251,7 +279,7 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         tablePool().select(area);
         return;
     }
-    std::vector<std::string> notices;
+    StepReport report;
     Status written;
     if (Table *t = tablePool().table()) {
         Sekcja section(sekcjaTabeli(t->path()));
@@ -261,7 +289,7 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             // What other workstations wrote before we held the section.
             if (Status s = t->refresh(); !s)
                 throw RuntimeError(s.message());
-            body(*t, notices);
+            body(*t, report);
             RECUNLOCK();
         } catch (const std::exception &e) {
             // A failed write shows below; the closing releases the locks.
@@ -279,7 +307,13 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         NIEPOWODZENIE("Nie można zapisać danych w tabeli " + table + ": " + written.message());
     }
     tablePool().select(area);
-    for (const std::string &notice : notices)
+    if (!report.unreadable.empty()) {
+        std::string text = "Nie można odczytać wartości, które należało uzupełnić; pozostały bez zmian:";
+        for (const std::string &line : report.unreadable)
+            text += "\r\n" + line;
+        NIEPOWODZENIE(text);
+    }
+    for (const std::string &notice : report.notices)
         Powiadomienie(notice);
 }
 
@@ -287,28 +321,28 @@ void Indeksowanie::UzupelnianieSkladekZUS(const std::vector<DataValueRow> &built
 {
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
-              [&builtIn](Table &t, std::vector<std::string> &notices) {
+              [&builtIn](Table &t, StepReport &report) {
                   correctContributions(t);
-                  completeContributionMonths(t, builtIn, notices);
+                  completeContributionMonths(t, builtIn, report);
               });
 }
 
 void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "ROK"); });
+              [&builtIn](Table &t, StepReport &) { completeByKey(t, builtIn, "ROK"); });
 }
 
 void Indeksowanie::UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [&builtIn](Table &t, std::vector<std::string> &) { completeByKey(t, builtIn, "DATA"); });
+              [&builtIn](Table &t, StepReport &) { completeByKey(t, builtIn, "DATA"); });
 }
 
 void Indeksowanie::UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("ROK", "Uzupełnianie skali podatkowej",
-              [&builtIn](Table &t, std::vector<std::string> &) { completeTaxScale(t, builtIn); });
+              [&builtIn](Table &t, StepReport &report) { completeTaxScale(t, builtIn, report); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()

@@ -151,12 +151,17 @@ void OknoEdycjiPaskaNarzedzi::wczytaj()
     TablePool &pool = tablePool();
     const int previous = pool.current();
     const bool catalogue = OTWORZZBIOR("FUNKCJE") >= 0;
+    const std::string catalogueError = catalogue ? std::string() : pool.lastError().message();
     Table *table = catalogue ? pool.table() : nullptr;
+    m_niewczytane.clear();
     // Loading ends at the first empty slot or at an error; the entries read
-    // so far stay.
+    // so far stay, and an error is kept: what was not read must not be
+    // saved over.
     try {
         SettingsStore store = otworzMagazyn();
-        for (int i = 1; i <= n; ++i) {
+        if (!store.loadStatus())
+            m_niewczytane = store.loadStatus().message();
+        for (int i = 1; i <= n && m_niewczytane.empty(); ++i) {
             const std::string value = store.get(kSekcja, kluczSlotu(i));
             if (value.empty())
                 break;
@@ -164,15 +169,23 @@ void OknoEdycjiPaskaNarzedzi::wczytaj()
                 wstaw(kSeparator, "", 0, true);
                 continue;
             }
-            if (!table)
-                continue;
-            // Only a row whose name equals the stored one exactly counts.
+            if (!table) {
+                m_niewczytane = "FUNKCJE: " + catalogueError;
+                break;
+            }
+            // Only a row whose name equals the stored one exactly counts; a
+            // name the catalogue no longer holds is left out.
             bool found = false;
-            for (Status st = table->goTop(); st.isOk() && !table->eof(); st = table->skip(1)) {
+            Status st = table->goTop();
+            for (; st.isOk() && !table->eof(); st = table->skip(1)) {
                 if (text::trim(table->get("FUNKCJA").asText()) == value) {
                     found = true;
                     break;
                 }
+            }
+            if (!st) {
+                m_niewczytane = st.message();
+                break;
             }
             if (!found)
                 continue;
@@ -180,11 +193,20 @@ void OknoEdycjiPaskaNarzedzi::wczytaj()
             wstaw(name, text::trim(table->get("MAKRO").asText()),
                   static_cast<int>(table->get("IMAGE").asNumber().toInteger()), true);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        m_niewczytane = e.what();
     }
     if (catalogue)
         ZAMKNIJZBIOR();
     pool.select(previous);
+    if (!m_niewczytane.empty())
+        NIEPOWODZENIE(niewczytanyPasek());
+}
+
+std::string OknoEdycjiPaskaNarzedzi::niewczytanyPasek() const
+{
+    return "Nie udało się wczytać całego paska narzędzi.\r\n" + m_niewczytane +
+           "\r\nPasek narzędzi nie zostanie zapisany, aby nie utracić przycisków, których nie wczytano.";
 }
 
 bool OknoEdycjiPaskaNarzedzi::dodaj()
@@ -299,6 +321,10 @@ bool OknoEdycjiPaskaNarzedzi::usun()
 
 bool OknoEdycjiPaskaNarzedzi::zapisz()
 {
+    if (!m_niewczytane.empty()) {
+        NIEPOWODZENIE(niewczytanyPasek());
+        return false;
+    }
     const std::vector<Wpis> list = wpisy();
     const int n = maxIlosc();
     // An error ends the writing and is told; the toolbar is rebuilt from

@@ -70,6 +70,8 @@ public:
 
 private:
     void wczytaj();
+    // Why the list is not whole, for the user.
+    std::string niewczytanyPasek() const;
     void zamknijWybor(bool accept);
     // Shows `lista` as the entries and selects the one at `position`.
     void pokaz(const std::vector<Wpis> &lista, int position);
@@ -78,6 +80,9 @@ private:
     std::shared_ptr<Window> m_wybor;
     std::shared_ptr<Window> m_zamknietyWybor;
     int m_obszarWyboru = 0;
+    // Why the stored list could not be read whole; empty when it was. Such
+    // a list is never saved: the slots not read would be lost.
+    std::string m_niewczytane;
 };
 
 } // namespace zv

@@ -62,9 +62,16 @@ void describeServerArchive(const std::string &archive, DaneLokalneInfo &info)
     }
 }
 
-// The lock question of a check-out; false ends the program.
+// The lock question of a check-out; false ends the program. This
+// computer's own lock of a run that has ended (its check-in failed, or it
+// died) is told as such, not as another computer's.
 bool overrideLock(const std::string &company, const LockFile &lock)
 {
+    if (lock.leftByEndedRunHere())
+        return PYTANIENACZAS("Dane firmy \"" + company + "\" pobrane " + lock.date +
+                             " przez program na tym komputerze nie zostały przesłane z powrotem na serwer "
+                             "(program został zamknięty nieprawidłowo albo przesyłanie się nie powiodło).\r\n"
+                             "Czy mimo to chcesz otworzyć firmę?");
     return PYTANIENACZAS("Dane firmy \"" + company + "\" zostały już otwarte na komputerze \"" + lock.host +
                          "\".\r\n"
                          "Dane wprowadzone na innym komputerze, a nie zatwierdzone mogą zostać utracone.\r\n"
@@ -240,17 +247,44 @@ void releaseOwnLock(const std::string &path)
     BLADKRYTYCZNY(message);
 }
 
+// Opens the lock file with its whole-file lock taken; Busy while another
+// run holds it.
+Result<os::File> takeLockFile(const std::string &path)
+{
+    auto file = os::File::open(path, os::OpenMode::ReadWrite);
+    if (!file)
+        return file.status();
+    if (Status locked = file->lock(0, 0, os::LockKind::Exclusive, std::chrono::milliseconds(0)); !locked)
+        return locked;
+    return std::move(*file);
+}
+
 // The office archive's lock for the rest of the run: taken exclusively so
-// another instance on this computer cannot take it too.
-void holdLockFile(const std::string &path)
+// that no other run, here or on another computer, takes it too.
+Status holdLockFile(const std::string &path)
 {
     Biuro::Stan &stan = Biuro::stan();
     stan.nLockFileHandle.reset();
-    auto file = os::File::open(path, os::OpenMode::ReadWrite);
+    Result<os::File> file = takeLockFile(path);
     if (!file)
-        return;
-    (void)file->lock(0, 0, os::LockKind::Exclusive, std::chrono::milliseconds(0));
+        return file.status();
     stan.nLockFileHandle = std::move(*file);
+    return Status::ok();
+}
+
+// A lock file that a running program holds cannot be overridden: that run
+// works on the company now, and would send it back over this one's work.
+// One that cannot be opened cannot be told apart from such a one.
+void refuseHeldLock(const std::string &company, const std::string &path, const LockFile &found)
+{
+    Result<os::File> file = takeLockFile(path);
+    if (file || file.status().kind() == Status::Kind::NotFound)
+        return;
+    if (file.status().kind() == Status::Kind::Busy)
+        BLADKRYTYCZNY("Dane firmy \"" + company + "\" są teraz otwarte na komputerze \"" + found.host +
+                      "\" (pobrane " + found.date + ") przez działający tam program. Program zatrzymany.");
+    BLADKRYTYCZNY("Nie można zablokować danych firmy \"" + company + "\": " + file.status().message() +
+                  ". Program zatrzymany.");
 }
 
 // A working copy that is not known to be whole is worked on at the user's
@@ -492,6 +526,8 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
                           "\": " + found.status().message());
         s.oLockFile = found.value();
         if (s.oLockFile) {
+            if (!ftp)
+                refuseHeldLock(name, lock, *s.oLockFile);
             if (!overrideLock(name, *s.oLockFile))
                 BLADKRYTYCZNY("Program zatrzymany");
             // Writing ours below replaces it even when this fails.
@@ -503,8 +539,9 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
             BLADKRYTYCZNY("Nie można założyć blokady danych firmy \"" + name + "\": " + saved.message());
         if (ftp)
             s.nLockFileHandle.reset();
-        else
-            holdLockFile(lock);
+        else if (Status held = holdLockFile(lock); !held)
+            stopReleasingLock(lock, "Nie można zablokować danych firmy \"" + name + "\": " + held.message() +
+                                        ". Program zatrzymany.");
         g.set("gFirmaZrodlo", source);
 
         // A copy whose removal was all that was left (it was sent back, or

@@ -132,6 +132,24 @@ void startInYear(Globals &g, int year)
         NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
 }
 
+// A file in the place of a year folder is named; the file is left as it
+// is. True when there was one.
+bool reportYearsTakenByFiles(const DaneRoczne &lata, const std::string &root)
+{
+    const std::vector<int> years = lata.yearsTakenByFiles();
+    if (years.empty())
+        return false;
+    std::string text = "W katalogu danych " + root + " w miejscu folderu roku jest plik:";
+    for (int year : years)
+        text += "\r\n" + os::joinPath(root, std::to_string(year));
+    text += "\r\nDane tego roku są niedostępne; plik nie zostanie zmieniony. Przenieś go w inne miejsce "
+            "albo przywróć folder roku z kopii bezpieczeństwa.";
+    if (lata.dostepneLata().empty())
+        text += "\r\nFirma nie ma innych lat z danymi: program zostanie zamknięty.";
+    NIEPOWODZENIE(text);
+    return true;
+}
+
 void decideOnDataRoot(StartupState &state)
 {
     Globals &g = globals();
@@ -141,6 +159,11 @@ void decideOnDataRoot(StartupState &state)
     // A year another workstation is making is not opened before it is whole.
     const std::string working = g.text("KatalogDanych");
     const std::vector<int> yearsWithData = lata.dostepneLata();
+    if (reportYearsTakenByFiles(lata, g.text("KatalogKorzenia")) && yearsWithData.empty()) {
+        // A first start here would make a new company over the one whose
+        // year cannot be reached.
+        APPQUIT(1);
+    }
     switch (dataRootBranch(os::folderExists(working) && isWholeYear(working), !yearsWithData.empty())) {
     case DataRootBranch::CurrentYear:
         databaseRun(s.quickDatabaseRun());

@@ -35,7 +35,14 @@ void trace(const std::string &line)
 void finishRestore(const std::string &dataRoot)
 {
     RestoreJournal journal(dataRoot);
+    // Only the removal of what the restore left was still to do: the data
+    // are whole, and the start goes on whatever stays beside them.
+    const bool onlyClearing = journal.stage() == RestoreJournal::Stage::Clearing;
     Result<RestoreJournal::Outcome> outcome = journal.finishOrUndo();
+    if (!outcome && onlyClearing) {
+        NIEPOWODZENIE("Kopia bezpieczeństwa została przywrócona." + leftoversText(journal, outcome.status()));
+        return;
+    }
     if (!outcome) {
         BLADKRYTYCZNY("Nie można dokończyć przerwanego przywracania kopii bezpieczeństwa: " +
                       outcome.status().message() + ". Pliki kopii są w katalogu " + journal.staging() +

@@ -102,7 +102,7 @@ TEST_F(DatabaseRunTest, DataVersionFile)
         const char *name;
         std::optional<std::string> file; // nothing: no file
         bool written;
-        std::string after; // the version the file holds afterwards
+        std::string after; // the version the file holds afterwards; empty: the file is as it was
         bool asked;
     };
     const Case cases[] = {
@@ -111,7 +111,9 @@ TEST_F(DatabaseRunTest, DataVersionFile)
          false},
         {"older", R"(<?xml version="1.0"?><Wersja wersja="2025.9.1"/>)", true, "2026.5.4", false},
         {"newer", R"(<?xml version="1.0"?><Wersja wersja="2027.1.0"/>)", false, "2027.1.0", true},
-        {"malformed", "<Wersja wersja=", true, "2026.5.4", false},
+        // What does not load is damaged, told, and never written over.
+        {"malformed", "<Wersja wersja=", true, "", false},
+        {"binary", std::string("\x00\xff\x13\x7f<W", 6), true, "", false},
         {"no attribute", R"(<Wersja/>)", true, "2026.5.4", false},
     };
     for (const Case &c : cases) {
@@ -122,6 +124,17 @@ TEST_F(DatabaseRunTest, DataVersionFile)
             touch(root / "Wersja.xml", *c.file);
         Steps run;
         EXPECT_EQ(run.SprawdzanieWersjiBazyDanych(), c.written);
+        const auto failures = ui->texts(MessageKind::Failure);
+        if (c.after.empty()) {
+            EXPECT_EQ(read(root / "Wersja.xml"), *c.file);
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_TRUE(failures[0].starts_with("Plik wersji danych " + (root / "Wersja.xml").string() +
+                                                " jest uszkodzony ("))
+                << failures[0];
+            EXPECT_NE(failures[0].find("Nie zostanie zmieniony"), std::string::npos) << failures[0];
+            continue;
+        }
+        EXPECT_TRUE(failures.empty());
         auto doc = XmlDocument::loadFile((root / "Wersja.xml").string());
         ASSERT_TRUE(doc.isOk());
         EXPECT_EQ(doc.value().select("/Wersja/@wersja").value_or("?"), c.after);

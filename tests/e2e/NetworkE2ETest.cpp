@@ -1,6 +1,7 @@
 // The network edition as an office runs it: the data root on a share that
 // several workstations use at once, the login against the share's list of
 // users (kept with zv-uzytkownicy), and the rights it gives.
+#include "FaultHarness.h"
 #include "Tabele.h"
 #include "Workstations.h"
 #include "ZvRun.h"
@@ -139,6 +140,41 @@ TEST(NetworkE2E, LoginOnTheSharePutsTheDataRootThere)
     RunResult gaveUp = prog.run({"-n", "-x"}, "window \"Logowanie\"\npress \"Anuluj\"\n");
     EXPECT_EQ(gaveUp.exitCode, 1) << gaveUp.transcriptText();
     EXPECT_TRUE(gaveUp.shows("NIEPOWODZENIE: Nieprawidłowy stan po zalogowaniu")) << gaveUp.transcriptText();
+}
+
+// A login whose user and share cannot be remembered (the workstation's
+// settings cannot be written) holds for the run, and the user is told.
+TEST(NetworkE2E, ALoginThatCannotBeRememberedIsTold)
+{
+    using namespace zv::e2e::faults;
+    const auto remembered = [](const ProgramFolder &prog) {
+        return prog.path() / "Core" / "ZV" / "Ustawienia" / "Ustawienia.ini";
+    };
+    ProgramFolder counted("network-remember-count");
+    Share countedShare(counted);
+    countedShare.addUser("anna", "a1", true);
+    const Trial clean = runWithFault(counted, {"-n", "-x"}, countedShare.login("anna", "a1"), "2026-06-15", 0,
+                                     Fault::IoError);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    long write = 0;
+    for (std::size_t i = 0; i < clean.writes.size() && write == 0; ++i)
+        if (clean.writes[i].find(remembered(counted).string()) != std::string::npos)
+            write = long(i) + 1;
+    ASSERT_GT(write, 0);
+
+    ProgramFolder prog("network-remember");
+    Share share(prog);
+    share.addUser("anna", "a1", true);
+    const Trial failed =
+        runWithFault(prog, {"-n", "-x"}, share.login("anna", "a1"), "2026-06-15", write, Fault::IoError);
+    ASSERT_TRUE(failed.hit);
+    EXPECT_EQ(failed.run.exitCode, 0) << failed.run.transcriptText();
+    EXPECT_TRUE(
+        failed.run.showsLineStarting("NIEPOWODZENIE: Nie można zapamiętać użytkownika i serwera w pliku " +
+                                     remembered(prog).string() + ": "))
+        << failed.run.transcriptText();
+    // The login held: the share's data root is the one worked on.
+    EXPECT_TRUE(fs::exists(share.dataRoot() / "Opcje.ini"));
 }
 
 // A share that holds only the list of users: the first start makes the

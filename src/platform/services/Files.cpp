@@ -237,6 +237,29 @@ int COUNTFILESINDIR(std::string_view cFolder, const std::vector<std::string> &aE
     return count;
 }
 
+std::uint64_t treeSize(std::string_view cFolder)
+{
+    std::uint64_t bytes = 0;
+    if (!os::folderExists(withSlashes(cFolder))) {
+        auto size = os::fileSize(withSlashes(cFolder));
+        return size ? *size : 0;
+    }
+    walkFilesOf(cFolder, [&](int dirFd, const std::string &, const std::string &name) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            bytes += static_cast<std::uint64_t>(st.st_size);
+    });
+    return bytes;
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kKilo = 1024, kMega = 1024 * 1024;
+    if (bytes < kMega)
+        return std::to_string((bytes + kKilo - 1) / kKilo) + " KB";
+    return std::to_string((bytes + kMega - 1) / kMega) + " MB";
+}
+
 NewestFileTime GETNEWESTDATEANDTIMEOFFILEINDIR(std::string_view cFolder)
 {
     std::optional<struct timespec> newest;

@@ -6,6 +6,7 @@
 #include "platform/runtime/Date.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ std::vector<std::string> GETFILESRECURSIVE(std::string_view cFolder);
 
 // Number of files in the folder's tree whose names match none of the masks.
 int COUNTFILESINDIR(std::string_view cFolder, const std::vector<std::string> &aExcludeMasks = {});
+
+// Bytes held by the files of the folder's tree (links not followed); a
+// missing folder holds none, a plain file its own size.
+std::uint64_t treeSize(std::string_view cFolder);
+// A size as the user reads it: "12 KB", "3 MB" (rounded up).
+std::string sizeText(std::uint64_t bytes);
 
 struct NewestFileTime {
     Date date;        // empty when the folder holds no file

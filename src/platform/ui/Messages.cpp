@@ -58,7 +58,9 @@ void rememberAnswer(const std::string &text, int button)
     SettingsStore store = USTAWIENIA::ini(kStore);
     store.update(kSection, answerKey(text), std::to_string(button));
     // A store that cannot be written keeps the choice for this run only.
-    (void)store.save();
+    if (Status saved = store.save(); !saved)
+        NIEPOWODZENIE("Nie można zapamiętać wyłączenia tego pytania w pliku " + store.path() + ": " +
+                      saved.message() + ". Pytanie nie będzie zadawane do końca tej pracy z programem.");
 }
 
 Answer ask(MessageKind kind, const std::string &text, int seconds = 0)

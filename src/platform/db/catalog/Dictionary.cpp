@@ -700,12 +700,15 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
         return opened.status();
     Table &old = **opened;
     old.setShowDeleted(true);
+    StructureUpdateResult result;
+    result.uncountedRecords = old.tail().wholeRecords;
+    result.cutRecordBytes = old.tail().partialBytes;
 
     auto planned = makePlan(old, table);
     if (!planned)
         return planned.status();
     if (!*planned)
-        return StructureUpdateResult{};
+        return result;
     const Plan &plan = **planned;
 
     // The new files go beside the old ones, under the old file's own spelling.
@@ -747,7 +750,6 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     if (Status s = swap.commit(); !s)
         return withContext(dataName + ": ", s);
 
-    StructureUpdateResult result;
     result.rewritten = true;
     result.keptFields = plan.kept;
     return result;

@@ -30,6 +30,10 @@ Status createIndexes(std::string_view basePath, const TableDef &table);
 struct StructureUpdateResult {
     bool rewritten = false;              // the files were replaced
     std::vector<std::string> keptFields; // fields the catalogue dropped, kept because they hold data
+    // Found after the counted records (an append cut short), which a read
+    // of the table does not show until a repair counts them.
+    uint32_t uncountedRecords = 0;
+    uint64_t cutRecordBytes = 0;
 };
 
 struct StructureUpdateOptions {

@@ -291,11 +291,21 @@ bool XDLISSQLTABLE(std::string_view name)
     return sqlServer()->keeps(name);
 }
 
-void loadSqlConfiguration()
+std::string loadSqlConfiguration()
 {
     const std::string path = sqlSettingsPath(programFolder());
-    auto settings = loadSqlSettings(path);
-    sqlServer()->configure(settings ? std::move(*settings) : SqlSettings{}, path);
+    Result<SqlSettings> settings = loadSqlSettings(path);
+    if (!settings) {
+        sqlServer()->configure(SqlSettings{}, path);
+        return "Nie można odczytać ustawień SQL z pliku " + path + " (" + settings.status().message() +
+               "). Program pracuje bez serwera SQL, a plik nie zostanie zmieniony.";
+    }
+    std::string problem;
+    if (!settings->protectionProblem.empty())
+        problem = "Nie można zapisać hasła do serwera SQL w postaci zaszyfrowanej w pliku " + path + " (" +
+                  settings->protectionProblem + "). Hasło pozostaje w pliku w postaci jawnej.";
+    sqlServer()->configure(std::move(*settings), path);
+    return problem;
 }
 
 Status changeSqlSettings(SqlSettings settings)

@@ -108,8 +108,10 @@ bool isPlainSqlName(const std::string &name);
 bool XDLISSQLTABLE(std::string_view name);
 
 // The SQL settings of the program server's file in the program folder,
-// loaded into the session's server (Opcje:sql:wczytaj).
-void loadSqlConfiguration();
+// loaded into the session's server (Opcje:sql:wczytaj). A file that cannot
+// be read leaves no server configured. Returns what the user must be told
+// (the file not read, a password left in clear), empty when nothing.
+std::string loadSqlConfiguration();
 
 // Writes new settings to that file and works with them from now on. When
 // the tables kept on the server would be left behind (the server switched

@@ -75,12 +75,15 @@ Result<SqlSettings> loadSqlSettings(const std::string &path)
             s.password = *revealed;
         else
             s.passwordProblem = revealed.status().message();
-    } else {
+    } else if (!stored.empty()) {
         // Written by hand in clear: used, and kept from now on only protected.
         s.password = stored;
         if (auto protectedForm = protectSecret(stored)) {
             store.update(kSection, "Haslo", *protectedForm);
-            (void)store.save();
+            if (Status saved = store.save(); !saved)
+                s.protectionProblem = saved.message();
+        } else {
+            s.protectionProblem = protectedForm.status().message();
         }
     }
     return s;

@@ -37,6 +37,9 @@ struct SqlSettings {
     // Why the stored password could not be read back (another user's key,
     // an altered text); empty when it could.
     std::string passwordProblem;
+    // Why a password found in clear could not be written back protected
+    // (it stays in clear in the file); empty when it could, or was not.
+    std::string protectionProblem;
     int company = 0;
     std::vector<std::string> tables; // upper-case catalogue names
 };

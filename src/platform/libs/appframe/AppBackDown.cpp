@@ -288,13 +288,17 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         lSQL = false;
     }
     // The new files are all in: what is left is tidying up, which the next
-    // start finishes when it fails here.
-    if (Status cleared = m_journal->clear(); !cleared)
+    // start finishes when it fails here. The user learns what stays on the
+    // disk meanwhile, and where.
+    std::string done = "Kopia bezpieczeństwa została przywrócona.";
+    if (Status cleared = m_journal->clear(); !cleared) {
         Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
+        done += leftoversText(*m_journal, cleared);
+    }
     m_journal.reset();
     restoring.reset();
     poZakonczeniu();
-    POWIADOMIENIE("Kopia bezpieczeństwa została przywrócona.");
+    POWIADOMIENIE(done);
     return true;
 }
 

@@ -219,6 +219,25 @@ Status RestoreJournal::clear()
     return os::removeFile(path());
 }
 
+std::vector<std::string> RestoreJournal::leftovers() const
+{
+    std::vector<std::string> lines;
+    for (const std::string &item : {previous(), staging(), path()}) {
+        if (os::exists(item))
+            lines.push_back(item + " (" + sizeText(treeSize(item)) + ")");
+    }
+    return lines;
+}
+
+std::string leftoversText(const RestoreJournal &journal, const Status &why)
+{
+    std::string text = "\r\nNie udało się usunąć plików pozostałych po przywracaniu (" + why.message() +
+                       "). Na dysku pozostały:";
+    for (const std::string &line : journal.leftovers())
+        text += "\r\n" + line;
+    return text + "\r\nProgram usunie je przy następnym uruchomieniu.";
+}
+
 Status RestoreJournal::undo(const std::vector<std::string> &kept)
 {
     if (stage() == Stage::MovingNewIn) {

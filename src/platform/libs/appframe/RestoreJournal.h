@@ -81,6 +81,11 @@ public:
     // and the journal go.
     Status undo(const std::vector<std::string> &kept);
 
+    // What a clear cut short left beside the root, one line per item still
+    // there ("<path> (<size>)"): the old files, the staging folder, the
+    // journal.
+    std::vector<std::string> leftovers() const;
+
     // At start: finishes or undoes the restore the journal names; an
     // unpacking cut short (the staging folder without a journal) counts as
     // undone. A restore whose tables the server is still to take is left at
@@ -96,5 +101,9 @@ public:
 private:
     std::string m_root; // without a trailing separator
 };
+
+// The lines a user is told when a clear failed with `why`: what stays on
+// the disk, where and how large, and that the next start removes it.
+std::string leftoversText(const RestoreJournal &journal, const Status &why);
 
 } // namespace zv

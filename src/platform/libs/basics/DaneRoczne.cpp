@@ -48,6 +48,20 @@ std::vector<int> DaneRoczne::yearFolders() const
     return years;
 }
 
+std::vector<int> DaneRoczne::yearsTakenByFiles() const
+{
+    std::vector<int> years;
+    auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::Files);
+    if (!entries)
+        return years;
+    for (const os::DirEntry &entry : *entries) {
+        if (auto year = yearOfFolderName(entry.name))
+            years.push_back(*year);
+    }
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
 int DaneRoczne::pobierzOstatniRok(int nYear) const
 {
     int latest = 0;

@@ -22,6 +22,9 @@ public:
     // The years whose folders the data root holds, whole or not, oldest
     // first.
     std::vector<int> yearFolders() const;
+    // The years whose place in the data root a file takes (damage, or a
+    // copy gone wrong): their data cannot be reached, oldest first.
+    std::vector<int> yearsTakenByFiles() const;
     // The latest year with data not after nYear; 0 when there is none.
     int pobierzOstatniRok(int nYear) const;
 

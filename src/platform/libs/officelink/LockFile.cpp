@@ -9,6 +9,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/TempFiles.h"
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -27,7 +28,8 @@ std::string newIdentifier()
 
 std::string serialise(const LockFile &lock)
 {
-    return "host=" + lock.host + "\r\nuuid=" + lock.uuid + "\r\ndate=" + lock.date + "\r\n";
+    return "host=" + lock.host + "\r\nuuid=" + lock.uuid + "\r\ndate=" + lock.date + "\r\npid=" + lock.pid +
+           "\r\n";
 }
 
 void parse(const std::string &bytes, LockFile &lock)
@@ -50,6 +52,8 @@ void parse(const std::string &bytes, LockFile &lock)
                 lock.uuid = value;
             else if (key == "date")
                 lock.date = value;
+            else if (key == "pid")
+                lock.pid = value;
         }
         start = end + 1;
     }
@@ -93,7 +97,20 @@ std::shared_ptr<LockFile> LockFile::create()
     lock->host = host ? *host : std::string("?");
     lock->uuid = newIdentifier();
     lock->date = os::timestampText(os::processClock().localNow());
+    lock->pid = std::to_string(os::processId());
     return lock;
+}
+
+bool LockFile::leftByEndedRunHere() const
+{
+    const auto here = os::hostName();
+    if (!here || host != *here || pid.empty())
+        return false;
+    int process = 0;
+    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), process);
+    if (error != std::errc() || end != pid.data() + pid.size() || process <= 0)
+        return false;
+    return !os::processIsRunning(process);
 }
 
 Status LockFile::save(const std::string &path)

@@ -4,6 +4,8 @@
 //
 // The file is a few "key=value" lines (Windows-1250, CR LF):
 //   host=<computer>  uuid=<identifier>  date=<YYYY-MM-DD HH:MM:SS>
+//   pid=<process id of the run on that computer>
+// Unknown keys are skipped, so older and newer programs read each other's.
 #pragma once
 
 #include "platform/os/Status.h"
@@ -27,9 +29,16 @@ public:
     // Removes the file this lock was loaded from or saved to.
     Status remove();
 
+    // Left by a run of this computer that has ended (a check-in that
+    // failed, a run that died): the lock names this computer and a process
+    // that no longer runs here. A process id taken again since counts as
+    // running: the lock is then treated as another run's.
+    bool leftByEndedRunHere() const;
+
     std::string host;
     std::string uuid;
     std::string date;
+    std::string pid; // empty in locks of programs that do not record it
 
     const std::string &path() const { return m_path; }
 

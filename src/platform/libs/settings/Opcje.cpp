@@ -6,6 +6,7 @@
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/os/File.h"
 #include "platform/services/ProtectedSecret.h"
+#include "platform/ui/Messages.h"
 
 #include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
@@ -27,6 +28,17 @@ constexpr std::chrono::milliseconds kSaveWait{10000};
 std::string yearSection(int year)
 {
     return "Rok " + std::to_string(year);
+}
+
+// The options file as it is on disk. Every save writes at least the
+// working year, so a file without a section is one whose contents were
+// lost: it is damage, never the defaults.
+Status loadOptionsFile(OptionsFile &file, const std::string &path)
+{
+    Status status = file.load(path);
+    if (status && file.empty())
+        return Status::corruption(path + ": plik jest uszkodzony (nie ma w nim żadnej sekcji)");
+    return status;
 }
 
 std::optional<long long> parseWhole(const std::string &text)
@@ -217,7 +229,7 @@ void Opcje::setDate(std::string_view name, const Date &value)
 Status Opcje::wczytaj(std::optional<int> nYear)
 {
     OptionsFile file;
-    Status status = file.load(filePath());
+    Status status = loadOptionsFile(file, filePath());
     if (!status && status.kind() != Status::Kind::NotFound)
         return status;
 
@@ -284,7 +296,7 @@ Status Opcje::saveChanges(const std::function<Status(OptionsFile &file, bool &ch
     if (!lock)
         return lock.status();
     OptionsFile file;
-    Status status = file.load(path);
+    Status status = loadOptionsFile(file, path);
     if (!status && status.kind() != Status::Kind::NotFound)
         return status;
     bool changed = false;
@@ -386,7 +398,8 @@ Status Opcje::zapiszOpcje(std::string_view name)
 
 void Opcje::Sql::wczytaj()
 {
-    loadSqlConfiguration();
+    if (const std::string problem = loadSqlConfiguration(); !problem.empty())
+        NIEPOWODZENIE(problem);
 }
 
 std::shared_ptr<Window> Opcje::Sql::edytuj()

@@ -24,6 +24,9 @@ struct OptionsFile::Impl {
 
 namespace {
 
+// Far above any option's value (texts included): a longer line is damage.
+constexpr std::size_t kMaxLineLength = 1024 * 1024;
+
 std::string escape(std::string_view value)
 {
     std::string out;
@@ -73,12 +76,18 @@ Status OptionsFile::load(const std::string &path)
     // replace it with defaults).
     if (text->find('\0') != std::string::npos || !text::isUtf8(*text))
         return Status::corruption(path + ": plik jest uszkodzony (to nie jest plik tekstowy)");
+
     Impl::Section *current = nullptr;
     std::size_t start = 0;
     while (start < text->size()) {
         std::size_t end = text->find('\n', start);
         if (end == std::string::npos)
             end = text->size();
+        if (end - start > kMaxLineLength) {
+            m_impl->sections.clear();
+            return Status::corruption(path + ": plik jest uszkodzony (wiersz dłuższy niż " +
+                                      std::to_string(kMaxLineLength) + " znaków)");
+        }
         std::string line = text->substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
@@ -106,6 +115,11 @@ Status OptionsFile::load(const std::string &path)
         set(current->name, text::trim(line.substr(0, eq)), unescape(line.substr(eq + 1)));
     }
     return Status::ok();
+}
+
+bool OptionsFile::empty() const
+{
+    return m_impl->sections.empty();
 }
 
 Status OptionsFile::save(const std::string &path)

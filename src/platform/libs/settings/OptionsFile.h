@@ -31,6 +31,8 @@ public:
     Status load(const std::string &path);
     // Replaces the file atomically.
     Status save(const std::string &path);
+    // No section was read (a file that is blank or holds only comments).
+    bool empty() const;
 
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
     void set(std::string_view section, std::string_view key, std::string value);

@@ -45,7 +45,10 @@ void Logowanie::oknoLogowania()
         return;
     remembered.update(kSekcja, kUserKey, uzytkownik);
     remembered.update(kSekcja, kServerKey, cSerwer);
-    (void)remembered.save();
+    // The login holds for this run all the same.
+    if (Status saved = remembered.save(); !saved)
+        NIEPOWODZENIE("Nie można zapamiętać użytkownika i serwera w pliku " + remembered.path() + ": " +
+                      saved.message());
 }
 
 std::string Logowanie::zaloguj(const std::string &nazwa, const std::string &haslo, const std::string &serwer)

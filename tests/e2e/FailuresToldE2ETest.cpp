@@ -1,0 +1,542 @@
+// The built zv where a file is damaged or a save fails: the user is told
+// what failed, by name, and nothing the program could not read is written
+// over.
+#include "FaultHarness.h"
+
+#include "platform/db/Table.h"
+#include "platform/libs/appframe/RestoreJournal.h"
+#include "platform/os/File.h"
+#include "platform/os/Process.h"
+#include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+using namespace zv;
+using namespace zv::e2e;
+using namespace zv::e2e::faults;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kToday = "2025-06-16";
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A line of the transcript that begins with `start` and holds every one of `parts`.
+bool tells(const RunResult &run, const std::string &start, const std::vector<std::string> &parts)
+{
+    for (const std::string &line : run.transcript) {
+        if (!line.starts_with(start))
+            continue;
+        bool all = true;
+        for (const std::string &part : parts)
+            all = all && line.find(part) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+uint32_t headerNumber(const std::string &bytes, size_t at, int size)
+{
+    uint32_t n = 0;
+    for (int i = size - 1; i >= 0; --i)
+        n = n << 8 | uint8_t(bytes[at + size_t(i)]);
+    return n;
+}
+
+// Where a field of a record lies in the table's file; nothing when the
+// record is not found.
+struct FieldPlace {
+    uint32_t recno = 0;
+    size_t offset = 0;
+    size_t length = 0;
+};
+std::optional<FieldPlace> placeOf(const fs::path &dbf, const std::function<bool(Table &)> &wanted,
+                                  const std::string &field)
+{
+    auto opened = Table::open(dbf.string(), OpenOptions{.readOnly = true});
+    if (!opened)
+        return std::nullopt;
+    Table &t = **opened;
+    const int index = t.fieldIndex(field);
+    if (index < 0)
+        return std::nullopt;
+    size_t inRecord = 1; // the deleted flag
+    for (int i = 0; i < index; ++i)
+        inRecord += t.fields()[size_t(i)].length;
+    const std::string bytes = readFile(dbf);
+    const size_t header = headerNumber(bytes, 8, 2), record = headerNumber(bytes, 10, 2);
+    for (uint32_t recno = 1; recno <= t.recordCount(); ++recno) {
+        if (t.goTo(recno) && wanted(t))
+            return FieldPlace{recno, header + (recno - 1) * record + inRecord,
+                              size_t(t.fields()[size_t(index)].length)};
+    }
+    return std::nullopt;
+}
+
+// A file damaged before a start, what the start tells, and the damaged
+// file as it must stay afterwards.
+struct DamagedFileCase {
+    const char *name;
+    std::string file; // under the data root
+    // Damages the data root; returns the damaged file's bytes.
+    std::function<std::string(const fs::path &root)> damage;
+    std::string told;               // the start of the line the user sees
+    std::vector<std::string> parts; // what that line names
+    int exitCode;
+    std::string script = ""; // the user's answers
+};
+
+std::string withBytes(const fs::path &path, const std::string &bytes)
+{
+    writeFile(path, bytes);
+    return bytes;
+}
+
+const std::string kOptionsTold = "NIEPOWODZENIE: Nie można odczytać opcji programu z pliku ";
+// The default options ask about a backup at exit.
+const std::string kNoBackupOnDefaults = "answer no\n";
+const std::string kVersionTold = "NIEPOWODZENIE: Plik wersji danych ";
+
+class DamagedFileE2E : public ::testing::TestWithParam<DamagedFileCase> {
+protected:
+    // One company for every case, copied for each.
+    static void SetUpTestSuite()
+    {
+        base = new ProgramFolder("damaged-base");
+        makeCompany(*base);
+    }
+    static void TearDownTestSuite()
+    {
+        delete base;
+        base = nullptr;
+    }
+    static ProgramFolder *base;
+};
+ProgramFolder *DamagedFileE2E::base = nullptr;
+
+TEST_P(DamagedFileE2E, IsNamedAtStartAndLeftAsItWas)
+{
+    const DamagedFileCase &c = GetParam();
+    ProgramFolder prog(std::string("damaged-") + c.name, base->path());
+    const std::string damaged = c.damage(prog.dataRoot());
+    RunResult r = prog.run({"-x"}, c.script, kToday);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+    EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
+    EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
+    EXPECT_EQ(readFile(prog.dataRoot() / c.file), damaged);
+}
+
+void PrintTo(const DamagedFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileE2E,
+    ::testing::Values(
+        DamagedFileCase{
+            "empty-options",
+            "Opcje.ini",
+            [](const fs::path &root) { return withBytes(root / "Opcje.ini", ""); },
+            kOptionsTold,
+            {"Opcje.ini: plik jest uszkodzony (nie ma w nim żadnej sekcji)", "plik nie zostanie zmieniony"},
+            0,
+            kNoBackupOnDefaults},
+        DamagedFileCase{"long-line-options",
+                        "Opcje.ini",
+                        [](const fs::path &root) {
+                            return withBytes(root / "Opcje.ini", "[Opcje]\r\nArchiwumNaKoncu=.F.\r\nX=" +
+                                                                     std::string(20u << 20, 'a') + "\r\n");
+                        },
+                        kOptionsTold,
+                        {"Opcje.ini: plik jest uszkodzony (wiersz dłuższy niż 1048576 znaków)"},
+                        0,
+                        kNoBackupOnDefaults},
+        DamagedFileCase{
+            "malformed-version",
+            "Wersja.xml",
+            [](const fs::path &root) { return withBytes(root / "Wersja.xml", "<Wersja wersja="); },
+            kVersionTold,
+            {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+            0},
+        DamagedFileCase{"binary-version",
+                        "Wersja.xml",
+                        [](const fs::path &root) {
+                            return withBytes(root / "Wersja.xml", std::string("\x00\xff\x13\x7f<W\x01", 7));
+                        },
+                        kVersionTold,
+                        {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+                        0},
+        // The company's only year: a first start would make a new company there.
+        DamagedFileCase{"year-is-a-file",
+                        "2025",
+                        [](const fs::path &root) {
+                            fs::remove_all(root / "2025");
+                            return withBytes(root / "2025", "to nie jest folder roku");
+                        },
+                        "NIEPOWODZENIE: W katalogu danych ",
+                        {"w miejscu folderu roku jest plik:", "2025",
+                         "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
+                        1},
+        // The last contractor was written, but the crash came before its count.
+        DamagedFileCase{"uncounted-record",
+                        "Tabele/KLIENT.dbf",
+                        [](const fs::path &root) {
+                            std::string bytes = readFile(root / "Tabele" / "KLIENT.dbf");
+                            bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+                            return withBytes(root / "Tabele" / "KLIENT.dbf", bytes);
+                        },
+                        "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:",
+                        {"KLIENT.dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: 1",
+                         "Uruchom Naprawę bazy danych."},
+                        0},
+        // The largest health-insurance deduction of January 2025, which the
+        // start completes when it holds nothing, holds something that is no
+        // number.
+        DamagedFileCase{"junk-number",
+                        "Tabele/WSPLAC.dbf",
+                        [](const fs::path &root) {
+                            const fs::path table = root / "Tabele" / "WSPLAC.dbf";
+                            const auto place = placeOf(
+                                table,
+                                [](Table &t) {
+                                    return t.get("ROK").asNumber() == Decimal(2025LL) &&
+                                           t.get("MIESIAC").asNumber() == Decimal(1LL);
+                                },
+                                "MAX_ODL_Z");
+                            std::string bytes = readFile(table);
+                            if (!place)
+                                return bytes;
+                            bytes.replace(place->offset, place->length,
+                                          std::string(place->length - 3, ' ') + "abc");
+                            return withBytes(table, bytes);
+                        },
+                        "NIEPOWODZENIE: Nie można odczytać wartości, które należało uzupełnić; pozostały "
+                        "bez zmian:",
+                        {"WSPLAC.dbf, rekord ", ", pole MAX_ODL_Z: \"abc\""},
+                        0}),
+    [](const ::testing::TestParamInfo<DamagedFileCase> &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
+
+namespace {
+
+// A save whose write fails: the run, the file whose first write fails,
+// and what the user is told.
+struct FailedSaveCase {
+    const char *name;
+    std::function<void(ProgramFolder &)> prepare;
+    std::vector<std::string> tokens;
+    std::string script;
+    std::string file; // a part of the path of the write to fail
+    std::string told;
+    std::vector<std::string> parts;
+};
+
+class FailedSaveE2E : public ::testing::TestWithParam<FailedSaveCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        base = new ProgramFolder("failed-save-base");
+        makeCompany(*base);
+    }
+    static void TearDownTestSuite()
+    {
+        delete base;
+        base = nullptr;
+    }
+    static ProgramFolder *base;
+};
+ProgramFolder *FailedSaveE2E::base = nullptr;
+
+TEST_P(FailedSaveE2E, IsToldNamingTheFile)
+{
+    const FailedSaveCase &c = GetParam();
+    ProgramFolder counted(std::string("save-count-") + c.name, base->path());
+    c.prepare(counted);
+    const Trial clean = runWithFault(counted, c.tokens, c.script, kToday, 0, Fault::IoError);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    long write = 0;
+    for (std::size_t i = 0; i < clean.writes.size() && write == 0; ++i)
+        if (clean.writes[i].find(c.file) != std::string::npos)
+            write = long(i) + 1;
+    ASSERT_GT(write, 0) << c.file;
+
+    ProgramFolder failed(std::string("save-failed-") + c.name, base->path());
+    c.prepare(failed);
+    const Trial t = runWithFault(failed, c.tokens, c.script, kToday, write, Fault::IoError);
+    ASSERT_TRUE(t.hit);
+    EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
+    EXPECT_TRUE(tells(t.run, c.told, c.parts)) << t.run.transcriptText();
+}
+
+void PrintTo(const FailedSaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, FailedSaveE2E,
+    ::testing::Values(
+        // "Don't ask again" on the question about the data-recovery contact.
+        FailedSaveCase{"switched-off-question",
+                       [](ProgramFolder &) {},
+                       {},
+                       "answer no dont-ask-again\n" + kMainWindow + "close\n",
+                       "Ustawienia.ini",
+                       "NIEPOWODZENIE: Nie można zapamiętać wyłączenia tego pytania w pliku ",
+                       {"Ustawienia.ini: ", "Pytanie nie będzie zadawane do końca tej pracy z programem."}},
+        // A password written into the SQL settings by hand is stored protected at once.
+        FailedSaveCase{
+            "sql-password",
+            [](ProgramFolder &prog) {
+                writeFile(prog.path() / "SerwerProgramu.ini", "[SQL]\r\nWlaczony=nie\r\nHaslo=tajne\r\n");
+            },
+            {"-x"},
+            "",
+            "SerwerProgramu.ini",
+            "NIEPOWODZENIE: Nie można zapisać hasła do serwera SQL w postaci zaszyfrowanej w pliku ",
+            {"SerwerProgramu.ini (", "Hasło pozostaje w pliku w postaci jawnej."}},
+        // The server's table descriptions, written where their folder exists.
+        FailedSaveCase{"sql-description",
+                       [](ProgramFolder &prog) {
+                           fs::create_directories(prog.path() / "Core" / "ZV" / "Baza danych" / "SQL");
+                       },
+                       {"-x"},
+                       "",
+                       ".sql",
+                       "NIEPOWODZENIE: Nie udało się zapisać struktury tabeli ",
+                       {".sql."}}),
+    [](const ::testing::TestParamInfo<FailedSaveCase> &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
+
+namespace {
+
+fs::path toolbarStore(const ProgramFolder &prog)
+{
+    return prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini";
+}
+
+} // namespace
+
+// With the function catalogue unreadable, the toolbar editor says that it
+// could not read the toolbar whole and refuses to save it: the user's
+// toolbar stays as it was.
+TEST(FailuresToldE2E, TheToolbarEditorRefusesToSaveAToolbarNotReadWhole)
+{
+    ProgramFolder prog("toolbar-unread");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const std::string stored =
+        "\xEF\xBB\xBF[Pasek Narzędzi]\r\nPrzycisk 1=Dane firmy\r\nPrzycisk 2=Separator\r\n"
+        "Przycisk 3=Stawki VAT\r\n";
+    writeFile(toolbarStore(prog), stored);
+    const std::string junk(600, '\x7f');
+    writeFile(prog.dataRoot() / "Tabele" / "FUNKCJE.dbf", junk);
+
+    RunResult r = prog.run({},
+                           "answer no\n" + kMainWindow +
+                               // The catalogue's functions are missing from the side panel too: the
+                               // editor opens from the toolbar's edit button.
+                               "press hint \"Dodaj nową funkcję\"\nmenu \"Edytuj\"\n"
+                               "window \"Edycja paska narzędzi\"\n"
+                               "press \"Separator\"\npress \"OK\"\nwindow \"Edycja paska narzędzi\"\n"
+                               "press \"Anuluj\"\n" +
+                               kMainWindow + "close\n",
+                           kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(
+        tells(r, "NIEPOWODZENIE: Nie udało się wczytać całego paska narzędzi.\\r\\nFUNKCJE: ",
+              {"Pasek narzędzi nie zostanie zapisany, aby nie utracić przycisków, których nie wczytano."}))
+        << r.transcriptText();
+    EXPECT_EQ(readFile(toolbarStore(prog)), stored);
+    EXPECT_EQ(readFile(prog.dataRoot() / "Tabele" / "FUNKCJE.dbf"), junk);
+}
+
+// A restore whose removal of the old data fails (the disk is full) tells,
+// beside its success, what stays on the disk, where and how large; the
+// next start removes it.
+TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
+{
+    ProgramFolder base("restore-tidy-base");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(base));
+    const fs::path copy = base.path() / "Kopia danych";
+    fs::copy(base.dataRoot(), copy, fs::copy_options::recursive);
+    addRecords(copy / "Tabele" / "KLIENT.dbf", 2, "Z kopii ");
+    const fs::path archive = base.path() / "Kopia.zip";
+    ASSERT_GT(ZIP(archive.string(), copy.string() + "/*.*", "", true), 0);
+    const std::string script = "answer no\n" + kMainWindow +
+                               "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                               "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                               "set \"Plik kopii\" " +
+                               quoted(archive.string()) + "\npress \"Przywróć\"\nanswer no\n" + kMainWindow +
+                               "close\n";
+
+    ProgramFolder counted("restore-tidy-count", base.path());
+    const Trial clean = runWithFault(counted, {}, script, kToday, 0, Fault::DiskFull);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    // The journal's last record: the old files are to go.
+    long clearing = 0;
+    for (std::size_t i = 0; i < clean.writes.size(); ++i)
+        if (clean.writes[i].find(RestoreJournal::kFileName) != std::string::npos)
+            clearing = long(i) + 1;
+    ASSERT_GT(clearing, 0);
+
+    ProgramFolder prog("restore-tidy", base.path());
+    const Trial full = runWithFault(prog, {}, script, kToday, clearing, Fault::DiskFull);
+    ASSERT_TRUE(full.hit);
+    const RestoreJournal journal(prog.dataRoot().string());
+    // The size told, as the user reads it: kilobytes (1024 bytes) rounded up
+    // below a megabyte, megabytes rounded up above.
+    std::uintmax_t bytes = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(journal.previous()))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    const std::string size = bytes < (1u << 20) ? std::to_string((bytes + 1023) / 1024) + " KB"
+                                                : std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+    EXPECT_TRUE(
+        tells(full.run,
+              "POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.\\r\\nNie udało się usunąć plików "
+              "pozostałych po przywracaniu (",
+              {"Na dysku pozostały:\\r\\n" + journal.previous() + " (" + size + ")",
+               "Program usunie je przy następnym uruchomieniu."}))
+        << full.run.transcriptText();
+    EXPECT_TRUE(fs::exists(journal.previous()));
+
+    RunResult next = prog.run({"-x"}, "", kToday);
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_FALSE(fs::exists(journal.previous()));
+    EXPECT_FALSE(fs::exists(journal.staging()));
+}
+
+namespace {
+
+// An office archive of a company with the 2026 year folder.
+void makeOfficeArchive(const fs::path &archive)
+{
+    zv::testing::TempFolder company("office-company");
+    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
+    fs::create_directories(archive.parent_path());
+    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
+}
+
+const std::vector<std::string> kOfficeTokens = {"-f", "Firma.zip", "", "-x"};
+const std::string kLockQuestion = "zostały już otwarte na komputerze";
+
+} // namespace
+
+// A check-in that failed (the disk of the office folder full) leaves this
+// computer's lock: the next start knows it for its own and says so, not
+// that another computer has the company open; it offers the working copy
+// left behind.
+TEST(FailuresToldE2E, OwnLockLeftByAFailedCheckInIsNotAnotherComputers)
+{
+    ProgramFolder prog("office-own-lock");
+    const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+    const fs::path lock = prog.path() / "Biuro" / "Firma.lck";
+    makeOfficeArchive(archive);
+    const Trial whole = runWithFault(prog, kOfficeTokens, "answer no\n", "2026-06-15", 0, Fault::DiskFull);
+    ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
+    long packing = 0;
+    for (std::size_t i = 0; i < whole.writes.size() && packing == 0; ++i) {
+        const fs::path path(whole.writes[i]);
+        if (path.parent_path() == archive.parent_path() && isUnfinishedArchiveName(path.filename().string()))
+            packing = long(i) + 1;
+    }
+    ASSERT_GT(packing, 0);
+    makeOfficeArchive(archive);
+    const Trial failed =
+        runWithFault(prog, kOfficeTokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
+    ASSERT_TRUE(failed.hit);
+    ASSERT_TRUE(fs::exists(lock));
+
+    RunResult next = prog.run(
+        kOfficeTokens, "answer yes\nwindow \"Odnaleziono dane firmy\"\npress \"Dane lokalne\"\nanswer no\n",
+        "2026-06-15");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_EQ(next.transcriptText().find(kLockQuestion), std::string::npos) << next.transcriptText();
+    EXPECT_TRUE(next.showsLineStarting("PYTANIENACZAS: Dane firmy \"Firma\" pobrane "))
+        << next.transcriptText();
+    EXPECT_NE(next.transcriptText().find(" przez program na tym komputerze nie zostały przesłane z powrotem "
+                                         "na serwer"),
+              std::string::npos)
+        << next.transcriptText();
+    EXPECT_TRUE(next.shows("OKNO: Odnaleziono dane firmy")) << next.transcriptText();
+    // Sent back this time: the copy and the lock are gone.
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
+}
+
+// A lock found at check-out: whose it is decides whether the user is asked,
+// and a lock a running program holds cannot be taken at all.
+TEST(FailuresToldE2E, ALockFoundAtCheckOutIsToldByWhoseItIs)
+{
+    const auto named = os::hostName();
+    const std::string host = named ? *named : std::string("?");
+    const std::string running = std::to_string(os::processId());
+    struct Case {
+        const char *name;
+        std::string lock; // the lock file's text
+        bool held;        // a running program holds the file
+        std::string script;
+        int exitCode;
+        std::string told; // the start of a line the user sees; the lock file stays as it was
+    };
+    const std::string other =
+        "host=KSIEGOWA\r\nuuid=1\r\ndate=2026-06-01 10:00:00\r\npid=" + running + "\r\n";
+    const std::string here =
+        "host=" + host + "\r\nuuid=2\r\ndate=2026-06-01 10:00:00\r\npid=" + running + "\r\n";
+    const Case cases[] = {
+        {"another computer's", other, false, "answer no\n", 1,
+         "PYTANIENACZAS: Dane firmy \"Firma\" zostały już otwarte na komputerze \"KSIEGOWA\"."},
+        // Another run of this computer works on the company now.
+        {"a running program's here", here, false, "answer no\n", 1,
+         "PYTANIENACZAS: Dane firmy \"Firma\" zostały już otwarte na komputerze \"" + host + "\"."},
+        {"held by a running program", other, true, "", 1,
+         "BLADKRYTYCZNY: Dane firmy \"Firma\" są teraz otwarte na komputerze \"KSIEGOWA\" (pobrane "
+         "2026-06-01 10:00:00) przez działający tam program. Program zatrzymany."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("office-lock-found");
+        const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+        const fs::path lock = prog.path() / "Biuro" / "Firma.lck";
+        makeOfficeArchive(archive);
+        writeFile(lock, c.lock);
+        std::optional<os::File> holder;
+        if (c.held) {
+            auto file = os::File::open(lock.string(), os::OpenMode::ReadWrite);
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(file->lock(0, 0, os::LockKind::Exclusive));
+            holder = std::move(*file);
+        }
+        RunResult r = prog.run(kOfficeTokens, c.script, "2026-06-15");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        EXPECT_TRUE(r.showsLineStarting(c.told)) << r.transcriptText();
+        EXPECT_EQ(readFile(lock), c.lock);
+        EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "2026")) << r.transcriptText();
+    }
+}
