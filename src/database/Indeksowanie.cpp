@@ -326,7 +326,10 @@ std::shared_ptr<Indeksowanie> Indeksowanie::Indeksuj(const Value &xLata, bool lP
         if (!zamknijOtwarteOkna())
             return nullptr;
     }
-    return std::make_shared<Indeksowanie>(xLata, true, lPelneIndeksy, false);
+    auto run = std::make_shared<Indeksowanie>(xLata, true, lPelneIndeksy, false);
+    // The progress window closes with the run: the user is told it ended.
+    POWIADOMIENIE("Zakończono indeksowanie bazy danych.");
+    return run;
 }
 
 // ---- Exit run -------------------------------------------------------------

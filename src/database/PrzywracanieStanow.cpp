@@ -258,7 +258,7 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
                       kOption);
         return false;
     }
-    if (!Pytanie(
+    if (!PYTANIEDOMYSLNIENIE(
             "Zamierzasz przywrócić stany magazynowe na podstawie wystawionych dokumentów magazynowych. "
             "Przed kontynuowaniem zalecane jest wykonanie kopii bezpieczeństwa. Z opcji tej zalecane jest "
             "korzystać jedynie w przypadku uszkodzenia kartoteki towarów.\r\n"

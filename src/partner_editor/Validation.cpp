@@ -5,6 +5,7 @@
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
+#include "platform/libs/core/fields/PoleSprawdzane.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Messages.h"
@@ -65,6 +66,15 @@ bool EdycjaWspolnikow::PolaWypelnione()
             "podaj unikatową dla tej osoby wartość.",
             slot::kPesel);
         return false;
+    }
+    // Every number field with rules of its own (NIP, postcode, account
+    // numbers) holds a right value or nothing; its check tells what is wrong.
+    for (Field *field : Pole) {
+        auto *checked = dynamic_cast<PoleSprawdzane *>(field);
+        if (checked && checked->isEnabled() && !checked->waliduj()) {
+            focusOn(oGrupaZakladek, checked);
+            return false;
+        }
     }
 
     if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode)) {

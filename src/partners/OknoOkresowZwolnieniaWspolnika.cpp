@@ -291,7 +291,7 @@ void OknoOkresowZwolnieniaWspolnika::usun()
     const int pos = oPrzegladarka->nPos();
     if (pos <= 0 || static_cast<std::size_t>(pos) > aOkresyZwolnien->size())
         return;
-    if (!PYTANIE("Czy na pewno chcesz usunąć ten okres zwolnienia?"))
+    if (!PYTANIEDOMYSLNIENIE("Czy na pewno chcesz usunąć ten okres zwolnienia?"))
         return;
     aOkresyZwolnien->erase(aOkresyZwolnien->begin() + (pos - 1));
     zmieniono();

@@ -295,6 +295,11 @@ std::shared_ptr<Okno> Okno::glowne()
 void Okno::ustawGlowne(const std::shared_ptr<Okno> &window)
 {
     globals().declare("GOkno", window ? Value(std::make_shared<OknoObiekt>(window)) : Value());
+    // A new toolbar size shows as soon as the options are stored.
+    OknoEdycjiOpcji::pages().applied = [] {
+        if (std::shared_ptr<Okno> main = glowne(); main && main->status() == 1)
+            main->zaladujPasekNarzedzi();
+    };
 }
 
 bool Okno::init()
@@ -425,7 +430,7 @@ Okno &Okno::StworzMenu()
     program->addItem("~Opcje\tCTRL+SHIFT+O", [] { bezpiecznie([] { OknoEdycjiOpcji::Stworz(); }); });
     program->addItem("~Notatki\tCTRL+N", [] { otworzKlase("OKNOEDYCJINOTATEK"); });
     program->addSeparator();
-    program->addItem("~Zakończ", [this] { closeRequested(); });
+    program->addItem("~Zakończ\tCTRL+Q", [this] { closeRequested(); });
 
     Value interfejs = opcja("interfejs");
     if (interfejs.isText() && text::equalExact(text::trim(interfejs.asText()), "MDI")) {
@@ -602,8 +607,16 @@ void Okno::zaladujPasekNarzedzi()
         oToolbar->destroy();
     }
     m_lewa.clear();
+    Value wielkosc = opcja("wielkoscPaskaNarzedzi");
+    std::string size = wielkosc.isNumber() ? wielkosc.asNumber().toString() : std::string();
+    const bool large = size == "2" || size == "1.5" || size == "2.0" || size == "1.50";
+    const bool extraLook = size == "1.5" || size == "1.50";
+
     Size area = drawingAreaCurrentSize();
     oToolbar = make<WdgToolbar>(this, Point{0, area.height}, Size{area.width, 0});
+    // Large icons get buttons with room around them, not clipped by the frame.
+    if (large)
+        oToolbar->buttonSize = WdgToolbar::kLargeButtonSize;
     const int b = oToolbar->buttonSize.height;
     oToolbar->setSize({area.width, b});
     oToolbar->hide();
@@ -613,10 +626,6 @@ void Okno::zaladujPasekNarzedzi()
         dopasujPanel();
     }
 
-    Value wielkosc = opcja("wielkoscPaskaNarzedzi");
-    std::string size = wielkosc.isNumber() ? wielkosc.asNumber().toString() : std::string();
-    const bool large = size == "2" || size == "1.5" || size == "2.0" || size == "1.50";
-    const bool extraLook = size == "1.5" || size == "1.50";
     oToolbar->largeIcons = large;
 
     int count = 0;

@@ -35,7 +35,7 @@ void PierwszyStart::content()
         };
         return b;
     };
-    button(10, 112, "Nowa firma", 6, [this] {
+    m_nowaFirma = button(10, 112, "Nowa firma", 6, [this] {
         dialogResult = 1;
         destroy();
     });
@@ -54,7 +54,10 @@ int PierwszyStart::showDialog()
 {
     dialogResult = 3;
     show();
-    setFocus();
+    if (m_nowaFirma)
+        m_nowaFirma->setFocus();
+    else
+        setFocus();
     EVENTLOOP(*this);
     if (dialogResult == 3)
         APPQUIT(1);

@@ -22,6 +22,10 @@ public:
 
 protected:
     void content() override;
+
+private:
+    // "Nowa firma": the focus starts on it, so Enter makes a new company.
+    Widget *m_nowaFirma = nullptr;
 };
 
 // The same choice when the cloud archive holds no company yet.

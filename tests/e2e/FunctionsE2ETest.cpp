@@ -60,6 +60,8 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         {"Skróty klawiszowe", closeWindow("Skróty klawiszowe"), "OKNO: Skróty klawiszowe", 1},
         {"Edycja paska narzędzi", closeWindow("Edycja paska narzędzi"), "OKNO: Edycja paska narzędzi", 1},
         {"Indeksowanie bazy danych", "", "OKNO: Indeksowanie bazy danych", 2},
+        // Its progress window closes with the run, and the end is told.
+        {"Indeksowanie bazy danych", "", "POWIADOMIENIE: Zakończono indeksowanie bazy danych.", 1},
         {"Naprawa bazy danych", "", "POWIADOMIENIE: Baza danych nie zawiera żadnych błędów.", 1},
         {"Przywracanie stanów magazynowych", "answer no\n", "PYTANIE: Zamierzasz przywrócić stany magazynowe",
          1},

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 namespace zv::e2e {
@@ -177,7 +179,8 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
         {"change history", "menu \"Pomoc/Historia zmian\"\n", "OKNO: Historia zmian"},
         {"web site", "menu \"Pomoc/Zelvora \\\"Vintrel\\\" w Internecie\"\n", "DOKUMENT: "},
         {"online update", "menu \"Pomoc/Internetowa aktualizacja aplikacji\"\n", "DOKUMENT: "},
-        {"licences", "menu \"Pomoc/Licencje open source\"\n", notAvailable},
+        {"licences", "menu \"Pomoc/Licencje open source\"\nwindow \"Licencje open source\"\nclose\n",
+         "OKNO: Licencje open source"},
         {"privacy policy", "menu \"Pomoc/Polityka prywatności\"\n", notAvailable},
         {"about", "menu \"Pomoc/O programie\"\n", "POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja "},
         {"cascade", historyInTheMenu + "menu \"Okna/Kaskaduj\"\nwindow \"Historia zmian\"\nshow\n",
@@ -193,6 +196,7 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
         // The keys the menus show work as they say.
         {"Ctrl+N", "press Ctrl+N\n", "OKNO: Notatki"},
         {"Ctrl+Shift+O", "press Ctrl+Shift+O\n", "OKNO: Opcje programu"},
+        {"Ctrl+Q", "press Ctrl+Q\nanswer no\n", "OKNO: Zamykanie bazy danych", true},
         {"F1", "press F1\n", "DOKUMENT: "},
         {"Ctrl+Shift+P", "press Ctrl+Shift+P\n", notAvailable},
     };
@@ -209,6 +213,46 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
             return l.starts_with(c.shown);
         })) << r.transcriptText();
     }
+}
+
+// "O programie" names the version and the build (its commit); "Licencje open
+// source" lists every third-party component the program folder ships with
+// its licence text, the components the program links, runs and shows among
+// them, and shows the first one's text.
+TEST(MainWindowE2E, TheAboutBoxAndTheLicencesNameWhatTheProgramShips)
+{
+    ProgramFolder prog("about-licences");
+    fs::create_directories(prog.dataRoot() / "2026");
+    RunResult r = prog.run({}, "answer no\n" + kMain + "menu \"Pomoc/O programie\"\n" + kMain +
+                                   "menu \"Pomoc/Licencje open source\"\nwindow \"Licencje open source\"\n"
+                                   "show\nclose\n" +
+                                   kMain + "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const auto about = std::find_if(r.transcript.begin(), r.transcript.end(), [](const std::string &l) {
+        return l.starts_with("POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja ");
+    });
+    ASSERT_NE(about, r.transcript.end()) << r.transcriptText();
+    EXPECT_TRUE(std::regex_search(*about, std::regex("Kompilacja [0-9a-f]{12} z [0-9]{4}-[0-9]{2}-[0-9]{2}")))
+        << *about;
+
+    const std::string index = readFile(prog.path() / "licencje" / "spis.txt");
+    for (const char *component : {"Qt 6\t", "Cairo\t", "Pango\t", "qpdf\t", "libcurl\t", "libzip\t",
+                                  "Czcionki DejaVu\t", "Ikony Adwaita\t"}) {
+        SCOPED_TRACE(component);
+        const std::size_t at = index.find(std::string("\n") + component);
+        ASSERT_TRUE(index.starts_with(component) || at != std::string::npos) << index;
+    }
+    std::istringstream lines(index);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        ASSERT_NE(b, std::string::npos) << line;
+        const std::string text = readFile(prog.path() / "licencje" / line.substr(a + 1, b - a - 1));
+        EXPECT_GT(text.size(), 500u) << line; // a licence text, not an empty file
+    }
+    EXPECT_TRUE(r.shows("OKNO: Licencje open source")) << r.transcriptText();
+    EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [](const std::string &l) {
+        return l.find("\"Qt 6 - okna programu\"") != std::string::npos;
+    })) << r.transcriptText();
 }
 
 // Notes typed and not saved go only when the user lets them: Anuluj, Esc

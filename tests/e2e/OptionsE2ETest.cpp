@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace zv::e2e {
 namespace {
@@ -16,6 +19,13 @@ const std::string kMain = script::mainWindow("");
 const std::string kOptions = "OKNO: Opcje programu";
 // The main window closed and the exit run's backup offer declined.
 const std::string kEnd = kMain + "close\nanswer no\n";
+
+bool writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
 
 struct Case {
     const char *name;
@@ -56,6 +66,55 @@ TEST(OptionsE2E, TheOptionsEditorAndTheManualOpenFromEveryEntryPoint)
         for (const std::string &line : c.shown)
             EXPECT_TRUE(r.shows(line)) << c.name << ": " << line << "\n" << r.transcriptText();
     }
+}
+
+// An option with a fixed set of values is a drop-down of the values in
+// words; the choice is stored as the option's value, a value outside the set
+// is shown as it is and kept, and a new toolbar size shows at once.
+TEST(OptionsE2E, FixedValuesAreChosenInWordsAndTheToolbarFollowsAtOnce)
+{
+    ProgramFolder prog("options-choices");
+    fs::create_directories(prog.dataRoot() / "2026");
+    const std::string options = kMain + "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\n";
+    RunResult r = prog.run({}, "answer no\n" + kMain + "show\n" + options + "tab \"Wygląd\"\nshow\n" +
+                                   "pick \"Wielkość paska narzędzi\" \"duży\"\n"
+                                   "tab \"Archiwum\"\npick \"Format archiwum\" \"7-Zip (.7z)\"\n"
+                                   "press \"OK\"\n" +
+                                   kMain + "show\n" + kEnd);
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+    for (const char *items :
+         {"1 \"okna w oknie programu\" | 2 \"karty w oknie programu\"",
+          "1 \"mały\" | 2 \"średni\" | 3 \"duży\"",
+          "1 \"kropka (31.12.2026)\" | 2 \"łącznik (31-12-2026)\" | 3 \"ukośnik (31/12/2026)\""})
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(),
+                                [&](const std::string &l) { return l.find(items) != std::string::npos; }))
+            << items << "\n"
+            << r.transcriptText();
+    const std::string stored = readFile(prog.dataRoot() / "Opcje.ini");
+    EXPECT_NE(stored.find("wielkoscPaskaNarzedzi=2"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("ArchiwumFormat=7z"), std::string::npos) << stored;
+    // The toolbar's height before the options and right after them.
+    std::vector<int> heights;
+    for (const std::string &line : r.transcript) {
+        const std::size_t at = line.find("WDGTOOLBAR");
+        int w = 0, h = 0, x = 0, y = 0;
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + line.find('{', at), "{%d, %d} {%d, %d}", &x, &y, &w, &h) == 4)
+            heights.push_back(h);
+    }
+    ASSERT_GE(heights.size(), 2u) << r.transcriptText();
+    EXPECT_GT(heights.back(), heights.front()) << r.transcriptText();
+
+    // A value written by hand outside the set is shown and kept.
+    std::string edited = stored;
+    edited.replace(edited.find("ArchiwumFormat=7z"), 17, "ArchiwumFormat=tar");
+    ASSERT_TRUE(writeFile(prog.dataRoot() / "Opcje.ini", edited));
+    RunResult again = prog.run({}, "answer no\n" + options + "tab \"Archiwum\"\nshow\npress \"OK\"\n" + kEnd);
+    ASSERT_EQ(again.exitCode, 0) << again.transcriptText();
+    EXPECT_TRUE(std::any_of(again.transcript.begin(), again.transcript.end(), [](const std::string &l) {
+        return l.find("\"tar (inna wartość)\"") != std::string::npos;
+    })) << again.transcriptText();
+    EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("ArchiwumFormat=tar"), std::string::npos);
 }
 
 TEST(OptionsE2E, TheUpdateReminderOpensTheOptionsAndTheUpdate)

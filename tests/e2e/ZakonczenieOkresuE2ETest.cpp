@@ -237,7 +237,12 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         EXPECT_EQ(plikiW(cel), oczekiwane) << r.transcriptText();
         for (const std::string &plik : f.pliki) {
             if (plik.ends_with(".pdf")) {
-                EXPECT_TRUE(zv::testing::pdfText((cel / plik).string(), kPassword)) << plik;
+                const auto text = zv::testing::pdfText((cel / plik).string(), kPassword);
+                EXPECT_TRUE(text) << plik;
+                // Nothing printed is cut short: no identifier, amount or text ends in an ellipsis.
+                if (text) {
+                    EXPECT_EQ(text->find("\u2026"), std::string::npos) << plik << "\n" << *text;
+                }
                 EXPECT_FALSE(zv::testing::pdfText((cel / plik).string(), "inne")) << plik;
             }
         }

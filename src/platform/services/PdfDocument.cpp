@@ -95,9 +95,14 @@ Text heading(const std::string &text, bool right)
     return {text, 9, true, right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
 }
 
-// How wide the widest word of a heading is drawn: a column is never
+std::size_t columnCount(const PrintedList &list)
+{
+    return std::max(list.headings.size(), list.rows.empty() ? 0 : list.rows.front().size());
+}
+
+// How wide the widest word of a heading (or, not bold, of a cell) is drawn: a column is never
 // narrower, so its heading breaks between words, not inside one.
-double widestWord(cairo_t *cr, const std::string &text)
+double widestWord(cairo_t *cr, const std::string &text, bool bold = true)
 {
     double widest = 0;
     std::size_t from = 0;
@@ -106,8 +111,7 @@ double widestWord(cairo_t *cr, const std::string &text)
         if (to == std::string::npos)
             to = text.size();
         if (to > from)
-            widest =
-                std::max(widest, extent(laidOut(cr, heading(text.substr(from, to - from), false), 0)).first);
+            widest = std::max(widest, extent(laidOut(cr, {text.substr(from, to - from), 9, bold}, 0)).first);
         from = to + 1;
     }
     return widest;
@@ -121,17 +125,45 @@ void rule(cairo_t *cr, double x0, double x1, double y, double width)
     cairo_stroke(cr);
 }
 
-// Where each column starts and how wide it is: the columns share the width
-// between the margins by their widths in characters, and none is narrower
-// than the widest word of its heading.
-std::vector<std::pair<double, double>> columns(cairo_t *cr, const PrintedList &list, double available)
+// A cell that must never be cut or broken: an amount, a date or an
+// identifier (NIP, PESEL, REGON, an account number, a post code), which
+// reads wrong when split.
+bool keptWhole(const std::string &cell)
 {
-    const std::size_t n = std::max(list.headings.size(), list.rows.empty() ? 0 : list.rows.front().size());
-    std::vector<double> weights(n, 10), least(n, 0);
-    for (std::size_t c = 0; c < n && c < list.widths.size(); ++c)
-        weights[c] = std::max(list.widths[c], 1);
+    static const std::regex identifier(R"(\s*[A-Z]{0,2}\s?[0-9][0-9 .,/-]*\s*)");
+    return isAmountText(cell) || std::regex_match(cell, identifier);
+}
+
+// The width a column needs at least: the widest word of its heading, the
+// whole of its widest identifier or amount, and of a text cell its widest
+// word up to a quarter of the page (longer words break).
+std::vector<double> leastWidths(cairo_t *cr, const PrintedList &list, std::size_t n, double available)
+{
+    std::vector<double> least(n, 0);
     for (std::size_t c = 0; c < n && c < list.headings.size(); ++c)
         least[c] = widestWord(cr, list.headings[c]);
+    for (const auto &row : list.rows) {
+        for (std::size_t c = 0; c < n && c < row.size(); ++c) {
+            if (row[c].find_first_not_of(' ') == std::string::npos)
+                continue;
+            const double need = keptWhole(row[c]) ? extent(laidOut(cr, {row[c], 9}, 0)).first
+                                                  : std::min(widestWord(cr, row[c], false), available / 4);
+            least[c] = std::max(least[c], need);
+        }
+    }
+    return least;
+}
+
+// Where each column starts and how wide it is: the columns share the width
+// between the margins by their widths in characters, and none is narrower
+// than it needs at least (see leastWidths).
+std::vector<std::pair<double, double>> columns(cairo_t *cr, const PrintedList &list, double available)
+{
+    const std::size_t n = columnCount(list);
+    std::vector<double> weights(n, 10);
+    for (std::size_t c = 0; c < n && c < list.widths.size(); ++c)
+        weights[c] = std::max(list.widths[c], 1);
+    const std::vector<double> least = leastWidths(cr, list, n, available);
     const double usable = available - kGap * (n > 0 ? n - 1 : 0);
     // Columns held at their least width leave the rest to the others; a
     // column held once stays held, so this ends within n rounds.
@@ -183,6 +215,26 @@ bool isAmountText(const std::string &cell)
     return std::regex_match(cell, amount);
 }
 
+namespace {
+
+// The least width of every column together, with the gaps between them.
+double leastTotal(const PrintedList &list)
+{
+    std::string ignored;
+    Surface surface(cairo_pdf_surface_create_for_stream(append, &ignored, kA4Long, kA4Short));
+    Context cr(cairo_create(surface.get()));
+    const std::size_t n = columnCount(list);
+    const std::vector<double> least = leastWidths(cr.get(), list, n, kA4Short - 2 * kMargin);
+    return std::accumulate(least.begin(), least.end(), 0.0) + kGap * (n > 0 ? n - 1 : 0);
+}
+
+} // namespace
+
+bool fitsUpright(const PrintedList &list)
+{
+    return leastTotal(list) <= kA4Short - 2 * kMargin;
+}
+
 std::string listToPdf(const PrintedList &list)
 {
     const double pageWidth = list.landscape ? kA4Long : kA4Short;
@@ -204,20 +256,32 @@ std::string listToPdf(const PrintedList &list)
         headingHeight =
             std::max(headingHeight,
                      extent(laidOut(cr.get(), heading(list.headings[c], right[c]), cols[c].second)).second);
+    // A cell wider than its column breaks into lines (identifiers and
+    // amounts only when the page has no room for them whole); a row is as
+    // tall as its tallest cell.
+    auto cell = [&](const std::string &text, std::size_t c) {
+        return Text{text, 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
+    };
+    std::vector<double> rowHeights;
+    for (const auto &row : list.rows) {
+        double height = kRowHeight;
+        for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
+            height = std::max(height, extent(laidOut(cr.get(), cell(row[c], c), cols[c].second)).second + 2);
+        rowHeights.push_back(height);
+    }
 
     // Rows per page: the first page also carries the title and the details.
     const double titleHeight = 30;
     const double detailsHeight = list.details.empty() ? 0 : kRowHeight * 1.3 * list.details.size() + 10;
     const double tableTop = kMargin + titleHeight;
-    const double bottom = pageHeight - kMargin - 16; // room for the page number
-    auto rowsFitting = [&](double top) {
-        return std::max(1, static_cast<int>((bottom - top - headingHeight - kRowHeight * 0.5) / kRowHeight));
-    };
+    const double bottom = pageHeight - kMargin - 16;        // room for the page number
     std::vector<std::pair<std::size_t, std::size_t>> pages; // first row, row count
     std::size_t next = 0;
     do {
-        const double top = tableTop + (pages.empty() ? detailsHeight : 0);
-        const std::size_t count = std::min<std::size_t>(rowsFitting(top), list.rows.size() - next);
+        double y = tableTop + (pages.empty() ? detailsHeight : 0) + headingHeight + kRowHeight * 0.5;
+        std::size_t count = 0;
+        while (next + count < list.rows.size() && (count == 0 || y + rowHeights[next + count] <= bottom))
+            y += rowHeights[next + count++];
         pages.emplace_back(next, count);
         next += count;
     } while (next < list.rows.size());
@@ -246,9 +310,8 @@ std::string listToPdf(const PrintedList &list)
         for (std::size_t r = first; r < first + count; ++r) {
             const auto &row = list.rows[r];
             for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
-                draw(cr.get(), {row[c], 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT},
-                     cols[c].first, y, cols[c].second);
-            y += kRowHeight;
+                draw(cr.get(), cell(row[c], c), cols[c].first, y, cols[c].second);
+            y += rowHeights[r];
         }
         const std::string number = "Strona " + std::to_string(p + 1) + " z " + std::to_string(pages.size());
         draw(cr.get(), {number, 8, false, PANGO_ALIGN_RIGHT}, kMargin, pageHeight - kMargin - 10, available);

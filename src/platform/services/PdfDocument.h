@@ -3,7 +3,8 @@
 // headings repeat on every page. Text is laid out with Pango and written by
 // Cairo, which embeds the (subset) Unicode fonts, so every Polish letter is
 // printed and extracted exactly. A column whose cells are all amounts or
-// numbers is right-aligned.
+// numbers is right-aligned. Identifiers and amounts are never cut or broken
+// while the page has room; text cells break into lines.
 #pragma once
 
 #include <string>
@@ -24,6 +25,11 @@ struct PrintedList {
 
 // The document as PDF bytes (A4; every page numbered).
 std::string listToPdf(const PrintedList &list);
+
+// True when every column gets at least the width it needs (its identifiers
+// and amounts whole) across an upright page; a list that does not fit is
+// printed across a lying page.
+bool fitsUpright(const PrintedList &list);
 
 // True for a cell that reads as an amount or a number ("1 250,00",
 // "-12,50 zł", "17", "9.75%").

@@ -43,6 +43,8 @@ struct Message {
     std::string title;
     std::vector<std::string> captions; // the buttons of a custom question
     int timeoutSeconds = 0;            // timed kinds; 0 for the front-end's default
+    // A yes/no question whose yes loses or overwrites data: Enter answers no.
+    bool noByDefault = false;
 };
 
 // How the main window arranges the windows it holds (its window menu).

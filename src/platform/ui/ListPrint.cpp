@@ -45,7 +45,7 @@ Result<std::string> printDocument(const PrintedList &document, const std::string
         return written;
     PrintRequest request;
     request.title = document.title.empty() ? fileName : document.title;
-    request.files.push_back({file, false});
+    request.files.push_back({file, document.landscape});
     if (Result<PrintOutcome> printed = gui().frontEnd().print(request); !printed)
         return printed.status();
     return file;
@@ -68,6 +68,7 @@ Result<std::string> printList(Browser &browser, const std::string &title,
     }
     for (std::size_t c = 0; c < list.widths.size() && c < browser.columnWidths().size(); ++c)
         list.widths[c] = std::max(browser.columnWidths()[c], 1);
+    list.landscape = !fitsUpright(list);
     return printDocument(list, title);
 }
 

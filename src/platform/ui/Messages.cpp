@@ -89,6 +89,15 @@ bool PYTANIE(const std::string &text)
     return ask(MessageKind::Question, text).button == 1;
 }
 
+bool PYTANIEDOMYSLNIENIE(const std::string &text)
+{
+    Message message;
+    message.kind = MessageKind::Question;
+    message.text = text;
+    message.noByDefault = true;
+    return gui().frontEnd().show(message).button == 1;
+}
+
 void BLADKRYTYCZNY(const std::string &text)
 {
     ask(MessageKind::Fatal, text);

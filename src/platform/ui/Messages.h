@@ -11,6 +11,9 @@ void NIEPOWODZENIE(const std::string &text);
 void POWIADOMIENIE(const std::string &text);
 // True only for yes.
 bool PYTANIE(const std::string &text);
+// A question whose yes loses or overwrites data: the default button (Enter)
+// is no. True only for yes.
+bool PYTANIEDOMYSLNIENIE(const std::string &text);
 // Shows the text and ends the program with exit code 1.
 [[noreturn]] void BLADKRYTYCZNY(const std::string &text);
 // A question the user can switch off; once switched off it answers as the

@@ -7,8 +7,12 @@
 #include "platform/ui/Browser.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PrzyciskZIkona.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zv {
@@ -69,6 +73,8 @@ bool OknoEdycji::init()
     Przycisk.assign(1, nullptr);
     auto *accept = make<PrzyciskZIkona>(drawingArea(), Point{10, kButtonY}, kButtonSize, "OK", 9);
     accept->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { zatwierdz(); };
+    // Every editor accepts on F2, from any field.
+    accept->skrotKlawiszowy(keys::kF2);
     auto *cancel = make<PrzyciskZIkona>(drawingArea(), Point{120, kButtonY}, kButtonSize, "Anuluj", 10);
     cancel->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) { anuluj(); };
     Przycisk.push_back(accept);
@@ -406,7 +412,7 @@ bool OknoEdycji::reopenTable()
 
 bool porzucicZmiany()
 {
-    return PYTANIE(kDiscardQuestion);
+    return PYTANIEDOMYSLNIENIE(kDiscardQuestion);
 }
 
 void OknoEdycji::anuluj()
@@ -480,8 +486,61 @@ void OknoEdycji::onWindowDestroyed()
     }
 }
 
+namespace {
+
+// A field Enter leaves for the next one: any input of the form but a
+// multi-line description (Enter makes its new lines) and a list's cell
+// editor (Enter ends the cell).
+bool leftByEnter(const Widget &widget)
+{
+    if (!dynamic_cast<const Field *>(&widget) || dynamic_cast<const PoleOpisu *>(&widget))
+        return false;
+    for (const Widget *w = widget.parent(); w; w = w->parent()) {
+        if (dynamic_cast<const Browser *>(w))
+            return false;
+    }
+    return true;
+}
+
+// The inputs of the form that take the focus, in the order of the form (the
+// order Tab goes through them): usable fields, not a list's cell editors.
+void collectInputs(Widget &widget, std::vector<Widget *> &inputs)
+{
+    if (!widget.isUsable() || dynamic_cast<Browser *>(&widget))
+        return;
+    if (dynamic_cast<Field *>(&widget))
+        inputs.push_back(&widget);
+    for (const auto &child : widget.children())
+        collectInputs(*child, inputs);
+}
+
+} // namespace
+
+bool OknoEdycji::enterInField()
+{
+    Widget *focused = gui().focus();
+    if (!focused || focused->window() != this || !leftByEnter(*focused))
+        return false;
+    std::vector<Widget *> inputs;
+    collectInputs(*drawingArea(), inputs);
+    const auto at = std::find(inputs.begin(), inputs.end(), focused);
+    if (at != inputs.end() && std::next(at) != inputs.end()) {
+        (*std::next(at))->setFocus();
+        return true;
+    }
+    // The last field: Enter accepts, as the accepting button would.
+    if (Przycisk.size() > 1 && Przycisk[1] && Przycisk[1]->isUsable()) {
+        gui().post(ev::kActivate, {}, {}, Przycisk[1]->id());
+        return true;
+    }
+    return false;
+}
+
 bool OknoEdycji::handleEvent(int code, const EventParam &mp1, const EventParam &mp2)
 {
+    if (code == ev::kKeyboard && static_cast<int>(mp1.toNumber()) == keys::kEnter && !isDestroyed() &&
+        enterInField())
+        return true;
     if (code == ev::kSetFocus && !isDestroyed()) {
         Window::handleEvent(code, mp1, mp2);
         setInputFocus();

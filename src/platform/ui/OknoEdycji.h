@@ -117,6 +117,10 @@ public:
     Field *fieldByNumber(int n) override;
     int fieldCount() const override { return Pole.empty() ? 0 : static_cast<int>(Pole.size()) - 1; }
     bool handleEvent(int code, const EventParam &mp1, const EventParam &mp2) override;
+    // Enter in a one-line field moves to the next field, as data-entry
+    // programs do, and on the last one presses the accepting button; false
+    // when the focus is in no such field.
+    bool enterInField();
     void onWindowDestroyed() override;
 
 protected:

@@ -116,6 +116,8 @@ bool OknoEdycjiOpcji::zatwierdz()
     if (auto saved = pages().saved)
         saved();
     destroy();
+    if (auto applied = pages().applied)
+        applied();
     return true;
 }
 

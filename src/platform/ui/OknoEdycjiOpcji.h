@@ -26,6 +26,9 @@ public:
         std::vector<std::pair<std::string, std::vector<RowFactory>>> pages;
         // Run after the rows stored their values (the options object saves).
         std::function<void()> saved;
+        // Run after that, for what shows the options at once (the main
+        // window's toolbar takes a new size).
+        std::function<void()> applied;
     };
     static Pages &pages();
     // Adds a row to a page, making the page when it is new.

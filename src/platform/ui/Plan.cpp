@@ -86,7 +86,7 @@ void Plan::usun(const std::string &question)
     uint32_t record = Przegladarka->recnoOf(Przegladarka->nPos());
     if (!table || !table->goTo(record).isOk())
         return;
-    if (!PYTANIE(question.empty() ? kDeleteQuestion : question))
+    if (!PYTANIEDOMYSLNIENIE(question.empty() ? kDeleteQuestion : question))
         return;
     // Deleting takes the record's lock; a refused one is reported, not skipped.
     if (!RECLOCK()) {

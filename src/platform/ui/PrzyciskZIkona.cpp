@@ -1,6 +1,7 @@
 #include "platform/ui/PrzyciskZIkona.h"
 
 #include "platform/ui/Gui.h"
+#include "platform/ui/KeyCodes.h"
 
 namespace zv {
 
@@ -34,6 +35,12 @@ bool PrzyciskZIkona::handleEvent(int code, const EventParam &mp1, const EventPar
             Action action = activate;
             action(mp1, mp2, *this);
         }
+        return true;
+    }
+    // Enter on the focused button presses that button, not the window's
+    // default one.
+    if (code == ev::kKeyboard && static_cast<int>(mp1.toNumber()) == keys::kEnter && isUsable() && activate) {
+        gui().post(ev::kActivate, {}, {}, id());
         return true;
     }
     return Widget::handleEvent(code, mp1, mp2);

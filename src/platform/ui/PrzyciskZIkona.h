@@ -19,8 +19,13 @@ public:
     int icon() const { return m_icon; }
     void setIcon(int icon);
     // 65536 plus the virtual-key code; 0 for none.
-    void ustawSkrotKlawiszowy(int key) { m_shortcut = key; }
-    void skrotKlawiszowy(int key) { m_shortcut = key; }
+    // The key is shown with the button (its tooltip in the desktop).
+    void ustawSkrotKlawiszowy(int key) { skrotKlawiszowy(key); }
+    void skrotKlawiszowy(int key)
+    {
+        m_shortcut = key;
+        notify(Aspect::Caption);
+    }
     int shortcut() const { return m_shortcut; }
     // A Tab stop unless switched off (picture buttons beside fields).
     bool tabStop = true;

@@ -46,6 +46,8 @@ public:
     std::string_view className() const override { return "WDGTOOLBAR"; }
 
     Size buttonSize{32, 32};
+    // The buttons of a toolbar with large (32-pixel) icons.
+    static constexpr Size kLargeButtonSize{40, 40};
     // The buttons' pictures come from the large icon set, else the small one.
     bool largeIcons = false;
     // A button with the icon in `group` (groups are separated by a gap).

@@ -7,9 +7,15 @@
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Napis.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PoleZwijane.h"
 #include "platform/ui/PrzyciskZIkona.h"
+
+#include "BuildId.h"
+
+#include <sstream>
 
 namespace zv {
 namespace {
@@ -75,7 +81,79 @@ std::string wersjaProgramu()
     }
 }
 
+// The open-source licences window; `new` opens it over the index the build
+// laid into the program folder (see licencjeOpenSource()).
+class LicencjeOpenSource : public Object {
+public:
+    explicit LicencjeOpenSource(const Args &)
+    {
+        const Result<std::vector<Licencja>> spis = licencjeOpenSource();
+        if (!spis) {
+            NIEPOWODZENIE(spis.status().message());
+            return;
+        }
+        auto okno = gui().open<OknoModalne>(Size{640, 460}, "Licencje open source");
+        if (!okno)
+            return;
+        okno->create();
+        Widget *area = okno->drawingArea();
+        make<Napis>(area, Point{10, 425}, "Składnik");
+        auto *wybor = make<PoleZwijane>(area, Point{90, 265}, Size{540, 180});
+        auto *tekst = make<PoleOpisu>(area, Point{10, 45}, Size{620, 370});
+        for (const Licencja &l : *spis)
+            wybor->addItem(l.skladnik + " - " + l.doCzego);
+        auto pokaz = [wybor, tekst, spis = *spis] {
+            const int n = wybor->position();
+            if (n < 1 || n > static_cast<int>(spis.size()))
+                return;
+            const Result<std::string> licencja = os::readWholeFile(spis[n - 1].plik);
+            tekst->ustawDana(licencja ? *licencja
+                                      : "Nie można odczytać pliku " + spis[n - 1].plik + ": " +
+                                            licencja.status().message());
+        };
+        wybor->itemSelected = pokaz;
+        wybor->ustawDana(Value(Decimal(1)));
+        pokaz();
+        std::weak_ptr<OknoModalne> slabe = okno;
+        auto *ok = make<PrzyciskZIkona>(area, Point{530, 10}, Size{100, 25}, "OK", 9);
+        ok->activate = [slabe](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            if (auto w = slabe.lock())
+                w->destroy();
+        };
+        okno->show();
+    }
+    static const ClassInfo &info()
+    {
+        static const ClassInfo k = ClassBuilder<LicencjeOpenSource>("LicencjeOpenSource").build();
+        return k;
+    }
+    const ClassInfo &classInfo() const override { return info(); }
+};
+
 } // namespace
+
+Result<std::vector<Licencja>> licencjeOpenSource()
+{
+    const std::string folder = os::joinPath(tekstZmiennej("KatalogProgramu"), "licencje");
+    const std::string index = os::joinPath(folder, "spis.txt");
+    const Result<std::string> spis = os::readWholeFile(index);
+    if (!spis)
+        return Status::notFound("Brak spisu licencji w folderze programu (" + index +
+                                "). Zainstaluj program ponownie.");
+    std::vector<Licencja> out;
+    std::istringstream lines(*spis);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t a = line.find('\t');
+        const std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos)
+            continue;
+        out.push_back(
+            {line.substr(0, a), os::joinPath(folder, line.substr(a + 1, b - a - 1)), line.substr(b + 1)});
+    }
+    if (out.empty())
+        return Status::notFound("Spis licencji w folderze programu (" + index + ") jest pusty.");
+    return out;
+}
 
 std::string tekstOProgramie()
 {
@@ -83,6 +161,10 @@ std::string tekstOProgramie()
     std::string wersja = wersjaProgramu();
     if (!wersja.empty())
         text += "\r\nWersja " + wersja;
+    text += "\r\nKompilacja " ZV_BUILD_COMMIT;
+    if (!std::string_view(ZV_BUILD_DATE).empty())
+        text += " z " ZV_BUILD_DATE;
+    text += "\r\n\r\nSkładniki open source i ich licencje: menu Pomoc, \"Licencje open source\".";
     return text;
 }
 
@@ -163,8 +245,8 @@ void registerHelpPublicNames(PublicNames &names)
                                                                               : std::string());
     });
     names.addClass<PomocTechniczna>("PomocTechniczna");
-    for (const char *name : {"LicencjeOpenSource", "PolitykaPrywatnosci"})
-        names.addClass<OknoNiedostepne>(name);
+    names.addClass<LicencjeOpenSource>("LicencjeOpenSource");
+    names.addClass<OknoNiedostepne>("PolitykaPrywatnosci");
 }
 
 } // namespace zv

@@ -9,14 +9,20 @@
 //    the program folder and the data root, to give the maker's support;
 //  - OPENWEB(address): a web address in the desktop's browser;
 //  - the about box names the program and its version (oApp's cNumerWersji).
-// Remote help, the licence and the privacy-policy windows are not part of
-// this build and say so in a notice instead of failing.
+//  - the open-source licences window (LicencjeOpenSource): every third-party
+//    component the program ships, with its licence text, from the folder
+//    "licencje" the build lays into the program folder.
+// Remote help and the privacy-policy window are not part of this build and
+// say so in a notice instead of failing.
 #pragma once
 
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PublicNames.h"
 
+#include "platform/runtime/Status.h"
+
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -25,7 +31,16 @@ inline constexpr const char *kAdresStrony = "https://www.zelvora.pl";
 // The manual's file, relative to the program folder.
 inline constexpr const char *kPlikInstrukcji = "Pomoc/Instrukcja.pdf";
 
-// The about box's text.
+// A third-party component the program ships and its licence text's file.
+struct Licencja {
+    std::string skladnik;
+    std::string plik;
+    std::string doCzego;
+};
+// The components of the program folder's licence index, or why there are none.
+Result<std::vector<Licencja>> licencjeOpenSource();
+
+// The about box's text: the program, its version and build.
 std::string tekstOProgramie();
 void OPROGRAMIE();
 // The support window's text.

@@ -13,6 +13,7 @@
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
 
 #include <charconv>
 #include <string>
@@ -20,17 +21,26 @@
 namespace zv {
 namespace {
 
+constexpr OptionChoice kWindowLayouts[] = {{"MDI", "okna w oknie programu"},
+                                           {"TDI", "karty w oknie programu"}};
+constexpr OptionChoice kDateSeparators[] = {
+    {".", "kropka (31.12.2026)"}, {"-", "łącznik (31-12-2026)"}, {"/", "ukośnik (31/12/2026)"}};
+constexpr OptionChoice kBackgrounds[] = {{"1", "obraz lub tryb ciemny"},
+                                         {"2", "kolor podany przy uruchomieniu"}};
+constexpr OptionChoice kToolbarSizes[] = {{"1", "mały"}, {"1.5", "średni"}, {"2", "duży"}};
+constexpr OptionChoice kArchiveFormats[] = {{"zip", "ZIP (.zip)"}, {"7z", "7-Zip (.7z)"}};
+
 constexpr OptionRowDef kRows[] = {
-    {"Wygląd", "interfejs", "Interfejs (MDI, TDI)", 10},
+    {"Wygląd", "interfejs", "Układ okien", 10, false, 3, 0, kWindowLayouts},
     {"Wygląd", "darkMode", "Tryb ciemny"},
-    {"Wygląd", "separatorDaty", "Separator daty", 1, /*required=*/true},
-    {"Wygląd", "trybMenu", "Tryb menu", 0, false, 1},
-    {"Wygląd", "wielkoscPaskaNarzedzi", "Wielkość paska narzędzi", 0, false, 1, 1},
+    {"Wygląd", "separatorDaty", "Separator daty", 1, /*required=*/true, 3, 0, kDateSeparators},
+    {"Wygląd", "trybMenu", "Tło okna programu", 0, false, 1, 0, kBackgrounds},
+    {"Wygląd", "wielkoscPaskaNarzedzi", "Wielkość paska narzędzi", 0, false, 1, 1, kToolbarSizes},
     {"Wygląd", "maxIloscIkonPaskaNarzedzi", "Maksymalna ilość ikon paska narzędzi", 0, false, 3},
     {"Archiwum", "ArchiwumAutomatyczne", "Archiwum automatyczne"},
     {"Archiwum", "ArchiwumNaPoczatku", "Archiwizuj przy uruchomieniu programu"},
     {"Archiwum", "ArchiwumNaKoncu", "Archiwizuj przy zakończeniu programu"},
-    {"Archiwum", "ArchiwumFormat", "Format archiwum", 10, /*required=*/true},
+    {"Archiwum", "ArchiwumFormat", "Format archiwum", 10, /*required=*/true, 3, 0, kArchiveFormats},
     {"Archiwum", "ArchiwumDzienne", "Ilość archiwów dziennych", 0, false, 3},
     {"Archiwum", "ArchiwumMiesieczne", "Ilość archiwów miesięcznych", 0, false, 3},
     {"Archiwum", "ArchiwumChmura", "Kopia archiwum w chmurze"},
@@ -122,6 +132,80 @@ private:
     PoleZaznaczenia *m_check = nullptr;
     PoleLiczby *m_number = nullptr;
     PoleTekstowe *m_text = nullptr;
+};
+
+// An option with a fixed set of values: a drop-down of the values in words.
+// A stored value outside the set (written by hand, or by another version)
+// is shown as it is and kept unless the user picks another.
+class ChoiceRow : public OpcjeCustom {
+public:
+    ChoiceRow(Widget *page, const OptionRowDef &def, OptionKind kind)
+        : OpcjeCustom(page), m_def(def), m_kind(kind)
+    {}
+
+    std::string_view className() const override { return "OPCJAPROGRAMU"; }
+    std::string scope() const override { return "Opcje"; }
+
+    int tworzPola(int y) override
+    {
+        setPos({10, y});
+        make<Napis>(this, Point{0, 0}, std::string(m_def.caption), Size{260, 20});
+        // The drop-down's rectangle holds its open list below the box.
+        const int listHeight = 20 + 20 * static_cast<int>(m_def.choices.size() + 1);
+        m_list = make<PoleZwijane>(this, Point{270, 22 - listHeight}, Size{160, listHeight});
+        for (const OptionChoice &choice : m_def.choices)
+            m_list->addItem(std::string(choice.shown));
+        return y - 30;
+    }
+
+    void wczytaj() override
+    {
+        auto opcje = options();
+        if (!opcje)
+            return;
+        const std::string stored = storedText(*opcje);
+        for (std::size_t i = 0; i < m_def.choices.size(); ++i) {
+            if (sameValue(stored, m_def.choices[i].stored)) {
+                m_list->ustawDana(Value(Decimal(static_cast<long long>(i) + 1)));
+                return;
+            }
+        }
+        m_list->addItem(stored + " (inna wartość)");
+        m_list->ustawDana(Value(Decimal(m_list->itemCount())));
+    }
+
+    void zapisz() override
+    {
+        auto opcje = options();
+        const int n = m_list->position();
+        if (!opcje || n < 1)
+            return;
+        if (n > static_cast<int>(m_def.choices.size()))
+            return; // the value outside the set stays as it was
+        const std::string_view chosen = m_def.choices[static_cast<std::size_t>(n) - 1].stored;
+        if (m_kind == OptionKind::Number)
+            opcje->setDecimal(m_def.option, Decimal::parse(chosen).value_or(Decimal(1)));
+        else
+            opcje->setText(m_def.option, std::string(chosen));
+    }
+
+private:
+    std::string storedText(const Opcje &opcje) const
+    {
+        return m_kind == OptionKind::Number ? opcje.decimal(m_def.option).toString()
+                                            : text::trim(opcje.text(m_def.option));
+    }
+    bool sameValue(const std::string &stored, std::string_view choice) const
+    {
+        if (m_kind != OptionKind::Number)
+            return text::equalExact(stored, choice);
+        const auto a = Decimal::parse(stored), b = Decimal::parse(choice);
+        return a && b && *a == *b;
+    }
+
+    const OptionRowDef &m_def;
+    OptionKind m_kind;
+    PoleZwijane *m_list = nullptr;
 };
 
 // A reminder's interval in days, kept in the "Ustawienia" store where the
@@ -252,6 +336,8 @@ void registerOptionPages()
             continue;
         const OptionKind kind = option->kind;
         OknoEdycjiOpcji::dodajWiersz(std::string(def.page), [&def, kind](Widget *page, int) -> OpcjeCustom * {
+            if (!def.choices.empty())
+                return make<ChoiceRow>(page, def, kind);
             return make<OptionRow>(page, def, kind);
         });
     }

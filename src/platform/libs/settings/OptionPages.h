@@ -14,6 +14,13 @@
 
 namespace zv {
 
+// One value of an option with a fixed set of values: as stored, and as the
+// options editor names it to the user.
+struct OptionChoice {
+    std::string_view stored;
+    std::string_view shown;
+};
+
 struct OptionRowDef {
     std::string_view page;
     std::string_view option; // a name of the option table
@@ -22,6 +29,8 @@ struct OptionRowDef {
     bool required = false; // text options: blank is refused
     int digits = 3;        // number options: integer digits, never negative
     int decimals = 0;      // number options: digits after the point
+    // An option with a fixed set of values is a drop-down of them, in words.
+    std::span<const OptionChoice> choices = {};
 };
 
 // The rows, page by page, in the order they are shown.

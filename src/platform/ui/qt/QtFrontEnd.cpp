@@ -25,6 +25,7 @@
 #include "platform/ui/WdgToolbar.h"
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/qt/FocusFrameStyle.h"
 #include "platform/ui/qt/ListColumns.h"
 #include "platform/ui/qt/PathDialog.h"
 #include "platform/ui/qt/PrintDialog.h"
@@ -863,6 +864,9 @@ QtFrontEnd::QtFrontEnd(std::unique_ptr<QApplication> application)
     QApplication::instance()->installEventFilter(m_keyFilter.get());
     // The program's own picture on every window and in the desktop's lists.
     QApplication::setWindowIcon(m_icons.icon(1));
+    // A focus frame the user sees at a glance (the style's own is faint).
+    if (!dynamic_cast<qt::FocusFrameStyle *>(QApplication::style()))
+        QApplication::setStyle(new qt::FocusFrameStyle());
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
     font.setStretch(QFont::Condensed);
@@ -992,6 +996,7 @@ QWidget *QtFrontEnd::makeWindowPeer(Window &window)
     Peer &p = m_peers[window.id()];
     p.widget = peer;
     p.frame = peer;
+    p.focusedAtOpening = QApplication::focusWidget();
     Window *host = window.modal ? nullptr : hostWindow();
     if (host && host != &window) {
         QMdiSubWindow *sub = windowArea(*host)->addSubWindow(peer);
@@ -1475,7 +1480,7 @@ void QtFrontEnd::place(Widget &widget)
     // own height at the top of that room.
     if (auto *combo = qobject_cast<QComboBox *>(p->widget.data()))
         geometry.setHeight(std::min(geometry.height(), combo->sizeHint().height()));
-    p->widget->setGeometry(geometry);
+    p->widget->setGeometry(stretched(widget, geometry));
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
             tabs->setGeometry(0, 0, qtSize.width(), kTabBarHeight);
@@ -1490,6 +1495,43 @@ void QtFrontEnd::place(Widget &widget)
             page->resize(std::max(qtSize.width() - bar, panel->contentSize().width), height);
         }
     }
+}
+
+namespace {
+
+// Widgets that take the room a larger form gives: lists, descriptions and
+// one-line fields wide enough to hold long texts.
+constexpr int kWideField = 150;
+// A widget this close to the form's right edge reaches it.
+constexpr int kEdgeSlack = 25;
+
+bool growsAcross(const Widget &widget)
+{
+    if (dynamic_cast<const Browser *>(&widget) || dynamic_cast<const PoleOpisu *>(&widget) ||
+        dynamic_cast<const WdgTreeViewScalable *>(&widget))
+        return true;
+    return dynamic_cast<const PoleTekstowe *>(&widget) && widget.currentSize().width >= kWideField;
+}
+
+} // namespace
+
+// A fixed form (one that does not lay itself out again) made wider by the
+// user or maximised: its lists and wide fields reaching the right edge grow
+// with the width (the form keeps to its top, see keptToTop).
+QRect QtFrontEnd::stretched(Widget &widget, QRect geometry) const
+{
+    const Widget *form = widget.parent();
+    const Window *window = widget.window();
+    if (!form || !window || window->resize || form != window->drawingArea())
+        return geometry;
+    const Peer *p = find(*form);
+    if (!p || !p->laidOutWidth || !p->laidOutHeight)
+        return geometry;
+    const int wider = form->currentSize().width - *p->laidOutWidth;
+    if (wider > 0 && growsAcross(widget) &&
+        widget.currentPos().x + widget.currentSize().width >= *p->laidOutWidth - kEdgeSlack)
+        geometry.setWidth(geometry.width() + wider);
+    return geometry;
 }
 
 bool QtFrontEnd::placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor)
@@ -1690,6 +1732,14 @@ void QtFrontEnd::syncCaption(Widget &widget, QWidget *peer)
     }
     if (!widget.hint().empty())
         peer->setToolTip(qs(widget.hint()));
+    // A button's function key is told by its tooltip (and to screen readers).
+    if (auto *model = dynamic_cast<PrzyciskZIkona *>(&widget); model && model->shortcut() != 0) {
+        const QString key = qs(keys::nameOf(model->shortcut()));
+        const QString tip = peer->toolTip();
+        if (!key.isEmpty() && !tip.endsWith("(" + key + ")"))
+            peer->setToolTip(tip.isEmpty() ? key : tip + " (" + key + ")");
+        peer->setAccessibleDescription(key);
+    }
     if (widget.parent() && dynamic_cast<GrupaZakladek *>(widget.parent()))
         syncTabs(*widget.parent());
     // A widget without a size of its own takes what its text needs.
@@ -1954,8 +2004,10 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     std::function<void(Widget &)> note = [&](Widget &w) {
         const bool fixedForm = &w == window.drawingArea() && !window.resize;
         if (fixedForm || dynamic_cast<GrupaZakladek *>(w.parent())) {
-            if (Peer *container = find(w))
+            if (Peer *container = find(w)) {
                 container->laidOutHeight = w.currentSize().height;
+                container->laidOutWidth = w.currentSize().width;
+            }
         }
         for (const auto &child : w.children()) {
             if (!child->isDestroyed())
@@ -2016,8 +2068,11 @@ void QtFrontEnd::destroyed(Widget &widget)
 void QtFrontEnd::forget(Widget &widget)
 {
     QPointer<QWidget> frame;
-    if (Peer *p = find(widget))
+    QPointer<QWidget> opener;
+    if (Peer *p = find(widget)) {
         frame = p->frame;
+        opener = p->focusedAtOpening;
+    }
     std::function<void(Widget &)> drop = [&](Widget &w) {
         m_peers.erase(w.id());
         for (const auto &child : w.children())
@@ -2025,9 +2080,38 @@ void QtFrontEnd::forget(Widget &widget)
     };
     drop(widget);
     if (frame) {
+        const bool hadFocus =
+            frame->isAncestorOf(QApplication::focusWidget()) || frame == QApplication::focusWidget();
         frame->hide();
         delete frame.data();
+        if (hadFocus)
+            giveFocusBack(opener);
     }
+}
+
+// After a window closes, the focus goes back to what opened it (a side-panel
+// button, a list), not to wherever the toolkit puts it (the toolbar's first
+// button), once the toolkit has settled which window is active; not when
+// another window took the focus meanwhile.
+void QtFrontEnd::giveFocusBack(QPointer<QWidget> opener)
+{
+    if (!opener)
+        return;
+    QTimer::singleShot(0, opener, [opener] {
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        QWidget *now = QApplication::focusWidget();
+        const bool inAnotherWindow =
+            now && now != opener && !qobject_cast<QToolButton *>(now) &&
+            (QApplication::activeModalWidget() || (now->window() != opener->window()));
+        if (inAnotherWindow)
+            return;
+        for (QWidget *w = now; w; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow *>(w) && !w->isAncestorOf(opener))
+                return;
+        }
+        opener->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool QtFrontEnd::anyWindowOpen() const
@@ -2517,7 +2601,7 @@ Answer QtFrontEnd::show(const Message &message)
     case MessageKind::TimedQuestion:
         add("Tak", QMessageBox::YesRole);
         add("Nie", QMessageBox::NoRole);
-        box.setDefaultButton(static_cast<QPushButton *>(buttons[0]));
+        box.setDefaultButton(static_cast<QPushButton *>(buttons[message.noByDefault ? 1 : 0]));
         break;
     case MessageKind::CustomQuestion:
         for (const std::string &caption : message.captions)

@@ -98,15 +98,25 @@ private:
         std::optional<Point> placedAt;
         // For a modal window: the frame the user worked in when it opened.
         QPointer<QWidget> opener;
+        // For a window: the widget that had the focus when it opened (the
+        // button that opened it, say), which gets the focus back after it.
+        QPointer<QWidget> focusedAtOpening;
         // A container whose form keeps to its top when it grows (see
         // keptToTop): its height when its window first showed.
         std::optional<int> laidOutHeight;
+        // The same container's width then: a form made wider stretches its
+        // lists and wide fields by as much (see stretched).
+        std::optional<int> laidOutWidth;
     };
 
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the tab
     // group the focus is in, else of the window's first one. False when the
     // focused window has no tab group.
     bool turnTab(QObject *focused, bool back);
+    // After a window closed, the focus goes back to what opened it.
+    void giveFocusBack(QPointer<QWidget> opener);
+    // A widget of a fixed form made larger: where it stands in the room.
+    QRect stretched(Widget &widget, QRect geometry) const;
     Peer *find(const Widget &widget);
     const Peer *find(const Widget &widget) const;
     QWidget *ensurePeer(Widget &widget);

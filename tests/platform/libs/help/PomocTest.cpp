@@ -37,13 +37,21 @@ protected:
 
 } // namespace
 
+// The about box names the program, its version when known and always its
+// build (the commit and its date), and where the licences are.
 TEST_F(PomocTest, AboutBoxNamesTheVersionWhenKnown)
 {
     publicNames().call("OPROGRAMIE");
-    EXPECT_EQ(frontEnd->transcript().back(), "POWIADOMIENIE: Zelvora \"Vintrel\"");
+    EXPECT_TRUE(
+        frontEnd->transcript().back().starts_with("POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nKompilacja "))
+        << frontEnd->transcript().back();
     globals().declare("oApp", Value(ObjectRef(std::make_shared<Aplikacja>("2026.5.4.5199"))));
     publicNames().call("OPROGRAMIE");
-    EXPECT_EQ(frontEnd->transcript().back(), "POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja 2026.5.4.5199");
+    const std::string shown = frontEnd->transcript().back();
+    EXPECT_TRUE(
+        shown.starts_with("POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja 2026.5.4.5199\\r\\nKompilacja "))
+        << shown;
+    EXPECT_NE(shown.find("\"Licencje open source\""), std::string::npos) << shown;
 }
 
 TEST_F(PomocTest, UnavailableWindowsSaySoInsteadOfFailing)
@@ -51,12 +59,15 @@ TEST_F(PomocTest, UnavailableWindowsSaySoInsteadOfFailing)
     EXPECT_NO_THROW(publicNames().call("POMOCZDALNA"));
     EXPECT_EQ(frontEnd->transcript().back(),
               "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
-    for (const char *cls : {"LICENCJEOPENSOURCE", "POLITYKAPRYWATNOSCI"}) {
-        SCOPED_TRACE(cls);
-        EXPECT_TRUE(publicNames().create(cls));
-        EXPECT_EQ(frontEnd->transcript().back(),
-                  "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
-    }
+    EXPECT_TRUE(publicNames().create("POLITYKAPRYWATNOSCI"));
+    EXPECT_EQ(frontEnd->transcript().back(),
+              "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.");
+    // The licences window needs the index the build lays into the program
+    // folder: without it the user is told what is missing.
+    EXPECT_TRUE(publicNames().create("LICENCJEOPENSOURCE"));
+    EXPECT_TRUE(
+        frontEnd->transcript().back().starts_with("NIEPOWODZENIE: Brak spisu licencji w folderze programu"))
+        << frontEnd->transcript().back();
     EXPECT_TRUE(frontEnd->finish().isOk()) << frontEnd->failure();
 }
 

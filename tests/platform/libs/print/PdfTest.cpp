@@ -135,6 +135,72 @@ TEST(Pdf, HeadingsAreNeverCut)
     }
 }
 
+// Identifiers and amounts print whole while the page has room, however
+// few characters the list gave their column: the partner list as the program
+// lays it out (its columns 20, 20, 12, 12, 10 and 40 characters wide), a
+// bank list with long account numbers, and a wide list that only fits a
+// lying page. Long text breaks into lines and loses no word.
+TEST(Pdf, IdentifiersAndAmountsArePrintedWhole)
+{
+    zv::testing::TempFolder tmp("pdf-whole");
+    const std::string longName = "Przedsiębiorstwo Handlowo-Usługowe Zażółć Gęślą Jaźń Spółka Jawna";
+    const struct {
+        const char *name;
+        std::vector<std::string> headings;
+        std::vector<int> widths;
+        std::vector<std::vector<std::string>> rows;
+        bool landscape;
+    } cases[] = {
+        {"partner list",
+         {"Nazwisko", "Imię", "NIP", "PESEL", "Kod tytułu\rubezpieczeń", "Udział"},
+         {20, 20, 12, 12, 10, 40},
+         {{"Kowalski", "Jan", "7251801126", "85051212345", "0510", "1/2"},
+          {"Nowak", "Anna", "725-18-01-126", "90010112345", "0570", "1/2"}},
+         false},
+        {"accounts and amounts",
+         {"Bank", "Numer rachunku", "REGON", "Kod", "Saldo"},
+         {30, 8, 5, 3, 4},
+         {{longName, "PL61 1090 1014 0000 0712 1981 2874", "123456785", "00-950", "1 234 567,89"},
+          {"Bank", "61109010140000071219812874", "12345678512347", "90-001", "-12,50 zł"}},
+         false},
+        {"wide list",
+         {"Nazwa", "Rachunek", "Rachunek VAT", "NIP", "PESEL", "REGON", "Kwota", "Podatek"},
+         {10, 4, 4, 4, 4, 4, 4, 4},
+         {{"Firma", "PL61 1090 1014 0000 0712 1981 2874", "PL27 1140 2004 0000 3002 0135 5387", "7251801126",
+           "85051212345", "12345678512347", "12 345 678,90", "2 839 505,00"}},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedList list;
+        list.title = "Lista";
+        list.headings = c.headings;
+        list.widths = c.widths;
+        list.rows = c.rows;
+        EXPECT_EQ(fitsUpright(list), !c.landscape);
+        list.landscape = !fitsUpright(list);
+        const std::string file = written(tmp, std::string(c.name) + ".pdf", listToPdf(list));
+        const auto text = pdfText(file);
+        ASSERT_TRUE(text);
+        for (const auto &row : c.rows) {
+            for (const std::string &cell : row) {
+                if (cell == longName)
+                    continue;
+                EXPECT_NE(text->find(cell), std::string::npos) << cell << "\n" << *text;
+            }
+        }
+        EXPECT_EQ(text->find("\u2026"), std::string::npos) << *text; // no ellipsis anywhere
+        if (c.rows.front().front() == longName) {
+            // A long word may break at its hyphen; no part of it is lost.
+            std::string spaced = longName;
+            std::replace(spaced.begin(), spaced.end(), '-', ' ');
+            std::istringstream words(spaced);
+            for (std::string word; words >> word;)
+                EXPECT_NE(text->find(word), std::string::npos) << word;
+        }
+    }
+}
+
 TEST(Pdf, OnlyTheWholePasswordOpensTheDocument)
 {
     zv::testing::TempFolder tmp("pdf-password");

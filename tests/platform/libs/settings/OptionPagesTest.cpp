@@ -132,7 +132,7 @@ TEST_F(OptionPagesTest, OkStoresTheEditedOptionsInTheFile)
     user(field(*editor, "ArchiwumDzienne"), EventParam("14"));
     user(field(*editor, "ArchiwumChmuraPlik"), EventParam("D:\\Kopie"));
     editor->showPage("Wygląd"); // a hidden page takes no input
-    user(field(*editor, "interfejs"), EventParam("TDI"));
+    user(field(*editor, "interfejs"), EventParam("karty w oknie programu"));
     ASSERT_TRUE(editor->zatwierdz());
     EXPECT_EQ(editor->status(), 0);
 
@@ -164,15 +164,18 @@ TEST_F(OptionPagesTest, CancelKeepsTheOldValues)
     EXPECT_EQ(stored().number("ArchiwumDzienne"), 7);
 }
 
-TEST_F(OptionPagesTest, BlankDateSeparatorIsRefused)
+// The date separator is chosen from its list in words: a text that is no
+// item of it (a blank) leaves the separator as it was.
+TEST_F(OptionPagesTest, TheDateSeparatorIsChosenFromItsList)
 {
     auto editor = OknoEdycjiOpcji::Stworz("Wygląd");
     ASSERT_NE(editor, nullptr);
     user(field(*editor, "separatorDaty"), EventParam(" "));
-    EXPECT_FALSE(editor->zatwierdz());
-    EXPECT_EQ(editor->status(), 1);
-    EXPECT_EQ(opcje->separatorDaty(), ".");
-    user(field(*editor, "separatorDaty"), EventParam("-"));
+    ASSERT_TRUE(editor->zatwierdz());
+    EXPECT_EQ(stored().separatorDaty(), ".");
+    editor = OknoEdycjiOpcji::Stworz("Wygląd");
+    ASSERT_NE(editor, nullptr);
+    user(field(*editor, "separatorDaty"), EventParam("łącznik (31-12-2026)"));
     ASSERT_TRUE(editor->zatwierdz());
     EXPECT_EQ(stored().separatorDaty(), "-");
 }

@@ -94,5 +94,29 @@ TEST(DialogKeys, EscClosesADialogAndEnterPressesItsAcceptingButton)
     Gui::reset();
 }
 
+// Enter on a focused button presses that button, in a dialog too, not the
+// dialog's accepting one (Tab to "Anuluj", then Enter, cancels).
+TEST(DialogKeys, EnterOnAFocusedButtonPressesThatButton)
+{
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        Gui::reset();
+        useScript("window \"Dialog\"\npress Enter\n");
+        Dialog dialog(modal, keys::kF2, "Zapisz");
+        for (const auto &child : dialog.window->drawingArea()->children()) {
+            if (child->caption() == "Anuluj")
+                child->setFocus();
+        }
+        STABLEEVENTS();
+        try {
+            EVENTLOOP(*dialog.window);
+        } catch (const ScriptError &) {
+        }
+        EXPECT_EQ(dialog.pressed, "Anuluj");
+        EXPECT_TRUE(dialog.window->isDestroyed());
+    }
+    Gui::reset();
+}
+
 } // namespace
 } // namespace zv::testing

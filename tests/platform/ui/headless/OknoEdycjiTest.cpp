@@ -231,6 +231,46 @@ press "OK"
     EXPECT_EQ(fe.transcript(), (std::vector<std::string>{"OKNO: Nowa osoba"}));
 }
 
+// Enter in a one-line field moves to the next field and on the last one
+// accepts; F2 accepts from any field; Enter on a focused button presses that
+// button, not the accepting one.
+TEST_F(OknoEdycjiTest, EnterMovesToTheNextFieldAndAcceptsOnTheLast)
+{
+    struct Case {
+        const char *what;
+        const char *steps;
+        int focusedSlot; // where the focus is when the script ends; 0 when the editor closed
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Enter in the first field", "set \"Nazwisko\" \"Wiśniewska\"\npress Enter\n", kSlotName, false},
+        {"Enter in the last field", "set \"Nazwisko\" \"Wiśniewska\"\nset \"Imię\" \"Zofia\"\npress Enter\n",
+         0, true},
+        {"F2 in the first field", "set \"Imię\" \"Zofia\"\nset \"Nazwisko\" \"Wiśniewska\"\npress F2\n", 0,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Gui::reset();
+        HeadlessFrontEnd &fe = install(std::string("window \"Nowa osoba\"\n") + c.steps);
+        int area = OTWORZZBIOR("OSOBY");
+        ASSERT_GT(area, 0);
+        auto editor = gui().open<EdycjaOsoby>("Nowa osoba", area, 0);
+        ASSERT_NE(editor, nullptr);
+        const std::size_t before = rows().size();
+        const std::string ended = run(editor);
+        EXPECT_EQ(editor->isDestroyed(), c.focusedSlot == 0) << ended;
+        if (c.focusedSlot != 0) {
+            EXPECT_EQ(gui().focus(), editor->Pole[c.focusedSlot]);
+        }
+        EXPECT_EQ(rows().size(), before + (c.saved ? 1 : 0));
+        (void)fe;
+        if (!editor->isDestroyed())
+            editor->destroy();
+        (void)tablePool().closeAll();
+    }
+}
+
 TEST_F(OknoEdycjiTest, ExistingRecordIsEditedInItsOwnArea)
 {
     HeadlessFrontEnd &fe = install(R"(window "Edycja"

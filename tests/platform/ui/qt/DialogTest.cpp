@@ -384,6 +384,26 @@ TEST_F(QtTest, ADialogClosesOnEscAndAcceptsOnEnterAndStandsOverItsOwner)
     }
 }
 
+// Enter answers a question with its default button: yes for a plain
+// question, no for one whose yes loses or overwrites data (closing an editor
+// without saving, restoring stock from documents, deleting a row).
+TEST_F(QtTest, EnterAnswersAQuestionThatLosesDataWithNo)
+{
+    struct Case {
+        bool noByDefault;
+        int answered; // 1 yes, 2 no
+    };
+    for (const Case &c : {Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(c.noByDefault ? "no by default" : "yes by default");
+        whenModalShows([](QWidget &box) { QTest::keyClick(&box, Qt::Key_Return); });
+        Message question;
+        question.kind = MessageKind::Question;
+        question.text = "Czy na pewno chcesz zamknąć okno?";
+        question.noByDefault = c.noByDefault;
+        EXPECT_EQ(qt->show(question).button, c.answered);
+    }
+}
+
 // While a dialog's drop-down list is open, Esc and Enter are the list's: Esc
 // closes the list, Enter chooses the highlighted item, and the dialog stays
 // open with nothing pressed.

@@ -538,7 +538,8 @@ public:
 
 // The NIP window that a new company's form opens first is a dialog like
 // the others: Esc closes it as its close box would (the form stays as the
-// defaults left it), and Enter presses "OK", which looks the NIP up.
+// defaults left it), and Enter presses "OK", which looks the NIP up; Enter
+// on "Pomiń", reached by the keyboard, presses "Pomiń" and looks nothing up.
 TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnEnter)
 {
     auto business = std::make_shared<OneCompanyRegister>();
@@ -553,15 +554,17 @@ TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnE
     } restore;
     struct Case {
         Qt::Key key;
+        const char *focusedButton; // the button the key is pressed on; nullptr: the NIP field
         std::vector<std::string> asked;
         const char *fullName;
     };
     const Case cases[] = {
-        {Qt::Key_Escape, {}, ""},
-        {Qt::Key_Return, {"1234563218"}, "Usługi Rejestrowe Jan Kowalski"},
+        {Qt::Key_Escape, nullptr, {}, ""},
+        {Qt::Key_Return, nullptr, {"1234563218"}, "Usługi Rejestrowe Jan Kowalski"},
+        {Qt::Key_Return, "Pomiń", {}, ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Esc" : "Enter");
+        SCOPED_TRACE(c.focusedButton ? c.focusedButton : c.key == Qt::Key_Escape ? "Esc" : "Enter");
         business->asked.clear();
         std::vector<std::string> boxes;
         bool keyed = false;
@@ -584,7 +587,14 @@ TEST_F(ProgramWindowsTest, TheNewCompanysNipWindowClosesOnEscAndLooksTheNipUpOnE
                 auto *nip = peer->findChild<QLineEdit *>();
                 ASSERT_NE(nip, nullptr);
                 QTest::keyClicks(nip, "1234563218");
-                QTest::keyClick(nip, c.key);
+                QWidget *target = nip;
+                for (auto *button : peer->findChildren<QPushButton *>()) {
+                    if (c.focusedButton && button->text() == QString::fromUtf8(c.focusedButton))
+                        target = button;
+                }
+                ASSERT_TRUE(!c.focusedButton || target != nip) << "no button " << c.focusedButton;
+                target->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(target, c.key);
                 keyed = true;
                 QObject::connect(&giveUp, &QTimer::timeout, [&leftOpen, id = w->id()] {
                     leftOpen = true;
