@@ -6,12 +6,15 @@
 #include "Tabele.h"
 #include "ZvRun.h"
 
+#include "platform/runtime/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace zv::e2e {
@@ -280,6 +283,74 @@ TEST(PublishedFiguresE2E, MonthEndCloseShowsTheAdvanceAndContributionsWithTheirD
                                 " | [ikona 9] | " + z.zusTermin + " |";
         EXPECT_TRUE(pokazujeWiersz(r, pit)) << pit << "\n" << r.transcriptText();
         EXPECT_TRUE(pokazujeWiersz(r, zus)) << zus << "\n" << r.transcriptText();
+    }
+}
+
+// A flat-rate company's March 2026: 30 000 zł of revenue in the register's
+// seventh column, no contributions deducted. A year record without any
+// layout takes the published rates (the seventh: 8.5 %, so 2 550.00 zł); a
+// layout that gives that column no rate leaves the tax unworked, and the
+// close says so instead of showing 0.
+TEST(PublishedFiguresE2E, FlatRateTaxTakesThePublishedRatesOrSaysTheyAreMissing)
+{
+    struct Case {
+        const char *name;
+        Wiersz rok;              // the year's record
+        std::string row;         // the close's row of the flat-rate tax
+        std::string information; // a line of the saved description, empty: none checked
+    };
+    const Wiersz skala = {{"ROK_KS", Value(2026)}, {"PROG_POD1", Value(120000)}, {"STAWKA1", Value(12)},
+                          {"STAWKA2", Value(32)},  {"ULGA_POD", Value(3600)},    {"ILOSC_PR", Value(2)}};
+    Wiersz jednaStawka = skala;
+    jednaStawka["STAWKAR1"] = Value(17);
+    jednaStawka["SUMAR1"] = Value(1);
+    const std::string plik = "PPE | Ewidencja przychodów - sumy 03-2026 Nowak Jan.pdf | ";
+    const Case cases[] = {
+        {"no layout", skala, plik + "2550.00 | [ikona 9] | 20.04.2026 |", ""},
+        {"no rate for the column", jednaStawka, plik + " | [ikona 9] |  |",
+         "Brak stawek podatku ryczałtowego roku 2026 - podatku nie obliczono"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("figures-flat-rate-") + (c.information.empty() ? "1" : "2"));
+        const std::filesystem::path dane = prog.dataRoot();
+        std::string blad;
+        const Wiersz firma = {{"ROK", Value(2026)},          {"NAZWASKR", Value("Żółw")},
+                              {"NAZWAPELNA", Value(kFirma)}, {"NIP", Value(kNip)},
+                              {"FORMA_PRAW", Value("F")},    {"RYCZALT", Value(true)}};
+        ASSERT_TRUE(dopiszWiersze(dane, "FIRMA", 2026, {firma}, blad)) << blad;
+        ASSERT_TRUE(dopiszWiersze(dane, "ROK", 2026, {c.rok}, blad)) << blad;
+        Wiersz wspolnik = {{"IMIE", Value("Jan")},        {"NAZWISKO", Value("Nowak")},
+                           {"NIP", Value(kNip)},          {"PESEL", Value("80010112345")},
+                           {"KOD_T_UB", Value("051000")}, {"PIT5L", Value(1)},
+                           {"POD_OKRES", Value(0)},       {"SKLADKI", Value(false)}};
+        for (const char *m : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
+            wspolnik[std::string("UDZIAL") + m] = Value(100);
+        ASSERT_TRUE(dopiszWiersze(dane, "WSPOLNIK", 2026, {wspolnik}, blad)) << blad;
+        const Wiersz wpis = {{"NUMER_DOK", Value("FV/1/03")},
+                             {"MIES_KS", Value(3)},
+                             {"MIES_VAT", Value(3)},
+                             {"RYCZALT7", Value(30000)}};
+        ASSERT_TRUE(dopiszWiersze(dane, "WPISY", 2026, {wpis}, blad)) << blad;
+        std::ofstream(dane / "Opcje.ini", std::ios::binary) << "[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        const std::filesystem::path cel = prog.path() / "Dokumenty";
+        std::filesystem::create_directories(cel);
+        const std::string glowne = script::mainWindow(kFirma), okno = "window \"Zakończ okres księgowy\"\n";
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" + okno +
+                         "press \"Przygotuj\"\nshow list\npress \"Zapisz\"\nfile \"" + cel.string() + "\"\n" +
+                         okno + "close\n" + glowne + "close\n" + script::noBackupAtExit,
+                     "2026-04-10");
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(pokazujeWiersz(r, c.row)) << c.row << "\n" << r.transcriptText();
+        if (!c.information.empty()) {
+            std::ifstream in(cel / "Informacja.txt", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // The description file is written in the Windows code page.
+            const std::string text = decode(bytes, CodePage::Cp1250);
+            EXPECT_NE(text.find(c.information), std::string::npos) << text;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
 
+#include <algorithm>
+
 #include <optional>
 
 namespace zv {
@@ -288,8 +290,13 @@ std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok)
     const int obszar = tablePool().current();
     if (XQL("FROM ROK WHERE ROK_KS={1}", {Value(rok)})) {
         if (Table *t = tablePool().table()) {
+            std::array<Decimal, kKolumnRyczaltu> zapisane{};
             for (int k = 1; k <= kKolumnRyczaltu; ++k)
-                stawki[k - 1] = numberField(*t, "STAWKAR" + std::to_string(k));
+                zapisane[k - 1] = numberField(*t, "STAWKAR" + std::to_string(k));
+            // A record with no layout at all (a year made before the company
+            // was at the flat rate) keeps the published rates.
+            if (std::any_of(zapisane.begin(), zapisane.end(), [](const Decimal &d) { return !d.isZero(); }))
+                stawki = zapisane;
         }
         XQLCLOSE();
     }

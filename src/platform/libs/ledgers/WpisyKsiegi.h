@@ -64,7 +64,8 @@ public:
 long long liczbaOdczytowKsiegi();
 
 // The rate in percent of each flat-rate column in `rok`: the year's row of
-// ROK, or the layout the program ships when the year has none.
+// ROK, or the year's published rates when the year has no row or its row no
+// layout at all. A column the layout leaves without a rate is 0.
 std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok);
 
 } // namespace zv
