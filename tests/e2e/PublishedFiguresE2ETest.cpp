@@ -354,5 +354,57 @@ TEST(PublishedFiguresE2E, FlatRateTaxTakesThePublishedRatesOrSaysTheyAreMissing)
     }
 }
 
+// The owner's previous-year revenue button of a flat-rate company: the sum
+// of 2025's register (60 000 + 15 000 + 5 000 zł of the book's sales) when
+// 2025 is in the data root; otherwise it says the year is missing and the
+// field keeps its amount.
+TEST(PublishedFiguresE2E, PreviousYearRevenueButtonReadsThatYearsRegister)
+{
+    const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
+                               "tab \"ZUS i ubezpieczenie zdrowotne\"\n";
+    const std::string przycisk =
+        "press hint \"Naciśnij jeśli chcesz wyliczyć kwotę przychodu na podstawie informacji z programu.\"\n";
+    struct Case {
+        const char *name;
+        bool rok2025;
+        std::string notice, amount;
+    } const cases[] = {
+        {"2025 in the data root", true,
+         "POWIADOMIENIE: Kwota przychodu została obliczona tylko i wyłącznie w oparciu o dane z programu i "
+         "może "
+         "nie być prawidłową kwotą.\\r\\n\\r\\nProszę zweryfikować kwotę.",
+         "80000.00"},
+        {"no 2025", false,
+         "POWIADOMIENIE: Nie można obliczyć przychodu - brak danych roku 2025 w katalogu danych programu.",
+         "0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog(std::string("figures-revenue-") + (c.rok2025 ? "1" : "2"));
+        RunResult created = prog.run({}, script::newCompany("tick 7\n"), "2026-03-15");
+        ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+        if (c.rok2025) {
+            std::string blad;
+            const std::vector<Wiersz> wpisy = {
+                {{"NUMER_DOK", Value("FV/1")}, {"MIES_KS", Value(3)}, {"RYCZALT7", Value(60000)}},
+                {{"NUMER_DOK", Value("FV/2")},
+                 {"MIES_KS", Value(11)},
+                 {"RYCZALT9", Value(15000)},
+                 {"SPRZEDAZ", Value(5000)}}};
+            ASSERT_TRUE(dopiszWiersze(prog.dataRoot(), "WPISY", 2025, wpisy, blad)) << blad;
+        }
+        RunResult r = prog.run({},
+                               kStarted + kNewOwner + edytor + "tick 308\n" + przycisk + "show\n" +
+                                   "press \"Anuluj\"\nanswer yes\n" + kEnd,
+                               "2026-03-15");
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_TRUE(r.shows(c.notice)) << r.transcriptText();
+        EXPECT_TRUE(std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
+            return line.find(" 309 ") != std::string::npos &&
+                   line.find("= \"" + c.amount + "\"") != std::string::npos;
+        })) << r.transcriptText();
+    }
+}
+
 } // namespace
 } // namespace zv::e2e
