@@ -276,6 +276,20 @@ std::optional<CodePage> codePageFile(const std::string &dataPath, std::string &u
     return std::nullopt;
 }
 
+// "ANSI" tables (language driver 0x57) are in the Windows page of the
+// computer that wrote them: 1250 for Polish users unless ZV_ANSI_CODE_PAGE
+// names another ("1252"). `unknown` holds a name we do not know.
+std::optional<CodePage> ansiCodePage(std::string &unknown)
+{
+    auto name = os::environmentVariable("ZV_ANSI_CODE_PAGE");
+    if (!name || name->empty())
+        return std::nullopt;
+    if (auto page = codePageFromName(*name))
+        return page;
+    unknown = dbf::printable(*name);
+    return std::nullopt;
+}
+
 // The tail is read up to this size; what lies beyond is never records.
 constexpr uint64_t kMaxTailRead = 8u << 20;
 
@@ -313,6 +327,8 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     const uint64_t size = stamp->size;
     std::string unknownPage;
     std::optional<CodePage> page = codePageFile(m_impl->file.path(), unknownPage, m_impl->codePageFile);
+    if (!page && unknownPage.empty() && first[29] == dbf::kLanguageDriverAnsi)
+        page = ansiCodePage(unknownPage);
     auto header = dbf::parseHeader(image, size, name, page, m_impl->mending);
     if (!header)
         return header.status();
@@ -335,14 +351,9 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     noteSlots();
     if (!unknownPage.empty() && m_header.readOnlyReason.empty())
         m_header.readOnlyReason =
-            "jej plik strony kodowej wskazuje \"" + unknownPage +
+            "jej plik strony kodowej lub ZV_ANSI_CODE_PAGE wskazuje \"" + unknownPage +
             "\", stronę kodową, której program nie zna (tekst jest pokazywany w stronie " +
             std::string(codePageName(m_header.codePage)) + ")";
-    if (!m_header.readOnlyReason.empty()) {
-        if (options.exclusive)
-            return readOnlyError();
-        m_readOnly = true;
-    }
     if (Status s = readTail(size); !s)
         return s;
 
@@ -361,6 +372,13 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
             return Status::corruption(name + ": brakuje należącego do tabeli pliku " +
                                       dbf::printable(os::baseName(memoPath)));
         }
+        if (m_header.readOnlyReason.empty())
+            m_header.readOnlyReason = m_impl->memo.readOnlyReason();
+    }
+    if (!m_header.readOnlyReason.empty()) {
+        if (options.exclusive)
+            return readOnlyError();
+        m_readOnly = true;
     }
 
     m_shared = SharedFileState::forPath(m_impl->file.path());
@@ -450,7 +468,7 @@ Status Table::readTail(uint64_t fileSize)
     if (m_tail.wholeRecords != 0)
         warn(fileName() + ": " + std::to_string(m_tail.wholeRecords) +
              " whole record(s) after the last counted one are not counted (an append cut short); they are "
-             "ignored until the table is repaired");
+             "ignored, and nothing is appended over them, until the table is repaired");
     if (m_tail.partialBytes != 0)
         warn(fileName() + ": " + std::to_string(m_tail.partialBytes) +
              " bytes of a record cut short follow the records; they are ignored until the table is repaired");
@@ -923,6 +941,8 @@ Status Table::flushAppends()
         if (onDisk != m_header.recordCount)
             return fail(Status::ioError(fileName() + ": " +
                                         countChanged(m_header.recordCount, onDisk, im.pendingCount)));
+        if (Status s = checkNothingUncounted(); !s)
+            return fail(s);
         // Keeps invariant (2): the records first, then the count.
         im.pending.push_back(dbf::kEndOfFile);
         Status s = im.file.writeAt(m_header.recordOffset(m_header.recordCount + 1), im.pending.data(),
@@ -1365,6 +1385,16 @@ std::string withoutSoftBreaks(std::string bytes)
     return out;
 }
 
+// A memo holding control bytes that no text holds (a picture, a document
+// of another program) keeps every byte: 0x8D 0x0A there is data.
+bool looksBinary(std::string_view bytes)
+{
+    for (unsigned char c : bytes)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return true;
+    return false;
+}
+
 } // namespace
 
 void Table::warn(std::string text) const
@@ -1558,7 +1588,8 @@ Result<std::string> Table::getMemo(int field) const
     auto bytes = m_impl->memo.read(block);
     if (!bytes)
         return bytes.status();
-    const bool text = f.type == FieldType::Memo && !(m_header.extra[size_t(field)].flags & dbf::kFieldBinary);
+    const bool text = f.type == FieldType::Memo &&
+                      !(m_header.extra[size_t(field)].flags & dbf::kFieldBinary) && !looksBinary(*bytes);
     if (text && m_header.codePage != CodePage::Utf8)
         return decode(withoutSoftBreaks(std::move(*bytes)), m_header.codePage);
     return decode(*bytes, m_header.codePage);
@@ -1731,6 +1762,9 @@ Status Table::append(std::chrono::milliseconds wait)
     Impl &im = *m_impl;
     const uint32_t len = m_header.recordLength;
     if (canWrite()) {
+        if (im.pendingCount == 0)
+            if (Status s = checkNothingUncounted(); !s)
+                return s;
         if (im.pending.size() + len > kWindowBytes)
             if (Status s = flushAppends(); !s)
                 return s;
@@ -1753,6 +1787,8 @@ Status Table::append(std::chrono::milliseconds wait)
         return Status::busy(fileName() + ": " + kInUse + "; nie dopisano rekordu");
     bool changed = false;
     Status s = readHeaderFromDisk(&changed);
+    if (s)
+        s = checkNothingUncounted();
     uint32_t recno = m_header.recordCount + 1;
     if (s) {
         std::vector<uint8_t> image(m_blank);
@@ -1840,6 +1876,8 @@ Status Table::appendRecords(std::string_view records)
         return fail(s);
     if (onDisk != m_header.recordCount)
         return fail(Status::ioError(fileName() + ": " + countChanged(m_header.recordCount, onDisk, count)));
+    if (Status s = checkNothingUncounted(); !s)
+        return s;
     const uint64_t at = m_header.recordOffset(m_header.recordCount + 1);
     const uint8_t endMark = dbf::kEndOfFile;
     if (Status s = im.file.writeAt(at, bytes, records.size()); !s)
@@ -1861,6 +1899,83 @@ Status Table::appendRecords(std::string_view records)
     return Status::ok();
 }
 
+Result<std::vector<uint8_t>> Table::uncountedRecords(uint64_t fileSize)
+{
+    const uint64_t end = m_header.dataEnd();
+    if (fileSize <= end)
+        return std::vector<uint8_t>();
+    std::vector<uint8_t> after(size_t(std::min(fileSize - end, kMaxTailRead)));
+    auto got = m_impl->file.readAt(end, after.data(), after.size());
+    if (!got)
+        return got.status();
+    after.resize(*got);
+    after.resize(size_t(dbf::describeTail(m_header, after).wholeRecords) * m_header.recordLength);
+    return after;
+}
+
+std::string Table::badMemoReference(const uint8_t *record) const
+{
+    for (int i = 0; m_header.hasMemo() && i < fieldCount(); ++i) {
+        const FieldDef &f = m_header.fields[size_t(i)];
+        if (!dbf::isMemoType(f.type))
+            continue;
+        bool ok = true;
+        const uint32_t block = dbf::memoBlock(record + m_header.offsets[size_t(i)], f.length, &ok);
+        if (!ok)
+            return "pole " + f.name + " nie zawiera numeru bloku z tekstem";
+        if (block == 0)
+            continue;
+        if (!m_impl->memo.isOpen())
+            return "pole " + f.name + " wskazuje blok " + std::to_string(block) + " brakującego pliku memo";
+        if (auto text = m_impl->memo.read(block); !text)
+            return "pole " + f.name + ": " + text.status().message();
+    }
+    return {};
+}
+
+Status Table::checkNothingUncounted()
+{
+    auto size = m_impl->file.size();
+    if (!size)
+        return size.status();
+    if (*size <= m_header.dataEnd() + 1) // at most the end mark
+        return Status::ok();
+    auto records = uncountedRecords(*size);
+    if (!records)
+        return records.status();
+    const uint32_t len = m_header.recordLength;
+    for (size_t at = 0; at < records->size(); at += len)
+        if (!dbf::isBlankRecord(m_header, records->data() + at))
+            return Status::ioError(
+                fileName() + ": za ostatnim policzonym rekordem leżą rekordy, których liczby nie zapisano "
+                             "(dopisywanie zostało przerwane); nie dopisano nowego rekordu, aby ich nie "
+                             "zamazać. Należy wykonać naprawę bazy danych");
+    return Status::ok();
+}
+
+Result<uint32_t> Table::trailingBlankRecords()
+{
+    constexpr uint32_t kMostTold = 1000; // a longer run is told as this many
+    const uint32_t len = m_header.recordLength;
+    std::vector<uint8_t> record(len);
+    uint32_t blank = 0;
+    for (uint32_t recno = m_header.recordCount; recno != 0 && blank < kMostTold; --recno, ++blank) {
+        auto got = m_impl->file.readAt(m_header.recordOffset(recno), record.data(), len);
+        if (!got)
+            return got.status();
+        if (*got != len)
+            return Status::corruption(fileName() + ": " + dbf::endsInsideRecord(recno));
+        if (record[0] != dbf::kLiveFlag || !dbf::isBlankRecord(m_header, record.data()))
+            break;
+    }
+    return blank;
+}
+
+// Uncounted whole records are counted when they are what an append wrote:
+// each names only memos the memo file holds (a record that does not, and
+// those after it, are left as they are and told), and the blank records
+// an append writes before its values, when nothing follows them, are cut:
+// nobody wrote them. A record cut in half after them is removed.
 Result<TailRepair> Table::repairTail()
 {
     if (Status s = beginWholeFileWrite("repairing"); !s)
@@ -1871,14 +1986,32 @@ Result<TailRepair> Table::repairTail()
         return size.status();
     if (Status s = readTail(*size); !s)
         return s;
+    auto records = uncountedRecords(*size);
+    if (!records)
+        return records.status();
+    const uint32_t len = m_header.recordLength;
+    const uint32_t whole = uint32_t(records->size() / len);
     TailRepair done;
-    if (m_tail.wholeRecords != 0) {
-        done.recordsCounted = m_tail.wholeRecords;
-        if (Status s = writeCount(m_header.recordCount + m_tail.wholeRecords); !s)
-            return s;
+    uint32_t valid = 0;
+    for (; valid < whole; ++valid) {
+        done.whyLeft = badMemoReference(records->data() + size_t(valid) * len);
+        if (!done.whyLeft.empty())
+            break;
     }
-    if (m_tail.partialBytes != 0) {
+    uint32_t counted = valid;
+    if (valid == whole)
+        while (counted != 0 && dbf::isBlankRecord(m_header, records->data() + size_t(counted - 1) * len))
+            --counted;
+    done.recordsCounted = counted;
+    done.recordsLeft = whole - valid;
+    if (valid == whole) {
+        done.blankRecordsCut = whole - counted;
         done.bytesCut = m_tail.partialBytes;
+    }
+    if (counted != 0)
+        if (Status s = writeCount(m_header.recordCount + counted); !s)
+            return s;
+    if (done.blankRecordsCut != 0 || done.bytesCut != 0) {
         const uint8_t end = dbf::kEndOfFile;
         if (Status s = im.file.truncate(m_header.dataEnd()); !s)
             return fail(s);
@@ -1898,6 +2031,11 @@ Result<TailRepair> Table::repairTail()
         if (Status s = readTail(*now); !s)
             return s;
     }
+    auto blank = trailingBlankRecords();
+    if (!blank)
+        return blank.status();
+    done.blankRecordsCounted = *blank;
+    done.firstBlank = *blank ? m_header.recordCount - *blank + 1 : 0;
     return done;
 }
 
@@ -2041,15 +2179,20 @@ Status Table::makeMissingMemo()
 
 std::string TailRepair::describe() const
 {
-    if (!changed())
-        return "nothing to do";
     std::string text;
+    auto add = [&text](const std::string &part) { text += (text.empty() ? "" : ", ") + part; };
     if (recordsCounted != 0)
-        text = std::to_string(recordsCounted) + " uncounted record(s) counted";
+        add(std::to_string(recordsCounted) + " uncounted record(s) counted");
+    if (blankRecordsCut != 0)
+        add(std::to_string(blankRecordsCut) + " uncounted blank record(s) cut");
     if (bytesCut != 0)
-        text += std::string(text.empty() ? "" : ", ") + std::to_string(bytesCut) +
-                " bytes of a record cut short removed";
-    return text;
+        add(std::to_string(bytesCut) + " bytes of a record cut short removed");
+    if (recordsLeft != 0)
+        add(std::to_string(recordsLeft) + " uncounted record(s) left (" + whyLeft + ")");
+    if (blankRecordsCounted != 0)
+        add(std::to_string(blankRecordsCounted) + " counted blank record(s) from record " +
+            std::to_string(firstBlank));
+    return text.empty() ? "nothing to do" : text;
 }
 
 // ---- Locks ----
