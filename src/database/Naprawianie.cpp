@@ -472,8 +472,23 @@ void koniecTabeli(const TailRepair &repaired, const std::string &name, std::vect
         found.push_back(
             {kPoprawiono, "Przywrócono rekordy dopisane do tabeli " + name +
                               " bez zapisania ich liczby: " + std::to_string(repaired.recordsCounted)});
+    if (repaired.blankRecordsCut != 0)
+        found.push_back({kUsunieto, "Usunięto puste rekordy z końca tabeli " + name +
+                                        ", dopisane bez wartości i bez zapisania ich liczby: " +
+                                        std::to_string(repaired.blankRecordsCut)});
     if (repaired.bytesCut != 0)
         found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name});
+    if (repaired.recordsLeft != 0)
+        found.push_back(
+            {kNiePoprawiono, "Nie policzono rekordów dopisanych na końcu tabeli " + name +
+                                 " bez zapisania ich liczby: " + std::to_string(repaired.recordsLeft) + " (" +
+                                 repaired.whyLeft + "); pozostawiono je w pliku bez zmian"});
+    if (repaired.blankRecordsCounted != 0)
+        found.push_back({kNiePoprawiono, "Tabela " + name + " kończy się pustymi rekordami (od rekordu " +
+                                             std::to_string(repaired.firstBlank) +
+                                             "), zapewne po przerwanym dopisywaniu: " +
+                                             std::to_string(repaired.blankRecordsCounted) +
+                                             "; należy je uzupełnić albo usunąć"});
 }
 
 void naprawPliki(const std::string &path, const std::string &name, std::vector<Ustalenie> &found)

@@ -144,7 +144,8 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     RestoreJournal swap(folder);
     // Left by a run that died while unpacking: nothing of the copy is in it.
     (void)REMOVEDIR(swap.staging());
-    const ArchiveResult unpacked = UNZIP(archive, swap.staging(), "", true);
+    const ArchiveResult unpacked =
+        UNZIP(archive, swap.staging(), "", true, progressOfLongRun("Rozpakowywanie danych firmy " + name));
     if (ftp)
         (void)os::removeFile(archive);
     const bool fresh = !os::folderExists(folder);

@@ -3,10 +3,24 @@
 #include "platform/libs/appframe/Aplikacja.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
 namespace zv {
+
+namespace {
+
+// "-d", "-xd": a switch, whether the program knows it or not; never a
+// source or a colour.
+bool isSwitch(const std::string &token)
+{
+    return token.size() >= 2 && token[0] == '-' && std::all_of(token.begin() + 1, token.end(), [](char c) {
+               return std::isalpha(static_cast<unsigned char>(c));
+           });
+}
+
+} // namespace
 
 StartSwitches StartSwitches::from(const Aplikacja &app)
 {
@@ -21,8 +35,17 @@ StartSwitches StartSwitches::from(const Aplikacja &app)
     s.office = app.Parametr("-f");
     s.cloud = app.Parametr("-c");
     s.p1 = app.token(1);
-    s.p2 = app.token(2);
-    s.p3 = app.token(3);
+    std::vector<std::string> values;
+    for (const std::string &token : app.aParametry)
+        if (!isSwitch(token))
+            values.push_back(token);
+    values.resize(2);
+    if (s.office) {
+        s.p2 = values[0];
+        s.p3 = values[1];
+    } else {
+        s.p3 = values[0];
+    }
     return s;
 }
 

@@ -22,7 +22,11 @@ struct StartSwitches {
     bool testMode = false;      // "-t"
     bool office = false;        // "-f"
     bool cloud = false;         // "-c"
-    std::string p1, p2, p3;     // first three tokens, empty when missing
+    // The first token; the company source of "-f" and the colour: the
+    // tokens that are no switch ("-" and letters), in order, wherever the
+    // switches stand (with "-f" the first is the source, the next the
+    // colour; without it the first is the colour). Empty when missing.
+    std::string p1, p2, p3;
 
     static StartSwitches from(const Aplikacja &app);
 

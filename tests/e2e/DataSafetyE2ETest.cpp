@@ -235,11 +235,71 @@ INSTANTIATE_TEST_SUITE_P(
                          "Tabele/KLIENT.dbf",
                          [](const fs::path &dbf) {
                              std::string bytes = readFile(dbf);
-                             bytes[0] = '\x04'; // dBASE 7
+                             bytes[0] = '\x02'; // a layout no reader here reads
                              writeFile(dbf, bytes);
                          },
                          {"Nie poprawiono | Nie sprawdzono tabeli Tabele/KLIENT.dbf: "},
                          -1}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
+// What a crash leaves at a table's end, repaired from the main window: the
+// summary tells each, no record is made up and none is lost.
+struct TailCase {
+    const char *what;
+    std::string table; // under the data root
+    std::function<void(const fs::path &)> damage;
+    std::string row; // the summary row, from its start
+    int extra;       // counted records after the repair, beyond those before
+};
+
+class RepairOfATableEndE2E : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(RepairOfATableEndE2E, CountsNoRecordItCannotVouchFor)
+{
+    const TailCase &c = GetParam();
+    ProgramFolder prog("table-end-repair");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path table = prog.dataRoot() / c.table;
+    if (c.table == "2025/WSPOLNIK.dbf") { // partners with notes
+        ASSERT_NO_FATAL_FAILURE(addRecords(table, 3, "Wspólnik "));
+    }
+    std::string why;
+    const std::vector<std::string> before = recordsOf(table, why);
+    ASSERT_TRUE(why.empty()) << why;
+    c.damage(table);
+
+    RunResult r = prog.run({}, kRepairRun, kToday);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    bool shown = false;
+    for (const std::string &line : r.transcript)
+        shown = shown || (line.starts_with("WIERSZ ") && line.find(": " + c.row) != std::string::npos);
+    EXPECT_TRUE(shown) << c.row << "\n" << r.transcriptText();
+    const std::vector<std::string> after = recordsOf(table, why);
+    EXPECT_TRUE(why.empty()) << why;
+    ASSERT_EQ(after.size(), before.size() + size_t(c.extra)) << r.transcriptText();
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + long(before.size())), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RepairOfATableEndE2E,
+    ::testing::Values(
+        TailCase{
+            "an uncounted blank record is cut", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); },
+            "Usunięto | Usunięto puste rekordy z końca tabeli Tabele/KLIENT.dbf, dopisane bez wartości i bez "
+            "zapisania ich liczby: 1",
+            0},
+        TailCase{"a counted blank record is told and kept", "Tabele/KLIENT.dbf",
+                 [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), true); },
+                 "Nie poprawiono | Tabela Tabele/KLIENT.dbf kończy się pustymi rekordami (od rekordu 16), "
+                 "zapewne po "
+                 "przerwanym dopisywaniu: 1; należy je uzupełnić albo usunąć",
+                 1},
+        TailCase{"an uncounted record naming a memo past the memo file is left", "2025/WSPOLNIK.dbf",
+                 [](const fs::path &dbf) { appendRaw(dbf, lastRecordNamingMemo(dbf, 999999), false); },
+                 "Nie poprawiono | Nie policzono rekordów dopisanych na końcu tabeli 2025/WSPOLNIK.dbf bez "
+                 "zapisania ich liczby: 1 (pole ",
+                 0}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)
@@ -591,6 +651,15 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
          },
          ": odrzucono: archiwum o rozmiarze 1 MB dałoby po rozpakowaniu 160 MB, a prawdziwe dane nigdy nie "
          "kompresują się tak silnie"},
+        {"control",
+         [](const fs::path &archive) {
+             // A name that would land in the data root with a line break
+             // and a terminal colour in it.
+             fs::copy_file(fs::path(ZV_SOURCE_DIR) /
+                               "tests/platform/services/fuzz/archive-corpus/control-name.zip",
+                           archive);
+         },
+         ": odrzucono: nazwa wpisu \"a?b??[31m.txt\" zawiera znaki sterujące"},
     };
     for (const auto &[name, make, reason] : cases) {
         ProgramFolder prog("hostile-" + name);
@@ -622,6 +691,27 @@ TEST(DataSafetyE2E, HostileBackupsAreRefusedAtRestore)
         names.erase("Sekcje.lck");
         EXPECT_EQ(names, std::set<std::string>{"Kontrola.dbf"}) << name;
     }
+}
+
+// A backup of many files unpacks with its progress shown.
+TEST(DataSafetyE2E, ALongUnpackingShowsItsProgress)
+{
+    ProgramFolder prog("restore-progress");
+    const fs::path folder = prog.path() / "wiele";
+    fs::create_directories(folder);
+    for (int i = 0; i < 2500; ++i)
+        std::ofstream(folder / ("plik" + std::to_string(i) + ".txt")) << i;
+    ASSERT_GT(ZIP((prog.path() / "Kopia.zip").string(), folder.string() + "/*.*"), 0);
+    fs::remove_all(folder);
+    RunResult r = prog.run({}, "window \"Pierwszy start\"\n"
+                               "press \"   Mam archiwum\"\n"
+                               "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                               "press \"Wybierz...\"\n"
+                               "file \"Kopia.zip\"\n"
+                               "press \"Przywróć\"\n"
+                               "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                               "close\n");
+    EXPECT_TRUE(r.shows("OKNO: Rozpakowywanie kopii bezpieczeństwa")) << r.transcriptText();
 }
 
 } // namespace

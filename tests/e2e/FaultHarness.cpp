@@ -253,4 +253,69 @@ std::string Figures::summary(const std::string &name) const
            std::to_string(aborts);
 }
 
+namespace {
+
+// A table file's header numbers.
+struct RawLayout {
+    uint32_t count = 0;
+    size_t header = 0, length = 0;
+    std::vector<std::pair<size_t, size_t>> memos; // offset, length of each memo slot
+};
+
+RawLayout rawLayoutOf(const std::string &bytes)
+{
+    auto number = [&bytes](size_t at, int size) {
+        uint64_t n = 0;
+        for (int i = size - 1; i >= 0; --i)
+            n = n << 8 | uint8_t(bytes[at + size_t(i)]);
+        return n;
+    };
+    RawLayout l;
+    l.count = uint32_t(number(4, 4));
+    l.header = size_t(number(8, 2));
+    l.length = size_t(number(10, 2));
+    for (size_t at = 32, offset = 1; at + 32 <= l.header && bytes[at] != '\r'; at += 32) {
+        const size_t size = uint8_t(bytes[at + 16]);
+        if (bytes[at + 11] == 'M')
+            l.memos.emplace_back(offset, size);
+        offset += size;
+    }
+    return l;
+}
+
+} // namespace
+
+std::string blankRecordOf(const fs::path &dbf)
+{
+    return std::string(rawLayoutOf(readFile(dbf)).length, ' ');
+}
+
+std::string lastRecordNamingMemo(const fs::path &dbf, uint32_t block)
+{
+    const std::string bytes = readFile(dbf);
+    const RawLayout l = rawLayoutOf(bytes);
+    std::string record = bytes.substr(l.header + (l.count - 1) * l.length, l.length);
+    for (auto [offset, size] : l.memos) {
+        std::string slot = std::to_string(block);
+        if (size == 4)
+            slot = {char(block), char(block >> 8), char(block >> 16), char(block >> 24)};
+        else
+            slot.insert(0, size - slot.size(), ' ');
+        record.replace(offset, size, slot);
+    }
+    return record;
+}
+
+void appendRaw(const fs::path &dbf, const std::string &record, bool counted)
+{
+    std::string bytes = readFile(dbf);
+    RawLayout l = rawLayoutOf(bytes);
+    bytes.resize(l.header + l.count * l.length);
+    bytes += record + "\x1A";
+    if (counted)
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + size_t(i)] = char((l.count + 1) >> (8 * i));
+    std::ofstream(dbf, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 } // namespace zv::e2e::faults

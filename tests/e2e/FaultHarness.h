@@ -6,6 +6,7 @@
 
 #include "ZvRun.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -78,6 +79,14 @@ void addRecords(const std::filesystem::path &dbf, int count, const std::string &
 // records of its own in a per-year table (EWID) and a single one (KLIENT),
 // and no backup question at exit.
 void makeCompany(ProgramFolder &prog);
+
+// Records as a crash leaves them at a table's end: a blank one (what an
+// append writes before its values), the last counted one with each memo
+// slot naming `block`, and either written after the counted records,
+// counted or not.
+std::string blankRecordOf(const std::filesystem::path &dbf);
+std::string lastRecordNamingMemo(const std::filesystem::path &dbf, uint32_t block);
+void appendRaw(const std::filesystem::path &dbf, const std::string &record, bool counted);
 
 // Totals of one harness test, printed at its end.
 struct Figures {

@@ -69,6 +69,9 @@ struct Scenario {
     // The operation starts from a table the start names as damaged; the
     // next start may name it still (the user then runs the repair again).
     bool damagedAtStart = false;
+    // The operation brings no record that was not there (a repair counts
+    // none it cannot vouch for): the clean run's records are those before.
+    bool nothingNew = false;
 };
 
 // The start's words for tables it could not prepare.
@@ -216,6 +219,10 @@ void runScenario(const Scenario &s)
         cleanWrites = trial.writes;
         after = s.records(clean, why);
         ASSERT_TRUE(why.empty()) << why;
+        std::string madeUp;
+        if (s.nothingNew) {
+            EXPECT_EQ(differences(before, after, true, madeUp), 0) << s.name << ": " << madeUp;
+        }
     }
     ASSERT_GT(figures.writes, 0);
 
@@ -432,6 +439,8 @@ struct DamagedTable {
     std::string table; // under the data root
     // Makes the company's table damaged as the start will name it.
     std::function<void(const fs::path &)> damage;
+    // The repair counts no record that was not counted before.
+    bool nothingNew = true;
 };
 
 class RepairOfADamagedTable : public ::testing::TestWithParam<DamagedTable> {};
@@ -461,6 +470,7 @@ TEST_P(RepairOfADamagedTable, KeepsEveryWholeRecord)
         return fs::path(file).filename().string().find(stem) != std::string::npos;
     };
     s.damagedAtStart = true;
+    s.nothingNew = d.nothingNew;
     // A table still damaged sends the user to the repair again.
     s.nextStart = [table](const ProgramFolder &prog) {
         if (Table::open((prog.dataRoot() / table).string()))
@@ -489,7 +499,24 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::resize_file(dbf, header + (count - 1u) * length + length / 2u);
                      }},
         DamagedTable{"repair-memo", "2025/WSPOLNIK.dbf",
-                     [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }}),
+                     [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }},
+        // An append killed between its blank record and its count: the
+        // blank record is cut, never counted.
+        DamagedTable{"repair-blanktail", "Tabele/KLIENT.dbf",
+                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }},
+        // ... and killed between the count and the values: the blank record
+        // is told and kept.
+        DamagedTable{"repair-blankcounted", "Tabele/KLIENT.dbf",
+                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), true); }},
+        // Two uncounted records: one naming no memo is counted, the next,
+        // naming a memo block past the memo file, is not: the table keeps
+        // reading as it did.
+        DamagedTable{"repair-memoreference", "2025/WSPOLNIK.dbf",
+                     [](const fs::path &dbf) {
+                         appendRaw(dbf, lastRecordNamingMemo(dbf, 0) + lastRecordNamingMemo(dbf, 999999),
+                                   false);
+                     },
+                     false}),
     [](const auto &info) { return std::string(info.param.name).substr(7); });
 
 // ---- Backups and archives ------------------------------------------------

@@ -88,6 +88,19 @@ const Case kCases[] = {
          test::writeBytes((tables / "KLIENT.dbf").string(), b.build());
      },
      false, "VFP"},
+    {"a dBASE 7 table: read, not written",
+     [](const fs::path &tables) {
+         test::writeBytes((tables / "KLIENT.dbf").string(),
+                          test::dBase7(0x04, {{"NAZWA_SKR", 'C', 40}, {"MIASTO", 'C', 30}},
+                                       {{in("Łódź 7", CodePage::Cp852), in("Łódź", CodePage::Cp852)}}));
+     },
+     false, "Łódź 7"},
+    {"a field list ended with 0x0A",
+     [](const fs::path &tables) {
+         test::writeBytes((tables / "KLIENT.dbf").string(),
+                          currentLayout(0x03).terminator("\n").record({"LF"}).build());
+     },
+     false, "LF"},
 };
 
 class ForeignTablesE2E : public ::testing::TestWithParam<Case> {};

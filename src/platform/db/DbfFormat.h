@@ -133,6 +133,8 @@ constexpr uint8_t kVersionFox = 0x30;
 constexpr uint8_t kLanguageDriver852 = 0x64;
 constexpr uint8_t kFoxFlagMemo = 0x02;
 constexpr uint8_t kHeaderTerminator = 0x0D;
+constexpr uint8_t kLanguageDriverAnsi = 0x57; // the Windows page of the writer's computer
+constexpr uint8_t kLineFeed = 0x0A;           // ends the field list in some writers' files
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr size_t kFileHeaderSize = 32;
 constexpr size_t kFieldDescriptorSize = 32;
@@ -240,6 +242,9 @@ struct Tail {
     uint64_t otherBytes = 0;   // end mark and whatever follows it
 };
 Tail describeTail(const Header &header, std::span<const uint8_t> after);
+// Whether a record holds nothing: every field blank (spaces or zero bytes),
+// whatever its deletion flag and null flags say.
+bool isBlankRecord(const Header &header, const uint8_t *record);
 
 // ---- Field slots. `slot` points at the field's bytes inside a record. ----
 

@@ -19,11 +19,6 @@ constexpr std::chrono::milliseconds kAppendLockWait{10000};
 constexpr uint8_t kDBase4Mark[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr size_t kBlockHeaderSize = 8;
 
-std::string shorterThanItsHeader()
-{
-    return dbf::damaged("jest krótszy niż jego nagłówek");
-}
-
 // A dBASE IV memo block starts FF FF, then where its text starts (8).
 bool isDBase4Block(const uint8_t *head)
 {
@@ -104,9 +99,12 @@ Status MemoFile::readHeader()
     auto got = m_file.readAt(0, head, sizeof head);
     if (!got)
         return got.status();
-    if (*got < 8)
-        return Status::corruption(name() + ": " + shorterThanItsHeader());
     m_blockSize = dbf::kDbtBlockSize;
+    if (*got < 8) {
+        // No memo can start in it: what names one is the reading's error.
+        m_readOnlyReason = "jej plik memo jest krótszy niż jego nagłówek";
+        return Status::ok();
+    }
     if (m_kind == dbf::MemoKind::Fox) {
         m_blockSize = uint32_t(head[6]) << 8 | head[7];
         if (m_blockSize == 0)
@@ -128,17 +126,23 @@ Status MemoFile::readNextFree()
     auto size = m_file.size();
     if (!size)
         return size.status();
-    if (*got < sizeof head || (m_kind == dbf::MemoKind::Fox && *size < dbf::kFptHeaderSize))
-        return Status::corruption(name() + ": " + shorterThanItsHeader());
+    if (*got < sizeof head || (m_kind == dbf::MemoKind::Fox && *size < dbf::kFptHeaderSize)) {
+        if (m_readOnlyReason.empty())
+            m_readOnlyReason = "jej plik memo jest krótszy niż jego nagłówek";
+        m_nextFree = uint32_t(firstBlock());
+        return Status::ok();
+    }
     m_nextFree = m_kind == dbf::MemoKind::Fox ? dbf::getBigEndian32(head) : getLittle32(head);
     // The file may be longer than the next free block says (a writer cut
     // short, or a dBASE IV list of freed blocks), but never shorter: then
-    // blocks we would write are claimed. New blocks always go to the end.
+    // blocks we would write are claimed, so the file is read and not written.
+    // New blocks always go to the end.
     uint64_t blocksInFile = (*size + m_blockSize - 1) / m_blockSize;
     if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
-        return Status::corruption(
-            name() + ": " +
-            dbf::damaged("następny wolny blok " + std::to_string(m_nextFree) + " leży za końcem pliku"));
+        m_readOnlyReason =
+            "w jej pliku memo następny wolny blok " + std::to_string(m_nextFree) + " leży za końcem pliku";
+    if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
+        m_nextFree = uint32_t(blocksInFile);
     if (m_nextFree < blocksInFile)
         m_nextFree = uint32_t(blocksInFile);
     if (m_nextFree < firstBlock())
@@ -299,6 +303,8 @@ Status MemoFile::closeLastMemo(uint32_t &target)
 
 Result<uint32_t> MemoFile::write(std::string_view bytes)
 {
+    if (!m_readOnlyReason.empty())
+        return Status::notSupported(name() + ": " + m_readOnlyReason);
     std::vector<uint8_t> image;
     switch (m_kind) {
     case dbf::MemoKind::Fox:
@@ -336,6 +342,8 @@ Result<uint32_t> MemoFile::write(std::string_view bytes)
     if (Status s = m_file.lock(kAppendLockOffset, 1, os::LockKind::Exclusive, kAppendLockWait); !s)
         return s;
     Status s = readNextFree();
+    if (s && !m_readOnlyReason.empty())
+        s = Status::notSupported(name() + ": " + m_readOnlyReason);
     uint32_t target = m_nextFree;
     // A FoxPro memo counts its length; dBASE memos may end at their mark.
     if (s && m_kind != dbf::MemoKind::Fox)

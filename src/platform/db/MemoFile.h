@@ -26,6 +26,9 @@ public:
     static Result<MemoFile> create(std::string_view path, dbf::Flavor flavor);
 
     bool isOpen() const { return m_file.isOpen(); }
+    // Why the file is read but not written (a file shorter than its header,
+    // a next free block past its end); empty when it is written.
+    const std::string &readOnlyReason() const { return m_readOnlyReason; }
     const std::string &path() const { return m_file.path(); }
 
     // The stored bytes of the memo starting at `block`, without the block
@@ -53,6 +56,7 @@ private:
     dbf::MemoKind m_kind = dbf::MemoKind::DBase3;
     uint32_t m_blockSize = dbf::kDbtBlockSize;
     uint32_t m_nextFree = 1;
+    std::string m_readOnlyReason;
 };
 
 } // namespace zv

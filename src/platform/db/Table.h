@@ -76,7 +76,18 @@ struct DateTime {
 struct TailRepair {
     uint32_t recordsCounted = 0; // whole records appended but not counted, now counted
     uint64_t bytesCut = 0;       // a record cut short, removed
-    bool changed() const { return recordsCounted != 0 || bytesCut != 0; }
+    // Uncounted records at the end that hold nothing (an append's blank
+    // record whose values never came): nobody wrote them, so they are cut.
+    uint32_t blankRecordsCut = 0;
+    // Uncounted records left where they are, not counted: the first of them
+    // names a memo the memo file does not hold (`whyLeft`).
+    uint32_t recordsLeft = 0;
+    std::string whyLeft;
+    // Counted records at the end that hold nothing (a crash between an
+    // append's count and its values): kept, and told, from `firstBlank` on.
+    uint32_t blankRecordsCounted = 0;
+    uint32_t firstBlank = 0;
+    bool changed() const { return recordsCounted != 0 || bytesCut != 0 || blankRecordsCut != 0; }
     // "2 records counted, 37 bytes of a cut record removed", or "nothing to do".
     std::string describe() const;
 };
@@ -383,6 +394,17 @@ private:
     // Writes the memo fields of records 1..records empty; how many records
     // had one that was not.
     Result<uint32_t> emptyMemoFields(uint32_t records);
+    // The whole uncounted records after the counted ones, as they lie in the
+    // file (at most what the tail read takes in).
+    Result<std::vector<uint8_t>> uncountedRecords(uint64_t fileSize);
+    // Why a record's memo fields do not name memos the memo file holds;
+    // empty when they do.
+    std::string badMemoReference(const uint8_t *record) const;
+    // Refuses an append that would write over uncounted records that hold
+    // something; trailing ones that hold nothing may be written over.
+    Status checkNothingUncounted();
+    // How many counted records at the end hold nothing (live ones).
+    Result<uint32_t> trailingBlankRecords();
     Status makeMissingMemo();
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
     // Makes record `recno`, whose bytes are `bytes`, the current one: read

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +226,11 @@ void rewriteArgument(char *argument, std::string_view text)
     const std::size_t kept = std::min(size, text.size());
     std::memcpy(argument, text.data(), kept);
     std::memset(argument + kept, 0, size - kept);
+}
+
+void keepOutOfCoreDumps(bool holdsSecrets)
+{
+    ::prctl(PR_SET_DUMPABLE, holdsSecrets ? 0 : 1, 0, 0, 0);
 }
 
 Result<std::string> hostName()

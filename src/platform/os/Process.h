@@ -43,6 +43,9 @@ bool processIsRunning(int pid);
 // that the system's process list shows `text` instead (shortened to the
 // argument's length); for a secret the program has taken out of it.
 void rewriteArgument(char *argument, std::string_view text);
+// While the process holds secrets (passwords in clear) no core dump is
+// written and no other process of the user may read its memory.
+void keepOutOfCoreDumps(bool holdsSecrets);
 Result<std::string> hostName();
 
 } // namespace zv::os

@@ -8,6 +8,7 @@ namespace {
 // Macro texts run on the thread that runs windows; another thread's work is
 // never a macro's.
 thread_local int t_macroDepth = 0;
+thread_local std::string_view t_outermostText;
 
 } // namespace
 
@@ -22,24 +23,33 @@ void refuseForMacro(const std::string &message)
         throw RuntimeError(message);
 }
 
-MacroScope::MacroScope()
+bool writtenInMacroText(std::string_view text)
 {
-    ++t_macroDepth;
+    return !runningForMacro() || (!text.empty() && t_outermostText.find(text) != std::string_view::npos);
+}
+
+MacroScope::MacroScope(std::string_view text)
+{
+    if (t_macroDepth++ == 0)
+        t_outermostText = text;
 }
 
 MacroScope::~MacroScope()
 {
-    --t_macroDepth;
+    if (--t_macroDepth == 0)
+        t_outermostText = {};
 }
 
-UserScope::UserScope() : m_saved(t_macroDepth)
+UserScope::UserScope() : m_saved(t_macroDepth), m_savedText(t_outermostText)
 {
     t_macroDepth = 0;
+    t_outermostText = {};
 }
 
 UserScope::~UserScope()
 {
     t_macroDepth = m_saved;
+    t_outermostText = m_savedText;
 }
 
 } // namespace zv

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zv {
 
@@ -21,9 +22,15 @@ bool runningForMacro();
 // Throws a RuntimeError with this message when runningForMacro().
 void refuseForMacro(const std::string &message);
 
+// Whether `text` is written out in the macro text the running code was
+// started by (the outermost one: a text the macro builds and runs may hold
+// any value it read). True when no macro runs.
+bool writtenInMacroText(std::string_view text);
+
 class MacroScope {
 public:
-    MacroScope();
+    // `text`: the macro's own text, which must outlive the scope.
+    explicit MacroScope(std::string_view text = {});
     ~MacroScope();
     MacroScope(const MacroScope &) = delete;
     MacroScope &operator=(const MacroScope &) = delete;
@@ -38,6 +45,7 @@ public:
 
 private:
     int m_saved;
+    std::string_view m_savedText;
 };
 
 } // namespace zv

@@ -88,7 +88,7 @@ fs::path temporaryBeside(const fs::path &archive)
 
 namespace archive {
 ArchiveResult unpackInto(const fs::path &archivePath, const fs::path &folder, const std::string &password,
-                         bool overwrite);
+                         bool overwrite, const UnpackProgress &progress);
 
 fs::path nativePath(const std::string &text)
 {
@@ -182,6 +182,21 @@ Result<fs::path> Target::resolve(const std::string &name)
                                            "\" prowadzi przez dowiązanie w folderze docelowym");
     }
     return result;
+}
+
+void Target::begin(std::size_t entries)
+{
+    m_entries = entries;
+    m_done = 0;
+    if (m_progress)
+        m_progress(0, m_entries);
+}
+
+void Target::entryDone()
+{
+    ++m_done;
+    if (m_progress)
+        m_progress(m_done, m_entries);
 }
 
 Status Target::prepare()
@@ -280,9 +295,37 @@ std::string megabytes(std::uint64_t bytes)
 
 } // namespace
 
+bool hasControlCharacter(const std::string &name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::string shownName(const std::string &name)
+{
+    std::string shown = name;
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
+        '?');
+    return shown;
+}
+
+Status tooManyEntries(const fs::path &archive, std::size_t entries)
+{
+    return Status::invalidArgument(archive.string() + ": odrzucono: archiwum ma " + std::to_string(entries) +
+                                   " wpisów, a dane firmy nigdy nie mają ich więcej niż " +
+                                   std::to_string(kMaxEntries));
+}
+
 Status checkBeforeUnpacking(const fs::path &archive, const std::vector<EntryInfo> &entries,
                             const fs::path &target, int copies)
 {
+    if (entries.size() > kMaxEntries)
+        return tooManyEntries(archive, entries.size());
+    for (const EntryInfo &entry : entries)
+        if (hasControlCharacter(entry.name))
+            return Status::invalidArgument(archive.string() + ": odrzucono: nazwa wpisu \"" +
+                                           shownName(entry.name) + "\" zawiera znaki sterujące");
     std::set<std::string> files, folders;
     std::uint64_t total = 0;
     for (const EntryInfo &entry : entries) {
@@ -320,12 +363,12 @@ Status checkBeforeUnpacking(const fs::path &archive, const std::vector<EntryInfo
 }
 
 ArchiveResult unpackInto(const fs::path &archivePath, const fs::path &folder, const std::string &password,
-                         bool overwrite)
+                         bool overwrite, const UnpackProgress &progress)
 {
     std::error_code ec;
     if (!fs::is_regular_file(archivePath, ec))
         return {0, Status::notFound(archivePath.string() + ": nie ma takiego archiwum")};
-    Target target(folder, overwrite);
+    Target target(folder, overwrite, progress);
     if (Status s = target.prepare(); !s.isOk())
         return {0, s};
     return archiveFormatOf(archivePath) == ArchiveFormat::Zip ? unpackZip(archivePath, target, password)
@@ -511,9 +554,10 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
     return {files, Status::ok()};
 }
 
-ArchiveResult unpackArchive(const fs::path &archivePath, const fs::path &folder, const std::string &password)
+ArchiveResult unpackArchive(const fs::path &archivePath, const fs::path &folder, const std::string &password,
+                            const UnpackProgress &progress)
 {
-    return archive::unpackInto(archivePath, folder, password, /*overwrite=*/true);
+    return archive::unpackInto(archivePath, folder, password, /*overwrite=*/true, progress);
 }
 
 ArchiveResult verifyArchive(const fs::path &archivePath, const std::string &password, int expectedFiles)
@@ -538,10 +582,10 @@ int ZIP(const std::string &cArchive, const std::string &cMask, const std::string
 }
 
 ArchiveResult UNZIP(const std::string &cArchive, const std::string &cFolder, const std::string &cPassword,
-                    bool lOverwrite)
+                    bool lOverwrite, const UnpackProgress &progress)
 {
     return archive::unpackInto(archive::nativePath(cArchive), archive::nativePath(cFolder), cPassword,
-                               lOverwrite);
+                               lOverwrite, progress);
 }
 
 int POLICZPLIKIWZIP(const std::string &cArchive)

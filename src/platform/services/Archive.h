@@ -5,7 +5,8 @@
 // archive's place, so an existing archive is replaced whole or not at all.
 //
 // Unpacking refuses an archive with an absolute entry path, a ".." step, a
-// link or a name that would land outside the target folder before it writes
+// link, a control character in a name, more entries than any data root
+// holds or a name that would land outside the target folder before it writes
 // anything; an I/O or checksum failure midway is reported with the number of
 // files already written ("partly unpacked").
 //
@@ -14,7 +15,9 @@
 
 #include "platform/runtime/Status.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +52,9 @@ struct PackOptions {
 
 enum class ArchiveFormat { Zip, SevenZip };
 
+// Told as an unpacking goes: entries written so far of all it holds.
+using UnpackProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // ".7z" (any case) is a 7z archive; everything else is ZIP.
 ArchiveFormat archiveFormatOf(const std::filesystem::path &archive);
 
@@ -62,7 +68,7 @@ ArchiveResult packArchive(const std::filesystem::path &archive, const std::strin
 // Unpacks the whole tree into `folder` (created when missing), overwriting
 // files of the same name and leaving others alone.
 ArchiveResult unpackArchive(const std::filesystem::path &archive, const std::filesystem::path &folder,
-                            const std::string &password = {});
+                            const std::string &password = {}, const UnpackProgress &progress = {});
 
 // Opens the archive again and reads every entry; `expectedFiles` >= 0 must
 // match the number of files. A caller deletes its source only after this.
@@ -97,7 +103,8 @@ bool matchesFileMask(const std::string &name, const std::string &pattern);
 int ZIP(const std::string &cArchive, const std::string &cMask, const std::string &cPassword = {},
         bool lRecurse = true, bool lDaily = false);
 ArchiveResult UNZIP(const std::string &cArchive, const std::string &cFolder,
-                    const std::string &cPassword = {}, bool lOverwrite = true);
+                    const std::string &cPassword = {}, bool lOverwrite = true,
+                    const UnpackProgress &progress = {});
 // -1 when the archive cannot be read.
 int POLICZPLIKIWZIP(const std::string &cArchive);
 

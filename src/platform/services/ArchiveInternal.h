@@ -45,8 +45,20 @@ struct EntryInfo {
 // compresses so well.
 inline constexpr std::uint64_t kMaxUnpackRatio = 200;
 inline constexpr std::uint64_t kRatioFloor = 128ull << 20;
+// No data root holds this many files and folders; an archive listing more
+// was made to keep the unpacking busy for hours.
+inline constexpr std::size_t kMaxEntries = 100000;
 
-// Refuses, before anything is written: two entries that would land on one
+// A name holding a byte below 0x20 or 0x7F: refused, and shown with "?"
+// in their place.
+bool hasControlCharacter(const std::string &name);
+std::string shownName(const std::string &name);
+// The refusal of an archive listing more entries than kMaxEntries.
+Status tooManyEntries(const std::filesystem::path &archive, std::size_t entries);
+
+// Refuses, before anything is written: more entries than kMaxEntries, a
+// name holding a control character (it would land in a file name as it
+// is, and in every message naming it), two entries that would land on one
 // file (names compared as the disk does, letter case ignored, or a file
 // where a folder must be), more data than the target's disk has free, and a
 // ratio past kMaxUnpackRatio. `copies`: how many times the data land on
@@ -57,10 +69,14 @@ Status checkBeforeUnpacking(const std::filesystem::path &archive, const std::vec
 // Writes unpacked entries under one folder; every name is checked first.
 class Target {
 public:
-    Target(std::filesystem::path folder, bool overwrite) : m_folder(std::move(folder)), m_overwrite(overwrite)
+    Target(std::filesystem::path folder, bool overwrite, UnpackProgress progress = {})
+        : m_folder(std::move(folder)), m_overwrite(overwrite), m_progress(std::move(progress))
     {}
 
     const std::filesystem::path &folder() const { return m_folder; }
+    // The entries to unpack, then each one written (files and folders).
+    void begin(std::size_t entries);
+    void entryDone();
     Status prepare();
     Status makeFolder(const std::string &name);
     // `read` fills a buffer and returns the bytes read, 0 at the end, -1 on
@@ -76,6 +92,9 @@ private:
 
     std::filesystem::path m_folder;
     bool m_overwrite;
+    UnpackProgress m_progress;
+    std::size_t m_entries = 0;
+    std::size_t m_done = 0;
 };
 
 // Back-ends. `pack` writes the archive at `archive` (a temporary name).

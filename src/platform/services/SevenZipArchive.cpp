@@ -218,11 +218,15 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
     Result<std::vector<ListedEntry>> listed = listWithProgram(archive, password);
     if (!listed)
         return {0, listed.status()};
+    if (listed->size() > kMaxEntries)
+        return {0, tooManyEntries(archive, listed->size())};
     for (const ListedEntry &entry : *listed) {
+        if (hasControlCharacter(entry.name))
+            return refuseUnsafe(archive, shownName(entry.name), "zawiera znaki sterujące");
         if (!isSafeEntryName(entry.name))
-            return refuseUnsafe(archive, entry.name, "trafiłby poza folder docelowy");
+            return refuseUnsafe(archive, shownName(entry.name), "trafiłby poza folder docelowy");
         if (entry.isLink)
-            return refuseUnsafe(archive, entry.name, "jest dowiązaniem");
+            return refuseUnsafe(archive, shownName(entry.name), "jest dowiązaniem");
     }
     std::vector<EntryInfo> sizes;
     for (const ListedEntry &entry : *listed)
@@ -248,12 +252,19 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
         if (!staged) {
             result.status = staged.status();
         } else {
+            // What the program unpacked is checked again: its listing may
+            // show a name otherwise than it stores it.
             for (const Item &item : *staged) {
+                if (hasControlCharacter(item.name)) {
+                    result = refuseUnsafe(archive, shownName(item.name), "zawiera znaki sterujące");
+                    break;
+                }
                 if (fs::is_symlink(fs::symlink_status(item.path, ec))) {
-                    result = refuseUnsafe(archive, item.name, "jest dowiązaniem");
+                    result = refuseUnsafe(archive, shownName(item.name), "jest dowiązaniem");
                     break;
                 }
             }
+            target.begin(staged->size());
             for (const Item &item : *staged) {
                 if (!result.isComplete())
                     break;
@@ -262,6 +273,8 @@ ArchiveResult unpackSevenZip(const fs::path &archive, Target &target, const std:
                     result.status = s;
                 else if (!item.isFolder)
                     ++result.files;
+                if (s.isOk())
+                    target.entryDone();
             }
         }
     }

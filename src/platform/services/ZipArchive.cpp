@@ -219,15 +219,17 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
         return {0, opened.status()};
     zip_t *za = opened->get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count > 0 && static_cast<std::size_t>(count) > kMaxEntries)
+        return {0, tooManyEntries(archive, static_cast<std::size_t>(count))};
     // Every name and size is checked before anything is written.
     std::vector<EntryInfo> listed;
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string name = zipEntryName(za, static_cast<zip_uint64_t>(i));
         if (!isSafeEntryName(name))
-            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + name +
+            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + shownName(name) +
                                                "\" trafiłby poza folder docelowy")};
         if (isLink(za, static_cast<zip_uint64_t>(i)))
-            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + name +
+            return {0, Status::invalidArgument(archive.string() + ": odrzucono: wpis \"" + shownName(name) +
                                                "\" jest dowiązaniem")};
         zip_stat_t st;
         zip_stat_init(&st);
@@ -238,6 +240,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
     if (Status s = checkBeforeUnpacking(archive, listed, target.folder()); !s.isOk())
         return {0, s};
     ArchiveResult result;
+    target.begin(listed.size());
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const std::string name = zipEntryName(za, index);
@@ -246,6 +249,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
                 result.status = s;
                 return result;
             }
+            target.entryDone();
             continue;
         }
         zip_stat_t st;
@@ -267,6 +271,7 @@ ArchiveResult unpackZip(const fs::path &archive, Target &target, const std::stri
             return result;
         }
         ++result.files;
+        target.entryDone();
     }
     return result;
 }

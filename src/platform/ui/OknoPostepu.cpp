@@ -75,4 +75,33 @@ void OknoPostepu::zrob()
     g.queue().putBack(std::move(later));
 }
 
+std::function<void(std::size_t, std::size_t)> progressOfLongRun(std::string text, std::size_t shownFrom)
+{
+    struct Shown {
+        std::shared_ptr<OknoPostepu> window;
+        int percent = 0;
+        // A run that stopped before its last step closes the window too.
+        ~Shown()
+        {
+            if (window)
+                window->destroy();
+        }
+    };
+    auto shown = std::make_shared<Shown>();
+    return [shown, text = std::move(text), shownFrom](std::size_t done, std::size_t total) {
+        if (total < shownFrom)
+            return;
+        if (!shown->window && done < total)
+            shown->window = gui().open<OknoPostepu>(100, text);
+        if (!shown->window)
+            return;
+        for (const int percent = int(done * 100 / total); shown->percent < percent; ++shown->percent)
+            shown->window->zrob();
+        if (done >= total) {
+            shown->window->destroy();
+            shown->window.reset();
+        }
+    };
+}
+
 } // namespace zv

@@ -7,6 +7,8 @@
 #include "platform/ui/OknoModalne.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 
 namespace zv {
 
@@ -50,5 +52,11 @@ private:
     PrzyciskZIkona *m_stop = nullptr;
     std::string m_text2;
 };
+
+// Progress of a long run of steps told as (done, total): a progress window
+// titled `text` opens when the run has at least `shownFrom` steps, moves a
+// hundredth at a time and closes at the last step.
+std::function<void(std::size_t done, std::size_t total)> progressOfLongRun(std::string text,
+                                                                           std::size_t shownFrom = 2000);
 
 } // namespace zv

@@ -143,6 +143,41 @@ private:
     std::vector<std::pair<size_t, uint8_t>> m_headerBytes;
 };
 
+// A dBASE 7 table: a 68-byte header, 48-byte field descriptors with 32-byte
+// names; fields are {name, type, length, decimals}.
+inline std::string dBase7(uint8_t version, const std::vector<FieldSpec> &fields,
+                          const std::vector<std::vector<std::string>> &records)
+{
+    size_t recordLength = 1;
+    for (const FieldSpec &f : fields)
+        recordLength += size_t(f.length);
+    std::string out(68, '\0');
+    out[0] = char(version);
+    out[1] = char(125), out[2] = 3, out[3] = 15;
+    putLe(out, 4, uint32_t(records.size()), 4);
+    putLe(out, 8, uint32_t(68 + 48 * fields.size() + 1), 2);
+    putLe(out, 10, uint32_t(recordLength), 2);
+    out[29] = char(0x64);
+    for (const FieldSpec &f : fields) {
+        std::string d(48, '\0');
+        d.replace(0, f.name.size(), f.name);
+        d[32] = f.type;
+        d[33] = char(f.length);
+        d[34] = char(f.decimals);
+        out += d;
+    }
+    out += '\r';
+    for (const std::vector<std::string> &values : records) {
+        out += ' ';
+        for (size_t i = 0; i < fields.size(); ++i) {
+            std::string v = values[i];
+            v.resize(size_t(fields[i].length), ' ');
+            out += v;
+        }
+    }
+    return out + '\x1A';
+}
+
 // dBASE III memo file: a 512-byte header, then each memo's bytes from the
 // block given (the caller writes the end marks it wants).
 struct Dbt3Builder {

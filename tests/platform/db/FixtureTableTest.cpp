@@ -8,6 +8,7 @@
 #include "DbfBuilder.h"
 #include "Dbfread.h"
 #include "TestDir.h"
+#include "platform/os/Process.h"
 #include "platform/runtime/Value.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,96 @@ std::string foxTime(uint32_t julian, uint32_t ms)
 }
 
 const Fixture kFixtures[] = {
+    {"dBASE 7: read, not written",
+     [] {
+         return Files{test::dBase7(
+             0x04, {{"NAZWA_KONTRAHENTA", 'C', 12}, {"KWOTA", 'N', 8, 2}, {"DATA", 'D', 8}, {"JEST", 'L', 1}},
+             {{cp852("Łódź"), right("12.50", 8), "20251231", "T"}})};
+     },
+     {"Łódź|12.5|2025-12-31|T"},
+     "jest tabelą dBASE 7",
+     nullptr,
+     false},
+    {"dBASE 7 with a memo file",
+     [] {
+         return Files{test::dBase7(0x8C, {{"K", 'C', 2}, {"OPIS", 'M', 10}}, {{"a", right("1", 10)}}),
+                      Dbt4Builder().memo(1, cp852("Zażółć")).build("T"), ".dbt"};
+     },
+     {"a|Zażółć"},
+     "jest tabelą dBASE 7",
+     nullptr,
+     false},
+    {"field list ended with 0x0A",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 2})
+                          .field({"B", 'N', 2})
+                          .terminator("\n")
+                          .record({"x", " 5"})
+                          .build()};
+     },
+     {"x|5"},
+     nullptr,
+     nullptr,
+     false},
+    {"date field of length 10",
+     [] {
+         return Files{
+             DbfBuilder(0x03).field({"A", 'C', 2}).field({"D", 'D', 10}).record({"x", "20240229  "}).build()};
+     },
+     {"x|2024-02-29"},
+     "ma pole daty o długości 10 (D)",
+     nullptr,
+     false},
+    {"a memo file of one byte",
+     [] {
+         return Files{
+             DbfBuilder(0x83).field({"K", 'C', 2}).field({"OPIS", 'M', 10}).record({"a", ""}).build(),
+             std::string("\x1A"), ".dbt"};
+     },
+     {"a|"},
+     "jej plik memo jest krótszy niż jego nagłówek",
+     nullptr,
+     false},
+    {"FOX memo file whose next free block lies past its end",
+     [] {
+         std::string fpt = FptBuilder().memo(8, "notatka").build();
+         test::putBe(fpt, 0, 5000, 4);
+         DbfBuilder b(0x30);
+         b.headerByte(28, 0x02).afterDescriptors(263);
+         return Files{b.field({"K", 'C', 2}).field({"OPIS", 'M', 4}).record({"a", test::le32(8)}).build(),
+                      fpt, ".fpt"};
+     },
+     {"a|notatka"},
+     "następny wolny blok 5000 leży za końcem pliku",
+     nullptr,
+     false},
+    {"ANSI language driver: Windows 1250 by default",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x57)
+                          .field({"N", 'C', 8})
+                          .record({encode("Łąka", CodePage::Cp1250).bytes})
+                          .build()};
+     },
+     {"Łąka"},
+     nullptr,
+     nullptr,
+     false},
+    {"ANSI language driver with a code page file naming 1252",
+     [] {
+         Files f{DbfBuilder(0x03)
+                     .driver(0x57)
+                     .field({"N", 'C', 8})
+                     .record({encode("Café", CodePage::Cp1252).bytes})
+                     .build()};
+         f.cpg = "1252";
+         return f;
+     },
+     {"Café"},
+     nullptr,
+     nullptr,
+     false},
     {"dBASE III, code page 852, one record deleted",
      [] {
          return Files{DbfBuilder(0x03)
@@ -545,6 +636,50 @@ TEST_P(FixtureTableTest, ReadsWhatTheWriterMeant)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FixtureTableTest, ::testing::ValuesIn(kFixtures),
                          [](const auto &info) { return test::caseName(info.param.name); });
+
+// ZV_ANSI_CODE_PAGE names the page of "ANSI" tables (language driver 0x57)
+// that have no code page file; the file, when there is one, holds.
+struct AnsiCase {
+    const char *what;
+    const char *option; // null: not set
+    const char *cpg;    // null: no code page file
+    CodePage page;
+    bool readOnly;
+};
+
+class AnsiCodePageTest : public ::testing::TestWithParam<AnsiCase> {
+protected:
+    void TearDown() override { ASSERT_TRUE(os::unsetEnvironmentVariable("ZV_ANSI_CODE_PAGE")); }
+    TestDir dir;
+};
+
+TEST_P(AnsiCodePageTest, TakesTheOptionWhenNoFileNamesThePage)
+{
+    const AnsiCase &c = GetParam();
+    if (c.option) {
+        ASSERT_TRUE(os::setEnvironmentVariable("ZV_ANSI_CODE_PAGE", c.option));
+    }
+    test::writeBytes(
+        dir / "T.dbf",
+        DbfBuilder(0x03).driver(0x57).field({"N", 'C', 8}).record({encode("Łąka", c.page).bytes}).build());
+    if (c.cpg)
+        test::writeBytes(dir / "T.cpg", c.cpg);
+    auto t = Table::open(dir / "T.dbf");
+    ASSERT_TRUE(t) << t.status().toString();
+    EXPECT_EQ((*t)->codePage(), c.page);
+    EXPECT_EQ((*t)->isReadOnly(), c.readOnly) << (*t)->readOnlyReason();
+    ASSERT_TRUE((*t)->goTop());
+    EXPECT_EQ(rtrim((*t)->getText(0)), "Łąka");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AnsiCodePageTest,
+    ::testing::Values(
+        AnsiCase{"nothing set: Windows 1250", nullptr, nullptr, CodePage::Cp1250, false},
+        AnsiCase{"the option names 852", "852", nullptr, CodePage::Cp852, false},
+        AnsiCase{"the code page file holds over the option", "852", "1250", CodePage::Cp1250, false},
+        AnsiCase{"an option naming no page we know: read-only", "klingon", nullptr, CodePage::Cp1250, true}),
+    [](const auto &info) { return test::caseName(info.param.what); });
 
 std::vector<Fixture> fixturesDbfreadReads()
 {

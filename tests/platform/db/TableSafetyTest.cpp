@@ -11,6 +11,7 @@
 #include "TestDir.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ struct TailCase {
     uint32_t counted;                // records the repair counts
     uint64_t cut;                    // bytes it removes
     std::string fileTail;            // what follows the counted records after the repair
+    uint32_t blankCut = 0;           // uncounted blank records it cuts
 };
 
 class TailRepairTest : public ::testing::TestWithParam<TailCase> {};
@@ -80,6 +82,8 @@ TEST_P(TailRepairTest, CountsWholeRecordsCutsHalfOnesKeepsTheRest)
     ASSERT_TRUE(repaired) << repaired.status().toString();
     EXPECT_EQ(repaired->recordsCounted, c.counted);
     EXPECT_EQ(repaired->bytesCut, c.cut);
+    EXPECT_EQ(repaired->blankRecordsCut, c.blankCut);
+    EXPECT_EQ(repaired->recordsLeft, 0u);
     EXPECT_TRUE((*t)->warnings().empty());
     ASSERT_TRUE((*t)->close());
     EXPECT_EQ(keys(path), c.after);
@@ -128,7 +132,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {"raz", "dwa"},
                  0,
                  0,
-                 "\x1A old bytes"}),
+                 "\x1A old bytes"},
+        // An append writes a blank record, then its values: a blank record
+        // at the end was never written by anyone.
+        TailCase{"an uncounted blank record is cut",
+                 0x03,
+                 "     \x1A",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "\x1A",
+                 1},
+        TailCase{"a record, then a blank one: the record counted, the blank one cut",
+                 0x03,
+                 " trz      \x1A",
+                 {"raz", "dwa"},
+                 {"raz", "dwa", "trz"},
+                 1,
+                 0,
+                 "\x1A",
+                 1},
+        TailCase{"a blank record followed by a record is counted with it",
+                 0x03,
+                 "      trz \x1A",
+                 {"raz", "dwa"},
+                 {"raz", "dwa", "", "trz"},
+                 2,
+                 0,
+                 "\x1A"},
+        TailCase{"FOX: a deleted blank record and half of one are cut",
+                 0x30,
+                 std::string("*\0\0\0\0 t", 7),
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 2,
+                 "\x1A",
+                 1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 // A table that does not open for a fault a repair can settle.
@@ -291,18 +332,258 @@ TEST(TableSafety, RepairNeedsTheTableToItself)
     EXPECT_EQ(keys(dir / "T.dbf"), std::vector<std::string>{"a"});
 }
 
-TEST(TableSafety, AppendAfterUncountedRecordsTakesTheirPlace)
+// Counted records at the end that hold nothing: a crash came between an
+// append's count and its values. The repair keeps and tells them.
+struct CountedBlankCase {
+    const char *what;
+    std::string table;
+    uint32_t blank; // records told
+    uint32_t firstBlank;
+};
+
+class CountedBlankTest : public ::testing::TestWithParam<CountedBlankCase> {};
+
+TEST_P(CountedBlankTest, IsToldAndKept)
+{
+    const CountedBlankCase &c = GetParam();
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    test::writeBytes(path, c.table);
+    auto t = Table::open(path, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(t) << t.status().toString();
+    auto repaired = (*t)->repairTail();
+    ASSERT_TRUE(repaired) << repaired.status().toString();
+    EXPECT_EQ(repaired->blankRecordsCounted, c.blank);
+    EXPECT_EQ(repaired->firstBlank, c.firstBlank);
+    EXPECT_FALSE(repaired->changed());
+    ASSERT_TRUE((*t)->close());
+    EXPECT_EQ(test::readBytes(path), c.table) << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CountedBlankTest,
+    ::testing::Values(
+        CountedBlankCase{"the last record blank", twoRecords().record({""}).build(), 1, 3},
+        CountedBlankCase{
+            "two blank records at the end",
+            DbfBuilder(0x03).field({"K", 'C', 4}).record({"raz"}).record({""}).record({""}).build(), 2, 2},
+        CountedBlankCase{
+            "a blank record inside the table is none of a crash's",
+            DbfBuilder(0x03).field({"K", 'C', 4}).record({"raz"}).record({""}).record({"dwa"}).build(), 0, 0},
+        CountedBlankCase{"a deleted blank record at the end",
+                         DbfBuilder(0x03).field({"K", 'C', 4}).record({"raz"}).record({""}, true).build(), 0,
+                         0},
+        CountedBlankCase{"no records", DbfBuilder(0x03).field({"K", 'C', 4}).build(), 0, 0}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
+// Uncounted records are counted only when every memo they name is in the
+// memo file; the first that names one that is not, and those after it,
+// stay where they are, uncounted, and the table reads as before.
+struct UncountedMemoCase {
+    const char *what;
+    uint8_t version;
+    std::vector<std::string> uncounted; // memo slots of uncounted records "trz", "czt", ...
+    uint32_t counted;
+    uint32_t left;
+};
+
+class UncountedMemoTest : public ::testing::TestWithParam<UncountedMemoCase> {};
+
+TEST_P(UncountedMemoTest, CountsOnlyRecordsWhoseMemosAreThere)
+{
+    const UncountedMemoCase &c = GetParam();
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    const bool fox = c.version == 0x30;
+    DbfBuilder b = withMemo(c.version, fox ? 4 : 10);
+    b.record({"raz", fox ? test::le32(8) : "         1"});
+    const char *names[] = {"trz", "czt", "pie"};
+    for (size_t i = 0; i < c.uncounted.size(); ++i)
+        b.record({names[i], c.uncounted[i]});
+    const std::string table = b.count(1).build();
+    test::writeBytes(path, table);
+    test::writeBytes(dir / (fox ? "T.fpt" : "T.dbt"),
+                     fox ? test::FptBuilder().memo(8, "notatka").build()
+                         : test::Dbt3Builder().at(1, "notatka\x1A\x1A").build(2));
+
+    auto t = Table::open(path, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(t) << t.status().toString();
+    auto repaired = (*t)->repairTail();
+    ASSERT_TRUE(repaired) << repaired.status().toString();
+    EXPECT_EQ(repaired->recordsCounted, c.counted);
+    EXPECT_EQ(repaired->recordsLeft, c.left);
+    EXPECT_EQ(repaired->whyLeft.empty(), c.left == 0) << repaired->whyLeft;
+    ASSERT_TRUE((*t)->close());
+
+    // Every counted record reads, its memo among it.
+    auto again = Table::open(path);
+    ASSERT_TRUE(again) << again.status().toString();
+    EXPECT_EQ((*again)->recordCount(), 1 + c.counted);
+    for (Status s = (*again)->goTop(); !(*again)->eof(); s = (*again)->skip()) {
+        ASSERT_TRUE(s) << s.toString();
+        EXPECT_TRUE((*again)->getMemo(1)) << "record " << (*again)->recno();
+    }
+    const std::string now = test::readBytes(path);
+    EXPECT_EQ(now.substr(8), table.substr(8)) << "the records stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memos, UncountedMemoTest,
+    ::testing::Values(
+        UncountedMemoCase{"a record naming a stored memo is counted", 0x83, {"         1"}, 1, 0},
+        UncountedMemoCase{"a record naming a block past the memo file is left", 0x83, {"    999999"}, 0, 1},
+        UncountedMemoCase{"a good record is counted, a bad one after it left",
+                          0x83,
+                          {"          ", "    999999", "         1"},
+                          1,
+                          2},
+        UncountedMemoCase{"a memo slot holding no number", 0x83, {"   abc    "}, 0, 1},
+        UncountedMemoCase{"FOX: a block past the memo file", 0x30, {test::le32(999999)}, 0, 1},
+        UncountedMemoCase{"FOX: a block inside the header", 0x30, {test::le32(1)}, 0, 1}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
+// Whole records after the counted ones are never written over: an append
+// is refused (the repair counts them) unless all of them hold nothing.
+enum class AppendWay { Shared, Exclusive, FileLocked, Block };
+
+struct AppendOverCase {
+    const char *what;
+    AppendWay way;
+    std::string uncounted; // value of the one uncounted record
+    bool appended;
+    std::vector<std::string> after; // what reads after a repair
+};
+
+class AppendOverUncountedTest : public ::testing::TestWithParam<AppendOverCase> {};
+
+Status appendOne(Table &t, AppendWay way)
+{
+    if (way == AppendWay::Block)
+        return t.appendRecords(" new");
+    if (way == AppendWay::FileLocked)
+        if (Status s = t.lockFile(); !s)
+            return s;
+    if (Status s = t.append(); !s)
+        return s;
+    if (Status s = t.setText(0, "new"); !s)
+        return s;
+    return t.flush();
+}
+
+TEST_P(AppendOverUncountedTest, NeverWritesOverThem)
+{
+    const AppendOverCase &c = GetParam();
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    const std::string table =
+        DbfBuilder(0x03).field({"K", 'C', 3}).record({"a"}).record({c.uncounted}).count(1).build();
+    test::writeBytes(path, table);
+    auto t = Table::open(
+        path, OpenOptions{.exclusive = c.way == AppendWay::Exclusive || c.way == AppendWay::Block});
+    ASSERT_TRUE(t) << t.status().toString();
+    Status s = appendOne(**t, c.way);
+    EXPECT_EQ(bool(s), c.appended) << s.toString();
+    if (!s) {
+        EXPECT_NE(s.message().find("naprawę bazy danych"), std::string::npos) << s.message();
+        EXPECT_EQ(test::readBytes(path), table) << "nothing written";
+    }
+    ASSERT_TRUE((*t)->close());
+    t->reset();
+
+    auto repaired = Table::open(path, OpenOptions{.exclusive = true});
+    ASSERT_TRUE(repaired);
+    ASSERT_TRUE((*repaired)->repairTail());
+    if (!c.appended) {
+        ASSERT_TRUE(appendOne(**repaired, AppendWay::Exclusive)) << "the repair lets appends in again";
+    }
+    ASSERT_TRUE((*repaired)->close());
+    EXPECT_EQ(keys(path), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AppendOverUncountedTest,
+    ::testing::Values(
+        AppendOverCase{"shared", AppendWay::Shared, "b", false, {"a", "b", "new"}},
+        AppendOverCase{"exclusive", AppendWay::Exclusive, "b", false, {"a", "b", "new"}},
+        AppendOverCase{"file locked", AppendWay::FileLocked, "b", false, {"a", "b", "new"}},
+        AppendOverCase{"a block of records", AppendWay::Block, "b", false, {"a", "b", "new"}},
+        AppendOverCase{"shared, over a blank record", AppendWay::Shared, "", true, {"a", "new"}},
+        AppendOverCase{"exclusive, over a blank record", AppendWay::Exclusive, "", true, {"a", "new"}}),
+    [](const auto &info) { return test::caseName(info.param.what); });
+
+// Memos holding a picture keep every byte, 0x8D 0x0A among them, in every
+// memo layout; texts still lose their soft line breaks.
+struct BinaryMemoCase {
+    const char *what;
+    uint8_t version;
+};
+
+class BinaryMemoTest : public ::testing::TestWithParam<BinaryMemoCase> {};
+
+std::string picture()
+{
+    // The start of a JPEG file, then every byte value but the dBASE III end
+    // mark, with soft line breaks among them.
+    std::string bytes("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 13);
+    for (int round = 0; round < 3; ++round)
+        for (int c = 0; c < 256; ++c)
+            if (c != 0x1A)
+                bytes += c == 0x41 ? std::string("\x8D\x0A") : std::string(1, char(c));
+    return bytes + "\x8D\x0A\xFF\xD9";
+}
+
+TEST_P(BinaryMemoTest, KeepsEveryByte)
+{
+    const BinaryMemoCase &c = GetParam();
+    TestDir dir;
+    const std::string path = dir / "T.dbf";
+    const std::string bytes = picture();
+    const bool fox = c.version == 0x30;
+    DbfBuilder b = withMemo(c.version, fox ? 4 : 10);
+    b.record({"raz", fox ? test::le32(8) : "         1"});
+    test::writeBytes(path, b.build());
+    const std::string memo = fox                 ? test::FptBuilder().memo(8, bytes).build()
+                             : c.version == 0x8B ? test::Dbt4Builder().memo(1, bytes).build("T")
+                                                 : test::Dbt3Builder().at(1, bytes + "\x1A\x1A").build(3);
+    test::writeBytes(dir / (fox ? "T.fpt" : "T.dbt"), memo);
+
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.status().toString();
+    ASSERT_TRUE((*t)->goTop());
+    const CodePage page = (*t)->header().codePage;
+    auto read = (*t)->getMemo(1);
+    ASSERT_TRUE(read) << read.status().toString();
+    EXPECT_EQ(encode(*read, page).bytes, bytes) << "read";
+    // Written back into a block of its own and read again.
+    ASSERT_TRUE((*t)->lockRecord());
+    ASSERT_TRUE((*t)->setMemo(1, *read));
+    ASSERT_TRUE((*t)->close());
+    auto again = Table::open(path);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE((*again)->goTop());
+    auto reread = (*again)->getMemo(1);
+    ASSERT_TRUE(reread) << reread.status().toString();
+    EXPECT_EQ(encode(*reread, page).bytes, bytes) << "written and read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BinaryMemoTest,
+                         ::testing::Values(BinaryMemoCase{"dBASE III", 0x83},
+                                           BinaryMemoCase{"dBASE IV", 0x8B}, BinaryMemoCase{"FOX", 0x30}),
+                         [](const auto &info) { return test::caseName(info.param.what); });
+
+TEST(TableSafety, TextMemosLoseTheirSoftLineBreaks)
 {
     TestDir dir;
     const std::string path = dir / "T.dbf";
-    test::writeBytes(path,
-                     DbfBuilder(0x03).field({"K", 'C', 4}).record({"a"}).record({"b"}).count(1).build());
+    test::writeBytes(path, withMemo(0x83, 10).record({"raz", "         1"}).build());
+    test::writeBytes(dir / "T.dbt", test::Dbt3Builder()
+                                        .at(1, "jeden\x8D\x0A"
+                                               "dwa\r\n\x1A\x1A")
+                                        .build(2));
     auto t = Table::open(path);
     ASSERT_TRUE(t);
-    ASSERT_TRUE((*t)->append());
-    ASSERT_TRUE((*t)->setText(0, "new"));
-    ASSERT_TRUE((*t)->close());
-    EXPECT_EQ(keys(path), (std::vector<std::string>{"a", "new"}));
+    ASSERT_TRUE((*t)->goTop());
+    EXPECT_EQ((*t)->getMemo(1).value(), "jeden dwa\r\n");
 }
 
 // A handle that has not seen the other handle's appends rewrites a record:

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -745,3 +747,89 @@ TEST(Archive, UnpackingNeedsTheRoomItsDataTake)
     const std::vector<zv::archive::EntryInfo> wrapping = {{"a", false, UINT64_MAX}, {"b", false, 2}};
     EXPECT_FALSE(zv::archive::checkBeforeUnpacking(dir / "a.zip", wrapping, dir / "cel").isOk());
 }
+
+namespace {
+
+// Archives refused before anything is written: names with control
+// characters (shown with "?") and more entries than any data root holds.
+struct RefusedArchive {
+    const char *what;
+    const char *archive; // ".zip" or ".7z"
+    std::function<std::vector<std::pair<std::string, std::string>>()> entries;
+    std::string reason; // after "<archive>: odrzucono: "
+};
+
+std::vector<std::pair<std::string, std::string>> emptyEntries(std::size_t count)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = 0; i < count; ++i)
+        entries.push_back({"plik" + std::to_string(i), ""});
+    return entries;
+}
+
+class RefusedArchiveTest : public ::testing::TestWithParam<RefusedArchive> {};
+
+TEST_P(RefusedArchiveTest, NothingIsWritten)
+{
+    const RefusedArchive &c = GetParam();
+    TempDir dir;
+    const fs::path archive = dir / (std::string("wrogie") + c.archive);
+    const auto entries = c.entries();
+    if (std::string(c.archive) == ".zip") {
+        makeZip(archive, entries);
+    } else {
+        for (const auto &[name, content] : entries)
+            writeFile(dir / "src" / name, content);
+        ASSERT_EQ(run("cd " + quoted(dir / "src") + " && 7z a " + quoted(archive) + " . >/dev/null"), 0);
+    }
+    std::size_t told = 0;
+    ArchiveResult result =
+        zv::unpackArchive(archive, dir / "cel", {}, [&told](std::size_t, std::size_t) { ++told; });
+    EXPECT_EQ(result.status.kind(), zv::Status::Kind::InvalidArgument) << result.status.toString();
+    EXPECT_EQ(result.status.message(), archive.string() + ": odrzucono: " + c.reason);
+    EXPECT_EQ(result.files, 0);
+    EXPECT_EQ(told, 0u) << "no progress before the checks";
+    EXPECT_TRUE(!fs::exists(dir / "cel") || fs::is_empty(dir / "cel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, RefusedArchiveTest,
+    ::testing::Values(
+        RefusedArchive{"ZIP name with a line break and a terminal escape", ".zip",
+                       [] {
+                           return std::vector<std::pair<std::string, std::string>>{
+                               {"dobry.txt", "ok"}, {"a\nb\r\x1b[31m.txt", "x"}};
+                       },
+                       "nazwa wpisu \"a?b??[31m.txt\" zawiera znaki sterujące"},
+        RefusedArchive{"ZIP name with a delete character", ".zip",
+                       [] {
+                           return std::vector<std::pair<std::string, std::string>>{{"Tabele/x\x7F.dbf", "x"}};
+                       },
+                       "nazwa wpisu \"Tabele/x?.dbf\" zawiera znaki sterujące"},
+        RefusedArchive{"ZIP of more entries than any data root holds", ".zip",
+                       [] { return emptyEntries(zv::archive::kMaxEntries + 1); },
+                       "archiwum ma 100001 wpisów, a dane firmy nigdy nie mają ich więcej niż 100000"}),
+    [](const auto &info) {
+        std::string name;
+        for (const char *p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// Unpacking tells its progress: nothing done, then each entry written.
+TEST(Archive, UnpackingTellsItsProgressEntryByEntry)
+{
+    TempDir dir;
+    const fs::path archive = dir / "dane.zip";
+    makeZip(archive, {{"Tabele/", ""}, {"Tabele/FIRMA.dbf", "a"}, {"2025/EWID.dbf", "b"}});
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    ArchiveResult result =
+        zv::unpackArchive(archive, dir / "cel", {}, [&told](std::size_t done, std::size_t total) {
+            told.push_back({done, total});
+        });
+    ASSERT_TRUE(result.isComplete()) << result.status.toString();
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(told, expected);
+}
+
+} // namespace

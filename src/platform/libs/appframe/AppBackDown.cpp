@@ -15,6 +15,7 @@
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OknoPostepu.h"
 #include "platform/ui/PoleTekstowe.h"
 
 #include <algorithm>
@@ -240,7 +241,8 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     }
     // Left by an unpacking cut short: nothing of the data root is in it.
     (void)REMOVEDIR(journal.staging());
-    const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true);
+    const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true,
+                                         progressOfLongRun("Rozpakowywanie kopii bezpieczeństwa"));
     if (!unpacked.isComplete() || unpacked.files == 0) {
         (void)REMOVEDIR(journal.staging());
         // The archive's failures begin with its name; it is said once.

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/MacroScope.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/FrontEnd.h"
@@ -187,6 +188,10 @@ bool OPENWEB(const std::string &address)
     const std::string lower = text::lower(text::trim(address));
     if (lower.rfind("https://", 0) != 0 && lower.rfind("http://", 0) != 0)
         return false;
+    // A macro text from the data opens what it names, never a value it read
+    // (the data root's path, the office source) sent to an address.
+    if (!writtenInMacroText(text::trim(address)))
+        refuseForMacro("Makro może otworzyć tylko adres zapisany wprost w jego tekście.");
     gui().frontEnd().openDocument(text::trim(address));
     return true;
 }

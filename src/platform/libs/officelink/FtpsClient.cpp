@@ -1,6 +1,7 @@
 #include "platform/libs/officelink/FtpsClient.h"
 
 #include "platform/os/FileSystem.h"
+#include "platform/os/Process.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/CurlErrorText.h"
@@ -174,6 +175,7 @@ std::string keepPassword(const std::string &address)
     if (!a || !a->password)
         return address;
     session().component<FtpPasswords>().byAccount[accountOf(*a)] = *a->password;
+    os::keepOutOfCoreDumps(true);
     return address.substr(0, quotes) + a->scheme + a->user + a->rest;
 }
 
@@ -199,8 +201,10 @@ std::string userWithoutPassword(const std::string &address)
 void keepPasswordFor(const std::string &address, const std::string &password)
 {
     std::optional<FtpAddress> a = splitAddress(address);
-    if (a && a->hasUser)
+    if (a && a->hasUser) {
         session().component<FtpPasswords>().byAccount[accountOf(*a)] = percentEncoded(password, false);
+        os::keepOutOfCoreDumps(true);
+    }
 }
 
 void forgetPasswordFor(const std::string &address)
@@ -213,6 +217,8 @@ void forgetPasswordFor(const std::string &address)
         std::fill(it->second.begin(), it->second.end(), '\0');
         kept.erase(it);
     }
+    if (kept.empty())
+        os::keepOutOfCoreDumps(false);
 }
 
 FtpsClient::Address FtpsClient::parse(const std::string &folder)

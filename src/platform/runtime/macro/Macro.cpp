@@ -101,7 +101,7 @@ public:
     Value run(const MacroNode &node)
     {
         CallDepth depth(m_program->text);
-        MacroScope scope;
+        MacroScope scope(m_program->text);
         try {
             return eval(node);
         } catch (const RuntimeError &e) {
