@@ -141,7 +141,8 @@ void decideOnDataRoot(StartupState &state)
     // A year another workstation is making is not opened before it is whole.
     const std::string working = g.text("KatalogDanych");
     const std::vector<int> yearsWithData = lata.dostepneLata();
-    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working), !yearsWithData.empty())) {
+    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working),
+                           lata.istniejaJakiekolwiekDane(newest, true))) {
     case DataRootBranch::CurrentYear:
         databaseRun(s.quickDatabaseRun());
         if (s.quitAfterRun)
