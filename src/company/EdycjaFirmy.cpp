@@ -342,8 +342,12 @@ std::vector<std::pair<std::string, Value>> EdycjaFirmy::wartosciFormularza()
 bool EdycjaFirmy::SaZmiany()
 {
     tablePool().select(WorkSpace);
-    // What the form holds as it was loaded is no change, though the load's
-    // rules left a field other than it is stored.
+    // An entity type the form does not take over (a natural person's) would
+    // be blanked by the save: the form counts as changed from the start.
+    if (Pole[27] && !sameTrimmed(codeOf(pole<PoleZwijane>(27)->pobierzDana()), storedText("RODZ_PODM")))
+        return true;
+    // Otherwise what the form holds as it was loaded is no change, though
+    // the load's rules left a field other than it is stored.
     if (!m_wczytane.empty()) {
         const auto values = wartosciFormularza();
         if (std::equal(values.begin(), values.end(), m_wczytane.begin(), m_wczytane.end(),

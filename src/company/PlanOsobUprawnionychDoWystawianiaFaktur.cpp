@@ -46,7 +46,6 @@ bool PlanOsobUprawnionychDoWystawianiaFaktur::init()
         3, "Domyślne");
     Przegladarka->addColumn(BLOKPOLA("NAZWISKO"), 20, "Nazwisko");
     Przegladarka->addColumn(BLOKPOLA("IMIE"), 20, "Imię");
-    Przegladarka->itemSelected = [this] { ustaw(); };
     oOknoEdycji = [](const std::string &title, int area, long record, ProstaPrzegladarka *list) {
         gui().open<EdycjaOsobyUprawnionejDoWystawianiaFaktur>(title, area, record, list);
     };
@@ -54,7 +53,7 @@ bool PlanOsobUprawnionychDoWystawianiaFaktur::init()
     Ramka->skrotKlawiszowy(keys::kF2);
     Ramka->dodaj("Edytuj", 8, 1500, [this] { edytuj(); });
     Ramka->skrotKlawiszowy(keys::kF4);
-    Ramka->dodaj("Ustaw", 1, 1501, [this] { ustaw(); });
+    wyborWierszaJak(Ramka->dodaj("Ustaw", 1, 1501, [this] { ustaw(); }));
     Ramka->skrotKlawiszowy(keys::kF5);
     Ramka->dodaj("Drukuj", 4, 0, [this] { drukuj(); });
     Ramka->skrotKlawiszowy(keys::kF6);

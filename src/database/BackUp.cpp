@@ -100,7 +100,11 @@ void BackDown::przygotowanieDoPrzywroceniaKopiiBezpieczenstwa()
 void BackDown::poZakonczeniu()
 {
     Globals &g = globals();
+    // The restored options hold the date of the backup they came from: the
+    // date of this computer's last backup stays as it was.
+    const Date lastBackup = dbrun::lastBackup();
     dbrun::reloadOptions();
+    dbrun::setLastBackup(lastBackup);
     const std::string root = g.text("KatalogKorzenia");
     if (!os::folderExists(g.text("KatalogDanych"))) {
         bool found = false;

@@ -68,6 +68,13 @@ void reloadOptions()
         (void)o->wczytaj();
 }
 
+void setLastBackup(const Date &date)
+{
+    auto o = options();
+    if (o && !date.isEmpty())
+        o->setDate("ArchiwumOstatnie", date);
+}
+
 void saveLastBackup()
 {
     auto o = options();

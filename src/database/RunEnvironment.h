@@ -25,6 +25,9 @@ bool option(std::string_view name);
 Date lastBackup();
 // Reads the options again (`Opcje:wczytaj()`).
 void reloadOptions();
+// Sets the date of the last backup (`ArchiwumOstatnie`) of the options in
+// memory; an empty date changes nothing.
+void setLastBackup(const Date &date);
 // Saves the date of the last backup alone, whatever the exit code: the
 // other options keep the exit procedure's rule. A failure is reported to
 // the user.

@@ -149,13 +149,7 @@ void EdycjaWspolnikow::WprowadzZUS(int fromMonth, const std::string &variant, bo
     oPrzegladarkaZUS->aArray = year.oblicz(filled.asArrayRef());
     oPrzegladarkaZUS->refreshAll();
     if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode)) {
-        // The code follows the variant the filled months end the year with:
-        // after "Ulga na start" the preferential (or the usual) one once the
-        // relief is over.
-        std::string yearEnd = ZUSWSPOLNIKA::wariantNaKoniecRoku(filled.asArrayRef(), fromMonth);
-        if (yearEnd.empty())
-            yearEnd = variant;
-        code->ustawDana(ContributionBaseDialog::prefixFor(yearEnd) + text::substr(code->pobierzDana(), 5));
+        code->ustawDana(ContributionBaseDialog::prefixFor(variant) + text::substr(code->pobierzDana(), 5));
         zmianaKoduTytuluUbezpieczenia();
     }
 }

@@ -151,11 +151,17 @@ void EdycjaWspolnikow::TworzPola()
         oGrupaZakladek->ukryj(6);
         oGrupaZakladek->ukryj(4);
     }
-    if (m_form.iloscOsobFizycznych <= 1 && m_form.formaPrawna != "P") {
+    if (jednaOsobaFizyczna()) {
         if (m_form.year >= 2023)
             oGrupaZakladek->ukryj(6);
         oGrupaZakladek->ukryj(2);
     }
+}
+
+bool EdycjaWspolnikow::jednaOsobaFizyczna() const
+{
+    const long persons = m_form.iloscOsobFizycznych + (Rekord == 0 ? 1 : 0);
+    return persons <= 1 && m_form.formaPrawna != "P";
 }
 
 void EdycjaWspolnikow::WypelnijPola()
@@ -208,7 +214,7 @@ void EdycjaWspolnikow::WypelnijPola()
         else
             months->show();
     }
-    if (m_form.iloscOsobFizycznych <= 1 && m_form.formaPrawna != "P") {
+    if (jednaOsobaFizyczna()) {
         if (m_udzialy)
             m_udzialy->ustawDlaJednejOsoby();
     }

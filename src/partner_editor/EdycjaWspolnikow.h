@@ -189,6 +189,11 @@ private:
     std::string suspensionToStore() const;
     void writeCompanyRecord();
 
+    // The company is one natural person once this record is stored: the
+    // share is then 100 % and its tab hidden. A new record adds a person to
+    // those stored, so a company's second person starts with no share.
+    bool jednaOsobaFizyczna() const;
+
     CompanyForm m_form;
     bool m_counted = false;
     // The contribution table as it was shown once an existing record was

@@ -81,7 +81,6 @@ bool PlanWspolnikow::init()
         Przegladarka->addColumn(BLOKPOLA("PESEL"), 12, "PESEL");
         Przegladarka->addColumn(BLOKPOLA("KOD_T_UB"), 10, "Kod tytułu\rubezpieczeń");
         Przegladarka->addColumn([this] { return Value(Udzial()); }, 40, "Udział");
-        Przegladarka->itemSelected = [this] { edytujBiezacy(); };
     }
     oOknoEdycji = [this](const std::string &title, int workArea, long record, ProstaPrzegladarka *browser) {
         sledzEdytor(otworzEdytor(title, workArea, record, browser));
@@ -94,7 +93,7 @@ bool PlanWspolnikow::init()
         sledzEdytor(otworzEdytor("Nowy wspólnik", WorkSpace, 0, Przegladarka));
     });
     Ramka->skrotKlawiszowy(keys::kF2);
-    Ramka->dodaj("Edytuj", 8, 34, [this] { edytujBiezacy(); });
+    wyborWierszaJak(Ramka->dodaj("Edytuj", 8, 34, [this] { edytujBiezacy(); }));
     Ramka->skrotKlawiszowy(keys::kF4);
     Ramka->dodaj("Drukuj", 4, 342, [this] { Drukuj(); });
     Ramka->skrotKlawiszowy(keys::kF5);

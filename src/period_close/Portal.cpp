@@ -5,6 +5,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Globals.h"
+#include "platform/runtime/OneLine.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
@@ -24,20 +25,6 @@ using P = PrzegladarkaZakonczeniaOkresu;
 int rokKsiegowy()
 {
     return static_cast<int>(globals().integer("RokKsiegowy"));
-}
-
-std::string jedenWiersz(std::string value)
-{
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
-            out += ' ';
-            ++i;
-        } else if (value[i] != '\r' && value[i] != '\n') {
-            out += value[i];
-        }
-    }
-    return out;
 }
 
 // A field's value as the portal texts write it.
@@ -66,7 +53,7 @@ std::string wartosc(const Table &t, int field)
         break;
     default: out = v.isText() ? v.asText() : std::string(); break;
     }
-    return jedenWiersz(std::move(out));
+    return text::oneLine(out);
 }
 
 std::string jedynka(const Table &t, const char *field)
@@ -78,7 +65,7 @@ std::string jedynka(const Table &t, const char *field)
 std::string tekstPola(const Table &t, const char *field)
 {
     const Value v = t.get(field);
-    return v.isText() ? text::trim(v.asText()) : std::string();
+    return v.isText() ? text::trim(text::oneLine(v.asText())) : std::string();
 }
 
 bool zalogowany()
@@ -156,8 +143,8 @@ bool ZakonczOkres::synchronizujFirma()
         return false;
     const int rok = rokKsiegowy();
     std::string tekst = "[FIRMA@" + std::to_string(rok) + "]\r\n";
-    tekst += "KOD=" + text::trim(firmaTekst("kod")) + "\r\n";
-    tekst += "URZADSKARB=" + text::trim(firmaTekst("urzadSkarbowy")) + "\r\n";
+    tekst += "KOD=" + text::trim(text::oneLine(firmaTekst("kod"))) + "\r\n";
+    tekst += "URZADSKARB=" + text::trim(text::oneLine(firmaTekst("urzadSkarbowy"))) + "\r\n";
     const char *pola[] = {"RYCZALT",  "RYCZ_KW1",  "RYCZ_KW2",  "RYCZ_KW3",
                           "RYCZ_KW4", "RYCZALT_N", "KARTA_POD", "BEZ_F_OPD"};
     if (OTWORZZBIOR("FIRMA") >= 0) {

@@ -22,12 +22,23 @@ namespace {
 
 using P = PrzegladarkaZakonczeniaOkresu;
 
+const std::string kZlyPrefiks =
+    "Prefiks nazw plików nie może zawierać znaków \\ / : * ? \" < > | ani \"..\". "
+    "Żaden plik nie został zapisany.";
+
 std::string zamien(std::string text, std::string_view what, const std::string &with)
 {
     for (std::size_t pos = text.find(what); pos != std::string::npos;
          pos = text.find(what, pos + with.size()))
         text.replace(pos, what.size(), with);
     return text;
+}
+
+// A prefix stands inside file names: none of the characters a file name
+// cannot hold (separators among them), and no "..".
+bool prefiksNazwyPliku(const std::string &prefiks)
+{
+    return safeFileName(prefiks) == text::trim(prefiks) && prefiks.find("..") == std::string::npos;
 }
 
 bool zaznaczony(const P &lista, int row)
@@ -79,6 +90,13 @@ void ZakonczOkres::zapisz()
     if (files.empty() && text::isBlank(opis))
         return;
     const std::string prefiks = przetworzPrefiks(cPrefiks());
+    // The prefix is part of each file's name, never a path: one that could
+    // lead out of the chosen folder, or that no file name may hold, is
+    // refused before anything is asked or written.
+    if (!prefiksNazwyPliku(prefiks)) {
+        NIEPOWODZENIE(kZlyPrefiks + ("\r\n\r\nPrefiks: \"" + prefiks + "\""));
+        return;
+    }
     Opcje *o = opcje();
     const bool pamietaj = o && o->logical("lZakonczOkresKsiegowyZapamietajOstatniKatalog");
     const std::string ostatni = o ? o->text("cZakonczOkresKsiegowyOstatniKatalog") : std::string();

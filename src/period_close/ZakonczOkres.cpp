@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char *kHintPrefiksu =
     "Prefiks nazw plików (dotyczy tylko zapisywania plików). Możliwe do wykorzystania makra: %nip%, "
-    "%rokKsiegowy%, %miesiacKsiegowy%, %identyfikator%. Prefiks można ustawić w "
-    "Administracja\\Ustawienia\\Opcje -> Administracja\\PDF ";
+    "%rokKsiegowy%, %miesiacKsiegowy%, %identyfikator%. Prefiks wpisuje się tutaj, przed przygotowaniem "
+    "dokumentów; nie może zawierać znaków \\ / : * ? \" < > | ani \"..\". ";
 
 std::string zamienWszystko(std::string text, std::string_view what, std::string_view with)
 {

@@ -20,14 +20,13 @@ bool PlanSkrotow::init()
     if (Przegladarka) {
         Przegladarka->addColumn(BLOKPOLA("KLAWISZ"), 10, "Klawisz");
         Przegladarka->addColumn(BLOKPOLA("FUNKCJA"), 50, "Funkcja");
-        Przegladarka->itemSelected = [this] { edycja(); };
     }
     oOknoEdycji = [](const std::string &title, int area, long record, ProstaPrzegladarka *browser) {
         gui().open<EdycjaSkrotu>(title, area, record, browser);
     };
     Ramka->dodaj("Nowy", 6, 352, [this] { nowy(); });
     Ramka->skrotKlawiszowy(keys::kF2);
-    Ramka->dodaj("Edytuj", 8, 353, [this] { edycja(); });
+    wyborWierszaJak(Ramka->dodaj("Edytuj", 8, 353, [this] { edycja(); }));
     Ramka->skrotKlawiszowy(keys::kF3);
     Ramka->dodaj("Usuń", 12, 354, [this] { usun(); });
     Ramka->skrotKlawiszowy(keys::kF8);

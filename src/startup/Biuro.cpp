@@ -260,6 +260,15 @@ Result<os::File> takeLockFile(const std::string &path)
     return std::move(*file);
 }
 
+// The user stopped the start with a working copy left here: the new lock
+// stays, no longer held open, and warns other computers that data taken out
+// here may not have been sent back yet.
+[[noreturn]] void stopKeepingLock(const std::string &message)
+{
+    Biuro::stan().nLockFileHandle.reset();
+    BLADKRYTYCZNY(message);
+}
+
 // The office archive's lock for the rest of the run: taken exclusively so
 // that no other run, here or on another computer, takes it too.
 Status holdLockFile(const std::string &path)
@@ -569,7 +578,7 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
                 if (choice == "L")
                     unpack = false;
                 else if (choice != "S")
-                    stopReleasingLock(lock, "Program zatrzymany");
+                    stopKeepingLock("Program zatrzymany");
             }
         }
         if (unpack) {
@@ -640,10 +649,10 @@ void Biuro::checkIn()
             removeWorkingCopy(root);
             if (!os::folderExists(folder))
                 forgetWorkingCopyState(folder);
-            // Another computer's lock stays: that computer still works on the
-            // company, and a third one must be warned about it.
-            const bool ours = lock && s.oLockFile && lock->uuid == s.oLockFile->uuid;
-            if (Status removed = ours ? lock->remove() : Status::ok(); !removed)
+            // The lock goes whoever holds it: a computer whose lock was
+            // overridden here is then asked at its own check-in instead of
+            // sending over these data unasked.
+            if (Status removed = lock ? lock->remove() : Status::ok(); !removed)
                 NIEPOWODZENIE("Dane firmy zostały wysłane, ale nie można usunąć blokady danych firmy: " +
                               removed.message());
         }

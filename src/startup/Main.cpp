@@ -164,7 +164,8 @@ void decideOnDataRoot(StartupState &state)
         // year cannot be reached.
         APPQUIT(1);
     }
-    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working), !yearsWithData.empty())) {
+    switch (dataRootBranch(os::folderExists(working) && isWholeYear(working),
+                           lata.istniejaJakiekolwiekDane(newest, true))) {
     case DataRootBranch::CurrentYear:
         databaseRun(s.quickDatabaseRun());
         if (s.quitAfterRun)

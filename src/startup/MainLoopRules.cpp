@@ -6,8 +6,11 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Plan.h"
 #include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace zv {
 
@@ -62,12 +65,14 @@ std::vector<std::string> selectionOperations(Widget &list)
     if (!dynamic_cast<Browser *>(&list) || !list.parent())
         return operations;
     auto *plan = dynamic_cast<Plan *>(list.parent()->parent());
-    auto *buttons = dynamic_cast<SelectionButtons *>(plan);
-    if (!plan || !plan->Ramka || !buttons)
+    if (!plan || !plan->Ramka)
         return operations;
-    for (const std::string &caption : buttons->selectionButtonCaptions()) {
-        if (!text::trim(caption).empty())
-            operations.push_back(callOperation(plan->nazwaOkna(), caption));
+    const std::vector<PrzyciskZIkona *> &sameAction = plan->przyciskiWyboruWiersza();
+    for (PrzyciskZIkona *button : plan->Ramka->Przycisk) {
+        if (std::find(sameAction.begin(), sameAction.end(), button) == sameAction.end())
+            continue;
+        if (!text::trim(button->caption()).empty())
+            operations.push_back(callOperation(plan->nazwaOkna(), button->caption()));
     }
     return operations;
 }

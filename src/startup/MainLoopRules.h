@@ -11,16 +11,6 @@ namespace zv {
 class Browser;
 class Widget;
 
-// A list window whose row selection runs the same action as some of its
-// buttons names those buttons' captions, in button order: activating a row
-// then needs the rights of those buttons. Actions are callbacks, which cannot
-// be compared, so the list window says it.
-class SelectionButtons {
-public:
-    virtual ~SelectionButtons() = default;
-    virtual std::vector<std::string> selectionButtonCaptions() const = 0;
-};
-
 inline constexpr const char *kRightsRefused =
     "Nie posiadasz wystarczających uprawnień aby skorzystać z opcji:";
 
@@ -35,7 +25,7 @@ bool captionNeedsRight(const std::string &caption);
 // check applies to it.
 std::optional<std::string> buttonOperation(Widget &button);
 // The operations of the list window's buttons that run the same action as
-// the list's item selection, in button order.
+// the list's item selection (Plan::wyborWierszaJak), in button order.
 std::vector<std::string> selectionOperations(Widget &list);
 // The list browse a refresh event's target holds.
 Browser *listBrowseOf(Widget &target);

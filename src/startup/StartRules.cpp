@@ -75,11 +75,8 @@ int clampToNewestYear(int year, int newestYear)
 int yearAmongOtherYears(int year, int newestYear, const std::vector<int> &yearsWithData, int latestUpToNewest)
 {
     const bool listed = std::find(yearsWithData.begin(), yearsWithData.end(), year) != yearsWithData.end();
-    if (year > newestYear || !listed) {
-        if (latestUpToNewest == 0 && !yearsWithData.empty())
-            return *std::min_element(yearsWithData.begin(), yearsWithData.end());
+    if (year > newestYear || !listed)
         return latestUpToNewest;
-    }
     return year;
 }
 

@@ -46,9 +46,8 @@ enum class DataRootBranch {
     OtherYears,  // another year has data: switch to it
     NoData,      // no year at all: first start
 };
-// A data root holding only years after the newest one the start opens is a
-// company's data all the same: a first start there would offer a new company
-// or a restore over it.
+// Only years up to the newest one the start opens count as data: a data root
+// holding nothing but later years gets the first start.
 DataRootBranch dataRootBranch(bool yearFolderExists, bool anyYearWithData);
 
 // The working year when it lies after the newest year the start opens.
@@ -56,8 +55,7 @@ int clampToNewestYear(int year, int newestYear);
 
 // In the branch with other years: the working year stays when it has data
 // and is not after the newest year; otherwise it becomes the latest year with
-// data (latestUpToNewest), or, when every year with data lies after the newest,
-// the earliest of them.
+// data not after the newest (latestUpToNewest).
 int yearAmongOtherYears(int year, int newestYear, const std::vector<int> &yearsWithData,
                         int latestUpToNewest);
 

@@ -219,11 +219,10 @@ bool PlanStawekVAT::init()
             Przegladarka->addColumn(BLOKPOLA(kRates[i]), 11, headings[i]);
         Przegladarka->addColumn([] { return Value(std::string("Zwolnione")); }, 11, "Stawka\rszósta");
         Przegladarka->addColumn([] { return Value(std::string("Nie podlega")); }, 11, "Stawka\rsiódma");
-        Przegladarka->itemSelected = [this] { edytuj("Edycja stawek VAT"); };
     }
     Ramka->dodaj("Nowy", 6, 1751, [this] { nowy("Nowe stawki VAT"); });
     Ramka->skrotKlawiszowy(keys::kF2);
-    Ramka->dodaj("Edytuj", 8, 1752, [this] { edytuj("Edycja stawek VAT"); });
+    wyborWierszaJak(Ramka->dodaj("Edytuj", 8, 1752, [this] { edytuj("Edycja stawek VAT"); }));
     Ramka->skrotKlawiszowy(keys::kF4);
     Ramka->dodaj("Drukuj", 4, 1753, [this] { drukuj(); });
     Ramka->skrotKlawiszowy(keys::kF6);

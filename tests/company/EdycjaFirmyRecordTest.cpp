@@ -146,13 +146,18 @@ TEST_F(EdycjaFirmyRecordTest, ChangeCheckComparesWhatTheSaveWrites)
     }
 }
 
-TEST_F(EdycjaFirmyRecordTest, ValuesTheFormCannotShowAreNoChangeOfTheUsers)
+TEST_F(EdycjaFirmyRecordTest, ValuesTheFormCannotShowAndTheChangeCheck)
 {
-    // Stored values the form cannot show (SME without field 231, an entity
-    // type for a natural person) differ from what the save would write, but
-    // the user changed nothing: closing untouched asks nothing.
-    const std::pair<const char *, Value> stored[] = {{"SME", Value(true)}, {"RODZ_PODM", Value("C")}};
-    for (const auto &[field, value] : stored) {
+    // Stored values the form cannot show differ from what the save would
+    // write. SME without field 231 is no change of the user's: closing
+    // untouched asks nothing. An entity type for a natural person would be
+    // blanked by the save: the form counts as changed from the start.
+    const struct {
+        const char *field;
+        Value value;
+        bool asked;
+    } stored[] = {{"SME", Value(true), false}, {"RODZ_PODM", Value("C"), true}};
+    for (const auto &[field, value, asked] : stored) {
         SCOPED_TRACE(field);
         std::filesystem::remove_all(root / "Dane" / "2024");
         useYear(2024);
@@ -160,10 +165,17 @@ TEST_F(EdycjaFirmyRecordTest, ValuesTheFormCannotShowAreNoChangeOfTheUsers)
         row[field] = value;
         append("FIRMA", row);
         auto editor = open();
-        HeadlessFrontEnd &fe = script("");
+        HeadlessFrontEnd &fe = script(asked ? "answer yes\n" : "");
         editor->anuluj();
         EXPECT_EQ(editor->status(), 0);
-        EXPECT_TRUE(fe.transcript().empty()) << fe.transcript().back();
+        if (asked) {
+            ASSERT_EQ(fe.transcript().size(), 1u);
+            EXPECT_TRUE(
+                fe.transcript().front().starts_with("PYTANIE: Wprowadzone zmiany nie zostały zapisane"))
+                << fe.transcript().front();
+        } else {
+            EXPECT_TRUE(fe.transcript().empty()) << fe.transcript().back();
+        }
         Gui::reset();
     }
 }

@@ -381,5 +381,32 @@ TEST(BackupE2E, TheExitBackupIsRememberedByTheNextExit)
     }
 }
 
+// A backup and then a restore in one session: the restore brings back the
+// options the archive holds, but the date of this computer's last backup
+// stays, and the exit question names it.
+TEST(BackupE2E, TheLastBackupsDateOutlivesARestore)
+{
+    ProgramFolder prog("backup-then-restore");
+    fs::create_directories(prog.dataRoot() / "2026");
+    const fs::path archive = prog.path() / "Kopia.zip";
+    const std::string main = "window " + quoted(mainWindowTitle("")) + "\n";
+    RunResult r = prog.run(
+        {}, "answer no\n" + main +
+                "press \"Kopia bezpieczeństwa\"\nwindow \"Kopia bezpieczeństwa\"\n"
+                "press \"Wybierz...\"\nfile \"" +
+                archive.string() + "\"\npress \"Wykonaj kopię\"\n" + main +
+                "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                "window \"Przywracanie kopii bezpieczeństwa\"\npress \"Wybierz...\"\nfile \"" +
+                archive.string() + "\"\npress \"Przywróć\"\nanswer no\n" + main + "close\nanswer no\n");
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << r.transcriptText();
+    EXPECT_TRUE(r.shows("PYTANIE: Ostatnie archiwum było wykonane w dniu 15.06.2026.\\r\\n\\r\\nCzy chcesz "
+                        "teraz wykonać kopię bezpieczeństwa? => nie"))
+        << r.transcriptText();
+    // Stored for the next start too.
+    EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("ArchiwumOstatnie=20260615"), std::string::npos)
+        << readFile(prog.dataRoot() / "Opcje.ini");
+}
+
 } // namespace
 } // namespace zv::e2e

@@ -5,6 +5,8 @@
 #include "Workstations.h"
 #include "ZvRun.h"
 
+#include "platform/runtime/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +112,42 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
             EXPECT_TRUE(stored.isLogical() && stored.asLogical() == expected)
                 << field << " " << stored.describe();
         }
+    }
+}
+
+// A sole trader's record holding an entity type, which the form does not
+// take over for a natural person: "OK" would blank it, so the form counts as
+// changed from the start and closing it asks; a blank entity type asks nothing.
+TEST(CompanyEditorE2E, AnEntityTypeOfASoleTraderCountsAsAChange)
+{
+    ProgramFolder base("company-entity-type");
+    RunResult created = base.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+
+    const struct Case {
+        const char *name;
+        const char *storedType; // RODZ_PODM before the run
+        std::string steps;      // in the company editor
+        bool asked;
+        const char *typeAfter;
+    } cases[] = {
+        {"closed, kept as stored", "C", "close\nanswer yes\n", true, "C"},
+        {"accepted, blanked", "C", "press \"OK\"\n", false, ""},
+        {"blank type, closed", "", "close\n", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder prog("company-entity-type-run", base.path());
+        std::string error;
+        ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "FORMA_PRAW", zv::Value("F"), error)) << error;
+        ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "RODZ_PODM", zv::Value(c.storedType), error))
+            << error;
+        const RunResult r = prog.run({"-e"}, kEditor + c.steps + script::noBackupAtExit);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting(kDiscardQuestion), c.asked) << r.transcriptText();
+        zv::Value stored;
+        ASSERT_TRUE(czytajPole(prog.dataRoot(), "FIRMA", 2026, "RODZ_PODM", stored, error)) << error;
+        EXPECT_EQ(stored.isText() ? std::string(zv::text::trim(stored.asText())) : "?", c.typeAfter);
     }
 }
 

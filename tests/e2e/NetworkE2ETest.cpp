@@ -11,6 +11,7 @@
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Date.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Value.h"
 
@@ -29,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -263,6 +265,49 @@ TEST(NetworkE2E, RightsRefusedToAUserGiveTheirMessageAndNothingRuns)
         EXPECT_TRUE(r.shows(c.shown)) << r.transcriptText();
         if (!c.notShown.empty()) {
             EXPECT_FALSE(r.shows(c.notShown)) << r.transcriptText();
+        }
+    }
+}
+
+// Choosing a row of a list (double click, Enter) runs the same action as a
+// button of the list, and needs that button's right as a press of it does.
+TEST(NetworkE2E, ChoosingAListRowNeedsTheRightOfTheButtonItRuns)
+{
+    ProgramFolder prog("network-row-choice");
+    Share share(prog);
+    share.bindF12ToTheVatRates();
+    std::string error;
+    ASSERT_TRUE(
+        dopiszWiersze(share.dataRoot(), "STVAT", 2026, {{{"DATA", Value(Date::fromYmd(2026, 1, 1))}}}, error))
+        << error;
+    share.addUser("anna", "a1", true);
+    share.addUser("jan", "j1", false,
+                  {"Wywołanie w oknie \"Skróty klawiszowe\" funkcji \"Edytuj\"",
+                   "Wywołanie w oknie \"Skróty klawiszowe\" funkcji \"Usuń\"",
+                   "Wywołanie w oknie \"Stawki VAT\" funkcji \"Edytuj\""});
+
+    struct List {
+        std::string open; // from the main window
+        std::string window, editor;
+    };
+    const List lists[] = {
+        {"press \"Skróty klawiszowe\"\n", "Skróty klawiszowe", "Edycja skrótu klawiszowego"},
+        {"press F12\n", "Stawki VAT", "Edycja stawek VAT"},
+    };
+    for (const List &list : lists) {
+        for (const auto &[user, password, refused] :
+             {std::tuple{"jan", "j1", true}, std::tuple{"anna", "a1", false}}) {
+            SCOPED_TRACE(list.window + " " + user);
+            const std::string main = script::mainWindow("", user);
+            const std::string editor = refused ? "" : "window \"" + list.editor + "\"\nclose\n";
+            RunResult r = prog.run({"-n"}, share.login(user, password) + "answer no\n" + main + list.open +
+                                               "window \"" + list.window + "\"\nchoose list 1\n" + editor +
+                                               "window \"" + list.window + "\"\nclose\n" + main + "close\n");
+            EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+            EXPECT_EQ(r.shows(kRefused + "Wywołanie w oknie \"" + list.window + "\" funkcji \"Edytuj\""),
+                      refused)
+                << r.transcriptText();
+            EXPECT_EQ(r.shows("OKNO: " + list.editor), !refused) << r.transcriptText();
         }
     }
 }

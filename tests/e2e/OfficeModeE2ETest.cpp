@@ -1,8 +1,8 @@
 // The built zv in accounting-office mode: a company taken out of the office
 // folder's archive, worked on and sent back at a clean exit; a working copy
 // left by an earlier run replaced only by a whole archive; the lock beside
-// the archive removed by the run that wrote it and by no other; failures
-// that say why.
+// the archive kept while a working copy is left and removed at check-in;
+// failures that say why.
 #include "FaultHarness.h"
 #include "ZvRun.h"
 
@@ -117,10 +117,23 @@ TEST(OfficeModeE2E, FailedRunKeepsTheWorkingCopyAndTheLock)
                                                       "press \"Przerwij\"\n");
     EXPECT_EQ(stopped.exitCode, 1) << stopped.transcriptText();
     EXPECT_TRUE(stopped.shows("BLADKRYTYCZNY: Program zatrzymany")) << stopped.transcriptText();
-    // The copy stays for the next start; the lock this run wrote goes with
-    // the run, so that no start anywhere is asked about it.
+    // The copy stays for the next start, and so does the lock this run
+    // wrote in place of the old one: it warns every computer that a working
+    // copy is left here.
+    const fs::path lock = prog.path() / "Biuro" / "Firma.lck";
     EXPECT_TRUE(fs::exists(prog.path() / "BiuroLokalne" / "Firma" / "Tabele"));
-    EXPECT_FALSE(fs::exists(prog.path() / "Biuro" / "Firma.lck"));
+    ASSERT_TRUE(fs::exists(lock));
+    const std::string written = readFile(lock);
+    EXPECT_EQ(written.find("KSIEGOWA"), std::string::npos) << written;
+
+    // The next start is asked about it; refused, the lock stays as it was.
+    RunResult asked = prog.run({"-f", "Firma.zip"}, "answer no\n");
+    EXPECT_EQ(asked.exitCode, 1) << asked.transcriptText();
+    EXPECT_TRUE(
+        asked.showsLineStarting("PYTANIENACZAS: Dane firmy \"Firma\" zostały już otwarte na komputerze"))
+        << asked.transcriptText();
+    EXPECT_TRUE(asked.shows("BLADKRYTYCZNY: Program zatrzymany")) << asked.transcriptText();
+    EXPECT_EQ(readFile(lock), written);
 }
 
 TEST(OfficeModeE2E, DataFromTheOfficeReplaceAWorkingCopyOnlyWhenWhole)
@@ -258,9 +271,10 @@ TEST(OfficeModeE2E, KilledWhileReplacingAWorkingCopy)
 }
 
 // Another computer takes the company out while this run works on it (its
-// lock replaces this run's): the check-in asks, and whatever the answer,
-// the other computer's lock stays; only the archive follows the answer.
-TEST(OfficeModeE2E, CheckInLeavesAnotherComputersLock)
+// lock replaces this run's): the check-in asks, the archive follows the
+// answer, and the other computer's lock goes either way, so that computer's
+// own check-in asks in turn instead of sending its data over these unasked.
+TEST(OfficeModeE2E, CheckInRemovesAnotherComputersLock)
 {
     const std::string anna = "host=KOMPUTER-ANNY\r\nuuid=anna-1\r\ndate=2026-06-15 09:00:00\r\n";
     for (const bool overwrite : {false, true}) {
@@ -271,16 +285,15 @@ TEST(OfficeModeE2E, CheckInLeavesAnotherComputersLock)
         makeOfficeArchive(archive);
         const std::string before = readFile(archive);
 
-        // Anna's computer writes its lock as soon as this run's is there.
+        // Anna's computer writes its lock once this run's is there.
         std::atomic<bool> done{false};
         std::thread annasComputer([&] {
-            while (!done) {
-                if (fs::exists(lock) && readFile(lock).find("KOMPUTER-ANNY") == std::string::npos) {
-                    writeFile(prog.path() / "Biuro" / ".anna", anna);
-                    fs::rename(prog.path() / "Biuro" / ".anna", lock);
-                }
+            while (!done && !fs::exists(lock))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            if (done)
+                return;
+            writeFile(prog.path() / "Biuro" / ".anna", anna);
+            fs::rename(prog.path() / "Biuro" / ".anna", lock);
         });
         RunResult r = prog.run({"-f", "Firma.zip", "", "-x"},
                                std::string("answer no\nanswer ") + (overwrite ? "yes" : "no") + "\n");
@@ -290,7 +303,7 @@ TEST(OfficeModeE2E, CheckInLeavesAnotherComputersLock)
         EXPECT_NE(r.transcriptText().find("Dane na serwerze są teraz otwarte na komputerze KOMPUTER-ANNY."),
                   std::string::npos)
             << r.transcriptText();
-        EXPECT_EQ(readFile(lock), anna);
+        EXPECT_FALSE(fs::exists(lock));
         EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
         EXPECT_EQ(readFile(archive) == before, !overwrite);
     }

@@ -392,9 +392,9 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
 //   middle tier, 100 % of the year's average wage (9 228.64 zł, from
 //   January: the flat-rate base follows the calendar year), in every month;
 // - "Ulga na start" from a start on 1 January covers January to June; July
-//   to December get the preferential base, and the title code the variant
-//   the year ends with (0570; 0540 while the relief runs into next year;
-//   0510 once the preferential base is over).
+//   to December get the preferential base. The title code takes the chosen
+//   variant's prefix, 0540, and keeps its last two digits (057012 becomes
+//   054012), whichever base the year ends with.
 TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
 {
     const std::string edytor = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
@@ -409,9 +409,9 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
     const std::string preferencyjna = " | 1441.80 | 281.44 | 115.34 | 35.32 | 24.08 | 0.00 | 0.00 | 0.00";
     const std::string ulga = " | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00";
     // "Ulga na start" from January for a business started on `start`.
-    auto ulgaOd = [&](const std::string &start) {
-        return edytor + "set 158 \"" + start + "\"\n" + podstawa +
-               "pick \"Ubezpieczenie społeczne\" \"Ulga na start\"\npress \"OK\"\n" + okno +
+    auto ulgaOd = [&](const std::string &start, const std::string &code = "") {
+        return edytor + "set 158 \"" + start + "\"\n" + (code.empty() ? "" : "set 157 \"" + code + "\"\n") +
+               podstawa + "pick \"Ubezpieczenie społeczne\" \"Ulga na start\"\npress \"OK\"\n" + okno +
                "show list\nshow\n";
     };
     struct Case {
@@ -449,7 +449,12 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
          "",
          ulgaOd("01.01.2026"),
          {{1, "1" + ulga}, {6, "6" + ulga}, {7, "7" + preferencyjna}, {12, "12" + preferencyjna}},
-         "057000"},
+         "054000"},
+        {"relief at start over a preferential title code",
+         "",
+         ulgaOd("01.01.2026", "057012"),
+         {{6, "6" + ulga}, {7, "7" + preferencyjna}},
+         "054012"},
         {"relief at start running into next year",
          "",
          ulgaOd("01.09.2026"),
@@ -460,7 +465,7 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
          ulgaOd("01.06.2024"),
          {{11, "11" + preferencyjna},
           {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 0.00 | 0.00"}},
-         "051000"},
+         "054000"},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -72,6 +72,40 @@ protected:
     ProgramFolder prog{"partner-list"};
 };
 
+// A sole trader with one owner holding 100 % takes a partner on: the new
+// partner's share starts as the share field starts, 0 % from 1 January,
+// so the shares still add up to 100 % (the single person's 100 % is for a
+// company's only person).
+TEST(PartnerShareE2E, ANewPartnerOfAOnePersonCompanyStartsWithNoShare)
+{
+    ProgramFolder prog("partner-second-person");
+    RunResult created = prog.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    std::string blad;
+    ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "FORMA_PRAW", Value("F"), blad)) << blad;
+    Wiersz owner = {{"NAZWISKO", Value("Kowalski")},
+                    {"IMIE", Value("Jan")},
+                    {"PESEL", Value("80010112345")},
+                    {"KOD_T_UB", Value("051000")}};
+    for (const char *m : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
+        owner[std::string("UDZIAL") + m] = Value(100);
+    ASSERT_TRUE(dopiszWiersze(prog.dataRoot(), "WSPOLNIK", 2026, {owner}, blad)) << blad;
+
+    RunResult r = prog.run({}, kStarted + kList + kNew +
+                                   "set \"Nazwisko\" \"Nowak\"\nset \"Pierwsze imię\" \"Anna\"\n"
+                                   "set \"PESEL\" \"85020254321\"\nanswer yes\npress \"OK\"\n"
+                                   "window \"Wspólnicy\"\nshow list\nclose\n" +
+                                   kEnd);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    const auto lists = listy(r);
+    ASSERT_FALSE(lists.empty()) << r.transcriptText();
+    ASSERT_EQ(lists.back().size(), 2u) << r.transcriptText();
+    EXPECT_TRUE(lists.back()[0].starts_with("Kowalski | Jan |")) << lists.back()[0];
+    EXPECT_TRUE(lists.back()[0].ends_with("| 100%")) << lists.back()[0];
+    EXPECT_TRUE(lists.back()[1].starts_with("Nowak | Anna |")) << lists.back()[1];
+    EXPECT_TRUE(lists.back()[1].ends_with("| 0%")) << lists.back()[1];
+}
+
 // "Drukuj" (button or F5) in a new partner's editor, before the partner was
 // accepted, writes nothing (above all not into the partner the list stands
 // on) and prints nothing; what was typed stays for the accept, so closing

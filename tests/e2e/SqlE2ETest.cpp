@@ -2,6 +2,7 @@
 // start moves the company's tables there, a second workstation with no data
 // of its own works on the same rows, a new year is made from them, and a
 // lost connection is reported with nothing half-written.
+#include "Workstations.h"
 #include "ZvRun.h"
 
 #include "support/TestDatabase.h"
@@ -16,11 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -546,6 +551,116 @@ TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
     RunResult editor = prog.run({"-e"}, "window \"Edycja danych firmy\"\nclose\nanswer no\n");
     EXPECT_EQ(editor.exitCode, 0) << editor.transcriptText();
     EXPECT_TRUE(editor.shows("OKNO: Edycja danych firmy")) << editor.transcriptText();
+}
+
+// The administrator's tool, zv-sql, in a workstation's program folder, run
+// as that workstation's user (the key that protects the stored password);
+// its exit code and what it wrote (standard output and error).
+std::pair<int, std::string> runSqlTool(const ProgramFolder &prog, const std::vector<std::string> &args)
+{
+    std::string command = "XDG_CONFIG_HOME='" + (prog.path() / "config").string() + "' '" +
+                          (prog.path() / "zv-sql").string() + "'";
+    for (const std::string &a : args)
+        command += " '" + a + "'";
+    std::FILE *tool = ::popen((command + " 2>&1").c_str(), "r");
+    if (!tool)
+        return {-1, "popen"};
+    std::string output;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(tool);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// A network share whose company lives in table files: the administrator
+// moves its tables to the server once with zv-sql. While a workstation
+// works with the company the move is refused and nothing moves; with none
+// at work it moves every table, lists them in the settings of both
+// workstations, and a second run finds nothing more to move. From then on
+// what one workstation saves the other reads from the server.
+TEST_F(SqlE2E, TheAdministratorMovesAShareToTheServerWhileNoWorkstationWorks)
+{
+    ProgramFolder company("sql-move-company");
+    RunResult created = company.run({}, script::newCompany());
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    Workstations w("sql-move", company, company.dataRoot());
+    pointAtTheServer(w.anna());
+    pointAtTheServer(w.jan());
+    const std::string share = w.dataRoot().parent_path().string();
+    const std::string janSettings = (w.jan().path() / kSqlSettingsFile).string();
+    const std::string annaMain = script::mainWindow(script::company, "anna");
+    const std::string janMain = script::mainWindow(script::company, "jan");
+    const std::string onServer = "SELECT count(*) FROM information_schema.tables WHERE table_name = 'firma'";
+
+    // Jan at work: held in his company editor while it looks his tax number
+    // up in the public registers, which a pipe plays here.
+    const fs::path registers = w.jan().path() / "rejestry";
+    ASSERT_EQ(::mkfifo(registers.c_str(), 0600), 0);
+    RunResult jan;
+    std::atomic<bool> janEnded{false};
+    std::thread janAtWork([&] {
+        jan = w.jan().run({"-n"},
+                          w.login("jan", "j1") + janMain +
+                              "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                              "press hint \"Pobierz dane z rejestru na podstawie numeru NIP\"\n"
+                              "window \"Edycja danych firmy\"\nclose\n" +
+                              janMain + "close\n",
+                          "2026-06-15", {{"ZV_REJESTRY", registers.string()}});
+        janEnded = true;
+    });
+    const fs::path janTranscript = w.jan().path() / "transcript-1.txt";
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !janEnded && std::chrono::steady_clock::now() < until &&
+         readFile(janTranscript).find("OKNO: Edycja danych firmy") == std::string::npos;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto refused = runSqlTool(w.anna(), {share, "przenies", janSettings});
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !janEnded && std::chrono::steady_clock::now() < until;) {
+        const int writer = ::open(registers.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    janAtWork.join();
+    EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+    EXPECT_EQ(refused.first, 1) << refused.second;
+    EXPECT_EQ(refused.second,
+              "zv-sql: Na innym stanowisku trwa praca z danymi firmy (rok 2026). Tabele można "
+              "przenieść na serwer SQL, gdy żadne stanowisko nie pracuje z danymi firmy.\n");
+    EXPECT_EQ(tablesOf(w.anna()), "");
+    EXPECT_EQ(tablesOf(w.jan()), "");
+    EXPECT_EQ(one(onServer), "0");
+
+    // Nobody at work: every table moves, both workstations' settings list them.
+    const auto moved = runSqlTool(w.anna(), {share, "przenies", janSettings});
+    EXPECT_EQ(moved.first, 0) << moved.second;
+    EXPECT_TRUE(moved.second.starts_with("Przeniesiono na serwer SQL tabele: FIRMA WSPOLNIK"))
+        << moved.second;
+    EXPECT_NE(tablesOf(w.anna()).find("FIRMA;WSPOLNIK;OSOBYF;ROK;STVAT"), std::string::npos)
+        << settingsOf(w.anna());
+    EXPECT_EQ(tablesOf(w.jan()), tablesOf(w.anna()));
+    EXPECT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Usługi");
+    // Once is enough: a second run finds nothing to move.
+    const auto again = runSqlTool(w.anna(), {share, "przenies"});
+    EXPECT_EQ(again.first, 0) << again.second;
+    EXPECT_EQ(again.second, "Wszystkie tabele są już na serwerze SQL.\n");
+
+    // Anna's change goes to the server; Jan's workstation reads it there.
+    RunResult anna = w.anna().run({"-n"}, w.login("anna", "a1") + annaMain +
+                                              "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                                              "set \"Nazwa skrócona\" \"Piekarnia\"\npress \"OK\"\n" +
+                                              annaMain + "close\n");
+    EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
+    EXPECT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Piekarnia");
+    RunResult reads = w.jan().run({"-n"}, w.login("jan", "j1") + janMain +
+                                              "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\n"
+                                              "close\n" +
+                                              janMain + "close\n");
+    EXPECT_EQ(reads.exitCode, 0) << reads.transcriptText();
+    EXPECT_NE(reads.transcriptText().find("\"Piekarnia\""), std::string::npos) << reads.transcriptText();
 }
 
 } // namespace

@@ -129,6 +129,36 @@ TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
     EXPECT_TRUE(none.shows("OKNO: Pierwszy start"));
 }
 
+// A year after today's is never opened: a data root holding only such years
+// gets the first start, and beside an earlier year that earlier year opens.
+TEST(StartE2E, YearsAfterTodaysAreNeverOpened)
+{
+    const struct Case {
+        std::vector<std::string> years;
+        bool firstStart;
+        std::string openedYear; // stored as the working year after the run
+    } cases[] = {
+        {{"2027"}, true, ""},
+        {{"2030"}, true, ""},
+        {{"2027", "2030"}, true, ""},
+        {{"2025", "2027"}, false, "Rok=2025"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.years.front() + " .. " + c.years.back());
+        ProgramFolder prog("future-years");
+        for (const std::string &year : c.years)
+            fs::create_directories(prog.dataRoot() / year);
+        RunResult r = prog.run({}, c.firstStart ? "window \"Pierwszy start\"\nclose\n"
+                                                : kToTheMainWindowAndClose + kNoBackupAtExit);
+        EXPECT_EQ(r.exitCode, c.firstStart ? 1 : 0) << r.transcriptText();
+        EXPECT_EQ(r.shows("OKNO: Pierwszy start"), c.firstStart) << r.transcriptText();
+        EXPECT_EQ(r.shows(kMainWindow), !c.firstStart) << r.transcriptText();
+        if (!c.openedYear.empty()) {
+            EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find(c.openedYear), std::string::npos);
+        }
+    }
+}
+
 TEST(StartE2E, CompanyEditorOnly)
 {
     ProgramFolder prog("e");

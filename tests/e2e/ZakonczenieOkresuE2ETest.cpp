@@ -376,6 +376,57 @@ TEST(ZakonczenieOkresuE2E, AnOriginalAndItsCorrectionKeepAFileEach)
     }
 }
 
+// The prefix is part of each saved file's name, never a path: one with a
+// separator, "..", or a character no file name may hold is refused with its
+// message before the folder is asked for, and nothing is written anywhere;
+// a sound prefix (its macros expanded) stands before every name.
+TEST(ZakonczenieOkresuE2E, APrefixThatIsNoFileNameIsRefusedBeforeAnythingIsSaved)
+{
+    const Firma f = firmy()[1]; // the flat-rate company
+    const struct Case {
+        const char *prefix;
+        bool refused;
+    } cases[] = {
+        {"../ucieczka", true}, {"x/y", true}, {"a/../../b", true}, {"a\\b", true},
+        {"co?", true},         {"..", true},  {"Marzec..", true},  {"Marzec %rokKsiegowy%", false},
+    };
+    const std::string okno = "window \"Zakończ okres księgowy\"\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ProgramFolder prog("zamkniecie-prefiks");
+        const fs::path cel = prog.path() / "Dokumenty marca";
+        fs::create_directories(cel);
+        const auto przed = plikiW(prog.path());
+        RunResult r =
+            marchRun(prog, f,
+                     "press \"Zakończenie okresu\"\n" + okno + "set \"Prefiks\" " + quoted(c.prefix) +
+                         "\npress \"Przygotuj\"\npress \"Zapisz\"\n" +
+                         (c.refused ? std::string() : "file \"" + cel.string() + "\"\n") + okno + "close\n");
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting("NIEPOWODZENIE: Prefiks nazw plików nie może zawierać znaków"),
+                  c.refused)
+            << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting("KATALOG: Zapisz dokumenty okresu"), !c.refused) << r.transcriptText();
+        EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: Nie wszystkie pliki")) << r.transcriptText();
+        if (c.refused) {
+            EXPECT_EQ(plikiW(cel), std::vector<std::string>{});
+            // Nothing beside the chosen folder either: no document or
+            // description anywhere in the program folder outside the data.
+            for (const std::string &plik : plikiW(prog.path())) {
+                if (std::find(przed.begin(), przed.end(), plik) != przed.end() || plik.starts_with("Dane"))
+                    continue;
+                EXPECT_FALSE(plik.ends_with(".pdf") || plik.find("Informacja") != std::string::npos) << plik;
+            }
+        } else {
+            std::vector<std::string> oczekiwane = {"Informacja.txt"};
+            for (const std::string &plik : f.pliki)
+                oczekiwane.push_back("Marzec 2026 " + plik);
+            std::sort(oczekiwane.begin(), oczekiwane.end());
+            EXPECT_EQ(plikiW(cel), oczekiwane) << r.transcriptText();
+        }
+    }
+}
+
 // The company's own accounts and office as the month goes out: the VAT of
 // its audit file is to be paid to its micro-account (the stored one, or the
 // one its NIP gives), as the saved description says, and the company
@@ -480,6 +531,65 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
         const std::string ustawienia = readFile(portal / "Odebrane" / "0001-PatchCompanySetting-2026.txt");
         EXPECT_EQ(ustawienia.rfind("[FIRMA@2026]\r\nKOD=\r\nURZADSKARB=" + c.urzad + "\r\n", 0), 0u)
             << ustawienia;
+    }
+}
+
+// A line break inside a value (the tax office's) stays inside that value:
+// the company text sent to the portal keeps its one section and its keys,
+// each once, and the value goes on one line.
+TEST(ZakonczenieOkresuE2E, ALineBreakInAValueAddsNoKeyOrSectionToThePortalTexts)
+{
+    Firma f = firmy()[1];
+    f.firma["URZADSKARB"] = Value("1435\r\nKARTA_POD=1\r\n[WSPOLNIK@2024]");
+    ProgramFolder prog("zamkniecie-portal-wiersze");
+    const fs::path portal = prog.path() / "portal";
+    fs::create_directories(portal);
+    std::ofstream(portal / "Portal.ini", std::ios::binary) << "[Portal]\nZalogowany=tak\n";
+    const std::string okno = "window \"Zakończ okres księgowy\"\n";
+    RunResult r = marchRun(prog, f,
+                           "press \"Zakończenie okresu\"\n" + okno +
+                               "press \"Przygotuj\"\npress \"Portal\"\nanswer no\n",
+                           {{"ZV_PORTAL", portal.string()}});
+    ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+
+    struct Text {
+        std::string file, section;
+        std::vector<std::string> keys;
+        std::string key, value; // one key's value
+    } const texts[] = {
+        {"0001-PatchCompanySetting-2026.txt",
+         "[FIRMA@2026]",
+         {"KOD", "URZADSKARB", "RYCZALT", "RYCZ_KW1", "RYCZ_KW2", "RYCZ_KW3", "RYCZ_KW4", "RYCZALT_N",
+          "KARTA_POD", "BEZ_F_OPD"},
+         "URZADSKARB",
+         "1435 KARTA_POD=1 [WSPOLNIK@2024]"},
+    };
+    const std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
+    for (const Text &t : texts) {
+        SCOPED_TRACE(t.file);
+        const auto plik = std::find_if(odebrane.begin(), odebrane.end(),
+                                       [&](const std::string &p) { return p.ends_with(t.file); });
+        ASSERT_NE(plik, odebrane.end()) << r.transcriptText();
+        const std::string tresc = readFile(portal / "Odebrane" / *plik);
+        std::vector<std::string> linie;
+        for (std::size_t od = 0; od < tresc.size();) {
+            const std::size_t koniec = tresc.find("\r\n", od);
+            ASSERT_NE(koniec, std::string::npos) << tresc;
+            linie.push_back(tresc.substr(od, koniec - od));
+            od = koniec + 2;
+        }
+        ASSERT_FALSE(linie.empty());
+        EXPECT_EQ(linie[0], t.section);
+        std::vector<std::string> klucze;
+        for (std::size_t i = 1; i < linie.size(); ++i) {
+            const std::size_t rowne = linie[i].find('=');
+            ASSERT_NE(rowne, std::string::npos) << linie[i];
+            klucze.push_back(linie[i].substr(0, rowne));
+            if (klucze.back() == t.key) {
+                EXPECT_EQ(linie[i].substr(rowne + 1), t.value);
+            }
+        }
+        EXPECT_EQ(klucze, t.keys) << tresc;
     }
 }
 

@@ -82,9 +82,12 @@ TEST_F(FormTest, TaxTabCaptionAndHiddenTabs)
         const char *caption;
         std::vector<int> hidden;
     };
+    // A new record (the editor opens record 0): the company's first owner
+    // is its one person; with a person stored already, a second one.
     const Case cases[] = {
-        {{.year = 2022, .pkpir = true}, "PIT-5/PIT-5L", {2}},
-        {{.year = 2023, .pkpir = true}, "PIT-5/PIT-5L", {2, 6}},
+        {{.year = 2022, .pkpir = true, .partners = 0, .persons = 0}, "PIT-5/PIT-5L", {2}},
+        {{.year = 2023, .pkpir = true, .partners = 0, .persons = 0}, "PIT-5/PIT-5L", {2, 6}},
+        {{.year = 2023, .pkpir = true, .partners = 1, .persons = 1}, "PIT-5/PIT-5L", {}},
         {{.year = 2022,
           .pkpir = false,
           .ryczalt = true,

@@ -99,8 +99,6 @@ TEST(StartRules, DataRootBranchesAndYears)
     EXPECT_EQ(yearAmongOtherYears(2024, 2026, {2023, 2024}, 2024), 2024);
     EXPECT_EQ(yearAmongOtherYears(2026, 2026, {2023, 2024}, 2024), 2024);
     EXPECT_EQ(yearAmongOtherYears(2027, 2026, {2027, 2024}, 2024), 2024);
-    // Only later years: the earliest of them.
-    EXPECT_EQ(yearAmongOtherYears(2026, 2026, {2028, 2027}, 0), 2027);
 }
 
 TEST(StartRules, StartYearQuestionOnlyInJanuary)

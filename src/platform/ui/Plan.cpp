@@ -4,6 +4,7 @@
 #include "platform/ui/ListPrint.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProstaPrzegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
 #include "platform/ui/RamkaPrzyciskow.h"
 #include "platform/ui/UserRights.h"
 
@@ -44,6 +45,22 @@ ProstaPrzegladarka *Plan::utworzPrzegladarke(std::string table, Point pos, Size 
     if (WorkSpace == 0)
         NIEPOWODZENIE("Nie można otworzyć zbioru " + cTabela + ".\r\n" + tablePool().lastError().message());
     return Przegladarka;
+}
+
+void Plan::wyborWierszaJak(PrzyciskZIkona *button)
+{
+    if (!button)
+        return;
+    m_rowChoiceButtons.push_back(button);
+    if (!Przegladarka || m_rowChoiceButtons.size() > 1)
+        return;
+    Przegladarka->itemSelected = [button] {
+        if (!button->activate)
+            return;
+        // A copy: the action may replace itself.
+        PrzyciskZIkona::Action action = button->activate;
+        action({}, {}, *button);
+    };
 }
 
 bool Plan::isEmpty() const

@@ -12,10 +12,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zv {
 
 class ProstaPrzegladarka;
+class PrzyciskZIkona;
 class RamkaPrzyciskow;
 
 class Plan : public Window {
@@ -35,6 +37,12 @@ public:
     ProstaPrzegladarka *utworzPrzegladarke(std::string table, Point pos = {5, 57}, Size size = {});
     // The name of the window in rights texts.
     virtual std::string nazwaOkna() const { return title(); }
+    // Choosing a row of the list (double click, Enter) runs this button's
+    // action, so that in the network edition it needs the button's right as
+    // a press does. Further calls name more buttons with that same action.
+    void wyborWierszaJak(PrzyciskZIkona *button);
+    // The buttons whose action the row choice runs, in the order named.
+    const std::vector<PrzyciskZIkona *> &przyciskiWyboruWiersza() const { return m_rowChoiceButtons; }
 
     ProstaPrzegladarka *Przegladarka = nullptr;
     int WorkSpace = 0;
@@ -50,6 +58,9 @@ public:
     // Asks `question` (a default one when empty) and deletes the highlighted record.
     void usun(const std::string &question = {});
     bool isEmpty() const;
+
+private:
+    std::vector<PrzyciskZIkona *> m_rowChoiceButtons;
 };
 
 } // namespace zv

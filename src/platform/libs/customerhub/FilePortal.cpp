@@ -3,6 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/OneLine.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/IniText.h"
 
@@ -192,7 +193,8 @@ bool FilePortal::companyArchiveCheckin(const std::string &id, bool final)
 bool FilePortal::AddBackupArchive(const std::string &archive, const std::string &email,
                                   const std::string &phone)
 {
-    const std::string contact = "EMAIL=" + email + "\r\nTELEFON=" + phone + "\r\n";
+    const std::string contact =
+        "EMAIL=" + text::oneLine(email) + "\r\nTELEFON=" + text::oneLine(phone) + "\r\n";
     return !receive("AddBackupArchive", {}, &contact, archive).empty();
 }
 
@@ -242,7 +244,8 @@ bool FilePortal::PostLedgerResult(int year, int month, const std::string &name,
 {
     const std::string path = file.isText() ? text::trim(file.asText()) : std::string();
     const std::string fields =
-        "NAZWA=" + name + "\r\nOPIS=" + description + "\r\nKOD=" + code + "\r\nPODKOD=" + subCode +
+        "NAZWA=" + text::oneLine(name) + "\r\nOPIS=" + text::oneLine(description) +
+        "\r\nKOD=" + text::oneLine(code) + "\r\nPODKOD=" + text::oneLine(subCode) +
         "\r\nKWOTA=" + (amount.isNumber() ? amount.asNumber().toString() : std::string()) +
         "\r\nPLIK=" + (path.empty() ? std::string() : os::baseName(path)) + "\r\n";
     return !receive("PostLedgerResult", yearMonth(year, month), &fields, path).empty();

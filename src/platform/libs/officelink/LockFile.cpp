@@ -5,6 +5,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/OneLine.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 #include "platform/services/TempFiles.h"
@@ -28,8 +29,8 @@ std::string newIdentifier()
 
 std::string serialise(const LockFile &lock)
 {
-    return "host=" + lock.host + "\r\nuuid=" + lock.uuid + "\r\ndate=" + lock.date + "\r\npid=" + lock.pid +
-           "\r\n";
+    return "host=" + text::oneLine(lock.host) + "\r\nuuid=" + text::oneLine(lock.uuid) +
+           "\r\ndate=" + text::oneLine(lock.date) + "\r\npid=" + text::oneLine(lock.pid) + "\r\n";
 }
 
 void parse(const std::string &bytes, LockFile &lock)

@@ -476,16 +476,6 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
     return result;
 }
 
-std::string ZUSWSPOLNIKA::wariantNaKoniecRoku(const ArrayRef &months, int fromMonth)
-{
-    for (int m = 12; m >= std::max(fromMonth, 1); --m) {
-        const std::string variant = text::trim(txt(wiersz(months, m), k::kWariant));
-        if (!variant.empty())
-            return variant;
-    }
-    return {};
-}
-
 Value ZUSWSPOLNIKA::wypelnijPodstawePelna(const ArrayRef &months, int startMonth, const std::string &variant,
                                           bool sickness, bool health, Date, Date businessStart,
                                           const std::string &suspension, const std::string &) const

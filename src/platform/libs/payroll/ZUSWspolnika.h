@@ -112,11 +112,6 @@ public:
     Value wypelnijPodstawePelna(const ArrayRef &months, int startMonth, const std::string &variant,
                                 bool sickness, bool health, Date birthDate, Date businessStart,
                                 const std::string &suspension, const std::string &pesel) const;
-    // The social variant of the last month from `fromMonth` to December that
-    // has one (the variant the person is insured under at the end of the
-    // filled months, as after "Ulga na start" the preferential or the usual
-    // one); "" when none has one (" " is none).
-    static std::string wariantNaKoniecRoku(const ArrayRef &months, int fromMonth = 1);
     // That month's base; NIL when there is none.
     Value podstawaUbezpieczeniaSpolecznego(int month) const;
     Value podstawaUbezpieczeniaZdrowotnego(int month) const;

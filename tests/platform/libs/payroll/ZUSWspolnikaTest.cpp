@@ -341,45 +341,6 @@ TEST_F(ZUSTest, TheReliefAtStartEndsAfterSixFullMonths)
     }
 }
 
-// The variant the filled months end the year with, which gives the title
-// code its prefix: after the relief the preferential or the usual one; a
-// suspended month has none, and months before the chosen one do not count.
-TEST_F(ZUSTest, TheYearEndsWithTheVariantOfItsLastInsuredMonth)
-{
-    struct Case {
-        const char *name;
-        Date start;
-        int fromMonth;
-        const char *variant;
-        const char *suspension;
-        const char *yearEnd;
-    };
-    const std::vector<Case> cases = {
-        {"relief January to June", Date::fromYmd(2026, 1, 1), 1, "U", "            ", "P"},
-        {"relief into next year", Date::fromYmd(2026, 9, 1), 1, "U", "            ", "U"},
-        {"preferential ends in November", Date::fromYmd(2024, 6, 1), 1, "U", "            ", "S"},
-        {"relief long over", Date::fromYmd(2023, 3, 1), 1, "U", "            ", "S"},
-        {"December suspended", Date::fromYmd(2026, 1, 1), 1, "U", "NNNNNNNNNNNT", "P"},
-        {"usual base", Date(), 1, "S", "            ", "S"},
-        {"small ZUS plus", Date(), 4, "M+", "            ", "M+"},
-        {"none", Date(), 1, " ", "            ", ""},
-        {"every filled month suspended", Date(), 11, "S", "NNNNNNNNNNTT", ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ZUSWSPOLNIKA z;
-        z.nRok = 2026;
-        // Months before the chosen one hold an earlier fill's variant.
-        const Value earlier = z.wypelnijPodstawePelna(z.toArray(), 1, "P", true, false, Date(), Date(),
-                                                      std::string(12, ' '), "");
-        ASSERT_TRUE(earlier.isArray());
-        const Value filled = z.wypelnijPodstawePelna(earlier.asArrayRef(), c.fromMonth, c.variant, true,
-                                                     false, Date(), c.start, c.suspension, "");
-        ASSERT_TRUE(filled.isArray());
-        EXPECT_EQ(ZUSWSPOLNIKA::wariantNaKoniecRoku(filled.asArrayRef(), c.fromMonth), c.yearEnd);
-    }
-}
-
 TEST_F(ZUSTest, LabourFundEndsWithAge)
 {
     ZUSWSPOLNIKA z;
