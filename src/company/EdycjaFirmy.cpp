@@ -4,11 +4,13 @@
 
 #include "company/EdycjaOsobyUprawnionejDoWystawianiaFaktur.h"
 #include "company/PlanOsobUprawnionychDoWystawianiaFaktur.h"
+#include "platform/db/FieldWrites.h"
 
 #include "company/PoleStatusuPodatnika.h"
 #include "company/RejestryPubliczne.h"
 #include "company/ZmianaFormyOpodatkowania.h"
 #include "partners/PlanWspolnikow.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
@@ -206,8 +208,10 @@ void EdycjaFirmy::WypelnijPola()
         if (t && !t->eof() && text::isBlank(storedText("FORMAT_FA")) && RECLOCK()) {
             const char *pattern =
                 storedNumber("TYP_NUMER") == 0 ? "    NNNNN/RRRR/CCCCCCCCC" : " NNNNN/MM/RRRR/CCCCCCCCC";
-            (void)t->set("FORMAT_FA", Value(pattern));
+            const Status set = t->set("FORMAT_FA", Value(pattern));
             RECUNLOCK();
+            if (!set)
+                throw RuntimeError(set.message());
         }
         lOdswiezDateRozpoczeciaDzialalnosci = false;
 
@@ -544,16 +548,14 @@ bool EdycjaFirmy::ZapiszZmiany()
     bool officeChanged = !text::equalExact(office, text::trim(storedText("URZADSKARB")));
     if (officeChanged) {
         officeChanged = false;
-        if (OTWORZZBIOR("WSPOLNIK") > 0) {
-            Table *owners = tablePool().table();
-            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
-                if (!text::isBlank(storedText("PESEL")) &&
-                    !text::equalExact(text::trim(storedText("URZADSKARB")), office))
-                    officeChanged = true;
-            }
-            ZAMKNIJZBIOR();
-        }
+        const Status read = walkNamedTable("WSPOLNIK", [&](const Table &) {
+            if (!text::isBlank(storedText("PESEL")) &&
+                !text::equalExact(text::trim(storedText("URZADSKARB")), office))
+                officeChanged = true;
+        });
         tablePool().select(WorkSpace);
+        if (!read)
+            throw RuntimeError("Nie można odczytać danych właścicieli: " + read.message());
     }
 
     // A record another user holds is not saved: the base tells the user why
@@ -580,7 +582,7 @@ bool EdycjaFirmy::ZapiszZmiany()
 
     const bool flatRate = check(7);
     if (lNowaFirma) {
-        (void)t->set("RYCZALT", Value(flatRate));
+        setOrThrow(*t, "RYCZALT", Value(flatRate));
     } else if (storedLogical("RYCZALT") != flatRate) {
         ZmianaFormyOpodatkowania change(flatRate);
         tablePool().select(WorkSpace);
@@ -627,18 +629,18 @@ bool EdycjaFirmy::ZapiszZmiany()
         PYTANIE(
             "Zmieniono urząd skarbowy. Czy chcesz zmienić urząd skarbowy również w danych właściciela?")) {
         const int area = tablePool().current();
-        if (OTWORZZBIOR("WSPOLNIK") > 0) {
-            Table *owners = tablePool().table();
-            for (Status s = owners->goTop(); s.isOk() && !owners->eof(); s = owners->skip(1)) {
-                if (RECLOCK()) {
-                    (void)owners->set("URZADSKARB", Value(office));
-                    RECUNLOCK();
-                }
-            }
-            (void)owners->flush();
-            ZAMKNIJZBIOR();
-        }
+        const Status copied = walkNamedTable("WSPOLNIK", [&](Table &owners) -> Status {
+            if (!RECLOCK())
+                return Status::busy("dane właściciela są zablokowane przez inne stanowisko");
+            Status written = owners.set("URZADSKARB", Value(office));
+            if (written)
+                written = owners.flush();
+            RECUNLOCK();
+            return written;
+        });
         tablePool().select(area);
+        if (!copied)
+            NIEPOWODZENIE("Nie zmieniono urzędu skarbowego w danych właściciela: " + copied.message());
         WYBIERZTAFIRME();
     }
     return true;

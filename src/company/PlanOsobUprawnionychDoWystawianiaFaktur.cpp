@@ -85,9 +85,12 @@ void PlanOsobUprawnionychDoWystawianiaFaktur::ustaw()
         // A year without its company record has nowhere to keep the issuer.
         if (company && company->goTop().isOk() && !company->eof()) {
             FORCERECLOCK();
-            (void)company->set("OSOBA_FAKT", Value(person));
-            (void)company->flush();
+            Status stored = company->set("OSOBA_FAKT", Value(person));
+            if (stored)
+                stored = company->flush();
             RECUNLOCK();
+            if (!stored)
+                NIEPOWODZENIE("Nie zapisano osoby uprawnionej do wystawiania faktur: " + stored.message());
         }
         ZAMKNIJZBIOR();
     }

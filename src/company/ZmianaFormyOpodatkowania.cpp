@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Messages.h"
@@ -37,11 +38,7 @@ Status resetCodes(const char *name)
     Status status;
     try {
         FORCEFILELOCK();
-        for (status = t->goTop(); status.isOk() && !t->eof(); status = t->skip(1)) {
-            status = t->set("KSIEGA", Value(0));
-            if (!status)
-                break;
-        }
+        status = walkTable(*t, [&] { return t->set("KSIEGA", Value(0)); });
         if (status)
             status = t->flush();
         FILEUNLOCK();

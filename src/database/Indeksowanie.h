@@ -120,9 +120,10 @@ private:
     // Runs a completion step on one table while holding the table's
     // section, so that workstations starting together do not both find a
     // row missing and both add it; the step's report is shown once the
-    // section is left.
+    // section is left. A body that fails (a record that cannot be read or
+    // written) is told.
     void tableStep(const std::string &table, const std::string &description,
-                   const std::function<void(Table &, StepReport &report)> &body);
+                   const std::function<Status(Table &, StepReport &report)> &body);
     void sqlRepairs();
 };
 

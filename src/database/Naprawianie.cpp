@@ -1,6 +1,7 @@
 #include "database/Naprawianie.h"
 
 #include "database/Indeksowanie.h"
+#include "platform/db/FieldWrites.h"
 #include "platform/db/KeyedWalk.h"
 #include "platform/db/KnownMatches.h"
 #include "platform/db/Table.h"
@@ -231,14 +232,14 @@ private:
         const Decimal ks = numberField(t, "MIES_KS");
         if (ks < Decimal(1) || ks > Decimal(12)) {
             FORCERECLOCK();
-            (void)t.set("MIES_KS", Value(month()));
+            setOrThrow(t, "MIES_KS", Value(month()));
             add(kPoprawiono, "Nieprawidłowy miesiąc księgowania" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
         const Decimal vat = numberField(t, "MIES_VAT");
         if (vat < Decimal(0) || vat > Decimal(12)) {
             FORCERECLOCK();
-            (void)t.set("MIES_VAT", Value(month()));
+            setOrThrow(t, "MIES_VAT", Value(month()));
             add(kPoprawiono, "Nieprawidłowy miesiąc zaliczenia do VAT" + tail() + ". Sprawdź dokument.");
             RECUNLOCK();
         }
@@ -247,7 +248,7 @@ private:
             add(kNiePoprawiono, "Nieprawidłowy rejestr VAT" + tail());
         if (text::trim(textField(t, "UID")).empty()) {
             FORCERECLOCK();
-            (void)t.set("UID", Value(noweUID()));
+            setOrThrow(t, "UID", Value(noweUID()));
             RECUNLOCK();
         }
     }
@@ -302,8 +303,8 @@ private:
             back();
             if (net != numberField(header, "WARTOSC_D") || brutto != numberField(header, "WARTOSC_F")) {
                 FORCERECLOCK();
-                (void)header.set("WARTOSC_D", Value(net));
-                (void)header.set("WARTOSC_F", Value(brutto));
+                setOrThrow(header, "WARTOSC_D", Value(net));
+                setOrThrow(header, "WARTOSC_F", Value(brutto));
                 RECUNLOCK();
             }
         }
@@ -384,7 +385,7 @@ private:
         XQLCLOSE();
         back();
         if (!date.isEmpty() && RECLOCK()) {
-            (void)t.set("DATA_DOK", Value(date));
+            setOrThrow(t, "DATA_DOK", Value(date));
             RECUNLOCK();
             add(kPoprawiono,
                 "Brakująca data dokumentu w pozycji dokumentu " + FunkcjeMagazynu::pelenNumer(key));
@@ -403,7 +404,7 @@ private:
             return;
         }
         const std::string name = text::trim(old);
-        (void)t.set("NAZWA_SKR", Value(name));
+        setOrThrow(t, "NAZWA_SKR", Value(name));
         RECUNLOCK();
         (void)EdycjaKlienta::zmianaNazwySkroconejWZaleznychTabelach(name, old);
         back();

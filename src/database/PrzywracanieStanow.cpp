@@ -2,6 +2,7 @@
 
 #include "database/ItemPositions.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/core/Network.h"
@@ -300,25 +301,22 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
     auto progress = gui().open<OknoPostepu>(static_cast<int>(towary.recordCount()), kOption);
     if (progress)
         progress->show();
-    Status walked = towary.goTop();
-    while (walked && !towary.eof()) {
+    Status walked = walkTable(towary, [&]() -> Status {
         tablePool().select(goods);
         if (const Value stock = towary.get("TOWAR"); stock.isLogical() && stock.asLogical()) {
             const std::string magazyn = textField(towary, "MAGAZYN"), index = textField(towary, "INDEX");
             const Result<Running> running = replay->item(magazyn, index);
             tablePool().select(goods);
-            if (!running) {
-                walked = running.status();
-                break;
-            }
+            if (!running)
+                return running.status();
             // The record as the walk read it already holds the stock: no lock needed.
             if (!holdsStock(towary, running->v, running->q))
                 PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(magazyn, index, running->v, running->q);
         }
-        walked = towary.skip();
         if (progress)
             progress->zrob();
-    }
+        return Status::ok();
+    });
     if (Status closed = tablePool().close(*positions); walked && !closed)
         walked = closed;
     tablePool().select(goods);

@@ -6,6 +6,7 @@
 #include "database/MonthName.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
@@ -72,11 +73,13 @@ std::string unreadableLine(const Table &t, std::string_view field)
 }
 
 // Writes every pair of the row whose name is a field of the table.
-void writePairs(Table &t, const DataValueRow &row)
+Status writePairs(Table &t, const DataValueRow &row)
 {
     for (const auto &[name, value] : row)
         if (t.fieldIndex(name) >= 0)
-            (void)t.set(name, value);
+            if (Status s = t.set(name, value); !s)
+                return s;
+    return Status::ok();
 }
 
 bool allEmpty(const Table &t, std::initializer_list<const char *> fields)
@@ -109,9 +112,9 @@ constexpr Correction kCorrections[] = {
     {2026, 0, "MAX_ODL_Z", "12900.0", "14100.0"},
 };
 
-void correctContributions(Table &t)
+Status correctContributions(Table &t)
 {
-    for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+    return walkTable(t, [&]() -> Status {
         const long year = fieldNumber(t, "ROK").toInteger();
         const long month = fieldNumber(t, "MIESIAC").toInteger();
         for (const Correction &c : kCorrections) {
@@ -121,14 +124,17 @@ void correctContributions(Table &t)
                 continue;
             if (!RECLOCK())
                 continue;
-            (void)t.set(c.field, Value(*Decimal::parse(c.corrected)));
+            const Status written = t.set(c.field, Value(*Decimal::parse(c.corrected)));
             RECUNLOCK();
+            if (!written)
+                return written;
         }
-    }
+        return Status::ok();
+    });
 }
 
-void completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
-                                Indeksowanie::StepReport &report)
+Status completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
+                                  Indeksowanie::StepReport &report)
 {
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
     for (const DataValueRow &row : builtIn) {
@@ -138,7 +144,9 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
         const int month = static_cast<int>(number(pairValue(row, "MIESIAC")).toInteger());
         bool found = false;
         std::optional<Decimal> earlierRate, earlierReference;
-        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+        const Status walked = walkTable(t, [&]() -> Status {
+            if (found)
+                return Status::ok(); // the month's record was completed
             const long rYear = fieldNumber(t, "ROK").toInteger();
             const long rMonth = fieldNumber(t, "MIESIAC").toInteger();
             if (rYear < year || (rYear == year && rMonth < month)) {
@@ -181,16 +189,20 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                                                               rYear == 2023 && current == Decimal(8700LL));
                         if (!due || !RECLOCK())
                             continue;
-                        (void)t.set(fill.field, value);
+                        const Status written = t.set(fill.field, value);
                         RECUNLOCK();
+                        if (!written)
+                            return written;
                         if (fill.always || !notified)
                             report.notices.push_back(amountNotice(fill.lead, month, year, number(value)));
                         notified = true;
                     }
                 }
-                break;
             }
-        }
+            return Status::ok();
+        });
+        if (!walked)
+            return walked;
         if (found)
             continue;
         // A month the table lacks. An append that fails writes nothing: the
@@ -208,8 +220,12 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                         changed = false;
                     }
             }
-            if (t.fieldIndex(name) >= 0)
-                (void)t.set(name, written);
+            if (t.fieldIndex(name) >= 0) {
+                if (Status s = t.set(name, written); !s) {
+                    RECUNLOCK();
+                    return s;
+                }
+            }
         }
         const Decimal rate = fieldNumber(t, "WYPADKOWE");
         RECUNLOCK();
@@ -222,36 +238,41 @@ void completeContributionMonths(Table &t, const std::vector<DataValueRow> &built
                      : "Stawka na ubezpieczenie wypadkowe NIE została zmieniona i wynosi ") +
             STRTRIM(rate) + "%.");
     }
+    return Status::ok();
 }
 
-void completeByKey(Table &t, const std::vector<DataValueRow> &builtIn, const std::string &key)
+Status completeByKey(Table &t, const std::vector<DataValueRow> &builtIn, const std::string &key)
 {
     for (const DataValueRow &row : builtIn) {
         const Value &wanted = pairValue(row, key);
         bool present = false;
-        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
-            if (t.fieldIndex(key) >= 0 && equalExact(t.get(key), wanted)) {
-                present = true;
-                break;
-            }
-        }
+        const Status walked = walkTable(t, [&] {
+            present = t.fieldIndex(key) >= 0 && equalExact(t.get(key), wanted);
+            return !present;
+        });
+        if (!walked)
+            return walked;
         if (present || !RECAPPEND(true))
             continue;
-        writePairs(t, row);
+        const Status written = writePairs(t, row);
         RECUNLOCK();
+        if (!written)
+            return written;
     }
+    return Status::ok();
 }
 
-void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn, Indeksowanie::StepReport &report)
+Status completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn, Indeksowanie::StepReport &report)
 {
     static constexpr std::initializer_list<const char *> kScale = {
         "PROG_POD1", "STAWKA1",   "PROG_RUP1", "ULGA_POD", "PROG_POD2", "STAWKA2", "PROG_RUP2",
         "STAWKA3",   "PROG_RUP3", "PROG_POD3", "STAWKA4",  "PROG_RUP4", "ILOSC_PR"};
     for (const DataValueRow &row : builtIn) {
         const Value &year = pairValue(row, "ROK_KS");
-        for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip()) {
+        Status written = Status::ok();
+        const Status walked = walkTable(t, [&] {
             if (!equalExact(t.get("ROK_KS"), year))
-                continue;
+                return true;
             bool known = true;
             for (const char *field : kScale) {
                 if (unreadable(t, field)) {
@@ -260,18 +281,23 @@ void completeTaxScale(Table &t, const std::vector<DataValueRow> &builtIn, Indeks
                 }
             }
             if (known && allEmpty(t, kScale) && RECLOCK()) {
-                writePairs(t, row);
+                written = writePairs(t, row);
                 RECUNLOCK();
             }
-            break;
-        }
+            return false;
+        });
+        if (!walked)
+            return walked;
+        if (!written)
+            return written;
     }
+    return Status::ok();
 }
 
 } // namespace
 
 void Indeksowanie::tableStep(const std::string &table, const std::string &description,
-                             const std::function<void(Table &, StepReport &)> &body)
+                             const std::function<Status(Table &, StepReport &)> &body)
 {
     const int area = tablePool().current();
     UstawOpis(description);
@@ -280,7 +306,7 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
         return;
     }
     StepReport report;
-    Status written;
+    Status written, stepped;
     if (Table *t = tablePool().table()) {
         Sekcja section(sekcjaTabeli(t->path()));
         try {
@@ -289,7 +315,7 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             // What other workstations wrote before we held the section.
             if (Status s = t->refresh(); !s)
                 throw RuntimeError(s.message());
-            body(*t, report);
+            stepped = body(*t, report);
             RECUNLOCK();
         } catch (const std::exception &e) {
             // A failed write shows below; the closing releases the locks.
@@ -305,6 +331,10 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
     if (written.kind() == Status::Kind::IOError) {
         m_przygotowane = false;
         NIEPOWODZENIE("Nie można zapisać danych w tabeli " + table + ": " + written.message());
+    } else if (!stepped) {
+        // A record that could not be read or written: the table was not completed.
+        m_przygotowane = false;
+        NIEPOWODZENIE("Nie można uzupełnić tabeli " + table + ": " + stepped.message());
     }
     tablePool().select(area);
     if (!report.unreadable.empty()) {
@@ -322,27 +352,28 @@ void Indeksowanie::UzupelnianieSkladekZUS(const std::vector<DataValueRow> &built
     tableStep("WSPLAC",
               "Uzupełnianie składek na ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe",
               [&builtIn](Table &t, StepReport &report) {
-                  correctContributions(t);
-                  completeContributionMonths(t, builtIn, report);
+                  if (Status corrected = correctContributions(t); !corrected)
+                      return corrected;
+                  return completeContributionMonths(t, builtIn, report);
               });
 }
 
 void Indeksowanie::UzupelnianieSkladekSrodkowTrwalych(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("WSST", "Uzupełnianie składek środków trwałych",
-              [&builtIn](Table &t, StepReport &) { completeByKey(t, builtIn, "ROK"); });
+              [&builtIn](Table &t, StepReport &) { return completeByKey(t, builtIn, "ROK"); });
 }
 
 void Indeksowanie::UzupelnianieStawekZa1Km(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("STAWKI", "Uzupełnianie stawek za przejazd 1 km",
-              [&builtIn](Table &t, StepReport &) { completeByKey(t, builtIn, "DATA"); });
+              [&builtIn](Table &t, StepReport &) { return completeByKey(t, builtIn, "DATA"); });
 }
 
 void Indeksowanie::UzupelnianieSkaliPodatkowej(const std::vector<DataValueRow> &builtIn)
 {
     tableStep("ROK", "Uzupełnianie skali podatkowej",
-              [&builtIn](Table &t, StepReport &report) { completeTaxScale(t, builtIn, report); });
+              [&builtIn](Table &t, StepReport &report) { return completeTaxScale(t, builtIn, report); });
 }
 
 void Indeksowanie::UzupelnianieUIDZaplat()

@@ -282,8 +282,10 @@ bool EdycjaWspolnikow::zapiszPrzedAkcja()
     if (Rekord <= 0)
         return false;
     try {
-        (void)ZapiszZmiany();
-        return true;
+        if (ZapiszZmiany())
+            return true;
+        NIEPOWODZENIE("Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.");
+        return false;
     } catch (const RuntimeError &e) {
         if (Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr)
             forgetFailedSave(*table);

@@ -9,6 +9,7 @@
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
 #include "partners/PlanWspolnikow.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
@@ -29,15 +30,18 @@ bool officeChanged(const std::string &now, const std::string &stored)
 }
 
 // Runs `step` on the year's company record in a work area of its own and
-// selects `back` again; false when the company table could not be opened or
-// holds no record, so that nothing acts on another work area.
+// selects `back` again; false when the company table holds no record, so
+// that nothing acts on another work area. A company table that cannot be
+// opened is a RuntimeError: what depends on it must not go on as if saved.
 template <class Step>
 bool onCompanyRecord(int back, Step step)
 {
+    tablePool().setLastError(Status::ok());
     if (OTWORZZBIOR("FIRMA") <= 0) {
+        const Status why = openFailure("FIRMA");
         if (back > 0)
             tablePool().select(back);
-        return false;
+        throw RuntimeError("Nie można otworzyć danych firmy: " + why.message());
     }
     Table *company = tablePool().table(tablePool().current());
     const bool found = company && !company->eof();
@@ -54,6 +58,18 @@ bool onCompanyRecord(int back, Step step)
     if (back > 0)
         tablePool().select(back);
     return found;
+}
+
+// Stores the company record; a failure leaves nothing of the change behind
+// and becomes the save's RuntimeError.
+void flushCompany(Table &company, const std::string &what)
+{
+    if (Status flushed = company.flush(); !flushed) {
+        // Dropped so that no later write stores half of it; the failure is the one told.
+        (void)company.discardChanges();
+        RECUNLOCK();
+        throw RuntimeError(what + flushed.message());
+    }
 }
 
 } // namespace
@@ -84,9 +100,14 @@ bool EdycjaWspolnikow::ZapiszZmiany()
     bool officeDiffers = officeChanged(office, columnText(*rec, "URZADSKARB"));
     if (officeDiffers) {
         bool againstCompany = false;
-        onCompanyRecord(WorkSpace, [&](Table &company) {
-            againstCompany = officeChanged(office, columnText(company, "URZADSKARB"));
-        });
+        try {
+            onCompanyRecord(WorkSpace, [&](Table &company) {
+                againstCompany = officeChanged(office, columnText(company, "URZADSKARB"));
+            });
+        } catch (...) {
+            restore();
+            throw;
+        }
         officeDiffers = againstCompany;
     }
 
@@ -143,15 +164,21 @@ bool EdycjaWspolnikow::ZapiszZmiany()
 
     if (officeDiffers && CompanyForm::current().formaPrawna == "F" &&
         PYTANIE("Zmieniono urząd skarbowy. Czy chcesz zmienić urząd skarbowy również w danych firmy?")) {
-        onCompanyRecord(WorkSpace, [&](Table &company) {
-            if (!RECLOCK())
-                return;
-            put(company, "URZADSKARB", Value(officeToCopy));
-            (void)company.flush();
-            RECUNLOCK();
-            // An open company editor takes this write for its own.
-            EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = true;
-        });
+        try {
+            onCompanyRecord(WorkSpace, [&](Table &company) {
+                if (!RECLOCK())
+                    throw RuntimeError("Nie zmieniono urzędu skarbowego w danych firmy: dane firmy są "
+                                       "zablokowane przez inne stanowisko.");
+                put(company, "URZADSKARB", Value(officeToCopy));
+                flushCompany(company, "Nie zmieniono urzędu skarbowego w danych firmy: ");
+                RECUNLOCK();
+                // An open company editor takes this write for its own.
+                EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci = true;
+            });
+        } catch (...) {
+            restore();
+            throw;
+        }
     }
 
     WYBIERZTAFIRME();
@@ -177,7 +204,7 @@ void EdycjaWspolnikow::writeCompanyRecord()
             put(company, "DATA_R_DZ", Value(start->pobierzDana()));
         if (jest(slot::kSuspended))
             put(company, "ZAWIESZONA", Value(suspension));
-        (void)company.flush();
+        flushCompany(company, "Nie zapisano daty rozpoczęcia działalności w danych firmy: ");
         RECUNLOCK();
     });
     // An open company editor shows the new start date when it next gets

@@ -2,6 +2,7 @@
 
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partners/Wspolnicy.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
@@ -267,16 +268,12 @@ void PlanWspolnikow::usun()
 PlanWlasciciela::PlanWlasciciela(std::optional<bool> allowAdd, int tab)
 {
     std::vector<uint32_t> records;
-    TablePool &pool = tablePool();
-    const int previous = pool.current();
-    if (OTWORZZBIOR("WSPOLNIK") > 0) {
-        if (Table *table = pool.table(); table && table->goTop().isOk()) {
-            for (; !table->eof(); (void)table->skip())
-                records.push_back(table->recno());
-        }
-        ZAMKNIJZBIOR();
+    const Status read = walkNamedTable("WSPOLNIK", [&](Table &table) { records.push_back(table.recno()); });
+    if (!read) {
+        // Which owner to open is not known: a new record could double one.
+        NIEPOWODZENIE("Nie można odczytać danych właścicieli: " + read.message());
+        return;
     }
-    pool.select(previous);
     if (records.size() >= 2) {
         oLista = PlanWspolnikow::otworz();
         return;

@@ -3,6 +3,7 @@
 #include "partners/Udzialy.h"
 #include "partners/Wspolnicy.h"
 
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
@@ -41,17 +42,11 @@ std::vector<std::string> PlanWspolnikow::SprawdzSumeUdzialow(const Decimal &tole
     const int year = rokKsiegowy();
 
     // Every record's stored form, read once in a work area of our own.
-    TablePool &pool = tablePool();
-    const int previous = pool.current();
     std::vector<ZapisUdzialow> records;
-    if (OTWORZZBIOR("WSPOLNIK") > 0) {
-        if (Table *table = pool.table(); table && table->goTop().isOk()) {
-            for (; !table->eof(); (void)table->skip())
-                records.push_back(udzialy::czytaj(*table));
-        }
-        ZAMKNIJZBIOR();
-    }
-    pool.select(previous);
+    const Status read =
+        walkNamedTable("WSPOLNIK", [&](Table &table) { records.push_back(udzialy::czytaj(table)); });
+    if (!read)
+        return {"Nie można odczytać udziałów wspólników: " + read.message()};
 
     std::vector<std::string> errors;
     for (int m = 1; m <= 12; ++m) {

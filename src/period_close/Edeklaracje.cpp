@@ -1,5 +1,6 @@
 #include "period_close/Przebieg.h"
 #include "period_close/Wspolne.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/auditfile/PlikJpk.h"
@@ -90,15 +91,14 @@ void przygotujEdeklaracje(ZakonczOkres::Przebieg &p)
     const bool vatDozwolony = tworz || ustawienie("ZOKKVAT");
     const std::string okres = okresFormularza(p.rok, p.miesiac);
 
-    const int poprzedni = tablePool().current();
-    if (OTWORZZBIOR("EDEK") < 0)
-        return;
-    const int obszar = tablePool().current();
-    Table *t = tablePool().table();
-    for (bool ok = t && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk()) {
+    int obszar = -1;
+    const Status read = walkNamedTable("EDEK", [&](Table &tabela) {
+        Table *t = &tabela;
+        if (obszar < 0)
+            obszar = tablePool().current();
         const std::string nazwa = textField(*t, "NAZWA");
         if (nazwa.find(okres) == std::string::npos)
-            continue;
+            return;
         std::string kategoria = text::left(text::trim(nazwa), 10), symbol;
         for (const Symbol &s : kSymbole) {
             if (nazwa.find(s.test) != std::string::npos) {
@@ -110,7 +110,7 @@ void przygotujEdeklaracje(ZakonczOkres::Przebieg &p)
             }
         }
         if ((kategoria == "VAT" && !vatDozwolony) || (kategoria == "PIT" && !pitDozwolony))
-            continue;
+            return;
 
         std::optional<Deklaracja> d = Deklaracja::zMemo(memo(*t, "XML_EDEK"));
         if (d && d->moznaObejrzecFormularz()) {
@@ -144,9 +144,9 @@ void przygotujEdeklaracje(ZakonczOkres::Przebieg &p)
             if (!ustawienie("ZOKNXML"))
                 p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", p.xmlObokPdf(upo));
         }
-    }
-    ZAMKNIJZBIOR();
-    tablePool().select(poprzedni);
+    });
+    if (!read)
+        p.nieOdczytano("E-DEKLARACJE", "EDEK", read);
 }
 
 } // namespace zv

@@ -70,10 +70,15 @@ constexpr RodzajZaliczki kLiniowy{"PIT5L",
 void zaliczki(Z &p, const RodzajZaliczki &r)
 {
     const bool tworz = !ustawienie(std::string("ZOKN") + r.kod);
-    const std::vector<Wspolnik> lista = wspolnicy([&](const Wspolnik &w) {
+    const auto wybrani = wspolnicy([&](const Wspolnik &w) {
         return (w.pit5L == r.wybor || w.pit5L == 0) &&
                (w.podOkres == 0 || (w.podOkres == 1 && p.miesiac % 3 == 0));
     });
+    if (!wybrani) {
+        p.nieOdczytano(r.symbol, "WSPOLNIK", wybrani.status());
+        return;
+    }
+    const std::vector<Wspolnik> &lista = *wybrani;
     FormularzZaliczki form(r.rodzaj, p.rok);
     for (const Wspolnik &w : lista) {
         form.przeczytaj(p.miesiac, w.rekord);
@@ -97,7 +102,10 @@ void pit4(Z &p)
 {
     const bool tworz = !ustawienie("ZOKNPIT4");
     FormularzPIT4 form(p.rok);
-    form.przeczytaj(p.miesiac);
+    if (Status read = form.przeczytaj(p.miesiac); !read) {
+        p.nieOdczytano("PIT-4", "PRACOW", read);
+        return;
+    }
     if (tworz)
         (void)form.drukuj();
     Platnosc pl;
@@ -128,6 +136,10 @@ void sumyRyczaltu(Z &p)
     const bool tworz = !ustawienie("ZOKNEPS");
     const bool kwartalnie = ryczaltKwartalnie((p.miesiac - 1) / 3 + 1);
     EwidencjaPrzychodowSumy sumy(p.rok, p.miesiac, kwartalnie);
+    if (!sumy.bladWspolnikow()) {
+        p.nieOdczytano("EWIDENCJA-PRZYCHODÓW-SUMY", "WSPOLNIK", sumy.bladWspolnikow());
+        return;
+    }
     const std::vector<Wspolnik> &lista = sumy.wspolnicy();
     for (int j = 1; j <= static_cast<int>(lista.size()); ++j) {
         const Wspolnik &w = lista[static_cast<std::size_t>(j - 1)];
@@ -189,7 +201,9 @@ void przygotujPodatki(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
         if (p.liniowy)
             zaliczki(p, kLiniowy);
     } else if (rodzaj == "PIT-4") {
-        if (p.maPracownikow)
+        if (!p.bladPracownikow)
+            p.nieOdczytano(rodzaj, "PRACOW", p.bladPracownikow);
+        else if (p.maPracownikow)
             pit4(p);
     } else if (rodzaj == "EWIDENCJA-PRZYCHODÓW-SUMY") {
         if (firmaLogiczna("ryczalt") || firmaLogiczna("ewidencjaPrzychoduNaPotrzebyNajmuPrywatnego"))

@@ -2,6 +2,7 @@
 #include "period_close/Wspolne.h"
 #include "period_close/ZakonczOkres.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Globals.h"
@@ -176,9 +177,12 @@ bool ZakonczOkres::synchronizujKonto()
     const int rok = rokKsiegowy();
     const std::vector<RekordPortalu> portal = rekordyZIni(portalApi().GetLedgerAccounts(rok));
     const int konto = t->fieldIndex("KONTO");
-    for (bool ok = konto >= 0 && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk()) {
-        if (!zalogowany())
+    bool przerwano = false;
+    const Status przejscie = konto < 0 ? Status::ok() : walkTable(*t, [&] {
+        if (!zalogowany()) {
+            przerwano = true;
             return false;
+        }
         const std::string numer = t->getText(konto);
         const auto znalezione = std::find_if(portal.begin(), portal.end(), [&](const RekordPortalu &r) {
             auto it = r.find("KONTO");
@@ -191,8 +195,15 @@ bool ZakonczOkres::synchronizujKonto()
             przyjete = portalApi().PatchLedgerAccount(rok, numer, trescKonta(*t));
         if (!przyjete) {
             NIEPOWODZENIE("Nie można zsynchronizować konta księgowego");
-            return false;
+            przerwano = true;
         }
+        return !przerwano;
+    });
+    if (przerwano)
+        return false;
+    if (!przejscie) {
+        NIEPOWODZENIE("Nie można zsynchronizować konta księgowego: " + przejscie.message());
+        return false;
     }
     for (const RekordPortalu &r : portal) {
         if (!zalogowany())
@@ -266,28 +277,38 @@ void ZakonczOkres::zakoncz()
         Table *t = tablePool().table();
         const int rok = rokKsiegowy();
         const int uidSync = t ? t->fieldIndex("UID_SYNC") : -1;
-        for (bool ok = t && uidSync >= 0 && t->goTop().isOk(); ok && !t->eof(); (void)t->skip()) {
+        const Status przejscie = !t || uidSync < 0 ? Status::ok() : walkTable(*t, [&] {
             const long stan = static_cast<long>(t->getNumber(uidSync).toInteger());
             if (stan != 0 && stan != 1)
-                continue;
+                return true;
             const std::string tekst = tekstDokumentu(*t, rok);
             if (!(dalej && zalogowany())) {
                 dalej = false;
-                break;
+                return false;
             }
             const Value uid = t->get("UID");
             if (portalApi().PatchLedgerEntry(uid.isText() ? uid.asText() : std::string(), tekst)) {
                 FORCERECLOCK();
-                (void)t->setNumber(uidSync, Decimal(2));
+                const Status zapisany = t->setNumber(uidSync, Decimal(2));
                 RECUNLOCK();
+                if (!zapisany) {
+                    // The portal has the document; unmarked, it is sent again next time.
+                    NIEPOWODZENIE("Nie można zapisać stanu synchronizacji dokumentu: " + zapisany.message());
+                    sukces = false;
+                }
             } else {
                 if (auto d = Diagnostyka::instance(); d && d->wlaczona)
                     d->trace(tekst);
                 NIEPOWODZENIE("Nie można zsynchronizować dokumentu");
                 sukces = false;
             }
-        }
+            return true;
+        });
         ZAMKNIJZBIOR();
+        if (!przejscie) {
+            NIEPOWODZENIE("Nie można zsynchronizować dokumentów: " + przejscie.message());
+            sukces = false;
+        }
     }
     if (krok() && !portalApi().DeleteLedgerResults(nRok(), nMiesiac())) {
         NIEPOWODZENIE("Nie można usunąć dokumentów");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "period_close/ZakonczOkres.h"
+#include "platform/os/Status.h"
 
 #include <string>
 
@@ -18,6 +19,7 @@ struct ZakonczOkres::Przebieg {
     bool skala = false;   // pays income tax on the scale
     bool liniowy = false; // pays the linear income tax
     bool maPracownikow = false;
+    Status bladPracownikow;       // why the employees' table could not be read
     bool vatUeZnaleziona = false; // a VAT-UE declaration of the month exists
     bool vatUeWymagana = false;   // an audit file of the month requires one
 
@@ -27,6 +29,10 @@ struct ZakonczOkres::Przebieg {
     // with ".xml" in place of ".pdf"): the file's path, or "" when it could
     // not be written.
     std::string xmlObokPdf(std::string_view tresc) const;
+    // A problem row: the kind was not prepared because its table could not
+    // be opened or read, said with the table's name and the reason. The
+    // kind's documents are not made up from other data in its place.
+    void nieOdczytano(std::string_view rodzaj, std::string_view tabela, const Status &powod);
 };
 
 // The document kinds of a run, in the order of the list.

@@ -1,5 +1,6 @@
 #include "period_close/Przebieg.h"
 #include "period_close/Wspolne.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/ledgers/WpisyKsiegi.h"
@@ -107,13 +108,17 @@ struct Oczekiwanie {
     }
 };
 
-bool sprawdzPracownikow()
+// Whether the company has employees; the failure when their table cannot
+// be opened or read.
+Result<bool> sprawdzPracownikow()
 {
-    if (OTWORZZBIOR("PRACOW") < 0)
+    bool jest = false;
+    const Status read = walkNamedTable("PRACOW", [&](const Table &) {
+        jest = true;
         return false;
-    Table *t = tablePool().table();
-    const bool jest = t && t->goTop().isOk() && !t->eof();
-    ZAMKNIJZBIOR();
+    });
+    if (!read)
+        return read;
     return jest;
 }
 
@@ -121,17 +126,17 @@ bool sprawdzPracownikow()
 void przygotujDowody(ZakonczOkres::Przebieg &p)
 {
     std::vector<std::uint32_t> rekordy;
-    if (OTWORZZBIOR("DW") < 0)
+    int data = -1;
+    const Status read = walkNamedTable("DW", [&](const Table &t) {
+        if (data < 0)
+            data = t.fieldIndex("DATA");
+        if (data >= 0 && t.getDate(data).month() == p.miesiac)
+            rekordy.push_back(t.recno());
+    });
+    if (!read) {
+        p.nieOdczytano("DOWODY-WEWNETRZNE", "DW", read);
         return;
-    Table *t = tablePool().table();
-    const int data = t ? t->fieldIndex("DATA") : -1;
-    if (t && data >= 0 && t->goTop().isOk()) {
-        for (; !t->eof(); (void)t->skip()) {
-            if (t->getDate(data).month() == p.miesiac)
-                rekordy.push_back(t->recno());
-        }
     }
-    ZAMKNIJZBIOR();
     if (rekordy.empty())
         return;
     (void)DRUKUJDOWODWEWNETRZNY(rekordy);
@@ -150,6 +155,13 @@ void brakModulu(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
 bool ZakonczOkres::Przebieg::zaznacz(std::string_view code)
 {
     return pusta("ZOKND" + std::string(code));
+}
+
+void ZakonczOkres::Przebieg::nieOdczytano(std::string_view rodzaj, std::string_view tabela,
+                                          const Status &powod)
+{
+    lista.dodajBlad("NIE PRZYGOTOWANO: " + std::string(rodzaj) + " - tabela " + std::string(tabela) + ": " +
+                    powod.message());
 }
 
 std::string ZakonczOkres::Przebieg::xmlObokPdf(std::string_view tresc) const
@@ -230,7 +242,10 @@ void ZakonczOkres::przygotujDokumenty()
     TXTLANGUAGE(jezyk.isText() ? jezyk.asText() : std::string());
     TXTBEGIN();
     TXTDOCUMENT("Faktura");
-    p.maPracownikow = sprawdzPracownikow();
+    if (const Result<bool> pracownicy = sprawdzPracownikow())
+        p.maPracownikow = *pracownicy;
+    else
+        p.bladPracownikow = pracownicy.status();
     (void)os::makeFolders(p.folder);
     {
         TrybAutomatyczny tryb(p.folder);

@@ -1,3 +1,4 @@
+#include "period_close/KopieDoDruku.h"
 #include "period_close/Wspolne.h"
 #include "period_close/ZakonczOkres.h"
 #include "platform/libs/company/Firma.h"
@@ -79,7 +80,13 @@ void ZakonczOkres::drukuj()
     }
     if (files.empty())
         return;
-    if (Status s = DRUKUJPLIKI(files, "Dokumenty okresu"); !s)
+    // The print service gets copies it can open; they go once it has them.
+    Status s = Status::ok();
+    if (auto kopie = KopieDoDruku::utworz(files, hasloPdf()); !kopie)
+        s = kopie.status();
+    else
+        s = DRUKUJPLIKI((*kopie)->pliki(), "Dokumenty okresu");
+    if (!s)
         NIEPOWODZENIE("Nie udało się wydrukować dokumentów okresu.\r\n\r\n" + s.message());
 }
 

@@ -1,5 +1,6 @@
 #include "period_close/Przebieg.h"
 #include "period_close/Wspolne.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/basics/Terminy.h"
@@ -7,6 +8,7 @@
 #include "platform/libs/taxforms/DokumentZUS.h"
 #include "platform/libs/taxforms/FormularzDRA.h"
 #include "platform/libs/translator/Tlumacz.h"
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -27,17 +29,29 @@ std::string nazwaWspolnika(const Wspolnik &w)
 // nothing of gets his DRA form filled from his contribution table.
 class DokumentyZUS {
 public:
-    explicit DokumentyZUS(ZakonczOkres::Przebieg &p) : m_p(p), m_wspolnicy(wspolnicy()) {}
+    explicit DokumentyZUS(ZakonczOkres::Przebieg &p) : m_p(p) {}
 
     void przygotuj()
     {
+        auto wspolnicyRoku = wspolnicy();
+        if (!wspolnicyRoku) {
+            m_p.nieOdczytano("DRA", "WSPOLNIK", wspolnicyRoku.status());
+            return;
+        }
+        m_wspolnicy = std::move(*wspolnicyRoku);
         const int n = static_cast<int>(m_wspolnicy.size());
         for (int przebieg = 1; przebieg <= n + 1; ++przebieg) {
             const Wspolnik *wspolnik = przebieg <= n ? &m_wspolnicy[przebieg - 1] : nullptr;
             if (!wspolnik && m_draPracownikow)
                 break;
-            const bool znaleziony = przeszukajArchiwum(wspolnik);
-            if (!znaleziony && wspolnik) {
+            const Result<bool> znaleziony = przeszukajArchiwum(wspolnik);
+            if (!znaleziony) {
+                // A document already submitted may lie in the unread part:
+                // an amount worked out again must not stand in its place.
+                m_p.nieOdczytano("DRA", "KEDU", znaleziony.status());
+                return;
+            }
+            if (!*znaleziony && wspolnik) {
                 std::unique_ptr<FormularzDRA> form = URUCHOMDRA(m_p.rok);
                 form->przeczytaj(m_p.miesiac, wspolnik->rekord);
                 dodajDRADoPrzegladarkiZFormularza(*form, *wspolnik);
@@ -53,47 +67,52 @@ private:
 
     static std::string nazwaRekordu(const Table &t) { return text::trim(textField(t, "NAZWA")); }
 
-    // One record back; false at the first one.
-    static bool cofnij(Table &t)
-    {
-        const std::uint32_t byl = t.recno();
-        return byl > 1 && t.skip(-1).isOk() && !t.eof() && t.recno() < byl;
-    }
-
-    // True once a document of the month served the pass.
-    bool przeszukajArchiwum(const Wspolnik *wspolnik)
+    // True once a document of the month served the pass; the failure when
+    // the archive exists but cannot be opened or read.
+    Result<bool> przeszukajArchiwum(const Wspolnik *wspolnik)
     {
         const int poprzedni = tablePool().current();
+        tablePool().setLastError(Status::ok());
         if (OTWORZZBIOR(sciezkaArchiwum()) < 0) {
             tablePool().select(poprzedni);
-            return false;
+            if (!os::fileExists(sciezkaArchiwum() + ".dbf"))
+                return false; // no archive: nothing was submitted from here
+            return openFailure("KEDU");
         }
         m_obszar = tablePool().current();
         Table *t = tablePool().table();
         bool znaleziony = false;
-        if (t && t->setOrder(0).isOk() && t->goBottom().isOk()) {
-            while (!t->eof()) {
-                bool dodany = false;
+        m_bladArchiwum = Status::ok();
+        m_bladArchiwumDRA = Status::ok();
+        Status &blad = m_bladArchiwum;
+        if (!t)
+            blad = openFailure("KEDU");
+        else if (blad = t->setOrder(0); blad)
+            blad = t->goBottom();
+        if (blad) {
+            blad = walkBackFromHere(*t, [&] {
+                tablePool().select(m_obszar);
                 const std::string nazwa = nazwaRekordu(*t);
                 if (numberField(*t, "MIESIAC") == Decimal(m_p.miesiac) &&
                     (nazwa == "ZUS DRA" || nazwa == "ZUS RCA")) {
                     if (std::optional<DokumentZUS> dok = DokumentZUS::zRekordu(*t)) {
-                        dodany = dok->rca() ? rekordRCA(*t, *dok, wspolnik) : rekordDRA(*t, *dok, wspolnik);
+                        znaleziony =
+                            dok->rca() ? rekordRCA(*t, *dok, wspolnik) : rekordDRA(*t, *dok, wspolnik);
                     }
                 }
-                if (dodany) {
-                    znaleziony = true;
-                    break;
-                }
                 tablePool().select(m_obszar);
-                if (!cofnij(*t))
-                    break;
-            }
+                // An earlier failure of the DRA's search ends the pass too.
+                return !znaleziony && m_bladArchiwumDRA.isOk();
+            });
+            if (blad && !m_bladArchiwumDRA)
+                blad = m_bladArchiwumDRA;
         }
         tablePool().select(m_obszar);
         ZAMKNIJZBIOR();
         m_obszar = -1;
         tablePool().select(poprzedni);
+        if (!m_bladArchiwum)
+            return m_bladArchiwum;
         return znaleziony;
     }
 
@@ -120,16 +139,16 @@ private:
         // The DRA of the same submission: the nearest one at or before the
         // RCA, whatever its month.
         tablePool().select(m_obszar);
-        for (bool ok = !t.eof(); ok; ok = cofnij(t)) {
+        m_bladArchiwumDRA = walkBackFromHere(t, [&] {
             if (nazwaRekordu(t) != "ZUS DRA")
-                continue;
+                return true;
             if (std::optional<DokumentZUS> dra = DokumentZUS::zRekordu(t)) {
                 tablePool().select(m_obszar);
                 if (dodajDRADoPrzegladarki(t, *dra, tylkoTenWspolnik ? wspolnik : nullptr) && takzeInni)
                     m_draPracownikow = true;
             }
-            break;
-        }
+            return false;
+        });
         return true;
     }
 
@@ -286,6 +305,8 @@ private:
     std::vector<std::uint32_t> m_dodaneDRA;
     bool m_draPracownikow = false;
     int m_obszar = -1;
+    Status m_bladArchiwum;    // a step through the archive that failed
+    Status m_bladArchiwumDRA; // the same, in the search of an RCA's DRA
 };
 
 } // namespace

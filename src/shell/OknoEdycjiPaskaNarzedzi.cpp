@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Ustawienia.h"
@@ -176,15 +177,12 @@ void OknoEdycjiPaskaNarzedzi::wczytaj()
             // Only a row whose name equals the stored one exactly counts; a
             // name the catalogue no longer holds is left out.
             bool found = false;
-            Status st = table->goTop();
-            for (; st.isOk() && !table->eof(); st = table->skip(1)) {
-                if (text::trim(table->get("FUNKCJA").asText()) == value) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!st) {
-                m_niewczytane = st.message();
+            const Status walked = walkTable(*table, [&] {
+                found = text::trim(table->get("FUNKCJA").asText()) == value;
+                return !found;
+            });
+            if (!walked) {
+                m_niewczytane = walked.message();
                 break;
             }
             if (!found)

@@ -1,5 +1,6 @@
 #include "shell/PanelFunkcji.h"
 
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -59,21 +60,22 @@ std::vector<Funkcja> dostepneFunkcje()
     const int previous = pool.current();
     const int area = OTWORZZBIOR("FUNKCJE");
     Table *catalogue = area > 0 ? pool.table(area) : nullptr;
-    for (bool more = catalogue && catalogue->goTop().isOk() && !catalogue->eof(); more;
-         more = catalogue->skip(1).isOk() && !catalogue->eof()) {
+    const Status walked = !catalogue ? Status::ok() : walkTable(*catalogue, [&] {
         // A function whose condition fails is left out, as on the toolbar.
         try {
             if (!warunekSpelniony(catalogue->get("WARUNEK").asText()))
-                continue;
+                return;
             out.push_back({text::trim(catalogue->get("FUNKCJA").asText()),
                            zakodujApostrofy(text::trim(catalogue->get("MAKRO").asText())),
                            static_cast<int>(catalogue->get("IMAGE").asNumber().toInteger())});
         } catch (const RuntimeError &) {
         }
-    }
+    });
     if (area > 0)
         ZAMKNIJZBIOR();
     pool.select(previous);
+    if (!walked)
+        throw RuntimeError("Nie można odczytać katalogu funkcji: " + walked.message());
     return out;
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/macro/Macro.h"
@@ -23,20 +25,23 @@ std::optional<std::string> WykonawcaSkrotow::makroKlawisza(long kod)
         return std::nullopt;
     }
     std::optional<std::string> found;
+    Status walked = Status::ok();
     if (Table *table = pool.table()) {
         const int kodField = table->fieldIndex("KOD");
         const int makroField = table->fieldIndex("MAKRO");
         if (kodField >= 0 && makroField >= 0) {
-            for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip(1)) {
-                if (table->getNumber(kodField).toInteger() == kod) {
-                    found = text::trim(table->getText(makroField));
-                    break;
-                }
-            }
+            walked = walkTable(*table, [&] {
+                if (table->getNumber(kodField).toInteger() != kod)
+                    return true;
+                found = text::trim(table->getText(makroField));
+                return false;
+            });
         }
     }
     ZAMKNIJZBIOR();
     pool.select(previous);
+    if (!walked)
+        throw RuntimeError("Nie można odczytać skrótów klawiszowych: " + walked.message());
     return found;
 }
 

@@ -158,7 +158,7 @@ void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
             // that fails is told when the caller closes the table.
             Table *t = tablePool().table(area);
             if (t && !t->eof() && tablePool().select(area) && RECLOCK()) {
-                (void)okno->zapiszPola(*t);
+                (void)okno->zapiszPola(*t); // told when the caller closes the table (above)
                 RECUNLOCK();
             }
         });

@@ -1,6 +1,7 @@
 #include "years/EdycjaStawekRyczaltu.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/basics/Ryczalt.h"
@@ -413,12 +414,17 @@ bool EdycjaStawekRyczaltu::ZapiszZmiany()
         return false; // the base tells the user the layout was not saved
     // A record another user holds, or a failed write, is told with its cause.
     zablokujRekord(*t);
-    (void)t->set("ROK_KS", Value(poleRoku()->pobierzDana()));
+    Status set = t->set("ROK_KS", Value(poleRoku()->pobierzDana()));
     const StawkiRyczaltuRoku before = stawkiRekordu(*t);
-    for (const auto &[field, value] : pelnaTabelaRyczaltu())
-        (void)t->set(field, Value(value));
+    for (const auto &[field, value] : pelnaTabelaRyczaltu()) {
+        if (set)
+            set = t->set(field, Value(value));
+    }
     const StawkiRyczaltuRoku after = stawkiRekordu(*t);
-    Status flushed = t->flush();
+    // A value the table refused is not stored: nothing of the record is.
+    Status flushed = set ? t->flush() : set;
+    if (!set)
+        (void)t->discardChanges();
     RECUNLOCK();
     if (!flushed)
         throw RuntimeError(flushed.message());
@@ -461,14 +467,19 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     const int rokArea = OTWORZZBIOR("ROK");
     if (rokArea > 0) {
         Table *t = pool.table(rokArea);
-        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+        const Status walked = walkTable(*t, [&] {
             const Decimal year = liczbaPola(t->get("ROK_KS"));
             if (auto *y = std::get_if<int>(&oldArg); y && !oldRates && year == Decimal(*y))
                 oldRates = stawkiRekordu(*t);
             else if (auto *y2 = std::get_if<int>(&newArg); y2 && !newRates && year == Decimal(*y2))
                 newRates = stawkiRekordu(*t);
-        }
+        });
         (void)pool.close(rokArea);
+        if (!walked) {
+            // Rates not read would move the accounts to wrong codes.
+            pool.select(remembered);
+            throw RuntimeError("Nie można odczytać stawek ryczałtu: " + walked.message());
+        }
     }
     pool.select(remembered);
     const StawkiRyczaltuRoku before = oldRates.value_or(StawkiRyczaltuRoku{});
@@ -497,21 +508,30 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     const int area = OTWORZZBIOR("KONTA");
     if (area > 0) {
         Table *t = pool.table(area);
-        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+        const Status walked = walkTable(*t, [&]() -> Status {
             const long code = static_cast<long>(liczbaPola(t->get("KSIEGA")).toInteger());
             for (const auto &[from, to] : pairs) {
                 if (code != STAWKARYCZALTUCOMBODOBAZA(from))
                     continue;
                 if (RECLOCK()) {
-                    (void)t->set("KSIEGA", Value(Decimal(STAWKARYCZALTUCOMBODOBAZA(to))));
-                    (void)t->flush();
+                    Status written = t->set("KSIEGA", Value(Decimal(STAWKARYCZALTUCOMBODOBAZA(to))));
+                    if (written)
+                        written = t->flush();
                     RECUNLOCK();
+                    if (!written)
+                        return written;
                     changed = true;
                 }
                 break;
             }
-        }
+            return Status::ok();
+        });
         (void)pool.close(area);
+        if (!walked) {
+            pool.select(remembered);
+            NIEPOWODZENIE("Nie można zmienić stawek ryczałtu na kontach: " + walked.message());
+            return;
+        }
     }
     pool.select(remembered);
     if (changed)

@@ -4,7 +4,10 @@
 
 #include "company/EdycjaFirmy.h"
 #include "database/Indeksowanie.h"
+#include "platform/db/FieldWrites.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
@@ -69,13 +72,16 @@ int openByPath(const std::string &path)
     return area ? *area : 0;
 }
 
-// Copies every field the two current records share by name.
-void copyRecord(const Table &from, Table &to)
+// Copies every field the two current records share by name; the first
+// value the target cannot hold is the failure.
+Status copyRecord(const Table &from, Table &to)
 {
     for (const FieldDef &f : from.fields()) {
         if (to.fieldIndex(f.name) >= 0)
-            (void)to.set(f.name, from.get(f.name));
+            if (Status s = to.set(f.name, from.get(f.name)); !s)
+                return s;
     }
+    return Status::ok();
 }
 
 std::string twelve(char c)
@@ -101,12 +107,11 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
     if (!baseArea)
         return Status::ok();
     int newArea = 0;
-    Status written;
     Table *base = pool.table(baseArea);
-    for (Status s = base->goTop(); s.isOk() && !base->eof(); s = base->skip()) {
+    Status written = walkTable(*base, [&]() -> Status {
         const Value ended = base->get("ZAKONCZ");
         if (ended.isDate() && !ended.asDate().isEmpty())
-            continue;
+            return Status::ok();
         const std::string number = text::trim(base->get("NR_EW").isText() ? base->get("NR_EW").asText() : "");
         const long kind = static_cast<long>(liczbaPola(base->get("RODZAJ")).toInteger());
         Decimal reading = liczbaPola(base->get("LICZNIK_S"));
@@ -115,34 +120,37 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
                 (void)XDLCREATELAZY(newFolder + "PRZEJAZEW", *def);
             newArea = OTWORZZBIOR("PRZEJAZEW");
             if (newArea <= 0)
-                break;
+                return openFailure("PRZEJAZEW");
         }
         if (kind == 1) {
             if (const int trips = openByPath(baseFolder + "PRZEJAZ")) {
                 Table *t = pool.table(trips);
                 (void)t->setOrder(1);
-                for (Status s2 = t->goTop(); s2.isOk() && !t->eof(); s2 = t->skip()) {
+                const Status read = walkTable(*t, [&] {
                     const Value nr = t->get("NR_EW");
                     if (nr.isText() && text::trim(nr.asText()) == number)
                         reading = liczbaPola(t->get("LICZNIK_K"));
-                }
+                });
                 (void)pool.close(trips);
+                if (!read)
+                    return read;
             }
         } else {
             reading = Decimal();
         }
         pool.select(newArea);
-        if (!RECAPPEND(true)) {
-            written = pool.lastError();
-            break;
-        }
+        if (!RECAPPEND(true))
+            return pool.lastError();
         Table *target = pool.table(newArea);
-        copyRecord(*base, *target);
-        (void)target->set("LICZNIK_S", Value(reading));
-        if (written = target->flush(); !written)
-            break;
+        if (Status copied = copyRecord(*base, *target); !copied)
+            return copied;
+        if (Status set = target->set("LICZNIK_S", Value(reading)); !set)
+            return set;
+        if (Status flushed = target->flush(); !flushed)
+            return flushed;
         pool.select(baseArea);
-    }
+        return Status::ok();
+    });
     (void)pool.close(baseArea);
     if (newArea > 0) {
         if (Status closed = pool.close(newArea); written)
@@ -169,9 +177,9 @@ Status createMissingTables(const std::string &folder)
             if (tablePool().table(area)->recordCount() == 0) {
                 if (RECAPPEND(true)) {
                     Table *t = tablePool().table(area);
-                    (void)t->set("MIESIAC", Value(Decimal(1)));
-                    (void)t->set("PIERWSZA", Value(true));
-                    written = t->flush();
+                    written = setFields(*t, {{"MIESIAC", Value(Decimal(1))}, {"PIERWSZA", Value(true)}});
+                    if (written)
+                        written = t->flush();
                 } else {
                     written = tablePool().lastError();
                 }
@@ -513,13 +521,14 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
             FORCEFILELOCK();
             Table *t = pool.table(area);
-            Status stored;
-            if (t->goTo(1).isOk() && !t->eof()) {
-                (void)t->set("WARTOSC", Value(*stock));
-                (void)t->set("PODLEGA", Value(true));
-                (void)t->set("MIESIAC", Value(Decimal(1)));
-                (void)t->set("PIERWSZA", Value(true));
-                stored = t->flush();
+            Status stored = t->goTo(1);
+            if (stored && !t->eof()) {
+                stored = setFields(*t, {{"WARTOSC", Value(*stock)},
+                                        {"PODLEGA", Value(true)},
+                                        {"MIESIAC", Value(Decimal(1))},
+                                        {"PIERWSZA", Value(true)}});
+                if (stored)
+                    stored = t->flush();
             }
             if (Status s = written(area, stored); !s)
                 return failed(s);
@@ -538,25 +547,24 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         }
         FORCEFILELOCK();
         Table *t = pool.table(area);
-        Status stored;
-        if (t->goTop().isOk() && !t->eof()) {
+        Status stored = t->goTop();
+        if (stored && !t->eof()) {
             const bool cash = decemberOn(*t, "M_KAS");
             const bool cashBySettlements = decemberOn(*t, "M_KASR");
             const bool suspended = decemberOn(*t, "ZAWIESZONA");
-            (void)t->set("ROK", Value(static_cast<long>(year)));
-            (void)t->set("WVAT12", Value(std::string()));
-            (void)t->set("M_KAS", Value(twelve(cash ? 'T' : 'N')));
-            (void)t->set("M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N')));
             suspension = twelve(suspended ? 'T' : ' ');
-            (void)t->set("ZAWIESZONA", Value(suspension));
+            stored = setFields(*t, {{"ROK", Value(static_cast<long>(year))},
+                                    {"WVAT12", Value(std::string())},
+                                    {"M_KAS", Value(twelve(cash ? 'T' : 'N'))},
+                                    {"M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N'))},
+                                    {"ZAWIESZONA", Value(suspension)}});
             const Value start = t->get("DATA_R_DZ");
             businessStart = start.isDate() ? start.asDate() : Date();
             const Value pns = t->get("PNS2022");
-            if (pns.isLogical() && pns.asLogical()) {
-                (void)t->set("RYCZALT", Value(false));
-                (void)t->set("PNS2022", Value(false));
-            }
-            stored = t->flush();
+            if (stored && pns.isLogical() && pns.asLogical())
+                stored = setFields(*t, {{"RYCZALT", Value(false)}, {"PNS2022", Value(false)}});
+            if (stored)
+                stored = t->flush();
         }
         if (Status s = written(area, stored); !s)
             return failed(s);

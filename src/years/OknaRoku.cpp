@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Kreator.h"
@@ -102,9 +103,15 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
         XQLCLOSE();
     } else if (section.held() && OTWORZZBIOR("ROK") > 0) {
         if (RECAPPEND(true)) {
-            (void)tablePool().table()->set("ROK_KS", year);
-            (void)tablePool().table()->flush();
+            Table *t = tablePool().table();
+            Status added = t->set("ROK_KS", year);
+            if (added)
+                added = t->flush();
             RECUNLOCK();
+            if (!added) {
+                ZAMKNIJZBIOR();
+                throw RuntimeError("Nie można dodać roku do tabeli lat: " + added.message());
+            }
         }
         ZAMKNIJZBIOR();
     }

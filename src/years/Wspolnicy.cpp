@@ -1,5 +1,7 @@
 // The partners' opening state in a new year made from a base year.
+#include "platform/db/FieldWrites.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/basics/UdzialNaDzien.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
@@ -143,50 +145,56 @@ Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::st
     Table *t = pool.table(area);
     // The first write that fails stops the carry-over: the table refuses
     // every later one.
-    Status written;
-    for (Status s = t->goTop(); written && s.isOk() && !t->eof(); s = t->skip()) {
+    Status written = walkTable(*t, [&]() -> Status {
         for (const char *family : kMonthlyFamilies)
             for (int month = 1; month <= 12; ++month)
                 if (const std::string f = monthField(family, month); t->fieldIndex(f) >= 0)
-                    (void)t->set(f, Value(Decimal()));
-        written = t->flush();
-    }
-    for (Status s = t->goTop(); written && s.isOk() && !t->eof(); s = t->skip()) {
-        (void)t->set("WAKACJEZUS", Value(std::string(12, ' ')));
-        (void)t->set("WAKACJE_CH", Value(std::string(12, ' ')));
-        (void)t->set("OKR_ZWOL", Value(std::string()));
-        if (logicalOf(*t, "PNS2022")) {
-            (void)t->set("PIT5L", Value(Decimal(1)));
-            (void)t->set("PNS2022", Value(false));
-        }
-        (void)t->set("DRA_NPPZR", Value(false));
-        (void)t->set("DRA_PPR", Value(Decimal()));
+                    if (Status s = t->set(f, Value(Decimal())); !s)
+                        return s;
+        return t->flush();
+    });
+    if (written)
+        written = walkTable(*t, [&]() -> Status {
+            if (Status cleared = setFields(*t, {{"WAKACJEZUS", Value(std::string(12, ' '))},
+                                                {"WAKACJE_CH", Value(std::string(12, ' '))},
+                                                {"OKR_ZWOL", Value(std::string())},
+                                                {"DRA_NPPZR", Value(false)},
+                                                {"DRA_PPR", Value(Decimal())}});
+                !cleared)
+                return cleared;
+            if (logicalOf(*t, "PNS2022")) {
+                if (Status back = setFields(*t, {{"PIT5L", Value(Decimal(1))}, {"PNS2022", Value(false)}});
+                    !back)
+                    return back;
+            }
 
-        const GrudzienSkladek december = grudzienSkladek(baseYear);
-        NowaTabelaSkladek next;
-        const Value born = t->get("DATAURODZE");
-        next.dataUrodzenia = born.isDate() ? born.asDate() : Date();
-        next.pesel = textOf(*t, "PESEL");
-        next.wariant = wariantSkladek(december.podstawaPelna, textOf(*t, "KOD_T_UB"));
-        next.chorobowe = december.podstawaPelna == Decimal() ? false : december.chorobowe;
-        next.rozpoczecieDzialalnosci = businessStart;
-        next.zawieszenie = suspension;
-        if (Status memo = t->set("ZUS_WSP", Value(nowaTabelaSkladek(next))); !memo) {
-            written = memo;
-            break;
-        }
+            const GrudzienSkladek december = grudzienSkladek(baseYear);
+            NowaTabelaSkladek next;
+            const Value born = t->get("DATAURODZE");
+            next.dataUrodzenia = born.isDate() ? born.asDate() : Date();
+            next.pesel = textOf(*t, "PESEL");
+            next.wariant = wariantSkladek(december.podstawaPelna, textOf(*t, "KOD_T_UB"));
+            next.chorobowe = december.podstawaPelna == Decimal() ? false : december.chorobowe;
+            next.rozpoczecieDzialalnosci = businessStart;
+            next.zawieszenie = suspension;
+            if (Status memo = t->set("ZUS_WSP", Value(nowaTabelaSkladek(next))); !memo)
+                return memo;
 
-        // One share for the whole year: the one in force on the base year's last day.
-        const Value opening = t->get("UDZIAL12");
-        const Decimal share =
-            udzialNaDzien(Date::fromYmd(baseYear, 12, 31), przeczytajZmianyZDBDoTablicy(*t)[11],
-                          opening.isNumber() ? opening.asNumber() : Decimal());
-        for (int month = 1; month <= 12; ++month) {
-            (void)t->set(monthField("UDZIAL", month), Value(share));
-            (void)t->set(monthField("ZMIANA", month), Value(std::string()));
-        }
-        written = t->flush();
-    }
+            // One share for the whole year: the one in force on the base year's last day.
+            const Value opening = t->get("UDZIAL12");
+            const Decimal share =
+                udzialNaDzien(Date::fromYmd(baseYear, 12, 31), przeczytajZmianyZDBDoTablicy(*t)[11],
+                              opening.isNumber() ? opening.asNumber() : Decimal());
+            for (int month = 1; month <= 12; ++month) {
+                const std::string shareField = monthField("UDZIAL", month),
+                                  changeField = monthField("ZMIANA", month);
+                if (Status s =
+                        setFields(*t, {{shareField, Value(share)}, {changeField, Value(std::string())}});
+                    !s)
+                    return s;
+            }
+            return t->flush();
+        });
     if (Status unlocked = unlockTable(); written)
         written = unlocked;
     if (Status closed = pool.close(area); written)

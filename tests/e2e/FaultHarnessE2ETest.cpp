@@ -264,9 +264,13 @@ void runScenario(const Scenario &s)
             EXPECT_FALSE(aborted(trial.run)) << label << "\n" << trial.run.transcriptText();
             EXPECT_EQ(again.exitCode, 0) << label << ": the next start\n" << again.transcriptText();
             RunResult told = again;
+            // A table damaged at start is told by the start, and again by
+            // the company's load when it is one of the company's tables.
             if (s.damagedAtStart)
-                std::erase_if(told.transcript,
-                              [](const std::string &line) { return line.starts_with(kTablesNotPrepared); });
+                std::erase_if(told.transcript, [](const std::string &line) {
+                    return line.starts_with(kTablesNotPrepared) ||
+                           line.starts_with("NIEPOWODZENIE: Nie można wczytać danych firmy: ");
+                });
             EXPECT_FALSE(reportsFailure(told)) << label << ": the next start\n" << again.transcriptText();
 
             for (const std::string &damaged : damagedTables(prog.path(), figures.tables))

@@ -8,6 +8,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/runtime/Text.h"
+#include "support/OtherWorkstation.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,103 @@ TEST_F(PartnerSaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationChangedOrDelet
             told = told || (line.starts_with(kSaveFailed) && line.find(c.told) != std::string::npos);
         EXPECT_TRUE(told) << anna.transcriptText();
         EXPECT_EQ(names(office.dataRoot()), c.stored);
+    }
+}
+
+// A sole trader's partner saved with another tax office, the user agreeing
+// to copy it into the company data: a company record another workstation
+// holds, or a write of it that fails, is told and stops the save; "Drukuj"
+// after a save that failed prints nothing.
+TEST(PartnerCompanySaveE2E, ACompanyWriteThatFailsStopsTheSaveAndWhatDependsOnIt)
+{
+    // The first start of a sole trader asks for the owner at once.
+    ProgramFolder base("partner-company");
+    const std::string mainTitle = mainWindowTitle(script::company);
+    RunResult created = base.run(
+        {},
+        "window \"Pierwszy start\"\npress \"Nowa firma\"\n" +
+            script::companyForm("pick \"Forma prawna\" \"osoba fizyczna\"\n") + "window " +
+            quoted(mainTitle + " [Nowe dane właściciela]") +
+            "\nset \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\nset \"PESEL\" \"44051401359\"\n"
+            "answer yes\npress \"OK\"\n" +
+            script::noContactSettings + kMainWindow + "close\n" + script::noBackupAtExit);
+    ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
+    setOption(base.dataRoot(), "ArchiwumNaKoncu", ".F.");
+    const fs::path company = base.dataRoot() / "2026" / "FIRMA.dbf";
+    const std::string owner = "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n";
+    const std::string otherOffice = owner + "pick \"Urząd skarbowy\" 2\n";
+    const std::string save = otherOffice + "press \"OK\"\nanswer yes\n";
+    // The refused save's message closes the owner's editor.
+    const std::string givenUp = kEnd;
+
+    // The company record's writes in a save that works.
+    ProgramFolder counted("partner-company-count", base.path());
+    const Trial clean = runWithFault(counted, {}, kStarted + save + kEnd, kToday, 0, Fault::IoError);
+    ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
+    ASSERT_FALSE(clean.run.showsLineStarting("NIEPOWODZENIE")) << clean.run.transcriptText();
+    long companyWrite = 0;
+    for (size_t i = 0; i < clean.writes.size() && !companyWrite; ++i) {
+        if (fs::path(clean.writes[i]).filename() == "FIRMA.dbf")
+            companyWrite = long(i) + 1;
+    }
+    ASSERT_GT(companyWrite, 0) << "the save did not write the company record";
+
+    const std::vector<std::string> companyBefore = recordTexts(company, {"URZADSKARB"});
+    enum class Cause { HeldElsewhere, WriteFails };
+    const struct {
+        Cause cause;
+        std::string told; // after the save's failure text
+    } cases[] = {
+        {Cause::HeldElsewhere, "Nie zmieniono urzędu skarbowego w danych firmy: dane firmy są zablokowane"},
+        {Cause::WriteFails, "FIRMA.dbf: błąd zapisu: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause == Cause::HeldElsewhere ? "held elsewhere" : "write fails");
+        ProgramFolder prog("partner-company-save", base.path());
+        const fs::path held = prog.dataRoot() / "2026" / "FIRMA.dbf";
+        std::unique_ptr<zv::testing::OtherWorkstation> other;
+        if (c.cause == Cause::HeldElsewhere) {
+            fs::create_directories(prog.path() / "inny");
+            other = std::make_unique<zv::testing::OtherWorkstation>((prog.path() / "inny").string(), [&] {
+                static std::unique_ptr<Table> table;
+                auto opened = Table::open(held.string());
+                if (!opened)
+                    return false;
+                table = std::move(*opened);
+                return table->lockRecord(1).isOk();
+            });
+            ASSERT_TRUE(other->entered());
+        }
+        const long fault = c.cause == Cause::WriteFails ? companyWrite : 0;
+        const Trial t = runWithFault(prog, {}, kStarted + save + givenUp, kToday, fault, Fault::IoError);
+        EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
+        EXPECT_TRUE(std::any_of(t.run.transcript.begin(), t.run.transcript.end(), [&](const std::string &l) {
+            return l.starts_with(kSaveFailed) && l.find(c.told) != std::string::npos;
+        })) << t.run.transcriptText();
+        EXPECT_EQ(recordTexts(held, {"URZADSKARB"}), companyBefore);
+
+        // What depends on the save does not go on.
+        ProgramFolder printed("partner-company-print", base.path());
+        std::unique_ptr<zv::testing::OtherWorkstation> again;
+        const fs::path heldAgain = printed.dataRoot() / "2026" / "FIRMA.dbf";
+        if (c.cause == Cause::HeldElsewhere) {
+            fs::create_directories(printed.path() / "inny");
+            again = std::make_unique<zv::testing::OtherWorkstation>((printed.path() / "inny").string(), [&] {
+                static std::unique_ptr<Table> table;
+                auto opened = Table::open(heldAgain.string());
+                if (!opened)
+                    return false;
+                table = std::move(*opened);
+                return table->lockRecord(1).isOk();
+            });
+            ASSERT_TRUE(again->entered());
+        }
+        const Trial p =
+            runWithFault(printed, {}, kStarted + otherOffice + "press \"Drukuj\"\nanswer yes\n" + givenUp,
+                         kToday, fault, Fault::IoError);
+        EXPECT_EQ(p.run.exitCode, 0) << p.run.transcriptText();
+        EXPECT_TRUE(p.run.showsLineStarting(kSaveFailed)) << p.run.transcriptText();
+        EXPECT_FALSE(p.run.showsLineStarting("DRUK:")) << p.run.transcriptText();
     }
 }
 

@@ -254,6 +254,10 @@ TEST(ZakonczenieOkresuE2E, EveryKindOfCompanyPreparesSavesAndMailsItsMonth)
         fs::create_directories(zalaczniki);
         const std::string parsed = zv::testing::parsedMessage(received[0], zalaczniki.string());
         EXPECT_NE(parsed.find("header:From=biuro@example.com\n"), std::string::npos) << parsed;
+        // Identified as servers and filters expect, in the sender's domain.
+        const auto id = parsed.find("header:Message-ID=<");
+        ASSERT_NE(id, std::string::npos) << parsed;
+        EXPECT_NE(parsed.find("@example.com>\n", id), std::string::npos) << parsed;
         EXPECT_EQ(plikiW(zalaczniki).size(), f.pliki.size() + 1) << parsed; // and the message itself
         for (const std::string &plik : f.pliki) {
             EXPECT_NE(parsed.find("file:" + plik + "="), std::string::npos) << plik << "\n" << parsed;

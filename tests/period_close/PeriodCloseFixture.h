@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -64,12 +66,21 @@ public:
     Result<PrintOutcome> print(const PrintRequest &request) override
     {
         printJobs.push_back(request);
+        // What reached the print service: the files as they were then.
+        for (const PrintRequest::File &file : request.files) {
+            std::ifstream in(file.path, std::ios::binary);
+            printedBytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (printRefusal)
+            return *printRefusal;
         return PrintOutcome::Sent;
     }
 
     std::vector<std::string> messages;
     std::vector<std::string> documents;
     std::vector<PrintRequest> printJobs;
+    std::vector<std::string> printedBytes;
+    std::optional<Status> printRefusal; // the print service's answer instead of taking the job
     std::vector<PathRequest> pathRequests;
     std::optional<std::string> chosenPath; // the chooser's answer; nothing: cancelled
     std::deque<bool> answers;

@@ -9,6 +9,8 @@
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/PdfDocument.h"
+#include "platform/services/PdfPassword.h"
 
 #include "support/SmtpServer.h"
 
@@ -24,8 +26,16 @@ protected:
         PeriodCloseTest::SetUp();
         files = root / "pliki";
         std::filesystem::create_directories(files);
-        for (const char *name : {"a.pdf", "b  c.xml", "d.pdf"})
-            ASSERT_TRUE(os::replaceFileAtomically((files / name).string(), name).isOk());
+        // The PDF files as the preparation leaves them: under the period's password.
+        opcje->setText("cZakonczOkresKsiegowyHaslo", kPassword);
+        for (const char *name : {"a.pdf", "b  c.xml", "d.pdf"}) {
+            PrintedList page;
+            page.title = std::string("Dokument ") + name;
+            const auto protectedPdf = encryptPdf(listToPdf(page), kPassword);
+            ASSERT_TRUE(protectedPdf);
+            const std::string bytes = std::string(name).ends_with(".pdf") ? *protectedPdf : std::string(name);
+            ASSERT_TRUE(os::replaceFileAtomically((files / name).string(), bytes).isOk());
+        }
         okres = open();
         auto &lista = *okres->oPrzegladarka;
         lista.aArray = std::make_shared<Array>();
@@ -69,6 +79,16 @@ protected:
     // The folders shown in the file manager.
     const std::vector<std::string> &shown() const { return ui->documents; }
 
+    // The base names of the files of the print job `n`.
+    std::vector<std::string> printedNames(std::size_t n) const
+    {
+        std::vector<std::string> out;
+        for (const PrintRequest::File &file : ui->printJobs.at(n).files)
+            out.push_back(std::filesystem::path(file.path).filename().string());
+        return out;
+    }
+
+    static constexpr const char *kPassword = "hasło okresu";
     std::filesystem::path files, target;
     std::shared_ptr<ZakonczOkres> okres;
 };
@@ -79,18 +99,68 @@ TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesToThePrinterAsOneJob)
     okres->drukuj();
     ASSERT_EQ(ui->printJobs.size(), 1u);
     EXPECT_EQ(ui->printJobs[0].title, "Dokumenty okresu");
-    ASSERT_EQ(ui->printJobs[0].files.size(), 1u);
-    EXPECT_EQ(ui->printJobs[0].files[0].path, (files / "a.pdf").string());
+    EXPECT_EQ(printedNames(0), std::vector<std::string>{"a.pdf"});
+}
+
+// The print service cannot open a protected file: it gets a copy without
+// the password, made in the private temporary folder for this job only and
+// gone once the job is handed over; the period's own file keeps its password.
+TEST_F(WyjscieTest, ThePrintServiceGetsAnUnprotectedCopyThatGoesAfterTheJob)
+{
+    okres->drukuj();
+    ASSERT_EQ(ui->printJobs.size(), 1u);
+    const std::filesystem::path copy = ui->printJobs[0].files.at(0).path;
+    EXPECT_NE(copy, files / "a.pdf");
+    EXPECT_EQ(copy.string().rfind(KONTROLERPLIKOWTYMCZASOWYCH().folder(), 0), 0u) << copy;
+    ASSERT_EQ(ui->printedBytes.size(), 2u);
+    EXPECT_TRUE(ui->printedBytes[0].starts_with("%PDF"));
+    EXPECT_FALSE(pdfOpensWith(ui->printedBytes[0], kPassword)); // no longer protected
+    EXPECT_EQ(*decryptPdf(ui->printedBytes[0], ""), ui->printedBytes[0]);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(copy.parent_path()));
+    const auto original = os::readWholeFile((files / "a.pdf").string());
+    ASSERT_TRUE(original);
+    EXPECT_TRUE(pdfOpensWith(*original, kPassword));
+    EXPECT_TRUE(std::none_of(ui->messages.begin(), ui->messages.end(),
+                             [](const std::string &m) { return m.starts_with("NIEPOWODZENIE"); }));
+}
+
+// A job the print service refuses, or a file that cannot be opened for the
+// copy: told with the reason, and no copy stays behind.
+TEST_F(WyjscieTest, ARefusedJobIsToldWithTheServicesReason)
+{
+    const struct {
+        const char *what;
+        std::optional<Status> refusal; // the service's answer
+        const char *password;          // the period's password at the time
+        const char *reason;
+    } cases[] = {
+        {"refused by the service",
+         Status::ioError("usługa drukowania odrzuciła wydruk: document-format-error"), kPassword,
+         "usługa drukowania odrzuciła wydruk: document-format-error"},
+        {"another password", std::nullopt, "inne hasło", "nie można otworzyć dokumentu PDF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->printJobs.clear();
+        ui->printRefusal = c.refusal;
+        opcje->setText("cZakonczOkresKsiegowyHaslo", c.password);
+        okres->drukuj();
+        ASSERT_FALSE(ui->messages.empty());
+        EXPECT_EQ(ui->messages.back().rfind("NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.", 0),
+                  0u);
+        EXPECT_NE(ui->messages.back().find(c.reason), std::string::npos) << ui->messages.back();
+        const std::filesystem::path copies =
+            std::filesystem::path(KONTROLERPLIKOWTYMCZASOWYCH().folder()) / "druk";
+        EXPECT_TRUE(!std::filesystem::exists(copies) || std::filesystem::is_empty(copies));
+    }
 }
 
 TEST_F(WyjscieTest, PrintOfAMissingFileIsReported)
 {
     okres->drukuj();
     ASSERT_EQ(ui->printJobs.size(), 1u);
-    std::vector<std::string> paths;
-    for (const PrintRequest::File &file : ui->printJobs[0].files)
-        paths.push_back(file.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{(files / "a.pdf").string(), (files / "d.pdf").string()}));
+    EXPECT_EQ(printedNames(0), (std::vector<std::string>{"a.pdf", "d.pdf"}));
     std::filesystem::remove(files / "d.pdf");
     ui->printJobs.clear();
     okres->drukuj();
@@ -206,7 +276,7 @@ TEST_F(WyjscieTest, MailGoesThroughTheServerWithTheTemplatesAndTheTickedFiles)
              "file:a.pdf=" + root.string() + "/a.pdf", "file:d.pdf=" + root.string() + "/d.pdf"})
         EXPECT_NE(parsed.find(line + "\n"), std::string::npos) << line << "\n" << parsed;
     EXPECT_EQ(parsed.find("b  c.xml="), std::string::npos);
-    EXPECT_EQ(*os::readWholeFile(root.string() + "/d.pdf"), "d.pdf");
+    EXPECT_EQ(*os::readWholeFile(root.string() + "/d.pdf"), *os::readWholeFile((files / "d.pdf").string()));
     // After the mail the options' account is in force again.
     opcje->setText("cPocztaPodpis", "inny");
     EXPECT_EQ(ustawieniaPoczty().cPodpis, "inny");

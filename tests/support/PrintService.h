@@ -66,7 +66,11 @@ class PrintService {
 public:
     static constexpr const char *kProgram = "/usr/sbin/cupsd";
 
-    PrintService() : m_port(freePort())
+    // Refusing: the printer takes no jobs (as a print service an
+    // administrator closed).
+    enum class Printer { Stopped, Refusing };
+
+    explicit PrintService(Printer printer = Printer::Stopped) : m_port(freePort())
     {
         namespace fs = std::filesystem;
         const fs::path root = m_folder.path();
@@ -92,8 +96,9 @@ public:
                           "DataDir /usr/share/cups\nUser lp\nGroup lp\n");
         // Stopped: jobs are taken and kept, never sent to the device.
         writeTextFile(root / "conf/printers.conf",
-                      "<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI file:///dev/null\n"
-                      "State Stopped\nAccepting Yes\nShared No\n</DefaultPrinter>\n");
+                      std::string("<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI file:///dev/null\n"
+                                  "State Stopped\nAccepting ") +
+                          (printer == Printer::Refusing ? "No" : "Yes") + "\nShared No\n</DefaultPrinter>\n");
         if (!fs::exists(kProgram))
             return;
         m_pid = ::fork();

@@ -125,7 +125,7 @@ inline std::string parsedMessage(const std::string &eml, const std::string &fold
         "import email,sys,os\n"
         "from email import policy\n"
         "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=policy.default)\n"
-        "for h in ('From','To','Subject'): print('header:%s=%s'%(h,m[h]))\n"
+        "for h in ('From','To','Subject','Message-ID'): print('header:%s=%s'%(h,m[h]))\n"
         "b=m.get_body(('plain',))\n"
         "print('text='+b.get_content().replace('\\r\\n','|').replace('\\n','|'))\n"
         "for a in m.iter_attachments():\n"

@@ -2,6 +2,7 @@
 
 #include "platform/db/KeyExpression.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 
 #include <string>
 
@@ -15,16 +16,14 @@ Status walkWithKeys(Table &table, int order, const std::function<void(std::strin
     if (!expr)
         return expr.status();
     std::string key(size_t(expr->length()), ' ');
-    Status s = table.goTop();
-    while (s && !table.eof()) {
+    return walkTable(table, [&]() -> Status {
         const Result<const uint8_t *> record = table.recordBytes(table.recno());
         if (!record)
             return record.status();
         expr->evaluate(*record, reinterpret_cast<uint8_t *>(key.data()));
         visit(key);
-        s = table.skip();
-    }
-    return s;
+        return Status::ok();
+    });
 }
 
 } // namespace zv

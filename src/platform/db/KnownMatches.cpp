@@ -1,6 +1,7 @@
 #include "platform/db/KnownMatches.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 
 #include <cstdint>
@@ -121,17 +122,16 @@ KnownMatches::Pass KnownMatches::walk(int year) const
         // fields hold the bytes the one before held keys alike, unmade
         // (unless null flags, kept apart from the fields, could differ).
         const bool byBytes = t.header().nullFlagsLength == 0;
-        Status s = t.goTop();
-        for (; s && keyed && !t.eof(); s = t.skip()) {
+        const Status s = walkTable(t, [&] {
             if (!t.showDeleted() && t.isDeleted())
-                continue;
+                return true;
             if (byBytes) {
                 bytes.clear();
                 for (int field : fields)
                     if (field >= 0)
                         bytes.append(t.raw(field));
                 if (bytes == previousBytes && !previous.empty())
-                    continue;
+                    return true;
                 previousBytes.swap(bytes);
             }
             key.clear();
@@ -148,7 +148,8 @@ KnownMatches::Pass KnownMatches::walk(int year) const
                 keyed = keyed && keys.insert(key);
                 previous.swap(key);
             }
-        }
+            return keyed;
+        });
         if (s && keyed)
             pass.keys = std::move(keys);
     }

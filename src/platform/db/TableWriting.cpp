@@ -61,7 +61,7 @@ Status Table::cutAppended(Status failed)
     const uint64_t end = m_header.dataEnd();
     if (m_impl->file.truncate(end)) {
         const uint8_t mark = dbf::kEndOfFile;
-        (void)m_impl->file.writeAt(end, &mark, 1);
+        (void)m_impl->file.writeAt(end, &mark, 1); // best effort: the failure is told already
         m_tail = {};
     }
     return failed;

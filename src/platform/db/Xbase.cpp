@@ -1,6 +1,7 @@
 #include "platform/db/Xbase.h"
 
 #include "platform/db/QueryText.h"
+#include "platform/db/TableWalk.h"
 
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
@@ -136,7 +137,9 @@ Status findMatch(Table &t, const TablePool::QueryResult &q)
     if (q.candidates) {
         // The first candidate from here on that is visible and matches.
         const std::vector<uint32_t> &c = *q.candidates;
-        for (auto it = std::lower_bound(c.begin(), c.end(), t.recno()); it != c.end() && !t.eof(); ++it) {
+        if (t.eof())
+            return Status::ok();
+        for (auto it = std::lower_bound(c.begin(), c.end(), t.recno()); it != c.end(); ++it) {
             if (Status s = t.goTo(*it); !s)
                 return s;
             if ((t.showDeleted() || !t.isDeleted()) && rowMatches(t, q))
@@ -144,13 +147,7 @@ Status findMatch(Table &t, const TablePool::QueryResult &q)
         }
         return t.goTo(t.recordCount() + 1);
     }
-    while (!t.eof()) {
-        if (rowMatches(t, q))
-            return Status::ok();
-        if (Status s = t.skip(); !s)
-            return s;
-    }
-    return Status::ok();
+    return walkFromHere(t, [&] { return !rowMatches(t, q); });
 }
 
 bool failQuery(Status s)

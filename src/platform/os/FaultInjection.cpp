@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zv::os {
 
@@ -75,7 +77,124 @@ const char *kindName(Kind kind)
     return "";
 }
 
+// Files whose reads or opens fail: the harness's choice and the unit
+// tests' own. Checked on every read, so the common case (none chosen) is a
+// single atomic load.
+struct FileFault {
+    std::string name; // base name, folded to lower case
+    uint64_t fromOffset = 0;
+    bool open = false; // the opening fails, not the reads
+};
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view baseNameOf(std::string_view path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Appends the entries of a "name[@offset],..." list.
+void parseFileFaults(const char *text, bool open, std::vector<FileFault> &out)
+{
+    if (!text)
+        return;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        FileFault fault{.open = open};
+        if (const auto at = item.find('@'); !open && at != std::string_view::npos) {
+            fault.fromOffset = std::strtoull(std::string(item.substr(at + 1)).c_str(), nullptr, 10);
+            item = item.substr(0, at);
+        }
+        if (!item.empty()) {
+            fault.name = lowered(item);
+            out.push_back(std::move(fault));
+        }
+    }
+}
+
+struct FileFaults {
+    std::mutex mutex;
+    std::vector<FileFault> chosen;
+    std::atomic<bool> any{false};
+
+    FileFaults()
+    {
+        parseFileFaults(std::getenv("ZV_FAULT_READ"), false, chosen);
+        parseFileFaults(std::getenv("ZV_FAULT_OPEN"), true, chosen);
+        any = !chosen.empty();
+    }
+
+    void add(FileFault fault)
+    {
+        const std::lock_guard lock(mutex);
+        chosen.push_back(std::move(fault));
+        any = true;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex);
+        chosen.clear();
+        any = false;
+    }
+
+    // The chosen fault of this kind for `path` that `accept` takes.
+    template <class Accept>
+    bool matches(std::string_view path, bool open, Accept accept)
+    {
+        if (!any.load(std::memory_order_relaxed))
+            return false;
+        const std::string name = lowered(baseNameOf(path));
+        const std::lock_guard lock(mutex);
+        for (const FileFault &f : chosen) {
+            if (f.open == open && f.name == name && accept(f))
+                return true;
+        }
+        return false;
+    }
+};
+
+FileFaults &fileFaults()
+{
+    static FileFaults faults;
+    return faults;
+}
+
 } // namespace
+
+void failReadsOf(std::string_view fileName, uint64_t fromOffset)
+{
+    fileFaults().add(FileFault{.name = lowered(fileName), .fromOffset = fromOffset});
+}
+
+void failOpensOf(std::string_view fileName)
+{
+    fileFaults().add(FileFault{.name = lowered(fileName), .open = true});
+}
+
+int injectedReadFault(std::string_view path, uint64_t offset, size_t n)
+{
+    const bool fails = fileFaults().matches(
+        path, false, [&](const FileFault &f) { return n > 0 && offset + n > f.fromOffset; });
+    return fails ? EIO : 0;
+}
+
+int injectedOpenFault(std::string_view path)
+{
+    return fileFaults().matches(path, true, [](const FileFault &) { return true; }) ? EACCES : 0;
+}
 
 void failNthOperation(FaultPoint point, int nth)
 {
@@ -86,6 +205,7 @@ void clearFaults()
 {
     for (auto &r : g_remaining)
         r = 0;
+    fileFaults().clear();
 }
 
 bool shouldFail(FaultPoint point)

@@ -17,8 +17,20 @@
 //                        the faulty one "N<tab>path<tab>fault"
 // A write is one call that changes a file's bytes or names: a positional
 // write, a truncation, a rename, the finishing of a packed archive.
+//
+// Reads fail by file, not by count (reads ahead on another thread make a
+// count of reads differ from run to run):
+//   ZV_FAULT_READ=name[@offset][,name[@offset]...]
+//                        every read of a file of that name (any letter case,
+//                        any folder) that reaches byte `offset` or later
+//                        fails with an I/O error; no offset: every read, so
+//                        the file opens but nothing of it can be read
+//   ZV_FAULT_OPEN=name[,name...]
+//                        opening a file of that name fails (access denied)
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace zv::os {
@@ -27,6 +39,11 @@ enum class FaultPoint { Write, Sync, Rename };
 
 // The nth (1-based) operation of that kind from now on fails once.
 void failNthOperation(FaultPoint point, int nth);
+// Every read of a file named `fileName` (any case, any folder) that reaches
+// byte `fromOffset` or later fails with EIO, until clearFaults().
+void failReadsOf(std::string_view fileName, uint64_t fromOffset = 0);
+// Opening a file named `fileName` fails with EACCES, until clearFaults().
+void failOpensOf(std::string_view fileName);
 void clearFaults();
 // Counts one operation; true if it is the one to fail. Used by this layer only.
 bool shouldFail(FaultPoint point);
@@ -41,5 +58,11 @@ WriteFault injectedWriteFault(std::string_view path);
 [[noreturn]] void dieAfterTornWrite();
 // The errno a failing write reports (0 for None and Torn).
 int errnoOf(WriteFault fault);
+
+// The errno a read of `n` bytes at `offset` of `path` fails with, 0 when
+// it is not made to fail. Used by this layer only.
+int injectedReadFault(std::string_view path, uint64_t offset, size_t n);
+// The errno opening `path` fails with, 0 when it is not made to fail.
+int injectedOpenFault(std::string_view path);
 
 } // namespace zv::os

@@ -71,6 +71,8 @@ Result<File> File::open(std::string_view path, OpenMode mode)
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
+    if (const int injected = injectedOpenFault(resolved))
+        return errnoStatus(resolved, kOpenFailed, injected);
     std::optional<FolderChange> change;
     if (flags & O_CREAT)
         change.emplace(parentPath(resolved));
@@ -93,6 +95,8 @@ Result<File> File::open(std::string_view path, OpenMode mode)
 Result<size_t> File::readAt(uint64_t offset, void *buffer, size_t n) const
 {
     assert(isOpen() && "read from a closed file");
+    if (const int injected = injectedReadFault(m_path, offset, n))
+        return errnoStatus(m_path, "błąd odczytu", injected);
     size_t done = 0;
     auto *out = static_cast<char *>(buffer);
     while (done < n) {

@@ -44,6 +44,24 @@ Result<std::string> encryptPdf(std::string_view pdf, std::string_view password)
     }
 }
 
+Result<std::string> decryptPdf(std::string_view pdf, std::string_view password)
+{
+    try {
+        QPDF document;
+        open(document, pdf, std::string(password));
+        if (!document.isEncrypted())
+            return std::string(pdf);
+        QPDFWriter writer(document);
+        writer.setOutputMemory();
+        writer.setPreserveEncryption(false);
+        writer.write();
+        std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+        return std::string(reinterpret_cast<const char *>(out->getBuffer()), out->getSize());
+    } catch (const std::exception &e) {
+        return Status::ioError(std::string("nie można otworzyć dokumentu PDF: ") + e.what());
+    }
+}
+
 bool pdfOpensWith(std::string_view pdf, std::string_view password)
 {
     try {

@@ -17,6 +17,11 @@ namespace zv {
 // unchanged. Fails for bytes that are not a PDF document.
 Result<std::string> encryptPdf(std::string_view pdf, std::string_view password);
 
+// The document without its protection, opened with the password: for a
+// print service, which cannot open a protected file. A document that is not
+// protected comes back unchanged; a wrong password is a failure.
+Result<std::string> decryptPdf(std::string_view pdf, std::string_view password);
+
 // True when the document is encrypted and the password opens it.
 bool pdfOpensWith(std::string_view pdf, std::string_view password);
 

@@ -5,6 +5,11 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -33,6 +38,96 @@ const char *sidesName(PrintJob::Sides sides)
     case PrintJob::Sides::OneSided: break;
     }
     return "one-sided";
+}
+
+// How long a job the printer is working on is followed before it counts
+// as taken: a document the service cannot open fails within this time.
+constexpr auto kFollowFor = std::chrono::seconds(10);
+constexpr auto kPollEvery = std::chrono::milliseconds(100);
+
+struct JobState {
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    std::string why; // the service's reasons and message, when it gives them
+};
+
+struct IppDeleter {
+    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+};
+
+std::string textOf(ipp_t *response, const char *name)
+{
+    std::string out;
+    ipp_attribute_t *attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+        const char *value = ippGetString(attr, i, nullptr);
+        if (value && *value && std::string_view(value) != "none")
+            out += (out.empty() ? "" : ", ") + std::string(value);
+    }
+    return out;
+}
+
+// The job's state as the service tells it; nothing when it cannot be asked.
+std::optional<JobState> jobState(int id)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                     id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const kWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    ipp_attribute_t *state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (!state)
+        return std::nullopt;
+    JobState out{static_cast<ipp_jstate_t>(ippGetInteger(state, 0)),
+                 textOf(response.get(), "job-state-reasons")};
+    if (const std::string message = textOf(response.get(), "job-printer-state-message"); !message.empty())
+        out.why += (out.why.empty() ? "" : ": ") + message;
+    return out;
+}
+
+// A stopped printer keeps its jobs until someone starts it again.
+bool printerStopped(const std::string &printer)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest)
+        return false;
+    const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && std::string_view(state) == "5";
+    cupsFreeDests(1, dest);
+    return stopped;
+}
+
+// Follows the job until the service has taken or refused it.
+Status followJob(int id, const std::string &printer)
+{
+    const auto until = std::chrono::steady_clock::now() + kFollowFor;
+    for (;;) {
+        const std::optional<JobState> job = jobState(id);
+        if (!job)
+            return Status::ok(); // taken, and no longer to be asked about
+        switch (job->state) {
+        case IPP_JSTATE_COMPLETED: return Status::ok();
+        case IPP_JSTATE_ABORTED:
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_STOPPED:
+            return Status::ioError("usługa drukowania odrzuciła wydruk" +
+                                   (job->why.empty() ? std::string() : ": " + job->why));
+        case IPP_JSTATE_PENDING:
+        case IPP_JSTATE_HELD:
+            if (printerStopped(printer))
+                return Status::ok(); // kept in the queue
+            break;
+        case IPP_JSTATE_PROCESSING: break;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return Status::ok(); // still at work on it: taken
+        std::this_thread::sleep_for(kPollEvery);
+    }
 }
 
 } // namespace
@@ -65,6 +160,8 @@ Result<int> submitPrintJob(const PrintJob &job)
     if (id <= 0)
         return Status::ioError(std::string("usługa drukowania nie przyjęła wydruku: ") +
                                cupsLastErrorString());
+    if (Status followed = followJob(id, job.printer); !followed)
+        return followed;
     return id;
 }
 

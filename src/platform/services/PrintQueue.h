@@ -23,8 +23,11 @@ struct PrintJob {
     std::string pageRanges;
 };
 
-// Hands the job to the print service: its number there, or why the service
-// refused it (unreachable, no such printer, a file it cannot read).
+// Hands the job to the print service and follows it until the service has
+// taken it (printed, printing, or kept in the queue of a stopped printer)
+// or refused it: its number there, or why the service refused it
+// (unreachable, no such printer, not taking jobs, a file it cannot read),
+// in the service's own words.
 Result<int> submitPrintJob(const PrintJob &job);
 
 } // namespace zv

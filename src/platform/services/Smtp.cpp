@@ -5,11 +5,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <random>
 
 namespace zv {
 namespace {
@@ -51,6 +54,29 @@ std::string rfc2822Date()
     std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S +0000", &utc);
     return buf;
 }
+
+} // namespace
+
+std::string messageId(const std::string &from)
+{
+    // 128 random bits: unique without a counter kept anywhere.
+    std::random_device random;
+    std::string id;
+    static const char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t word = random();
+        for (int shift = 28; shift >= 0; shift -= 4)
+            id += kHex[(word >> shift) & 0xF];
+    }
+    const auto at = from.find('@');
+    std::string domain = at == std::string::npos ? std::string() : from.substr(at + 1);
+    const bool plain = !domain.empty() && std::all_of(domain.begin(), domain.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-';
+    });
+    return "<" + id + "." + std::to_string(std::time(nullptr)) + "@" + (plain ? domain : "localhost") + ">";
+}
+
+namespace {
 
 std::string fileNamePart(const std::string &path)
 {
@@ -130,9 +156,10 @@ Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message)
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
     curl_slist *headers = nullptr;
-    for (const std::string &h : {"Date: " + rfc2822Date(), "From: " + mailbox("", account.from),
-                                 "To: " + mailbox(oneLine(message.toName), message.to),
-                                 "Subject: " + encodedHeaderText(oneLine(message.subject))})
+    for (const std::string &h :
+         {"Date: " + rfc2822Date(), "Message-ID: " + messageId(account.from),
+          "From: " + mailbox("", account.from), "To: " + mailbox(oneLine(message.toName), message.to),
+          "Subject: " + encodedHeaderText(oneLine(message.subject))})
         headers = curl_slist_append(headers, h.c_str());
     std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);

@@ -34,6 +34,10 @@ struct SmtpMessage {
 // answered, its last answer.
 Status sendSmtp(const SmtpAccount &account, const SmtpMessage &message);
 
+// A new message's identifier, "<random.time@domain>": the domain is the
+// sender's (mail servers and filters look for one they can trace).
+std::string messageId(const std::string &from);
+
 // "=?UTF-8?B?...?=" for a header text that is not plain ASCII; the text
 // itself otherwise.
 std::string encodedHeaderText(const std::string &text);

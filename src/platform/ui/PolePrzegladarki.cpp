@@ -2,9 +2,11 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/ProstaPrzegladarka.h"
 #include "platform/ui/PrzyciskZIkona.h"
@@ -59,18 +61,21 @@ bool PolePrzegladarki::UstawDana(const std::string &value)
         pool.select(previous);
         return false;
     }
+    Status walked = Status::ok();
     if (Table *table = pool.table()) {
-        for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip(1)) {
+        walked = walkTable(*table, [&] {
             Value shown = table->get(pola.front());
-            if (shown.isText() && text::trim(shown.asText()) == wanted) {
-                Rekord = rowValues(*table, pola);
-                m_wybrany = true;
-                break;
-            }
-        }
+            if (!shown.isText() || text::trim(shown.asText()) != wanted)
+                return true;
+            Rekord = rowValues(*table, pola);
+            m_wybrany = true;
+            return false;
+        });
     }
     ZAMKNIJZBIOR();
     pool.select(previous);
+    if (!walked)
+        NIEPOWODZENIE("Nie można odczytać tabeli " + plik + ": " + walked.message());
     return m_wybrany;
 }
 

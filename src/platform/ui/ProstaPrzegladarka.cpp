@@ -1,7 +1,9 @@
 #include "platform/ui/ProstaPrzegladarka.h"
 
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 
 namespace zv {
 
@@ -55,12 +57,12 @@ void ProstaPrzegladarka::refreshAll()
     }
     uint32_t current = table->eof() ? 0 : table->recno();
     // The table's own view (order, deleted rows hidden) decides the rows.
-    if (table->refresh().isOk() && table->goTop().isOk()) {
-        while (!table->eof()) {
-            m_recnos.push_back(table->recno());
-            if (!table->skip(1).isOk())
-                break;
-        }
+    Status read = table->refresh();
+    if (read)
+        read = walkTable(*table, [&] { m_recnos.push_back(table->recno()); });
+    if (!read) {
+        // A list cut short would look whole: the user is told it is not.
+        NIEPOWODZENIE("Nie można odczytać listy: " + read.message());
     }
     int row = 0;
     for (std::size_t i = 0; i < m_recnos.size(); ++i) {
@@ -73,8 +75,8 @@ void ProstaPrzegladarka::refreshAll()
         idzDo(row);
     else {
         // An empty list leaves the area at its end, where edits append.
-        (void)table->goBottom();
-        (void)table->skip(1);
+        if (Status s = table->goTo(table->recordCount() + 1); !s)
+            NIEPOWODZENIE("Nie można odczytać listy: " + s.message());
         Browser::refreshAll();
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/os/File.h"
 
+#include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
 
 #include "support/TempFolder.h"
@@ -38,6 +39,49 @@ TEST(FileTest, PositionalReadWriteSizeTruncate)
     ASSERT_TRUE(f.sync().isOk());
     ASSERT_TRUE(f.close().isOk());
     EXPECT_EQ(*readWholeFile(tmp / "TABELA.DBF"), "header");
+}
+
+// The tests' chosen read faults: by file name in any letter case, from a
+// byte offset on; other files and the bytes before stay readable.
+TEST(FileTest, ChosenReadsAndOpensFail)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(replaceFileAtomically(tmp / "KEDU.DBF", "0123456789").isOk());
+    ASSERT_TRUE(replaceFileAtomically(tmp / "FIRMA.dbf", "0123456789").isOk());
+    const struct {
+        const char *failing; // the name given to the fault
+        uint64_t from;       // its first failing byte
+        const char *file;    // the file read
+        uint64_t offset;
+        size_t n;
+        bool fails;
+    } cases[] = {
+        {"kedu.dbf", 0, "KEDU.DBF", 0, 4, true},   // every read, any case
+        {"kedu.dbf", 0, "FIRMA.dbf", 0, 4, false}, // another file
+        {"KEDU.dbf", 6, "KEDU.DBF", 0, 6, false},  // ends just before the bad bytes
+        {"KEDU.dbf", 6, "KEDU.DBF", 0, 7, true},   // reaches them
+        {"KEDU.dbf", 6, "KEDU.DBF", 8, 2, true},   // lies past them
+    };
+    for (const auto &c : cases) {
+        failReadsOf(c.failing, c.from);
+        File f = openOrDie(tmp / c.file, OpenMode::Read);
+        char buffer[16];
+        const Result<size_t> got = f.readAt(c.offset, buffer, c.n);
+        clearFaults();
+        EXPECT_EQ(!got.isOk(), c.fails) << c.failing << "@" << c.from << " " << c.file << " " << c.offset;
+        if (!got.isOk()) {
+            EXPECT_NE(got.status().toString().find("błąd odczytu"), std::string::npos)
+                << got.status().toString();
+        }
+    }
+    failOpensOf("Firma.DBF");
+    const auto refused = File::open(tmp / "FIRMA.dbf", OpenMode::ReadWrite);
+    const auto other = File::open(tmp / "KEDU.DBF", OpenMode::ReadWrite);
+    clearFaults();
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_NE(refused.status().toString().find("nie można otworzyć pliku"), std::string::npos);
+    EXPECT_TRUE(other.isOk());
+    EXPECT_TRUE(File::open(tmp / "FIRMA.dbf", OpenMode::Read).isOk()); // cleared
 }
 
 TEST(FileTest, OpenModes)

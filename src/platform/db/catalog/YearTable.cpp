@@ -18,8 +18,10 @@ YearTable openYearTable(std::string_view name, const std::string &dataRoot, int 
     YearTable out;
     if (TableServer *server = tablePool().server(); server && server->keeps(name)) {
         auto source = server->table(name, year, location);
-        if (!source)
-            return {};
+        if (!source) {
+            out.failure = source.status();
+            return out;
+        }
         out.source = std::move(*source);
     } else if (!os::fileExists(location.path + ".dbf")) {
         return {};
@@ -27,6 +29,8 @@ YearTable openYearTable(std::string_view name, const std::string &dataRoot, int 
     auto table = out.source ? out.source->open(options) : Table::open(location.path, options);
     if (table)
         out.table = std::move(*table);
+    else
+        out.failure = table.status();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/sql/SqlTransfer.h"
 
+#include "platform/db/TableWalk.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/catalog/Dictionary.h"
 #include "platform/db/sql/SqlServer.h"
@@ -80,15 +81,15 @@ Result<Rows> readFile(const ServerSchema &schema, const std::string &basePath)
     const FieldList &fields = schema.table().fields;
     Rows rows;
     try {
-        for (Status s = t.goTop(); !t.eof(); s = t.skip()) {
-            if (!s)
-                return s;
+        const Status walked = walkTable(t, [&] {
             std::vector<SqlValue> row;
             for (size_t i = 0; i < fields.size(); ++i)
                 if (schema.writable(int(i)))
                     row.push_back(toServer(fields[i], t.get(int(i))));
             rows.push_back(std::move(row));
-        }
+        });
+        if (!walked)
+            return walked;
     } catch (const RuntimeError &e) {
         return Status::ioError(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
@@ -36,10 +37,10 @@ std::optional<Decimal> sumaPrzychodow(Table &t)
         pola.push_back(pole);
     }
     Decimal suma;
-    Status s = t.goTop();
-    for (; s.isOk() && !t.eof(); s = t.skip())
+    const Status s = walkTable(t, [&] {
         for (int pole : pola)
             suma += t.getNumber(pole);
+    });
     if (!s.isOk())
         return std::nullopt;
     return suma;

@@ -1,7 +1,9 @@
 #include "platform/libs/basics/StawkiVat.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
@@ -34,10 +36,11 @@ void STAWKIVAT::Wczytaj()
         pool.select(previous);
         return;
     }
+    Status walked = Status::ok();
     if (Table *t = pool.table()) {
         static const char *const kRates[] = {"PTU_A", "PTU_B", "PTU_C", "PTU_D", "PTU_E"};
         static const char *const kTexts[] = {"PTU_A_N", "PTU_B_N", "PTU_C_N", "PTU_D_N"};
-        for (Status s = t->goTop(); s.isOk() && !t->eof(); s = t->skip()) {
+        walked = walkTable(*t, [&] {
             ZestawStawekVat set;
             const Value date = t->get("DATA");
             set.data = date.isDate() ? date.asDate() : Date();
@@ -52,12 +55,17 @@ void STAWKIVAT::Wczytaj()
             const Value p = t->get("OKRES_P");
             set.okresPrzejsciowy = p.isLogical() && p.asLogical();
             c.sets.push_back(std::move(set));
-        }
+        });
         std::stable_sort(c.sets.begin(), c.sets.end(),
                          [](const ZestawStawekVat &a, const ZestawStawekVat &b) { return a.data < b.data; });
     }
     ZAMKNIJZBIOR();
     pool.select(previous);
+    if (!walked) {
+        // Rates read in part would price documents wrongly.
+        c.sets.clear();
+        throw RuntimeError("Nie można odczytać stawek VAT: " + walked.message());
+    }
 }
 
 const std::vector<ZestawStawekVat> &STAWKIVAT::zestawy()

@@ -1,5 +1,6 @@
 #include "platform/libs/basics/Wspolnik.h"
 
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/fields/Identifiers.h"
@@ -31,20 +32,16 @@ Wspolnik Wspolnik::wczytaj(const Table &t)
     return w;
 }
 
-std::vector<Wspolnik> wspolnicy(const std::function<bool(const Wspolnik &)> &wybierz)
+Result<std::vector<Wspolnik>> wspolnicy(const std::function<bool(const Wspolnik &)> &wybierz)
 {
     std::vector<Wspolnik> out;
-    const int obszar = tablePool().current();
-    if (OTWORZZBIOR("WSPOLNIK") < 0)
-        return out;
-    Table *t = tablePool().table();
-    for (bool ok = t && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk()) {
-        Wspolnik w = Wspolnik::wczytaj(*t);
+    const Status read = walkNamedTable("WSPOLNIK", [&](const Table &t) {
+        Wspolnik w = Wspolnik::wczytaj(t);
         if (!toOsobaWspolpracujaca(w.kodTytulu) && (!wybierz || wybierz(w)))
             out.push_back(std::move(w));
-    }
-    ZAMKNIJZBIOR();
-    tablePool().select(obszar);
+    });
+    if (!read)
+        return read;
     return out;
 }
 

@@ -2,6 +2,8 @@
 // record of the working year's WSPOLNIK.
 #pragma once
 
+#include "platform/os/Status.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,7 +37,8 @@ struct Wspolnik {
 
 // The owners of the working year, in the order the table gives them,
 // collaborating persons left out, those `wybierz` takes (all without it).
-// The current work area stays current.
-std::vector<Wspolnik> wspolnicy(const std::function<bool(const Wspolnik &)> &wybierz = {});
+// The current work area stays current. The failure when the table cannot
+// be opened or read to its end: a shorter list would drop owners unseen.
+Result<std::vector<Wspolnik>> wspolnicy(const std::function<bool(const Wspolnik &)> &wybierz = {});
 
 } // namespace zv

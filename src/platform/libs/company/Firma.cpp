@@ -2,12 +2,14 @@
 
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/catalog/YearTable.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 
 namespace zv {
 namespace {
@@ -125,36 +127,49 @@ std::string Firma::mikrorachunek() const
     return stored.empty() ? ident::microAccountFromNip(text::trim(text("NIP"))) : stored;
 }
 
-void Firma::wczytaj(const std::string &dataRoot, int year)
+Status Firma::wczytaj(const std::string &dataRoot, int year)
 {
     clearFields();
     IloscWspolnikow = 0;
     IloscOsobFizycznych = 0;
     PIT5 = PIT5L = powrotNaSkale = false;
-    if (auto table = openYearTable("FIRMA", dataRoot, year);
-        table && table->goTop().isOk() && !table->eof()) {
-        for (int i = 0; i < table->fieldCount(); ++i)
-            set(table->fields()[static_cast<std::size_t>(i)].name, table->get(i));
-    }
-    if (auto table = openYearTable("WSPOLNIK", dataRoot, year); table && table->goTop().isOk()) {
-        const int pesel = table->fieldIndex("PESEL");
-        const int form = table->fieldIndex("PIT5L");
-        const int backToScale = table->fieldIndex("PNS2022");
-        for (; !table->eof(); (void)table->skip()) {
-            ++IloscWspolnikow;
-            if (pesel >= 0 && !text::isBlank(table->getText(pesel)))
-                ++IloscOsobFizycznych;
-            const Value code = form >= 0 ? table->get(form) : Value();
-            const long settlement = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
-            PIT5 = PIT5 || settlement != 2;
-            PIT5L = PIT5L || settlement != 1;
-            if (backToScale >= 0 && logicalOf(table->get(backToScale)) && settlement != 1)
-                powrotNaSkale = true;
+    auto company = openYearTable("FIRMA", dataRoot, year);
+    if (!company.failure)
+        return company.failure;
+    if (company) {
+        if (Status s = company->goTop(); !s)
+            return s;
+        if (!company->eof()) {
+            for (int i = 0; i < company->fieldCount(); ++i)
+                set(company->fields()[static_cast<std::size_t>(i)].name, company->get(i));
         }
     }
+    Status owners = readOwners(dataRoot, year);
     if (IloscWspolnikow == 0)
         PIT5 = true;
     powrotNaSkale = powrotNaSkale && year == 2022 && pkpir();
+    return owners;
+}
+
+Status Firma::readOwners(const std::string &dataRoot, int year)
+{
+    auto table = openYearTable("WSPOLNIK", dataRoot, year);
+    if (!table)
+        return table.failure;
+    const int pesel = table->fieldIndex("PESEL");
+    const int form = table->fieldIndex("PIT5L");
+    const int backToScale = table->fieldIndex("PNS2022");
+    return walkTable(*table.table, [&] {
+        ++IloscWspolnikow;
+        if (pesel >= 0 && !text::isBlank(table->getText(pesel)))
+            ++IloscOsobFizycznych;
+        const Value code = form >= 0 ? table->get(form) : Value();
+        const long settlement = code.isNumber() ? static_cast<long>(code.asNumber().toInteger()) : 0;
+        PIT5 = PIT5 || settlement != 2;
+        PIT5L = PIT5L || settlement != 1;
+        if (backToScale >= 0 && logicalOf(table->get(backToScale)) && settlement != 1)
+            powrotNaSkale = true;
+    });
 }
 
 const ClassInfo &UstawieniaFirmy::info()
@@ -200,7 +215,8 @@ void WYBIERZTAFIRME()
         firma = std::make_shared<Firma>();
         g.set("oFirma", firma);
     }
-    firma->wczytaj(root, year);
+    if (Status read = firma->wczytaj(root, year); !read)
+        NIEPOWODZENIE("Nie można wczytać danych firmy: " + read.message());
     // Other workstations see that this one works in the year (a removal of
     // the year is refused meanwhile). A share where the lock cannot be had
     // at all leaves the work as it was.

@@ -61,10 +61,12 @@ public:
     std::string mikrorachunek() const;
 
     // Fills the company from the year's company and partner records of a
-    // data root; a year without a company record leaves it empty.
-    void wczytaj(const std::string &dataRoot, int year);
+    // data root; a year without a company record leaves it empty. A table
+    // that cannot be opened or read to its end is the failure returned.
+    Status wczytaj(const std::string &dataRoot, int year);
 
 private:
+    Status readOwners(const std::string &dataRoot, int year);
     bool logical(std::string_view column) const;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
 
+#include "platform/db/FieldWrites.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
@@ -94,7 +95,7 @@ void PoleSkaliPodatkowej::zapiszZmiany() const
     if (!t || t->eof())
         return;
     for (std::size_t i = 0; i < kKolumny.size(); ++i)
-        (void)t->set(kKolumny[i], Value(m_pola[i]->pobierzDana()));
+        setOrThrow(*t, kKolumny[i], Value(m_pola[i]->pobierzDana()));
 }
 
 bool PoleSkaliPodatkowej::pobierz()

@@ -1,6 +1,7 @@
 #include "platform/libs/ledgers/WpisyKsiegi.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/figures/TaxFigures.h"
 #include "platform/runtime/RuntimeError.h"
@@ -87,11 +88,12 @@ public:
     void przejdz(F &&f) const
     {
         ++licznikOdczytow();
-        if (!m_tabela || !m_tabela->goTop().isOk() || m_tabela->eof())
+        if (!m_tabela)
             return;
         const std::array<int, kPol> p = pola();
-        for (bool ok = true; ok && !m_tabela->eof(); ok = m_tabela->skip().isOk())
-            f(*m_tabela, p);
+        // Sums of a book read in part would be wrong figures shown as right.
+        if (Status s = walkTable(*m_tabela, [&] { f(*m_tabela, p); }); !s)
+            throw RuntimeError("Nie można odczytać księgi: " + s.message());
     }
 
     static long long &licznikOdczytow()

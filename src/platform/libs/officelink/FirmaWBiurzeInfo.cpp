@@ -1,6 +1,7 @@
 #include "platform/libs/officelink/FirmaWBiurzeInfo.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/catalog/YearTable.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/os/FileSystem.h"
@@ -34,16 +35,15 @@ Status FirmaWBiurzeInfo::przeczytajZKatalogu()
     YearTable table = openYearTable("FIRMA", root, year);
     if (!table)
         return Status::ioError("FIRMA " + std::to_string(year) + ": the company record cannot be read");
-    for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip()) {
+    return walkTable(*table.table, [&] {
         const Value rok = table->get("ROK");
         if (rok.isNumber() && rok.asNumber().toInteger() != year)
-            continue;
+            return true;
         nazwaSkr = textOf(*table.table, "NAZWASKR");
         nazwaPelna = textOf(*table.table, "NAZWAPELNA");
         nip = textOf(*table.table, "NIP");
-        break;
-    }
-    return Status::ok();
+        return false;
+    });
 }
 
 std::string FirmaWBiurzeInfo::filePath() const

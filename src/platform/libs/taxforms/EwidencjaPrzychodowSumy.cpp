@@ -25,8 +25,14 @@ std::string tekstStawki(const Decimal &stawka)
 } // namespace
 
 EwidencjaPrzychodowSumy::EwidencjaPrzychodowSumy(int rok, int miesiac, bool kwartalnie)
-    : m_rok(rok), m_miesiac(miesiac), m_kwartalnie(kwartalnie), m_wspolnicy(zv::wspolnicy())
-{}
+    : m_rok(rok), m_miesiac(miesiac), m_kwartalnie(kwartalnie)
+{
+    auto owners = zv::wspolnicy();
+    if (owners)
+        m_wspolnicy = std::move(*owners);
+    else
+        m_bladWspolnikow = owners.status();
+}
 
 void EwidencjaPrzychodowSumy::ustawWspolnika(int pozycja)
 {

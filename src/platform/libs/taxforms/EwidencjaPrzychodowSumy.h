@@ -16,8 +16,10 @@ class EwidencjaPrzychodowSumy : public Formularz {
 public:
     EwidencjaPrzychodowSumy(int rok, int miesiac, bool kwartalnie);
 
-    // The owners, as wspolnicy() lists them without a choice.
+    // The owners, as wspolnicy() lists them without a choice; none when
+    // their table could not be read, and then `bladWspolnikow` says why.
     const std::vector<Wspolnik> &wspolnicy() const { return m_wspolnicy; }
+    const Status &bladWspolnikow() const { return m_bladWspolnikow; }
     // Turns to the owner at this position (from 1).
     void ustawWspolnika(int pozycja);
     // The owner's flat-rate tax; nothing without an owner, or for a year
@@ -39,6 +41,7 @@ private:
     int m_rok, m_miesiac;
     bool m_kwartalnie;
     std::vector<Wspolnik> m_wspolnicy;
+    Status m_bladWspolnikow;
     std::optional<DanePodatnika> m_dane;
 };
 

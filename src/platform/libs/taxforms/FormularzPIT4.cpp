@@ -1,25 +1,23 @@
 #include "platform/libs/taxforms/FormularzPIT4.h"
 
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/Text.h"
 
 namespace zv {
 
-void FormularzPIT4::przeczytaj(int miesiac)
+Status FormularzPIT4::przeczytaj(int miesiac)
 {
     m_miesiac = miesiac;
     m_pracownicy.clear();
-    const int obszar = tablePool().current();
-    if (OTWORZZBIOR("PRACOW") < 0)
-        return;
-    Table *t = tablePool().table();
-    for (bool ok = t && t->goTop().isOk(); ok && !t->eof(); ok = t->skip().isOk())
-        m_pracownicy.push_back(
-            {text::trim(textField(*t, "NAZWISKO")) + " " + text::trim(textField(*t, "IMIE")),
-             text::trim(textField(*t, "PESEL"))});
-    ZAMKNIJZBIOR();
-    tablePool().select(obszar);
+    const Status read = walkNamedTable("PRACOW", [&](const Table &t) {
+        m_pracownicy.push_back({text::trim(textField(t, "NAZWISKO")) + " " + text::trim(textField(t, "IMIE")),
+                                text::trim(textField(t, "PESEL"))});
+    });
+    if (!read)
+        m_pracownicy.clear();
+    return read;
 }
 
 std::string FormularzPIT4::proponowanaNazwaWydruku() const

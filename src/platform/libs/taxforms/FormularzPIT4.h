@@ -14,7 +14,8 @@ class FormularzPIT4 : public Formularz {
 public:
     explicit FormularzPIT4(int rok) : m_rok(rok) {}
 
-    void przeczytaj(int miesiac);
+    // The failure when the employees' table cannot be opened or read.
+    Status przeczytaj(int miesiac);
 
     std::string proponowanaNazwaWydruku() const override;
     PrintedList wydruk() const override;

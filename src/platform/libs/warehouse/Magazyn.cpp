@@ -2,8 +2,10 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/OknoGlowne.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
@@ -42,17 +44,20 @@ std::vector<std::string> listaMagazynow()
     std::set<std::string> codes;
     TablePool &pool = tablePool();
     const int previous = pool.current();
+    Status walked = Status::ok();
     if (OTWORZZBIOR("TOWAR") >= 0) {
         if (Table *table = pool.table()) {
-            for (Status s = table->goTop(); s.isOk() && !table->eof(); s = table->skip(1)) {
+            walked = walkTable(*table, [&] {
                 Value code = table->get("MAGAZYN");
                 if (code.isText() && !text::trim(code.asText()).empty())
                     codes.insert(text::upper(text::trim(code.asText())));
-            }
+            });
         }
         ZAMKNIJZBIOR();
     }
     pool.select(previous);
+    if (!walked)
+        throw RuntimeError("Nie można odczytać listy magazynów: " + walked.message());
     if (!codes.empty()) {
         const Value *obecny = globals().find("cDomyslnyMagazyn");
         if (obecny && obecny->isText() && !text::trim(obecny->asText()).empty())

@@ -2,6 +2,7 @@
 
 #include "platform/os/Process.h"
 #include "platform/runtime/Text.h"
+#include "platform/services/PrintQueue.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/Field.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -383,6 +384,22 @@ Result<PrintOutcome> HeadlessFrontEnd::print(const PrintRequest &request)
         names += (names.empty() ? "" : ", ") + fileName(file.path);
     }
     write("DRUK: " + headless::escapeText(request.title) + ": " + headless::escapeText(names));
+    const std::optional<std::string> printer = os::environmentVariable("PRINTER");
+    if (!printer || printer->empty())
+        return PrintOutcome::Sent;
+    // The service turns every document of a job the same way: one job per
+    // orientation.
+    for (bool landscape : {false, true}) {
+        PrintJob job{.printer = *printer, .title = request.title, .landscape = landscape};
+        for (const PrintRequest::File &file : request.files) {
+            if (file.landscape == landscape)
+                job.files.push_back(file.path);
+        }
+        if (job.files.empty())
+            continue;
+        if (Result<int> sent = submitPrintJob(job); !sent)
+            return sent.status();
+    }
     return PrintOutcome::Sent;
 }
 

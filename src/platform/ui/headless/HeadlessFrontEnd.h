@@ -75,7 +75,9 @@ public:
     // The next step must be `file`: its path, made absolute, or nothing for
     // `file closed`.
     std::optional<std::string> choosePath(const PathRequest &request) override;
-    // Nothing reaches a printer; the transcript notes the job.
+    // The transcript notes the job; the print service's printer that the
+    // PRINTER environment variable names (as for the system's own print
+    // commands) gets it too, and a refusal comes back as the failure.
     Result<PrintOutcome> print(const PrintRequest &request) override;
     bool keyLeftOver(Window &window, int key) override;
     // The files printed, full paths, oldest first.

@@ -46,11 +46,11 @@ TEST_F(ServerTableTest, CompanyObjectReadsTheServersRowsOfTheYear)
 
     // The data root holds no table files: the rows come from the server.
     Firma firma;
-    firma.wczytaj(dataRoot(), 2026);
+    ASSERT_TRUE(firma.wczytaj(dataRoot(), 2026).isOk());
     EXPECT_EQ(firma.text("NAZWASKR").substr(0, 4), "Nowa");
     EXPECT_EQ(firma.IloscWspolnikow, 1);
     EXPECT_EQ(firma.IloscOsobFizycznych, 1);
-    firma.wczytaj(dataRoot(), 2025);
+    ASSERT_TRUE(firma.wczytaj(dataRoot(), 2025).isOk());
     EXPECT_EQ(firma.text("NAZWASKR").substr(0, 5), "Stara");
     EXPECT_EQ(firma.IloscWspolnikow, 0);
 }

@@ -234,7 +234,15 @@ TEST(Pdf, OnlyTheWholePasswordOpensTheDocument)
         EXPECT_TRUE(pdfOpensWith(*pdf, c.password));
         EXPECT_FALSE(pdfOpensWith(*pdf, c.wrong));
         EXPECT_EQ(pdf->find("FV/1/03"), std::string::npos);
+        // The copy for a print service: open without a password, the same text.
+        const auto opened = decryptPdf(*pdf, c.password);
+        ASSERT_TRUE(opened) << opened.status().message();
+        const auto openText = pdfText(written(tmp, std::to_string(n) + "-open.pdf", *opened), "");
+        ASSERT_TRUE(openText);
+        EXPECT_NE(openText->find("Zażółć gęślą jaźń"), std::string::npos);
+        EXPECT_FALSE(decryptPdf(*pdf, c.wrong));
     }
+    EXPECT_EQ(*decryptPdf(plain, "bez znaczenia"), plain);
     // No password: the document as it was; not a PDF: an error.
     EXPECT_EQ(*encryptPdf(plain, ""), plain);
     EXPECT_FALSE(pdfOpensWith(plain, ""));

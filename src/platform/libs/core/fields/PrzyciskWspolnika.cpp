@@ -1,16 +1,18 @@
 #include "platform/libs/core/fields/PrzyciskWspolnika.h"
 
 #include "platform/db/Table.h"
+#include "platform/db/TableWalk.h"
 #include "platform/db/catalog/YearTable.h"
 #include "platform/runtime/Globals.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Messages.h"
 
 namespace zv {
 
 PrzyciskWspolnika::PrzyciskWspolnika(Widget *parent, Point pos, Size size) : PoleZwijane(parent, pos, size) {}
 
-std::vector<PrzyciskWspolnika::Osoba> PrzyciskWspolnika::wspolnicyRoku()
+Result<std::vector<PrzyciskWspolnika::Osoba>> PrzyciskWspolnika::wspolnicyRoku()
 {
     std::vector<Osoba> out;
     const std::string root = globals().text("KatalogKorzenia");
@@ -18,21 +20,26 @@ std::vector<PrzyciskWspolnika::Osoba> PrzyciskWspolnika::wspolnicyRoku()
     if (year <= 0)
         return out;
     auto table = openYearTable("WSPOLNIK", root, year);
-    if (!table || !table->goTop().isOk())
+    if (!table) {
+        if (!table.failure)
+            return table.failure;
         return out;
+    }
     const int pesel = table->fieldIndex("PESEL");
     const int surname = table->fieldIndex("NAZWISKO");
     const int name = table->fieldIndex("IMIE");
-    for (; !table->eof(); (void)table->skip()) {
+    Status walked = walkTable(*table.table, [&] {
         if (table->isDeleted() || pesel < 0)
-            continue;
+            return;
         Osoba o;
         o.recNo = static_cast<long>(table->recno());
         o.pesel = text::trim(table->getText(pesel));
         o.nazwa = text::trim((surname >= 0 ? text::trim(table->getText(surname)) : std::string()) + " " +
                              (name >= 0 ? text::trim(table->getText(name)) : std::string()));
         out.push_back(std::move(o));
-    }
+    });
+    if (!walked)
+        return walked;
     return out;
 }
 
@@ -41,7 +48,10 @@ void PrzyciskWspolnika::odswiez()
     clearItems();
     m_pesels.clear();
     {
-        for (const Osoba &o : wspolnicyRoku()) {
+        const auto people = wspolnicyRoku();
+        if (!people)
+            NIEPOWODZENIE("Nie można odczytać listy wspólników: " + people.status().message());
+        for (const Osoba &o : people ? *people : std::vector<Osoba>{}) {
             if (o.recNo != 0 && o.recNo == nExceptXqlRecNo)
                 continue;
             std::string pesel = text::trim(o.pesel);

@@ -6,6 +6,7 @@
 // carries is kept all the same.
 #pragma once
 
+#include "platform/os/Status.h"
 #include "platform/ui/PoleZwijane.h"
 
 #include <functional>
@@ -34,8 +35,9 @@ public:
 
     long nExceptXqlRecNo = 0;
 
-    // The people of the working year's partner table, in record order.
-    static std::vector<Osoba> wspolnicyRoku();
+    // The people of the working year's partner table, in record order; the
+    // failure when the table cannot be opened or read to its end.
+    static Result<std::vector<Osoba>> wspolnicyRoku();
 
 protected:
     bool userInput(const EventParam &value) override;
