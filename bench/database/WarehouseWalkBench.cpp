@@ -1,12 +1,17 @@
 // The repair check walk and the stock restoration over generated companies
 // of 1,000, 10,000 and 50,000 warehouse documents (three positions each, one
-// stock item per ten documents, half of the documents posted to the book),
+// stock item per ten documents, half of the documents posted to the book, a
+// third priced gross and a fifth with no value yet, as real data have),
 // each in rounds beside its floor: a plain scan that reads every record of
 // the warehouse tables (headers, positions, stock items). A walk that grows
 // linearly keeps its ratio to the floor as the company grows; the growth
-// factors between sizes are printed as well.
+// factors between sizes are printed as well. The restoration's first run
+// finds every stock wrong (they are zeroed before it, untimed).
 //
-// Usage: bench_warehouse [--documents=N,N,...] [--rounds=N]
+// --fresh runs the floor and each walk in a process of its own, as a user
+// starts the program: nothing kept from an earlier round.
+//
+// Usage: bench_warehouse [--documents=N,N,...] [--rounds=N] [--fresh]
 #include "database/Naprawianie.h"
 #include "database/PrzywracanieStanow.h"
 #include "platform/db/Table.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Gui.h"
 
+#include "FreshProcess.h"
 #include "Rounds.h"
 
 #include <chrono>
@@ -120,7 +126,9 @@ void generate(const fs::path &root, int documents)
         header["DATA_DOK"] = Value(date);
         header["STAN"] = Value(d % 4 < 2 ? 1 : 0);
         header["FAKTURA"] = Value(invoice);
-        header["WARTOSC_F"] = Value(Decimal(100));
+        header["CENA_BRT"] = Value(d % 3 == 1);
+        if (d % 5 != 2) // else no value yet: the repair works it out
+            header["WARTOSC_F"] = Value(Decimal(100));
         put(*headers, header);
         for (int p = 0; p < 3; ++p) {
             auto position = key;
@@ -162,11 +170,53 @@ uint64_t scanWarehouse(const fs::path &root)
 
 struct Measured {
     int documents;
-    double repair, restoration;       // median seconds
-    double repairRatio, restoreRatio; // median ratios to the floor
+    double repair, restoration, firstRestoration;            // median seconds
+    double repairRatio, restoreRatio, firstRestorationRatio; // median ratios to the floor
 };
 
-Measured measure(int documents, int rounds)
+// Every stock item's stock wrong, as before a restoration's first run.
+void zeroStocks(const fs::path &root)
+{
+    auto t = Table::open(tableBasePath(root, *XDLTABLE("TOWAR"), kYear).string() + ".dbf",
+                         OpenOptions{.exclusive = true});
+    if (!t)
+        std::abort();
+    for (Status s = (*t)->goTop(); s.isOk() && !(*t)->eof(); s = (*t)->skip())
+        if (!(*t)->set("STAN", Value(Decimal(0))).isOk())
+            std::abort();
+    if (!(*t)->close().isOk())
+        std::abort();
+}
+
+void repairWalk()
+{
+    (void)sprawdzBazeDanych(); // the findings are not what is measured
+    PULAZBIOROW::zamknijWszystkie();
+}
+
+void restoration()
+{
+    if (!PRZYWRACANIESTANOWMAGAZYNOWYCH())
+        std::abort();
+    PULAZBIOROW::zamknijWszystkie();
+}
+
+// One piece of work in this process, started by runFresh.
+int child(const std::string &work, const fs::path &root)
+{
+    startSession(root);
+    if (work == "floor")
+        gSink = scanWarehouse(root);
+    else if (work == "repair")
+        repairWalk();
+    else if (work == "restore")
+        restoration();
+    else
+        return 2;
+    return 0;
+}
+
+Measured measure(int documents, int rounds, bool fresh)
 {
     const fs::path root =
         fs::temp_directory_path() / ("zv-bench-warehouse-" + std::to_string(::getpid())) / "Dane";
@@ -186,26 +236,38 @@ Measured measure(int documents, int rounds)
     // go unseen.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
-    std::vector<double> repair, restoration;
-    Rounds walks("Warehouse walks at " + std::to_string(documents) + " documents",
-                 "floor: plain scan of the warehouse tables", [&] { gSink = scanWarehouse(root); });
-    walks.add("repair check walk", [&] {
-        double start = wallSeconds();
-        (void)sprawdzBazeDanych();
-        PULAZBIOROW::zamknijWszystkie();
-        repair.push_back(wallSeconds() - start);
-    });
-    walks.add("stock restoration", [&] {
-        double start = wallSeconds();
-        if (!PRZYWRACANIESTANOWMAGAZYNOWYCH())
-            std::abort();
-        PULAZBIOROW::zamknijWszystkie();
-        restoration.push_back(wallSeconds() - start);
-    });
+    std::vector<double> repair, restored, firstRun;
+    const auto timed = [&](std::vector<double> &into, const char *work, void (*inProcess)()) {
+        return [&into, work, inProcess, &root, fresh] {
+            const double start = wallSeconds();
+            if (fresh)
+                runFresh({std::string("--child=") + work, "--root=" + root.string()});
+            else
+                inProcess();
+            into.push_back(wallSeconds() - start);
+        };
+    };
+    Rounds walks("Warehouse walks at " + std::to_string(documents) + " documents" +
+                     (fresh ? ", each in a fresh process" : ""),
+                 "floor: plain scan of the warehouse tables", [&] {
+                     if (fresh)
+                         runFresh({"--child=floor", "--root=" + root.string()});
+                     else
+                         gSink = scanWarehouse(root);
+                 });
+    walks.add("repair check walk", timed(repair, "repair", repairWalk));
+    walks.add("stock restoration", timed(restored, "restore", restoration));
+    walks.add("stock restoration, first run", timed(firstRun, "restore", restoration),
+              [&root] { zeroStocks(root); });
     walks.run(rounds);
     fs::remove_all(root.parent_path());
-    return {documents, median(repair), median(restoration), walks.ratio("repair check walk"),
-            walks.ratio("stock restoration")};
+    return {documents,
+            median(repair),
+            median(restored),
+            median(firstRun),
+            walks.ratio("repair check walk"),
+            walks.ratio("stock restoration"),
+            walks.ratio("stock restoration, first run")};
 }
 
 } // namespace
@@ -213,6 +275,9 @@ Measured measure(int documents, int rounds)
 int main(int argc, char **argv)
 {
     zv::os::keepFreedMemoryForReuse(); // as the program does
+    if (const std::string work = argumentValue(argc, argv, "child"); !work.empty())
+        return child(work, argumentValue(argc, argv, "root"));
+    bool fresh = false;
     std::vector<int> sizes = {1000, 10000, 50000};
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
@@ -227,13 +292,15 @@ int main(int argc, char **argv)
             }
         } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strcmp(argv[i], "--fresh") == 0) {
+            fresh = true;
         }
     }
     std::vector<Measured> results;
     for (int n : sizes)
-        results.push_back(measure(n, rounds));
-    std::printf("\n%-10s %12s %10s %12s %10s %14s %14s\n", "documents", "repair s", "x floor", "restore s",
-                "x floor", "repair growth", "restore growth");
+        results.push_back(measure(n, rounds, fresh));
+    std::printf("\n%-10s %12s %10s %12s %10s %12s %10s %14s %14s\n", "documents", "repair s", "x floor",
+                "restore s", "x floor", "1st run s", "x floor", "repair growth", "restore growth");
     for (size_t i = 0; i < results.size(); ++i) {
         const Measured &m = results[i];
         std::string growth[2] = {"", ""};
@@ -246,8 +313,9 @@ int main(int argc, char **argv)
             std::snprintf(text, sizeof text, "%.1fx for %.0fx", m.restoration / p.restoration, size);
             growth[1] = text;
         }
-        std::printf("%-10d %12.3f %10.2f %12.3f %10.2f %14s %14s\n", m.documents, m.repair, m.repairRatio,
-                    m.restoration, m.restoreRatio, growth[0].c_str(), growth[1].c_str());
+        std::printf("%-10d %12.3f %10.2f %12.3f %10.2f %12.3f %10.2f %14s %14s\n", m.documents, m.repair,
+                    m.repairRatio, m.restoration, m.restoreRatio, m.firstRestoration, m.firstRestorationRatio,
+                    growth[0].c_str(), growth[1].c_str());
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 // of reading the same files (Rounds.h), with our ZIP and, in the same rounds,
 // Info-ZIP "zip -r" (default level, and -0 for the documents) and
 // "7z a -tzip -mx=1". "--one-cpu" runs everything on one processor: the
-// peers under taskset, ours with one deflate thread pinned to it.
+// peers under taskset, ours pinned to it, its thread count left to the
+// program (which counts the processors it may use), as a user's run on one
+// CPU leaves it.
 // The data is generated once under $TMPDIR/zv-bench-data and
 // $TMPDIR/zv-bench-documents.
 //
@@ -157,7 +159,8 @@ void runPeer(std::vector<std::string> argv, const fs::path &folder)
     }
 }
 
-// Our ZIP of the whole folder (one deflate thread on CPU 0 with --one-cpu).
+// Our ZIP of the whole folder (on CPU 0 with --one-cpu, the threads as the
+// program counts them).
 void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
 {
     cpu_set_t before, one;
@@ -168,7 +171,7 @@ void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
         pthread_setaffinity_np(pthread_self(), sizeof one, &one); // threads made now inherit it
     }
     zv::PackOptions options;
-    options.threads = gOneCpu ? 1 : 0;
+    options.threads = 0;
     zv::ArchiveResult packed = zv::packArchive(archive, (root / "*.*").string(), options);
     pthread_setaffinity_np(pthread_self(), sizeof before, &before);
     if (!packed.isComplete() || packed.files != expectedFiles) {

@@ -301,11 +301,18 @@ private:
         if (gross || numberField(header, "WARTOSC_F").isZero()) {
             const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
             back();
-            if (net != numberField(header, "WARTOSC_D") || brutto != numberField(header, "WARTOSC_F")) {
+            // Compared as the fields keep them: worked out to more decimals
+            // than they hold, an unchanged document would be written on every run.
+            if (numberAsStored(header, "WARTOSC_D", net) != numberField(header, "WARTOSC_D") ||
+                numberAsStored(header, "WARTOSC_F", brutto) != numberField(header, "WARTOSC_F")) {
                 FORCERECLOCK();
-                setOrThrow(header, "WARTOSC_D", Value(net));
-                setOrThrow(header, "WARTOSC_F", Value(brutto));
+                Status written = header.set("WARTOSC_D", Value(net));
+                if (written)
+                    written = header.set("WARTOSC_F", Value(brutto));
                 RECUNLOCK();
+                if (!written)
+                    add(kNiePoprawiono,
+                        "Nie zapisano wartości dokumentu " + numer() + ": " + written.message());
             }
         }
     }

@@ -116,6 +116,52 @@ TEST_F(RepairTest, GrossDocumentValuesAreCorrectedSilently)
     EXPECT_EQ(column("OBROTYD", "WARTOSC_D")[0].asNumber(), dec("100"));
 }
 
+// Document values are worked out to the price decimals (CENA_IMPP 1 + 2 = 3)
+// and stored with the two of the amount fields: a second repair of the same
+// data finds them unchanged and writes nothing.
+TEST_F(RepairTest, RepeatedRepairOfUnchangedValuesWritesNothing)
+{
+    struct Case {
+        bool gross;
+        const char *quantity, *price;
+        const char *net, *grossValue; // as stored, worked out beside each case
+    };
+    const Case cases[] = {
+        // 7.000 gross; net 7 / 1.23 = 5.69105... -> 5.691 -> 5.69
+        {true, "1", "7", "5.69", "7.00"},
+        // 7.500 gross; net 7.5 / 1.23 = 6.09756... -> 6.098 -> 6.10
+        {true, "3", "2.5", "6.10", "7.50"},
+        // no value yet, net 5.555; gross 5.555 * 1.23 = 6.83265 -> 6.833 -> 6.83
+        {false, "1", "5.555", "5.56", "6.83"},
+    };
+    int numer = 0;
+    for (const Case &c : cases) {
+        header("WZ ", ++numer, {{"CENA_BRT", Value(c.gross)}});
+        position("WZ ", numer,
+                 {{"MAGAZYN", Value("M1")},
+                  {"INDEX", Value("A")},
+                  {"ILOSC", Value(dec(c.quantity))},
+                  {"CENA", Value(dec(c.price))}});
+    }
+    EXPECT_TRUE(sprawdzBazeDanych().empty());
+    PULAZBIOROW::zamknijWszystkie();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(numbers("OBROTYD", "WARTOSC_D")[i], dec(cases[i].net)) << i;
+        EXPECT_EQ(numbers("OBROTYD", "WARTOSC_F")[i], dec(cases[i].grossValue)) << i;
+    }
+
+    std::filesystem::path file;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(tmp.fsPath()))
+        if (text::upper(entry.path().filename().string()) == "OBROTYD.DBF")
+            file = entry.path();
+    ASSERT_FALSE(file.empty());
+    const auto before = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
+    EXPECT_TRUE(sprawdzBazeDanych().empty());
+    PULAZBIOROW::zamknijWszystkie();
+    EXPECT_EQ(std::filesystem::last_write_time(file), before) << "the second repair wrote to the headers";
+}
+
 TEST_F(RepairTest, ProductionValueIsCheckedAgainstItsMaterials)
 {
     // Three price decimals: the last product may differ by 0.01, others not.

@@ -525,5 +525,9 @@ std::string missingField(std::string_view table, std::string_view field);
 Decimal numberField(const Table &t, std::string_view name);
 std::string textField(const Table &t, std::string_view name);
 Date dateField(const Table &t, std::string_view name);
+// `value` as the named number field keeps it once set(): rounded to the
+// field's decimals. A value worked out to more decimals than the field holds
+// is compared through this, so an unchanged record is not written again.
+Decimal numberAsStored(const Table &t, std::string_view name, const Decimal &value);
 
 } // namespace zv

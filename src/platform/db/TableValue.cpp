@@ -5,6 +5,8 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Value.h"
 
+#include <cmath>
+
 namespace zv {
 
 namespace {
@@ -118,6 +120,22 @@ std::string missingField(std::string_view table, std::string_view field)
 // that works by name reads a few fields of every record it walks. Other
 // types than the one asked for (a memo, which may fail to read) go
 // through get().
+
+Decimal numberAsStored(const Table &t, std::string_view name, const Decimal &value)
+{
+    const FieldDef &f = t.fields()[size_t(namedField(t, name))];
+    switch (f.type) {
+    case FieldType::Numeric:
+    case FieldType::Float: return value.rounded(f.decimals);
+    case FieldType::Integer: return value.rounded(0);
+    case FieldType::Currency: return value.rounded(4);
+    case FieldType::Binary: { // as number() reads the double back
+        const double d = value.toDouble();
+        return std::fabs(d) < 1e-12 ? Decimal() : Decimal::fromDouble(d);
+    }
+    default: return value;
+    }
+}
 
 Decimal numberField(const Table &t, std::string_view name)
 {

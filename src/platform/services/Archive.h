@@ -38,7 +38,7 @@ struct ArchiveResult {
 struct PackOptions {
     std::string password; // empty: no encryption
     bool recurse = true;  // take sub-folders too
-    int threads = 0;      // 0: one per processor
+    int threads = 0;      // 0: one per processor the process may use
     // Deflate level of ZIP entries (1-9). At 6 our archives come out smaller
     // than those of common ZIP tools at their default.
     int level = 6;

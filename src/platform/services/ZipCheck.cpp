@@ -7,6 +7,7 @@
 // (several times faster than a zlib stream); the rest go through libzip's
 // own reading, which checks them itself.
 #include "platform/os/LargeBuffer.h"
+#include "platform/os/Processors.h"
 #include "platform/services/ArchiveInternal.h"
 #include "platform/services/ZipErrorText.h"
 #include "platform/services/ZipReading.h"
@@ -174,7 +175,7 @@ void checkEntries(Reader &reader, std::vector<Entry *> &queue, std::atomic<std::
 int threadsFor(int threads, const std::vector<Entry> &entries)
 {
     if (threads <= 0)
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        threads = os::usableProcessors();
     std::uint64_t bytes = 0;
     for (const Entry &entry : entries)
         bytes += hasAll(entry.st, ZIP_STAT_COMP_SIZE) ? entry.st.comp_size : 0;

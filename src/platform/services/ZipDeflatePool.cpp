@@ -2,6 +2,7 @@
 
 #include "platform/os/File.h"
 #include "platform/os/LargeBuffer.h"
+#include "platform/os/Processors.h"
 #include "platform/os/SystemErrorText.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ ZipDeflatePool::ZipDeflatePool(int threads, int level)
     : m_threads(threads), m_level(level), m_writerScratch(std::make_unique<Scratch>())
 {
     if (m_threads <= 0)
-        m_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        m_threads = os::usableProcessors();
     m_window = static_cast<std::size_t>(m_threads) * 4;
 }
 

@@ -30,7 +30,7 @@ public:
     // in memory meanwhile).
     static constexpr std::uint64_t kWholeFileLimit = 256u << 20;
 
-    // `threads` 0 means one per processor. `level` is the deflate level
+    // `threads` 0 means one per processor the process may use. `level` is the deflate level
     // (1-9); chunks, which lose their context every kChunkSize, get one
     // level more.
     ZipDeflatePool(int threads, int level);

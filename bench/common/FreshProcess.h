@@ -1,0 +1,20 @@
+// Work measured in a process of its own, as a user's run of the program
+// starts: nothing mapped, cached or opened by an earlier round in the same
+// process. The bench runs its own executable again with the arguments that
+// pick the work; the time includes the process's start and exit, as the
+// floor run the same way does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zv::bench {
+
+// Runs this executable with `args` and waits for it; aborts unless it
+// ends with 0.
+void runFresh(const std::vector<std::string> &args);
+
+// The value of `--name=value` among the arguments; empty when missing.
+std::string argumentValue(int argc, char **argv, const std::string &name);
+
+} // namespace zv::bench
