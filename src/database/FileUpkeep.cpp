@@ -79,20 +79,15 @@ void renameIfFree(const std::string &from, const std::string &to)
 
 // Records after the counted ones that a read does not show until the
 // repair counts them: the user learns where they are and what brings
-// them back. Empty when there are none.
+// them back. Empty when there are none. A record written only in part
+// after them was never counted and holds no record anyone saved: the next
+// append writes over it, so it is not news.
 std::string hiddenRecords(const std::string &base, const StructureUpdateResult &update)
 {
-    if (update.uncountedRecords == 0 && update.cutRecordBytes == 0)
+    if (update.uncountedRecords == 0)
         return {};
-    std::string text = base + ".dbf: ";
-    if (update.uncountedRecords != 0)
-        text += "rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
-                std::to_string(update.uncountedRecords);
-    if (update.uncountedRecords != 0 && update.cutRecordBytes != 0)
-        text += "; ";
-    if (update.cutRecordBytes != 0)
-        text += "rekord zapisany tylko w części (" + std::to_string(update.cutRecordBytes) + " B)";
-    return text + ". Uruchom Naprawę bazy danych.";
+    return base + ".dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
+           std::to_string(update.uncountedRecords) + ". Uruchom Naprawę bazy danych.";
 }
 
 } // namespace

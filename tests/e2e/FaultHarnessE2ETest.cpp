@@ -394,6 +394,8 @@ TEST(FaultHarnessE2E, Repair)
                        kMainWindow + "close\n"};
     s.records = guardedTables;
     s.wholeOrNothing = true;
+    // The start tells of the uncounted record until a repair counts it.
+    s.damagedAtStart = true;
     s.nextStart = startWithoutQuestions;
     runScenario(s);
 }

@@ -126,11 +126,14 @@ TEST(OfficeModeE2E, FailedRunKeepsTheWorkingCopyAndTheLock)
     const std::string written = readFile(lock);
     EXPECT_EQ(written.find("KSIEGOWA"), std::string::npos) << written;
 
-    // The next start is asked about it; refused, the lock stays as it was.
+    // The next start is asked about it as this computer's own run that
+    // ended; refused, the lock stays as it was.
     RunResult asked = prog.run({"-f", "Firma.zip"}, "answer no\n");
     EXPECT_EQ(asked.exitCode, 1) << asked.transcriptText();
-    EXPECT_TRUE(
-        asked.showsLineStarting("PYTANIENACZAS: Dane firmy \"Firma\" zostały już otwarte na komputerze"))
+    EXPECT_TRUE(asked.showsLineStarting("PYTANIENACZAS: Dane firmy \"Firma\" pobrane "))
+        << asked.transcriptText();
+    EXPECT_NE(asked.transcriptText().find("przez program na tym komputerze nie zostały przesłane"),
+              std::string::npos)
         << asked.transcriptText();
     EXPECT_TRUE(asked.shows("BLADKRYTYCZNY: Program zatrzymany")) << asked.transcriptText();
     EXPECT_EQ(readFile(lock), written);

@@ -315,14 +315,10 @@ TEST_F(BiuroTest, CheckInAsksWhenTheLockIsGoneOrForeign)
                                 : "Nie można ustalić, która wersja została otwarta ostatnio na serwerze."),
                   std::string::npos)
             << text;
-        // Either way the working copy goes; another computer's lock stays
-        // (that computer still works on the company).
+        // Either way the working copy and the lock go: the other computer is
+        // asked in turn at its own check-in instead of sending over these data.
         EXPECT_FALSE(fs::exists(workingCopy()));
-        EXPECT_EQ(fs::exists(lock()), c.foreign);
-        if (c.foreign) {
-            EXPECT_EQ(LockFile::load(lock().string()).value()->host, "INNY");
-        }
-        fs::remove(lock());
+        EXPECT_FALSE(fs::exists(lock()));
         zv::testing::TempFolder back("back");
         ASSERT_TRUE(UNZIP(archive().string(), back.path()).isComplete());
         EXPECT_EQ(readFile(back.fsPath() / "Notatki.txt"), c.archiveOverwritten ? "moje" : "z biura");
