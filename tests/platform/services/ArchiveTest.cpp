@@ -98,9 +98,13 @@ void makeZip(const fs::path &archive, const std::vector<std::pair<std::string, s
     zip_t *za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(za, nullptr);
     for (const auto &[name, content] : entries) {
-        char *copy = static_cast<char *>(std::malloc(content.size() + 1));
-        std::memcpy(copy, content.data(), content.size());
-        zip_source_t *src = zip_source_buffer(za, copy, content.size(), 1);
+        // An empty entry gets no buffer: libzip does not free one of length 0.
+        char *copy = nullptr;
+        if (!content.empty()) {
+            copy = static_cast<char *>(std::malloc(content.size()));
+            std::memcpy(copy, content.data(), content.size());
+        }
+        zip_source_t *src = zip_source_buffer(za, copy, content.size(), copy != nullptr);
         ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
     }
     ASSERT_EQ(zip_close(za), 0);
