@@ -36,22 +36,19 @@ std::vector<int> DaneRoczne::dostepneLata() const
 
 std::vector<int> DaneRoczne::yearFolders() const
 {
-    std::vector<int> years;
-    auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::Folders);
-    if (!entries)
-        return years;
-    for (const os::DirEntry &entry : *entries) {
-        if (auto year = yearOfFolderName(entry.name))
-            years.push_back(*year);
-    }
-    std::sort(years.begin(), years.end());
-    return years;
+    return yearsNamedBy(os::ListFilter::Folders);
 }
 
 std::vector<int> DaneRoczne::yearsTakenByFiles() const
 {
+    return yearsNamedBy(os::ListFilter::Files);
+}
+
+// The years named by the data root's entries of one kind, oldest first.
+std::vector<int> DaneRoczne::yearsNamedBy(os::ListFilter kind) const
+{
     std::vector<int> years;
-    auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::Files);
+    auto entries = os::listFolder(m_dataRoot, "????", kind);
     if (!entries)
         return years;
     for (const os::DirEntry &entry : *entries) {

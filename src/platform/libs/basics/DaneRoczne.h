@@ -3,6 +3,8 @@
 // being made by another workstation, not left half-made: YearInCreation.h).
 #pragma once
 
+#include "platform/os/FileSystem.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ public:
     static std::optional<int> yearOfFolderName(const std::string &name);
 
 private:
+    std::vector<int> yearsNamedBy(os::ListFilter kind) const;
+
     std::string m_dataRoot;
 };
 
