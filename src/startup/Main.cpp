@@ -156,6 +156,13 @@ void decideOnDataRoot(StartupState &state)
     const StartSwitches &s = state.switches;
     const int newest = currentYear();
     DaneRoczne lata(g.text("KatalogKorzenia"));
+    if (Status readable = lata.readable(); !readable) {
+        // Years that cannot be listed are not "no data": a first start
+        // here would make a new company in the place of the one unseen.
+        NIEPOWODZENIE("Nie można odczytać katalogu danych " + g.text("KatalogKorzenia") + ": " +
+                      readable.message() + "\r\nProgram zostanie zamknięty; dane nie zostały zmienione.");
+        APPQUIT(1);
+    }
     // A year another workstation is making is not opened before it is whole.
     const std::string working = g.text("KatalogDanych");
     const std::vector<int> yearsWithData = lata.dostepneLata();

@@ -336,6 +336,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A data root that cannot be listed is not an empty one: the start says so
+// and ends, and offers no new company in the place of the one it cannot see.
+TEST(FailuresToldE2E, ADataRootThatCannotBeListedIsNotTakenForAnEmptyOne)
+{
+    ProgramFolder prog("unlistable-root");
+    makeCompany(prog);
+    RunResult r = prog.run({"-x"}, "", kToday, {{"ZV_FAULT_OPEN", "Dane"}});
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
+    EXPECT_TRUE(tells(r, "NIEPOWODZENIE: Nie można odczytać katalogu danych ",
+                      {"nie można odczytać zawartości folderu", "dane nie zostały zmienione"}))
+        << r.transcriptText();
+    EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
+    EXPECT_TRUE(fs::is_directory(prog.dataRoot() / "2025"));
+}
+
 fs::path toolbarStore(const ProgramFolder &prog)
 {
     return prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini";

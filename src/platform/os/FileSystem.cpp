@@ -200,11 +200,25 @@ Result<TimePoint> creationTime(std::string_view path)
 Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_view mask, ListFilter filter)
 {
     const std::string resolved = folder.empty() ? std::string(".") : resolvePath(folder);
+    const std::string_view named = std::string_view(resolved).substr(0, resolved.find_last_not_of('/') + 1);
+    if (const int fault = injectedOpenFault(named))
+        return errnoStatus(resolved, "nie można odczytać zawartości folderu", fault);
     DIR *dir = ::opendir(resolved.c_str());
     if (!dir)
         return errnoStatus(resolved, "nie można odczytać zawartości folderu", errno);
     std::vector<DirEntry> out;
-    while (const dirent *e = ::readdir(dir)) {
+    // readdir ends a listing it could not finish as it ends a whole one:
+    // only errno tells them apart, and a part of a folder is no listing.
+    for (;;) {
+        errno = 0;
+        const dirent *e = ::readdir(dir);
+        if (!e) {
+            const int error = errno;
+            if (error == 0)
+                break;
+            ::closedir(dir);
+            return errnoStatus(resolved, "nie można odczytać zawartości folderu", error);
+        }
         const std::string_view name = e->d_name;
         if (name == "." || name == ".." || !matchesMask(mask, name))
             continue;

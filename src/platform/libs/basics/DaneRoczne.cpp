@@ -59,6 +59,14 @@ std::vector<int> DaneRoczne::yearsNamedBy(os::ListFilter kind) const
     return years;
 }
 
+Status DaneRoczne::readable() const
+{
+    auto entries = os::listFolder(m_dataRoot, "????", os::ListFilter::All);
+    if (!entries && entries.status().kind() != Status::Kind::NotFound)
+        return entries.status();
+    return Status::ok();
+}
+
 int DaneRoczne::pobierzOstatniRok(int nYear) const
 {
     int latest = 0;

@@ -27,6 +27,9 @@ public:
     // The years whose place in the data root a file takes (damage, or a
     // copy gone wrong): their data cannot be reached, oldest first.
     std::vector<int> yearsTakenByFiles() const;
+    // Whether the data root can be listed. A root that is not there holds
+    // no years and is fine; one that cannot be read is not "no years".
+    Status readable() const;
     // The latest year with data not after nYear; 0 when there is none.
     int pobierzOstatniRok(int nYear) const;
 
