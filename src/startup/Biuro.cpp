@@ -666,7 +666,10 @@ void Biuro::releaseUnusedCheckOut()
     const Stan &s = stan();
     if (s.source.empty() || !s.madeCopy)
         return;
-    if (DaneRoczne(s.workingCopy).yearFolders().empty()) // the copy holds no company data
+    // Only a copy seen to hold no company data is given up; one that cannot
+    // be listed may hold the user's work.
+    const DaneRoczne copy(s.workingCopy);
+    if (copy.readable() && copy.yearFolders().empty())
         releaseRefusedCheckOut();
 }
 
