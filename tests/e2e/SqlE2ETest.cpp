@@ -556,10 +556,13 @@ TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
 // The administrator's tool, zv-sql, in a workstation's program folder, run
 // as that workstation's user (the key that protects the stored password);
 // its exit code and what it wrote (standard output and error).
-std::pair<int, std::string> runSqlTool(const ProgramFolder &prog, const std::vector<std::string> &args)
+std::pair<int, std::string> runSqlTool(const ProgramFolder &prog, const std::vector<std::string> &args,
+                                       const std::string &faultyFolder = "")
 {
-    std::string command = "XDG_CONFIG_HOME='" + (prog.path() / "config").string() + "' '" +
-                          (prog.path() / "zv-sql").string() + "'";
+    std::string command = "XDG_CONFIG_HOME='" + (prog.path() / "config").string() + "' ";
+    if (!faultyFolder.empty())
+        command += "ZV_FAULT_OPEN='" + faultyFolder + "' ";
+    command += "'" + (prog.path() / "zv-sql").string() + "'";
     for (const std::string &a : args)
         command += " '" + a + "'";
     std::FILE *tool = ::popen((command + " 2>&1").c_str(), "r");
@@ -632,6 +635,16 @@ TEST_F(SqlE2E, TheAdministratorMovesAShareToTheServerWhileNoWorkstationWorks)
               "przenieść na serwer SQL, gdy żadne stanowisko nie pracuje z danymi firmy.\n");
     EXPECT_EQ(tablesOf(w.anna()), "");
     EXPECT_EQ(tablesOf(w.jan()), "");
+    EXPECT_EQ(one(onServer), "0");
+
+    // A data root the tool cannot list: its years cannot be held, so nothing
+    // moves, and the tool says why.
+    const auto unlisted =
+        runSqlTool(w.anna(), {share, "przenies", janSettings}, w.dataRoot().filename().string());
+    EXPECT_EQ(unlisted.first, 1) << unlisted.second;
+    EXPECT_NE(unlisted.second.find("nie można odczytać zawartości folderu"), std::string::npos)
+        << unlisted.second;
+    EXPECT_EQ(tablesOf(w.anna()), "");
     EXPECT_EQ(one(onServer), "0");
 
     // Nobody at work: every table moves, both workstations' settings list them.

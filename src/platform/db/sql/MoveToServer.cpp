@@ -16,12 +16,14 @@
 namespace zv {
 namespace {
 
-std::vector<int> yearFolders(const std::string &dataRoot)
+// A data root that cannot be listed is an error: a year not seen would be
+// left unheld while another workstation works in it.
+Result<std::vector<int>> yearFolders(const std::string &dataRoot)
 {
     std::vector<int> years;
     auto entries = os::listFolder(dataRoot, "????", os::ListFilter::Folders);
     if (!entries)
-        return years;
+        return entries.status();
     for (const os::DirEntry &entry : *entries) {
         if (entry.name.size() == 4 && std::all_of(entry.name.begin(), entry.name.end(),
                                                   [](unsigned char c) { return std::isdigit(c); }))
@@ -36,7 +38,10 @@ class AllYearsHeld {
 public:
     Status take(const std::string &dataRoot)
     {
-        for (int year : yearFolders(dataRoot)) {
+        auto years = yearFolders(dataRoot);
+        if (!years)
+            return years.status();
+        for (int year : *years) {
             auto file = os::File::open(dataRoot + SEKCJASIECIOWA::kPlik, os::OpenMode::CreateOrOpen);
             if (!file)
                 return file.status();

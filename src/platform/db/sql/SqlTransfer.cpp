@@ -36,7 +36,9 @@ bool fileExists(const std::string &basePath)
     return exists;
 }
 
-std::vector<TableFile> tableFiles(const ServerSchema &schema, const std::string &dataRoot)
+// The files of a table in the data root; a root that cannot be listed is an
+// error, never a table without files (sending none would empty the server's).
+Result<std::vector<TableFile>> tableFiles(const ServerSchema &schema, const std::string &dataRoot)
 {
     std::vector<TableFile> files;
     const std::string &name = schema.table().name;
@@ -46,7 +48,7 @@ std::vector<TableFile> tableFiles(const ServerSchema &schema, const std::string 
     }
     auto entries = os::listFolder(dataRoot);
     if (!entries)
-        return files;
+        return entries.status();
     for (const auto &e : *entries)
         if (e.kind == os::EntryKind::Folder && isYearName(e.name))
             files.push_back({os::joinPath(os::joinPath(dataRoot, e.name), name), std::stoi(e.name)});
@@ -171,9 +173,12 @@ Status sendTable(SqlServer &server, const std::string &name, const std::string &
     auto schema = schemaOf(server, name);
     if (!schema)
         return schema.status();
+    auto files = tableFiles(**schema, dataRoot);
+    if (!files)
+        return withTable(name, files.status());
     if (Status s = server.prepareTable(name); !s)
         return withTable(name, s);
-    for (const TableFile &file : tableFiles(**schema, dataRoot)) {
+    for (const TableFile &file : *files) {
         if (!fileExists(file.basePath))
             continue;
         auto rows = readFile(**schema, file.basePath);
@@ -199,7 +204,10 @@ Status fetchTable(SqlServer &server, const std::string &name, const std::string 
     std::string columns;
     for (size_t i = 0; i < (*schema)->table().fields.size(); ++i)
         columns += (i ? ", t." : "t.") + sqlName((*schema)->column(int(i)));
-    for (const TableFile &file : tableFiles(**schema, dataRoot)) {
+    auto files = tableFiles(**schema, dataRoot);
+    if (!files)
+        return withTable(name, files.status());
+    for (const TableFile &file : *files) {
         auto rows = server.exec("SELECT " + (columns.empty() ? std::string("1") : columns) + " FROM " +
                                     (*schema)->name() + " AS t WHERE " + scopeCondition(**schema) +
                                     " ORDER BY t.\"id\"",

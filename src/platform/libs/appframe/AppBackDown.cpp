@@ -42,8 +42,8 @@ Status checkTablesIn(const std::string &folder, const std::string &where, bool s
                      int &found)
 {
     auto entries = os::listFolder(folder);
-    if (!entries)
-        return Status::ok();
+    if (!entries) // a folder the archive does not bring holds nothing to check
+        return entries.status().kind() == Status::Kind::NotFound ? Status::ok() : entries.status();
     for (const os::DirEntry &entry : *entries) {
         if (entry.link)
             continue;
