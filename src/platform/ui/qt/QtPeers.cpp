@@ -1,0 +1,526 @@
+// Widget peers by kind: the native widget each object gets when it is
+// created (a window or the frame holding its menu bar, the area holding the
+// other windows, fields, lists, trees, tab groups, menus and toolbars), with
+// the signals that turn the user's input into events of the object. What
+// the peers show afterwards is the sync's (QtSync.cpp), where they stand the
+// placement's (QtPlacement.cpp).
+#include "platform/ui/qt/QtFrontEnd.h"
+
+#include "platform/ui/Browser.h"
+#include "platform/ui/GrupaOpcji.h"
+#include "platform/ui/GrupaZakladek.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/LayoutManager.h"
+#include "platform/ui/Napis.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PoleDaty.h"
+#include "platform/ui/PoleLiczby.h"
+#include "platform/ui/PoleOpisu.h"
+#include "platform/ui/PoleTekstowe.h"
+#include "platform/ui/PoleZaznaczenia.h"
+#include "platform/ui/PoleZwijane.h"
+#include "platform/ui/PrzegladarkaEdytowalna.h"
+#include "platform/ui/PrzyciskMiesiecy.h"
+#include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/RamkaPrzyciskow.h"
+#include "platform/ui/WdgCustomMenu.h"
+#include "platform/ui/WdgStaticScalable.h"
+#include "platform/ui/WdgToolbar.h"
+#include "platform/ui/WdgTreeViewScalable.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/qt/QtBrowserModel.h"
+#include "platform/ui/qt/QtKeyFilter.h"
+#include "platform/ui/qt/QtPeerTools.h"
+#include "platform/ui/qt/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace zv {
+
+using namespace qtpeers;
+
+namespace {
+
+// What is dragged: the paths of dropped files, one a line, else the text.
+std::string draggedText(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    QStringList paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (!paths.isEmpty())
+        return paths.join("\r\n").toStdString();
+    return data->text().toStdString();
+}
+
+// A top-level window's peer: closing and resizing by the user become events
+// of the window; the window's object decides what happens.
+class WindowPeer final : public QWidget {
+public:
+    // `syncing` counts the changes made from code, which are no input of the user's.
+    WindowPeer(WidgetId id, const int &syncing) : m_id(id), m_syncing(syncing) { setAcceptDrops(true); }
+
+protected:
+    // Whatever is dragged over the window is offered to the object under
+    // the pointer; the objects decide what a drop does.
+    void dragEnterEvent(QDragEnterEvent *event) override { offer(ev::kDragEnter, *event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { offer(ev::kDragMotion, *event); }
+    void dropEvent(QDropEvent *event) override { offer(ev::kDrop, *event); }
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        post(ev::kClose, {}, m_id);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_syncing)
+            return;
+        Widget *window = gui().find(m_id);
+        Size now{width(), height()};
+        // A peer folded away to nothing (its frame minimised) keeps its size.
+        if (now.width <= 0 || now.height <= 0)
+            return;
+        if (window && window->currentSize() != now)
+            post(ev::kResize, std::vector<std::int64_t>{now.width, now.height}, m_id);
+    }
+
+private:
+    void offer(int code, QDropEvent &event)
+    {
+        event.acceptProposedAction();
+        QPoint pos = event.position().toPoint();
+        QWidget *target = objectPeerAt(*this, pos);
+        if (!target)
+            return;
+        gui().post(code, draggedText(event.mimeData()), upward(*target, target->mapFrom(this, pos)),
+                   idOf(target));
+    }
+
+    WidgetId m_id;
+    const int &m_syncing;
+};
+
+// The drawing area of a main window that holds the other windows: the room
+// it leaves them is the room the windows size themselves to.
+class WindowArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const bool taken = QMdiArea::eventFilter(object, event);
+        // A sub-window hidden by the program (closed, or put away) leaves
+        // the scroll range it needed until another one moved; the range is
+        // what the windows still shown need, at once.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && qobject_cast<QMdiSubWindow *>(object) &&
+            viewMode() == SubWindowView) {
+            QResizeEvent same(viewport()->size(), viewport()->size());
+            QMdiArea::resizeEvent(&same);
+        }
+        return taken;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMdiArea::resizeEvent(event);
+        const QSize room = qt::roomForWindows(viewport());
+        LayoutManager::setScreen({room.width(), room.height()});
+    }
+};
+
+// The frame of a top-level window with a menu bar: the bar above the
+// window's own peer. Closing it is the window's decision, as for any window.
+class FramePeer final : public QMainWindow {
+public:
+    explicit FramePeer(WidgetId id) : m_id(id) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        post(ev::kClose, {}, m_id);
+    }
+
+private:
+    WidgetId m_id;
+};
+
+} // namespace
+
+QWidget *QtFrontEnd::makeWindowPeer(Window &window)
+{
+    auto *peer = new WindowPeer(window.id(), m_keyFilter->syncing);
+    peer->setAttribute(Qt::WA_DeleteOnClose, false);
+    Peer &p = m_peers[window.id()];
+    p.widget = peer;
+    p.frame = peer;
+    p.focusedAtOpening = QApplication::focusWidget();
+    Window *host = window.modal ? nullptr : hostWindow();
+    if (host && host != &window) {
+        QMdiSubWindow *sub = windowArea(*host)->addSubWindow(peer);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The area watches the application's keys for Ctrl+Tab, which turns
+        // the window's tabs first: the program's filter goes before it again.
+        QApplication::instance()->removeEventFilter(m_keyFilter.get());
+        QApplication::instance()->installEventFilter(m_keyFilter.get());
+        sub->hide();
+        p.frame = sub;
+    } else if (window.modal) {
+        peer->setWindowModality(Qt::ApplicationModal);
+        p.opener = dialogOwner();
+    }
+    p.frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window.id()));
+    return peer;
+}
+
+QWidget *QtFrontEnd::makeMenuBar(Widget &bar, QWidget *parentPeer)
+{
+    Window *window = bar.window();
+    Peer *host = window && bar.parent() == window ? find(*window) : nullptr;
+    if (!host || host->frame != host->widget || !host->widget->isWindow()) {
+        // No frame of its own to hold it: a strip along the top of the window.
+        return new QMenuBar(parentPeer);
+    }
+    // The window's peer moves into a frame that holds the bar above it.
+    auto *frame = new FramePeer(window->id());
+    QWidget *own = host->widget;
+    bool shown = own->isVisible();
+    frame->setWindowTitle(own->windowTitle());
+    frame->setWindowIcon(own->windowIcon());
+    frame->setWindowModality(own->windowModality());
+    own->setProperty(kFrameProperty, QVariant());
+    auto *menuBar = new QMenuBar(frame);
+    frame->setMenuBar(menuBar);
+    // Sized to hold the window's area as it is, so that taking it in is no resize.
+    frame->resize(own->width(), own->height() + menuBar->sizeHint().height());
+    Syncing guard(m_keyFilter->syncing);
+    frame->setCentralWidget(own);
+    own->show();
+    frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window->id()));
+    host->frame = frame;
+    if (shown)
+        frame->show();
+    return menuBar;
+}
+
+QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
+{
+    WidgetId id = widget.id();
+    int &syncing = m_keyFilter->syncing;
+    Window *top = widget.window();
+    if (top && top->drawingArea() == &widget && top->hosting != Window::Hosting::None) {
+        auto *area = new WindowArea(parentPeer);
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        // A sub-window brought forward where no widget of it takes the focus.
+        QObject::connect(area, &QMdiArea::subWindowActivated, m_keyFilter.get(),
+                         [filter = m_keyFilter.get()](QMdiSubWindow *sub) { filter->entered(sub); });
+        // The tab in front fills the area, also when closing the one in
+        // front brought it there (the area would show it in its frame).
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
+            if (sub && area->viewMode() == QMdiArea::TabbedView && !sub->isMaximized())
+                sub->showMaximized();
+        });
+        // A window larger than the area is reached whole by scrolling.
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return area;
+    }
+    if (dynamic_cast<WdgMenuBar *>(&widget))
+        return makeMenuBar(widget, parentPeer);
+    if (dynamic_cast<WdgCustomMenu *>(&widget)) {
+        // A menu of a menu bar, a sub-menu, or a pop-up menu of its owner.
+        auto *menu = new QMenu(parentPeer);
+        if (auto *bar = qobject_cast<QMenuBar *>(parentPeer))
+            bar->addMenu(menu);
+        return menu;
+    }
+    if (dynamic_cast<WdgToolbar *>(&widget)) {
+        auto *bar = new QFrame(parentPeer);
+        bar->setObjectName("toolbar");
+        bar->setFrameShape(QFrame::NoFrame);
+        bar->setAutoFillBackground(true);
+        return bar;
+    }
+    if (dynamic_cast<WdgToolbarPushButton *>(&widget)) {
+        auto *button = new QToolButton(parentPeer);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // Tab reaches the toolbar's buttons, Space or Enter presses them; a
+        // click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
+        QObject::connect(button, &QToolButton::clicked, button, [id, &syncing] {
+            if (!syncing)
+                post(ev::kActivate, {}, id);
+        });
+        return button;
+    }
+    if (dynamic_cast<WdgToolbarStatic *>(&widget)) {
+        // A label, or a separator line: its look follows its type.
+        auto *label = new QLabel(parentPeer);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    }
+    if (dynamic_cast<Napis *>(&widget)) {
+        auto *label = new QLabel(parentPeer);
+        label->setTextFormat(Qt::PlainText);
+        // An amount's unit: clicks reach the box it sits in.
+        if (dynamic_cast<PoleZlotowki *>(widget.parent()))
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    }
+    if (dynamic_cast<PoleOpisu *>(&widget)) {
+        auto *edit = new QPlainTextEdit(parentPeer);
+        edit->setTabChangesFocus(true);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id, edit, &syncing] {
+            if (syncing)
+                return;
+            std::string value = objectLines(edit->toPlainText());
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        return edit;
+    }
+    if (dynamic_cast<PoleLiczby *>(&widget) || dynamic_cast<PoleDaty *>(&widget)) {
+        // Typed text goes to the object as it is typed, like a text field's;
+        // on leaving the field it shows the object's own form of the value.
+        auto *edit = new QLineEdit(parentPeer);
+        if (dynamic_cast<PoleLiczby *>(&widget))
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A unit's label sits inside the box at its right edge: the number
+        // keeps clear of it.
+        if (auto *amount = dynamic_cast<PoleZlotowki *>(&widget))
+            edit->setTextMargins(0, 0, amount->unitWidth(), 0);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, &syncing](const QString &text) {
+            if (syncing)
+                return;
+            std::string value = text.toStdString();
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, id, edit, &syncing] {
+            if (syncing)
+                return;
+            Widget *object = gui().find(id);
+            auto it = m_peers.find(id);
+            // Still waiting for the loop to hand the typed text over: keep it.
+            if (!object || it == m_peers.end() || !it->second.pendingTexts.empty())
+                return;
+            Syncing guard(syncing);
+            edit->setText(qs(shownText(*object)));
+        });
+        return edit;
+    }
+    if (dynamic_cast<PoleZwijane *>(&widget) || dynamic_cast<PoleWyboruMiesiaca *>(&widget)) {
+        auto *combo = new QComboBox(parentPeer);
+        combo->setEditable(false);
+        // A month chooser's list is the twelve months, its value the month's number.
+        if (dynamic_cast<PoleWyboruMiesiaca *>(&widget)) {
+            for (const std::string &name : PoleWyboruMiesiaca::monthNames())
+                combo->addItem(qs(name));
+            widenOpenedList(*combo);
+        }
+        QObject::connect(combo, &QComboBox::activated, combo, [id, &syncing](int index) {
+            if (!syncing && index >= 0)
+                post(ev::kUserValue, index + 1, id);
+        });
+        return combo;
+    }
+    if (dynamic_cast<PrzyciskMiesiecy *>(&widget)) {
+        // Twelve narrow toggles numbered by month, in a smaller type so that
+        // the picker keeps to a row beside its check box.
+        auto *months = new QWidget(parentPeer);
+        QFont small = months->font();
+        small.setPixelSize(10);
+        months->setFont(small);
+        months->setStyleSheet("QToolButton { padding: 0px; }");
+        auto *row = new QHBoxLayout(months);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        const std::vector<std::string> &names = PoleWyboruMiesiaca::monthNames();
+        for (int month = 1; month <= 12; ++month) {
+            auto *button = new QToolButton(months);
+            button->setText(QString::number(month));
+            button->setObjectName(QString("month%1").arg(month));
+            button->setCheckable(true);
+            button->setMinimumWidth(0);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            if (month <= static_cast<int>(names.size()))
+                button->setToolTip(qs(names[month - 1]));
+            row->addWidget(button);
+            QObject::connect(button, &QPushButton::clicked, button, [id, month, &syncing] {
+                if (!syncing)
+                    post(ev::kUserValue, month, id);
+            });
+        }
+        return months;
+    }
+    if (dynamic_cast<Panel *>(&widget)) {
+        auto *scroll = new QScrollArea(parentPeer);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(false);
+        auto *page = new QWidget;
+        page->setObjectName("page");
+        scroll->setWidget(page);
+        return scroll;
+    }
+    if (dynamic_cast<RamkaGrupujaca *>(&widget))
+        return new QGroupBox(parentPeer);
+    if (dynamic_cast<RamkaPrzyciskow *>(&widget)) {
+        auto *frame = new QFrame(parentPeer);
+        frame->setFrameShape(QFrame::NoFrame);
+        return frame;
+    }
+    if (dynamic_cast<PoleTekstowe *>(&widget)) {
+        auto *edit = new QLineEdit(parentPeer);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, &syncing](const QString &text) {
+            if (syncing)
+                return;
+            std::string value = text.toStdString();
+            auto it = m_peers.find(id);
+            if (it != m_peers.end())
+                it->second.pendingTexts.push_back(value);
+            post(ev::kUserValue, value, id);
+        });
+        return edit;
+    }
+    if (dynamic_cast<PoleZaznaczenia *>(&widget)) {
+        auto *box = new QCheckBox(parentPeer);
+        QObject::connect(box, &QCheckBox::clicked, box, [box, id, &syncing](bool checked) {
+            if (syncing)
+                return;
+            box->setProperty(kTickTakenProperty, true);
+            post(ev::kUserValue, checked, id);
+        });
+        return box;
+    }
+    if (dynamic_cast<PrzyciskZIkona *>(&widget)) {
+        auto *button = new QPushButton(parentPeer);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, button, [id, &syncing] {
+            if (!syncing)
+                post(ev::kActivate, {}, id);
+        });
+        return button;
+    }
+    if (dynamic_cast<Browser *>(&widget)) {
+        auto *view = new QTableView(parentPeer);
+        auto *model = new BrowserModel(id, m_icons, view);
+        view->setModel(model);
+        view->setItemDelegate(new PictureCellDelegate(view));
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab goes on to the window's next field, as from any other field;
+        // the arrows move between rows and cells.
+        view->setTabKeyNavigation(false);
+        view->verticalHeader()->hide();
+        QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                         [id, &syncing](const QModelIndex &current, const QModelIndex &) {
+                             if (!syncing && current.isValid())
+                                 post(ev::kItemMarked, current.row() + 1, id);
+                         });
+        // An editable list edits the cell the user activated.
+        const bool cells = dynamic_cast<PrzegladarkaEdytowalna *>(&widget) != nullptr;
+        QObject::connect(view, &QAbstractItemView::activated, view,
+                         [id, cells, &syncing](const QModelIndex &index) {
+                             if (syncing || !index.isValid())
+                                 return;
+                             EventParam cell;
+                             if (cells)
+                                 cell = std::vector<std::int64_t>{index.row() + 1, index.column() + 1};
+                             gui().post(ev::kItemSelected, {}, std::move(cell), id);
+                         });
+        return view;
+    }
+    if (dynamic_cast<WdgTreeViewScalable *>(&widget)) {
+        auto *tree = new QTreeWidget(parentPeer);
+        tree->setHeaderHidden(true);
+        tree->setColumnCount(1);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Each Qt item carries its item's number in display order, from 1.
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                         [id, &syncing](QTreeWidgetItem *current, QTreeWidgetItem *) {
+                             if (!syncing && current)
+                                 post(ev::kItemMarked, current->data(0, Qt::UserRole).toInt(), id);
+                         });
+        QObject::connect(tree, &QTreeWidget::itemActivated, tree, [id, &syncing](QTreeWidgetItem *item, int) {
+            if (syncing || !item)
+                return;
+            post(ev::kItemMarked, item->data(0, Qt::UserRole).toInt(), id);
+            post(ev::kItemSelected, {}, id);
+        });
+        return tree;
+    }
+    if (dynamic_cast<GrupaZakladek *>(&widget)) {
+        auto *group = new QWidget(parentPeer);
+        auto *tabs = new QTabBar(group);
+        tabs->setObjectName("tabs");
+        tabs->setDrawBase(true);
+        // A click on a tab takes the focus to the tabs, as Ctrl+Tab does: the
+        // field that had it goes to the back with its page, and the focus
+        // would otherwise move on to the window's next widget (its OK).
+        tabs->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(tabs, &QTabBar::currentChanged, tabs, [id, &syncing](int index) {
+            if (!syncing && index >= 0)
+                post(ev::kTabSelect, index + 1, id);
+        });
+        return group;
+    }
+    if (auto *still = dynamic_cast<WdgStaticScalable *>(&widget)) {
+        if (still->type == WdgStaticScalable::kLine) {
+            auto *line = new QFrame(parentPeer);
+            line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            return line;
+        }
+        if (still->type == WdgStaticScalable::kText) {
+            auto *label = new QLabel(parentPeer);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
+        // A picture panel: its pictures are its children.
+    }
+    if (dynamic_cast<Rysunek *>(&widget)) {
+        auto *picture = new QLabel(parentPeer);
+        picture->setAlignment(Qt::AlignCenter);
+        return picture;
+    }
+    // Drawing areas, tab pages, panels: a plain container.
+    return new QWidget(parentPeer);
+}
+
+} // namespace zv
