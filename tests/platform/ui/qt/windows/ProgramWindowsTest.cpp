@@ -61,6 +61,8 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -489,6 +491,35 @@ TEST_F(ProgramWindowsTest, ThePartnerListFillsItsTabWithItsHeadingsInSight)
             button = b;
     ASSERT_NE(button, nullptr);
     EXPECT_LT(at.bottom(), button->mapTo(window, QPoint(0, 0)).y());
+}
+
+// On a small screen (1024 x 600) the side panel holds more functions than
+// it shows: it scrolls down with one scroll bar, and its buttons, laid out
+// for the panel's width, give the bar its room and stand whole beside it.
+TEST_F(ProgramWindowsTest, OnASmallScreenTheSidePanelScrollsDownWithOneBarAndWholeButtons)
+{
+    showMainWindow();
+    QWidget *frame = qt->peer(*mainWindow())->window();
+    frame->resize(1024, 600);
+    settle();
+    QScrollArea *panel = nullptr;
+    for (auto *scroll : frame->findChildren<QScrollArea *>()) {
+        for (auto *button : scroll->findChildren<QPushButton *>())
+            if (button->text() == "Dane firmy")
+                panel = scroll;
+    }
+    ASSERT_NE(panel, nullptr) << "no side panel with \"Dane firmy\"";
+    EXPECT_TRUE(panel->verticalScrollBar()->isVisible()) << "the functions fit: no small screen";
+    EXPECT_FALSE(panel->horizontalScrollBar()->isVisible());
+    const int room = panel->viewport()->width();
+    int buttons = 0;
+    for (auto *button : panel->widget()->findChildren<QPushButton *>()) {
+        ++buttons;
+        const QPoint left = button->mapTo(panel->viewport(), QPoint(0, 0));
+        EXPECT_GE(left.x(), 0) << button->text().toStdString();
+        EXPECT_LE(left.x() + button->width(), room) << button->text().toStdString() << " is cut by the bar";
+    }
+    EXPECT_GT(buttons, 10);
 }
 
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
