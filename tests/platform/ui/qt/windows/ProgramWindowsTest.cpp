@@ -61,6 +61,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -520,6 +521,27 @@ TEST_F(ProgramWindowsTest, OnASmallScreenTheSidePanelScrollsDownWithOneBarAndWho
         EXPECT_LE(left.x() + button->width(), room) << button->text().toStdString() << " is cut by the bar";
     }
     EXPECT_GT(buttons, 10);
+}
+
+// The company form, a window of its own, lies whole in the screen's work
+// area whatever the screen: on a small laptop's (1024 x 600, the
+// qt_small_screen test) it is as tall as the work area lets it, its first
+// tab scrolling what does not fit; on a larger one it is as designed.
+TEST_F(ProgramWindowsTest, TheCompanyFormLiesWholeInTheWorkArea)
+{
+    bool seen = false;
+    openAndCheck(
+        "company-form-work-area", "Edycja danych firmy", [] { runFunction("Dane firmy"); },
+        [&](Window &window) {
+            QWidget *frame = qt->peer(window)->window();
+            const QRect work = frame->screen()->availableGeometry();
+            const QRect at = frame->frameGeometry();
+            EXPECT_TRUE(work.contains(at))
+                << "the frame " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " leaves the work area " << work.width() << "x" << work.height();
+            seen = true;
+        });
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
