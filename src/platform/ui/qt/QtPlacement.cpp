@@ -101,6 +101,27 @@ constexpr int kWideField = 150;
 // A widget this close to the form's right edge reaches it.
 constexpr int kEdgeSlack = 25;
 
+// A panel whose content is taller than it and no wider: it scrolls down
+// only, and the vertical scroll bar takes its room from the content.
+bool scrollsDownOnly(const Panel &panel)
+{
+    return flipHeight(panel) > panel.currentSize().height &&
+           panel.contentSize().width <= panel.currentSize().width;
+}
+
+// Content laid out for a panel's whole width gives the panel's vertical
+// scroll bar its room: a widget reaching into the bar is narrowed by the
+// bar's width, so that the panel needs no scroll bar across as well.
+QRect besideScrollBar(const Panel &panel, const QWidget &scroll, QRect geometry)
+{
+    if (!scrollsDownOnly(panel))
+        return geometry;
+    const int bar = scroll.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (geometry.left() + geometry.width() > panel.currentSize().width - bar && geometry.width() > bar)
+        geometry.setWidth(geometry.width() - bar);
+    return geometry;
+}
+
 bool growsAcross(const Widget &widget)
 {
     if (dynamic_cast<const Browser *>(&widget) || dynamic_cast<const PoleOpisu *>(&widget) ||
@@ -161,6 +182,10 @@ void QtFrontEnd::place(Widget &widget)
     // own height at the top of that room.
     if (auto *combo = qobject_cast<QComboBox *>(p->widget.data()))
         geometry.setHeight(std::min(geometry.height(), combo->sizeHint().height()));
+    if (auto *panel = dynamic_cast<const Panel *>(widget.parent())) {
+        if (const Peer *holder = find(*panel))
+            geometry = besideScrollBar(*panel, *holder->widget, geometry);
+    }
     p->widget->setGeometry(stretched(widget, geometry));
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
@@ -168,12 +193,15 @@ void QtFrontEnd::place(Widget &widget)
     }
     if (auto *panel = dynamic_cast<Panel *>(&widget)) {
         // The page is as big as the panel or its contents, whichever is bigger.
-        // A vertical scroll bar takes its width from the page's room.
+        // A vertical scroll bar takes its width from the page's room; content
+        // no wider than the panel gives it that room (see besideScrollBar).
         if (QWidget *page = containerOf(p->widget); page != p->widget.data()) {
             const int height = flipHeight(*panel);
             const int bar =
                 height > qtSize.height() ? p->widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-            page->resize(std::max(qtSize.width() - bar, panel->contentSize().width), height);
+            const int across = panel->contentSize().width <= qtSize.width() ? qtSize.width() - bar
+                                                                            : panel->contentSize().width;
+            page->resize(across, height);
         }
     }
 }

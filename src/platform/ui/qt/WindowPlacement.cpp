@@ -46,8 +46,9 @@ QSize outerSize(const QWidget &frame)
     if (decorated != frame.size())
         return decorated;
     // Drawing into memory has no window manager; on a display one adds its
-    // border when the window first shows.
-    if (QGuiApplication::platformName() == "offscreen" || frame.isVisible())
+    // border when the window first shows, and tells its size only a moment
+    // after: a window just shown is not taken for one without a border.
+    if (QGuiApplication::platformName() == "offscreen" || (frame.isVisible() && !windowManagerMaximises()))
         return frame.size();
     const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     return frame.size() + QSize(0, title + 8);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,15 +18,23 @@ public:
     void SetUp() override
     {
         // No display needed: Qt draws into memory, on a screen of the size
-        // the program is tried on by hand (1600 x 1000 at 96 dpi).
+        // the program is tried on by hand (1600 x 1000 at 96 dpi), or of the
+        // size ZV_TEST_SCREEN gives ("1024x600": a small laptop's).
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         if (std::string(getenv("QT_QPA_PLATFORM")) == "offscreen") {
+            int width = 1600, height = 1000;
+            if (const char *screen = getenv("ZV_TEST_SCREEN"))
+                std::sscanf(screen, "%dx%d", &width, &height);
             m_config =
                 QDir::temp().filePath(QString("zv-screen-%1.json").arg(QCoreApplication::applicationPid()));
             QFile config(m_config);
             if (config.open(QIODevice::WriteOnly)) {
-                config.write(R"({"screens": [{"name": "zv", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                config.write(
+                    QString(R"({"screens": [{"name": "zv", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                        .arg(width)
+                        .arg(height)
+                        .toUtf8());
                 config.close();
                 m_platform = "offscreen:configfile=" + m_config.toStdString();
                 m_argv[m_argc++] = m_option;

@@ -61,6 +61,9 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -489,6 +492,56 @@ TEST_F(ProgramWindowsTest, ThePartnerListFillsItsTabWithItsHeadingsInSight)
             button = b;
     ASSERT_NE(button, nullptr);
     EXPECT_LT(at.bottom(), button->mapTo(window, QPoint(0, 0)).y());
+}
+
+// On a small screen (1024 x 600) the side panel holds more functions than
+// it shows: it scrolls down with one scroll bar, and its buttons, laid out
+// for the panel's width, give the bar its room and stand whole beside it.
+TEST_F(ProgramWindowsTest, OnASmallScreenTheSidePanelScrollsDownWithOneBarAndWholeButtons)
+{
+    showMainWindow();
+    QWidget *frame = qt->peer(*mainWindow())->window();
+    frame->resize(1024, 600);
+    settle();
+    QScrollArea *panel = nullptr;
+    for (auto *scroll : frame->findChildren<QScrollArea *>()) {
+        for (auto *button : scroll->findChildren<QPushButton *>())
+            if (button->text() == "Dane firmy")
+                panel = scroll;
+    }
+    ASSERT_NE(panel, nullptr) << "no side panel with \"Dane firmy\"";
+    EXPECT_TRUE(panel->verticalScrollBar()->isVisible()) << "the functions fit: no small screen";
+    EXPECT_FALSE(panel->horizontalScrollBar()->isVisible());
+    const int room = panel->viewport()->width();
+    int buttons = 0;
+    for (auto *button : panel->widget()->findChildren<QPushButton *>()) {
+        ++buttons;
+        const QPoint left = button->mapTo(panel->viewport(), QPoint(0, 0));
+        EXPECT_GE(left.x(), 0) << button->text().toStdString();
+        EXPECT_LE(left.x() + button->width(), room) << button->text().toStdString() << " is cut by the bar";
+    }
+    EXPECT_GT(buttons, 10);
+}
+
+// The company form, a window of its own, lies whole in the screen's work
+// area whatever the screen: on a small laptop's (1024 x 600, the
+// qt_small_screen test) it is as tall as the work area lets it, its first
+// tab scrolling what does not fit; on a larger one it is as designed.
+TEST_F(ProgramWindowsTest, TheCompanyFormLiesWholeInTheWorkArea)
+{
+    bool seen = false;
+    openAndCheck(
+        "company-form-work-area", "Edycja danych firmy", [] { runFunction("Dane firmy"); },
+        [&](Window &window) {
+            QWidget *frame = qt->peer(window)->window();
+            const QRect work = frame->screen()->availableGeometry();
+            const QRect at = frame->frameGeometry();
+            EXPECT_TRUE(work.contains(at))
+                << "the frame " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " leaves the work area " << work.width() << "x" << work.height();
+            seen = true;
+        });
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
