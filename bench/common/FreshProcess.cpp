@@ -1,5 +1,6 @@
 #include "FreshProcess.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 
 namespace zv::bench {
 
-void runFresh(const std::vector<std::string> &args)
+long runFresh(const std::vector<std::string> &args)
 {
     std::vector<std::string> texts = {"/proc/self/exe"};
     texts.insert(texts.end(), args.begin(), args.end());
@@ -27,13 +28,15 @@ void runFresh(const std::vector<std::string> &args)
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
+    struct rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0)
         if (errno != EINTR)
             std::abort();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "fresh run of %s failed\n", args.empty() ? "" : args[0].c_str());
         std::abort();
     }
+    return usage.ru_maxrss;
 }
 
 std::string argumentValue(int argc, char **argv, const std::string &name)

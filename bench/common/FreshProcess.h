@@ -11,8 +11,8 @@
 namespace zv::bench {
 
 // Runs this executable with `args` and waits for it; aborts unless it
-// ends with 0.
-void runFresh(const std::vector<std::string> &args);
+// ends with 0. The child's peak resident memory in KiB.
+long runFresh(const std::vector<std::string> &args);
 
 // The value of `--name=value` among the arguments; empty when missing.
 std::string argumentValue(int argc, char **argv, const std::string &name);

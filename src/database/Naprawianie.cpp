@@ -1,6 +1,7 @@
 #include "database/Naprawianie.h"
 
 #include "database/Indeksowanie.h"
+#include "database/WartosciZPozycji.h"
 #include "platform/db/FieldWrites.h"
 #include "platform/db/KeyedWalk.h"
 #include "platform/db/KnownMatches.h"
@@ -299,12 +300,21 @@ private:
         Table &header = current();
         const bool gross = header.get("CENA_BRT").isLogical() && header.get("CENA_BRT").asLogical();
         if (gross || numberField(header, "WARTOSC_F").isZero()) {
-            const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
-            back();
             // Compared as the fields keep them: worked out to more decimals
             // than they hold, an unchanged document would be written on every run.
-            if (numberAsStored(header, "WARTOSC_D", net) != numberField(header, "WARTOSC_D") ||
-                numberAsStored(header, "WARTOSC_F", brutto) != numberField(header, "WARTOSC_F")) {
+            const auto differs = [&header](const std::pair<Decimal, Decimal> &values) {
+                return numberAsStored(header, "WARTOSC_D", values.first) !=
+                           numberField(header, "WARTOSC_D") ||
+                       numberAsStored(header, "WARTOSC_F", values.second) != numberField(header, "WARTOSC_F");
+            };
+            // Only a value the pass finds right is taken from it; one to be
+            // written is worked out from the positions as they are now.
+            const auto known = m_wartosci.wartosci(key, gross);
+            if (known && !differs(*known))
+                return;
+            const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
+            back();
+            if (differs({net, brutto})) {
                 FORCERECLOCK();
                 Status written = header.set("WARTOSC_D", Value(net));
                 if (written)
@@ -458,6 +468,7 @@ private:
     KnownMatches m_pozycje{kPozycje};
     KnownMatches m_wDzienniku{kWDzienniku}, m_wKsiedze{kWKsiedze};
     StanyZPozycji m_stany;
+    WartosciZPozycji m_wartosci;
     std::optional<int> m_rejestry = liczbaRejestrow();
     const int m_rokKsiegowy = globalInteger("RokKsiegowy", 0); // the working year; no step changes it
     std::vector<Ustalenie> m_ustalenia;

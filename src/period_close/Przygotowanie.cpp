@@ -251,7 +251,7 @@ void ZakonczOkres::przygotujDokumenty()
         TrybAutomatyczny tryb(p.folder);
         // Nothing of the run writes the book: every owner's tax and every
         // printout take their figures from one read of it.
-        const JedenOdczytKsiegi jedenOdczyt;
+        const JedenOdczytKsiegi jedenOdczyt(p.miesiac);
         oPrzegladarka->aArray = std::make_shared<Array>();
 
         for (std::string_view rodzaj : kRodzaje) {

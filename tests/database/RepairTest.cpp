@@ -162,6 +162,63 @@ TEST_F(RepairTest, RepeatedRepairOfUnchangedValuesWritesNothing)
     EXPECT_EQ(std::filesystem::last_write_time(file), before) << "the second repair wrote to the headers";
 }
 
+// A document's value adds up its own positions wherever they lie in the
+// file, and no others: not a position of the same number under another
+// symbol, month or year, nor a deleted one. Price decimals 3 (CENA_IMPP
+// 1 + 2), VAT 23 %; each figure worked out beside its document.
+TEST_F(RepairTest, DocumentValuesAddUpTheirOwnPositionsOnly)
+{
+    struct Document {
+        const char *symbol;
+        int miesiac;
+        bool gross;
+        const char *net, *grossValue; // as stored
+    };
+    const Document documents[] = {
+        // 2 x 61.5 = 123.000 and 1 x 12.3 less 10 % = 11.070, gross 134.070;
+        // net 123 / 1.23 = 100.000 and 11.07 / 1.23 = 9.000, together 109.000
+        {"WZ ", 3, true, "109.00", "134.07"},
+        // 3 x 10 = 30.000 net; gross 30 x 1.23 = 36.900
+        {"PZ ", 3, false, "30.00", "36.90"},
+        // 1 x 5 = 5.000 net; gross 5 x 1.23 = 6.150
+        {"WZ ", 4, false, "5.00", "6.15"},
+    };
+    for (const Document &d : documents)
+        header(d.symbol, 1,
+               {{"MIESIAC", Value(d.miesiac)},
+                {"CENA_BRT", Value(d.gross)},
+                {"WARTOSC_D", Value(d.gross ? dec("1") : Decimal())}});
+    const auto line = [this](const char *symbol, int miesiac, const char *ilosc, const char *cena,
+                             Row extra) {
+        extra["MIESIAC"] = Value(miesiac);
+        extra["MAGAZYN"] = Value("M1");
+        extra["INDEX"] = Value("A");
+        extra["ILOSC"] = Value(dec(ilosc));
+        extra["CENA"] = Value(dec(cena));
+        position(symbol, 1, extra);
+    };
+    line("WZ ", 3, "2", "61.5", {});
+    line("PZ ", 3, "3", "10", {});
+    line("WZ ", 3, "100", "100", {{"ROK", Value(2024)}}); // another year's WZ 1/03
+    line("WZ ", 4, "1", "5", {});
+    line("WZ ", 3, "1000", "1", {}); // deleted below
+    line("WZ ", 3, "1", "12.3", {{"RABAT", Value(dec("10"))}});
+    ASSERT_GE(OTWORZZBIOR("OBROTYT"), 0);
+    Table *positions = tablePool().table();
+    ASSERT_TRUE(positions->goTo(5).isOk());
+    ASSERT_TRUE(positions->lockRecord(0, Table::forceWait()).isOk());
+    ASSERT_TRUE(positions->setDeleted(true).isOk());
+    ASSERT_TRUE(positions->unlockRecord().isOk());
+    ZAMKNIJZBIOR();
+
+    EXPECT_TRUE(sprawdzBazeDanych().empty());
+    PULAZBIOROW::zamknijWszystkie();
+    for (size_t i = 0; i < std::size(documents); ++i) {
+        EXPECT_EQ(numbers("OBROTYD", "WARTOSC_D")[i], dec(documents[i].net)) << i;
+        EXPECT_EQ(numbers("OBROTYD", "WARTOSC_F")[i], dec(documents[i].grossValue)) << i;
+    }
+}
+
 TEST_F(RepairTest, ProductionValueIsCheckedAgainstItsMaterials)
 {
     // Three price decimals: the last product may differ by 0.01, others not.

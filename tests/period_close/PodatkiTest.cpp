@@ -240,15 +240,60 @@ TEST_F(PodatkiTest, EveryOwnerTakesHisSharesOfOneReadOfTheBook)
     EXPECT_EQ(rows(okres).size(), 5u + 3u); // five advances, the book, its sums and the VAT register
 }
 
+// One read gives every book month's sums and counts and keeps the entries
+// of the run's month alone: those whose book or VAT month it is. Another
+// month's entries are read apart.
+TEST_F(PodatkiTest, OneReadKeepsTheMonthsEntriesAndEveryMonthsSums)
+{
+    dropTable("WPISY");
+    struct Entry {
+        const char *numer;
+        int ks, vat;
+        int sprzedaz, zakup;
+    };
+    const Entry entries[] = {
+        {"FV/1", 2, 2, 100, 0}, {"FV/2", 3, 3, 200, 0}, {"FZ/3", 2, 3, 0, 50},
+        {"FV/4", 4, 4, 400, 0}, {"FV/5", 0, 3, 7, 0},   {"FV/6", 3, 0, 30, 0},
+    };
+    std::vector<Row> rows;
+    for (const Entry &e : entries)
+        rows.push_back({{"NUMER_DOK", Value(e.numer)},
+                        {"MIES_KS", Value(e.ks)},
+                        {"MIES_VAT", Value(e.vat)},
+                        {"SPRZEDAZ", Value(e.sprzedaz)},
+                        {"ZAKUP_TOW", Value(e.zakup)}});
+    table("WPISY", rows);
+    const auto numbers = [](const std::vector<WpisKsiegi> &wpisy) {
+        std::vector<std::string> out;
+        for (const WpisKsiegi &w : wpisy)
+            out.push_back(w.numer);
+        return out;
+    };
+
+    const long long przed = liczbaOdczytowKsiegi();
+    const JedenOdczytKsiegi jedenOdczyt(3);
+    // March by its book month (FV/2, FV/6) or its VAT month (FZ/3, FV/5).
+    EXPECT_EQ(numbers(*wpisyMiesiaca(3)), (std::vector<std::string>{"FV/2", "FZ/3", "FV/5", "FV/6"}));
+    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
+    EXPECT_EQ(sumy[1].przychod(), Decimal(100)); // FV/1
+    EXPECT_EQ(sumy[1].koszty(), Decimal(50));    // FZ/3
+    EXPECT_EQ(sumy[2].przychod(), Decimal(230)); // FV/2 200 + FV/6 30; FV/5 has no book month
+    EXPECT_EQ(sumy[3].przychod(), Decimal(400)); // FV/4
+    EXPECT_EQ(liczbyWpisowMiesiecy(), (std::array<int, 12>{0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
+    EXPECT_EQ(numbers(*wpisyMiesiaca(2)), (std::vector<std::string>{"FV/1", "FZ/3"}));
+    EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 2);
+}
+
 // One read serves while the book file keeps its records; a record added
 // or the run over, the book is read again.
 TEST_F(PodatkiTest, OneReadOfTheBookServesWhileTheBookStaysAsItWas)
 {
     const long long przed = liczbaOdczytowKsiegi();
     {
-        const JedenOdczytKsiegi jedenOdczyt;
+        const JedenOdczytKsiegi jedenOdczyt(3);
         EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50000));
-        EXPECT_EQ(wpisyKsiegi()->size(), 1u);
+        EXPECT_EQ(wpisyMiesiaca(3)->size(), 1u);
         EXPECT_EQ(sumyMiesiecyKsiegi()[2].koszty(), Decimal(10000));
         EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
 
@@ -261,7 +306,7 @@ TEST_F(PodatkiTest, OneReadOfTheBookServesWhileTheBookStaysAsItWas)
         (void)t->unlockAll();
         ZAMKNIJZBIOR();
         EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));
-        EXPECT_EQ(wpisyKsiegi()->size(), 2u);
+        EXPECT_EQ(wpisyMiesiaca(3)->size(), 2u);
         EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 2);
     }
     EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));

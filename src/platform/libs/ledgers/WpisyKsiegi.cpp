@@ -134,25 +134,75 @@ std::array<WpisKsiegi, 12> pusteSumy()
     return sumy;
 }
 
+// What one walk over the book gives: every book month's sums and count of
+// entries, and the entries of one month (none asked: none kept).
+struct Przeglad {
+    std::array<WpisKsiegi, 12> sumy = pusteSumy();
+    std::array<int, 12> liczby{};
+    std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = std::make_shared<std::vector<WpisKsiegi>>();
+};
+
+// The entry's own fields besides its amounts.
+void czytajOpis(const Table &t, const std::array<int, kPol> &p, WpisKsiegi &w)
+{
+    const Value numerDok = t.get(p[kNumer]);
+    w.numer = numerDok.isText() ? text::trimRight(numerDok.asText()) : std::string();
+    const Value data = t.get(p[kData]);
+    w.data = (data.isDate() ? data.asDate() : Date()).format('.');
+    w.rejestr = liczba(t, p[kRejestr]);
+}
+
+// One record at a time: a record adds to its month's sums and is kept only
+// when it belongs to `miesiac` (by its book or its VAT month; 0 keeps none).
+Przeglad przejrzyj(const OtwartaKsiega &ksiega, int miesiac)
+{
+    Przeglad out;
+    auto wpisy = std::make_shared<std::vector<WpisKsiegi>>();
+    WpisKsiegi w;
+    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
+        w.miesiacKs = liczba(t, p[kMiesiacKs]);
+        w.miesiacVat = liczba(t, p[kMiesiacVat]);
+        const bool wSumach = w.miesiacKs >= 1 && w.miesiacKs <= 12;
+        const bool wMiesiacu = miesiac != 0 && (w.miesiacKs == miesiac || w.miesiacVat == miesiac);
+        if (!wSumach && !wMiesiacu)
+            return;
+        czytajKwoty(t, p, w);
+        if (wSumach) {
+            out.sumy[std::size_t(w.miesiacKs - 1)].dodaj(w);
+            ++out.liczby[std::size_t(w.miesiacKs - 1)];
+        }
+        if (wMiesiacu) {
+            czytajOpis(t, p, w);
+            wpisy->push_back(w);
+        }
+    });
+    out.wpisy = std::move(wpisy);
+    return out;
+}
+
 // The book as read once while a JedenOdczytKsiegi lives: what was read,
 // from which file holding how many records.
 struct Odczyt {
     int glebokosc = 0;
+    int miesiac = 0; // whose entries the read keeps
     std::string plik;
     std::uint32_t rekordy = 0;
-    std::shared_ptr<const std::vector<WpisKsiegi>> wpisy;
-    std::optional<std::array<WpisKsiegi, 12>> sumy;
+    std::optional<Przeglad> przeglad;
 
     // Whether what is kept was read from the file the table is now.
     bool tenSam(const Table &t) const { return t.path() == plik && t.recordCount() == rekordy; }
-    void zapamietaj(const Table &t)
+    // What the run's read found, read now unless kept from the same file.
+    const Przeglad &z(const OtwartaKsiega &ksiega)
     {
-        if (tenSam(t))
-            return;
-        plik = t.path();
-        rekordy = t.recordCount();
-        wpisy.reset();
-        sumy.reset();
+        const Table &t = *ksiega.tabela();
+        if (!tenSam(t)) {
+            plik = t.path();
+            rekordy = t.recordCount();
+            przeglad.reset();
+        }
+        if (!przeglad)
+            przeglad = przejrzyj(ksiega, miesiac);
+        return *przeglad;
     }
 };
 
@@ -162,37 +212,18 @@ Odczyt &odczyt()
     return o;
 }
 
-std::shared_ptr<const std::vector<WpisKsiegi>> czytajWpisy(const OtwartaKsiega &ksiega)
+// `f` of what the run's read found, or of a read of its own for `miesiac`
+// (outside a run, without a book file, or for another month's entries).
+template <class F>
+auto zKsiegi(int miesiac, F &&f)
 {
-    auto out = std::make_shared<std::vector<WpisKsiegi>>();
-    if (Table *t = ksiega.tabela())
-        out->reserve(t->recordCount());
-    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
-        WpisKsiegi &w = out->emplace_back();
-        const Value numerDok = t.get(p[kNumer]);
-        w.numer = numerDok.isText() ? text::trimRight(numerDok.asText()) : std::string();
-        const Value data = t.get(p[kData]);
-        w.data = (data.isDate() ? data.asDate() : Date()).format('.');
-        w.miesiacKs = liczba(t, p[kMiesiacKs]);
-        w.miesiacVat = liczba(t, p[kMiesiacVat]);
-        w.rejestr = liczba(t, p[kRejestr]);
-        czytajKwoty(t, p, w);
-    });
+    OtwartaKsiega ksiega;
+    Odczyt &o = odczyt();
+    auto out = o.glebokosc == 0 || !ksiega.tabela() || (miesiac != 0 && miesiac != o.miesiac)
+                   ? f(przejrzyj(ksiega, miesiac))
+                   : f(o.z(ksiega));
+    ksiega.zamknij();
     return out;
-}
-
-std::array<WpisKsiegi, 12> czytajSumy(const OtwartaKsiega &ksiega)
-{
-    std::array<WpisKsiegi, 12> sumy = pusteSumy();
-    WpisKsiegi w;
-    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
-        const int m = liczba(t, p[kMiesiacKs]);
-        if (m < 1 || m > 12)
-            return;
-        czytajKwoty(t, p, w);
-        sumy[m - 1].dodaj(w);
-    });
-    return sumy;
 }
 
 } // namespace
@@ -217,57 +248,26 @@ void WpisKsiegi::dodaj(const WpisKsiegi &inny)
         ryczalt[k] += inny.ryczalt[k];
 }
 
-std::shared_ptr<const std::vector<WpisKsiegi>> wpisyKsiegi()
+std::shared_ptr<const std::vector<WpisKsiegi>> wpisyMiesiaca(int miesiac)
 {
-    OtwartaKsiega ksiega;
-    Odczyt &o = odczyt();
-    std::shared_ptr<const std::vector<WpisKsiegi>> out;
-    if (o.glebokosc == 0 || !ksiega.tabela()) {
-        out = czytajWpisy(ksiega);
-    } else {
-        o.zapamietaj(*ksiega.tabela());
-        if (!o.wpisy)
-            o.wpisy = czytajWpisy(ksiega);
-        out = o.wpisy;
-    }
-    ksiega.zamknij();
-    return out;
+    return zKsiegi(miesiac, [](const Przeglad &p) { return p.wpisy; });
 }
 
 std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi()
 {
-    OtwartaKsiega ksiega;
+    return zKsiegi(0, [](const Przeglad &p) { return p.sumy; });
+}
+
+std::array<int, 12> liczbyWpisowMiesiecy()
+{
+    return zKsiegi(0, [](const Przeglad &p) { return p.liczby; });
+}
+
+JedenOdczytKsiegi::JedenOdczytKsiegi(int miesiac)
+{
     Odczyt &o = odczyt();
-    std::array<WpisKsiegi, 12> out;
-    if (o.glebokosc == 0 || !ksiega.tabela()) {
-        out = czytajSumy(ksiega);
-    } else {
-        // The entries are kept too: the run's printouts list them.
-        o.zapamietaj(*ksiega.tabela());
-        if (!o.wpisy)
-            o.wpisy = czytajWpisy(ksiega);
-        if (!o.sumy)
-            o.sumy = sumyMiesiecyKsiegi(*o.wpisy);
-        out = *o.sumy;
-    }
-    ksiega.zamknij();
-    return out;
-}
-
-std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi(const std::vector<WpisKsiegi> &wpisy)
-{
-    std::array<WpisKsiegi, 12> sumy = pusteSumy();
-    for (const WpisKsiegi &w : wpisy) {
-        if (w.miesiacKs < 1 || w.miesiacKs > 12)
-            continue;
-        sumy[w.miesiacKs - 1].dodaj(w);
-    }
-    return sumy;
-}
-
-JedenOdczytKsiegi::JedenOdczytKsiegi()
-{
-    ++odczyt().glebokosc;
+    if (o.glebokosc++ == 0)
+        o.miesiac = miesiac;
 }
 
 JedenOdczytKsiegi::~JedenOdczytKsiegi()

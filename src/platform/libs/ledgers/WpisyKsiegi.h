@@ -7,6 +7,10 @@
 // flat-rate register's revenue RYCZALT1 .. RYCZALT9 at the year's rate of
 // that column.
 //
+// The book is read one record at a time and nothing of it is kept but the
+// month sums and the entries of the month asked for: a year of a few hundred
+// thousand entries needs no more memory than its largest month.
+//
 // A run that reads the book many times (the month-end close: one tax form
 // per owner, then the printouts) holds a JedenOdczytKsiegi: the book is then
 // read once and every figure of the run comes from that one read.
@@ -40,21 +44,23 @@ struct WpisKsiegi {
     void dodaj(const WpisKsiegi &inny);
 };
 
-// The entries in the table's order; none when the year has no book file.
-std::shared_ptr<const std::vector<WpisKsiegi>> wpisyKsiegi();
+// The entries whose book month (MIES_KS) or VAT month (MIES_VAT) is
+// `miesiac`, in the table's order; none when the year has no book file.
+std::shared_ptr<const std::vector<WpisKsiegi>> wpisyMiesiaca(int miesiac);
 
 // The sums of the entries of each book month (MIES_KS 1..12, January first).
 std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi();
-// The same of these entries.
-std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi(const std::vector<WpisKsiegi> &wpisy);
+// The number of entries of each book month (MIES_KS 1..12).
+std::array<int, 12> liczbyWpisowMiesiecy();
 
-// While one lives, the year's book is read at most once: wpisyKsiegi() and
-// sumyMiesiecyKsiegi() give what that read found for as long as the book
-// file is the same one with the same number of records. Nested ones share
-// the outermost one's read; the last one gone, every call reads again.
+// While one lives, the year's book is read at most once: the sums, the
+// counts and the entries of its month (those of another month are read
+// apart) come from that read for as long as the book file is the same one
+// with the same number of records. Nested ones share the outermost one's
+// read; the last one gone, every call reads again.
 class JedenOdczytKsiegi {
 public:
-    JedenOdczytKsiegi();
+    explicit JedenOdczytKsiegi(int miesiac);
     ~JedenOdczytKsiegi();
     JedenOdczytKsiegi(const JedenOdczytKsiegi &) = delete;
     JedenOdczytKsiegi &operator=(const JedenOdczytKsiegi &) = delete;

@@ -43,16 +43,16 @@ PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, boo
 // and costs in all.
 PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 {
-    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
-    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi(*wpisy);
+    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
+    const std::array<int, 12> liczby = liczbyWpisowMiesiecy();
     WpisKsiegi odPoczatku;
     int wMiesiacu = 0, narastajaco = 0;
-    for (const WpisKsiegi &w : *wpisy) {
-        wMiesiacu += w.miesiacKs == miesiac;
-        narastajaco += w.miesiacKs >= 1 && w.miesiacKs <= miesiac;
+    for (int m = 0; m < miesiac && m < 12; ++m) {
+        odPoczatku.dodaj(sumy[std::size_t(m)]);
+        narastajaco += liczby[std::size_t(m)];
     }
-    for (int m = 0; m < miesiac && m < 12; ++m)
-        odPoczatku.dodaj(sumy[m]);
+    if (miesiac >= 1 && miesiac <= 12)
+        wMiesiacu = liczby[std::size_t(miesiac - 1)];
     const WpisKsiegi miesiac0 = miesiac >= 1 && miesiac <= 12 ? sumy[miesiac - 1] : WpisKsiegi{};
     PrintedList list;
     list.title = std::move(title);
@@ -84,7 +84,7 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
     std::vector<WpisKsiegi> wybrane;
     bool kwoty = false;
     auto wybierz = [&](auto test) {
-        const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
+        const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
         for (const WpisKsiegi &w : *wpisy) {
             if (test(w))
                 wybrane.push_back(w);
@@ -130,7 +130,7 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 bool drukujZalacznikiKsiazki(int rok, int miesiac)
 {
     std::vector<WpisKsiegi> wybrane;
-    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyKsiegi();
+    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
     for (const WpisKsiegi &w : *wpisy) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);
