@@ -13,7 +13,12 @@ namespace zv::bench {
 
 long runFresh(const std::vector<std::string> &args)
 {
-    std::vector<std::string> texts = {"/proc/self/exe"};
+    return runFresh("/proc/self/exe", args);
+}
+
+long runFresh(const std::string &executable, const std::vector<std::string> &args)
+{
+    std::vector<std::string> texts = {executable};
     texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &text : texts)
@@ -24,7 +29,7 @@ long runFresh(const std::vector<std::string> &args)
     if (child < 0)
         std::abort();
     if (child == 0) {
-        ::execv("/proc/self/exe", argv.data());
+        ::execv(executable.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;

@@ -13,6 +13,9 @@ namespace zv::bench {
 // Runs this executable with `args` and waits for it; aborts unless it
 // ends with 0. The child's peak resident memory in KiB.
 long runFresh(const std::vector<std::string> &args);
+// The same with another executable (an earlier build of the same bench, to
+// set the code before a change beside it in the same rounds).
+long runFresh(const std::string &executable, const std::vector<std::string> &args);
 
 // The value of `--name=value` among the arguments; empty when missing.
 std::string argumentValue(int argc, char **argv, const std::string &name);

@@ -9,7 +9,21 @@
 // that work the disk sets: one after another, and eight at once, as the run
 // updates a table's years side by side.
 //
-// Usage: bench_database [--records=N] [--rounds=N]
+// --fresh runs the floor and each start-up run in a process of its own, as
+// a user's start of the program does; the file system calls of one start-up
+// run with nothing to do and of one floor are then counted, each under
+// `strace -f -c` outside the timed rounds (CallCount.h), when strace is
+// installed.
+//
+// --keep-company stops after the first case and leaves the company in
+// place (its data root is printed), for a trace of one start-up run:
+//   strace -f -e trace=%file,%%stat bench_database --child=startup --root=<data root>
+//
+// --before=<executable> (with --fresh) adds the start-up run of another
+// build of this bench (the code before a change) to the same rounds.
+//
+// Usage: bench_database [--records=N] [--rounds=N] [--fresh] [--before=<executable>]
+//                       [--keep-company]
 #include "database/Indeksowanie.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -18,10 +32,13 @@
 #include "platform/os/Memory.h"
 #include "platform/runtime/Session.h"
 
+#include "CallCount.h"
 #include "Floor.h"
+#include "FreshProcess.h"
 #include "Rounds.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,6 +59,9 @@ const char *const kTables[] = {"WPISY", "DZIENNIK"};
 
 long gRecords = 100000;
 int gRounds = 3;
+bool gFresh = false;
+bool gKeep = false;
+std::string gBefore;
 fs::path gRoot;
 volatile long gSink = 0;
 
@@ -156,6 +176,73 @@ void startupRun()
     Indeksowanie run;
 }
 
+// The floor over `root` and the start-up run, each in this process or, with
+// --fresh, in a process of its own.
+void floorOver(const fs::path &root)
+{
+    if (gFresh)
+        zv::bench::runFresh({"--child=floor", "--root=" + root.string()});
+    else
+        gSink = plainScan(root);
+}
+
+void startupOnce()
+{
+    if (gFresh)
+        zv::bench::runFresh({"--child=startup", "--root=" + gRoot.string()});
+    else
+        startupRun();
+}
+
+// One piece of work in this process, started by runFresh.
+int child(const std::string &work, const fs::path &root)
+{
+    gRoot = root;
+    if (work == "floor")
+        gSink = plainScan(root);
+    else if (work == "startup")
+        startupRun();
+    else
+        return 2;
+    return 0;
+}
+
+// The table files under the data root, to set the calls beside.
+long tableFiles()
+{
+    long n = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(gRoot))
+        if (entry.path().extension() == ".dbf")
+            ++n;
+    return n;
+}
+
+void countCalls()
+{
+    const auto run = zv::bench::countFileCalls({"--child=startup", "--root=" + gRoot.string()});
+    const auto floor = zv::bench::countFileCalls({"--child=floor", "--root=" + gRoot.string()});
+    if (!run || !floor) {
+        std::printf("\nFile system calls not counted: strace is not installed or its run failed.\n");
+        return;
+    }
+    std::printf(
+        "\nFile system calls of one fresh process (strace -f -c), %ld table files in the data root:\n",
+        tableFiles());
+    std::printf("  start-up run with nothing to do: %s\n", zv::bench::describe(*run).c_str());
+    std::printf("  floor (plain scan of %zu files): %s\n", std::size_t(kYears) * std::size(kTables),
+                zv::bench::describe(*floor).c_str());
+    if (!gBefore.empty()) {
+        if (const auto before =
+                zv::bench::countFileCalls(gBefore, {"--child=startup", "--root=" + gRoot.string()}))
+            std::printf("  the code before the change: %s\n", zv::bench::describe(*before).c_str());
+    }
+    std::printf("  start-up run by call:");
+    for (const auto &[name, calls] : run->bySystemCall)
+        std::printf(" %s %ld", name.c_str(), calls);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void copyTree(const fs::path &from, const fs::path &to)
 {
     fs::remove_all(to);
@@ -164,8 +251,13 @@ void copyTree(const fs::path &from, const fs::path &to)
 
 void runRounds(const std::string &title)
 {
-    zv::bench::Rounds rounds(title, "floor: plain scan of the same files", [] { gSink = plainScan(gRoot); });
-    rounds.add("start-up run", startupRun);
+    zv::bench::Rounds rounds(title + (gFresh ? ", each in a fresh process" : ""),
+                             "floor: plain scan of the same files", [] { floorOver(gRoot); });
+    rounds.add("start-up run", startupOnce);
+    if (gFresh && !gBefore.empty())
+        rounds.add("start-up run, code before the change", [] {
+            zv::bench::runFresh(gBefore, {"--child=startup", "--root=" + gRoot.string()});
+        });
     rounds.run(gRounds);
 }
 
@@ -174,11 +266,19 @@ void runRounds(const std::string &title)
 int main(int argc, char **argv)
 {
     zv::os::keepFreedMemoryForReuse(); // as the program does
+    if (const std::string work = zv::bench::argumentValue(argc, argv, "child"); !work.empty())
+        return child(work, zv::bench::argumentValue(argc, argv, "root"));
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             gRecords = std::atol(argv[i] + 10);
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--fresh") == 0)
+            gFresh = true;
+        else if (std::strcmp(argv[i], "--keep-company") == 0)
+            gKeep = true;
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            gBefore = argv[i] + 9;
     }
     const std::string size = std::to_string(kYears) + " years x " + std::to_string(gRecords) + " records x " +
                              std::to_string(std::size(kTables)) + " tables";
@@ -186,18 +286,29 @@ int main(int argc, char **argv)
     fs::remove_all(fs::temp_directory_path() / ("zv-bench-dbrun-" + std::to_string(::getpid())));
     generateCompany(false);
     startupRun(); // creates the tables the years lack
+    // A data root as users have it: its folders last changed a while ago
+    // (a folder changed within its time stamps' granularity is searched
+    // afresh for every name, its listing not kept).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     runRounds("Start-up run, tables in the current layout (" + size + ")");
+    if (gFresh)
+        countCalls();
+    if (gKeep) {
+        std::printf("\nThe company stays in %s\n", gRoot.c_str());
+        return 0;
+    }
 
     generateCompany(true);
     const fs::path pristine = gRoot.parent_path() / "older", rewritten = gRoot.parent_path() / "rewritten";
     copyTree(gRoot, pristine);
     // The floor reads the older files the update reads, not the ones the
     // last round's update left in the data root.
-    zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")",
-                             "floor: plain scan of the same files", [&] { gSink = plainScan(pristine); });
+    zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")" +
+                                 (gFresh ? ", the floor and the run each in a fresh process" : ""),
+                             "floor: plain scan of the same files", [&] { floorOver(pristine); });
     update.add("the same files written anew and synced", [&] { rewriteSynced(pristine, rewritten, 1); });
     update.add("  eight at once", [&] { rewriteSynced(pristine, rewritten, 8); });
-    update.add("start-up run with the structure update", startupRun, [&] { copyTree(pristine, gRoot); });
+    update.add("start-up run with the structure update", startupOnce, [&] { copyTree(pristine, gRoot); });
     update.run(gRounds);
     fs::remove_all(gRoot.parent_path());
     return 0;

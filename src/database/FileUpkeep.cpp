@@ -19,7 +19,10 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -55,9 +58,44 @@ std::string twoDigits(int n)
     return buf;
 }
 
+std::string monthFolderName(int month)
+{
+    return "ST-" + twoDigits(month);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 bool dataFileExists(const std::string &basePath)
 {
     return dbrun::isFile(SAFEPATH(basePath + kDataExt));
+}
+
+// The months whose folder "ST-01".."ST-12" a year folder holds (in any
+// letter case, a link to a folder too), from one listing of the folder:
+// most years have none, and a missing folder was worth several look-ups
+// for each table kept in month folders.
+std::vector<int> monthsWithFolders(const std::string &yearFolder)
+{
+    std::vector<int> months;
+    std::error_code ec;
+    for (fs::directory_iterator it(yearFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (name.size() != 5 || !it->is_directory(kind))
+            continue;
+        for (int month = 1; month <= 12; ++month)
+            if (equalsIgnoringCase(name, monthFolderName(month)))
+                months.push_back(month);
+    }
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    return months;
 }
 
 std::uintmax_t fileSize(const std::string &path)
@@ -166,8 +204,8 @@ void Indeksowanie::TworzeniePlikowIndeksowych(bool lTylkoSQL)
                 if (Status s = XDLCREATEINDEXES(prefix + table.name, table); !s.isOk())
                     report(s.toString());
                 if (table.monthFolders) {
-                    for (int month = 1; month <= 12; ++month) {
-                        const std::string base = prefix + "ST-" + twoDigits(month) + "/" + table.name;
+                    for (int month : monthsWithFolders(prefix)) {
+                        const std::string base = prefix + monthFolderName(month) + "/" + table.name;
                         if (dataFileExists(base)) {
                             if (Status s = XDLCREATEINDEXES(base, table); !s.isOk())
                                 report(s.toString());
@@ -218,6 +256,7 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
     // side (the disk takes their syncs together), before any is looked at on
     // the SQL server.
     std::vector<std::string> bases;
+    std::map<int, std::vector<int>> monthFolders; // by year, listed once
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
@@ -228,8 +267,11 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
                 const std::string folder = yearFolder(dataRoot, year);
                 bases.push_back(folder + table.name);
                 if (table.monthFolders) {
-                    for (int month = 1; month <= 12; ++month) {
-                        const std::string base = folder + "ST-" + twoDigits(month) + "/" + table.name;
+                    auto listed = monthFolders.find(year);
+                    if (listed == monthFolders.end())
+                        listed = monthFolders.emplace(year, monthsWithFolders(folder)).first;
+                    for (int month : listed->second) {
+                        const std::string base = folder + monthFolderName(month) + "/" + table.name;
                         if (dataFileExists(base))
                             bases.push_back(base);
                     }
@@ -352,21 +394,30 @@ void Indeksowanie::PrzenoszenieTabel()
     const std::string dataRoot = root();
     if (dataRoot.empty())
         return;
+    // The years up to 2018 that have a folder; each is listed once for the
+    // old archive names rather than asked for every name.
+    std::vector<std::string> folders;
     for (int year = 2018; year >= 2000; --year) {
         const std::string folder = yearFolder(dataRoot, year);
-        if (!dbrun::isFolder(folder))
-            continue;
+        if (dbrun::isFolder(folder))
+            folders.push_back(folder);
+    }
+    for (const std::string &folder : folders) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            names.insert(it->path().filename().string());
         for (int month = 1; month <= 12; ++month) {
             const std::string target = folder + "ST-" + twoDigits(month) + ".zip";
             const std::string polish = "ŚrodkiTrwałe-" + monthName(month) + ".zip";
             // Copied from Windows the name may be in its ANSI code page.
-            renameIfFree(folder + encode(polish, CodePage::Cp1250).bytes, target);
-            renameIfFree(folder + polish, target);
-            renameIfFree(folder + "$rodkiTrwale-" + twoDigits(month) + ".zip", target);
+            for (const std::string &old : {encode(polish, CodePage::Cp1250).bytes, polish,
+                                           "$rodkiTrwale-" + twoDigits(month) + ".zip"})
+                if (names.contains(old))
+                    renameIfFree(folder + old, target);
         }
     }
-    for (int year = 2018; year >= 2000; --year) {
-        const std::string folder = yearFolder(dataRoot, year);
+    for (const std::string &folder : folders) {
         for (const std::string &archive : dbrun::filesMatching(folder, "ST-*.zip")) {
             if (fileSize(archive) == 0)
                 continue;
@@ -382,8 +433,8 @@ void Indeksowanie::PrzenoszenieTabel()
     }
     // Empty month archives hold nothing to keep; other archives in these
     // folders are the user's and stay.
-    for (int year = 2018; year >= 2000; --year) {
-        for (const std::string &archive : dbrun::filesMatching(yearFolder(dataRoot, year), "ST-*.zip")) {
+    for (const std::string &folder : folders) {
+        for (const std::string &archive : dbrun::filesMatching(folder, "ST-*.zip")) {
             if (fileSize(archive) == 0) {
                 std::error_code ec;
                 fs::remove(archive, ec);

@@ -12,6 +12,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/services/Archive.h"
 #include "platform/services/XmlDocument.h"
 #include "platform/ui/Gui.h"
@@ -22,11 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -382,6 +388,78 @@ TEST_F(RunModesTest, NormalRun)
     EXPECT_EQ(stepLines(), steps);
     EXPECT_EQ(tablePool().openCount(), 0);
     EXPECT_EQ(run.opis(), "Uzupełnianie identyfikatorów zapłat");
+}
+
+// The table files opened under the watched folders while `work` runs, each
+// with how often, as the kernel reports them (inotify): what the run opens,
+// seen from outside, with nothing in the code under test replaced.
+std::map<std::string, int> tableFilesOpened(const std::vector<fs::path> &folders,
+                                            const std::function<void()> &work)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    std::map<int, std::string> byDescriptor;
+    for (const fs::path &folder : folders)
+        byDescriptor[::inotify_add_watch(watch, folder.c_str(), IN_OPEN)] = folder.filename().string();
+    work();
+    std::map<std::string, int> opened;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            p += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW)
+                ADD_FAILURE() << "inotify queue overflowed";
+            const std::string name = event->len ? event->name : "";
+            const std::string ext = name.size() > 4 ? text::lower(name.substr(name.size() - 4)) : "";
+            if (ext == ".dbf" || ext == ".dbt" || ext == ".fpt")
+                ++opened[byDescriptor[event->wd] + "/" + name];
+        }
+    }
+    ::close(watch);
+    return opened;
+}
+
+TEST_F(RunModesTest, RunWithNothingToDoOpensEachTableFileOnce)
+{
+    // Month folders: one in another letter case, holding a table of an older
+    // layout (a field short), which the run still finds and updates.
+    const TableDef &assets = *XDLTABLE("SRODKI");
+    ASSERT_TRUE(XDLCREATE((root / "2025" / "ST-03" / "SRODKI").string(), assets).isOk());
+    FieldList older = assets.fields;
+    older.pop_back();
+    fs::create_directories(root / "2025" / "st-05");
+    {
+        auto made = Table::create((root / "2025" / "st-05" / "SRODKI.dbf").string(), older);
+        ASSERT_TRUE(made.isOk());
+        ASSERT_TRUE((*made)->close().isOk());
+    }
+    {
+        Indeksowanie first;
+    }
+    {
+        auto updated = Table::open((root / "2025" / "st-05" / "SRODKI.dbf").string());
+        ASSERT_TRUE(updated.isOk());
+        EXPECT_EQ((*updated)->fieldCount(), int(assets.fields.size()));
+    }
+    // The folders' listings are not kept while they may still change
+    // within their time stamps' granularity: as users start, a while later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+
+    const std::vector<fs::path> folders = {root / "2024", root / "2025", root / "2025" / "ST-03",
+                                           root / "2025" / "st-05", root / "Tabele"};
+    const std::map<std::string, int> opened = tableFilesOpened(folders, [] { Indeksowanie again; });
+    ASSERT_FALSE(opened.empty());
+    // Every table of the years and the month folders: once, by the check
+    // of its layout. The reference tables in "Tabele": by the check and by
+    // their completion from the built-in rows, which holds its own section.
+    for (const auto &[file, count] : opened) {
+        const bool reference = file.starts_with("Tabele/");
+        EXPECT_LE(count, reference ? 2 : 1) << file;
+    }
+    for (const char *file : {"2024/FIRMA.dbf", "2025/FIRMA.dbf", "ST-03/SRODKI.dbf", "st-05/SRODKI.dbf",
+                             "2025/KEDU.dbf", "2025/KEDU.dbt", "Tabele/WSPLAC.dbf"})
+        EXPECT_TRUE(opened.contains(file)) << file;
 }
 
 TEST_F(RunModesTest, QuickAndNetworkRunsLeaveFilesAndVersionAlone)

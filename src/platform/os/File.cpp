@@ -62,7 +62,6 @@ Result<File> File::open(std::string_view path, OpenMode mode)
 {
     if (path.empty())
         return Status::invalidArgument(std::string(kOpenFailed) + ": brak nazwy pliku");
-    const std::string resolved = resolvePath(path);
     int flags = O_CLOEXEC;
     switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
@@ -71,15 +70,35 @@ Result<File> File::open(std::string_view path, OpenMode mode)
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
-    if (const int injected = injectedOpenFault(resolved))
-        return errnoStatus(resolved, kOpenFailed, injected);
+    const bool creates = (flags & O_CREAT) != 0;
+    // A file only opened is tried under the name given first (most are
+    // spelled as on disk); another spelling is looked for when that one is
+    // not there. A name that may create a file is resolved first, so that
+    // another spelling already there is the one opened.
+    std::string resolved = creates ? resolvePath(path) : std::string(path);
     std::optional<FolderChange> change;
-    if (flags & O_CREAT)
+    if (creates)
         change.emplace(parentPath(resolved));
-    int fd;
-    do {
-        fd = ::open(resolved.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const auto openResolved = [&] {
+        if (const int injected = injectedOpenFault(resolved)) {
+            errno = injected;
+            return -1;
+        }
+        int opened;
+        do {
+            opened = ::open(resolved.c_str(), flags, 0666);
+        } while (opened < 0 && errno == EINTR);
+        return opened;
+    };
+    int fd = openResolved();
+    if (fd < 0 && errno == ENOENT && !creates) {
+        if (std::string other = resolvePath(path); other != resolved) {
+            resolved = std::move(other);
+            fd = openResolved();
+        } else {
+            errno = ENOENT;
+        }
+    }
     if (fd < 0)
         return errnoStatus(resolved, kOpenFailed, errno);
     if (change)

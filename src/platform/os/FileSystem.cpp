@@ -34,11 +34,22 @@ TimePoint toTimePoint(const struct timespec &ts)
 
 Result<struct stat> statFollow(std::string_view path)
 {
+    constexpr const char *kStatFailed = "nie można sprawdzić pliku";
+    if (path.empty())
+        return errnoStatus(std::string(path), kStatFailed, ENOENT);
+    // Most names are spelled as on disk: one call. Another spelling is
+    // looked for only when that one is not there.
+    struct stat st;
+    const std::string given(path);
+    if (::stat(given.c_str(), &st) == 0)
+        return st;
+    const int givenError = errno;
     bool found = false;
     const std::string resolved = resolvePath(path, found);
-    struct stat st;
-    if (path.empty() || ::stat(resolved.c_str(), &st) != 0)
-        return errnoStatus(std::string(path), "nie można sprawdzić pliku", path.empty() ? ENOENT : errno);
+    if (!found || resolved == given)
+        return errnoStatus(given, kStatFailed, givenError);
+    if (::stat(resolved.c_str(), &st) != 0)
+        return errnoStatus(given, kStatFailed, errno);
     return st;
 }
 

@@ -244,11 +244,12 @@ Kept &kept()
 // last moments is searched afresh each time (searchFolder); an own folder's
 // listing is kept all the same, and follows the file layer's changes
 // (FolderChange).
-std::string findIgnoringCase(const std::string &folder, std::string_view name)
+std::string findIgnoringCase(const std::string &folder, std::string_view name, bool &folderFound)
 {
     constexpr size_t kKeptFolders = 64;
     struct stat st;
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+    folderFound = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0;
+    if (!folderFound)
         return {};
     const std::u32string wanted = foldedCodePoints(name);
     Kept &k = kept();
@@ -271,6 +272,12 @@ std::string findIgnoringCase(const std::string &folder, std::string_view name)
     }
     auto hit = it->second.names.find(wanted);
     return hit == it->second.names.end() ? std::string() : hit->second;
+}
+
+std::string findIgnoringCase(const std::string &folder, std::string_view name)
+{
+    bool folderFound = false;
+    return findIgnoringCase(folder, name, folderFound);
 }
 
 } // namespace
@@ -401,14 +408,18 @@ std::string resolvePath(std::string_view path, bool &exists)
     }
     // A name missing from a folder spelled as on disk: only that folder is
     // searched (the walk below would keep every part before it as it is).
+    // The search's own look at the folder tells whether it is there.
     const size_t slash = given.rfind('/');
     const std::string_view last = path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (slash != std::string::npos && slash != 0 && !last.empty() && last != "." && last != ".." &&
-        given.find("//") == std::string::npos && existsNoFollow(given.substr(0, slash))) {
+        given.find("//") == std::string::npos) {
         const std::string folder = given.substr(0, slash);
-        const std::string found = findIgnoringCase(folder, last);
-        exists = !found.empty() && existsNoFollow(folder + "/" + found);
-        return found.empty() ? given : folder + "/" + found;
+        bool folderFound = false;
+        const std::string found = findIgnoringCase(folder, last, folderFound);
+        if (folderFound) {
+            exists = !found.empty() && existsNoFollow(folder + "/" + found);
+            return found.empty() ? given : folder + "/" + found;
+        }
     }
     std::string out = path.front() == '/' ? "/" : "";
     bool missing = false;
