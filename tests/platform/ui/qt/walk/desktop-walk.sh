@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# A new user's first hour with the program, on a virtual display of
-# 1600 x 1000 with a window manager, by keyboard and mouse alone: create a
-# company at the first start, open company data, partners, VAT rates, the
-# month-end close, the options, the toolbar and shortcut editors, print a
-# list and close the program. Every window of its own must lie whole on the
-# screen; a picture of each step goes to <build>/walk/ for a person to look
-# at. Windows inside the main window and the side panel's buttons are found
-# by name in the program's accessibility tree. Usage: desktop-walk.sh
-# <build folder>. Exit 77 (skipped) when the virtual display or its tools
-# are not installed.
+# A new user's first hour with the program, on a virtual display with a
+# window manager, by keyboard and mouse: create a company at the first start,
+# open company data, partners, VAT rates, the month-end close, the options,
+# the toolbar and shortcut editors, print a list and close the program. Or,
+# with the mode "keyboard", the same user with no mouse at all (see
+# keyboard-steps.sh). Every window of its own must lie whole on the screen; a
+# picture of each step goes to <build>/walk[-<mode>-<size>]/ for a person to
+# look at. Windows inside the main window and the side panel's buttons are
+# found by name in the program's accessibility tree. Usage: desktop-walk.sh
+# <build folder> [<width>x<height> (1600x1000)] [mouse|keyboard]. Exit 77
+# (skipped) when the virtual display or its tools are not installed.
 set -uo pipefail
 # The windows' Polish titles are matched and typed as UTF-8, whatever the caller's locale.
 export LC_ALL=C.UTF-8
 
-build=$(cd "${1:?usage: desktop-walk.sh <build folder>}" && pwd)
+build=$(cd "${1:?usage: desktop-walk.sh <build folder> [<width>x<height>] [mouse|keyboard]}" && pwd)
+screen=${2:-1600x1000}
+mode=${3:-mouse}
 if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     for tool in xvfb-run Xvfb openbox xdotool xwininfo import dbus-run-session gdbus; do
         if ! command -v "$tool" >/dev/null; then
@@ -30,11 +33,12 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     ZV_WALK_RUNTIME=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk-run.XXXXXX")
     exec env ZV_WALK_DISPLAY=1 ZV_WALK_RUNTIME="$ZV_WALK_RUNTIME" XDG_RUNTIME_DIR="$ZV_WALK_RUNTIME" \
         timeout -k 10 360 dbus-run-session -- \
-        xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1600x1000x24" "$0" "$build"
+        xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 ${screen}x24" "$0" "$build" "$screen" "$mode"
 fi
 
-readonly kScreenWidth=1600 kScreenHeight=1000
+readonly kScreenWidth=${screen%x*} kScreenHeight=${screen#*x}
 pictures="$build/walk"
+[ "$screen" = 1600x1000 ] && [ "$mode" = mouse ] || pictures="$build/walk-$mode-$screen"
 rm -rf "$pictures"
 mkdir -p "$pictures"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk.XXXXXX")
@@ -260,6 +264,12 @@ sleep 1
 
 (cd "$work" && exec ./zv) >"$work/zv.log" 2>&1 &
 zv_pid=$!
+
+if [ "$mode" = keyboard ]; then
+    # shellcheck source=keyboard-steps.sh
+    . "$(dirname "$0")/keyboard-steps.sh"
+    exit 0
+fi
 
 # --- the first start: a new company and its owner ----------------------------
 expect "Pierwszy start" first-start 60

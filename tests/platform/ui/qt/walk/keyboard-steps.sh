@@ -1,0 +1,175 @@
+# The walk of a user with no mouse (desktop-walk.sh <build> 1024x600
+# keyboard), sourced by desktop-walk.sh once the program runs (its functions and variables are that script's): the first
+# start with a new company and its owner, a set of VAT rates, the month-end
+# close with "Zapisz" into a folder, and the backup the program offers at the
+# end. Every step is a key; where a button has no key of its own, Tab goes
+# to it (the focus is read from the accessibility tree) and Enter presses it.
+# Not yet a ctest test: on 1366x768 and 1024x600 it stops at the new
+# company's form, whose frame stands a few pixels above the screen's top.
+
+# The name and role of the widget that has the focus, "role|name"; the
+# program's tree is walked from its windows down, past lists' cells.
+readonly kFocusedBit=$((1 << 12))
+focused() {
+    local queue=() node bus path role states first
+    mapfile -t queue < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
+    while [ ${#queue[@]} -gt 0 ]; do
+        node=${queue[0]}
+        queue=("${queue[@]:1}")
+        bus=${node% *} path=${node#* }
+        role=$(a11y_role "$bus" "$path")
+        if [ "$role" = application ] && [ "$(a11y_name "$bus" "$path")" != zv ]; then
+            continue
+        fi
+        states=$(a11y_call "$bus" "$path" org.a11y.atspi.Accessible.GetState)
+        first=$(echo "$states" | sed -n 's/.*\[uint32 \([0-9]*\).*/\1/p')
+        if [ -n "$first" ] && [ $((first & kFocusedBit)) -ne 0 ] && [ "$role" != frame ] &&
+            [ "$role" != application ] && [ "$role" != "layered pane" ] && [ "$role" != "internal frame" ]; then
+            echo "$role|$(a11y_name "$bus" "$path")"
+            return 0
+        fi
+        case $role in
+        table | "table cell" | "list" | "list item" | "menu" | "menu item" | "menu bar" | "page tab") continue ;;
+        esac
+        while read -r child; do
+            [ -n "$child" ] && queue+=("$child")
+        done < <(a11y_children "$bus" "$path")
+    done
+    echo "|"
+}
+
+# Tab (or Shift+Tab with "back") until the push button captioned $1 has the
+# focus; fails after $2 (30) presses.
+tab_to() {
+    local caption=$1 most=${2:-30} key=Tab now
+    [ "${3:-}" = back ] && key=shift+Tab
+    for _ in $(seq "$most"); do
+        now=$(focused)
+        [ "$now" = "push button|$caption" ] && return 0
+        xdotool key "$key"
+        sleep 0.3
+    done
+    fail "Tab did not reach \"$caption\" (the focus is on \"$(focused)\")"
+}
+
+# The focus is on the push button captioned $1.
+focus_is() {
+    local now
+    now=$(focused)
+    [ "$now" = "push button|$1" ] || fail "the focus is on \"$now\", not on \"$1\""
+}
+
+touch "$work/.walk-start"
+
+# --- the first start: Enter presses "Nowa firma", which has the focus --------
+expect "Pierwszy start" first-start 60
+focus_is "Nowa firma"
+keys Return
+answer_boxes first-start
+expect "Tworzenie nowej firmy" company-nip
+type_text 1234563218
+# Tab to "Pomiń" and Enter: the data are typed by hand, nothing is looked up.
+nip=$win
+tab_to "Pomiń"
+picture company-nip-skip
+keys Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" || break
+    sleep 0.2
+done
+answer_boxes company-nip
+sleep 1
+expect "Tworzenie nowej firmy" company-new
+type_text "Usługi Testowe"
+keys Tab Tab
+type_text "Usługi Testowe Jan Kowalski"
+keys Tab
+type_text 1234563218
+picture company-filled
+keys F2 # "OK" from any field
+answer_boxes company-saved
+
+# --- the owner: Enter goes from field to field ---------------------------------
+expect ".*\\[Nowe dane właściciela\\]" owner-new
+type_text "Kowalski"
+keys Tab
+type_text "Jan"
+# Enter moves on: the birth date, the NIP, the PESEL.
+keys Return Return Return
+type_text 80010112340
+picture owner-filled
+keys F2
+answer_boxes owner-saved
+if xdotool search --onlyvisible --name "Nowe dane właściciela" >/dev/null 2>&1; then
+    keys F2
+    answer_boxes owner-saved
+fi
+
+# --- the main window -------------------------------------------------------------
+expect "Zelvora \"Vintrel\" dla firmy Us.{0,2}ugi Testowe Jan Kowalski" main-window 30
+main=$win
+# "Tak" to the question about a contact for the archives opened the options.
+expect "Opcje programu" options-archive
+keys Escape
+gone "Opcje programu"
+read_main_window
+
+# --- a set of VAT rates: the side panel by Tab, the list's F2, the editor's F2 ---
+tab_to "Stawki VAT" 80
+picture vat-focused
+keys Return
+answer_boxes vat-rates
+expect_sub "Stawki VAT" vat-rates
+keys F2 # "Nowy"
+expect_sub "Nowe stawki VAT" vat-new
+type_text "01.04.2026"
+picture vat-filled
+keys F2 # "OK"
+answer_boxes vat-saved
+picture vat-saved
+keys Escape
+answer_boxes vat-closed
+# The focus is back on the side panel's button that opened the list.
+sleep 0.5
+focus_is "Stawki VAT"
+
+# --- the month-end close, its documents saved into a folder -----------------------
+tab_to "Zakończenie okresu" 80
+keys Return
+answer_boxes month-end
+expect "Zakończ okres księgowy" month-end
+tab_to "Przygotuj" 40
+keys Return
+answer_boxes month-end-prepared
+sleep 1
+picture month-end-prepared
+mkdir -p "$HOME/Zamknięcie"
+tab_to "Zapisz" 40
+keys Return
+expect "Zapisz dokumenty okresu" month-end-folder
+type_text "$HOME/Zamknięcie"
+keys Return
+answer_boxes month-end-saved
+picture month-end-saved
+ls "$HOME/Zamknięcie"/*/*.pdf "$HOME/Zamknięcie"/*.pdf 2>/dev/null | grep -q . ||
+    fail "\"Zapisz\" left no document in $HOME/Zamknięcie"
+keys Escape
+gone "Zakończ okres księgowy"
+answer_boxes month-end-closed
+
+# --- closing: Ctrl+Q, and the backup it offers, made with F2 ---------------------
+keys ctrl+q
+expect "Pytanie" backup-question
+keys Return # "Tak"
+expect "Kopia bezpieczeństwa" backup
+picture backup
+keys F2 # "Wykonaj kopię" into the proposed file
+answer_boxes backup-done
+for _ in $(seq 100); do kill -0 "$zv_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$zv_pid" 2>/dev/null && fail "the program did not end"
+wait "$zv_pid"
+code=$?
+zv_pid=
+[ "$code" -eq 0 ] || fail "the program ended with code $code"
+find "$work" "$HOME" -name "*.zip" -newer "$work/.walk-start" 2>/dev/null | grep -q . || fail "no backup was made"
+echo "The keyboard walk ended: $step pictures in $pictures"
