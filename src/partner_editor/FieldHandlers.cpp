@@ -4,6 +4,7 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
+#include "partner_editor/PeselNotice.h"
 #include "partner_editor/RecordFields.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/runtime/Session.h"
@@ -28,6 +29,8 @@ void EdycjaWspolnikow::zmianaPESELu()
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
     if (text::length(pesel) != 11)
         return;
+    // The whole number is typed: a wrong one is told at once.
+    tellPeselFault(pesel);
     const Date decoded = ident::peselBirthDate(pesel);
     // A number that encodes no date leaves the birth date alone.
     if (decoded.isEmpty())

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/fields/PoleKodu.h"
+#include "platform/libs/core/fields/PoleKontaBankowego.h"
 #include "platform/libs/core/fields/PoleKraju.h"
 #include "platform/libs/core/fields/PoleMikrorachunku.h"
 #include "platform/libs/core/fields/PoleNipu.h"
@@ -45,8 +46,12 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
     auto label = [page](int x, int y, const char *text) { make<Napis>(page, Point{x, y}, text); };
     auto text = [&](int slotNo, Point pos, Size size, int length, int help) {
         auto *f = make<PoleTekstowe>(page, pos, size, length);
+        // Created here, in form order, whether it has help or not: a peer
+        // made later, when the window shows, would come last in the Tab order.
         if (help)
             f->create(help);
+        else
+            f->create();
         Pole[static_cast<std::size_t>(slotNo)] = f;
         return f;
     };
@@ -88,7 +93,9 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
 
     y = rowY(3);
     label(10, y, "Mikrorachunek");
-    Pole[slot::kMicroAccount] = make<PoleMikrorachunku>(page, Point{100, y}, Size{230, 20});
+    auto *micro = make<PoleMikrorachunku>(page, Point{100, y}, Size{230, 20});
+    micro->create();
+    Pole[slot::kMicroAccount] = micro;
 
     y = rowY(4);
     make<Napis>(page, Point{10, y + 10}, "Numer dowodu");
@@ -127,6 +134,8 @@ void EdycjaWspolnikow::buildPersonalTab(Widget *page, int nH)
             f = make<PoleWojewodztwa>(page, pos, size);
         else if (r.slotNo == slot::kPostcode)
             f = make<PoleKodu>(page, pos);
+        else if (r.slotNo == slot::kAccount)
+            f = make<PoleKontaBankowego>(page, pos, size);
         if (f) {
             f->create(r.help);
             Pole[static_cast<std::size_t>(r.slotNo)] = f;

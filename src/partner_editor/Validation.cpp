@@ -4,6 +4,7 @@
 #include "partner_editor/EdycjaWspolnikow.h"
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
+#include "partner_editor/PeselNotice.h"
 #include "partner_editor/RecordFields.h"
 #include "platform/libs/core/fields/PoleSprawdzane.h"
 #include "platform/runtime/Text.h"
@@ -67,6 +68,9 @@ bool EdycjaWspolnikow::PolaWypelnione()
             slot::kPesel);
         return false;
     }
+    // Any value unique to the person is taken; one that is no right PESEL is
+    // told, not refused.
+    tellPeselFault(fieldValue(Pole[slot::kPesel]).asText());
     // Every number field with rules of its own (NIP, postcode, account
     // numbers) holds a right value or nothing; its check tells what is wrong.
     for (Field *field : Pole) {

@@ -44,8 +44,8 @@ std::string zmiana(const std::string &date, const std::string &share)
 
 // Kowalski 50 % and 60 % from 15 March, Nowak 50 %: 110 % from 15 March.
 const std::string kPartners =
-    kStarted + kList + nowyWspolnik("Kowalski", "Jan", "80010112345", "50", zmiana("15.03.2026", "60")) +
-    nowyWspolnik("Nowak", "Anna", "85020254321", "50") + "close\n" + kEnd;
+    kStarted + kList + nowyWspolnik("Kowalski", "Jan", "80010112340", "50", zmiana("15.03.2026", "60")) +
+    nowyWspolnik("Nowak", "Anna", "85020254323", "50") + "close\n" + kEnd;
 
 // The rows of every list the transcript shows, each row without its number.
 std::vector<std::vector<std::string>> listy(const RunResult &r)
@@ -85,7 +85,7 @@ TEST(PartnerShareE2E, ANewPartnerOfAOnePersonCompanyStartsWithNoShare)
     ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "FORMA_PRAW", Value("F"), blad)) << blad;
     Wiersz owner = {{"NAZWISKO", Value("Kowalski")},
                     {"IMIE", Value("Jan")},
-                    {"PESEL", Value("80010112345")},
+                    {"PESEL", Value("80010112340")},
                     {"KOD_T_UB", Value("051000")}};
     for (const char *m : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
         owner[std::string("UDZIAL") + m] = Value(100);
@@ -93,7 +93,7 @@ TEST(PartnerShareE2E, ANewPartnerOfAOnePersonCompanyStartsWithNoShare)
 
     RunResult r = prog.run({}, kStarted + kList + kNew +
                                    "set \"Nazwisko\" \"Nowak\"\nset \"Pierwsze imię\" \"Anna\"\n"
-                                   "set \"PESEL\" \"85020254321\"\nanswer yes\npress \"OK\"\n"
+                                   "set \"PESEL\" \"85020254323\"\nanswer yes\npress \"OK\"\n"
                                    "window \"Wspólnicy\"\nshow list\nclose\n" +
                                    kEnd);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
@@ -126,14 +126,14 @@ TEST_F(PartnerListE2E, PrintingANewPartnerBeforeItIsAcceptedWritesAndPrintsNothi
         const auto lists = listy(r);
         ASSERT_EQ(lists.size(), 1u) << r.transcriptText();
         EXPECT_EQ(lists[0], (std::vector<std::string>{
-                                "Kowalski | Jan | 1234563218 | 80010112345 | 051000 | 50% od stycznia do 14 "
+                                "Kowalski | Jan | 1234563218 | 80010112340 | 051000 | 50% od stycznia do 14 "
                                 "marca, 60% od 15 marca do grudnia",
-                                "Nowak | Anna |  | 85020254321 | 051000 | 50%"}));
+                                "Nowak | Anna |  | 85020254323 | 051000 | 50%"}));
         std::string blad;
         for (const auto &[pole, wartosc] :
              std::vector<std::pair<const char *, const char *>>{{"NAZWISKO", "Kowalski"},
                                                                 {"IMIE", "Jan"},
-                                                                {"PESEL", "80010112345"},
+                                                                {"PESEL", "80010112340"},
                                                                 {"ZMIANA03", "15=60"}}) {
             Value stored;
             ASSERT_TRUE(czytajPole(folder.dataRoot(), "WSPOLNIK", 2026, pole, stored, blad)) << blad;
@@ -297,7 +297,7 @@ TEST_F(PartnerListE2E, EveryShareRowShowsItsShareInOneForm)
 TEST_F(PartnerListE2E, TwoChangesOnOneDayAreDescribedByTheOneThatHolds)
 {
     RunResult r = prog.run({}, kStarted + kList +
-                                   nowyWspolnik("Lis", "Ewa", "90010112345", "50",
+                                   nowyWspolnik("Lis", "Ewa", "90010112349", "50",
                                                 zmiana("15.03.2026", "60") + zmiana("15.03.2026", "70")) +
                                    "show list\nclose\n" + kEnd);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();

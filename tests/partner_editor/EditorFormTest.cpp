@@ -135,7 +135,7 @@ std::vector<std::string> captions(const EdycjaWspolnikow &e)
 TEST_F(FormTest, ExtraButtonsFollowTheRecordAndTheCompany)
 {
     company({.year = 2024, .pkpir = true});
-    const long owner = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long owner = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(owner));
     EXPECT_EQ(captions(*editor),
               (std::vector<std::string>{"OK", "Anuluj", "Nowy", "Drukuj", "   Księguj ZUS"}));
@@ -175,7 +175,7 @@ TEST_F(FormTest, OnlyOneEditorIsOpenAtATime)
 TEST_F(FormTest, NewButtonOpensAFreshEditorInItsPlace)
 {
     company({.year = 2024, .pkpir = true});
-    const long owner = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long owner = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(owner));
     editor->Przycisk[3]->press();
     EXPECT_TRUE(editor->isDestroyed());

@@ -21,6 +21,13 @@ const std::string kAskChangeBirthDate =
     "Wprowadzony PESEL różni się od wcześniej wprowadzonej daty urodzenia, czy "
     "chcesz zmienić datę urodzenia na podstawie numeru PESEL?";
 
+const std::string kSavedAnyway = " Dane zostaną zapisane z tą wartością; popraw ją, jeśli to pomyłka.";
+const std::string kWrongCheckDigit =
+    "Numer PESEL 80010112345 jest nieprawidłowy: cyfra kontrolna nie zgadza się z numerem." + kSavedAnyway;
+const std::string kNoBirthDate =
+    "Numer PESEL 80023112348 jest nieprawidłowy: jego pierwsze sześć cyfr nie jest datą urodzenia." +
+    kSavedAnyway;
+
 TEST_F(HandlersTest, PeselProposesTheBirthDate)
 {
     struct Case {
@@ -33,13 +40,21 @@ TEST_F(HandlersTest, PeselProposesTheBirthDate)
     };
     const Date born = Date::fromYmd(1980, 1, 1);
     const Case cases[] = {
-        {"empty date, yes", Date(), "80010112345", {true}, born, {kAskBirthDate}},
-        {"empty date, no", Date(), "80010112345", {false}, Date(), {kAskBirthDate}},
-        {"another date, yes", Date::fromYmd(1979, 5, 5), "80010112345", {true}, born, {kAskChangeBirthDate}},
-        {"the same date", born, "80010112345", {}, born, {}},
+        {"empty date, yes", Date(), "80010112340", {true}, born, {kAskBirthDate}},
+        {"empty date, no", Date(), "80010112340", {false}, Date(), {kAskBirthDate}},
+        {"another date, yes", Date::fromYmd(1979, 5, 5), "80010112340", {true}, born, {kAskChangeBirthDate}},
+        {"the same date", born, "80010112340", {}, born, {}},
         {"ten digits", Date(), "8001011234", {}, Date(), {}},
-        {"no real day", Date(), "80023112345", {}, Date(), {}},
-        {"today's date is never set", Date(), "24241512345", {true}, Date(), {kAskBirthDate}},
+        // A wrong number is told, and its date still offered: the field takes
+        // any value unique to the person.
+        {"wrong check digit (80010112340 by the weights 1 3 7 9 ...)",
+         Date(),
+         "80010112345",
+         {true},
+         born,
+         {kWrongCheckDigit, kAskBirthDate}},
+        {"no real day", Date(), "80023112348", {}, Date(), {kNoBirthDate}},
+        {"today's date is never set", Date(), "24241512340", {true}, Date(), {kAskBirthDate}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +75,7 @@ TEST_F(HandlersTest, BirthDateOtherThanThePeselsOffersToClearIt)
 {
     company({.year = 2024});
     ASSERT_TRUE(open());
-    setFieldValue(field(slot::kPesel), Value("80010112345"));
+    setFieldValue(field(slot::kPesel), Value("80010112340"));
     ui->answers = {true};
     user(field(slot::kBirthDate), std::string("02.01.1980"));
     EXPECT_TRUE(ui->saw(
@@ -87,7 +102,7 @@ TEST_F(HandlersTest, CollaboratorTitleCodeOffersTheMainOwner)
     user(field(slot::kTitleCode), std::string("051100"));
     EXPECT_TRUE(owner->isVisible());
     EXPECT_TRUE(owner->isEnabled());
-    dynamic_cast<PrzyciskWspolnika *>(owner)->ustawDana("80010112345");
+    dynamic_cast<PrzyciskWspolnika *>(owner)->ustawDana("80010112340");
     user(field(slot::kTitleCode), std::string("051000"));
     EXPECT_FALSE(owner->isVisible());
     EXPECT_FALSE(owner->isEnabled());
@@ -324,13 +339,13 @@ TEST_F(HandlersTest, FillCopiesThePayerFromTheCompanyAndThePerson)
     setFieldValue(field(slot::kSurname), Value("Nowak"));
     setFieldValue(field(slot::kFirstName), Value("Anna"));
     dynamic_cast<PoleNipu *>(field(slot::kNip))->ustawDana("526-000-12-46");
-    setFieldValue(field(slot::kPesel), Value("80010112345"));
+    setFieldValue(field(slot::kPesel), Value("80010112340"));
     setFieldValue(field(slot::kPayerDocument), Value("typed"));
     editor->kopiujDoZusPlatnika();
     EXPECT_VALUE(fieldValue(field(slot::kPayerShortName)), Value("Firma"));
     EXPECT_VALUE(fieldValue(field(slot::kPayerNip)), Value("5260001246"));
     EXPECT_VALUE(fieldValue(field(slot::kPayerRegon)), Value("123456785"));
-    EXPECT_VALUE(fieldValue(field(slot::kPayerPesel)), Value("80010112345"));
+    EXPECT_VALUE(fieldValue(field(slot::kPayerPesel)), Value("80010112340"));
     EXPECT_EQ(dynamic_cast<PoleZwijane *>(field(slot::kPayerDocumentKind))->position(), 1);
     EXPECT_VALUE(fieldValue(field(slot::kPayerDocument)), Value(""));
     EXPECT_VALUE(fieldValue(field(slot::kPayerSurname)), Value("Nowak"));

@@ -22,7 +22,7 @@ protected:
     {
         setFieldValue(field(slot::kSurname), Value("Kowalski"));
         setFieldValue(field(slot::kFirstName), Value("Jan"));
-        setFieldValue(field(slot::kPesel), Value("80010112345"));
+        setFieldValue(field(slot::kPesel), Value("80010112340"));
         editor->zatwierdz();
     }
 };
@@ -39,7 +39,7 @@ std::map<std::string, Value> record2021()
     return {
         {"NAZWISKO", Value("Nowak")},
         {"IMIE", Value("Anna")},
-        {"PESEL", Value("80010112345")},
+        {"PESEL", Value("80010112340")},
         {"URZADSKARB", Value("US Kraków")},
         {"DATAURODZE", Value(Date::fromYmd(1980, 1, 1))},
         {"NIP", Value("1234563218")},
@@ -113,7 +113,7 @@ TEST_F(SaveTest, EveryStoredGroupSurvivesLoadAndSave)
 TEST_F(SaveTest, NegatedAndPositionColumnsStoreTheirForm)
 {
     company({.year = 2023, .pkpir = true, .ewidencja = true, .partners = 2, .persons = 2, .forma = "P"});
-    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(recno));
     setFieldValue(field(slot::kTaxFreeAmount), Value(true));
     setFieldValue(field(slot::kFpPosting), Value(true));
@@ -142,7 +142,7 @@ TEST_F(SaveTest, ColumnsOfAbsentFieldsKeepTheirValuesButFour)
     // A tax-card company in 2023: no posting, tax or PIT-5 rental fields.
     company({.year = 2023, .pkpir = false, .karta = true, .partners = 2, .persons = 2, .forma = "P"});
     const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
-                                   {"PESEL", Value("80010112345")},
+                                   {"PESEL", Value("80010112340")},
                                    {"POD_LIN", Value(true)},
                                    {"PKPIR", Value(true)},
                                    {"PKPIR_Z", Value(true)},
@@ -169,7 +169,7 @@ TEST_F(SaveTest, BlankedOtherActivitiesKeepTheirStoredValues)
 {
     company({.year = 2021, .pkpir = true, .partners = 2, .persons = 2, .forma = "P", .pit5p = true});
     const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
-                                   {"PESEL", Value("80010112345")},
+                                   {"PESEL", Value("80010112340")},
                                    {"D1NIP", Value("5260001246")},
                                    {"D1PRZ01", money(10000)},
                                    {"D2ZD03", money(500)},
@@ -215,7 +215,7 @@ TEST_F(SaveTest, StoredSettlementIsNoChangeAndSavesAsShown)
         SetUp();
         company(c.company);
         // A record as the editor saves it, then the settlement under test.
-        const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+        const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
         ASSERT_TRUE(open(recno));
         ASSERT_TRUE(editor->ZapiszZmiany());
         editor->destroy();
@@ -367,7 +367,7 @@ TEST_F(SaveTest, ATableStoredUncomputedOpensUnchanged)
 TEST_F(SaveTest, StartDateAndSuspensionGoToTheCompany)
 {
     company({.year = 2024, .pkpir = true});
-    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(recno));
     ASSERT_TRUE(editor->ZapiszZmiany());
     EXPECT_FALSE(EdycjaFirmy::lOdswiezDateRozpoczeciaDzialalnosci);
@@ -419,7 +419,7 @@ TEST_F(SaveTest, ChangedTaxOfficeIsOfferedToTheCompanyOfASoleTrader)
         SetUp();
         company({.year = 2024, .pkpir = true, .forma = c.forma});
         const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
-                                       {"PESEL", Value("80010112345")},
+                                       {"PESEL", Value("80010112340")},
                                        {"URZADSKARB", Value(c.storedOffice)}});
         ASSERT_TRUE(open(recno));
         setFieldValue(field(slot::kTaxOffice), Value(c.newOffice));
@@ -434,7 +434,7 @@ TEST_F(SaveTest, ChangedTaxOfficeIsOfferedToTheCompanyOfASoleTrader)
 TEST_F(SaveTest, RefusedRecordLockWritesNothing)
 {
     company({.year = 2024, .pkpir = true});
-    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(recno));
     setFieldValue(field(slot::kSurname), Value("Zmieniony"));
     user(field(slot::kSuspended), true);
@@ -466,7 +466,7 @@ TEST_F(SaveTest, ExemptionPeriodsComeBackFromTheirWindowAndAreStored)
     company({.year = 2024, .pkpir = true});
     const OkresZwolnienia l4{"L4", Date::fromYmd(2024, 2, 1), Date::fromYmd(2024, 2, 10), 0};
     const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
-                                   {"PESEL", Value("80010112345")},
+                                   {"PESEL", Value("80010112340")},
                                    {"OKR_ZWOL", Value(okresyZwolnieniaDoXML({l4}))}});
     ASSERT_TRUE(open(recno));
     EXPECT_EQ(editor->oPrzyciskOkresyZwolnienia->caption(), "Okresy zwolnienia [1]");
@@ -489,7 +489,7 @@ TEST_F(SaveTest, EverySaveRunsTheShareCheck)
 {
     company({.year = 2024, .pkpir = true, .partners = 2, .persons = 2, .forma = "P"});
     const long recno = addPartner(
-        {{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}, {"UDZIAL01", Value(Decimal(100))}});
+        {{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}, {"UDZIAL01", Value(Decimal(100))}});
     PlanWspolnikow::lUdzialyWspolnikowNieSumujaSie = false;
     ASSERT_TRUE(open(recno));
     editor->poleUdzialu()->ustawWiersze({{Date::fromYmd(2024, 1, 1), Decimal(60)}});

@@ -39,6 +39,8 @@ const std::string kPeselMissing =
     "osoby. "
     "Jeżeli nie chcesz lub nie możesz podać numeru PESEL, podaj unikatową dla tej osoby wartość.";
 
+const std::string kSavedAnyway = " Dane zostaną zapisane z tą wartością; popraw ją, jeśli to pomyłka.";
+
 TEST_F(ValidationTest, ChecksRunInOrderWithTheirTexts)
 {
     using namespace slot;
@@ -78,9 +80,24 @@ TEST_F(ValidationTest, ChecksRunInOrderWithTheirTexts)
          {},
          false,
          {kPeselMissing}},
-        {"any PESEL value passes",
+        {"any PESEL value passes, its fault told",
          book2024,
          [](EdycjaWspolnikow &e) { set(e, kPesel, Value("123")); },
+         {},
+         true,
+         {"Numer PESEL 123 jest nieprawidłowy: numer PESEL składa się z 11 cyfr." + kSavedAnyway}},
+        // 44051401359: the check digit by the weights 1 3 7 9 1 3 7 9 1 3 is
+        // (10 - (4+12+0+45+1+12+0+9+3+15) mod 10) mod 10 = 9.
+        {"a PESEL with a wrong check digit is saved, its fault told",
+         book2024,
+         [](EdycjaWspolnikow &e) { set(e, kPesel, Value("44051401358")); },
+         {},
+         true,
+         {"Numer PESEL 44051401358 jest nieprawidłowy: cyfra kontrolna nie zgadza się z numerem." +
+          kSavedAnyway}},
+        {"a right PESEL is saved without a word",
+         book2024,
+         [](EdycjaWspolnikow &e) { set(e, kPesel, Value("44051401359")); },
          {},
          true,
          {}},
@@ -194,7 +211,7 @@ TEST_F(ValidationTest, ChecksRunInOrderWithTheirTexts)
         company(c.company);
         const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
                                        {"IMIE", Value("Anna")},
-                                       {"PESEL", Value("80010112345")},
+                                       {"PESEL", Value("80010112340")},
                                        {"KOD_T_UB", Value("051000")}});
         ASSERT_TRUE(open(recno));
         c.change(*editor);
@@ -207,7 +224,7 @@ TEST_F(ValidationTest, ChecksRunInOrderWithTheirTexts)
 TEST_F(ValidationTest, RefusalPointsToTheFieldAndSavesNothing)
 {
     company({.year = 2024, .pkpir = true});
-    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112345")}});
+    const long recno = addPartner({{"NAZWISKO", Value("Nowak")}, {"PESEL", Value("80010112340")}});
     ASSERT_TRUE(open(recno));
     setFieldValue(field(slot::kHoliday), Value(true));
     setFieldValue(field(slot::kHolidayMonth), Value("  T"));
@@ -217,6 +234,64 @@ TEST_F(ValidationTest, RefusalPointsToTheFieldAndSavesNothing)
     EXPECT_TRUE(field(slot::kHolidayMonth)->hasFocus());
     EXPECT_EQ(editor->oGrupaZakladek->active(), 3);
     EXPECT_VALUE(stored("WSPOLNIK", recno, "IMIE"), Value(""));
+}
+
+// A number field with rules of its own refuses the save while it holds a
+// wrong value: its fault is named and the focus goes to it, on its tab; a
+// right value passes without a word.
+TEST_F(ValidationTest, NumberFieldsRefuseAWrongValueNamingTheFault)
+{
+    using namespace slot;
+    struct NumberCase {
+        const char *name;
+        int slotNo;
+        const char *value;
+        std::string fault; // "" when the save goes on
+    };
+    // NIP 1234563218: the weights 6 5 7 2 3 4 5 6 7 give
+    // 6+10+21+8+15+24+15+12+7 = 118, and 118 mod 11 = 8, its last digit.
+    // Account 61 1090 1014 0000 0712 1981 2874: the bank register's sample
+    // Polish IBAN; "PL" + the digits pass mod 97 (remainder 1).
+    const std::string wrongNip = "Numer NIP jest nieprawidłowy: cyfra kontrolna nie zgadza się z numerem.";
+    const std::string wrongAccount =
+        "Numer rachunku bankowego jest nieprawidłowy: cyfry kontrolne nie zgadzają się z numerem.";
+    const NumberCase cases[] = {
+        {"NIP, right", kNip, "1234563218", ""},
+        {"NIP, wrong check digit", kNip, "1234563219", wrongNip},
+        {"NIP, written with hyphens, wrong check digit", kNip, "123-456-32-17", wrongNip},
+        {"NIP, nine digits", kNip, "123456321",
+         "Numer NIP jest nieprawidłowy. Polski numer NIP składa się z 10 cyfr."},
+        {"postcode, right", kPostcode, "31-150", ""},
+        {"postcode, no hyphen", kPostcode, "31150",
+         "Kod pocztowy jest nieprawidłowy. Polski kod pocztowy ma postać NN-NNN, np. 00-950."},
+        {"account, right", kAccount, "61 1090 1014 0000 0712 1981 2874", ""},
+        {"account, right, after PL", kAccount, "PL61109010140000071219812874", ""},
+        {"account, wrong check digits", kAccount, "62 1090 1014 0000 0712 1981 2874", wrongAccount},
+        {"account, 25 digits", kAccount, "61 1090 1014 0000 0712 1981 287",
+         "Numer rachunku bankowego jest nieprawidłowy. Polski numer rachunku składa się z 26 cyfr."},
+        {"micro-account, wrong check digits", kMicroAccount, "62 1090 1014 0000 0712 1981 2874",
+         "Numer mikrorachunku jest nieprawidłowy. Numer rachunku składa się z 26 cyfr, a jego cyfry "
+         "kontrolne "
+         "muszą zgadzać się z numerem."},
+    };
+    for (const NumberCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        company({.year = 2024, .pkpir = true});
+        const long recno = addPartner({{"NAZWISKO", Value("Nowak")},
+                                       {"IMIE", Value("Anna")},
+                                       {"PESEL", Value("80010112340")},
+                                       {"KOD_T_UB", Value("051000")}});
+        ASSERT_TRUE(open(recno));
+        set(*editor, c.slotNo, Value(c.value));
+        EXPECT_EQ(editor->PolaWypelnione(), c.fault.empty());
+        EXPECT_EQ(ui->texts(), c.fault.empty() ? std::vector<std::string>{} : std::vector{c.fault});
+        if (!c.fault.empty()) {
+            EXPECT_TRUE(field(c.slotNo)->hasFocus());
+            EXPECT_EQ(editor->oGrupaZakladek->active(), 1);
+        }
+    }
 }
 
 } // namespace

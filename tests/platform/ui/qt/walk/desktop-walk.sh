@@ -113,6 +113,10 @@ expect() {
     sleep 0.5
     on_screen "$win" "$title"
     picture "$name"
+    local shown node
+    shown=$(xdotool getwindowname "$win" 2>/dev/null)
+    node=$(own_window_node "$shown") || fail "\"$shown\" is not in the accessibility tree"
+    check_layout "${node% *}" "${node#* }" "$shown"
 }
 
 # A click at x, y inside the window (its drawing area's top-left corner is 0, 0).
@@ -210,6 +214,7 @@ read_main_window() {
         "push button")
             name=$(a11y_name "$bus" "$path")
             [ -n "$name" ] && echo "$(a11y_extents "$bus" "$path") $name" >>"$panel_buttons"
+            [ -n "$name" ] && echo "$bus $path $name" >>"$panel_buttons.nodes"
             continue ;;
         *) continue ;;
         esac
@@ -236,11 +241,162 @@ expect_sub() {
             fi
             sleep 0.5
             picture "$name"
+            check_layout "${child% *}" "${child#* }" "$title"
             return 0
         done < <(a11y_children "${sub_area% *}" "${sub_area#* }")
         sleep 0.3
     done
     fail "\"$title\" did not open"
+}
+
+# --- the layout check: what the user sees of each window --------------------------
+# Read from the accessibility tree as the window stands on the display: every
+# control it shows lies whole inside the window (one cut by the window's edge
+# or the screen's is clipped; what a scroll pane holds may be scrolled out of
+# sight), no two controls the user works overlap, and no caption of a label
+# or button is wider than its widget even in the smallest type the program
+# sets (DejaVu Sans Condensed, 10 pixels; a caption too long for its place
+# is first drawn smaller). The caption's width is measured by ImageMagick,
+# whose whole-pixel advances run up to a tenth wider than the toolkit's: a
+# caption counts as cut when it needs more than that. Faults are written out
+# and the walk fails.
+readonly kShowingBit=$((1 << 25)) kSmallestType=10
+declare -A caption_widths=()
+caption_width() {
+    local text=$1
+    if [ -z "${caption_widths[$text]+set}" ]; then
+        caption_widths[$text]=$(convert -density 72 -pointsize $kSmallestType -font DejaVu-Sans-Condensed \
+            label:"$text" -format %w info: 2>/dev/null || echo 0)
+    fi
+    echo "${caption_widths[$text]}"
+}
+layout_faults=
+layout_fault() {
+    layout_faults+="  $*"$'\n'
+}
+# The controls of the node "bus path" (x y w h role|name a line), skipping
+# what is not shown, what lists hold, and what a scroll area has scrolled
+# wholly or partly out of its sight; $3 is the sight so far ("x y w h",
+# empty for the whole window).
+shown_controls() {
+    local bus=$1 path=$2 sight=${3:-} child role states first name x y w h
+    local children=() roles=() i
+    while read -r child; do
+        [ -n "$child" ] || continue
+        children+=("$child")
+        roles+=("$(a11y_role "${child% *}" "${child#* }")")
+    done < <(a11y_children "$bus" "$path")
+    # A scroll area's bars stand in containers of their own beside its view.
+    local scrolls=
+    for i in "${!children[@]}"; do
+        [ "${roles[$i]}" = filler ] || continue
+        child=$(a11y_children "${children[$i]% *}" "${children[$i]#* }" | head -1)
+        if [ -n "$child" ] && [ "$(a11y_role "${child% *}" "${child#* }")" = "scroll bar" ]; then
+            scrolls=1
+            break
+        fi
+    done
+    if [ -n "$scrolls" ]; then
+        read -r x y w h < <(a11y_extents "$bus" "$path")
+        sight=$(clip "$x $y $w $h" "$sight")
+    fi
+    for i in "${!children[@]}"; do
+        child=${children[$i]} role=${roles[$i]}
+        bus=${child% *} path=${child#* }
+        states=$(a11y_call "$bus" "$path" org.a11y.atspi.Accessible.GetState)
+        first=$(echo "$states" | sed -n 's/.*\[uint32 \([0-9]*\).*/\1/p')
+        [ -n "$first" ] && [ $((first & kShowingBit)) -ne 0 ] || continue
+        read -r x y w h < <(a11y_extents "$bus" "$path")
+        [ -n "$sight" ] && ! inside "$x $y $w $h" "$sight" && continue
+        case $role in
+        "scroll pane" | "scroll bar" | table | "tree table" | list | tree | "menu bar" | "internal frame" | filler | \
+            "layered pane") ;;
+        *) echo "$x $y $w $h $role|$(a11y_name "$bus" "$path")" ;;
+        esac
+        case $role in
+        "scroll pane" | table | "tree table" | list | tree | "combo box" | "page tab" | "menu bar" | "internal frame" | \
+            "layered pane") ;;
+        *) shown_controls "$bus" "$path" "$sight" ;;
+        esac
+    done
+}
+# Whether the box "x y w h" $1 lies inside the box $2.
+inside() {
+    local x y w h X Y W H
+    read -r x y w h <<<"$1"
+    read -r X Y W H <<<"$2"
+    [ "$x" -ge "$X" ] && [ "$y" -ge "$Y" ] && [ $((x + w)) -le $((X + W)) ] && [ $((y + h)) -le $((Y + H)) ]
+}
+# The part of the box $1 inside the box $2 (all of $1 when $2 is empty).
+clip() {
+    [ -n "$2" ] || { echo "$1"; return; }
+    local x y w h X Y W H left top right bottom
+    read -r x y w h <<<"$1"
+    read -r X Y W H <<<"$2"
+    left=$((x > X ? x : X)) top=$((y > Y ? y : Y))
+    right=$((x + w < X + W ? x + w : X + W)) bottom=$((y + h < Y + H ? y + h : Y + H))
+    echo "$left $top $((right > left ? right - left : 0)) $((bottom > top ? bottom - top : 0))"
+}
+# Checks the window "bus path" titled $3.
+check_layout() {
+    local bus=$1 path=$2 title=$3 wx wy ww wh x y w h rest role name needed
+    read -r wx wy ww wh < <(a11y_extents "$bus" "$path")
+    layout_faults=
+    local controls inputs=()
+    controls=$(shown_controls "$bus" "$path")
+    while read -r x y w h rest; do
+        [ -n "$rest" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || continue
+        role=${rest%%|*} name=${rest#*|}
+        if [ "$x" -lt "$wx" ] || [ "$y" -lt "$wy" ] || [ $((x + w)) -gt $((wx + ww)) ] ||
+            [ $((y + h)) -gt $((wy + wh)) ]; then
+            layout_fault "$role \"$name\" ${w}x${h} at $x,$y is cut by the window ${ww}x${wh} at $wx,$wy"
+        elif [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] || [ $((y + h)) -gt $kScreenHeight ]; then
+            layout_fault "$role \"$name\" ${w}x${h} at $x,$y is cut by the screen"
+        fi
+        case $role in
+        label | "push button" | "check box" | "radio button")
+            # A square button shows a picture; its name is its tooltip.
+            if [ -n "$name" ] && [ "${name//$'\n'/}" = "$name" ] &&
+                { [ "$role" != "push button" ] || [ "$w" -gt $((h + 4)) ]; }; then
+                needed=$(($(caption_width "$name") * 9 / 10))
+                [ "$role" = label ] || needed=$((needed + 8))
+                [ "$needed" -le $((w + 2)) ] ||
+                    layout_fault "$role \"$name\" is cut: ${w} pixels wide, its caption needs $needed"
+            fi ;;
+        esac
+        case $role in
+        "push button" | text | "password text" | "combo box" | "check box" | "radio button" | "spin button")
+            inputs+=("$x $y $w $h $role|$name") ;;
+        esac
+    done <<<"$controls"
+    local i j a b
+    for ((i = 0; i < ${#inputs[@]}; i++)); do
+        read -r x y w h a <<<"${inputs[$i]}"
+        for ((j = i + 1; j < ${#inputs[@]}; j++)); do
+            local x2 y2 w2 h2
+            read -r x2 y2 w2 h2 b <<<"${inputs[$j]}"
+            if [ "$x" -lt $((x2 + w2)) ] && [ "$x2" -lt $((x + w)) ] && [ "$y" -lt $((y2 + h2)) ] &&
+                [ "$y2" -lt $((y + h)) ]; then
+                layout_fault "${a%%|*} \"${a#*|}\" overlaps ${b%%|*} \"${b#*|}\""
+            fi
+        done
+    done
+    if [ -n "$layout_faults" ]; then
+        echo "the layout of \"$title\":"
+        printf '%s' "$layout_faults"
+        fail "\"$title\" shows clipped controls or cut captions"
+    fi
+}
+# The program's window of its own titled $1 ("bus path"), or nothing.
+own_window_node() {
+    local app child
+    while read -r app; do
+        [ -n "$app" ] && [ "$(a11y_name "${app% *}" "${app#* }")" = zv ] || continue
+        while read -r child; do
+            [ -n "$child" ] && [ "$(a11y_name "${child% *}" "${child#* }")" = "$1" ] && { echo "$child"; return 0; }
+        done < <(a11y_children "${app% *}" "${app#* }")
+    done < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
+    return 1
 }
 
 # --- the program folder, the user's home and the window manager -------------

@@ -61,14 +61,17 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -113,6 +116,85 @@ bool closeMessageBox(std::vector<std::string> &boxes)
     boxes.push_back(box->text().toStdString());
     box->reject();
     return true;
+}
+
+// Whether Tab stops at the widget: shown, enabled and taking the focus by
+// Tab. Of a group of round buttons Tab stops at the chosen one only.
+bool tabStopsAt(QWidget &own, QWidget *w)
+{
+    if (!own.isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (auto *round = qobject_cast<QRadioButton *>(w); round && round->autoExclusive() && !round->isChecked())
+        return false;
+    return true;
+}
+
+// The widgets the keyboard focus visits, Tab after Tab as the user presses
+// it, from the window's first stop until the focus comes back to it.
+std::vector<QWidget *> tabChain(QWidget &own)
+{
+    QApplication::setActiveWindow(own.window());
+    QWidget *first = nullptr;
+    for (QWidget *w = own.nextInFocusChain(); w != &own && !first; w = w->nextInFocusChain()) {
+        if (tabStopsAt(own, w))
+            first = w;
+    }
+    if (!first)
+        return {};
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget *> visited{first};
+    for (int press = 0; press < 300; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || std::find(visited.begin(), visited.end(), now) != visited.end())
+            break;
+        visited.push_back(now);
+    }
+    return visited;
+}
+
+std::string describe(QWidget *w)
+{
+    std::string label;
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        label = edit->text().toStdString();
+    return nameOf(w) + (label.empty() ? "" : " [" + label + "]") + " at " +
+           text(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()));
+}
+
+// Tab reaches every input an editor shows, and within a form it goes as
+// the form reads: row by row from the top, left to right in a row.
+void checkTabChain(QtFrontEnd &qt, Window &window)
+{
+    QWidget *own = qt.peer(window);
+    ASSERT_NE(own, nullptr);
+    const std::vector<QWidget *> chain = tabChain(*own);
+    ASSERT_FALSE(chain.empty()) << "Tab stops nowhere";
+    std::vector<std::pair<Widget *, QWidget *>> peers;
+    visiblePeers(qt, window, peers);
+    for (const auto &[object, peer] : peers) {
+        if (!isInput(peer) || !tabStopsAt(*own, peer))
+            continue;
+        EXPECT_NE(std::find(chain.begin(), chain.end(), peer), chain.end())
+            << "Tab never reaches " << describe(peer);
+    }
+    // Each field after the one before it on the same form, whatever buttons
+    // Tab visits between them.
+    std::vector<QWidget *> fields;
+    for (QWidget *w : chain) {
+        if (isInput(w) && !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w))
+            fields.push_back(w);
+    }
+    constexpr int kRowSlack = 6; // fields of a row stand a few pixels apart
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        QWidget *before = fields[i - 1], *now = fields[i];
+        if (before->parentWidget() != now->parentWidget())
+            continue;
+        const QPoint a = before->pos(), b = now->pos();
+        const bool sameRow = std::abs(a.y() - b.y()) <= kRowSlack;
+        EXPECT_TRUE(sameRow ? b.x() > a.x() : b.y() > a.y())
+            << "Tab goes from " << describe(before) << " back to " << describe(now);
+    }
 }
 
 class ProgramWindowsTest : public QtTest {
@@ -562,6 +644,37 @@ TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
     EXPECT_FALSE(trees.front()->topLevelItem(0)->icon(0).isNull());
     editor->destroy();
     settle();
+}
+
+// Every editor's Tab order reaches each input it shows, in the order its
+// form reads (the owner's identity card number was once left to the end).
+TEST_F(ProgramWindowsTest, TheEditorsTabOrderReachesEveryInputAsTheFormReads)
+{
+    showMainWindow();
+    struct Editor {
+        const char *picture;
+        const char *title;
+        std::function<void()> open;
+    };
+    const Editor editors[] = {
+        {"tab-order-partner-editor", "Edycja danych o wspólnikach", [] { openPartnerEditor(); }},
+        {"tab-order-company-editor", "Edycja danych firmy", [] { runFunction("Dane firmy"); }},
+        {"tab-order-vat-rate-editor", "Nowe stawki VAT",
+         [] {
+             runFunction("Stawki VAT");
+             settle();
+             pressButton("Stawki VAT", "Nowy");
+         }},
+        {"tab-order-shortcut-editor", "Nowy skrót klawiszowy",
+         [] {
+             runFunction("Skróty klawiszowe");
+             settle();
+             pressButton("Skróty klawiszowe", "Nowy");
+         }},
+        {"tab-order-options", "Opcje programu", [] { OknoEdycjiOpcji::Stworz(); }},
+    };
+    for (const Editor &e : editors)
+        openAndCheck(e.picture, e.title, e.open, [&](Window &w) { checkTabChain(*qt, w); });
 }
 
 TEST_F(ProgramWindowsTest, TheFirstStartWindowIsReadable)
