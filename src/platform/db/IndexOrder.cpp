@@ -78,7 +78,6 @@ public:
     }
     EntryInBlocks &operator-=(difference_type n) { return *this += -n; }
     friend EntryInBlocks operator+(EntryInBlocks i, difference_type n) { return i += n; }
-    friend EntryInBlocks operator+(difference_type n, EntryInBlocks i) { return i += n; }
     friend EntryInBlocks operator-(EntryInBlocks i, difference_type n) { return i -= n; }
     friend difference_type operator-(const EntryInBlocks &a, const EntryInBlocks &b)
     {
