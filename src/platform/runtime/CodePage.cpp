@@ -563,12 +563,24 @@ std::size_t encodeWhole(const PageTables &t, const unsigned char *s, std::size_t
     std::size_t i = 0, unmappable = 0;
     char *dst = out;
     while (i < n) {
-        std::uint64_t word;
-        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & kHighBits) == 0)) {
+        if (i + 8 <= n) {
+            // The whole word is stored; only its ASCII bytes up to the first
+            // other one count, the rest is written over. Room enough: the
+            // output is never ahead of the input.
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
             std::memcpy(dst, &word, 8);
-            dst += 8;
-            i += 8;
-            continue;
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
+                dst += 8;
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                const std::size_t ascii = std::size_t(std::countr_zero(high)) / 8;
+                dst += ascii;
+                i += ascii;
+            }
         }
         const unsigned char lead = s[i];
         if (lead < 0x80) {
