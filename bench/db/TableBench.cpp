@@ -8,12 +8,18 @@
 // on the full table. The table file stays in the page cache.
 //
 // Usage: bench_db [--records=N] [--rounds=N] [--only=scan|create|index|append]
-//                 [--no-peers] [google benchmark flags]
+//                 [--no-peers] [--fresh] [google benchmark flags]
 // --no-peers leaves the other readers out (to profile our own scan alone).
+// --fresh runs the creation and the index build, and their floors, each in a
+// process of its own (FreshProcess.h), as a user's run pays for them, and
+// prints each one's peak memory beside its time.
 #include "platform/db/Table.h"
 #include "platform/os/File.h"
 
+#include "platform/os/Memory.h"
+
 #include "Floor.h"
+#include "FreshProcess.h"
 #include "Rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -41,6 +49,7 @@ uint32_t gRecords = 1000000;
 int gRounds = 5;
 std::string gOnly; // one part: scan, create, index or append
 bool gPeers = true;
+bool gFresh = false;
 std::string gFolder;
 std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
@@ -82,19 +91,31 @@ struct Source {
 
 Status fillRecord(Table &t, const Source &src, uint32_t i, Decimal net)
 {
-    Status s;
     const char *symbols[] = {"FV", "FK", "PA"};
-    if (!(s = t.setText(0, symbols[i % 3])) || !(s = t.setNumber(1, Decimal(static_cast<long long>(i)))) ||
-        !(s = t.setDate(2, Date::fromYmd(2020 + int(i % 5), int(i % 12) + 1, int(i % 28) + 1))) ||
-        !(s = t.setText(3, src.names[i % src.names.size()])) ||
-        !(s = t.setText(4, src.shortNames[(i * 7919u) % src.shortNames.size()])) ||
-        !(s = t.setText(5, "Usługi księgowe za miesiąc, pozycja zwykła")) || !(s = t.setNumber(6, net)) ||
-        !(s = t.setNumber(7, Decimal::fromUnits(static_cast<long long>(i % 100000) * 23, 2))) ||
-        !(s = t.setNumber(8, net + Decimal::fromUnits(static_cast<long long>(i % 100000) * 23, 2))) ||
-        !(s = t.setNumber(9, Decimal::fromUnits(2300, 2))) || !(s = t.setLogical(10, i % 2 == 0)) ||
-        !(s = t.setText(11, src.cities[i % src.cities.size()])))
+    const Decimal tax = Decimal::fromUnits(static_cast<long long>(i % 100000) * 23, 2);
+    if (Status s = t.setText(0, symbols[i % 3]); !s)
         return s;
-    return Status::ok();
+    if (Status s = t.setNumber(1, Decimal(static_cast<long long>(i))); !s)
+        return s;
+    if (Status s = t.setDate(2, Date::fromYmd(2020 + int(i % 5), int(i % 12) + 1, int(i % 28) + 1)); !s)
+        return s;
+    if (Status s = t.setText(3, src.names[i % src.names.size()]); !s)
+        return s;
+    if (Status s = t.setText(4, src.shortNames[(i * 7919u) % src.shortNames.size()]); !s)
+        return s;
+    if (Status s = t.setText(5, "Usługi księgowe za miesiąc, pozycja zwykła"); !s)
+        return s;
+    if (Status s = t.setNumber(6, net); !s)
+        return s;
+    if (Status s = t.setNumber(7, tax); !s)
+        return s;
+    if (Status s = t.setNumber(8, net + tax); !s)
+        return s;
+    if (Status s = t.setNumber(9, Decimal::fromUnits(2300, 2)); !s)
+        return s;
+    if (Status s = t.setLogical(10, i % 2 == 0); !s)
+        return s;
+    return t.setText(11, src.cities[i % src.cities.size()]);
 }
 
 Status createTable(const std::string &path, uint32_t records)
@@ -230,18 +251,88 @@ void scanRounds()
     scans.run(gRounds);
 }
 
+// The create's floor: as many bytes written from memory in 1 MiB blocks.
+// In this process they are the table's own bytes; a fresh process has none
+// in memory, so it writes the table's first MiB again and again (reading
+// the whole table first would make the floor a read and a write).
+void writeBytesFloor(const std::string &target, const uint8_t *bytes, size_t size, bool repeatFirstBlock)
+{
+    constexpr size_t kBlock = 1 << 20;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) {
+        std::perror(target.c_str());
+        std::exit(1);
+    }
+    for (size_t at = 0; at < size; at += kBlock) {
+        const size_t n = std::min(kBlock, size - at);
+        if (::write(out, bytes + (repeatFirstBlock ? 0 : at), n) != ssize_t(n)) {
+            std::perror(target.c_str());
+            std::exit(1);
+        }
+    }
+    ::close(out);
+}
+
+// A fresh process's create floor: the first MiB of `source` read once,
+// then the source's size written to `target`.
+void freshWriteFloor(const std::string &source, const std::string &target)
+{
+    const size_t size = std::filesystem::file_size(source);
+    std::vector<uint8_t> block(std::min(size, size_t(1) << 20));
+    const int in = ::open(source.c_str(), O_RDONLY);
+    if (in < 0 || ::read(in, block.data(), block.size()) != ssize_t(block.size())) {
+        std::perror(source.c_str());
+        std::exit(1);
+    }
+    ::close(in);
+    writeBytesFloor(target, block.data(), size, true);
+}
+
+void createOrDie(const std::string &path, uint32_t records)
+{
+    if (Status s = createTable(path, records); !s) {
+        std::fprintf(stderr, "%s\n", s.toString().c_str());
+        std::exit(1);
+    }
+}
+
+void printMemory(const std::string &what, const std::vector<long> &kib)
+{
+    std::vector<double> values(kib.begin(), kib.end());
+    std::printf("%-48s %10.1f MiB peak resident (median)\n", what.c_str(), median(values) / 1024);
+}
+
 void createRounds()
 {
     const std::string created = gFolder + "/created.dbf", copy = gFolder + "/floor.bin";
-    Rounds create("Creating " + std::to_string(gRecords) + " records through typed field writes",
-                  "floor: the same bytes written in 1 MiB blocks", [&] { writeFloor(gPath, copy); });
-    create.add("create, values generated and written", [&] {
-        if (Status s = createTable(created, gRecords); !s) {
-            std::fprintf(stderr, "%s\n", s.toString().c_str());
-            std::exit(1);
-        }
-    });
-    create.run(std::max(1, gRounds / 2));
+    const std::string records = "--records=" + std::to_string(gRecords);
+    std::vector<long> floorMemory, createMemory;
+    Rounds create("Creating " + std::to_string(gRecords) + " records through typed field writes" +
+                      (gFresh ? ", each in a fresh process" : ""),
+                  "floor: as many bytes written in 1 MiB blocks", [&] {
+                      if (gFresh)
+                          floorMemory.push_back(
+                              runFresh({"--child=write-floor", "--path=" + gPath, "--target=" + copy}));
+                      else
+                          writeBytesFloor(copy, gImage.data(), gImage.size(), false);
+                  });
+    create.add(
+        "create, values generated and written",
+        [&] {
+            if (gFresh)
+                createMemory.push_back(runFresh({"--child=create", "--target=" + created, records}));
+            else
+                createOrDie(created, gRecords);
+        },
+        [&] { // untimed: no round truncates what the last one wrote
+            std::filesystem::remove(created);
+            std::filesystem::remove(copy);
+        });
+    create.run(std::max(1, gFresh ? gRounds : gRounds / 2));
+    if (gFresh) {
+        printMemory("floor", floorMemory);
+        printMemory("create", createMemory);
+    }
     std::filesystem::remove(created);
     std::filesystem::remove(copy);
 }
@@ -270,21 +361,79 @@ void extractAndSort(const dbf::Header &h, std::vector<KeyEntry> &entries)
     benchmark::DoNotOptimize(entries.data());
 }
 
+// The index floor of a fresh process: the table read in blocks of whole
+// records into one reused buffer, each record's key extracted into an
+// array that is not zeroed first, and std::sort.
+void freshExtractAndSort(const std::string &path, uint32_t records)
+{
+    auto layout = dbf::makeHeader(kFields, Flavor::DBase, path);
+    if (!layout)
+        std::exit(1);
+    const dbf::Header &h = *layout;
+    const int in = ::open(path.c_str(), O_RDONLY);
+    if (in < 0)
+        std::exit(1);
+    auto entries = std::make_unique_for_overwrite<KeyEntry[]>(records);
+    const size_t perBlock = (size_t(1) << 20) / h.recordLength;
+    std::vector<uint8_t> block(perBlock * h.recordLength);
+    for (uint32_t first = 0; first < records; first += uint32_t(perBlock)) {
+        const size_t count = std::min(perBlock, size_t(records - first));
+        const size_t bytes = count * h.recordLength;
+        if (::pread(in, block.data(), bytes, off_t(h.headerLength + size_t(first) * h.recordLength)) !=
+            ssize_t(bytes))
+            std::exit(1);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t *rec = block.data() + i * h.recordLength;
+            KeyEntry &e = entries[first + i];
+            std::memcpy(e.key.data(), rec + h.offsets[4], 10);
+            std::memcpy(e.key.data() + 10, rec + h.offsets[2], 8);
+            e.recno = first + uint32_t(i) + 1;
+        }
+    }
+    ::close(in);
+    std::sort(entries.get(), entries.get() + records);
+    benchmark::DoNotOptimize(entries.get());
+}
+
+void buildIndex()
+{
+    auto table = openTable({kKey});
+    (void)table->setOrder(1);
+    (void)table->goTop(); // builds the index
+    benchmark::DoNotOptimize(table->recno());
+}
+
 void indexRounds()
 {
     const dbf::Header header = openTable()->header();
+    const std::string records = "--records=" + std::to_string(gRecords);
     std::vector<KeyEntry> entries;
-    Rounds index("Index on " + std::string(kKey) + " over " + std::to_string(gRecords) + " records",
-                 "floor: keys extracted from memory and std::sort", [&] { extractAndSort(header, entries); });
-    index.add("index built on first use", [] {
+    std::vector<long> floorMemory, indexMemory;
+    Rounds index("Index on " + std::string(kKey) + " over " + std::to_string(gRecords) + " records" +
+                     (gFresh ? ", each in a fresh process" : ""),
+                 "floor: keys extracted and std::sort", [&] {
+                     if (gFresh)
+                         floorMemory.push_back(runFresh({"--child=sort-floor", "--path=" + gPath, records}));
+                     else
+                         extractAndSort(header, entries);
+                 });
+    index.add("index built on first use", [&] {
+        if (gFresh) {
+            indexMemory.push_back(runFresh({"--child=index", "--path=" + gPath}));
+            return;
+        }
         // A touched file: the keys cached from the last round are stale.
         std::filesystem::last_write_time(gPath, std::filesystem::file_time_type::clock::now());
-        auto table = openTable({kKey});
-        (void)table->setOrder(1);
-        (void)table->goTop(); // builds the index
-        benchmark::DoNotOptimize(table->recno());
+        buildIndex();
     });
     index.run(gRounds);
+    if (gFresh) {
+        printMemory("floor (its key array is " +
+                        std::to_string(double(sizeof(KeyEntry)) * gRecords / (1 << 20)).substr(0, 5) +
+                        " MiB)",
+                    floorMemory);
+        printMemory("index", indexMemory);
+    }
 }
 
 // Appends to a table of `records` records once its index is built, in
@@ -375,8 +524,30 @@ void BM_AppendExclusive(benchmark::State &state)
 
 } // namespace
 
+// One piece of work in this process, started by runFresh.
+int child(const std::string &work, int argc, char **argv)
+{
+    gPath = argumentValue(argc, argv, "path");
+    const uint32_t records = uint32_t(std::atol(argumentValue(argc, argv, "records").c_str()));
+    if (work == "write-floor")
+        freshWriteFloor(gPath, argumentValue(argc, argv, "target"));
+    else if (work == "create")
+        createOrDie(argumentValue(argc, argv, "target"), records);
+    else if (work == "sort-floor")
+        freshExtractAndSort(gPath, records);
+    else if (work == "index")
+        buildIndex();
+    else
+        return 2;
+    tellPeakMemory();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    os::keepFreedMemoryForReuse(); // as the program does
+    if (const std::string work = argumentValue(argc, argv, "child"); !work.empty())
+        return child(work, argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             gRecords = uint32_t(std::atol(argv[i] + 10));
@@ -386,6 +557,8 @@ int main(int argc, char **argv)
             gOnly = argv[i] + 7;
         else if (std::strcmp(argv[i], "--no-peers") == 0)
             gPeers = false;
+        else if (std::strcmp(argv[i], "--fresh") == 0)
+            gFresh = true;
     char tmpl[] = "/tmp/zvbench-XXXXXX";
     gFolder = ::mkdtemp(tmpl);
     gPath = gFolder + "/dokument.dbf";
@@ -394,9 +567,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", s.toString().c_str());
         return 1;
     }
-    auto whole = os::File::open(gPath, os::OpenMode::Read);
-    gImage.resize(*whole->size());
-    (void)whole->readAt(0, gImage.data(), gImage.size());
+    // A fresh child's peak memory counts this process's as it was forked,
+    // so the image is read only for the work measured here.
+    if (!gFresh) {
+        auto whole = os::File::open(gPath, os::OpenMode::Read);
+        gImage.resize(*whole->size());
+        (void)whole->readAt(0, gImage.data(), gImage.size());
+    }
     const auto part = [](const char *name) { return gOnly.empty() || gOnly == name; };
     if (part("scan"))
         scanRounds();

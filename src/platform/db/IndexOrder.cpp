@@ -3,16 +3,29 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <bit>
+#include <compare>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace zv {
 
 IndexData::Entry IndexData::makeEntry(const uint8_t *key, int length, uint32_t recno)
 {
-    Entry e{{0, 0, 0}, recno};
-    int n = std::min(length, 8 * kInlineWords);
-    for (int i = 0; i < n; ++i)
-        e.prefix[i / 8] |= uint64_t(key[i]) << (56 - 8 * (i % 8));
+    // The key's first bytes, zeros past its end, read as big-endian words
+    // (a byte swap of each little-endian load).
+    uint8_t padded[8 * kInlineWords] = {};
+    std::memcpy(padded, key, size_t(std::clamp(length, 0, 8 * kInlineWords)));
+    Entry e;
+    e.recno = recno;
+    for (int w = 0; w < kInlineWords; ++w) {
+        uint64_t word;
+        std::memcpy(&word, padded + 8 * w, sizeof word);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        e.prefix[w] = word;
+    }
     return e;
 }
 
@@ -31,10 +44,62 @@ bool IndexData::less(const Entry &a, const Entry &b) const
     return a.recno < b.recno;
 }
 
-void IndexOrder::sortEntries(const IndexData &data, std::vector<IndexData::Entry> &entries)
+namespace {
+
+// The entries of every block as one sequence for std::sort: every block
+// holds kBlockEntries entries but the last, so entry i is in block
+// i / kBlockEntries. Sorting them where they are needs no second array.
+class EntryInBlocks {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = IndexData::Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = IndexData::Entry *;
+    using reference = IndexData::Entry &;
+
+    EntryInBlocks() = default;
+    EntryInBlocks(IndexData::Block *blocks, difference_type at) : m_blocks(blocks), m_at(at) {}
+
+    reference operator*() const { return (*this)[0]; }
+    pointer operator->() const { return &**this; }
+    reference operator[](difference_type n) const
+    {
+        const auto at = size_t(m_at + n);
+        return m_blocks[at / IndexData::kBlockEntries][at % IndexData::kBlockEntries];
+    }
+    EntryInBlocks &operator++() { return *this += 1; }
+    EntryInBlocks operator++(int) { return std::exchange(*this, *this + 1); }
+    EntryInBlocks &operator--() { return *this -= 1; }
+    EntryInBlocks operator--(int) { return std::exchange(*this, *this - 1); }
+    EntryInBlocks &operator+=(difference_type n)
+    {
+        m_at += n;
+        return *this;
+    }
+    EntryInBlocks &operator-=(difference_type n) { return *this += -n; }
+    friend EntryInBlocks operator+(EntryInBlocks i, difference_type n) { return i += n; }
+    friend EntryInBlocks operator-(EntryInBlocks i, difference_type n) { return i -= n; }
+    friend difference_type operator-(const EntryInBlocks &a, const EntryInBlocks &b)
+    {
+        return a.m_at - b.m_at;
+    }
+    friend bool operator==(const EntryInBlocks &a, const EntryInBlocks &b) { return a.m_at == b.m_at; }
+    friend auto operator<=>(const EntryInBlocks &a, const EntryInBlocks &b) { return a.m_at <=> b.m_at; }
+
+private:
+    IndexData::Block *m_blocks = nullptr;
+    difference_type m_at = 0;
+};
+
+} // namespace
+
+void IndexData::sortInBlocks()
 {
-    std::sort(entries.begin(), entries.end(),
-              [&data](const IndexData::Entry &a, const IndexData::Entry &b) { return data.less(a, b); });
+    size_t count = 0;
+    for (const Block &block : blocks)
+        count += block.size();
+    std::sort(EntryInBlocks(blocks.data(), 0), EntryInBlocks(blocks.data(), std::ptrdiff_t(count)),
+              [this](const Entry &a, const Entry &b) { return less(a, b); });
 }
 
 IndexData::Position IndexData::next(Position p) const
@@ -73,28 +138,29 @@ void IndexData::clear()
 
 Status IndexData::build(Table &table)
 {
-    uint32_t count = table.recordCount();
-    int len = keyLength();
-    keys.assign(size_t(count) * size_t(len), 0);
-    blocks.clear();
-    fences.clear();
-    std::vector<Entry> sorted(count);
+    clear();
+    const uint32_t count = table.recordCount();
+    const size_t len = size_t(keyLength());
+    keys.resize(size_t(count) * len);
+    // The entries go straight into their blocks, full but the last, and are
+    // sorted there.
+    blocks.resize((size_t(count) + kBlockEntries - 1) / kBlockEntries);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        blocks[b].resize(std::min(kBlockEntries, size_t(count) - b * kBlockEntries));
     for (uint32_t r = 1; r <= count; ++r) {
         auto rec = table.recordBytes(r);
         if (!rec) {
             clear();
             return rec.status();
         }
-        uint8_t *k = keys.data() + size_t(r - 1) * size_t(len);
+        uint8_t *k = keys.data() + size_t(r - 1) * len;
         expr.evaluate(*rec, k);
-        sorted[r - 1] = makeEntry(k, len, r);
+        blocks[(r - 1) / kBlockEntries][(r - 1) % kBlockEntries] = makeEntry(k, int(len), r);
     }
-    IndexOrder::sortEntries(*this, sorted);
-    for (size_t from = 0; from < sorted.size(); from += kBlockEntries) {
-        auto to = sorted.begin() + long(std::min(sorted.size(), from + kBlockEntries));
-        blocks.emplace_back(sorted.begin() + long(from), to);
-        fences.push_back(blocks.back().back());
-    }
+    sortInBlocks();
+    fences.reserve(blocks.size());
+    for (const Block &block : blocks)
+        fences.push_back(block.back());
     built = true;
     return Status::ok();
 }
@@ -112,7 +178,7 @@ IndexData::Position IndexData::positionOf(uint32_t recno) const
     size_t b = blockFor(probe);
     if (b == blocks.size())
         return end();
-    const std::vector<Entry> &block = blocks[b];
+    const Block &block = blocks[b];
     auto it = std::lower_bound(block.begin(), block.end(), probe,
                                [this](const Entry &x, const Entry &y) { return less(x, y); });
     return {b, size_t(it - block.begin())};
@@ -137,13 +203,13 @@ void IndexData::insert(const Entry &e)
         return;
     }
     size_t b = std::min(blockFor(e), blocks.size() - 1);
-    std::vector<Entry> &block = blocks[b];
+    Block &block = blocks[b];
     auto it = std::lower_bound(block.begin(), block.end(), e,
                                [this](const Entry &x, const Entry &y) { return less(x, y); });
     block.insert(it, e);
     fences[b] = block.back();
     if (block.size() >= 2 * kBlockEntries) {
-        std::vector<Entry> upper(block.begin() + long(kBlockEntries), block.end());
+        Block upper(block.begin() + long(kBlockEntries), block.end());
         block.resize(kBlockEntries);
         fences[b] = block.back();
         fences.insert(fences.begin() + long(b) + 1, upper.back());
@@ -153,7 +219,7 @@ void IndexData::insert(const Entry &e)
 
 void IndexData::erase(Position p)
 {
-    std::vector<Entry> &block = blocks[p.block];
+    Block &block = blocks[p.block];
     block.erase(block.begin() + long(p.index));
     if (block.empty()) {
         blocks.erase(blocks.begin() + long(p.block));

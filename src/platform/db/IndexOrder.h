@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/KeyExpression.h"
+#include "platform/db/LeftUninitialised.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,12 +26,15 @@ struct IndexData {
         uint32_t recno;
     };
     static Entry makeEntry(const uint8_t *key, int length, uint32_t recno);
-    std::vector<uint8_t> keys; // length() bytes per record, record n at (n-1)*length()
+    // length() bytes per record, record n at (n-1)*length(); every byte is
+    // written by the build before it is read, so none is zeroed first.
+    std::vector<uint8_t, LeftUninitialised<uint8_t>> keys;
 
     // The sorted entries are cut into blocks of a few hundred, none empty,
     // so that a write moves the entries of one block, not of the whole table.
     static constexpr size_t kBlockEntries = 256;
-    std::vector<std::vector<Entry>> blocks;
+    using Block = std::vector<Entry, LeftUninitialised<Entry>>;
+    std::vector<Block> blocks;
     // The last entry of each block, side by side: the search for a block
     // reads this one array instead of every block.
     std::vector<Entry> fences;
@@ -70,16 +74,12 @@ struct IndexData {
     Position lowerBound(const uint8_t *key, size_t length) const;
 
 private:
+    // Every block's entries sorted as one sequence, where they are.
+    void sortInBlocks();
     // The block an entry belongs in: the first whose last entry is not less.
     size_t blockFor(const Entry &e) const;
     void insert(const Entry &e);
     void erase(Position p);
-};
-
-class IndexOrder {
-public:
-    // Sorting helpers the benchmarks measure against.
-    static void sortEntries(const IndexData &data, std::vector<IndexData::Entry> &entries);
 };
 
 } // namespace zv

@@ -434,7 +434,15 @@ private:
     Decimal readNumber(int field) const;              // getNumber() past its inline path
     void readText(int field, std::string &out) const; // getText() past its inline path
     void noteSlots();
-    Status checkWritable(int field);
+    // Ok when the current record's field may be written now; inline for
+    // the common case, since a table being filled sets every field.
+    Status checkWritable(int field)
+    {
+        if (field >= 0 && field < fieldCount() && !m_failed && !m_readOnly && !m_eof && canWrite()) [[likely]]
+            return Status::ok();
+        return whyNotWritable(field);
+    }
+    Status whyNotWritable(int field);
     Status fail(Status s);
     // What every write is told once a write failed, with the first reason.
     Status refusedAfterFailure() const;

@@ -293,7 +293,7 @@ Status Table::pack()
 
 // ---- Field values ----
 
-Status Table::checkWritable(int field)
+Status Table::whyNotWritable(int field)
 {
     if (field < 0 || field >= fieldCount())
         return Status::invalidArgument(fileName() + ": no field " + std::to_string(field + 1));
@@ -328,14 +328,23 @@ Status Table::setText(int field, std::string_view utf8)
         return setMemo(field, utf8);
     if (f.type != FieldType::Character)
         return Status::invalidArgument(fileName() + ": field " + f.name + " holds no text");
-    Encoded bytes = encode(utf8, m_header.codePage);
-    if (!bytes.isExact())
+    // Encoded beside the record first: a text the page cannot hold leaves
+    // the field as it was.
+    const size_t length = size_t(f.length);
+    char onStack[256];
+    std::string onHeap;
+    char *encoded = onStack;
+    if (length > sizeof onStack) {
+        onHeap.resize(length);
+        encoded = onHeap.data();
+    }
+    size_t n = 0;
+    if (encodeInto(utf8, m_header.codePage, encoded, length, &n) != 0)
         return Status::invalidArgument(fileName() + ": pole " + f.name + ": tekst \"" + dbf::printable(utf8) +
                                        "\" " + notInCodePage(m_header.codePage));
     uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
-    size_t n = std::min(bytes.bytes.size(), size_t(f.length));
-    std::memcpy(slot, bytes.bytes.data(), n);
-    std::memset(slot + n, ' ', size_t(f.length) - n);
+    std::memcpy(slot, encoded, n);
+    std::memset(slot + n, ' ', length - n);
     m_dirty = true;
     return Status::ok();
 }
@@ -349,13 +358,18 @@ Status Table::setNumber(int field, const Decimal &value)
     switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
-        std::string text = value.toString(f.decimals);
-        if (text.size() > size_t(f.length))
-            return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " + text +
-                                           " nie mieści się w polu (długość " + std::to_string(f.length) +
-                                           ", miejsca po przecinku " + std::to_string(f.decimals) + ")");
-        std::memset(slot, ' ', size_t(f.length) - text.size());
-        std::memcpy(slot + (size_t(f.length) - text.size()), text.data(), text.size());
+        // Printed beside the record (no string on the way), right-aligned.
+        char printed[Decimal::kMaxChars];
+        char *const end = printed + Decimal::kMaxChars;
+        const char *text = value.rounded(f.decimals).toCharsEndingAt(end);
+        const size_t size = size_t(end - text);
+        if (size > size_t(f.length))
+            return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " +
+                                           std::string(text, size) + " nie mieści się w polu (długość " +
+                                           std::to_string(f.length) + ", miejsca po przecinku " +
+                                           std::to_string(f.decimals) + ")");
+        std::memset(slot, ' ', size_t(f.length) - size);
+        std::memcpy(slot + (size_t(f.length) - size), text, size);
         break;
     }
     case FieldType::Integer: {
@@ -394,7 +408,8 @@ Status Table::setDateTime(int field, DateTime value)
     const FieldDef &f = m_header.fields[size_t(field)];
     uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     const Date date = value.date;
-    dbf::Date3 d{date.year(), date.month(), date.day()};
+    dbf::Date3 d;
+    date.toYmd(d.year, d.month, d.day);
     if (f.type == FieldType::Date) {
         dbf::formatDate(d, slot);
     } else if (f.type == FieldType::DateTime) {

@@ -551,43 +551,119 @@ std::string decode(std::string_view bytes, CodePage page)
     return out;
 }
 
-std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out)
+namespace {
+
+// encodeInto() for a single-byte page with room for the whole text: never
+// more bytes out than in, so eight bytes of ASCII go over in one store and
+// a character of two UTF-8 bytes (every letter of the Latin pages) is looked
+// up without the general reader.
+std::size_t encodeWhole(const PageTables &t, const unsigned char *s, std::size_t n, char *out,
+                        std::size_t *written)
+{
+    std::size_t i = 0, unmappable = 0;
+    char *dst = out;
+    while (i < n) {
+        if (i + 8 <= n) {
+            // The whole word is stored; only its ASCII bytes up to the first
+            // other one count, the rest is written over. Room enough: the
+            // output is never ahead of the input.
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            std::memcpy(dst, &word, 8);
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
+                dst += 8;
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                const std::size_t ascii = std::size_t(std::countr_zero(high)) / 8;
+                dst += ascii;
+                i += ascii;
+            }
+        }
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            *dst++ = char(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        std::size_t len = 0;
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            c = char32_t(lead & 0x1F) << 6 | (s[i + 1] & 0x3F);
+            len = 2;
+        } else {
+            len = readUtf8(s + i, n - i, c);
+        }
+        std::uint8_t b = len != 0 && c < kTableEnd ? t.encoded[c] : 0;
+        if (b == 0) {
+            b = '?';
+            ++unmappable;
+        }
+        *dst++ = char(b);
+        i += len != 0 ? len : 1;
+    }
+    *written = std::size_t(dst - out);
+    return unmappable;
+}
+
+} // namespace
+
+std::size_t encodeInto(std::string_view utf8, CodePage page, char *out, std::size_t capacity,
+                       std::size_t *written)
 {
     const PageTables &t = tables(page);
     const bool keepUtf8 = page == CodePage::Utf8;
+    if (!keepUtf8 && utf8.size() <= capacity)
+        return encodeWhole(t, reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), out,
+                           written);
     const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t n = utf8.size();
-    std::size_t i = 0, unmappable = 0;
-    // Never more bytes out than in: room for all, trimmed at the end.
-    const std::size_t start = out.size();
-    out.resize(start + n);
-    char *const begin = out.data() + start;
-    char *dst = begin;
+    std::size_t i = 0, unmappable = 0, room = capacity;
+    char *dst = out;
+    const auto put = [&](const void *bytes, std::size_t count) {
+        const std::size_t fits = std::min(count, room);
+        std::memcpy(dst, bytes, fits);
+        dst += fits;
+        room -= fits;
+    };
     while (i < n) {
         std::size_t run = asciiRun(s + i, n - i);
-        std::memcpy(dst, s + i, run);
-        dst += run;
+        put(s + i, run);
         i += run;
         while (i < n && s[i] >= 0x80) {
             char32_t c = 0;
             std::size_t len = readUtf8(s + i, n - i, c);
             if (keepUtf8 && len != 0) {
-                std::memcpy(dst, s + i, len);
-                dst += len;
+                put(s + i, len);
                 i += len;
                 continue;
             }
             std::uint8_t b = len != 0 && c < kTableEnd && !keepUtf8 ? t.encoded[c] : 0;
             if (b == 0) {
-                *dst++ = '?';
+                b = '?';
                 ++unmappable;
-            } else {
+            }
+            if (room != 0) {
                 *dst++ = char(b);
+                --room;
             }
             i += len != 0 ? len : 1;
         }
     }
-    out.resize(start + std::size_t(dst - begin));
+    *written = std::size_t(dst - out);
+    return unmappable;
+}
+
+std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out)
+{
+    // Never more bytes out than in: room for all, trimmed at the end.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    std::size_t written = 0;
+    const std::size_t unmappable = encodeInto(utf8, page, out.data() + start, utf8.size(), &written);
+    out.resize(start + written);
     return unmappable;
 }
 

@@ -36,6 +36,12 @@ void decodeAppend(std::string_view bytes, CodePage page, std::string &out);
 // `out` becomes the text of `bytes`, in the storage it already has.
 void decodeInto(std::string_view bytes, CodePage page, std::string &out);
 std::size_t encodeAppend(std::string_view utf8, CodePage page, std::string &out);
+// The first `capacity` bytes of what encode() gives, written to `out`, with no
+// string made on the way (a table write encodes every text field of every
+// record); `*written` becomes their count. Returns the unmappable
+// characters of the whole text, those past `capacity` included.
+std::size_t encodeInto(std::string_view utf8, CodePage page, char *out, std::size_t capacity,
+                       std::size_t *written);
 // True when every character of the text has a byte in the page.
 bool canEncode(std::string_view utf8, CodePage page);
 

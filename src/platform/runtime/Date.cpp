@@ -143,6 +143,15 @@ int Date::day() const
     return d;
 }
 
+void Date::toYmd(int &year, int &month, int &day) const
+{
+    if (isEmpty()) {
+        year = month = day = 0;
+        return;
+    }
+    civilFromDays(m_serial - kBias, year, month, day);
+}
+
 int Date::dayOfWeek() const
 {
     if (isEmpty())

@@ -54,6 +54,8 @@ public:
     int year() const; // 0 for the empty date, as month() and day()
     int month() const;
     int day() const;
+    // The three at once (one calendar step instead of three).
+    void toYmd(int &year, int &month, int &day) const;
     // 1 Monday .. 7 Sunday; 0 for the empty date.
     int dayOfWeek() const;
 

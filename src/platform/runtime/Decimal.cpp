@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zv {
@@ -157,32 +158,76 @@ Decimal Decimal::normalized() const
     return Decimal(u, s);
 }
 
-std::string Decimal::toString() const
+namespace {
+
+// Two decimal digits at a time: half the divisions of one at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The lowest `count` digits of `value` placed to end before `at` (zeros
+// where it has fewer); returns where they begin and leaves the rest in value.
+char *lowDigits(uint64_t &value, int count, char *at)
+{
+    for (; count >= 2; count -= 2) {
+        const uint64_t pair = value % 100;
+        value /= 100;
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * pair, 2);
+    }
+    if (count == 1) {
+        *--at = char('0' + int(value % 10));
+        value /= 10;
+    }
+    return at;
+}
+
+} // namespace
+
+char *Decimal::toCharsEndingAt(char *end) const
 {
     Wide v = absolute(m_units);
-    char digits[48];
-    int len = 0;
+    char *at = end;
     // Digits in 128 bits only while the value needs them: a 128-bit
     // division is a call, a 64-bit one by ten a multiplication.
-    for (; v > Wide(std::numeric_limits<uint64_t>::max()); v /= 10)
-        digits[len++] = char('0' + int(v % 10));
+    int wide = 0;
+    for (; v > Wide(std::numeric_limits<uint64_t>::max()); v /= 10, ++wide)
+        *--at = char('0' + int(v % 10));
     uint64_t low = uint64_t(v);
-    do {
-        digits[len++] = char('0' + int(low % 10));
-        low /= 10;
-    } while (low != 0);
-    while (len <= m_scale)
-        digits[len++] = '0';
-    std::string out;
-    out.reserve(len + 2);
-    if (m_units < 0)
-        out += '-';
-    for (int i = len - 1; i >= 0; --i) {
-        out += digits[i];
-        if (i == m_scale && i != 0)
-            out += '.';
+    // The digits after the point (zeros where the value has fewer), the
+    // point, then at least one digit before it.
+    if (m_scale > 0) {
+        if (wide > m_scale) {
+            // A value of more than 19 digits with its point among the wide
+            // digits: the point goes in its place there.
+            std::memmove(at - 1, at, size_t(wide - m_scale));
+            at[wide - m_scale - 1] = '.';
+            --at;
+        } else {
+            at = lowDigits(low, m_scale - wide, at);
+            *--at = '.';
+        }
     }
-    return out;
+    for (; low >= 100; low /= 100) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (low % 100), 2);
+    }
+    if (low >= 10) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * low, 2);
+    } else {
+        *--at = char('0' + int(low));
+    }
+    if (m_units < 0)
+        *--at = '-';
+    return at;
+}
+
+std::string Decimal::toString() const
+{
+    char text[kMaxChars];
+    return std::string(toCharsEndingAt(text + kMaxChars), text + kMaxChars);
 }
 
 double Decimal::toDouble() const

@@ -49,6 +49,11 @@ public:
 
     // "-1234.50": the digits of the own scale, a point as separator.
     std::string toString() const;
+    // The characters of toString() placed to end right before `end`, which
+    // has at least kMaxChars before it; returns where they begin. Makes no
+    // string: a table write prints every number of every record.
+    static constexpr int kMaxChars = 48;
+    char *toCharsEndingAt(char *end) const;
     // Rounded to `decimals` digits first.
     std::string toString(int decimals) const { return rounded(decimals).toString(); }
     double toDouble() const;

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,6 +276,64 @@ TEST_F(IndexTest, ManyWritesKeepTheOrderSorted)
     std::snprintf(key, sizeof key, "%8lld", middle.first);
     ASSERT_TRUE(*(*t)->seek(key, Table::SeekMode::Exact));
     EXPECT_EQ((*t)->getNumber(0).toInteger(), middle.first);
+}
+
+// An index over many blocks puts the records in the order of their key
+// bytes, then their record numbers: the order worked out here by sorting
+// the (key, record) pairs, for a key longer than the entries' inline bytes,
+// a short one and one of two fields, each with many equal keys.
+TEST(IndexBuildTest, OrdersManyBlocksByKeyThenRecord)
+{
+    TestDir dir;
+    constexpr uint32_t kRecords = 3000; // about a dozen blocks
+    auto t = Table::create(dir / "dlugie",
+                           {{"OPIS", FieldType::Character, 30, 0}, {"NR", FieldType::Numeric, 5, 0}});
+    ASSERT_TRUE(t);
+    std::vector<std::string> opis, nr;
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        // Keys equal in their first 24 bytes, differing after them; 97 and
+        // 13 distinct values, so every key repeats.
+        char text[31], number[6];
+        std::snprintf(text, sizeof text, "%-24s%06u", "Wspolny poczatek klucza", (i * 7919u) % 97u);
+        std::snprintf(number, sizeof number, "%5u", (i * 31u) % 13u);
+        opis.push_back(text);
+        nr.push_back(number);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setText(0, text));
+        ASSERT_TRUE((*t)->setNumber(1, Decimal((long long)((i * 31u) % 13u))));
+    }
+    ASSERT_TRUE((*t)->close());
+    struct Order {
+        const char *expression;
+        std::function<std::string(uint32_t)> key; // of record i (from 0)
+    } orders[] = {
+        {"OPIS", [&](uint32_t i) { return opis[i]; }},
+        {"STR(NR,5)", [&](uint32_t i) { return nr[i]; }},
+        {"STR(NR,5)+OPIS", [&](uint32_t i) { return nr[i] + opis[i]; }},
+    };
+    for (const Order &order : orders) {
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (uint32_t i = 0; i < kRecords; ++i)
+            expected.emplace_back(order.key(i), i + 1);
+        std::sort(expected.begin(), expected.end());
+        OpenOptions o;
+        o.indexKeys = {order.expression};
+        auto opened = Table::open(dir / "dlugie", o);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE((*opened)->setOrder(1));
+        std::vector<uint32_t> walked;
+        for (Status s = (*opened)->goTop(); !(*opened)->eof(); s = (*opened)->skip())
+            walked.push_back((*opened)->recno());
+        ASSERT_EQ(walked.size(), expected.size()) << order.expression;
+        for (size_t i = 0; i < walked.size(); ++i)
+            ASSERT_EQ(walked[i], expected[i].second) << order.expression << " at " << i;
+        // A seek finds the first record of a repeated key.
+        auto found = (*opened)->seek(expected[1500].first, Table::SeekMode::Exact);
+        ASSERT_TRUE(found && *found) << order.expression;
+        const auto first = std::find_if(expected.begin(), expected.end(),
+                                        [&](const auto &e) { return e.first == expected[1500].first; });
+        EXPECT_EQ((*opened)->recno(), first->second) << order.expression;
+    }
 }
 
 TEST_F(IndexTest, BadKeyExpressionsAreRefused)
