@@ -44,6 +44,9 @@ class PrzegladarkaEdytowalna;
 class Window;
 class PrzegladarkaEdytowalna;
 class WdgTreeViewScalable;
+namespace qt {
+class ScrollingFrame;
+}
 
 class QtFrontEnd final : public FrontEnd {
 public:
@@ -129,6 +132,12 @@ private:
     void popUp(Widget &menu, QWidget *peer);
     void place(Widget &widget);
     void placeWindow(Window &window, Peer &peer);
+    // A window of its own whose content cannot fit the screen's work area,
+    // its frame included, shows it in a scroll area as large as the work
+    // area lets it (see ScrollingFrame); one that fits keeps its frame.
+    void fitOnScreen(Window &window, Peer &peer);
+    // The window's peer, a window until now, taken into a scrolling frame.
+    qt::ScrollingFrame *makeScrollingFrame(Window &window, Peer &peer);
     // A cell editor of an editable list stands over the cell it edits, as
     // the list's view draws it; false when the view has no such cell.
     bool placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor);

@@ -11,6 +11,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/qt/QtPeerTools.h"
+#include "platform/ui/qt/ScrollingFrame.h"
 #include "platform/ui/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
@@ -161,11 +162,14 @@ bool QtFrontEnd::KeyFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // A widget the focus reached out of sight in a large window held in
-    // the main window (a sub-window or a tab) comes into sight; one the
-    // user clicked is in sight already, and the view stays.
+    // the main window (a sub-window or a tab), or in a window of its own
+    // too large for the screen, comes into sight; one the user clicked is
+    // in sight already, and the view stays.
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
         qt::scrollIntoView(*static_cast<QWidget *>(watched));
+        qt::ScrollingFrame::bringIntoSight(*static_cast<QWidget *>(watched));
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !qobject_cast<QMenu *>(watched) &&
         !qobject_cast<QMenuBar *>(watched)) {
         auto *widget = static_cast<QWidget *>(watched);

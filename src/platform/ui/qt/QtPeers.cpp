@@ -31,6 +31,7 @@
 #include "platform/ui/qt/QtBrowserModel.h"
 #include "platform/ui/qt/QtKeyFilter.h"
 #include "platform/ui/qt/QtPeerTools.h"
+#include "platform/ui/qt/ScrollingFrame.h"
 #include "platform/ui/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -231,6 +232,31 @@ QWidget *QtFrontEnd::makeMenuBar(Widget &bar, QWidget *parentPeer)
     if (shown)
         frame->show();
     return menuBar;
+}
+
+qt::ScrollingFrame *QtFrontEnd::makeScrollingFrame(Window &window, Peer &p)
+{
+    QWidget *own = p.widget;
+    const bool shown = own->isVisible();
+    const QPoint at = own->pos();
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && !own->isAncestorOf(focused))
+        focused = nullptr;
+    Syncing guard(m_keyFilter->syncing);
+    own->setProperty(kFrameProperty, QVariant());
+    auto *frame = new qt::ScrollingFrame(window.id(), *own);
+    frame->setProperty(kFrameProperty, QVariant::fromValue<qulonglong>(window.id()));
+    p.frame = frame;
+    frame->move(at);
+    // Taken in while on screen: the new frame shows where the window stood,
+    // the focus where it was.
+    if (shown) {
+        frame->show();
+        frame->activateWindow();
+        if (focused)
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    return frame;
 }
 
 QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)

@@ -18,6 +18,7 @@
 #include "platform/ui/WdgTreeViewScalable.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/qt/QtPeerTools.h"
+#include "platform/ui/qt/ScrollingFrame.h"
 #include "platform/ui/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -279,6 +280,9 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
     } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
         int barHeight = main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
         main->resize(p.widget->width(), p.widget->height() + barHeight);
+    } else if (frame->isWindow()) {
+        fitOnScreen(window, p);
+        frame = p.frame;
     }
     const QRect space = qt::frameSpace(*frame);
     if (space.isEmpty())
@@ -311,6 +315,27 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
     p.placedAt = qt::lowerLeftOf(frame->pos(), outer, space);
     if (*p.placedAt != pos)
         gui().post(ev::kMove, std::vector<std::int64_t>{p.placedAt->x, p.placedAt->y}, {}, window.id());
+}
+
+void QtFrontEnd::fitOnScreen(Window &window, Peer &p)
+{
+    auto *scrolling = dynamic_cast<qt::ScrollingFrame *>(p.frame.data());
+    // The window that holds the others takes the screen; a frame holding a
+    // menu bar keeps its own.
+    if (window.hosting != Window::Hosting::None || (!scrolling && p.frame != p.widget))
+        return;
+    const QRect space = qt::frameSpace(*p.frame);
+    if (space.isEmpty())
+        return;
+    auto room = [&] { return space.size() - (qt::outerSize(*p.frame) - p.frame->size()); };
+    if (!scrolling) {
+        const QSize fits = room();
+        if (p.widget->width() <= fits.width() && p.widget->height() <= fits.height())
+            return;
+        scrolling = makeScrollingFrame(window, p);
+    }
+    // What the window manager adds is the new frame's, once it has one.
+    scrolling->fitInto(room());
 }
 
 QPoint QtFrontEnd::clearOfOthers(QMdiSubWindow &sub, QPoint at, QSize outer, const QRect &space) const
@@ -471,6 +496,10 @@ std::optional<Size> QtFrontEnd::frameContentSize(QWidget *frame) const
         inner = sub->size().shrunkBy(sub->contentsMargins());
     } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
         inner = QSize(main->width(), main->height() - (main->menuBar() ? main->menuBar()->height() : 0));
+    } else if (auto *scrolling = dynamic_cast<const qt::ScrollingFrame *>(frame);
+               scrolling && scrolling->widget()) {
+        // The content keeps its size in a frame the screen makes smaller.
+        inner = scrolling->widget()->size();
     } else if (frame->isWindow()) {
         inner = frame->size();
     }

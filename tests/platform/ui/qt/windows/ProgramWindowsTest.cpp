@@ -626,6 +626,57 @@ TEST_F(ProgramWindowsTest, TheCompanyFormLiesWholeInTheWorkArea)
     EXPECT_TRUE(seen);
 }
 
+// The owner editor that the first start opens for a new one-person company
+// and the month-end close are laid out taller than a small laptop's screen.
+// Whatever the screen (the qt_small_screen test runs this on 1024 x 600),
+// each lies whole in the work area: a form larger than the work area
+// scrolls inside its frame, and its accept button is reached by scrolling.
+TEST_F(ProgramWindowsTest, TheOwnerEditorAndTheMonthEndCloseLieWholeInTheWorkAreaWithTheirButtonsInReach)
+{
+    struct Case {
+        const char *picture;
+        const char *title;
+        const char *accept;
+        std::function<void()> open;
+    };
+    const char *owner = "Usługi Testowe [Nowe dane właściciela]";
+    const Case cases[] = {
+        {"owner-editor-work-area", owner, "OK", [&] { EdycjaWspolnikow::otworz(owner); }},
+        {"month-end-work-area", "Zakończ okres księgowy", "Przygotuj",
+         [] { runFunction("Zakończenie okresu"); }},
+    };
+    for (const Case &c : cases) {
+        bool seen = false;
+        openAndCheck(c.picture, c.title, c.open, [&](Window &window) {
+            QWidget *own = qt->peer(window);
+            QWidget *frame = own->window();
+            const QRect work = frame->screen()->availableGeometry();
+            const QRect at = frame->frameGeometry();
+            EXPECT_TRUE(work.contains(at))
+                << "the frame " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " leaves the work area " << work.width() << "x" << work.height();
+            // Larger than the work area with the frame's border: it scrolls.
+            const QSize around = at.size() - frame->size();
+            const bool larger = own->width() + around.width() > work.width() ||
+                                own->height() + around.height() > work.height();
+            auto *scroll = qobject_cast<QScrollArea *>(frame);
+            EXPECT_EQ(scroll != nullptr, larger) << "the form is " << own->width() << "x" << own->height();
+            QPushButton *accept = nullptr;
+            for (auto *button : own->findChildren<QPushButton *>())
+                if (button->text().trimmed() == c.accept)
+                    accept = button;
+            ASSERT_NE(accept, nullptr) << "no button " << c.accept;
+            if (scroll)
+                scroll->ensureWidgetVisible(accept);
+            QWidget *view = scroll ? scroll->viewport() : frame;
+            EXPECT_TRUE(view->rect().contains(QRect(accept->mapTo(view, QPoint(0, 0)), accept->size())))
+                << c.accept << " cannot be reached";
+            seen = true;
+        });
+        EXPECT_TRUE(seen) << c.title;
+    }
+}
+
 TEST_F(ProgramWindowsTest, AFunctionAddedToTheToolbarShowsItsPictureInTheEditor)
 {
     showMainWindow();

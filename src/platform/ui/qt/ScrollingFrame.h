@@ -1,0 +1,40 @@
+// The frame of a window of its own whose content cannot fit the screen's
+// work area (a form laid out for a larger screen, on a small laptop's): the
+// content in a scroll area no larger than the work area, so that the whole
+// frame lies on the screen and the user scrolls to the rest. The content
+// keeps the size its form was laid out for; a window that fits keeps its
+// plain frame.
+#pragma once
+
+#include "platform/ui/Widget.h"
+
+#include <QScrollArea>
+#include <QSize>
+
+namespace zv::qt {
+
+class ScrollingFrame final : public QScrollArea {
+public:
+    // Takes in `content`, a window's peer shown as a window until now, with
+    // its title, icon and modality; `id` is the window's object.
+    ScrollingFrame(WidgetId id, QWidget &content);
+
+    // As large as its content with the scroll bars it needs, no larger
+    // than `room` (the work area less what the window manager adds).
+    void fitInto(QSize room);
+    // That size, for content of `content` and scroll bars `bar` wide.
+    static QSize sizeFor(QSize content, QSize room, int bar);
+
+    // Scrolls the frame holding `widget`, when one does, until the widget
+    // is in sight (the keyboard focus moved to it).
+    static void bringIntoSight(QWidget &widget);
+
+protected:
+    // Closing is the window's decision, as for any window.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    WidgetId m_id;
+};
+
+} // namespace zv::qt
