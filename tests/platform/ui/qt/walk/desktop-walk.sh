@@ -460,11 +460,14 @@ type_text "Jan"
 picture owner-filled
 click "$win" 571 142 # PESEL
 type_text 80010112340
-press_at "$win" 10 10 100 25 # "OK"
+# F2 accepts the editor from any field; on a small screen its "OK" lies in
+# the part of the form scrolled out of sight.
+keys F2
 answer_boxes owner-saved
 # Leaving the PESEL asks to fill in the birth date; the editor may still wait.
 if xdotool search --onlyvisible --name "Nowe dane właściciela" >/dev/null 2>&1; then
-    press_at "$win" 10 10 100 25 # "OK"
+    xdotool windowactivate --sync "$win" 2>/dev/null
+    keys F2
     answer_boxes owner-saved
 fi
 
@@ -482,10 +485,24 @@ gone "Opcje programu"
 # The side panel's buttons, found by their captions.
 read_main_window
 panel() {
-    local x y w h
-    read -r x y w h < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", name) }
-        name == caption { print $1, $2, $3, $4; exit }' "$panel_buttons")
-    [ -n "$x" ] || fail "the side panel has no \"$1\" button"
+    local x y w h bus path top
+    read -r bus path < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ /, "", name) }
+        name == caption { print $1, $2; exit }' "$panel_buttons.nodes")
+    [ -n "$bus" ] || fail "the side panel has no \"$1\" button"
+    top=$(awk 'NR == 1 || $2 < m { m = $2 } END { print m }' "$panel_buttons")
+    # A button the panel has scrolled out of sight (a small screen) is
+    # brought in with the mouse wheel over the panel, as a user would.
+    for _ in $(seq 20); do
+        read -r x y w h < <(a11y_extents "$bus" "$path")
+        if [ $((y + h)) -gt $((kScreenHeight - 40)) ]; then
+            xdotool mousemove $((x + w / 2)) $((top + 10)) click 5
+        elif [ "$y" -lt "$top" ]; then
+            xdotool mousemove $((x + w / 2)) $((top + 10)) click 4
+        else
+            break
+        fi
+        sleep 0.2
+    done
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
     sleep 0.4
 }
