@@ -62,6 +62,20 @@ function(zv_test name)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The test framework's header is the largest part of a test file's parse
+  # (about 2 CPU seconds a file): a program of many files parses it once.
+  list(LENGTH srcs count)
+  if(count GREATER_EQUAL 10)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 forgets, through a precompiled header, that the standard
+      # library's inlined string copies come from a system header, and its
+      # bounds warnings on them are false alarms; the sanitizer build checks
+      # the tests' real bounds as they run.
+      target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+                                             -Wno-restrict)
+    endif()
+  endif()
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(properties LABELS "${ARG_LABELS}")
