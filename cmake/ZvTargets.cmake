@@ -48,6 +48,9 @@ endfunction()
 
 # zv_test(<name> [LABELS <labels>...] [DEPS <targets>...] [FIXTURES <fixtures>...])
 # Builds every .cpp of the calling test folder into one GoogleTest program.
+# Folders that name the same program (the small libraries' tests: test_libs)
+# add their files and DEPS to it: each such program is linked and listed once
+# per tree; its LABELS and FIXTURES are those of the folder that comes first.
 # FIXTURES names ctest fixtures every test of the program needs (postgres:
 # the tests' PostgreSQL server, tests/support/postgres).
 function(zv_test name)
@@ -56,12 +59,19 @@ function(zv_test name)
     return()
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(TARGET ${name})
+    target_sources(${name} PRIVATE ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    zv_test_precompile_framework(${name})
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   if(ZV_HAVE_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  zv_test_precompile_framework(${name})
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(properties LABELS "${ARG_LABELS}")
@@ -72,6 +82,27 @@ function(zv_test name)
     list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   endif()
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# The test framework's header is the largest part of a test file's parse
+# (about 2 CPU seconds a file): a program of two files or more parses it once.
+function(zv_test_precompile_framework name)
+  get_target_property(srcs ${name} SOURCES)
+  list(LENGTH srcs count)
+  get_target_property(precompiled ${name} ZV_PRECOMPILED_FRAMEWORK)
+  if(count LESS 2 OR precompiled)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES ZV_PRECOMPILED_FRAMEWORK ON)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 forgets, through a precompiled header, that the standard
+    # library's inlined string copies come from a system header, and its
+    # bounds warnings on them are false alarms; the sanitizer build checks
+    # the tests' real bounds as they run.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+                                           -Wno-restrict)
+  endif()
 endfunction()
 
 # zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir] [STACK_KIB n])

@@ -21,7 +21,9 @@ ctest --test-dir build -j"$jobs" -LE 'fuzz|walk' --timeout 600
 # alone, so that no other test's load delays what it waits for.
 ctest --test-dir build -L walk --timeout 600
 
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF
+# The sanitizer tree runs no end-to-end test, so it builds neither them nor
+# the programs only they run.
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF -DZV_E2E=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" -LE 'fuzz|e2e' --timeout 900
 
