@@ -201,6 +201,59 @@ TEST(Pdf, IdentifiersAndAmountsArePrintedWhole)
     }
 }
 
+// Each cell is measured once: the page fit's measures serve the printing of
+// the same list, and a list printed after the fit of another one is measured
+// afresh. Either way the pages read the same as a list printed on its own:
+// long text breaks into the same lines, the rows fill the same pages.
+TEST(Pdf, ListReadsTheSameWhetherItsPageFitWasMeasuredFirst)
+{
+    zv::testing::TempFolder tmp("pdf-measured-once");
+    const std::string longName = "Przedsiębiorstwo Handlowo-Usługowe Zażółć Gęślą Jaźń Spółka Jawna";
+    PrintedList book;
+    book.title = "Księga - czerwiec";
+    book.headings = {"Lp.",      "Data zdarzenia", "Kontrahent", "Opis zdarzenia gospodarczego",
+                     "Przychód", "Uwagi"};
+    book.widths = {4, 10, 20, 20, 10, 8};
+    for (int i = 1; i <= 120; ++i)
+        book.rows.push_back({std::to_string(i), "2025-06-" + std::to_string(10 + i % 20),
+                             i % 11 ? "Jan Kowalski " + std::to_string(i % 7) : longName,
+                             i % 4 ? "Sprzedaż towarów" : "Zakup materiałów biurowych i usług transportowych",
+                             std::to_string(i * 13) + ",00", i % 9 ? "" : "korekta\nz dnia"});
+    PrintedList wide;
+    wide.title = "Rachunki";
+    wide.headings = {"Nazwa", "Rachunek", "Rachunek VAT", "NIP", "PESEL", "REGON", "Kwota"};
+    wide.widths = {10, 4, 4, 4, 4, 4, 4};
+    for (int i = 0; i < 30; ++i)
+        wide.rows.push_back({i % 3 ? "Firma" : longName, "PL61 1090 1014 0000 0712 1981 2874",
+                             "PL27 1140 2004 0000 3002 0135 5387", "7251801126", "85051212345",
+                             "12345678512347", "12 345 678,90"});
+    const struct {
+        const char *name;
+        PrintedList list;
+        bool landscape;
+    } cases[] = {{"book over pages", book, false}, {"wide list", wide, true}, {"two rows", sample(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedList list = c.list;
+        list.landscape = c.landscape;
+        const auto alone = pdfText(written(tmp, "alone.pdf", listToPdf(list)));
+        EXPECT_EQ(fitsUpright(list), !c.landscape);
+        const auto afterFit = pdfText(written(tmp, "after-fit.pdf", listToPdf(list)));
+        EXPECT_EQ(fitsUpright(sample()), true);
+        const auto afterOtherFit = pdfText(written(tmp, "after-other-fit.pdf", listToPdf(list)));
+        ASSERT_TRUE(alone && afterFit && afterOtherFit);
+        EXPECT_EQ(*afterFit, *alone);
+        EXPECT_EQ(*afterOtherFit, *alone);
+        for (const auto &row : list.rows)
+            EXPECT_NE(alone->find(row.front() == longName ? "Handlowo-" : row.front()), std::string::npos);
+    }
+    // The book breaks its long text into lines and spans pages.
+    const auto text = pdfText(written(tmp, "book.pdf", listToPdf(book)));
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Strona 3 z "), std::string::npos) << *text;
+    EXPECT_EQ(text->find("\u2026"), std::string::npos) << *text; // nothing cut
+}
+
 TEST(Pdf, OnlyTheWholePasswordOpensTheDocument)
 {
     zv::testing::TempFolder tmp("pdf-password");

@@ -1,0 +1,77 @@
+// Text laid out for the printed lists: one Pango layout per font, reused for
+// every piece of text in that font (a fresh layout per cell costs more than
+// shaping its few words), and what a list's cells measure, kept so each cell
+// is shaped once for the column widths, the row heights and the page fit.
+#pragma once
+
+#include "platform/services/PdfDocument.h"
+
+#include <pango/pangocairo.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace zv {
+
+// One piece of text, cut to its width with an ellipsis when it is longer.
+struct Text {
+    std::string text;
+    double size = 9;
+    bool bold = false;
+    PangoAlignment align = PANGO_ALIGN_LEFT;
+    bool wrap = false; // wrap instead of cutting
+};
+
+class TextLayouts {
+public:
+    explicit TextLayouts(cairo_t *cr) : m_cr(cr) {}
+
+    // The text laid out in a box `width` wide (0: as wide as the text). The
+    // layout is the font's own and holds the text until the next call for
+    // that font.
+    PangoLayout *laidOut(const Text &t, double width);
+
+    // How wide the widest word of the text is drawn, in points (words shaped
+    // once each: dates, names and amounts repeat from row to row).
+    double widestWord(const std::string &text, bool bold);
+
+private:
+    struct Release {
+        void operator()(PangoLayout *p) const { g_object_unref(p); }
+    };
+    cairo_t *m_cr;
+    std::map<std::pair<double, bool>, std::unique_ptr<PangoLayout, Release>> m_layouts;
+    std::unordered_map<std::string, int> m_wordWidths[2]; // regular, bold (Pango units)
+};
+
+// The layout's width and height in Pango units.
+std::pair<int, int> layoutSize(PangoLayout *layout);
+
+// What one cell of a list measures in the list's 9-point font.
+struct CellMeasure {
+    int width = 0;         // on one line, Pango units
+    int height = 0;        // on one line (or its own lines), Pango units
+    double widestWord = 0; // points
+    bool blank = true;
+    bool amount = false;
+    bool keptWhole = false; // an amount or an identifier: never broken
+};
+
+struct MeasuredCells {
+    std::uint64_t fingerprint = 0;
+    std::vector<std::vector<CellMeasure>> rows;
+};
+
+// Every cell of the list measured (each shaped once).
+MeasuredCells measureCells(TextLayouts &layouts, const PrintedList &list);
+
+// A digest of the list's headings and cells: the measures taken for the page
+// fit serve the printing of the same list.
+std::uint64_t listFingerprint(const PrintedList &list);
+
+} // namespace zv
