@@ -186,6 +186,7 @@ void QtFrontEnd::forget(Widget &widget)
     QPointer<QWidget> frame;
     QPointer<QWidget> opener;
     if (Peer *p = find(widget)) {
+        keepWhereLeft(widget, *p);
         frame = p->frame;
         opener = p->focusedAtOpening;
     }

@@ -110,6 +110,9 @@ private:
         // The same container's width then: a form made wider stretches its
         // lists and wide fields by as much (see stretched).
         std::optional<int> laidOutWidth;
+        // A sub-window's frame where the user last had it neither maximised
+        // nor minimised, in the area's terms; kept for the next run.
+        std::optional<QRect> normalFrame;
     };
 
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the tab
@@ -147,6 +150,12 @@ private:
     // step), so that each one's title bar shows.
     QPoint clearOfOthers(QMdiSubWindow &sub, QPoint at, QSize outer, const QRect &space) const;
     void takeTheScreen(Window &window, QWidget &frame);
+    // A sub-window opening without a place of its own stands where the user
+    // left the last one of its kind, maximised if it was, when that place
+    // lies inside the area; `wanted` is the place the window asked for.
+    void openWhereLeft(Window &window, Peer &peer, Point wanted);
+    // As a sub-window closes, where the user had it is kept for the next time.
+    void keepWhereLeft(const Widget &widget, const Peer &peer);
     // What a modal window is centred over: its owner's frame, else the frame
     // it was opened from, else the main window's, else its screen (global
     // coordinates).

@@ -37,6 +37,11 @@ public:
     // The sub-window or window the focus was last in.
     QPointer<QWidget> lastFrame;
 
+    // The window's place is its lower-left corner, which its size moves:
+    // the new size reaches the window before the new place, so that a frame
+    // the user resized keeps its top-left corner where it is.
+    void moved(QWidget &frame);
+
 private:
     // What the focus in `widget` is in: its sub-window, else its window;
     // nothing for a pop-up (a menu, a drop-down list), which takes the focus
@@ -45,10 +50,6 @@ private:
     // Qt hands a wheel turn that a widget leaves on to its parents: it counts
     // once, for the widget under the pointer.
     static void wheel(QWidget &widget, const QWheelEvent &event);
-    // The window's place is its lower-left corner, which its size moves:
-    // the new size reaches the window before the new place, so that a frame
-    // the user resized keeps its top-left corner where it is.
-    void moved(QWidget &frame);
 
     QtFrontEnd &m_frontEnd;
 };

@@ -237,6 +237,11 @@ void QtFrontEnd::KeyFilter::moved(QWidget &frame)
     std::optional<Point> where = m_frontEnd.framePosition(&frame);
     if (!window || !where)
         return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(&frame);
+        sub && !sub->isMaximized() && !sub->isMinimized()) {
+        if (auto peer = m_frontEnd.m_peers.find(id); peer != m_frontEnd.m_peers.end())
+            peer->second.normalFrame = sub->geometry();
+    }
     std::optional<Size> size = m_frontEnd.frameContentSize(&frame);
     if (size && *size != window->currentSize())
         gui().post(ev::kResize, std::vector<std::int64_t>{size->width, size->height}, {}, id);

@@ -433,7 +433,9 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
         return;
     }
     auto &shown = static_cast<Window &>(widget);
-    if (!peer.frame->isVisible() && !peer.placedAt && shown.hosting == Window::Hosting::None)
+    const bool opening = !peer.frame->isVisible() && !peer.placedAt;
+    const Point wanted = shown.currentPos();
+    if (opening && shown.hosting == Window::Hosting::None)
         keepDesignedSize(shown, peer);
     peer.widget->show();
     // The window that holds the others and has no place of its own opens
@@ -448,6 +450,8 @@ void QtFrontEnd::syncVisible(Widget &widget, Peer &peer)
     bringToFront(*peer.frame);
     // Placed again: the frame's size is known only once it is on screen.
     place(widget);
+    if (opening)
+        openWhereLeft(shown, peer, wanted);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data()); sub && sub->mdiArea()) {
         sub->mdiArea()->setActiveSubWindow(sub);
         focusInside(peer);

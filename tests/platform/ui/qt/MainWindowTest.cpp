@@ -12,6 +12,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PrzyciskZIkona.h"
+#include "platform/ui/qt/WindowMemory.h"
 #include "platform/ui/qt/WindowPlacement.h"
 #include "shell/Okno.h"
 
@@ -1283,6 +1284,94 @@ TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
     QTest::qWait(100);
     STABLEEVENTS();
     EXPECT_GE(sub->geometry().left(), 0);
+}
+
+// A sub-window opens where the user left the last one of its kind, and
+// maximised if it was left so. The place lives in the settings folder only,
+// so a place written before this front-end existed (an earlier run's) counts
+// as well. A place off the area, or a window the program puts somewhere,
+// opens as it would without one.
+TEST_F(QtMainWindowTest, ASubWindowOpensWhereTheUserLeftIt)
+{
+    auto w = shownMainWindow();
+    QMdiArea *area = qt->windowArea(*w);
+    ASSERT_NE(area, nullptr);
+    const std::filesystem::path kept = dir / "Core/ZV/Ustawienia/Okna.ini";
+    // Inside any area the tests run with, and larger than the 300x200 form.
+    const QRect left(40, 30, 360, 260);
+    auto open = [&](Point pos, const std::string &remembered) {
+        std::filesystem::remove(kept);
+        auto form = gui().open<Formularz>();
+        if (!remembered.empty()) {
+            QFile file(QString::fromStdString(kept.string()));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(("[Polozenie]\r\n" + qt::windowMemoryKey(*form) + "=" + remembered + "\r\n").c_str());
+        }
+        form->setPos(pos);
+        form->show();
+        settleTwice();
+        return form;
+    };
+    auto keptText = [&] {
+        QFile file(QString::fromStdString(kept.string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+
+    // Moved and resized by the user, closed, opened again.
+    for (bool maximise : {false, true}) {
+        SCOPED_TRACE(maximise ? "maximised" : "moved and resized");
+        auto first = open({0, 0}, "");
+        QMdiSubWindow *sub = subWindowOf(*first);
+        ASSERT_NE(sub, nullptr);
+        sub->setGeometry(left); // the front-end hears it as the user's drag
+        if (maximise)
+            sub->showMaximized();
+        settleTwice();
+        first->destroy();
+        settleTwice();
+        const std::string text = keptText();
+        EXPECT_NE(text.find("=40;30;360;260;" + std::string(maximise ? "1" : "0")), std::string::npos)
+            << text;
+
+        auto again = gui().open<Formularz>();
+        again->show();
+        settleTwice();
+        sub = subWindowOf(*again);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->isMaximized(), maximise);
+        if (maximise) {
+            sub->showNormal();
+            settleTwice();
+        }
+        EXPECT_EQ(sub->geometry(), left);
+        const QSize inner = left.size().shrunkBy(sub->contentsMargins());
+        EXPECT_EQ(again->currentSize(), (Size{inner.width(), inner.height()}))
+            << "the window learns its size";
+        const int space = area->viewport()->height();
+        EXPECT_EQ(again->currentPos(), (Point{left.x(), space - left.bottom() - 1})) << "and its place";
+        again->destroy();
+        settleTwice();
+    }
+
+    struct Case {
+        const char *what;
+        Point asked;
+        std::string remembered;
+        bool standsThere;
+    };
+    for (const Case &c : {Case{"left there in an earlier run", {0, 0}, "40;30;360;260;0", true},
+                          Case{"off the area", {0, 0}, "9000;30;360;260;0", false},
+                          Case{"placed by the program", {10, 200}, "40;30;360;260;0", false},
+                          Case{"a malformed place", {0, 0}, "40;30;x;260;0", false}}) {
+        SCOPED_TRACE(c.what);
+        auto form = open(c.asked, c.remembered);
+        QMdiSubWindow *sub = subWindowOf(*form);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->pos() == left.topLeft(), c.standsThere);
+        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+        form->destroy();
+        settleTwice();
+    }
 }
 
 } // namespace
