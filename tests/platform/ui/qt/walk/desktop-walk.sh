@@ -485,15 +485,29 @@ gone "Opcje programu"
 # The side panel's buttons, found by their captions.
 read_main_window
 panel() {
-    local x y w h bus path top
+    local x y w h bus path top live refreshed=
+    read -r x y w h < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", name) }
+        name == caption { print $1, $2, $3, $4; exit }' "$panel_buttons")
+    [ -n "$x" ] || fail "the side panel has no \"$1\" button"
     read -r bus path < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ /, "", name) }
         name == caption { print $1, $2; exit }' "$panel_buttons.nodes")
-    [ -n "$bus" ] || fail "the side panel has no \"$1\" button"
     top=$(awk 'NR == 1 || $2 < m { m = $2 } END { print m }' "$panel_buttons")
     # A button the panel has scrolled out of sight (a small screen) is
-    # brought in with the mouse wheel over the panel, as a user would.
+    # brought in with the mouse wheel over the panel, as a user would. A
+    # panel built anew (after the toolbar's editor) is read again once; if
+    # the tree still does not know the button, its place as first read holds.
     for _ in $(seq 20); do
-        read -r x y w h < <(a11y_extents "$bus" "$path")
+        live=$(a11y_extents "$bus" "$path")
+        if [ -z "$live" ] && [ -z "$refreshed" ]; then
+            refreshed=1
+            read_main_window
+            read -r bus path < <(awk -v caption="$1" '{ name = $0; sub(/^[^ ]+ [^ ]+ /, "", name) }
+                name == caption { print $1, $2; exit }' "$panel_buttons.nodes")
+            top=$(awk 'NR == 1 || $2 < m { m = $2 } END { print m }' "$panel_buttons")
+            continue
+        fi
+        [ -n "$live" ] || break
+        read -r x y w h <<<"$live"
         if [ $((y + h)) -gt $((kScreenHeight - 40)) ]; then
             xdotool mousemove $((x + w / 2)) $((top + 10)) click 5
         elif [ "$y" -lt "$top" ]; then
