@@ -180,16 +180,18 @@ keys Return
 answer_boxes month-end-prepared
 sleep 1
 picture month-end-prepared
-mkdir -p "$HOME/Zamknięcie"
+# A folder name the tool types without remapping a key: on a loaded machine
+# a remapped letter ("ę") may be lost on its way to the program.
+mkdir -p "$HOME/Zamkniecie"
 tab_to "Zapisz" 40
 keys Return
 expect "Zapisz dokumenty okresu" month-end-folder
-type_text "$HOME/Zamknięcie"
+type_text "$HOME/Zamkniecie"
 keys Return
 answer_boxes month-end-saved
 picture month-end-saved
-find "$HOME/Zamknięcie" -name "*.pdf" 2>/dev/null | grep -q . ||
-    fail "\"Zapisz\" left no document in $HOME/Zamknięcie"
+find "$HOME/Zamkniecie" -name "*.pdf" 2>/dev/null | grep -q . ||
+    fail "\"Zapisz\" left no document in $HOME/Zamkniecie"
 keys Escape
 gone "Zakończ okres księgowy"
 answer_boxes month-end-closed
