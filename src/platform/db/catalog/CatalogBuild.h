@@ -4,7 +4,6 @@
 
 #include "platform/db/catalog/TableDef.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -46,11 +45,10 @@ inline FieldDef share(std::string name)
     return N(std::move(name), 10, 6);
 }
 
+// Months and other small counts, 0 to 99.
 inline std::string twoDigits(int n)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
+    return {char('0' + n / 10 % 10), char('0' + n % 10)};
 }
 
 // A monthly family: prefix + "01" .. "12" + suffix, each like `model`.
