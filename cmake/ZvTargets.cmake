@@ -25,6 +25,10 @@ if(ZV_SANITIZE)
   # keep their files and lines, and the tree builds in far less time.
   target_compile_options(zv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined -g1)
+  # The instrumentation hides what GCC's flow analysis needs: it calls the
+  # standard library's own regex code "maybe uninitialised". The normal tree
+  # gives this warning where it is exact.
+  target_compile_options(zv_options INTERFACE -Wno-maybe-uninitialized)
   target_link_options(zv_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZV_FUZZ)
@@ -54,15 +58,16 @@ function(zv_library name)
   endif()
 endfunction()
 
-# zv_test(<name> [LABELS <labels>...] [DEPS <targets>...] [FIXTURES <fixtures>...])
+# zv_test(<name> [QT] [LABELS <labels>...] [DEPS <targets>...] [FIXTURES <fixtures>...])
 # Builds every .cpp of the calling test folder into one GoogleTest program.
 # Folders that name the same program (the small libraries' tests: test_libs)
 # add their files and DEPS to it: each such program is linked and listed once
 # per tree; its LABELS and FIXTURES are those of the folder that comes first.
 # FIXTURES names ctest fixtures every test of the program needs (postgres:
-# the tests' PostgreSQL server, tests/support/postgres).
+# the tests' PostgreSQL server, tests/support/postgres). QT marks a program of
+# the Qt front-end's tests (see zv_test_precompile_framework).
 function(zv_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;LABELS;FIXTURES" ${ARGN})
   if(ZV_FUZZ)
     return()
   endif()
@@ -70,22 +75,15 @@ function(zv_test name)
   if(TARGET ${name})
     target_sources(${name} PRIVATE ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-    zv_test_precompile_framework(${name})
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE zv_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  # A test's own code runs once and is small; optimising the test framework's
-  # expanded macros took most of a test file's build, which unoptimised takes
-  # about half. The code under test is built as in the rest of the tree.
-  target_compile_options(${name} PRIVATE -O0)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  zv_test_build_options(${name})
   if(ZV_HAVE_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  zv_test_precompile_framework(${name})
-  target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  zv_test_precompile_framework(${name} ${ARG_QT})
   set(properties LABELS "${ARG_LABELS}")
   if(ARG_FIXTURES)
     list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
@@ -96,17 +94,19 @@ function(zv_test name)
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# The test framework's header is the largest part of a test file's parse
-# (about 2 CPU seconds a file): a program of two files or more parses it once.
-function(zv_test_precompile_framework name)
-  get_target_property(srcs ${name} SOURCES)
-  list(LENGTH srcs count)
-  get_target_property(precompiled ${name} ZV_PRECOMPILED_FRAMEWORK)
-  if(count LESS 2 OR precompiled)
-    return()
-  endif()
-  set_target_properties(${name} PROPERTIES ZV_PRECOMPILED_FRAMEWORK ON)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+# What every test file is built with.
+function(zv_test_build_options name)
+  target_link_libraries(${name} PRIVATE zv_options GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # A test's own code runs once and is small; optimising the test framework's
+  # expanded macros took most of a test file's build, which unoptimised takes
+  # about half. The code under test is built as in the rest of the tree.
+  target_compile_options(${name} PRIVATE -O0)
+  # Most tests link a library built with threads, which defines _REENTRANT;
+  # the shared precompiled header must see the same definitions.
+  target_compile_options(${name} PRIVATE -pthread)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 forgets, through a precompiled header, that the standard
     # library's inlined string copies come from a system header, and its
@@ -115,6 +115,32 @@ function(zv_test_precompile_framework name)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
                                            -Wno-restrict)
   endif()
+endfunction()
+
+# The test framework's header is the largest part of a test file's parse
+# (about 2 CPU seconds a file). Every test program but the Qt ones is built
+# with the same options, so they share one precompiled copy of it, made once
+# per tree. The Qt programs are built as position-independent code with Qt's
+# definitions, which a precompiled header must match: each precompiles its
+# own (if it has more than one file), with the Qt headers their files all
+# need.
+function(zv_test_precompile_framework name qt)
+  if(qt)
+    get_target_property(srcs ${name} SOURCES)
+    list(LENGTH srcs count)
+    if(count GREATER 1)
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QApplication> <QTest> <QWidget>)
+    endif()
+    return()
+  endif()
+  if(NOT TARGET zv_test_framework)
+    set(source ${PROJECT_BINARY_DIR}/zv_test_framework.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled test framework's own translation unit.\n")
+    add_library(zv_test_framework OBJECT ${source})
+    zv_test_build_options(zv_test_framework)
+    target_precompile_headers(zv_test_framework PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM zv_test_framework)
 endfunction()
 
 # zv_fuzzer(<name> SOURCE <file> [DEPS <targets>...] [SECONDS n] [CORPUS dir] [STACK_KIB n])
