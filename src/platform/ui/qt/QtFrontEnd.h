@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class QApplication;
 class QMdiArea;
@@ -113,6 +114,9 @@ private:
         // A sub-window's frame where the user last had it neither maximised
         // nor minimised, in the area's terms; kept for the next run.
         std::optional<QRect> normalFrame;
+        // A sub-window holding its window in a scrolling frame: the window's
+        // size and the room in the area when the frame was last fitted.
+        std::optional<std::pair<QSize, QSize>> fittedFor;
     };
 
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the tab
@@ -141,6 +145,15 @@ private:
     void fitOnScreen(Window &window, Peer &peer);
     // The window's peer, a window until now, taken into a scrolling frame.
     qt::ScrollingFrame *makeScrollingFrame(Window &window, Peer &peer);
+    // A sub-window whose window cannot fit the drawing area, its border and
+    // title included, is as large as the area lets it and holds the window
+    // in a scrolling frame (see ScrollingFrame); one that fits holds it as
+    // it is. A size the user gave a scrolling one stays while the window
+    // and the area keep theirs.
+    void fitInArea(Window &window, Peer &peer, QMdiSubWindow &sub);
+    // The sub-window's window, held by it until now, taken into a scrolling
+    // frame that the sub-window holds in its place.
+    qt::ScrollingFrame *scrollInSubWindow(Window &window, Peer &peer, QMdiSubWindow &sub);
     // A cell editor of an editable list stands over the cell it edits, as
     // the list's view draws it; false when the view has no such cell.
     bool placeOverCell(PrzegladarkaEdytowalna &list, QWidget &editor);

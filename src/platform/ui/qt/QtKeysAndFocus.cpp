@@ -161,14 +161,15 @@ bool QtFrontEnd::KeyFilter::eventFilter(QObject *watched, QEvent *event)
         post(ev::kKeyboard, code, id);
         return true;
     }
-    // A widget the focus reached out of sight in a large window held in
-    // the main window (a sub-window or a tab), or in a window of its own
-    // too large for the screen, comes into sight; one the user clicked is
-    // in sight already, and the view stays.
+    // A widget the focus reached out of sight in a window too large for its
+    // space comes into sight: its frame scrolls (a window of its own, or a
+    // sub-window fitted to the main window's drawing area), then the area
+    // (a sub-window or a tab reaching past it); one the user clicked is in
+    // sight already, and the view stays.
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
-        qt::scrollIntoView(*static_cast<QWidget *>(watched));
         qt::ScrollingFrame::bringIntoSight(*static_cast<QWidget *>(watched));
+        qt::scrollIntoView(*static_cast<QWidget *>(watched));
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !qobject_cast<QMenu *>(watched) &&
         !qobject_cast<QMenuBar *>(watched)) {

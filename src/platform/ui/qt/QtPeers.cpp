@@ -259,6 +259,31 @@ qt::ScrollingFrame *QtFrontEnd::makeScrollingFrame(Window &window, Peer &p)
     return frame;
 }
 
+qt::ScrollingFrame *QtFrontEnd::scrollInSubWindow(Window &window, Peer &p, QMdiSubWindow &sub)
+{
+    QWidget *own = p.widget;
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && !own->isAncestorOf(focused))
+        focused = nullptr;
+    Syncing guard(m_keyFilter->syncing);
+    const QString title = sub.windowTitle();
+    const QIcon icon = sub.windowIcon();
+    // Out of the sub-window first: it holds one widget.
+    sub.setWidget(nullptr);
+    auto *frame = new qt::ScrollingFrame(window.id(), *own);
+    sub.setWidget(frame);
+    sub.setWindowTitle(title);
+    sub.setWindowIcon(icon);
+    own->show();
+    frame->show();
+    // The frame takes the size the area lets it; the window's designed size
+    // is its content's, which the scroll bars reach.
+    sub.setMinimumSize(0, 0);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return frame;
+}
+
 QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)
 {
     WidgetId id = widget.id();

@@ -275,8 +275,7 @@ void QtFrontEnd::placeWindow(Window &window, Peer &p)
         return;
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
-        QMargins m = sub->contentsMargins();
-        sub->resize(p.widget->width() + m.left() + m.right(), p.widget->height() + m.top() + m.bottom());
+        fitInArea(window, p, *sub);
     } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
         int barHeight = main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
         main->resize(p.widget->width(), p.widget->height() + barHeight);
@@ -336,6 +335,31 @@ void QtFrontEnd::fitOnScreen(Window &window, Peer &p)
     }
     // What the window manager adds is the new frame's, once it has one.
     scrolling->fitInto(room());
+}
+
+void QtFrontEnd::fitInArea(Window &window, Peer &p, QMdiSubWindow &sub)
+{
+    const QMargins m = sub.contentsMargins();
+    auto *scrolling = dynamic_cast<qt::ScrollingFrame *>(sub.widget());
+    const QSize content = p.widget->size();
+    const QRect space = qt::frameSpace(sub);
+    const QSize room = space.size().shrunkBy(m);
+    if (!scrolling) {
+        if (space.isEmpty() || (content.width() <= room.width() && content.height() <= room.height())) {
+            sub.resize(content.grownBy(m));
+            return;
+        }
+        scrolling = scrollInSubWindow(window, p, sub);
+    }
+    // Maximised, the sub-window is the area's; a size the user gave it
+    // stays until the window or the area changes size.
+    if (sub.isMaximized() || sub.isMinimized())
+        return;
+    const std::pair<QSize, QSize> now{content, room};
+    if (p.fittedFor == now)
+        return;
+    p.fittedFor = now;
+    sub.resize(scrolling->fittedInto(room).grownBy(m));
 }
 
 QPoint QtFrontEnd::clearOfOthers(QMdiSubWindow &sub, QPoint at, QSize outer, const QRect &space) const
@@ -443,9 +467,11 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     if (least.width() <= 0 || least.height() <= 0)
         return;
     peer.widget->setMinimumSize(least);
-    // A sub-window's frame adds its border and title (a tab adds none).
+    // A sub-window's frame adds its border and title (a tab adds none); one
+    // that scrolls its window may be smaller.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data());
-        sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::SubWindowView)
+        sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::SubWindowView &&
+        !dynamic_cast<qt::ScrollingFrame *>(sub->widget()))
         sub->setMinimumSize(least.grownBy(sub->contentsMargins()));
 }
 
@@ -494,6 +520,10 @@ std::optional<Size> QtFrontEnd::frameContentSize(QWidget *frame) const
         if (!sub->mdiArea())
             return std::nullopt;
         inner = sub->size().shrunkBy(sub->contentsMargins());
+        // The window keeps its size in a scrolling frame the area makes smaller.
+        if (auto *scrolling = dynamic_cast<const qt::ScrollingFrame *>(sub->widget());
+            scrolling && scrolling->widget())
+            inner = scrolling->widget()->size();
     } else if (auto *main = qobject_cast<QMainWindow *>(frame)) {
         inner = QSize(main->width(), main->height() - (main->menuBar() ? main->menuBar()->height() : 0));
     } else if (auto *scrolling = dynamic_cast<const qt::ScrollingFrame *>(frame);

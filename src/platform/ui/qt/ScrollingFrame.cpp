@@ -17,6 +17,8 @@ ScrollingFrame::ScrollingFrame(WidgetId id, QWidget &content) : m_id(id)
     // Taken from the content before it becomes a child, which has none.
     setWindowModality(content.windowModality());
     setFrameShape(QFrame::NoFrame);
+    // No stop of Tab's: the focus moving through the form scrolls it.
+    setFocusPolicy(Qt::NoFocus);
     // The content keeps the size its form was laid out for: the scroll bars
     // reach what the frame does not show.
     setWidgetResizable(false);
@@ -25,9 +27,16 @@ ScrollingFrame::ScrollingFrame(WidgetId id, QWidget &content) : m_id(id)
 
 void ScrollingFrame::fitInto(QSize room)
 {
-    if (QWidget *content = widget())
-        resize(
-            sizeFor(content->size(), room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+    if (widget())
+        resize(fittedInto(room));
+}
+
+QSize ScrollingFrame::fittedInto(QSize room) const
+{
+    const QWidget *content = widget();
+    if (!content)
+        return {};
+    return sizeFor(content->size(), room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
 }
 
 QSize ScrollingFrame::sizeFor(QSize content, QSize room, int bar)
@@ -45,9 +54,25 @@ QSize ScrollingFrame::sizeFor(QSize content, QSize room, int bar)
 
 void ScrollingFrame::bringIntoSight(QWidget &widget)
 {
-    auto *frame = dynamic_cast<ScrollingFrame *>(widget.window());
-    if (frame && frame->widget() && frame->widget()->isAncestorOf(&widget))
-        frame->ensureWidgetVisible(&widget);
+    // The nearest frame holding the widget: a window's own, or the one a
+    // sub-window holds inside the main window.
+    for (QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        if (auto *frame = dynamic_cast<ScrollingFrame *>(up);
+            frame && frame->widget() && frame->widget()->isAncestorOf(&widget)) {
+            // The whole widget with a little room around it (the toolkit's
+            // own way shows only a field's text cursor); of one larger than
+            // the view, its middle.
+            constexpr int kRoom = 10;
+            const QRect at(widget.mapTo(frame->widget(), QPoint(0, 0)), widget.size());
+            const QSize view = frame->viewport()->size();
+            auto margin = [](int size, int room) { return std::min(size / 2 + kRoom, room / 2); };
+            frame->ensureVisible(at.center().x(), at.center().y(), margin(at.width(), view.width()),
+                                 margin(at.height(), view.height()));
+            return;
+        }
+        if (up->isWindow())
+            return;
+    }
 }
 
 void ScrollingFrame::closeEvent(QCloseEvent *event)

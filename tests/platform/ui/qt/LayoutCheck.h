@@ -112,7 +112,11 @@ inline void checkLayout(QtFrontEnd &qt, Window &window, const std::string &name,
     QWidget *own = qt.peer(window);
     ASSERT_NE(own, nullptr);
     QWidget *frame = own->window();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(own->parentWidget()); sub && sub->mdiArea()) {
+    // A sub-window holds the window, or a scrolling frame holding it.
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *up = own->parentWidget(); up && !sub && !up->isWindow(); up = up->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(up);
+    if (sub && sub->mdiArea()) {
         EXPECT_TRUE(sub->mdiArea()->viewport()->rect().contains(sub->geometry()))
             << "the sub-window " << text(sub->geometry()) << " lies inside the drawing area "
             << text(sub->mdiArea()->viewport()->rect());

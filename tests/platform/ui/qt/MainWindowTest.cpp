@@ -225,9 +225,22 @@ protected:
         form->show();
         return form;
     }
+    // The sub-window holding the window, or holding the frame that scrolls
+    // a window larger than the drawing area.
     QMdiSubWindow *subWindowOf(Window &w)
     {
-        return qobject_cast<QMdiSubWindow *>(qt->peer(w)->parentWidget());
+        for (QWidget *up = qt->peer(w)->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(up))
+                return sub;
+        }
+        return nullptr;
+    }
+    // That frame, when the sub-window holds one.
+    QScrollArea *scrollingFrameOf(Window &w)
+    {
+        QMdiSubWindow *sub = subWindowOf(w);
+        auto *frame = sub ? qobject_cast<QScrollArea *>(sub->widget()) : nullptr;
+        return frame && frame->widget() == qt->peer(w) ? frame : nullptr;
     }
     // The menu item chosen as the user chooses it, and its event handled.
     void choose(QMainWindow &frame, const QString &menu, const QString &item)
@@ -819,7 +832,10 @@ TEST_F(QtMainWindowTest, AClickOnATabKeepsTheFocusAndTheViewInPlace)
     QApplication::processEvents();
     STABLEEVENTS();
     qt->peer(*fields[0])->setFocus(Qt::TabFocusReason);
-    QScrollBar *across = area->horizontalScrollBar();
+    // The sub-window lies in the area; its frame scrolls the form.
+    QScrollArea *scrolling = scrollingFrameOf(*form);
+    ASSERT_NE(scrolling, nullptr);
+    QScrollBar *across = scrolling->horizontalScrollBar();
     across->setValue(40);
     QApplication::processEvents();
     STABLEEVENTS();
@@ -969,15 +985,13 @@ TEST_F(QtMainWindowTest, TheWindowMenuFollowsTheOpenWindows)
     EXPECT_EQ(actionTexts(*windows).last(), "-");
 }
 
-// A window wider and taller than the drawing area starts at the area's
-// top-left corner; the area's scroll bars reach the rest of it (its close
-// box, its last field) without moving the window's place, and the focus
-// moving to a field out of sight scrolls it into sight.
-// A window larger than the drawing area, held as a sub-window or as a tab,
-// opens at the area's top-left corner and the area's scroll bars reach the
-// rest of it; the focus moving to a field out of sight brings the field into
-// sight. Scrolling moves no window's place. A window that fits shows no
-// scroll bars, and once the large one is closed the area has nothing to scroll.
+// A window larger than the drawing area, held as a sub-window, is as large
+// as the area lets it and scrolls its form in its frame; held as a tab, it
+// fills the tab from the area's top-left corner and the area's scroll bars
+// reach the rest of it. Either way the rest is reached (its last field), and
+// the focus moving to a field out of sight brings the field into sight.
+// Scrolling moves no window's place. A window that fits shows no scroll
+// bars, and once the large one is closed the area has nothing to scroll.
 TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
 {
     struct Hosting {
@@ -987,6 +1001,7 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
     for (const Hosting &hosting :
          {Hosting{"MDI", QMdiArea::SubWindowView}, Hosting{"TDI", QMdiArea::TabbedView}}) {
         SCOPED_TRACE(hosting.interfejs);
+        const bool subWindow = hosting.mode == QMdiArea::SubWindowView;
         opcje->set("interfejs", Value(hosting.interfejs));
         auto w = shownMainWindow();
         QApplication::setActiveWindow(frameOf(*w));
@@ -1005,12 +1020,14 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
         settle();
         EXPECT_FALSE(across->isVisible());
         EXPECT_FALSE(down->isVisible());
+        EXPECT_EQ(scrollingFrameOf(*small), nullptr) << "a window that fits is held as it is";
         EXPECT_EQ(small->currentPos(), (Point{40, 30}));
         small->destroy();
         settle();
 
         const QSize view = area->viewport()->size();
-        auto form = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
+        const Size designed{view.width() + 300, view.height() + 200};
+        auto form = gui().open<Window>(designed, "Szeroki formularz");
         form->create();
         auto *first = make<PoleTekstowe>(form->drawingArea(), Point{10, view.height() + 150}, Size{100, 22});
         auto *last = make<PoleTekstowe>(form->drawingArea(), Point{view.width() + 180, 10}, Size{100, 22});
@@ -1022,17 +1039,32 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "its top-left part in sight";
         const Point place = form->currentPos();
+        QScrollArea *scrolling = scrollingFrameOf(*form);
+        ASSERT_EQ(scrolling != nullptr, subWindow);
+        if (subWindow) {
+            EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()))
+                << "the sub-window reaches past the area";
+            EXPECT_EQ(form->currentSize(), designed) << "the form keeps its size";
+            across = scrolling->horizontalScrollBar();
+            down = scrolling->verticalScrollBar();
+        }
         EXPECT_TRUE(across->isVisible());
         EXPECT_TRUE(down->isVisible());
-        // Scrolled to the end: the right and bottom edges in sight.
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), !subWindow);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), !subWindow);
+        // Scrolled to the end: the right and bottom edges of the form (of the
+        // tab) in sight.
+        QWidget *scrolled = subWindow ? scrolling->viewport() : area->viewport();
+        QWidget *reached = subWindow ? qt->peer(*form) : sub;
         const QRect inSight = area->viewport()->rect();
         auto scrolledToTheEnd = [&](const char *when) {
             SCOPED_TRACE(when);
             across->setValue(across->maximum());
             down->setValue(down->maximum());
             settle();
-            EXPECT_EQ(sub->geometry().right(), inSight.right());
-            EXPECT_EQ(sub->geometry().bottom(), inSight.bottom());
+            const QRect at(reached->mapTo(scrolled, QPoint(0, 0)), reached->size());
+            EXPECT_EQ(at.right(), scrolled->rect().right());
+            EXPECT_EQ(at.bottom(), scrolled->rect().bottom());
             EXPECT_EQ(form->currentPos(), place) << "scrolling moved the window";
         };
         scrolledToTheEnd("opened");
@@ -1040,8 +1072,10 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
         // the focus reaches comes into sight.
         auto seen = [&](Widget &field) {
             QWidget *peer = qt->peer(field);
-            return peer->hasFocus() &&
-                   inSight.contains(QRect(peer->mapTo(area->viewport(), QPoint(0, 0)), peer->size()));
+            QRect shown = peer->rect();
+            for (QWidget *up = peer; up != area->viewport(); up = up->parentWidget())
+                shown = shown.translated(up->pos()) & up->parentWidget()->rect();
+            return peer->hasFocus() && shown.size() == peer->size() && inSight.contains(shown);
         };
         struct Step {
             Qt::KeyboardModifiers modifiers;
@@ -1064,8 +1098,8 @@ TEST_F(QtMainWindowTest, AWindowLargerThanTheDrawingAreaIsReachedWhole)
         // Closed, the area has nothing to scroll.
         form->destroy();
         settle();
-        EXPECT_FALSE(across->isVisible());
-        EXPECT_FALSE(down->isVisible());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
         w->destroy();
         settle();
     }
@@ -1110,8 +1144,13 @@ TEST_F(QtMainWindowTest, ALargeWindowGoneLeavesTheScrollRangeTheOthersNeed)
             large = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
             large->show();
             settle();
+            // Fitted to the area, it reaches past it once the user makes
+            // the main window narrower (the small one keeps clear of the
+            // edge that moves).
+            QWidget *main = frameOf(*w);
+            main->resize(main->size() - QSize(200, 0));
+            settle();
             ASSERT_TRUE(across->isVisible());
-            ASSERT_TRUE(down->isVisible());
             if (c.scrolled) {
                 across->setValue(across->maximum());
                 down->setValue(down->maximum());

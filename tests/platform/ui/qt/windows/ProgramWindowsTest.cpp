@@ -60,6 +60,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -603,6 +604,119 @@ TEST_F(ProgramWindowsTest, OnASmallScreenTheSidePanelScrollsDownWithOneBarAndWho
         EXPECT_LE(left.x() + button->width(), room) << button->text().toStdString() << " is cut by the bar";
     }
     EXPECT_GT(buttons, 10);
+}
+
+// On a small laptop's screen (the main window 1024 x 600) the company data
+// (laid out 598 pixels high), the partner list (803 wide) and the VAT rates
+// (728 wide) are larger than the drawing area beside the side panel. Each
+// opens as a sub-window lying whole inside the area, its form scrolling in
+// its frame: Tab after Tab, the focused widget comes into sight, up to the
+// last; with the scroll bars moved to their ends, a click at the first and
+// at the last input reaches it.
+TEST_F(ProgramWindowsTest, OnASmallScreenTheLargeSubWindowsLieInTheAreaAndScrollToEveryWidget)
+{
+    showMainWindow();
+    QWidget *main = qt->peer(*mainWindow())->window();
+    main->resize(1024, 600);
+    settle();
+    QMdiArea *area = qt->windowArea(*mainWindow());
+    ASSERT_NE(area, nullptr);
+    ASSERT_LT(area->viewport()->height(), 598) << "the area is not a small screen's";
+    struct Case {
+        const char *picture;
+        const char *function;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"small-company-editor", "Dane firmy", "Edycja danych firmy"},
+        {"small-partner-list", "Właściciele i wspólnicy", "Wspólnicy"},
+        {"small-vat-rates", "Stawki VAT", "Stawki VAT"},
+    };
+    for (const Case &c : cases) {
+        bool seen = false;
+        openAndCheck(
+            c.picture, c.title, [&] { runFunction(c.function); },
+            [&](Window &window) {
+                seen = true;
+                QWidget *own = qt->peer(window);
+                QMdiSubWindow *sub = nullptr;
+                for (QWidget *up = own->parentWidget(); up && !sub; up = up->parentWidget())
+                    sub = qobject_cast<QMdiSubWindow *>(up);
+                ASSERT_NE(sub, nullptr) << "not a sub-window";
+                const QRect room = area->viewport()->rect();
+                EXPECT_TRUE(room.contains(sub->geometry()))
+                    << "the sub-window " << text(sub->geometry()) << " leaves the area " << text(room);
+                const QSize larger = own->size().grownBy(sub->contentsMargins());
+                EXPECT_TRUE(larger.width() > room.width() || larger.height() > room.height())
+                    << "the window " << text(own->geometry()) << " fits the area: nothing to try";
+                auto *scroll = qobject_cast<QScrollArea *>(own->parentWidget()->parentWidget());
+                ASSERT_NE(scroll, nullptr) << "the window does not scroll in its frame";
+                // The window keeps the size its form was laid out for.
+                EXPECT_EQ(Size({own->width(), own->height()}), window.currentSize());
+                QWidget *view = scroll->viewport();
+                // The part of a widget its frame, the pages and scroll areas
+                // holding it and the drawing area show: all of it, or where it
+                // is larger than the frame's view, some of it.
+                auto inSight = [&](QWidget *w) {
+                    QRect shown = w->rect();
+                    for (QWidget *up = w; up != sub; up = up->parentWidget()) {
+                        shown = shown.translated(up->pos()) & up->parentWidget()->rect();
+                    }
+                    shown = QRect(sub->mapTo(area->viewport(), shown.topLeft()), shown.size()) & room;
+                    const bool fits = w->width() <= view->width() && w->height() <= view->height();
+                    return fits ? shown.size() == w->size() : !shown.isEmpty();
+                };
+                // Tab after Tab from the first stop, each in sight as Tab reaches it.
+                const std::vector<QWidget *> chain = tabChain(*own);
+                ASSERT_GT(chain.size(), 2u);
+                const std::vector<QPointer<QWidget>> stops(chain.begin(), chain.end());
+                for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+                    bar->setValue(bar->minimum());
+                chain.front()->setFocus(Qt::TabFocusReason);
+                for (std::size_t n = 0; n < stops.size(); ++n) {
+                    QWidget *now = QApplication::focusWidget();
+                    ASSERT_TRUE(stops[n]);
+                    ASSERT_EQ(now, stops[n].data()) << "Tab " << n;
+                    EXPECT_TRUE(inSight(now)) << "Tab reaches " << describe(now) << " out of sight";
+                    QTest::keyClick(now, Qt::Key_Tab);
+                }
+                // The mouse: the first input with the bars down (of the frame
+                // and of a page holding it) at their start, the last with them
+                // at their end, each in sight and under a click at its middle;
+                // a bar across is where it shows the input.
+                QWidget *first = nullptr, *last = nullptr;
+                auto top = [&](QWidget *w) { return w->mapTo(own, QPoint(0, 0)).y(); };
+                for (const QPointer<QWidget> &w : stops) {
+                    // A field's check on leaving it may show other widgets.
+                    if (!w || !w->isVisible())
+                        continue;
+                    if (!first || top(w) < top(first))
+                        first = w;
+                    if (!last || top(w) + w->height() > top(last) + last->height())
+                        last = w;
+                }
+                const std::pair<QWidget *, bool> ends[] = {{first, false}, {last, true}};
+                for (const auto &[w, atEnd] : ends) {
+                    for (QWidget *up = w->parentWidget(); up != sub; up = up->parentWidget()) {
+                        auto *scrolled = qobject_cast<QScrollArea *>(up);
+                        if (!scrolled)
+                            continue;
+                        QScrollBar *down = scrolled->verticalScrollBar(),
+                                   *across = scrolled->horizontalScrollBar();
+                        down->setValue(atEnd ? down->maximum() : down->minimum());
+                        const int right = w->mapTo(scrolled->widget(), QPoint(w->width(), 0)).x();
+                        across->setValue(right <= scrolled->viewport()->width() ? across->minimum()
+                                                                                : across->maximum());
+                    }
+                    EXPECT_TRUE(inSight(w)) << "the bars do not bring " << describe(w) << " into sight";
+                    const QPoint middle = w->mapTo(sub, QPoint(w->width() / 2, w->height() / 2));
+                    QWidget *hit = sub->childAt(middle);
+                    EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit)))
+                        << "a click at the middle of " << describe(w) << " misses it";
+                }
+            });
+        EXPECT_TRUE(seen) << c.title;
+    }
 }
 
 // The company form, a window of its own, lies whole in the screen's work
