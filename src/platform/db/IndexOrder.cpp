@@ -66,8 +66,8 @@ void sortEntries(size_t width, uint8_t *entries, size_t count)
 {
     const bool sorted =
         sortAs(width, entries, count,
-               std::index_sequence<8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                   26, 27, 28, 29, 30, 31, 32, 40, 48, 56, 64, 96, 128, 160, 192, 224, 256>{});
+               std::index_sequence<8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                   27, 28, 29, 30, 31, 32, 40, 48, 56, 64, 96, 128, 160, 192, 224, 256>{});
     if (!sorted)
         std::abort(); // entryWidth() gave a width without a sort
 }

@@ -413,9 +413,9 @@ TEST(IndexBuildTest, KeysOfEveryWidthStayOrderedThroughWrites)
         for (const std::string &key : {sorted[sorted.size() / 3].first, top}) {
             auto found = (*t)->seek(key, Table::SeekMode::Exact);
             ASSERT_TRUE(found && *found) << key;
-            EXPECT_EQ((*t)->recno(),
-                      std::find_if(sorted.begin(), sorted.end(), [&](const auto &p) { return p.first == key; })
-                          ->second);
+            EXPECT_EQ((*t)->recno(), std::find_if(sorted.begin(), sorted.end(), [&](const auto &p) {
+                                         return p.first == key;
+                                     })->second);
         }
         auto found = (*t)->seek(std::string(size_t(c.length), 'y'), Table::SeekMode::Exact);
         ASSERT_TRUE(found);
