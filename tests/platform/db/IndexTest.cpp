@@ -387,14 +387,18 @@ TEST(IndexBuildTest, KeysOfEveryWidthStayOrderedThroughWrites)
             std::sort(pairs.begin(), pairs.end());
             return pairs;
         };
-        // The 600 lowest keys become the highest.
-        const std::string top(size_t(c.length), 'z');
+        // The 600 lowest keys become the highest; then one record comes
+        // after them all, the last of the last block.
+        const std::string top(size_t(c.length), 'z'), last(size_t(c.length), '~');
         const auto before = expected();
         for (size_t i = 0; i < 600; ++i) {
             keys[before[i].second - 1] = top;
             ASSERT_TRUE((*t)->goTo(before[i].second));
             ASSERT_TRUE((*t)->setText(0, top));
         }
+        keys.push_back(last);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setText(0, last));
         const auto sorted = expected();
         std::vector<uint32_t> walked, wanted;
         for (Status s = (*t)->goTop(); !(*t)->eof(); s = (*t)->skip()) {
@@ -410,7 +414,7 @@ TEST(IndexBuildTest, KeysOfEveryWidthStayOrderedThroughWrites)
         EXPECT_EQ((*t)->recno(), sorted.back().second);
         ASSERT_TRUE((*t)->skip(-2));
         EXPECT_EQ((*t)->recno(), sorted[sorted.size() - 3].second);
-        for (const std::string &key : {sorted[sorted.size() / 3].first, top}) {
+        for (const std::string &key : {sorted[sorted.size() / 3].first, top, last}) {
             auto found = (*t)->seek(key, Table::SeekMode::Exact);
             ASSERT_TRUE(found && *found) << key;
             EXPECT_EQ((*t)->recno(), std::find_if(sorted.begin(), sorted.end(), [&](const auto &p) {
