@@ -4,107 +4,115 @@
 
 #include <algorithm>
 #include <bit>
-#include <compare>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 namespace zv {
 
-IndexData::Entry IndexData::makeEntry(const uint8_t *key, int length, uint32_t recno)
-{
-    // The key's first bytes, zeros past its end, read as big-endian words
-    // (a byte swap of each little-endian load).
-    uint8_t padded[8 * kInlineWords] = {};
-    std::memcpy(padded, key, size_t(std::clamp(length, 0, 8 * kInlineWords)));
-    Entry e;
-    e.recno = recno;
-    for (int w = 0; w < kInlineWords; ++w) {
-        uint64_t word;
-        std::memcpy(&word, padded + 8 * w, sizeof word);
-        if constexpr (std::endian::native == std::endian::little)
-            word = __builtin_bswap64(word);
-        e.prefix[w] = word;
-    }
-    return e;
-}
-
-bool IndexData::less(const Entry &a, const Entry &b) const
-{
-    for (int w = 0; w < kInlineWords; ++w)
-        if (a.prefix[w] != b.prefix[w])
-            return a.prefix[w] < b.prefix[w];
-    int len = keyLength();
-    if (len > 8 * kInlineWords) {
-        const int skip = 8 * kInlineWords;
-        int c = std::memcmp(keyOf(a.recno) + skip, keyOf(b.recno) + skip, size_t(len - skip));
-        if (c != 0)
-            return c < 0;
-    }
-    return a.recno < b.recno;
-}
-
 namespace {
 
-// The entries of every block as one sequence for std::sort: every block
-// holds kBlockEntries entries but the last, so entry i is in block
-// i / kBlockEntries. Sorting them where they are needs no second array.
-class EntryInBlocks {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = IndexData::Entry;
-    using difference_type = std::ptrdiff_t;
-    using pointer = IndexData::Entry *;
-    using reference = IndexData::Entry &;
+uint64_t load64(const uint8_t *at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
 
-    EntryInBlocks() = default;
-    EntryInBlocks(IndexData::Block *blocks, difference_type at) : m_blocks(blocks), m_at(at) {}
+uint64_t bigEndian64(uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
 
-    reference operator*() const { return (*this)[0]; }
-    pointer operator->() const { return &**this; }
-    reference operator[](difference_type n) const
-    {
-        const auto at = size_t(m_at + n);
-        return m_blocks[at / IndexData::kBlockEntries][at % IndexData::kBlockEntries];
+// a < b over `width` bytes (at least 8), compared as unsigned bytes: eight
+// at a time, the last eight overlapping the ones before them.
+inline bool bytesLess(const uint8_t *a, const uint8_t *b, size_t width)
+{
+    size_t at = 0;
+    for (; at + 8 < width; at += 8) {
+        const uint64_t x = load64(a + at), y = load64(b + at);
+        if (x != y)
+            return bigEndian64(x) < bigEndian64(y);
     }
-    EntryInBlocks &operator++() { return *this += 1; }
-    EntryInBlocks operator++(int) { return std::exchange(*this, *this + 1); }
-    EntryInBlocks &operator--() { return *this -= 1; }
-    EntryInBlocks operator--(int) { return std::exchange(*this, *this - 1); }
-    EntryInBlocks &operator+=(difference_type n)
-    {
-        m_at += n;
-        return *this;
-    }
-    EntryInBlocks &operator-=(difference_type n) { return *this += -n; }
-    friend EntryInBlocks operator+(EntryInBlocks i, difference_type n) { return i += n; }
-    friend EntryInBlocks operator-(EntryInBlocks i, difference_type n) { return i -= n; }
-    friend difference_type operator-(const EntryInBlocks &a, const EntryInBlocks &b)
-    {
-        return a.m_at - b.m_at;
-    }
-    friend bool operator==(const EntryInBlocks &a, const EntryInBlocks &b) { return a.m_at == b.m_at; }
-    friend auto operator<=>(const EntryInBlocks &a, const EntryInBlocks &b) { return a.m_at <=> b.m_at; }
+    return bigEndian64(load64(a + width - 8)) < bigEndian64(load64(b + width - 8));
+}
 
-private:
-    IndexData::Block *m_blocks = nullptr;
-    difference_type m_at = 0;
+// The sort of one array of entries, for each width an entry may have: the
+// width known to the compiler, the comparison is a few loads.
+template <size_t Width>
+struct Fixed {
+    uint8_t bytes[Width];
 };
+
+template <size_t Width>
+void sortFixed(uint8_t *entries, size_t count)
+{
+    auto *first = reinterpret_cast<Fixed<Width> *>(entries);
+    std::sort(first, first + count, [](const Fixed<Width> &a, const Fixed<Width> &b) {
+        return bytesLess(a.bytes, b.bytes, Width);
+    });
+}
+
+template <size_t... Widths>
+bool sortAs(size_t width, uint8_t *entries, size_t count, std::index_sequence<Widths...>)
+{
+    return ((width == Widths && (sortFixed<Widths>(entries, count), true)) || ...);
+}
+
+// Every width entryWidth() gives: 8 to 32, then steps of 8 to 64, then of 32.
+void sortEntries(size_t width, uint8_t *entries, size_t count)
+{
+    const bool sorted =
+        sortAs(width, entries, count,
+               std::index_sequence<8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                   27, 28, 29, 30, 31, 32, 40, 48, 56, 64, 96, 128, 160, 192, 224, 256>{});
+    if (!sorted)
+        std::abort(); // entryWidth() gave a width without a sort
+}
 
 } // namespace
 
-void IndexData::sortInBlocks()
+size_t IndexData::entryWidth(int keyLength)
 {
-    size_t count = 0;
-    for (const Block &block : blocks)
-        count += block.size();
-    std::sort(EntryInBlocks(blocks.data(), 0), EntryInBlocks(blocks.data(), std::ptrdiff_t(count)),
-              [this](const Entry &a, const Entry &b) { return less(a, b); });
+    const size_t width = size_t(std::max(keyLength, 0)) + sizeof(uint32_t);
+    if (width <= 8)
+        return 8;
+    if (width <= 32)
+        return width;
+    if (width <= 64)
+        return (width + 7) / 8 * 8;
+    return (width + 31) / 32 * 32;
+}
+
+uint32_t IndexData::recnoOf(const uint8_t *entry) const
+{
+    uint32_t recno;
+    std::memcpy(&recno, entry + m_width - sizeof recno, sizeof recno);
+    if constexpr (std::endian::native == std::endian::little)
+        recno = __builtin_bswap32(recno);
+    return recno;
+}
+
+void IndexData::makeEntry(const uint8_t *record, uint32_t recno, uint8_t *entry) const
+{
+    const size_t len = size_t(keyLength());
+    expr.evaluate(record, entry);
+    std::memset(entry + len, 0, m_width - sizeof recno - len);
+    if constexpr (std::endian::native == std::endian::little)
+        recno = __builtin_bswap32(recno);
+    std::memcpy(entry + m_width - sizeof recno, &recno, sizeof recno);
+}
+
+bool IndexData::less(const uint8_t *a, const uint8_t *b) const
+{
+    return bytesLess(a, b, m_width);
 }
 
 IndexData::Position IndexData::next(Position p) const
 {
-    if (++p.index < blocks[p.block].size())
+    if (++p.index < m_blocks[p.block].size)
         return p;
     return {p.block + 1, 0};
 }
@@ -112,7 +120,7 @@ IndexData::Position IndexData::next(Position p) const
 bool IndexData::previous(Position &p) const
 {
     if (atEnd(p)) {
-        if (blocks.empty())
+        if (m_blocks.empty())
             return false;
         p = last();
         return true;
@@ -124,135 +132,287 @@ bool IndexData::previous(Position &p) const
     if (p.block == 0)
         return false;
     --p.block;
-    p.index = blocks[p.block].size() - 1;
+    p.index = m_blocks[p.block].size - 1;
     return true;
 }
 
 void IndexData::clear()
 {
     built = false;
-    keys.clear();
-    blocks.clear();
-    fences.clear();
+    m_blocks = decltype(m_blocks)();
+    m_fences = decltype(m_fences)();
+    m_blockOf = decltype(m_blockOf)();
+    m_indexOfId = decltype(m_indexOfId)();
+    m_freeIds = decltype(m_freeIds)();
+    m_sorted.reset();
+    m_views = 0;
 }
 
 Status IndexData::build(Table &table)
 {
     clear();
+    m_width = entryWidth(keyLength());
     const uint32_t count = table.recordCount();
-    const size_t len = size_t(keyLength());
-    keys.resize(size_t(count) * len);
-    // The entries go straight into their blocks, full but the last, and are
-    // sorted there.
-    blocks.resize((size_t(count) + kBlockEntries - 1) / kBlockEntries);
-    for (size_t b = 0; b < blocks.size(); ++b)
-        blocks[b].resize(std::min(kBlockEntries, size_t(count) - b * kBlockEntries));
+    // Blocks of a few hundred entries, so that a write moves the entries of
+    // one block, not of the whole table; larger ones in a table of millions,
+    // so that their ids leave room for the blocks that writes split off.
+    m_blockEntries = std::max<size_t>(256, (size_t(count) + kMaxBlocks / 4 - 1) / (kMaxBlocks / 4));
+    if (count > 0)
+        m_sorted = std::make_unique_for_overwrite<uint8_t[]>(size_t(count) * m_width);
     for (uint32_t r = 1; r <= count; ++r) {
         auto rec = table.recordBytes(r);
         if (!rec) {
             clear();
             return rec.status();
         }
-        uint8_t *k = keys.data() + size_t(r - 1) * len;
-        expr.evaluate(*rec, k);
-        blocks[(r - 1) / kBlockEntries][(r - 1) % kBlockEntries] = makeEntry(k, int(len), r);
+        makeEntry(*rec, r, m_sorted.get() + size_t(r - 1) * m_width);
     }
-    sortInBlocks();
-    fences.reserve(blocks.size());
-    for (const Block &block : blocks)
-        fences.push_back(block.back());
+    sortEntries(m_width, m_sorted.get(), count);
+
+    const size_t blocks = (size_t(count) + m_blockEntries - 1) / m_blockEntries;
+    m_blocks.resize(blocks);
+    m_indexOfId.resize(blocks);
+    m_fences.resize(blocks * m_width);
+    m_blockOf.resize(count);
+    for (size_t b = 0; b < blocks; ++b) {
+        Block &block = m_blocks[b];
+        block.data = m_sorted.get() + b * m_blockEntries * m_width;
+        block.size = uint32_t(std::min(m_blockEntries, size_t(count) - b * m_blockEntries));
+        block.id = BlockId(b);
+        m_indexOfId[b] = uint32_t(b);
+        for (size_t i = 0; i < block.size; ++i)
+            m_blockOf[recnoOf(block.data + i * m_width) - 1] = block.id;
+        setFence(b);
+    }
+    m_views = blocks;
     built = true;
     return Status::ok();
 }
 
-size_t IndexData::blockFor(const Entry &e) const
+void IndexData::setFence(size_t b)
 {
-    auto it =
-        std::partition_point(fences.begin(), fences.end(), [&](const Entry &last) { return less(last, e); });
-    return size_t(it - fences.begin());
+    const Block &block = m_blocks[b];
+    std::memcpy(m_fences.data() + b * m_width, block.data + (block.size - 1) * m_width, m_width);
+}
+
+size_t IndexData::blockFor(const uint8_t *entry) const
+{
+    size_t low = 0, high = m_blocks.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (less(fence(mid), entry))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+size_t IndexData::placeIn(size_t b, const uint8_t *entry) const
+{
+    const Block &block = m_blocks[b];
+    size_t low = 0, high = block.size;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (less(block.data + mid * m_width, entry))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 IndexData::Position IndexData::positionOf(uint32_t recno) const
 {
-    Entry probe = makeEntry(keyOf(recno), keyLength(), recno);
-    size_t b = blockFor(probe);
-    if (b == blocks.size())
+    if (recno == 0 || recno > m_blockOf.size())
         return end();
-    const Block &block = blocks[b];
-    auto it = std::lower_bound(block.begin(), block.end(), probe,
-                               [this](const Entry &x, const Entry &y) { return less(x, y); });
-    return {b, size_t(it - block.begin())};
+    const size_t b = m_indexOfId[m_blockOf[recno - 1]];
+    const Block &block = m_blocks[b];
+    uint32_t stored = recno;
+    if constexpr (std::endian::native == std::endian::little)
+        stored = __builtin_bswap32(stored);
+    const uint8_t *at = block.data + m_width - sizeof stored;
+    for (size_t i = 0; i < block.size; ++i, at += m_width) {
+        uint32_t here;
+        std::memcpy(&here, at, sizeof here);
+        if (here == stored)
+            return {b, i};
+    }
+    return end();
 }
 
 IndexData::Position IndexData::lowerBound(const uint8_t *key, size_t length) const
 {
-    size_t n = std::min(length, size_t(keyLength()));
-    auto below = [&](const Entry &e) { return std::memcmp(keyOf(e.recno), key, n) < 0; };
-    const size_t b = size_t(std::partition_point(fences.begin(), fences.end(), below) - fences.begin());
-    if (b == blocks.size())
+    const size_t n = std::min(length, size_t(keyLength()));
+    auto below = [&](const uint8_t *entry) { return std::memcmp(entry, key, n) < 0; };
+    size_t low = 0, high = m_blocks.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (below(fence(mid)))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == m_blocks.size())
         return end();
-    auto it = std::partition_point(blocks[b].begin(), blocks[b].end(), below);
-    return {b, size_t(it - blocks[b].begin())};
+    const Block &block = m_blocks[low];
+    size_t first = 0, past = block.size;
+    while (first < past) {
+        const size_t mid = first + (past - first) / 2;
+        if (below(block.data + mid * m_width))
+            first = mid + 1;
+        else
+            past = mid;
+    }
+    return {low, first};
 }
 
-void IndexData::insert(const Entry &e)
+void IndexData::giveStorage(Block &block, size_t entries)
 {
-    if (blocks.empty()) {
-        blocks.push_back({e});
-        fences.push_back(e);
+    auto storage = std::make_unique_for_overwrite<uint8_t[]>(entries * m_width);
+    std::memcpy(storage.get(), block.data, size_t(block.size) * m_width);
+    if (!block.own && --m_views == 0)
+        m_sorted.reset();
+    block.own = std::move(storage);
+    block.data = block.own.get();
+    block.capacity = uint32_t(entries);
+}
+
+void IndexData::placeBlocksFrom(size_t b)
+{
+    for (; b < m_blocks.size(); ++b)
+        m_indexOfId[m_blocks[b].id] = uint32_t(b);
+}
+
+bool IndexData::split(size_t b)
+{
+    if (m_freeIds.empty() && m_indexOfId.size() >= kMaxBlocks)
+        return false;
+    BlockId id;
+    if (!m_freeIds.empty()) {
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
+    } else {
+        id = BlockId(m_indexOfId.size());
+        m_indexOfId.push_back(0);
+    }
+    Block upper;
+    upper.id = id;
+    {
+        Block &lower = m_blocks[b];
+        const uint32_t keep = lower.size / 2;
+        upper.size = lower.size - keep;
+        upper.capacity = uint32_t(std::max<size_t>(2 * m_blockEntries, upper.size + 1));
+        upper.own = std::make_unique_for_overwrite<uint8_t[]>(size_t(upper.capacity) * m_width);
+        upper.data = upper.own.get();
+        std::memcpy(upper.data, lower.data + size_t(keep) * m_width, size_t(upper.size) * m_width);
+        lower.size = keep;
+        for (size_t i = 0; i < upper.size; ++i)
+            m_blockOf[recnoOf(upper.data + i * m_width) - 1] = id;
+    }
+    m_blocks.insert(m_blocks.begin() + long(b) + 1, std::move(upper));
+    m_fences.insert(m_fences.begin() + long((b + 1) * m_width), m_width, 0);
+    setFence(b);
+    setFence(b + 1);
+    placeBlocksFrom(b + 1);
+    return true;
+}
+
+void IndexData::insert(const uint8_t *entry)
+{
+    const uint32_t recno = recnoOf(entry);
+    if (m_blocks.empty()) {
+        Block block;
+        if (m_freeIds.empty()) {
+            block.id = BlockId(m_indexOfId.size());
+            m_indexOfId.push_back(0);
+        } else {
+            block.id = m_freeIds.back();
+            m_freeIds.pop_back();
+        }
+        if (m_blockEntries == 0)
+            m_blockEntries = 256;
+        block.capacity = uint32_t(2 * m_blockEntries);
+        block.own = std::make_unique_for_overwrite<uint8_t[]>(size_t(block.capacity) * m_width);
+        block.data = block.own.get();
+        std::memcpy(block.data, entry, m_width);
+        block.size = 1;
+        m_blocks.push_back(std::move(block));
+        m_fences.assign(entry, entry + m_width);
+        placeBlocksFrom(0);
+        m_blockOf[recno - 1] = m_blocks[0].id;
         return;
     }
-    size_t b = std::min(blockFor(e), blocks.size() - 1);
-    Block &block = blocks[b];
-    auto it = std::lower_bound(block.begin(), block.end(), e,
-                               [this](const Entry &x, const Entry &y) { return less(x, y); });
-    block.insert(it, e);
-    fences[b] = block.back();
-    if (block.size() >= 2 * kBlockEntries) {
-        Block upper(block.begin() + long(kBlockEntries), block.end());
-        block.resize(kBlockEntries);
-        fences[b] = block.back();
-        fences.insert(fences.begin() + long(b) + 1, upper.back());
-        blocks.insert(blocks.begin() + long(b) + 1, std::move(upper));
+    size_t b = std::min(blockFor(entry), m_blocks.size() - 1);
+    if (m_blocks[b].size >= m_blocks[b].capacity) {
+        // A view has no room; a full block of its own is split, or grows
+        // when every block id is taken.
+        if (m_blocks[b].own && m_blocks[b].size >= 2 * m_blockEntries && split(b)) {
+            if (less(fence(b), entry))
+                ++b; // past the lower half's last entry
+        }
+        Block &block = m_blocks[b];
+        if (block.size >= block.capacity)
+            giveStorage(block, std::max<size_t>(2 * m_blockEntries, 2 * size_t(block.size)));
     }
+    Block &block = m_blocks[b];
+    const size_t at = placeIn(b, entry);
+    uint8_t *place = block.data + at * m_width;
+    std::memmove(place + m_width, place, (block.size - at) * m_width);
+    std::memcpy(place, entry, m_width);
+    ++block.size;
+    if (at + 1 == block.size)
+        setFence(b);
+    m_blockOf[recno - 1] = block.id;
+}
+
+void IndexData::dropBlock(size_t b)
+{
+    if (!m_blocks[b].own && --m_views == 0)
+        m_sorted.reset();
+    m_freeIds.push_back(m_blocks[b].id);
+    m_blocks.erase(m_blocks.begin() + long(b));
+    m_fences.erase(m_fences.begin() + long(b * m_width), m_fences.begin() + long((b + 1) * m_width));
+    placeBlocksFrom(b);
 }
 
 void IndexData::erase(Position p)
 {
-    Block &block = blocks[p.block];
-    block.erase(block.begin() + long(p.index));
-    if (block.empty()) {
-        blocks.erase(blocks.begin() + long(p.block));
-        fences.erase(fences.begin() + long(p.block));
-    } else {
-        fences[p.block] = block.back();
-    }
+    Block &block = m_blocks[p.block];
+    uint8_t *place = block.data + p.index * m_width;
+    std::memmove(place, place + m_width, (block.size - p.index - 1) * m_width);
+    --block.size;
+    if (block.size == 0)
+        dropBlock(p.block);
+    else if (p.index == block.size)
+        setFence(p.block);
 }
 
 void IndexData::update(uint32_t recno, const uint8_t *record)
 {
     if (!built)
         return;
-    const size_t len = size_t(keyLength());
-    uint8_t fresh[256]; // keys are at most 250 bytes
-    expr.evaluate(record, fresh);
-    size_t known = keys.size() / len;
+    uint8_t fresh[kMaxEntryWidth];
+    makeEntry(record, recno, fresh);
+    const size_t known = m_blockOf.size();
     if (recno <= known) {
-        if (std::memcmp(keyOf(recno), fresh, len) == 0)
+        const Position p = positionOf(recno);
+        if (atEnd(p)) {
+            clear(); // cannot be: built again on next use
             return;
-        Position p = positionOf(recno);
-        if (!atEnd(p) && recnoAt(p) == recno)
-            erase(p);
+        }
+        if (std::memcmp(entryAt(p), fresh, m_width) == 0)
+            return;
+        erase(p);
     } else {
         if (recno != known + 1) {
             // A gap means records we never saw: rebuild on next use.
             clear();
             return;
         }
-        keys.resize(keys.size() + len);
+        m_blockOf.push_back(0);
     }
-    std::memcpy(keys.data() + size_t(recno - 1) * len, fresh, len);
-    insert(makeEntry(fresh, int(len), recno));
+    insert(fresh);
 }
 
 } // namespace zv

@@ -1,7 +1,7 @@
 // An allocator whose elements are default-initialised: a vector of plain
 // values resized before every element is written holds them as they come
-// from the allocation, not zero-filled first. An index build writes tens of
-// megabytes of keys and entries; zeroing them first costs as much again.
+// from the allocation, not zero-filled first. An index build writes the
+// block of every record's entry; zeroing them first costs as much again.
 #pragma once
 
 #include <memory>

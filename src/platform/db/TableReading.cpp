@@ -356,7 +356,7 @@ Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
     if (Status s = refresh(); !s)
         return s;
     auto &data = *m_impl->orders[size_t(m_order - 1)].second;
-    if (!data.built || data.keys.size() / size_t(data.keyLength()) != recordCount())
+    if (!data.built || data.recordCount() != recordCount())
         if (Status s = data.build(*this); !s)
             return s;
     m_bof = false;
@@ -364,7 +364,7 @@ Status Table::seekKey(const std::string &key, SeekMode mode, bool *found)
     const uint8_t *k = reinterpret_cast<const uint8_t *>(key.data());
     for (IndexData::Position pos = data.lowerBound(k, n); !data.atEnd(pos); pos = data.next(pos)) {
         uint32_t recno = data.recnoAt(pos);
-        const uint8_t *stored = data.keyOf(recno);
+        const uint8_t *stored = data.keyAt(pos);
         if (std::memcmp(stored, k, n) != 0)
             break;
         if (mode == SeekMode::Exact) {

@@ -336,6 +336,98 @@ TEST(IndexBuildTest, OrdersManyBlocksByKeyThenRecord)
     }
 }
 
+// Keys of every kind of entry width (a key of 1 byte up to one of 250),
+// equal but for their last bytes and each repeated, stay in (key, record)
+// order through writes after the build: keys changed, records appended,
+// and the lowest keys all moved to the top, which empties the first blocks.
+// The order expected is worked out by sorting the (key, record) pairs.
+TEST(IndexBuildTest, KeysOfEveryWidthStayOrderedThroughWrites)
+{
+    struct Case {
+        int length;      // of the one text field, the whole key
+        uint32_t before; // records when the index is built
+    } cases[] = {{1, 600}, {4, 600}, {18, 600}, {18, 0}, {30, 600}, {100, 600}, {250, 300}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("key of " + std::to_string(c.length) + " bytes, " + std::to_string(c.before) +
+                     " records");
+        TestDir dir;
+        // The key: 'x' but for its last (at most three) digits, 97 values.
+        uint32_t seed = 11;
+        const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        const auto text = [&](uint32_t value) {
+            std::string digits = std::to_string(100 + value % 97).substr(1 + std::max(0, 2 - c.length));
+            return std::string(size_t(c.length) - digits.size(), 'x') + digits;
+        };
+        auto t = Table::create(dir / "klucze", {{"TEKST", FieldType::Character, c.length, 0}});
+        ASSERT_TRUE(t);
+        std::vector<std::string> keys;
+        for (uint32_t i = 0; i < c.before; ++i) {
+            keys.push_back(text(next()));
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, keys.back()));
+        }
+        ASSERT_EQ((*t)->addOrder("TEKST"), 1);
+        ASSERT_TRUE((*t)->setOrder(1));
+        ASSERT_TRUE((*t)->seek(text(0))); // the index is built, over no records too
+        for (int i = 0; i < 1500; ++i) {
+            if (i % 3 == 0 && !keys.empty()) {
+                const uint32_t recno = 1 + next() % uint32_t(keys.size());
+                keys[recno - 1] = text(next());
+                ASSERT_TRUE((*t)->goTo(recno));
+            } else {
+                keys.push_back(text(next()));
+                ASSERT_TRUE((*t)->append());
+            }
+            ASSERT_TRUE((*t)->setText(0, keys[(*t)->recno() - 1]));
+        }
+        const auto expected = [&] {
+            std::vector<std::pair<std::string, uint32_t>> pairs;
+            for (size_t i = 0; i < keys.size(); ++i)
+                pairs.emplace_back(keys[i], uint32_t(i + 1));
+            std::sort(pairs.begin(), pairs.end());
+            return pairs;
+        };
+        // The 600 lowest keys become the highest; then one record comes
+        // after them all, the last of the last block.
+        const std::string top(size_t(c.length), 'z'), last(size_t(c.length), '~');
+        const auto before = expected();
+        for (size_t i = 0; i < 600; ++i) {
+            keys[before[i].second - 1] = top;
+            ASSERT_TRUE((*t)->goTo(before[i].second));
+            ASSERT_TRUE((*t)->setText(0, top));
+        }
+        keys.push_back(last);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->setText(0, last));
+        const auto sorted = expected();
+        std::vector<uint32_t> walked, wanted;
+        for (Status s = (*t)->goTop(); !(*t)->eof(); s = (*t)->skip()) {
+            ASSERT_TRUE(s);
+            walked.push_back((*t)->recno());
+        }
+        for (const auto &pair : sorted)
+            wanted.push_back(pair.second);
+        ASSERT_EQ(walked, wanted);
+        // Backwards from the end, and seeks: a key repeated (its first
+        // record), the top key, and one no record holds.
+        ASSERT_TRUE((*t)->goBottom());
+        EXPECT_EQ((*t)->recno(), sorted.back().second);
+        ASSERT_TRUE((*t)->skip(-2));
+        EXPECT_EQ((*t)->recno(), sorted[sorted.size() - 3].second);
+        for (const std::string &key : {sorted[sorted.size() / 3].first, top, last}) {
+            auto found = (*t)->seek(key, Table::SeekMode::Exact);
+            ASSERT_TRUE(found && *found) << key;
+            EXPECT_EQ((*t)->recno(), std::find_if(sorted.begin(), sorted.end(), [&](const auto &p) {
+                                         return p.first == key;
+                                     })->second);
+        }
+        auto found = (*t)->seek(std::string(size_t(c.length), 'y'), Table::SeekMode::Exact);
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(*found);
+        ASSERT_TRUE((*t)->close());
+    }
+}
+
 TEST_F(IndexTest, BadKeyExpressionsAreRefused)
 {
     auto t = open({});
