@@ -49,8 +49,10 @@ Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, 
         const auto tab = line.find('\t');
         const auto second = line.find('\t', tab + 1);
         trial.writes.push_back(line.substr(tab + 1, second == std::string::npos ? second : second - tab - 1));
-        if (second != std::string::npos)
+        if (second != std::string::npos && !trial.hit) { // a full disk marks every later write too
             trial.hit = true;
+            trial.faulty = trial.writes.back();
+        }
     }
     fs::remove(trace);
     return trial;

@@ -22,9 +22,11 @@ struct Trial {
     RunResult run;
     std::vector<std::string> writes; // the file of each write, in order
     bool hit = false;                // the chosen write was reached
+    std::string faulty;              // its file (the first one on a full disk)
 };
 
-// Runs zv in `prog`; `write` 0 injects nothing.
+// Runs zv in `prog`; `write` 0 injects nothing. With ZV_FAULT_WRITE_PATH
+// in `env`, `write` counts only the writes to a path holding its text.
 Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, const std::string &script,
                    const std::string &today, long write, Fault fault,
                    const std::map<std::string, std::string> &env = {});
