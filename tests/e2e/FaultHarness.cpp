@@ -58,6 +58,20 @@ Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, 
     return trial;
 }
 
+std::map<std::string, std::string> countingWritesTo(const std::string &part,
+                                                    std::map<std::string, std::string> env)
+{
+    env["ZV_FAULT_WRITE_PATH"] = part;
+    return env;
+}
+
+long writesTo(const Trial &trial, const std::string &part)
+{
+    return static_cast<long>(
+        std::count_if(trial.writes.begin(), trial.writes.end(),
+                      [&](const std::string &w) { return w.find(part) != std::string::npos; }));
+}
+
 bool fullMode()
 {
     const auto mode = os::environmentVariable("ZV_FAULT_HARNESS");

@@ -31,6 +31,15 @@ Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, 
                    const std::string &today, long write, Fault fault,
                    const std::map<std::string, std::string> &env = {});
 
+// The environment (`env` and ZV_FAULT_WRITE_PATH) in which runWithFault's
+// `write` counts only the writes to a path holding `part`: a named point of
+// the run, which the writes of other threads, or of the windows opened half a
+// second after the start wherever the script then is, do not move.
+std::map<std::string, std::string> countingWritesTo(const std::string &part,
+                                                    std::map<std::string, std::string> env = {});
+// How many of a trial's writes went to a path holding `part`.
+long writesTo(const Trial &trial, const std::string &part);
+
 // The writes to fail: every one when ZV_FAULT_HARNESS=full, else about
 // `count` spread over the run, the first and the last among them.
 std::vector<long> sampleOf(long writes, int count);

@@ -754,15 +754,12 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
                                    "press \"Zakończenie okresu\"\n" + okno + "press \"Przygotuj\"\n" + okno +
                                    "close\n" + glowne + "close\n" + script::noBackupAtExit;
     // A fault lands on the nth write to a path holding `at` (every write
-    // when `at` is empty): a point of the run that the writes of the windows
-    // opened after the start (half a second on, wherever the script then is)
-    // do not move.
+    // when `at` is empty).
     const auto run = [](ProgramFolder &prog, const std::string &script, long write, faults::Fault fault,
                         const std::string &at = "") {
-        std::map<std::string, std::string> env = {{"ZV_PORTAL", (prog.path() / "portal").string()}};
-        if (!at.empty())
-            env["ZV_FAULT_WRITE_PATH"] = at;
-        return faults::runWithFault(prog, {}, script, "2026-04-10", write, fault, env);
+        const std::map<std::string, std::string> env = {{"ZV_PORTAL", (prog.path() / "portal").string()}};
+        return faults::runWithFault(prog, {}, script, "2026-04-10", write, fault,
+                                    at.empty() ? env : faults::countingWritesTo(at, env));
     };
     ProgramFolder counted("zamkniecie-awaria-0", base.path());
     const faults::Trial clean = run(counted, zamkniecie, 0, faults::Fault::Kill);
