@@ -780,8 +780,10 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
             przygotowanie = n;
     }
     ASSERT_GT(zapisDaty, 0);
-    ASSERT_GT(zapisMiesiaca, zapisDaty);
-    ASSERT_GT(przygotowanie, zapisMiesiaca);
+    ASSERT_GT(przygotowanie, zapisDaty);
+    // The advanced month is stored before the next month's work begins.
+    EXPECT_TRUE(zapisMiesiaca > zapisDaty && zapisMiesiaca < przygotowanie)
+        << zapisDaty << " " << zapisMiesiaca << " " << przygotowanie;
     // April's documents go to the private temporary folder, outside the data.
     ASSERT_NE(clean.writes[przygotowanie - 1].find(counted.path().string()), 0u);
 
