@@ -535,17 +535,17 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
     // The writes of the unpacking: those into the staging folder.
     ProgramFolder counting("restore-killed-unpacking-count", base.path());
     const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::Kill);
-    const std::string staging = (counting.path() / "Dane.przywracanie").string() + "/";
-    std::vector<long> unpacking;
-    for (std::size_t i = 0; i < counted.writes.size(); ++i)
-        if (counted.writes[i].starts_with(staging))
-            unpacking.push_back(long(i) + 1);
-    ASSERT_GT(unpacking.size(), 3u) << counted.run.transcriptText();
+    // Counted by themselves: no write elsewhere moves them.
+    const std::string staging = "/Dane.przywracanie/";
+    const long unpacking = writesTo(counted, staging);
+    ASSERT_GT(unpacking, 3) << counted.run.transcriptText();
 
-    for (const long write : {unpacking.front(), unpacking[unpacking.size() / 2], unpacking.back()}) {
+    for (const long write : {1L, unpacking / 2 + 1, unpacking}) {
         ProgramFolder prog("restore-killed-unpacking-" + std::to_string(write), base.path());
-        const Trial killed = runWithFault(prog, {}, script, kToday, write, Fault::Kill);
+        const Trial killed =
+            runWithFault(prog, {}, script, kToday, write, Fault::Kill, countingWritesTo(staging));
         ASSERT_TRUE(killed.hit) << write;
+        ASSERT_NE(killed.faulty.find(staging), std::string::npos) << killed.faulty;
         EXPECT_FALSE(killed.run.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << write;
         RunResult next = prog.run({"-x"}, "", kToday);
         EXPECT_EQ(next.exitCode, 0) << write << "\n" << next.transcriptText();
@@ -584,15 +584,14 @@ TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
     const std::string script = backupAtExitScript();
     ProgramFolder counting("backup-full-disk-count", base.path());
     const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::DiskFull);
-    long write = 0;
-    for (std::size_t i = 0; i < counted.writes.size() && write == 0; ++i)
-        if (counted.writes[i].find("/.Kopia.zip.") != std::string::npos)
-            write = long(i) + 1;
-    ASSERT_GT(write, 0) << counted.run.transcriptText();
+    // The first write of the archive's temporary file, counted among those alone.
+    const std::string part = "/.Kopia.zip.";
+    ASSERT_GT(writesTo(counted, part), 0) << counted.run.transcriptText();
 
     ProgramFolder prog("backup-full-disk-trial", base.path());
-    const Trial full = runWithFault(prog, {}, script, kToday, write, Fault::DiskFull);
+    const Trial full = runWithFault(prog, {}, script, kToday, 1, Fault::DiskFull, countingWritesTo(part));
     ASSERT_TRUE(full.hit);
+    ASSERT_NE(full.faulty.find(part), std::string::npos) << full.faulty;
     const std::string archive = (prog.path() / "Kopia.zip").string();
     const std::string start = "NIEPOWODZENIE: Nie udało się wykonać kopii bezpieczeństwa do pliku " +
                               archive + ": " + archive + ": ";

@@ -275,16 +275,15 @@ TEST_P(FailedSaveE2E, IsToldNamingTheFile)
     c.prepare(counted);
     const Trial clean = runWithFault(counted, c.tokens, c.script, kToday, 0, Fault::IoError);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
-    long write = 0;
-    for (std::size_t i = 0; i < clean.writes.size() && write == 0; ++i)
-        if (clean.writes[i].find(c.file) != std::string::npos)
-            write = long(i) + 1;
-    ASSERT_GT(write, 0) << c.file;
+    // The file's first write, counted among its own.
+    ASSERT_GT(writesTo(clean, c.file), 0) << c.file;
 
     ProgramFolder failed(std::string("save-failed-") + c.name, base->path());
     c.prepare(failed);
-    const Trial t = runWithFault(failed, c.tokens, c.script, kToday, write, Fault::IoError);
+    const Trial t =
+        runWithFault(failed, c.tokens, c.script, kToday, 1, Fault::IoError, countingWritesTo(c.file));
     ASSERT_TRUE(t.hit);
+    ASSERT_NE(t.faulty.find(c.file), std::string::npos) << t.faulty;
     EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
     EXPECT_TRUE(tells(t.run, c.told, c.parts)) << t.run.transcriptText();
 }
@@ -414,15 +413,15 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
     const Trial clean = runWithFault(counted, {}, script, kToday, 0, Fault::DiskFull);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     // The journal's last record: the old files are to go.
-    long clearing = 0;
-    for (std::size_t i = 0; i < clean.writes.size(); ++i)
-        if (clean.writes[i].find(RestoreJournal::kFileName) != std::string::npos)
-            clearing = long(i) + 1;
+    const std::string journalFile = RestoreJournal::kFileName;
+    const long clearing = writesTo(clean, journalFile); // among the journal's writes
     ASSERT_GT(clearing, 0);
 
     ProgramFolder prog("restore-tidy", base.path());
-    const Trial full = runWithFault(prog, {}, script, kToday, clearing, Fault::DiskFull);
+    const Trial full =
+        runWithFault(prog, {}, script, kToday, clearing, Fault::DiskFull, countingWritesTo(journalFile));
     ASSERT_TRUE(full.hit);
+    ASSERT_NE(full.faulty.find(journalFile), std::string::npos) << full.faulty;
     const RestoreJournal journal(prog.dataRoot().string());
     // The size told, as the user reads it: kilobytes (1024 bytes) rounded up
     // below a megabyte, megabytes rounded up above.

@@ -49,11 +49,27 @@ Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, 
         const auto tab = line.find('\t');
         const auto second = line.find('\t', tab + 1);
         trial.writes.push_back(line.substr(tab + 1, second == std::string::npos ? second : second - tab - 1));
-        if (second != std::string::npos)
+        if (second != std::string::npos && !trial.hit) { // a full disk marks every later write too
             trial.hit = true;
+            trial.faulty = trial.writes.back();
+        }
     }
     fs::remove(trace);
     return trial;
+}
+
+std::map<std::string, std::string> countingWritesTo(const std::string &part,
+                                                    std::map<std::string, std::string> env)
+{
+    env["ZV_FAULT_WRITE_PATH"] = part;
+    return env;
+}
+
+long writesTo(const Trial &trial, const std::string &part)
+{
+    return static_cast<long>(
+        std::count_if(trial.writes.begin(), trial.writes.end(),
+                      [&](const std::string &w) { return w.find(part) != std::string::npos; }));
 }
 
 bool fullMode()

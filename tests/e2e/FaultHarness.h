@@ -22,12 +22,23 @@ struct Trial {
     RunResult run;
     std::vector<std::string> writes; // the file of each write, in order
     bool hit = false;                // the chosen write was reached
+    std::string faulty;              // its file (the first one on a full disk)
 };
 
-// Runs zv in `prog`; `write` 0 injects nothing.
+// Runs zv in `prog`; `write` 0 injects nothing. With ZV_FAULT_WRITE_PATH
+// in `env`, `write` counts only the writes to a path holding its text.
 Trial runWithFault(ProgramFolder &prog, const std::vector<std::string> &tokens, const std::string &script,
                    const std::string &today, long write, Fault fault,
                    const std::map<std::string, std::string> &env = {});
+
+// The environment (`env` and ZV_FAULT_WRITE_PATH) in which runWithFault's
+// `write` counts only the writes to a path holding `part`: a named point of
+// the run, which the writes of other threads, or of the windows opened half a
+// second after the start wherever the script then is, do not move.
+std::map<std::string, std::string> countingWritesTo(const std::string &part,
+                                                    std::map<std::string, std::string> env = {});
+// How many of a trial's writes went to a path holding `part`.
+long writesTo(const Trial &trial, const std::string &part);
 
 // The writes to fail: every one when ZV_FAULT_HARNESS=full, else about
 // `count` spread over the run, the first and the last among them.

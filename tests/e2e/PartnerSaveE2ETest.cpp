@@ -100,16 +100,18 @@ protected:
 
 ProgramFolder *PartnerSaveE2E::base = nullptr;
 
-// The writes of a run that went to the partners' table or its memo file
-// (numbered from 1, as ZV_FAULT_WRITE counts them).
+// The writes to the partners' table or its memo file, counted by
+// themselves (kPartnerWrites in the environment of a run).
+const std::string kPartnerFile = "/WSPOLNIK.";
+const std::map<std::string, std::string> kPartnerWrites = countingWritesTo(kPartnerFile);
+
+// The numbers, among the writes to the partners' files, of a run's writes
+// to them (1 to their count).
 std::vector<long> partnerWrites(const Trial &clean)
 {
     std::vector<long> out;
-    for (size_t i = 0; i < clean.writes.size(); ++i) {
-        const std::string name = fs::path(clean.writes[i]).filename().string();
-        if (name.starts_with("WSPOLNIK."))
-            out.push_back(long(i) + 1);
-    }
+    for (long n = 1; n <= writesTo(clean, kPartnerFile); ++n)
+        out.push_back(n);
     return out;
 }
 
@@ -144,14 +146,15 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
         ASSERT_FALSE(writes.empty());
         for (Fault fault : {Fault::IoError, Fault::DiskFull}) {
             for (long n : writes) {
-                SCOPED_TRACE(c.name + " " + nameOf(fault) + " at write " + std::to_string(n));
+                SCOPED_TRACE(c.name + " " + nameOf(fault) + " at partner write " + std::to_string(n));
                 // Told, and given up: the disk holds what it held.
                 ProgramFolder failed("partner-save-" + c.name + "-" + nameOf(fault), base->path());
                 Trial t = runWithFault(failed, {},
                                        kStarted + partnersList() + c.open + "press \"OK\"\n" + c.close +
                                            "window \"Wspólnicy\"\nclose\n" + kEnd,
-                                       kToday, n, fault);
+                                       kToday, n, fault, kPartnerWrites);
                 ASSERT_TRUE(t.hit);
+                ASSERT_NE(t.faulty.find(kPartnerFile), std::string::npos) << t.faulty;
                 EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
                 // One message, with the reason after the base's text (a
                 // full disk fails the exit's own writes too).
@@ -183,7 +186,7 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                 Trial a = runWithFault(again, {},
                                        kStarted + partnersList() + c.open + "press \"OK\"\npress \"OK\"\n" +
                                            "window \"Wspólnicy\"\nclose\n" + kEnd,
-                                       kToday, n, fault);
+                                       kToday, n, fault, kPartnerWrites);
                 EXPECT_EQ(a.run.exitCode, 0) << a.run.transcriptText();
                 EXPECT_EQ(live(partners(again.dataRoot(), kNames)),
                           live(partners(counted.dataRoot(), kNames)));
@@ -205,10 +208,11 @@ TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
     const std::vector<std::string> whole = live(partners(counted.dataRoot(), kNames));
     ASSERT_EQ(whole.size(), before.size() + 1);
     for (long n : partnerWrites(clean)) {
-        SCOPED_TRACE("kill at write " + std::to_string(n));
+        SCOPED_TRACE("kill at partner write " + std::to_string(n));
         ProgramFolder killed("partner-kill", base->path());
-        Trial t = runWithFault(killed, {}, run, kToday, n, Fault::Kill);
+        Trial t = runWithFault(killed, {}, run, kToday, n, Fault::Kill, kPartnerWrites);
         ASSERT_TRUE(t.hit);
+        ASSERT_NE(t.faulty.find(kPartnerFile), std::string::npos) << t.faulty;
         // The next start takes up what the kill left.
         RunResult next = killed.run({}, kStarted + kEnd);
         EXPECT_EQ(next.exitCode, 0) << next.transcriptText();

@@ -299,18 +299,18 @@ TEST_F(SettingsEditorsE2E, ARecordEditorsFailedWriteIsToldWithItsCause)
                                          kToday, 0, Fault::IoError);
         ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
         ASSERT_NE(rows(counted.dataRoot() / table, c.fields), before);
-        const auto first = std::find_if(clean.writes.begin(), clean.writes.end(), [&](const std::string &w) {
-            return fs::path(w).filename() == c.table;
-        });
-        ASSERT_NE(first, clean.writes.end());
+        // The first write to the table, counted among those alone.
+        const std::string file = "/" + c.table;
+        ASSERT_GT(writesTo(clean, file), 0);
         for (Fault fault : {Fault::IoError, Fault::DiskFull}) {
             SCOPED_TRACE(c.editor.editor + " " + nameOf(fault));
             ProgramFolder failed("settings-write", base->path());
             Trial t = runWithFault(failed, {},
                                    kStarted + open(c.editor) + c.input + "press \"OK\"\n" +
                                        giveUp(c.editor, kMainWindow) + "close\n",
-                                   kToday, long(first - clean.writes.begin()) + 1, fault);
+                                   kToday, 1, fault, countingWritesTo(file));
             ASSERT_TRUE(t.hit);
+            ASSERT_TRUE(t.faulty.ends_with(file)) << t.faulty;
             EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
             EXPECT_TRUE(tells(t.run,
                               "Nie udało się zapisać zmian.\\r\\nWprowadzone dane pozostały w oknie.\\r\\n",
@@ -338,18 +338,17 @@ TEST_F(SettingsEditorsE2E, AFailedToolbarSaveKeepsTheEditorWithTheArrangement)
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     const std::string saved = toolbar(counted);
     ASSERT_NE(saved, toolbar(*base));
-    std::vector<long> writes;
-    for (std::size_t i = 0; i < clean.writes.size(); ++i)
-        if (clean.writes[i].find("Pasek Narzedzi") != std::string::npos)
-            writes.push_back(long(i) + 1);
-    ASSERT_FALSE(writes.empty());
-    for (long n : writes) {
-        SCOPED_TRACE("write " + std::to_string(n));
+    // The writes to the toolbar's file, counted among those alone.
+    const std::string file = "Pasek Narzedzi";
+    ASSERT_GT(writesTo(clean, file), 0);
+    for (long n = 1; n <= writesTo(clean, file); ++n) {
+        SCOPED_TRACE("toolbar write " + std::to_string(n));
         ProgramFolder failed("settings-toolbar", base->path());
         Trial t = runWithFault(
             failed, {}, arrange + "press \"OK\"\nwindow \"Edycja paska narzędzi\"\npress \"OK\"\n" + kEnd,
-            kToday, n, Fault::IoError);
+            kToday, n, Fault::IoError, countingWritesTo(file));
         ASSERT_TRUE(t.hit);
+        ASSERT_NE(t.faulty.find(file), std::string::npos) << t.faulty;
         EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
         EXPECT_TRUE(
             tells(t.run, "Nie udało się zapisać paska narzędzi.", "Układ przycisków pozostał w oknie."))

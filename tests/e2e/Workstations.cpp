@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,8 +66,15 @@ Workstations::Race Workstations::race(const std::string &annaOpens, const std::s
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (shows() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Her pause need only cover the moment until she is held still (stopped,
+    // as an idle user would be) for as long as Jan's run takes: under load
+    // his whole run may last longer than any pause.
+    const int annasProcess = shows() == 1 ? processWith("ZV_TRANSCRIPT=" + annasTranscript.string()) : 0;
+    const bool held = annasProcess > 0 && ::kill(annasProcess, SIGSTOP) == 0;
     race.jan = m_jan.run({"-n"}, jan);
     race.janFirst = shows() == 1;
+    if (held)
+        ::kill(annasProcess, SIGCONT);
     annasWorkstation.join();
     return race;
 }

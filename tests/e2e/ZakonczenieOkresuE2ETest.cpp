@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 
 namespace zv::e2e {
@@ -754,61 +753,65 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
                                    okno + "press \"Przygotuj\"\npress \"Portal\"\nanswer yes\n" + glowne +
                                    "press \"Zakończenie okresu\"\n" + okno + "press \"Przygotuj\"\n" + okno +
                                    "close\n" + glowne + "close\n" + script::noBackupAtExit;
-    const auto run = [](ProgramFolder &prog, const std::string &script, long write, faults::Fault fault) {
+    // A fault lands on the nth write to a path holding `at` (every write
+    // when `at` is empty).
+    const auto run = [](ProgramFolder &prog, const std::string &script, long write, faults::Fault fault,
+                        const std::string &at = "") {
+        const std::map<std::string, std::string> env = {{"ZV_PORTAL", (prog.path() / "portal").string()}};
         return faults::runWithFault(prog, {}, script, "2026-04-10", write, fault,
-                                    {{"ZV_PORTAL", (prog.path() / "portal").string()}});
+                                    at.empty() ? env : faults::countingWritesTo(at, env));
     };
     ProgramFolder counted("zamkniecie-awaria-0", base.path());
     const faults::Trial clean = run(counted, zamkniecie, 0, faults::Fault::Kill);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
-    // The closing date's write, and the first write of the next month's
-    // preparation (outside the data root) after it.
-    long zapisDaty = 0, przygotowanie = 0;
+    // The closing date's write (the last one of the company's settings), the
+    // store of the advanced month after it, and the first write of the next
+    // month's documents.
+    const std::string plikDaty = "/.UstawieniaFirmy.ini.tmp", plikMiesiaca = "/.Opcje.ini.tmp",
+                      kwiecien = "2026-04";
+    long zapisDaty = 0, zapisMiesiaca = 0, przygotowanie = 0, datyPrzed = 0;
     for (long n = 1; n <= static_cast<long>(clean.writes.size()); ++n) {
         const std::string &plik = clean.writes[n - 1];
-        if (plik.find("/.UstawieniaFirmy.ini.tmp") != std::string::npos)
-            zapisDaty = n, przygotowanie = 0;
-        else if (zapisDaty && !przygotowanie && plik.find(counted.path().string()) != 0)
+        if (plik.find(plikDaty) != std::string::npos)
+            zapisDaty = n, zapisMiesiaca = przygotowanie = 0, ++datyPrzed;
+        else if (zapisDaty && !zapisMiesiaca && plik.find(plikMiesiaca) != std::string::npos)
+            zapisMiesiaca = n;
+        else if (!przygotowanie && plik.find(kwiecien) != std::string::npos)
             przygotowanie = n;
     }
     ASSERT_GT(zapisDaty, 0);
-    ASSERT_GT(przygotowanie, 0);
+    ASSERT_GT(przygotowanie, zapisDaty);
+    // The advanced month is stored before the next month's work begins.
+    EXPECT_TRUE(zapisMiesiaca > zapisDaty && zapisMiesiaca < przygotowanie)
+        << zapisDaty << " " << zapisMiesiaca << " " << przygotowanie;
+    // April's documents go to the private temporary folder, outside the data.
+    ASSERT_NE(clean.writes[przygotowanie - 1].find(counted.path().string()), 0u);
 
     struct Case {
         const char *nazwa;
-        long zapis;
+        std::string at;  // the writes counted
+        long zapis;      // which of them
+        long oczekiwany; // the same write among all of the clean run's
         faults::Fault awaria;
         const char *okres; // the working month of the next start
         bool zamkniety;    // the closing date stored
     } const cases[] = {
-        {"kill", przygotowanie, faults::Fault::Kill, "Kwi '26", true},
-        {"eio", zapisDaty, faults::Fault::IoError, "Mar '26", false},
+        {"kill", kwiecien, 1, przygotowanie, faults::Fault::Kill, "Kwi '26", true},
+        {"eio", plikDaty, datyPrzed, zapisDaty, faults::Fault::IoError, "Mar '26", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nazwa);
-        // Under load another thread's write may come first, and the fault
-        // land on another write than the one counted: the trial is run
-        // again (a few times) until it lands where it should.
-        const auto shape = [](const std::string &path) { // the file's name without its numbers
+        ProgramFolder prog(std::string("zamkniecie-awaria-") + c.nazwa, base.path());
+        const faults::Trial trial = run(prog, zamkniecie, c.zapis, c.awaria, c.at);
+        // The fault hit the write it was meant for (the names hold the
+        // process number and a counter, which differ from run to run).
+        const auto shape = [](const std::string &path) {
             std::string name = FILENAME(path);
             std::erase_if(name, [](char ch) { return ch >= '0' && ch <= '9'; });
             return name;
         };
-        const auto landed = [&](const faults::Trial &t) {
-            return t.hit && t.writes.size() >= static_cast<std::size_t>(c.zapis) &&
-                   shape(t.writes[c.zapis - 1]) == shape(clean.writes[c.zapis - 1]);
-        };
-        std::unique_ptr<ProgramFolder> folder;
-        faults::Trial trial;
-        for (int attempt = 0; attempt < 4 && !landed(trial); ++attempt) {
-            // A folder of its own each time: the one before is removed as it
-            // is replaced, and must not take the new one with it.
-            folder = std::make_unique<ProgramFolder>(
-                std::string("zamkniecie-awaria-") + c.nazwa + "-" + std::to_string(attempt), base.path());
-            trial = run(*folder, zamkniecie, c.zapis, c.awaria);
-        }
-        ProgramFolder &prog = *folder;
-        ASSERT_TRUE(landed(trial)) << trial.run.transcriptText();
+        ASSERT_TRUE(trial.hit) << trial.run.transcriptText();
+        ASSERT_EQ(shape(trial.faulty), shape(clean.writes[c.oczekiwany - 1])) << trial.run.transcriptText();
         EXPECT_EQ(std::any_of(trial.run.transcript.begin(), trial.run.transcript.end(),
                               [](const std::string &line) {
                                   return line.starts_with(

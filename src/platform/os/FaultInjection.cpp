@@ -22,8 +22,11 @@ enum class Kind { Kill, Torn, IoError, DiskFull };
 struct Harness {
     long faultyWrite = 0; // 0: no fault
     Kind kind = Kind::IoError;
+    std::string onPath; // empty: every write counts towards faultyWrite
     int traceFd = -1;
     std::atomic<long> writes{0};
+    std::atomic<long> writesOnPath{0};
+    std::atomic<bool> diskFull{false};
 
     Harness()
     {
@@ -36,6 +39,8 @@ struct Harness {
                          : kind == "enospc" ? Kind::DiskFull
                                             : Kind::IoError;
         }
+        if (const char *path = std::getenv("ZV_FAULT_WRITE_PATH"))
+            onPath = path;
         if (const char *trace = std::getenv("ZV_FAULT_TRACE"); trace && *trace)
             traceFd = ::open(trace, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     }
@@ -225,8 +230,16 @@ WriteFault injectedWriteFault(std::string_view path)
     if (h.faultyWrite <= 0 && h.traceFd < 0)
         return WriteFault::None;
     const long n = ++h.writes;
-    const bool chosen =
-        n == h.faultyWrite || (h.kind == Kind::DiskFull && h.faultyWrite > 0 && n > h.faultyWrite);
+    bool chosen = false;
+    if (h.faultyWrite > 0 && h.onPath.empty()) {
+        chosen = n == h.faultyWrite || (h.kind == Kind::DiskFull && n > h.faultyWrite);
+    } else if (h.faultyWrite > 0) {
+        // A full disk stays full for every later write, wherever it goes.
+        chosen = (h.kind == Kind::DiskFull && h.diskFull.load()) ||
+                 (path.find(h.onPath) != std::string_view::npos && ++h.writesOnPath == h.faultyWrite);
+        if (chosen && h.kind == Kind::DiskFull)
+            h.diskFull = true;
+    }
     h.record(n, path, chosen ? kindName(h.kind) : nullptr);
     if (!chosen)
         return WriteFault::None;

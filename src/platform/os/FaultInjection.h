@@ -13,8 +13,15 @@
 //                 eio    that write fails with an I/O error
 //                 enospc that write and every later one fail: the disk is full
 //                        (a truncation that shrinks a file still works)
+//   ZV_FAULT_WRITE_PATH=text
+//                        only writes to a path holding `text` count towards
+//                        ZV_FAULT_WRITE: the Nth of them is the faulty one
+//                        (a named point of the run, which writes of other
+//                        threads or of windows opened after a delay do not
+//                        move)
 //   ZV_FAULT_TRACE=file  every write appends "N<tab>path" to the file, and
-//                        the faulty one "N<tab>path<tab>fault"
+//                        the faulty one "N<tab>path<tab>fault" (N counts
+//                        every write of the process)
 // A write is one call that changes a file's bytes or names: a positional
 // write, a truncation, a rename, the finishing of a packed archive.
 //
