@@ -25,10 +25,11 @@ if(ZV_SANITIZE)
   # keep their files and lines, and the tree builds in far less time.
   target_compile_options(zv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined -g1)
-  # The instrumentation hides what GCC's flow analysis needs: it calls the
-  # standard library's own regex code "maybe uninitialised". The normal tree
-  # gives this warning where it is exact.
-  target_compile_options(zv_options INTERFACE -Wno-maybe-uninitialized)
+  # At -O1 and under the instrumentation GCC's flow and range analysis sees
+  # too little: it calls the standard library's own regex code "maybe
+  # uninitialised" and a month from a loop of 1 to 12 too wide for two digits.
+  # The normal tree gives these two warnings where they are exact.
+  target_compile_options(zv_options INTERFACE -Wno-maybe-uninitialized -Wno-format-truncation)
   target_link_options(zv_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZV_FUZZ)
