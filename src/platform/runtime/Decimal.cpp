@@ -275,12 +275,12 @@ char *Decimal::toCharsEndingAt(char *end, int decimals) const
     // A table write prints every number of every record, nearly all of
     // them a few digits at the field's own scale or below it.
     const auto units = static_cast<long long>(m_units);
-    if (Units(units) == m_units && decimals >= 0 && decimals <= kMaxScale) {
+    if (Units(units) == m_units && unsigned(decimals) <= unsigned(kMaxScale)) {
         uint64_t v = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
-        bool fits = v < kPowers[18];
-        if (decimals >= m_scale) {
-            fits = fits && !__builtin_mul_overflow(v, kPowers[size_t(decimals - m_scale)], &v);
-        } else {
+        bool fits = true;
+        if (decimals > m_scale) {
+            fits = !__builtin_mul_overflow(v, kPowers[size_t(decimals - m_scale)], &v);
+        } else if (decimals < m_scale) {
             // Half away from zero, as roundDown() rounds.
             const uint64_t p = kPowers[size_t(m_scale - decimals)], r = v % p;
             v = v / p + (r >= p - r ? 1 : 0);
