@@ -8,11 +8,14 @@
 // on the full table. The table file stays in the page cache.
 //
 // Usage: bench_db [--records=N] [--rounds=N] [--only=scan|create|index|append]
-//                 [--no-peers] [--fresh] [google benchmark flags]
+//                 [--no-peers] [--fresh] [--before=<executable>]
+//                 [google benchmark flags]
 // --no-peers leaves the other readers out (to profile our own scan alone).
 // --fresh runs the creation and the index build, and their floors, each in a
 // process of its own (FreshProcess.h), as a user's run pays for them, and
-// prints each one's peak memory beside its time.
+// prints each one's peak memory and processor time beside its time.
+// --before=<executable> (with --fresh) adds the creation of another build of
+// this bench (the code before a change) to the same rounds.
 #include "platform/db/Table.h"
 #include "platform/os/File.h"
 
@@ -38,6 +41,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +54,7 @@ int gRounds = 5;
 std::string gOnly; // one part: scan, create, index or append
 bool gPeers = true;
 bool gFresh = false;
+std::string gBefore; // another build of this bench, for --fresh creation
 std::string gFolder;
 std::string gPath;
 std::vector<uint8_t> gImage; // the table file's bytes, in memory
@@ -302,39 +307,77 @@ void printMemory(const std::string &what, const std::vector<long> &kib)
     std::printf("%-48s %10.1f MiB peak resident (median)\n", what.c_str(), median(values) / 1024);
 }
 
+// Processor time (user and system) of the children waited for so far.
+double childrenSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A fresh process's peak memory and processor time, kept for the report.
+struct FreshCosts {
+    std::vector<long> memory;
+    std::vector<double> seconds;
+    void run(const std::string &executable, const std::vector<std::string> &args)
+    {
+        const double before = childrenSeconds();
+        memory.push_back(runFresh(executable, args));
+        seconds.push_back(childrenSeconds() - before);
+    }
+    void print(const std::string &what) const
+    {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-48s %10.3f s of processor (median; %.3f to %.3f)\n", what.c_str(), median(seconds),
+                    sorted.front(), sorted.back());
+        printMemory(what, memory);
+    }
+};
+
 void createRounds()
 {
     const std::string created = gFolder + "/created.dbf", copy = gFolder + "/floor.bin";
     const std::string records = "--records=" + std::to_string(gRecords);
-    std::vector<long> floorMemory, createMemory;
+    FreshCosts floorCosts, createCosts, beforeCosts;
     Rounds create("Creating " + std::to_string(gRecords) + " records through typed field writes" +
                       (gFresh ? ", each in a fresh process" : ""),
                   "floor: as many bytes written in 1 MiB blocks", [&] {
                       if (gFresh)
-                          floorMemory.push_back(
-                              runFresh({"--child=write-floor", "--path=" + gPath, "--target=" + copy}));
+                          floorCosts.run("/proc/self/exe",
+                                         {"--child=write-floor", "--path=" + gPath, "--target=" + copy});
                       else
                           writeBytesFloor(copy, gImage.data(), gImage.size(), false);
                   });
+    const auto removeOutput = [&] { // untimed: no round truncates what the last one wrote
+        std::filesystem::remove(created);
+        std::filesystem::remove(copy);
+    };
     create.add(
         "create, values generated and written",
         [&] {
             if (gFresh)
-                createMemory.push_back(runFresh({"--child=create", "--target=" + created, records}));
+                createCosts.run("/proc/self/exe", {"--child=create", "--target=" + created, records});
             else
                 createOrDie(created, gRecords);
         },
-        [&] { // untimed: no round truncates what the last one wrote
-            std::filesystem::remove(created);
-            std::filesystem::remove(copy);
-        });
+        removeOutput);
+    if (gFresh && !gBefore.empty())
+        create.add(
+            "create, the code before the change",
+            [&] {
+                beforeCosts.run(gBefore, {"--child=create", "--target=" + created, records});
+            },
+            removeOutput);
     create.run(std::max(1, gFresh ? gRounds : gRounds / 2));
     if (gFresh) {
-        printMemory("floor", floorMemory);
-        printMemory("create", createMemory);
+        floorCosts.print("floor");
+        createCosts.print("create");
+        if (!gBefore.empty())
+            beforeCosts.print("create, the code before the change");
     }
-    std::filesystem::remove(created);
-    std::filesystem::remove(copy);
+    removeOutput();
 }
 
 struct KeyEntry {
@@ -559,6 +602,8 @@ int main(int argc, char **argv)
             gPeers = false;
         else if (std::strcmp(argv[i], "--fresh") == 0)
             gFresh = true;
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            gBefore = argv[i] + 9;
     char tmpl[] = "/tmp/zvbench-XXXXXX";
     gFolder = ::mkdtemp(tmpl);
     gPath = gFolder + "/dokument.dbf";

@@ -944,15 +944,16 @@ void formatDate(Date3 d, uint8_t *slot)
         std::memset(slot, ' ', 8);
         return;
     }
-    int y = d.year;
-    slot[0] = uint8_t('0' + y / 1000);
-    slot[1] = uint8_t('0' + y / 100 % 10);
-    slot[2] = uint8_t('0' + y / 10 % 10);
-    slot[3] = uint8_t('0' + y % 10);
-    slot[4] = uint8_t('0' + d.month / 10);
-    slot[5] = uint8_t('0' + d.month % 10);
-    slot[6] = uint8_t('0' + d.day / 10);
-    slot[7] = uint8_t('0' + d.day % 10);
+    // Two digits at a time: every date field of every record written.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const unsigned y = unsigned(d.year), month = unsigned(d.month) % 100, day = unsigned(d.day) % 100;
+    std::memcpy(slot, kPairs + 2 * (y / 100), 2);
+    std::memcpy(slot + 2, kPairs + 2 * (y % 100), 2);
+    std::memcpy(slot + 4, kPairs + 2 * month, 2);
+    std::memcpy(slot + 6, kPairs + 2 * day, 2);
 }
 
 int32_t getInt32(const uint8_t *p)

@@ -1,11 +1,16 @@
 #include "platform/db/FieldText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#elif defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
 #endif
 
 namespace zv::dbf {
@@ -49,6 +54,12 @@ FieldText::FieldText(CodePage page, bool wide)
         m_first[b] = utf8.size() == 2 ? uint8_t(utf8[0]) : 0xFF;
         m_second[b] = utf8.size() == 2 ? uint8_t(utf8[1]) : 0;
     }
+    // And back: where two bytes decode to one character, the later byte is
+    // the one encodeInto() writes.
+    std::fill(std::begin(m_encoded), std::end(m_encoded), uint8_t(0));
+    for (int b = 0; b < 128; ++b)
+        if (m_first[b] != 0xFF)
+            m_encoded[(m_first[b] & 0x1F) << 6 | (m_second[b] & 0x3F)] = uint8_t(128 + b);
 }
 
 const FieldText *FieldText::forPage(CodePage page)
@@ -71,6 +82,98 @@ const FieldText *FieldText::plainForPage(CodePage page)
         return readers;
     }();
     return page == CodePage::Utf8 ? nullptr : all[size_t(page)].get();
+}
+
+bool FieldText::writeSlow(std::string_view utf8, char *out, size_t length) const
+{
+    size_t n = 0;
+    if (encodeInto(utf8, m_page, out, length, &n) != 0)
+        return false;
+    std::memset(out + n, ' ', length - n);
+    return true;
+}
+
+bool FieldText::write(std::string_view utf8, char *out, size_t length) const
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+    static_assert(std::endian::native == std::endian::little);
+    const size_t n = utf8.size();
+    if (n > length || m_page == CodePage::Utf8)
+        return writeSlow(utf8, out, length);
+    const auto *s = reinterpret_cast<const uint8_t *>(utf8.data());
+    size_t i = 0;
+    char *dst = out;
+    // The character of two UTF-8 bytes at s[i], or false for anything else.
+    const auto national = [&] {
+        const unsigned lead = s[i];
+        if (lead < 0xC2 || lead > 0xDF || i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+            return false;
+        const uint8_t b = m_encoded[(lead & 0x1F) << 6 | (s[i + 1] & 0x3FU)];
+        *dst++ = char(b);
+        i += 2;
+        return b != 0;
+    };
+    // Sixteen bytes stored at once; only their ASCII bytes up to the first
+    // other one count, and the rest is written over. Never more bytes out
+    // than in, so the output stays inside the field but for its slack.
+    while (n - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), block);
+        const unsigned high = unsigned(_mm_movemask_epi8(block));
+        if (high == 0) {
+            i += 16;
+            dst += 16;
+            continue;
+        }
+        const unsigned ascii = unsigned(std::countr_zero(high));
+        i += ascii;
+        dst += ascii;
+        if (!national())
+            return writeSlow(utf8, out, length);
+    }
+    // The last bytes a word at a time: the word ending with the text's last
+    // byte, moved down, when fewer than eight are left.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (i < n) {
+        const size_t rest = n - i;
+        uint64_t word = 0;
+        if (rest >= 8) {
+            std::memcpy(&word, s + i, 8);
+        } else if (n >= 8) {
+            std::memcpy(&word, s + n - 8, 8);
+            word >>= 8 * (8 - rest);
+        } else if (rest >= 4) {
+            // Two words of four that overlap where `rest` is less than eight.
+            uint32_t first = 0, last = 0;
+            std::memcpy(&first, s + i, 4);
+            std::memcpy(&last, s + n - 4, 4);
+            word = first | uint64_t(last) << (8 * (rest - 4));
+        } else {
+            // One to three bytes: the first, the middle one and the last.
+            word = uint64_t(s[i]) | uint64_t(s[i + rest / 2]) << (8 * (rest / 2)) |
+                   uint64_t(s[n - 1]) << (8 * (rest - 1));
+        }
+        std::memcpy(dst, &word, 8);
+        const uint64_t high = word & kHighBits;
+        if (high == 0) {
+            const size_t step = std::min<size_t>(rest, 8);
+            i += step;
+            dst += step;
+            continue;
+        }
+        const size_t ascii = size_t(std::countr_zero(high)) / 8;
+        i += ascii;
+        dst += ascii;
+        if (!national())
+            return writeSlow(utf8, out, length);
+    }
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (char *p = dst; p < out + length; p += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), blanks);
+    return true;
+#else
+    return writeSlow(utf8, out, length);
+#endif
 }
 
 void FieldText::readPlain(const FieldText &t, const uint8_t *bytes, size_t length, std::string &out)

@@ -6,6 +6,7 @@
 // opened again.
 #include "platform/db/Table.h"
 
+#include "platform/db/FieldText.h"
 #include "platform/db/TableInternal.h"
 #include "platform/runtime/CodePage.h"
 
@@ -293,6 +294,38 @@ Status Table::pack()
 
 // ---- Field values ----
 
+namespace {
+
+// A field's bytes are made beside the record and copied in whole; most
+// fields are this long or shorter.
+constexpr size_t kShortField = 256;
+// A number is printed into this many places (its field is rarely longer).
+constexpr size_t kNumberPlaces = 64;
+static_assert(kNumberPlaces >= size_t(Decimal::kMaxChars));
+
+// `n` bytes copied in blocks of 16 and a last block that may overlap the
+// one before (in 8, 4 or single bytes below 16): a field is a few dozen
+// bytes, and a call to memcpy() costs as much as the copy.
+inline void copyShort(uint8_t *to, const char *from, size_t n)
+{
+    if (n >= 16) {
+        for (size_t at = 0; at + 16 < n; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            to[i] = uint8_t(from[i]);
+    }
+}
+
+} // namespace
+
 Status Table::whyNotWritable(int field)
 {
     if (field < 0 || field >= fieldCount())
@@ -331,6 +364,15 @@ Status Table::setText(int field, std::string_view utf8)
     // Encoded beside the record first: a text the page cannot hold leaves
     // the field as it was.
     const size_t length = size_t(f.length);
+    if (m_text != nullptr && length <= kShortField) [[likely]] {
+        char encoded[kShortField + dbf::FieldText::kWriteSlack];
+        if (!m_text->write(utf8, encoded, length))
+            return Status::invalidArgument(fileName() + ": pole " + f.name + ": tekst \"" +
+                                           dbf::printable(utf8) + "\" " + notInCodePage(m_header.codePage));
+        copyShort(writableRecord() + m_header.offsets[size_t(field)], encoded, length);
+        m_dirty = true;
+        return Status::ok();
+    }
     char onStack[256];
     std::string onHeap;
     char *encoded = onStack;
@@ -358,18 +400,24 @@ Status Table::setNumber(int field, const Decimal &value)
     switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
-        // Printed beside the record (no string on the way), right-aligned.
-        char printed[Decimal::kMaxChars];
-        char *const end = printed + Decimal::kMaxChars;
-        const char *text = value.rounded(f.decimals).toCharsEndingAt(end);
-        const size_t size = size_t(end - text);
-        if (size > size_t(f.length))
+        // Printed beside the record (no string on the way), right-aligned
+        // after blanks, and copied in whole.
+        char printed[kNumberPlaces];
+        char *const end = printed + sizeof printed;
+        std::memset(printed, ' ', sizeof printed);
+        const char *text = value.toCharsEndingAt(end, f.decimals);
+        const size_t size = size_t(end - text), length = size_t(f.length);
+        if (size > length)
             return Status::invalidArgument(fileName() + ": pole " + f.name + ": liczba " +
                                            std::string(text, size) + " nie mieści się w polu (długość " +
                                            std::to_string(f.length) + ", miejsca po przecinku " +
                                            std::to_string(f.decimals) + ")");
-        std::memset(slot, ' ', size_t(f.length) - size);
-        std::memcpy(slot + (size_t(f.length) - size), text, size);
+        if (length <= sizeof printed) {
+            copyShort(slot, end - length, length);
+        } else {
+            std::memset(slot, ' ', length - size);
+            std::memcpy(slot + (length - size), text, size);
+        }
         break;
     }
     case FieldType::Integer: {

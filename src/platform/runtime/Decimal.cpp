@@ -2,6 +2,7 @@
 
 #include "platform/runtime/RuntimeError.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -222,6 +223,77 @@ char *Decimal::toCharsEndingAt(char *end) const
     if (m_units < 0)
         *--at = '-';
     return at;
+}
+
+namespace {
+
+// 10^0 .. 10^19.
+constexpr auto kPowers = [] {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// The digits of `value` with `decimals` (0..19) of them after a point,
+// placed to end before `at` as toCharsEndingAt() places them; in 32 bits
+// once the value fits, where a division by a constant is cheaper.
+template <typename U>
+char *plainDigits(U value, int decimals, char *at)
+{
+    if (decimals > 0) {
+        int count = decimals;
+        for (; count >= 2; count -= 2) {
+            at -= 2;
+            std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+            value /= 100;
+        }
+        if (count == 1) {
+            *--at = char('0' + int(value % 10));
+            value /= 10;
+        }
+        *--at = '.';
+    }
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * value, 2);
+    } else {
+        *--at = char('0' + int(value));
+    }
+    return at;
+}
+
+} // namespace
+
+char *Decimal::toCharsEndingAt(char *end, int decimals) const
+{
+    // A table write prints every number of every record, nearly all of
+    // them a few digits at the field's own scale or below it.
+    const auto units = static_cast<long long>(m_units);
+    if (Units(units) == m_units && unsigned(decimals) <= unsigned(kMaxScale)) {
+        uint64_t v = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+        bool fits = true;
+        if (decimals > m_scale) {
+            fits = !__builtin_mul_overflow(v, kPowers[size_t(decimals - m_scale)], &v);
+        } else if (decimals < m_scale) {
+            // Half away from zero, as roundDown() rounds.
+            const uint64_t p = kPowers[size_t(m_scale - decimals)], r = v % p;
+            v = v / p + (r >= p - r ? 1 : 0);
+        }
+        if (fits) {
+            char *at = v <= std::numeric_limits<uint32_t>::max() ? plainDigits(uint32_t(v), decimals, end)
+                                                                 : plainDigits(v, decimals, end);
+            if (units < 0 && v != 0)
+                *--at = '-';
+            return at;
+        }
+    }
+    return rounded(decimals).toCharsEndingAt(end);
 }
 
 std::string Decimal::toString() const

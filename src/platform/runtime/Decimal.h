@@ -54,6 +54,9 @@ public:
     // string: a table write prints every number of every record.
     static constexpr int kMaxChars = 48;
     char *toCharsEndingAt(char *end) const;
+    // The same for rounded(decimals), without the rounded Decimal on the way:
+    // a number of up to 18 digits is rounded and printed in 64 bits.
+    char *toCharsEndingAt(char *end, int decimals) const;
     // Rounded to `decimals` digits first.
     std::string toString(int decimals) const { return rounded(decimals).toString(); }
     double toDouble() const;

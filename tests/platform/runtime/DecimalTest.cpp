@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 using zv::Decimal;
 
@@ -80,6 +82,65 @@ TEST(Decimal, RoundsHalfAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_EQ(zv::ZAOKRAGLIJ(d(c.in), c.decimals).toString(), c.out) << c.in << " to " << c.decimals;
+}
+
+// A field's number is printed rounded to the field's decimals straight
+// from the value: the same characters as rounded(decimals).toString(), on
+// either side of the 64-bit way (18 digits) and of its 32-bit one.
+TEST(Decimal, PrintsRoundedToDecimalsWithoutTheRoundedValue)
+{
+    struct Case {
+        const char *in;
+        int decimals;
+        const char *out;
+    } cases[] = {
+        {"12.5", 2, "12.50"},
+        {"-1234.5", 2, "-1234.50"},
+        {"0.07", 2, "0.07"},
+        {"0.005", 2, "0.01"},
+        {"-0.005", 2, "-0.01"},
+        {"-0.004", 2, "0.00"}, // rounds to zero: no sign
+        {"2.5", 0, "3"},
+        {"-2.5", 0, "-3"},
+        {"0", 0, "0"},
+        {"0", 3, "0.000"},
+        {"7", 5, "7.00000"},
+        {"4294967295", 0, "4294967295"},    // the largest of 32 bits
+        {"4294967296", 0, "4294967296"},    // the smallest past them
+        {"42949672.955", 2, "42949672.96"}, // 4294967296 units once rounded
+        {"999999999999999999", 0, "999999999999999999"},
+        {"1000000000000000000", 0, "1000000000000000000"}, // 19 digits: the general way
+        {"99999999999999999.95", 1, "100000000000000000.0"},
+        {"0.000000000000000001", 18, "0.000000000000000001"},
+        {"1.5", 19, "1.500000000000000000"}, // at most 18 decimals, as rounded() keeps
+        {"123456789.123456789", 4, "123456789.1235"},
+        {"-18446744073709551616", 0, "-18446744073709551616"},
+    };
+    for (const Case &c : cases) {
+        char text[Decimal::kMaxChars];
+        char *const end = text + sizeof text;
+        EXPECT_EQ(std::string(d(c.in).toCharsEndingAt(end, c.decimals), end), c.out)
+            << c.in << " to " << c.decimals;
+        EXPECT_EQ(d(c.in).rounded(c.decimals).toString(), c.out) << c.in << " to " << c.decimals;
+    }
+    // Every scale and count of decimals up to four over a run of units on
+    // both sides of zero, and powers of ten up to 10^19 less one.
+    for (int scale = 0; scale <= 4; ++scale)
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            std::vector<long long> units;
+            for (long long u = -1100; u <= 1100; ++u)
+                units.push_back(u);
+            for (long long p = 10; p <= 1000000000000000000LL; p *= 10)
+                for (long long u : {p - 1, p, p + 5, -p + 1, -p})
+                    units.push_back(u);
+            for (long long u : units) {
+                const Decimal v = Decimal::fromUnits(u, scale);
+                char text[Decimal::kMaxChars];
+                char *const end = text + sizeof text;
+                ASSERT_EQ(std::string(v.toCharsEndingAt(end, decimals), end), v.rounded(decimals).toString())
+                    << u << " scale " << scale << " to " << decimals;
+            }
+        }
 }
 
 TEST(Decimal, ArithmeticScales)
