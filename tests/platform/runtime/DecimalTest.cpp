@@ -130,9 +130,12 @@ TEST(Decimal, PrintsRoundedToDecimalsWithoutTheRoundedValue)
             std::vector<long long> units;
             for (long long u = -1100; u <= 1100; ++u)
                 units.push_back(u);
-            for (long long p = 10; p <= 1000000000000000000LL; p *= 10)
+            long long p = 1;
+            for (int digits = 1; digits <= 18; ++digits) {
+                p *= 10;
                 for (long long u : {p - 1, p, p + 5, -p + 1, -p})
                     units.push_back(u);
+            }
             for (long long u : units) {
                 const Decimal v = Decimal::fromUnits(u, scale);
                 char text[Decimal::kMaxChars];

@@ -190,7 +190,17 @@ TEST_F(MacroTest, TheDeepestTextsEndInAnErrorOnAOneMebibyteStack)
     });
     EXPECT_TRUE(recursionError.find("zbyt głęboko zagnieżdżon") != std::string::npos) << recursionError;
     // A text within the limits needs little enough to run even there.
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer every frame carries guard zones and is
+    // several times larger: there such a text may be refused, but with the
+    // error, never by overflowing the stack.
+    if (deepTextError != "no error") {
+        EXPECT_NE(deepTextError.find("wyrażenie zbyt głęboko zagnieżdżone"), std::string::npos)
+            << deepTextError;
+    }
+#else
     EXPECT_EQ(deepTextError, "no error");
+#endif
 }
 
 TEST_F(MacroTest, DeepTextsAreRefusedAtCompileTime)
