@@ -184,6 +184,23 @@ char *lowDigits(uint64_t &value, int count, char *at)
     return at;
 }
 
+// The digits of a whole number, at least one, placed to end before `at`.
+template <typename U>
+char *wholeDigits(U value, char *at)
+{
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * value, 2);
+    } else {
+        *--at = char('0' + int(value));
+    }
+    return at;
+}
+
 } // namespace
 
 char *Decimal::toCharsEndingAt(char *end) const
@@ -210,16 +227,7 @@ char *Decimal::toCharsEndingAt(char *end) const
             *--at = '.';
         }
     }
-    for (; low >= 100; low /= 100) {
-        at -= 2;
-        std::memcpy(at, kDigitPairs + 2 * (low % 100), 2);
-    }
-    if (low >= 10) {
-        at -= 2;
-        std::memcpy(at, kDigitPairs + 2 * low, 2);
-    } else {
-        *--at = char('0' + int(low));
-    }
+    at = wholeDigits(low, at);
     if (m_units < 0)
         *--at = '-';
     return at;
@@ -255,17 +263,7 @@ char *plainDigits(U value, int decimals, char *at)
         }
         *--at = '.';
     }
-    for (; value >= 100; value /= 100) {
-        at -= 2;
-        std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
-    }
-    if (value >= 10) {
-        at -= 2;
-        std::memcpy(at, kDigitPairs + 2 * value, 2);
-    } else {
-        *--at = char('0' + int(value));
-    }
-    return at;
+    return wholeDigits(value, at);
 }
 
 } // namespace
