@@ -51,6 +51,9 @@ function(zv_library name)
   endif()
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC zv_options ${ARG_DEPS})
+  if(ZV_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   if(ZV_SANITIZE)
     # The tests spend their time in the libraries: optimised a little, the
     # sanitizer tree's tests run three to four times faster, and the

@@ -44,9 +44,8 @@
 namespace zv {
 namespace {
 
-constexpr int kRow = 30;         // rows of the tabs
-constexpr int kInnerRow = 25;    // rows inside a frame
-constexpr int kListHeight = 180; // a drop-down's open list below its box
+constexpr int kRow = 30;      // rows of the tabs
+constexpr int kInnerRow = 25; // rows inside a frame
 const std::string kFirstTab = "Informacje ogólne";
 const std::string kSecondTab = "Adres siedziby";
 
@@ -178,7 +177,8 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
         return m;
     };
     auto dropDown = [&](int n, Widget *parent, int x, int y, int width, const Help &help) {
-        auto *d = make<PoleZwijane>(parent, Point{x, y - kListHeight}, Size{width, 20 + kListHeight});
+        auto *d =
+            make<PoleZwijane>(parent, Point{x, y - kCompanyListHeight}, Size{width, 20 + kCompanyListHeight});
         giveHelp(d, help);
         Pole[n] = d;
         return d;

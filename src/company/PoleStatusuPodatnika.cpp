@@ -3,16 +3,14 @@
 namespace zv {
 namespace {
 
-constexpr int kListHeight = 180;
-
 Point boxToField(std::optional<Point> pos)
 {
-    return pos ? Point{pos->x, pos->y - kListHeight} : Point{};
+    return pos ? Point{pos->x, pos->y - kCompanyListHeight} : Point{};
 }
 
 Size boxToFieldSize(std::optional<Size> size)
 {
-    return size ? Size{size->width, size->height + kListHeight} : Size{};
+    return size ? Size{size->width, size->height + kCompanyListHeight} : Size{};
 }
 
 } // namespace

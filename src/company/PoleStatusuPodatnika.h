@@ -9,10 +9,13 @@
 
 namespace zv {
 
+// How far the company form's drop-downs open their list below their box.
+constexpr int kCompanyListHeight = 180;
+
 class PoleStatusuPodatnika : public PoleZwijane {
 public:
-    // `pos` and `size` are those of the visible box; the field takes 180
-    // pixels more below it for its open list. Without them the base's
+    // `pos` and `size` are those of the visible box; the field takes
+    // kCompanyListHeight pixels more below it for its open list. Without them the base's
     // defaults apply.
     PoleStatusuPodatnika(Widget *parent, std::optional<Point> pos = std::nullopt,
                          std::optional<Size> size = std::nullopt);

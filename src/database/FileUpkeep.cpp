@@ -34,13 +34,6 @@ using dbrun::join;
 
 constexpr const char *kDataExt = ".dbf";
 
-void trace(const std::string &line)
-{
-    std::shared_ptr<Diagnostyka> d = Diagnostyka::instance();
-    if (d->wlaczona)
-        d->trace(line);
-}
-
 void report(const std::string &what)
 {
     Diagnostyka::instance()->raportujBlad(std::runtime_error(what));

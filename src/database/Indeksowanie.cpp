@@ -37,20 +37,6 @@ namespace {
 constexpr const char *kTwoBreaks = "\r\n\r\n";
 constexpr int kIcon = 153;
 
-Diagnostyka &diag()
-{
-    static thread_local std::shared_ptr<Diagnostyka> keep;
-    keep = Diagnostyka::instance();
-    return *keep;
-}
-
-void trace(const std::string &line)
-{
-    Diagnostyka &d = diag();
-    if (d.wlaczona)
-        d.trace(line);
-}
-
 // The current work area, selected again when the scope ends.
 class KeepArea {
 public:

@@ -14,7 +14,7 @@
 namespace zv {
 namespace {
 
-constexpr const char *kPozycje = "OBROTYT";
+constexpr const char *kTabelaPozycji = "OBROTYT";
 
 // As wartoscDokumentuNettoIBrutto reads the settings.
 int cenaDecimals()
@@ -58,7 +58,7 @@ std::optional<std::pair<Decimal, Decimal>> WartosciZPozycji::wartosci(const Kluc
                                                                       bool cenaBrutto)
 {
     if (!m_perYear) {
-        auto location = tablePool().resolve(kPozycje);
+        auto location = tablePool().resolve(kTabelaPozycji);
         m_perYear = location && location->perYear;
     }
     // The folder a query with ROK={1} opens.
@@ -86,7 +86,7 @@ WartosciZPozycji::Przebieg WartosciZPozycji::przejdz(int rokFolderu, int decimal
     Przebieg out;
     TablePool &pool = tablePool();
     const int previous = pool.current();
-    const Result<int> area = pool.open(kPozycje, rokFolderu);
+    const Result<int> area = pool.open(kTabelaPozycji, rokFolderu);
     if (!area) {
         pool.select(previous);
         return out;

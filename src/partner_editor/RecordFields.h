@@ -15,6 +15,9 @@ namespace zv {
 class Field;
 class Table;
 
+// A month mask (one character a month, "T" for a chosen one) with no month chosen.
+inline const std::string kNoMonths(12, ' ');
+
 // "NAUDZ" 7 "E" -> "NAUDZ07E".
 std::string monthColumn(std::string_view family, int month, std::string_view suffix = {});
 

@@ -18,8 +18,6 @@
 namespace zv {
 namespace {
 
-const std::string kTwelveBlanks(12, ' ');
-
 // Puts the focus on a field, bringing its tab to the front.
 void focusOn(GrupaZakladek *tabs, Field *field)
 {
@@ -102,12 +100,11 @@ bool EdycjaWspolnikow::PolaWypelnione()
     auto *suspendedMonths = pole<PrzyciskMiesiecy>(slot::kSuspendedMonths);
     const std::string suspension = suspended && suspendedMonths && suspended->pobierzDana()
                                        ? suspendedMonths->PobierzDana("T", "N")
-                                       : kTwelveBlanks;
+                                       : kNoMonths;
     auto *holiday = pole<PoleZaznaczenia>(slot::kHoliday);
     auto *holidayMonth = pole<PrzyciskMiesiecy>(slot::kHolidayMonth);
-    const std::string holidayMask = holiday && holidayMonth && holiday->pobierzDana()
-                                        ? holidayMonth->PobierzDana("T", " ")
-                                        : kTwelveBlanks;
+    const std::string holidayMask =
+        holiday && holidayMonth && holiday->pobierzDana() ? holidayMonth->PobierzDana("T", " ") : kNoMonths;
 
     if (!text::isBlank(suspension) && oPrzegladarkaZUS && oPrzegladarkaZUS->oZUS) {
         ZUSWSPOLNIKA &year = *oPrzegladarkaZUS->oZUS;

@@ -16,8 +16,6 @@
 namespace zv {
 namespace {
 
-const std::string kTwelveBlanks(12, ' ');
-
 const std::string kAutoHealthNotice =
     "Zaznaczenie tej opcji spowoduje, że składka ubezpieczenia zdrowotnego zostanie obliczona w oparciu o "
     "wprowadzoną podstawę ubezpieczenia zdrowotnego z uwzględnieniem tylko i wyłącznie głównej formy "
@@ -81,12 +79,12 @@ std::optional<Decimal> EdycjaWspolnikow::przychodPoprzedniegoRoku() const
 std::string EdycjaWspolnikow::wakacjeZUS() const
 {
     auto *month = pole<PrzyciskMiesiecy>(slot::kHolidayMonth);
-    return month ? month->PobierzDana("C", "T", " ") : kTwelveBlanks;
+    return month ? month->PobierzDana("C", "T", " ") : kNoMonths;
 }
 
 std::string EdycjaWspolnikow::wakacjeZUSzwolnienieZchorobowego() const
 {
-    std::string mask = kTwelveBlanks;
+    std::string mask = kNoMonths;
     const std::string holiday = wakacjeZUS();
     for (std::size_t m = 0; m < 12 && m < holiday.size(); ++m) {
         if (holiday[m] != 'T')

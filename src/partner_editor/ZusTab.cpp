@@ -28,7 +28,6 @@ const std::string kAutoHealthHint =
     "różnych źródeł rozliczanych innym sposobem np. Podatkowa Księga Przychodów i Rozchodów + Ryczałt. "
     "Pamiętaj, że istnieją przypadku w których składka zdrowotna nie stanowi % podstawy ubezpieczenia "
     "zdrowotnego oraz że składka zdrowotna może być powiększona o nadpłatę.";
-const std::string kTwelveBlanks(12, ' ');
 
 } // namespace
 
@@ -283,10 +282,10 @@ bool EdycjaWspolnikow::zusTabChanged(const Table &rec) const
     if (auto *holiday = pole<PoleZaznaczenia>(slot::kHoliday)) {
         const bool on = holiday->pobierzDana();
         auto *month = pole<PrzyciskMiesiecy>(slot::kHolidayMonth);
-        const std::string mask = on && month ? month->PobierzDana("T", " ") : kTwelveBlanks;
+        const std::string mask = on && month ? month->PobierzDana("T", " ") : kNoMonths;
         if (text::trimRight(mask) != columnText(rec, "WAKACJEZUS"))
             return true;
-        const std::string sickness = on ? wakacjeZUSzwolnienieZchorobowego() : kTwelveBlanks;
+        const std::string sickness = on ? wakacjeZUSzwolnienieZchorobowego() : kNoMonths;
         if (text::trimRight(sickness) != columnText(rec, "WAKACJE_CH"))
             return true;
     }
@@ -324,10 +323,10 @@ void EdycjaWspolnikow::saveZusHolidayColumns(Table &rec)
     const bool on = holiday && holiday->pobierzDana();
     if (holiday) {
         auto *month = pole<PrzyciskMiesiecy>(slot::kHolidayMonth);
-        put(rec, "WAKACJEZUS", Value(on && month ? month->PobierzDana("T", " ") : kTwelveBlanks));
+        put(rec, "WAKACJEZUS", Value(on && month ? month->PobierzDana("T", " ") : kNoMonths));
     }
     if (jest(slot::kHolidaySickness))
-        put(rec, "WAKACJE_CH", Value(on ? wakacjeZUSzwolnienieZchorobowego() : kTwelveBlanks));
+        put(rec, "WAKACJE_CH", Value(on ? wakacjeZUSzwolnienieZchorobowego() : kNoMonths));
 }
 
 void EdycjaWspolnikow::pobierzPrzychodZPoprzedniegoRoku()

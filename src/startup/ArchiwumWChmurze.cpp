@@ -33,12 +33,6 @@ struct CloudState {
     bool checkedOut = false;
 };
 
-void trace(const std::string &line)
-{
-    if (Diagnostyka::instance()->wlaczona)
-        Diagnostyka::instance()->trace(line);
-}
-
 // The failure message of a check-out status; empty for the empty status.
 std::string statusMessage(const std::string &status)
 {

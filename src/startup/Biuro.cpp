@@ -40,12 +40,6 @@ bool hasSeparator(const std::string &path)
     return path.find('/') != std::string::npos || path.find('\\') != std::string::npos;
 }
 
-void trace(const std::string &line)
-{
-    if (Diagnostyka::instance()->wlaczona)
-        Diagnostyka::instance()->trace(line);
-}
-
 std::string withoutQuotes(std::string source)
 {
     std::erase(source, '"');

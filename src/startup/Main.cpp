@@ -52,17 +52,6 @@ Aplikacja &app()
     return *globals().objectAs<Aplikacja>("oApp");
 }
 
-bool diagnosticsOn()
-{
-    return Diagnostyka::instance()->wlaczona;
-}
-
-void trace(const std::string &text)
-{
-    if (diagnosticsOn())
-        Diagnostyka::instance()->trace(text);
-}
-
 int currentYear()
 {
     return today().year();

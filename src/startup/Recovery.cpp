@@ -26,12 +26,6 @@ namespace zv {
 
 namespace {
 
-void trace(const std::string &line)
-{
-    if (Diagnostyka::instance()->wlaczona)
-        Diagnostyka::instance()->trace(line);
-}
-
 void finishRestore(const std::string &dataRoot)
 {
     RestoreJournal journal(dataRoot);

@@ -33,6 +33,13 @@ const ClassInfo &Diagnostyka::info()
     return k;
 }
 
+void trace(std::string_view line)
+{
+    std::shared_ptr<Diagnostyka> diagnostics = Diagnostyka::instance();
+    if (diagnostics->wlaczona)
+        diagnostics->trace(line);
+}
+
 void Diagnostyka::trace(std::string_view cText)
 {
     write(std::string(cText));

@@ -71,6 +71,9 @@ private:
     std::size_t m_errors = 0;
 };
 
+// The line in the trace when diagnostics are on; nothing otherwise.
+void trace(std::string_view line);
+
 // "+Name" now and "-Name" when the scope ends, however it ends; nothing when
 // diagnostics were off at entry.
 class TraceScope {

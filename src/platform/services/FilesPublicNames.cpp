@@ -18,7 +18,7 @@ const Value &arg(const Args &args, size_t i)
 }
 
 // A text argument; anything else (NIL included) reads as "".
-std::string text(const Args &args, size_t i)
+std::string textArgument(const Args &args, size_t i)
 {
     const Value &v = arg(args, i);
     return v.isText() ? v.asText() : std::string();
@@ -55,12 +55,13 @@ public:
             ClassBuilder<PlikObject>("PLIK")
                 .method("wczytaj", std::function<Value(PlikObject &, const Args &)>(
                                        [](PlikObject &, const Args &args) -> Value {
-                                           auto contents = PLIK().wczytaj(text(args, 0));
+                                           auto contents = PLIK().wczytaj(textArgument(args, 0));
                                            return contents ? Value(*contents) : Value();
                                        }))
                 .method("zapiszPlik", std::function<Value(PlikObject &, const Args &)>(
                                           [](PlikObject &, const Args &args) -> Value {
-                                              return PLIK::zapiszPlik(text(args, 0), text(args, 1));
+                                              return PLIK::zapiszPlik(textArgument(args, 0),
+                                                                      textArgument(args, 1));
                                           }))
                 .build();
         return k;
@@ -90,35 +91,40 @@ void registerFilesPublicNames(PublicNames &names)
 {
     names.addFunction("COPYFILE", [](const Args &a) -> Value {
         const bool overwrite = arg(a, 2).isLogical() ? arg(a, 2).asLogical() : true;
-        return COPYFILE(text(a, 0), text(a, 1), overwrite);
+        return COPYFILE(textArgument(a, 0), textArgument(a, 1), overwrite);
     });
-    names.addFunction("REMOVEDIR", [](const Args &a) -> Value { return REMOVEDIR(text(a, 0), texts(a, 1)); });
-    names.addFunction("GETFILESRECURSIVE",
-                      [](const Args &a) -> Value { return textArray(GETFILESRECURSIVE(text(a, 0))); });
-    names.addFunction("COUNTFILESINDIR",
-                      [](const Args &a) -> Value { return COUNTFILESINDIR(text(a, 0), texts(a, 1)); });
+    names.addFunction("REMOVEDIR",
+                      [](const Args &a) -> Value { return REMOVEDIR(textArgument(a, 0), texts(a, 1)); });
+    names.addFunction("GETFILESRECURSIVE", [](const Args &a) -> Value {
+        return textArray(GETFILESRECURSIVE(textArgument(a, 0)));
+    });
+    names.addFunction("COUNTFILESINDIR", [](const Args &a) -> Value {
+        return COUNTFILESINDIR(textArgument(a, 0), texts(a, 1));
+    });
     names.addFunction("GETNEWESTDATEANDTIMEOFFILEINDIR", [](const Args &a) -> Value {
-        const NewestFileTime newest = GETNEWESTDATEANDTIMEOFFILEINDIR(text(a, 0));
+        const NewestFileTime newest = GETNEWESTDATEANDTIMEOFFILEINDIR(textArgument(a, 0));
         return Value(Array{Value(newest.date), Value(newest.time)});
     });
-    names.addFunction("EXTENSION", [](const Args &a) -> Value { return EXTENSION(text(a, 0)); });
-    names.addFunction("ISEXTENSION",
-                      [](const Args &a) -> Value { return ISEXTENSION(text(a, 0), text(a, 1)); });
-    names.addFunction("FILENAME", [](const Args &a) -> Value { return FILENAME(text(a, 0)); });
+    names.addFunction("EXTENSION", [](const Args &a) -> Value { return EXTENSION(textArgument(a, 0)); });
+    names.addFunction("ISEXTENSION", [](const Args &a) -> Value {
+        return ISEXTENSION(textArgument(a, 0), textArgument(a, 1));
+    });
+    names.addFunction("FILENAME", [](const Args &a) -> Value { return FILENAME(textArgument(a, 0)); });
     names.addFunction("FILENAMEWITHOUTEXTENSION",
-                      [](const Args &a) -> Value { return FILENAMEWITHOUTEXTENSION(text(a, 0)); });
-    names.addFunction("PATH", [](const Args &a) -> Value { return PATH(text(a, 0)); });
-    names.addFunction("NORMALIZEDIR", [](const Args &a) -> Value { return NORMALIZEDIR(text(a, 0)); });
-    names.addFunction("SAFEPATH", [](const Args &a) -> Value { return SAFEPATH(text(a, 0)); });
+                      [](const Args &a) -> Value { return FILENAMEWITHOUTEXTENSION(textArgument(a, 0)); });
+    names.addFunction("PATH", [](const Args &a) -> Value { return PATH(textArgument(a, 0)); });
+    names.addFunction("NORMALIZEDIR",
+                      [](const Args &a) -> Value { return NORMALIZEDIR(textArgument(a, 0)); });
+    names.addFunction("SAFEPATH", [](const Args &a) -> Value { return SAFEPATH(textArgument(a, 0)); });
     names.addFunction("CURDIREX", [](const Args &) -> Value { return CURDIREX(); });
     names.addFunction("GETTEMPFOLDER", [](const Args &) -> Value { return GETTEMPFOLDER(); });
     names.addFunction("GETTEMPFILENAME", [](const Args &) -> Value { return GETTEMPFILENAME(); });
     names.addFunction("QUERYREGISTRY", [](const Args &a) -> Value {
         const Value &root = arg(a, 0);
         const uint32_t rootKey = root.isNumber() ? static_cast<uint32_t>(root.asNumber().toInteger()) : 0;
-        return QUERYREGISTRY(rootKey, text(a, 1), text(a, 2));
+        return QUERYREGISTRY(rootKey, textArgument(a, 1), textArgument(a, 2));
     });
-    names.addFunction("URUCHOM", [](const Args &a) -> Value { return URUCHOM(text(a, 0)); });
+    names.addFunction("URUCHOM", [](const Args &a) -> Value { return URUCHOM(textArgument(a, 0)); });
 
     names.addClass<PlikObject>("PLIK", std::make_shared<PlikObject>());
     names.addClass(

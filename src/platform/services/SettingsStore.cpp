@@ -13,7 +13,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How long a save waits for another process's save of the same store.
 constexpr std::chrono::milliseconds kSaveWait{10000};
 
-std::string_view trim(std::string_view text)
+std::string_view trimBlanks(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -29,7 +29,7 @@ std::string oneLine(std::string_view text)
         if (c == '\r' || c == '\n')
             c = ' ';
     }
-    return std::string(trim(s));
+    return std::string(trimBlanks(s));
 }
 
 } // namespace
@@ -70,9 +70,9 @@ SettingsStore SettingsStore::fromBytes(std::string_view bytes)
         pos = end + 1;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        const std::string_view trimmed = trim(line);
+        const std::string_view trimmed = trimBlanks(line);
         if (trimmed.starts_with('[') && trimmed.ends_with(']')) {
-            store.m_sections.push_back({std::string(trim(trimmed.substr(1, trimmed.size() - 2))), {}});
+            store.m_sections.push_back({std::string(trimBlanks(trimmed.substr(1, trimmed.size() - 2))), {}});
             continue;
         }
         const std::size_t eq = trimmed.find('=');
@@ -80,8 +80,9 @@ SettingsStore SettingsStore::fromBytes(std::string_view bytes)
             store.m_sections.back().lines.push_back({{}, {}, std::string(line)});
             continue;
         }
-        store.m_sections.back().lines.push_back(
-            {std::string(trim(trimmed.substr(0, eq))), std::string(trim(trimmed.substr(eq + 1))), {}});
+        store.m_sections.back().lines.push_back({std::string(trimBlanks(trimmed.substr(0, eq))),
+                                                 std::string(trimBlanks(trimmed.substr(eq + 1))),
+                                                 {}});
     }
     return store;
 }

@@ -43,14 +43,14 @@ std::size_t characterCount(std::string_view utf8)
     return n;
 }
 
-struct Decimal {
+struct DecimalText {
     bool negative = false;
     std::string integer;  // without leading zeros ("" for zero)
     std::string fraction; // without trailing zeros
 };
 
 // Parses "-12.50", "+3", ".5", "7."; no exponent, no blanks inside.
-bool parseDecimal(std::string_view text, Decimal &out)
+bool parseDecimal(std::string_view text, DecimalText &out)
 {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
@@ -76,7 +76,7 @@ bool parseDecimal(std::string_view text, Decimal &out)
 
 // The number written with `decimals` places, or an error when it does not
 // fit a field of `length` characters or would lose decimals.
-Result<std::string> formatDecimal(const FieldDef &field, const Decimal &d)
+Result<std::string> formatDecimal(const FieldDef &field, const DecimalText &d)
 {
     if (static_cast<int>(d.fraction.size()) > field.decimals)
         return Status::invalidArgument(field.name + ": wartość ma za dużo miejsc po przecinku (dozwolone: " +
@@ -164,7 +164,7 @@ Result<std::string> convertFieldValue(const FieldDef &from, const FieldDef &to, 
     case FieldType::Currency: {
         if (!isText(from.type) && !isNumber(from.type) && from.type != to.type)
             return typeMismatch(from, to, value);
-        Decimal d;
+        DecimalText d;
         if (!parseDecimal(trimmed, d))
             return typeMismatch(from, to, value);
         if (to.type == FieldType::Numeric || to.type == FieldType::Float)

@@ -8,15 +8,15 @@
 
 namespace zv {
 
-namespace {
-
-std::string lower(std::string_view s)
+std::string serverName(std::string_view s)
 {
     std::string out(s);
     for (char &c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
+
+namespace {
 
 std::string columnType(const FieldDef &f)
 {
@@ -56,7 +56,7 @@ ServerSchema::ServerSchema(const TableDef &table) : m_table(&table)
     m_columns = {"id", "firma_id"};
     m_types = {"bigserial primary key", "integer"};
     for (size_t i = 0; i < table.fields.size(); ++i) {
-        const std::string name = lower(table.fields[i].name);
+        const std::string name = serverName(table.fields[i].name);
         if (name == "id")
             m_idField = int(i);
         else if (name == "rok" && perYear())
@@ -67,21 +67,21 @@ ServerSchema::ServerSchema(const TableDef &table) : m_table(&table)
         m_types.push_back("integer");
     }
     for (size_t i = 0; i < table.fields.size(); ++i) {
-        if (int(i) == m_idField || int(i) == m_yearField || lower(table.fields[i].name) == "firma_id")
+        if (int(i) == m_idField || int(i) == m_yearField || serverName(table.fields[i].name) == "firma_id")
             continue;
-        m_columns.push_back(lower(table.fields[i].name));
+        m_columns.push_back(serverName(table.fields[i].name));
         m_types.push_back(columnType(table.fields[i]));
     }
 }
 
 bool ServerSchema::hasColumn(std::string_view column) const
 {
-    return std::find(m_columns.begin(), m_columns.end(), lower(column)) != m_columns.end();
+    return std::find(m_columns.begin(), m_columns.end(), serverName(column)) != m_columns.end();
 }
 
 std::string ServerSchema::column(int field) const
 {
-    return lower(m_table->fields[size_t(field)].name);
+    return serverName(m_table->fields[size_t(field)].name);
 }
 
 bool ServerSchema::writable(int field) const

@@ -23,6 +23,9 @@
 
 namespace zv {
 
+// The server's name of a catalogue table or field: the name in lower case.
+std::string serverName(std::string_view catalogueName);
+
 class ServerSchema {
 public:
     explicit ServerSchema(const TableDef &table);

@@ -27,14 +27,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
 std::shared_ptr<SqlServer> sqlServer()
@@ -155,7 +147,7 @@ Status SqlServer::prepareTable(std::string_view name)
         return r.status();
     auto existing = exec("SELECT column_name FROM information_schema.columns "
                          "WHERE table_schema = current_schema() AND table_name = $1",
-                         {lower(s->table().name)});
+                         {serverName(s->table().name)});
     if (!existing)
         return existing.status();
     std::set<std::string> columns;

@@ -71,17 +71,6 @@ void Aplikacja::ustawNapisLadowania(const std::string &cText)
     m_loadingText = cText;
 }
 
-namespace {
-
-void trace(const std::string &line)
-{
-    auto diagnostics = Diagnostyka::instance();
-    if (diagnostics->wlaczona)
-        diagnostics->trace(line);
-}
-
-} // namespace
-
 void Aplikacja::SprawdzWymagania()
 {
     trace("SprawdzWymagania");

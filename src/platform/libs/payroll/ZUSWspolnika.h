@@ -36,6 +36,14 @@ constexpr int kZdrowotneLicz = 13;          // health variant (MapaZdrowotneLicz
 constexpr int kUbezpieczenieChorobowe = 14; // logical: sickness insurance chosen
 constexpr int kWariant = 15;                // social variant code: " ", "S", "M", "M+", "U", "P", "W"
 constexpr int kLiczba = 15;
+
+// The amount in the column (numbered from 1) of a month row; zero when the
+// row is shorter or holds no number there.
+inline Decimal kwota(const Array &row, int column)
+{
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    return i < row.size() && row[i].isNumber() ? row[i].asNumber() : Decimal();
+}
 } // namespace kolumnaZUS
 
 // A value mapping: {value, text} pairs.

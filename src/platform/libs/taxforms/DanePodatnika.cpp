@@ -15,12 +15,6 @@ struct Skladki {
     Decimal spoleczne, funduszPracy, zdrowotna, zdrowotnaOdliczana;
 };
 
-Decimal kolumna(const Array &row, int column)
-{
-    const std::size_t i = static_cast<std::size_t>(column - 1);
-    return i < row.size() && row[i].isNumber() ? row[i].asNumber() : Decimal();
-}
-
 // The twelve months of the ZUS table of the current WSPOLNIK record.
 std::array<Skladki, 12> skladkiZTabeli(int rok)
 {
@@ -33,10 +27,10 @@ std::array<Skladki, 12> skladkiZTabeli(int rok)
         if (!row.isArray())
             continue;
         const Array &r = row.asArray();
-        const int m = static_cast<int>(kolumna(r, k::kMiesiac).toInteger());
+        const int m = static_cast<int>(k::kwota(r, k::kMiesiac).toInteger());
         if (m >= 1 && m <= 12)
-            out[m - 1] = {kolumna(r, k::kSpoleczne), kolumna(r, k::kFunduszPracy), kolumna(r, k::kZdrowotna),
-                          kolumna(r, k::kZdrowotnaOdliczana)};
+            out[m - 1] = {k::kwota(r, k::kSpoleczne), k::kwota(r, k::kFunduszPracy),
+                          k::kwota(r, k::kZdrowotna), k::kwota(r, k::kZdrowotnaOdliczana)};
     }
     return out;
 }

@@ -6,15 +6,6 @@
 #include "platform/libs/print/Druk.h"
 
 namespace zv {
-namespace {
-
-Decimal kolumna(const Array &row, int column)
-{
-    const std::size_t i = static_cast<std::size_t>(column - 1);
-    return i < row.size() && row[i].isNumber() ? row[i].asNumber() : Decimal();
-}
-
-} // namespace
 
 void FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
 {
@@ -35,11 +26,11 @@ void FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
             namespace k = kolumnaZUS;
             const ArrayRef rows = zus.toArray();
             for (const Value &row : *rows) {
-                if (!row.isArray() || kolumna(row.asArray(), k::kMiesiac) != Decimal(miesiac))
+                if (!row.isArray() || k::kwota(row.asArray(), k::kMiesiac) != Decimal(miesiac))
                     continue;
-                m_spoleczne = kolumna(row.asArray(), k::kSpoleczne);
-                m_funduszPracy = kolumna(row.asArray(), k::kFunduszPracy);
-                m_zdrowotna = kolumna(row.asArray(), k::kZdrowotna);
+                m_spoleczne = k::kwota(row.asArray(), k::kSpoleczne);
+                m_funduszPracy = k::kwota(row.asArray(), k::kFunduszPracy);
+                m_zdrowotna = k::kwota(row.asArray(), k::kZdrowotna);
             }
         }
     }

@@ -19,11 +19,6 @@
 namespace zv::headless {
 namespace {
 
-std::string quoted(const std::string &s)
-{
-    return quotedText(s);
-}
-
 std::string geometry(const Widget &w)
 {
     const Point p = w.currentPos();
@@ -116,7 +111,7 @@ std::string menuItemView(const WdgCustomMenu::Item &item)
             key += keys::nameOf(plain);
         }
     }
-    return quoted(menuCaption(item.caption)) + " " + quoted(key) + " " +
+    return quotedText(menuCaption(item.caption)) + " " + quotedText(key) + " " +
            (item.enabled ? "enabled" : "disabled") + (item.checked ? " checked" : "") +
            (item.submenu ? " submenu" : "");
 }
@@ -128,18 +123,19 @@ using Numbers = std::map<const Widget *, std::string>;
 void describe(Widget &w, int depth, const Numbers &numbers, std::vector<std::string> &lines)
 {
     const auto number = numbers.find(&w);
-    lines.push_back(
-        "ELEMENT: " + std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::string(w.className()) +
-        " " + (number == numbers.end() ? std::string("-") : number->second) + " " + quoted(captionOrHint(w)) +
-        " = " + quoted(shownValue(w)) + " " + (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
-        (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
+    lines.push_back("ELEMENT: " + std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                    std::string(w.className()) + " " +
+                    (number == numbers.end() ? std::string("-") : number->second) + " " +
+                    quotedText(captionOrHint(w)) + " = " + quotedText(shownValue(w)) + " " +
+                    (enabledUpToWindow(w) ? "enabled" : "disabled") + " " +
+                    (visibleUpToWindow(w) ? "visible" : "hidden") + " " + geometry(w));
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     // What the user can pick: a drop-down's items on one line, a menu's
     // items a line each (a sub-menu's items under its own line below).
     if (auto *dropDown = dynamic_cast<PoleZwijane *>(&w)) {
         std::string items;
         for (int i = 1; i <= dropDown->itemCount(); ++i)
-            items += (i > 1 ? " | " : "") + std::to_string(i) + " " + quoted(dropDown->itemText(i));
+            items += (i > 1 ? " | " : "") + std::to_string(i) + " " + quotedText(dropDown->itemText(i));
         lines.push_back("POZYCJE: " + inner + items);
     }
     // The tabs the user finds in a tab group, in order (a tab taken out of
@@ -148,7 +144,7 @@ void describe(Widget &w, int depth, const Numbers &numbers, std::vector<std::str
         std::string shown;
         for (std::size_t i = 0; i < tabs->Zakladka.size(); ++i) {
             if (!tabs->isHidden(static_cast<int>(i) + 1))
-                shown += (shown.empty() ? "" : " | ") + quoted(tabs->Zakladka[i]->caption());
+                shown += (shown.empty() ? "" : " | ") + quotedText(tabs->Zakladka[i]->caption());
         }
         lines.push_back("ZAKŁADKI: " + inner + shown);
     }
