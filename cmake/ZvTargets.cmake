@@ -63,7 +63,8 @@ function(zv_library name)
 endfunction()
 
 # zv_test(<name> [QT] [LABELS <labels>...] [DEPS <targets>...] [FIXTURES <fixtures>...])
-# Builds every .cpp of the calling test folder into one GoogleTest program.
+# Builds every .cpp of the calling test folder into one GoogleTest program;
+# with ZV_UNIT_TESTS off, only those labelled e2e.
 # Folders that name the same program (the small libraries' tests: test_libs)
 # add their files and DEPS to it: each such program is linked and listed once
 # per tree; its LABELS and FIXTURES are those of the folder that comes first.
@@ -72,7 +73,7 @@ endfunction()
 # the Qt front-end's tests (see zv_test_precompile_framework).
 function(zv_test name)
   cmake_parse_arguments(ARG "QT" "" "DEPS;LABELS;FIXTURES" ${ARGN})
-  if(ZV_FUZZ)
+  if(ZV_FUZZ OR (NOT ZV_UNIT_TESTS AND NOT "e2e" IN_LIST ARG_LABELS))
     return()
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

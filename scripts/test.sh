@@ -12,10 +12,15 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 scripts/format.sh --check
 
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_BENCH=OFF -DZV_QT=OFF -- zv_fuzzers
+# Each tree builds its libraries in batches of files (ZV_UNITY): a build from
+# nothing takes about half the time.
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_BENCH=OFF -DZV_QT=OFF \
+  -DZV_UNITY=ON -- zv_fuzzers
 ctest --test-dir build-fuzz -j"$jobs" -L fuzz --timeout 600
 
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON
+# The unit tests run in the sanitizer tree below; this tree builds the
+# programs and their end-to-end tests.
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON -DZV_UNITY=ON -DZV_UNIT_TESTS=OFF
 ctest --test-dir build -j"$jobs" -LE 'fuzz|walk' --timeout 600
 # The desktop walk drives a virtual display by keyboard and mouse; it runs
 # alone, so that no other test's load delays what it waits for.
@@ -23,7 +28,8 @@ ctest --test-dir build -L walk --timeout 600
 
 # The sanitizer tree runs no end-to-end test, so it builds neither them nor
 # the programs only they run.
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF -DZV_E2E=OFF
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_WERROR=ON -DZV_SANITIZE=ON -DZV_BENCH=OFF -DZV_E2E=OFF \
+  -DZV_UNITY=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" -LE 'fuzz|e2e' --timeout 900
 
