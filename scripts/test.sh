@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, build and run every test: the normal build (warnings are errors),
-# the AddressSanitizer + UndefinedBehaviorSanitizer build, the format check
-# and the bounded fuzz runs.
+# Set-up, build and run every test once: the format check, the bounded fuzz
+# runs, the programs and their end-to-end tests in the normal build (warnings
+# are errors) and the unit tests in the AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
