@@ -24,6 +24,10 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
             exit 77
         fi
     done
+    if ! /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null; then
+        echo "SKIPPED: python3-gi is not installed (scripts/setup.sh installs the virtual display's tools)"
+        exit 77
+    fi
     [ -x "$build/prog/zv" ] || { echo "no $build/prog/zv: build the program first"; exit 1; }
     # The whole walk is bounded in time, whatever hangs. Its display number is
     # sought from a place of its own: other tests' xvfb-run start at 99, and
@@ -42,6 +46,13 @@ pictures="$build/walk"
 rm -rf "$pictures"
 mkdir -p "$pictures"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk.XXXXXX")
+# The walk's pauses, hundreds of them, are reads that time out on a pipe
+# nobody writes to rather than a process each.
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+nap() {
+    read -r -t "$1" -u "$nap_fd" _ || :
+}
 step=0
 zv_pid=
 wm_pid=
@@ -69,20 +80,20 @@ fail() {
 
 # The id of the shown window titled exactly $1, waited for up to $2 seconds.
 window() {
-    local title=$1 wait=${2:-15} id
-    for _ in $(seq $((wait * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
+    local title=$1 wait=${2:-15} id i
+    for ((i = 0; i < wait * 5; i++)); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)
+        [ -n "$id" ] && { echo "${id##*$'\n'}"; return 0; }
+        nap 0.2
     done
     return 1
 }
 
 # Waits until no window titled $1 is shown.
 gone() {
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.2
+        nap 0.2
     done
     fail "\"$1\" did not close"
 }
@@ -110,7 +121,7 @@ win=
 expect() {
     local title=$1 name=$2
     win=$(window "$title" "${3:-15}") || fail "\"$title\" did not open"
-    sleep 0.5
+    nap 0.5
     on_screen "$win" "$title"
     picture "$name"
     local shown node
@@ -122,7 +133,7 @@ expect() {
 # A click at x, y inside the window (its drawing area's top-left corner is 0, 0).
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.4
+    nap 0.4
 }
 
 width_of() {
@@ -139,12 +150,12 @@ press_at() {
 
 keys() {
     xdotool key --delay 60 "$@"
-    sleep 0.4
+    nap 0.4
 }
 
 type_text() {
     xdotool type --delay 20 "$1"
-    sleep 0.3
+    nap 0.3
 }
 
 # Answers every message box that shows with Enter (its default button),
@@ -158,13 +169,21 @@ answer_boxes() {
             picture "$1-box$n"
         fi
         xdotool windowactivate --sync "$id" key Return 2>/dev/null
-        sleep 0.3
+        nap 0.3
         [ $n -gt 40 ] && fail "message boxes keep coming"
     done
 }
 
 # --- the accessibility tree ------------------------------------------------------
+# Single calls go through gdbus; what needs many (a walk through a window,
+# the main window's parts, the focus, a wait for a sub-window) is one
+# question to a11y-tree.py beside this script, answered in one process: a
+# process for each call cost the walks most of their processor time.
 a11y=
+a11y_tree="$(cd "$(dirname "$0")" && pwd)/a11y-tree.py"
+a11y_ask() {
+    /usr/bin/python3 "$a11y_tree" "$a11y" "$@"
+}
 a11y_call() {
     gdbus call --address "$a11y" --dest "$1" --object-path "$2" --method "${@:3}" 2>/dev/null
 }
@@ -178,9 +197,6 @@ a11y_name() {
     a11y_call "$1" "$2" org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name |
         sed -n "s/^(<'\(.*\)'>,)$/\1/p"
 }
-a11y_role() {
-    a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetRoleName | sed -n "s/^('\(.*\)',)$/\1/p"
-}
 a11y_extents() {
     a11y_call "$1" "$2" org.a11y.atspi.Component.GetExtents 0 |
         sed -n "s/^((\([-0-9]*\), \([-0-9]*\), \([0-9]*\), \([0-9]*\)),)$/\1 \2 \3 \4/p"
@@ -193,35 +209,14 @@ a11y_extents() {
 panel_buttons=
 sub_area=
 read_main_window() {
-    local queue=() node bus path role name child
-    mapfile -t queue < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
+    local parts area
+    parts=$(a11y_ask main-window) || fail "the main window could not be read from the accessibility tree"
     panel_buttons=$(mktemp "$work/panel.XXXXXX")
-    while [ ${#queue[@]} -gt 0 ]; do
-        node=${queue[0]}
-        queue=("${queue[@]:1}")
-        bus=${node% *} path=${node#* }
-        role=$(a11y_role "$bus" "$path")
-        case $role in
-        application)
-            [ "$(a11y_name "$bus" "$path")" = zv ] || continue ;;
-        frame)
-            # The main window; not the toolbar or a sub-window inside it.
-            [[ "$(a11y_name "$bus" "$path")" == Zelvora* ]] || continue ;;
-        filler) ;;
-        "layered pane")
-            sub_area=$node
-            continue ;;
-        "push button")
-            name=$(a11y_name "$bus" "$path")
-            [ -n "$name" ] && echo "$(a11y_extents "$bus" "$path") $name" >>"$panel_buttons"
-            [ -n "$name" ] && echo "$bus $path $name" >>"$panel_buttons.nodes"
-            continue ;;
-        *) continue ;;
-        esac
-        while read -r child; do
-            [ -n "$child" ] && queue+=("$child")
-        done < <(a11y_children "$bus" "$path")
-    done
+    # "button x y w h bus path caption" a line, and "area bus path".
+    sed -n 's/^button \([^ ]* [^ ]* [^ ]* [^ ]*\) [^ ]* [^ ]* /\1 /p' <<<"$parts" >"$panel_buttons"
+    sed -n 's/^button [^ ]* [^ ]* [^ ]* [^ ]* //p' <<<"$parts" >"$panel_buttons.nodes"
+    area=$(sed -n 's/^area //p' <<<"$parts")
+    [ -n "$area" ] && sub_area=$area
     [ -s "$panel_buttons" ] || fail "the side panel shows no buttons"
     [ -n "$sub_area" ] || fail "the main window has no area for its windows"
 }
@@ -229,24 +224,16 @@ read_main_window() {
 # Waits for the main window's sub-window titled $1, checks that it lies
 # whole on the screen and keeps its picture named $2.
 expect_sub() {
-    local title=$1 name=$2 child x y w h
-    for _ in $(seq 50); do
-        while read -r child; do
-            [ -n "$child" ] || continue
-            [ "$(a11y_name "${child% *}" "${child#* }")" = "$title" ] || continue
-            read -r x y w h < <(a11y_extents "${child% *}" "${child#* }")
-            if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] ||
-                [ $((y + h)) -gt $kScreenHeight ]; then
-                fail "\"$title\" (${w}x${h} at $x,$y) does not lie whole on the screen"
-            fi
-            sleep 0.5
-            picture "$name"
-            check_layout "${child% *}" "${child#* }" "$title"
-            return 0
-        done < <(a11y_children "${sub_area% *}" "${sub_area#* }")
-        sleep 0.3
-    done
-    fail "\"$title\" did not open"
+    local title=$1 name=$2 found bus path x y w h
+    found=$(a11y_ask sub-window "${sub_area% *}" "${sub_area#* }" "$title" 20) || fail "\"$title\" did not open"
+    read -r bus path x y w h <<<"$found"
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] ||
+        [ $((y + h)) -gt $kScreenHeight ]; then
+        fail "\"$title\" (${w}x${h} at $x,$y) does not lie whole on the screen"
+    fi
+    nap 0.5
+    picture "$name"
+    check_layout "$bus" "$path" "$title"
 }
 
 # --- the layout check: what the user sees of each window --------------------------
@@ -259,92 +246,62 @@ expect_sub() {
 # is first drawn smaller). The caption's width is measured by ImageMagick,
 # whose whole-pixel advances run up to a tenth wider than the toolkit's: a
 # caption counts as cut when it needs more than that. Faults are written out
-# and the walk fails.
-readonly kShowingBit=$((1 << 25)) kSmallestType=10
+# and the walk fails. The controls are read by a11y-tree.py ("controls"),
+# which leaves out what is not shown, what lists hold, and what a scroll area
+# has scrolled wholly or partly out of its sight.
+readonly kSmallestType=10
 declare -A caption_widths=()
-caption_width() {
-    local text=$1
-    if [ -z "${caption_widths[$text]+set}" ]; then
-        caption_widths[$text]=$(convert -density 72 -pointsize $kSmallestType -font DejaVu-Sans-Condensed \
-            label:"$text" -format %w info: 2>/dev/null || echo 0)
-    fi
-    echo "${caption_widths[$text]}"
+# Measures the captions $@ not measured before, all in one run of ImageMagick
+# (it writes the width of each image on a line), into caption_widths.
+measure_captions() {
+    local text todo=() widths=() i
+    declare -A wanted=()
+    for text in "$@"; do
+        [ -z "${caption_widths[$text]+set}" ] && [ -z "${wanted[$text]+set}" ] || continue
+        wanted[$text]=1
+        todo+=("$text")
+    done
+    [ ${#todo[@]} -gt 0 ] || return 0
+    mapfile -t widths < <(convert -density 72 -pointsize $kSmallestType -font DejaVu-Sans-Condensed \
+        "${todo[@]/#/label:}" -format '%w\n' info:)
+    [ ${#widths[@]} -eq ${#todo[@]} ] ||
+        fail "ImageMagick measured ${#widths[@]} of ${#todo[@]} captions: ${todo[*]}"
+    for i in "${!todo[@]}"; do
+        caption_widths[${todo[$i]}]=${widths[$i]}
+    done
 }
 layout_faults=
 layout_fault() {
     layout_faults+="  $*"$'\n'
 }
-# The controls of the node "bus path" (x y w h role|name a line), skipping
-# what is not shown, what lists hold, and what a scroll area has scrolled
-# wholly or partly out of its sight; $3 is the sight so far ("x y w h",
-# empty for the whole window).
-shown_controls() {
-    local bus=$1 path=$2 sight=${3:-} child role states first name x y w h
-    local children=() roles=() i
-    while read -r child; do
-        [ -n "$child" ] || continue
-        children+=("$child")
-        roles+=("$(a11y_role "${child% *}" "${child#* }")")
-    done < <(a11y_children "$bus" "$path")
-    # A scroll area's bars stand in containers of their own beside its view.
-    local scrolls=
-    for i in "${!children[@]}"; do
-        [ "${roles[$i]}" = filler ] || continue
-        child=$(a11y_children "${children[$i]% *}" "${children[$i]#* }" | head -1)
-        if [ -n "$child" ] && [ "$(a11y_role "${child% *}" "${child#* }")" = "scroll bar" ]; then
-            scrolls=1
-            break
-        fi
-    done
-    if [ -n "$scrolls" ]; then
-        read -r x y w h < <(a11y_extents "$bus" "$path")
-        sight=$(clip "$x $y $w $h" "$sight")
-    fi
-    for i in "${!children[@]}"; do
-        child=${children[$i]} role=${roles[$i]}
-        bus=${child% *} path=${child#* }
-        states=$(a11y_call "$bus" "$path" org.a11y.atspi.Accessible.GetState)
-        first=$(echo "$states" | sed -n 's/.*\[uint32 \([0-9]*\).*/\1/p')
-        [ -n "$first" ] && [ $((first & kShowingBit)) -ne 0 ] || continue
-        read -r x y w h < <(a11y_extents "$bus" "$path")
-        [ -n "$sight" ] && ! inside "$x $y $w $h" "$sight" && continue
-        case $role in
-        "scroll pane" | "scroll bar" | table | "tree table" | list | tree | "menu bar" | "internal frame" | filler | \
-            "layered pane") ;;
-        *) echo "$x $y $w $h $role|$(a11y_name "$bus" "$path")" ;;
-        esac
-        case $role in
-        "scroll pane" | table | "tree table" | list | tree | "combo box" | "page tab" | "menu bar" | "internal frame" | \
-            "layered pane") ;;
-        *) shown_controls "$bus" "$path" "$sight" ;;
-        esac
-    done
-}
-# Whether the box "x y w h" $1 lies inside the box $2.
-inside() {
-    local x y w h X Y W H
-    read -r x y w h <<<"$1"
-    read -r X Y W H <<<"$2"
-    [ "$x" -ge "$X" ] && [ "$y" -ge "$Y" ] && [ $((x + w)) -le $((X + W)) ] && [ $((y + h)) -le $((Y + H)) ]
-}
-# The part of the box $1 inside the box $2 (all of $1 when $2 is empty).
-clip() {
-    [ -n "$2" ] || { echo "$1"; return; }
-    local x y w h X Y W H left top right bottom
-    read -r x y w h <<<"$1"
-    read -r X Y W H <<<"$2"
-    left=$((x > X ? x : X)) top=$((y > Y ? y : Y))
-    right=$((x + w < X + W ? x + w : X + W)) bottom=$((y + h < Y + H ? y + h : Y + H))
-    echo "$left $top $((right > left ? right - left : 0)) $((bottom > top ? bottom - top : 0))"
+# Whether the control "role" captioned $2, w wide and h high, shows its
+# caption as text (a square button shows a picture; its name is its tooltip).
+has_caption() {
+    local role=$1 name=$2 w=$3 h=$4
+    case $role in
+    label | "push button" | "check box" | "radio button") ;;
+    *) return 1 ;;
+    esac
+    [ -n "$name" ] && { [ "$role" != "push button" ] || [ "$w" -gt $((h + 4)) ]; }
 }
 # Checks the window "bus path" titled $3.
 check_layout() {
     local bus=$1 path=$2 title=$3 wx wy ww wh x y w h rest role name needed
-    read -r wx wy ww wh < <(a11y_extents "$bus" "$path")
+    local answer controls=() inputs=() captions=() line
+    answer=$(a11y_ask controls "$bus" "$path") ||
+        fail "the controls of \"$title\" could not be read from the accessibility tree"
+    mapfile -t controls <<<"$answer"
+    read -r wx wy ww wh <<<"${controls[0]}"
+    controls=("${controls[@]:1}")
+    for line in "${controls[@]}"; do
+        read -r x y w h rest <<<"$line"
+        [ -n "$rest" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || continue
+        has_caption "${rest%%|*}" "${rest#*|}" "$w" "$h" && captions+=("${rest#*|}")
+    done
+    measure_captions "${captions[@]}"
     layout_faults=
-    local controls inputs=()
-    controls=$(shown_controls "$bus" "$path")
-    while read -r x y w h rest; do
+    for line in "${controls[@]}"; do
+        read -r x y w h rest <<<"$line"
         [ -n "$rest" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || continue
         role=${rest%%|*} name=${rest#*|}
         if [ "$x" -lt "$wx" ] || [ "$y" -lt "$wy" ] || [ $((x + w)) -gt $((wx + ww)) ] ||
@@ -353,22 +310,18 @@ check_layout() {
         elif [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] || [ $((y + h)) -gt $kScreenHeight ]; then
             layout_fault "$role \"$name\" ${w}x${h} at $x,$y is cut by the screen"
         fi
-        case $role in
-        label | "push button" | "check box" | "radio button")
-            # A square button shows a picture; its name is its tooltip.
-            if [ -n "$name" ] && [ "${name//$'\n'/}" = "$name" ] &&
-                { [ "$role" != "push button" ] || [ "$w" -gt $((h + 4)) ]; }; then
-                needed=$(($(caption_width "$name") * 9 / 10))
-                [ "$role" = label ] || needed=$((needed + 8))
-                [ "$needed" -le $((w + 2)) ] ||
-                    layout_fault "$role \"$name\" is cut: ${w} pixels wide, its caption needs $needed"
-            fi ;;
-        esac
+        if has_caption "$role" "$name" "$w" "$h"; then
+            needed=${caption_widths[$name]}
+            needed=$((needed * 9 / 10))
+            [ "$role" = label ] || needed=$((needed + 8))
+            [ "$needed" -le $((w + 2)) ] ||
+                layout_fault "$role \"$name\" is cut: ${w} pixels wide, its caption needs $needed"
+        fi
         case $role in
         "push button" | text | "password text" | "combo box" | "check box" | "radio button" | "spin button")
             inputs+=("$x $y $w $h $role|$name") ;;
         esac
-    done <<<"$controls"
+    done
     local i j a b
     for ((i = 0; i < ${#inputs[@]}; i++)); do
         read -r x y w h a <<<"${inputs[$i]}"
@@ -389,14 +342,7 @@ check_layout() {
 }
 # The program's window of its own titled $1 ("bus path"), or nothing.
 own_window_node() {
-    local app child
-    while read -r app; do
-        [ -n "$app" ] && [ "$(a11y_name "${app% *}" "${app#* }")" = zv ] || continue
-        while read -r child; do
-            [ -n "$child" ] && [ "$(a11y_name "${child% *}" "${child#* }")" = "$1" ] && { echo "$child"; return 0; }
-        done < <(a11y_children "${app% *}" "${app#* }")
-    done < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
-    return 1
+    a11y_ask window "$1"
 }
 
 # --- the program folder, the user's home and the window manager -------------
@@ -416,7 +362,7 @@ a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --me
     sed -n "s/^('\(.*\)',)$/\1/p")
 [ -n "$a11y" ] || fail "no accessibility bus (at-spi2-core)"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-sleep 1
+nap 1
 
 (cd "$work" && exec ./zv) >"$work/zv.log" 2>&1 &
 zv_pid=$!
@@ -436,14 +382,14 @@ type_text 1234563218
 # Esc closes the NIP window as its close box would: the data are typed by hand.
 nip=$win
 keys Escape
-for _ in $(seq 50); do
+for _ in {1..50}; do
     xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" || break
-    sleep 0.2
+    nap 0.2
 done
 xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" &&
     fail "Esc did not close the NIP window"
 answer_boxes company-nip
-sleep 1
+nap 1
 expect "Tworzenie nowej firmy" company-new
 type_text "Usługi Testowe"
 keys Tab Tab
@@ -496,7 +442,7 @@ panel() {
     # brought in with the mouse wheel over the panel, as a user would. A
     # panel built anew (after the toolbar's editor) is read again once; if
     # the tree still does not know the button, its place as first read holds.
-    for _ in $(seq 20); do
+    for _ in {1..20}; do
         live=$(a11y_extents "$bus" "$path")
         if [ -z "$live" ] && [ -z "$refreshed" ]; then
             refreshed=1
@@ -515,10 +461,10 @@ panel() {
         else
             break
         fi
-        sleep 0.2
+        nap 0.2
     done
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    sleep 0.4
+    nap 0.4
 }
 # "Okna/Zamknij wszystkie okna"
 close_windows() {
@@ -542,7 +488,7 @@ expect "Drukuj" print-dialog
 keys Return # "Zapisz do pliku..."
 expect "Drukuj do pliku \\(PDF\\)" print-to-file
 keys Return # the proposed name in the home folder
-for _ in $(seq 25); do [ -s "$HOME/Wspólnicy.pdf" ] && break; sleep 0.2; done
+for _ in {1..25}; do [ -s "$HOME/Wspólnicy.pdf" ] && break; nap 0.2; done
 [ -s "$HOME/Wspólnicy.pdf" ] || fail "the printed list is not in $HOME/Wspólnicy.pdf"
 close_windows
 
@@ -561,7 +507,7 @@ answer_boxes month-end
 expect "Zakończ okres księgowy" month-end
 press_at "$win" $((($(width_of "$win") - 540) / 2)) 10 100 25 # "Przygotuj"
 answer_boxes month-end-prepared
-sleep 1
+nap 1
 picture month-end-prepared
 keys Escape
 gone "Zakończ okres księgowy"
@@ -606,7 +552,7 @@ gone "Zapisz kopię bezpieczeństwa"
 picture backup-chosen
 keys F2 # "Wykonaj kopię"
 answer_boxes backup-done
-for _ in $(seq 100); do kill -0 "$zv_pid" 2>/dev/null || break; sleep 0.2; done
+for _ in {1..100}; do kill -0 "$zv_pid" 2>/dev/null || break; nap 0.2; done
 kill -0 "$zv_pid" 2>/dev/null && fail "the program did not end"
 wait "$zv_pid"
 code=$?

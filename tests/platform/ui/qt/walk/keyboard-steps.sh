@@ -9,35 +9,12 @@
 
 # The name and role of the widget that has the focus, "role|name"; the
 # program's tree is walked from its windows down, past lists' cells.
-readonly kFocusedBit=$((1 << 12))
 focused() {
-    local queue=() node bus path role states first
-    mapfile -t queue < <(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
-    while [ ${#queue[@]} -gt 0 ]; do
-        node=${queue[0]}
-        queue=("${queue[@]:1}")
-        bus=${node% *} path=${node#* }
-        role=$(a11y_role "$bus" "$path")
-        if [ "$role" = application ] && [ "$(a11y_name "$bus" "$path")" != zv ]; then
-            continue
-        fi
-        states=$(a11y_call "$bus" "$path" org.a11y.atspi.Accessible.GetState)
-        first=$(echo "$states" | sed -n 's/.*\[uint32 \([0-9]*\).*/\1/p')
-        if [ -n "$first" ] && [ $((first & kFocusedBit)) -ne 0 ] && [ "$role" != frame ] &&
-            [ "$role" != application ] && [ "$role" != "layered pane" ] && [ "$role" != "internal frame" ]; then
-            echo "$role|$(a11y_name "$bus" "$path")"
-            return 0
-        fi
-        case $role in
-        table | "table cell" | "list" | "list item" | "menu" | "menu item" | "menu bar" | "page tab") continue ;;
-        esac
-        while read -r child; do
-            [ -n "$child" ] && queue+=("$child")
-        done < <(a11y_children "$bus" "$path")
-    done
-    echo "|"
+    a11y_ask focused
 }
 
+# The focused state: bit 12 of the first word of a node's states.
+readonly kFocusedBit=$((1 << 12))
 # Whether the side panel's button captioned $1 has the focus: asked of that
 # button alone, which is quicker than walking the whole tree at every key.
 panel_focused() {
@@ -53,19 +30,19 @@ panel_focused() {
 # Tab (or Shift+Tab with "back") until the push button captioned $1 has the
 # focus; fails after $2 (30) presses.
 tab_to() {
-    local caption=$1 most=${2:-30} key=Tab now
+    local caption=$1 most=${2:-30} key=Tab now i
     [ "${3:-}" = back ] && key=shift+Tab
-    for _ in $(seq "$most"); do
+    for ((i = 0; i < most; i++)); do
         if [ -n "$panel_buttons" ] && grep -q " $caption\$" "$panel_buttons.nodes" 2>/dev/null; then
             panel_focused "$caption" && return 0
             xdotool key "$key"
-            sleep 0.2
+            nap 0.2
             continue
         fi
         now=$(focused)
         [ "$now" = "push button|$caption" ] && return 0
         xdotool key "$key"
-        sleep 0.3
+        nap 0.3
     done
     fail "Tab did not reach \"$caption\" (the focus is on \"$(focused)\")"
 }
@@ -92,12 +69,12 @@ nip=$win
 tab_to "Pomiń"
 picture company-nip-skip
 keys Return
-for _ in $(seq 50); do
+for _ in {1..50}; do
     xdotool search --onlyvisible --name "^Tworzenie nowej firmy\$" 2>/dev/null | grep -qx "$nip" || break
-    sleep 0.2
+    nap 0.2
 done
 answer_boxes company-nip
-sleep 1
+nap 1
 expect "Tworzenie nowej firmy" company-new
 type_text "Usługi Testowe"
 keys Tab Tab
@@ -143,7 +120,7 @@ sub_windows() {
     done < <(a11y_children "${sub_area% *}" "${sub_area#* }")
     echo $n
 }
-for _ in $(seq 8); do
+for _ in {1..8}; do
     [ "$(sub_windows)" -gt 0 ] || break
     keys Escape
     answer_boxes notices
@@ -167,7 +144,7 @@ picture vat-saved
 keys Escape
 answer_boxes vat-closed
 # The focus is back on the side panel's button that opened the list.
-sleep 0.5
+nap 0.5
 focus_is "Stawki VAT"
 
 # --- the month-end close, its documents saved into a folder -----------------------
@@ -178,7 +155,7 @@ expect "Zakończ okres księgowy" month-end
 tab_to "Przygotuj" 40
 keys Return
 answer_boxes month-end-prepared
-sleep 1
+nap 1
 picture month-end-prepared
 # A folder name the tool types without remapping a key: on a loaded machine
 # a remapped letter ("ę") may be lost on its way to the program.
@@ -204,7 +181,7 @@ expect "Kopia bezpieczeństwa" backup
 picture backup
 keys F2 # "Wykonaj kopię" into the proposed file
 answer_boxes backup-done
-for _ in $(seq 100); do kill -0 "$zv_pid" 2>/dev/null || break; sleep 0.2; done
+for _ in {1..100}; do kill -0 "$zv_pid" 2>/dev/null || break; nap 0.2; done
 kill -0 "$zv_pid" 2>/dev/null && fail "the program did not end"
 wait "$zv_pid"
 code=$?
