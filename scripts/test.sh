@@ -23,9 +23,10 @@ ctest --test-dir build-fuzz -j"$jobs" -L fuzz --timeout 600
 # programs and their end-to-end tests.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON -DZV_UNITY=ON -DZV_UNIT_TESTS=OFF
 ctest --test-dir build -j"$jobs" -LE 'fuzz|walk' --timeout 600
-# The desktop walk drives a virtual display by keyboard and mouse; it runs
-# alone, so that no other test's load delays what it waits for.
-ctest --test-dir build -L walk --timeout 600
+# The desktop walks drive virtual displays by keyboard and mouse; they run
+# after the other tests, two at a time, so that no other test's load delays
+# what they wait for.
+ctest --test-dir build -j2 -L walk --timeout 600
 
 # The sanitizer tree runs no end-to-end test, so it builds neither them nor
 # the programs only they run.
