@@ -84,6 +84,11 @@ function(zv_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ZV_UNITY)
+    # As the libraries: the test files of a program built in batches of 8,
+    # the framework's and the program's common headers parsed once a batch.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   zv_test_build_options(${name})
   if(ZV_HAVE_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
