@@ -2,6 +2,7 @@
 // what failed, by name, and nothing the program could not read is written
 // over.
 #include "FaultHarness.h"
+#include "OfficeArchive.h"
 
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
@@ -431,15 +432,6 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
 }
 
 namespace {
-
-// An office archive of a company with the 2026 year folder.
-void makeOfficeArchive(const fs::path &archive)
-{
-    zv::testing::TempFolder company("office-company");
-    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
-    fs::create_directories(archive.parent_path());
-    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
-}
 
 const std::vector<std::string> kOfficeTokens = {"-f", "Firma.zip", "", "-x"};
 const std::string kLockQuestion = "zostały już otwarte na komputerze";
