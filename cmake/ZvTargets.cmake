@@ -84,8 +84,18 @@ function(zv_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ZV_UNITY)
+    # As the libraries: the test files of a program built in batches of 8,
+    # the framework's and the program's common headers parsed once a batch.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   zv_test_build_options(${name})
-  if(ZV_HAVE_LLD)
+  # Libraries built in batches lay their code out otherwise: there, lld's
+  # search table let an empty cold part hide the unwind entry of the guarded
+  # sections' default handler, and an error passed on to the caller aborted
+  # the test program. Such trees link their tests with the default linker
+  # (a second or two more a program).
+  if(ZV_HAVE_LLD AND NOT ZV_UNITY)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()
   zv_test_precompile_framework(${name} ${ARG_QT})

@@ -92,8 +92,6 @@ protected:
     void TearDown() override { resetSession(); }
 };
 
-} // namespace
-
 TEST_F(ProgramPublicNamesTest, EveryDocumentedClassIsThere)
 {
     for (const char *name : kClasses)
@@ -105,3 +103,5 @@ TEST_F(ProgramPublicNamesTest, EveryDocumentedFunctionIsThere)
     for (const char *name : kFunctions)
         EXPECT_TRUE(publicNames().isFunction(name)) << name;
 }
+
+} // namespace

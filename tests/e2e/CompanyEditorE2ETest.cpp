@@ -16,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStart =
-    script::noContactSettings + "window \"O nowościach\"\n" + script::mainWindow(script::company);
-const std::string kEnd = script::mainWindow(script::company) + "close\n" + script::noBackupAtExit;
-const std::string kEditor = "window \"Edycja danych firmy\"\n";
-const std::string kOpenEditor = "press \"Dane firmy\"\n" + kEditor;
-const std::string kPersons = "window \"Osoby uprawnione do wystawiania faktur\"\n";
+const std::string kCompanyEditor = "window \"Edycja danych firmy\"\n";
 const std::string kNewPerson = "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
                                "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\n";
 const std::string kDiscardQuestion =
@@ -45,16 +40,17 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
         // The default issuer set from its own list while the editor is
         // open is no other user's change: the OK saves, and keeps it.
         {"issuer set while editing",
-         kOpenEditor + "set \"Nazwa skrócona\" \"Zmieniona\"\n" + script::mainWindow(script::company) +
-             "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons + kNewPerson +
-             "press \"OK\"\n" + kPersons + "press \"Ustaw\"\nclose\n" + kEditor + "focus\npress \"OK\"\n",
+         script::openCompanyEditor + "set \"Nazwa skrócona\" \"Zmieniona\"\n" +
+             script::mainWindow(script::company) + "press hint \"Osoby uprawnione do wystawiania faktur\"\n" +
+             script::invoiceIssuersWindow + kNewPerson + "press \"OK\"\n" + script::invoiceIssuersWindow +
+             "press \"Ustaw\"\nclose\n" + kCompanyEditor + "focus\npress \"OK\"\n",
          "Zmieniona|Anna Kowalska",
          {},
          {"POWIADOMIENIE: Anna Kowalska"},
          {"NIEPOWODZENIE:"}},
         // Closing all windows for the VAT rates asks before typed edits go.
         {"closing all windows asks",
-         kOpenEditor + "set \"Nazwa skrócona\" \"X\"\n" + script::mainWindow(script::company) +
+         script::openCompanyEditor + "set \"Nazwa skrócona\" \"X\"\n" + script::mainWindow(script::company) +
              "press hint \"Stawki VAT\"\nanswer yes\nanswer yes\nwindow \"Stawki VAT\"\nclose\n",
          "Usługi|",
          {},
@@ -63,9 +59,11 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
         // An editor the user keeps open stops what wanted all windows
         // closed: the company editor does not open.
         {"a window kept open stops the caller",
-         "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons + kNewPerson +
-             script::mainWindow(script::company) + "press \"Dane firmy\"\nanswer yes\nanswer no\n" +
-             "window \"Nowa osoba uprawniona do wystawiania faktur\"\npress \"OK\"\n" + kPersons + "close\n",
+         "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + script::invoiceIssuersWindow +
+             kNewPerson + script::mainWindow(script::company) +
+             "press \"Dane firmy\"\nanswer yes\nanswer no\n" +
+             "window \"Nowa osoba uprawniona do wystawiania faktur\"\npress \"OK\"\n" +
+             script::invoiceIssuersWindow + "close\n",
          "Usługi|",
          {},
          {"PYTANIE: Przed rozpoczęciem edycji danych firmy", kDiscardQuestion},
@@ -73,8 +71,9 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
         // The same for the VAT rates: the editor kept, the list does not open
         // and the typed name is saved afterwards.
         {"a window kept open stops the VAT rates",
-         kOpenEditor + "set \"Nazwa skrócona\" \"Zachowana\"\n" + script::mainWindow(script::company) +
-             "press hint \"Stawki VAT\"\nanswer yes\nanswer no\n" + kEditor + "press \"OK\"\n",
+         script::openCompanyEditor + "set \"Nazwa skrócona\" \"Zachowana\"\n" +
+             script::mainWindow(script::company) + "press hint \"Stawki VAT\"\nanswer yes\nanswer no\n" +
+             kCompanyEditor + "press \"OK\"\n",
          "Zachowana|",
          {},
          {"PYTANIE: Przed rozpoczęciem zmiany stawek VAT", kDiscardQuestion},
@@ -83,8 +82,9 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
         // box stored; the load clears it in the form, which is no change
         // of the user's: closing untouched asks nothing.
         {"untouched after a declined taxation-form change",
-         kOpenEditor + "tick \"Ewidencja przychodów (ryczałt)\"\ntick 40\npress \"OK\"\nanswer no\n" +
-             script::mainWindow(script::company) + kOpenEditor + "close\n",
+         script::openCompanyEditor +
+             "tick \"Ewidencja przychodów (ryczałt)\"\ntick 40\npress \"OK\"\nanswer no\n" +
+             script::mainWindow(script::company) + script::openCompanyEditor + "close\n",
          "Usługi|",
          {{"RYCZALT", false}, {"RYCZ_KW2", true}},
          {"PYTANIE: Zmiana formy opodatkowania"},
@@ -93,7 +93,7 @@ TEST(CompanyEditorE2E, EditsAreSavedOrDroppedOnlyAsTheUserDecides)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder prog("company-editor-run", base.path());
-        const RunResult r = prog.run({}, kStart + c.steps + kEnd);
+        const RunResult r = prog.run({}, script::started + c.steps + script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         auto line = r.transcript.begin();
         for (const std::string &expected : c.shown) {
@@ -142,7 +142,7 @@ TEST(CompanyEditorE2E, AnEntityTypeOfASoleTraderCountsAsAChange)
         ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "FORMA_PRAW", zv::Value("F"), error)) << error;
         ASSERT_TRUE(zmienPole(prog.dataRoot(), "FIRMA", 2026, "RODZ_PODM", zv::Value(c.storedType), error))
             << error;
-        const RunResult r = prog.run({"-e"}, kEditor + c.steps + script::noBackupAtExit);
+        const RunResult r = prog.run({"-e"}, kCompanyEditor + c.steps + script::noBackupAtExit);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_EQ(r.showsLineStarting(kDiscardQuestion), c.asked) << r.transcriptText();
         zv::Value stored;
@@ -160,10 +160,10 @@ TEST(CompanyEditorE2E, RateFieldsShowTheirUnit)
     RunResult created = prog.run({}, script::newCompany());
     ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
     const RunResult r = prog.run(
-        {}, kStart +
+        {}, script::started +
                 "press hint \"Stawki VAT\"\nwindow \"Stawki VAT\"\npress \"Nowy\"\n"
                 "window \"Nowe stawki VAT\"\nshow\nclose\nanswer yes\nwindow \"Stawki VAT\"\nclose\n" +
-                kEnd);
+                script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     int units = 0;
     for (std::size_t i = 1; i < r.transcript.size(); ++i) {

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kEditor = "Edycja danych firmy";
-const std::string kOpenEditor = "press \"Dane firmy\"\nwindow \"" + kEditor + "\"\n";
-const std::string kPersons = "window \"Osoby uprawnione do wystawiania faktur\"\n";
-
 // The company record as "short name|street|default issuer".
 std::vector<std::string> company(const fs::path &dataRoot)
 {
@@ -56,10 +52,10 @@ TEST(CompanySaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
         {"only looked at", "close\n", "", {"UsługiA||"}, false},
         {"default issuer set",
          "close\n" + script::mainWindow(script::company, "jan") +
-             "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + kPersons +
+             "press hint \"Osoby uprawnione do wystawiania faktur\"\n" + script::invoiceIssuersWindow +
              "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
              "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\npress \"OK\"\n" +
-             kPersons + "press \"Ustaw\"\nclose\n",
+             script::invoiceIssuersWindow + "press \"Ustaw\"\nclose\n",
          "",
          {"UsługiA||Anna Kowalska"},
          false},
@@ -70,9 +66,10 @@ TEST(CompanySaveE2E, ASaveDoesNotOverwriteWhatAnotherWorkstationSaved)
         const std::string annaMain = script::mainWindow(script::company, "anna");
         const std::string janMain = script::mainWindow(script::company, "jan");
         const Workstations::Race race = office.race(
-            office.login("anna", "a1") + annaMain + kOpenEditor + "set \"Nazwa skrócona\" \"UsługiA\"\n",
+            office.login("anna", "a1") + annaMain + script::openCompanyEditor +
+                "set \"Nazwa skrócona\" \"UsługiA\"\n",
             "press \"OK\"\n" + c.annaAfterOk + annaMain + "close\n",
-            office.login("jan", "j1") + janMain + kOpenEditor + c.jan + janMain + "close\n");
+            office.login("jan", "j1") + janMain + script::openCompanyEditor + c.jan + janMain + "close\n");
         const RunResult &anna = race.anna;
         EXPECT_EQ(race.jan.exitCode, 0) << race.jan.transcriptText();
         ASSERT_TRUE(race.janFirst) << "Jan's save came after Anna's OK\n" << anna.transcriptText();

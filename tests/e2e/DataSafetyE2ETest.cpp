@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kToday = "2025-06-16";
 // "Naprawa bazy danych" from the main window, its summary shown.
 const std::string kRepairRun = "answer no\n" + kMainWindow +
                                "press \"Naprawa bazy danych\"\n"
@@ -31,12 +30,6 @@ const std::string kRepairRun = "answer no\n" + kMainWindow +
                                "show list\n"
                                "close\n" +
                                kMainWindow + "close\n";
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 TEST(DataSafetyE2E, JunkInPlaceOfTheControlTableIsReportedDamaged)
 {
@@ -59,7 +52,7 @@ TEST(DataSafetyE2E, DamagedOptionsAreReportedAndNeverOverwritten)
     const std::string junk(damaged, sizeof damaged - 1);
     writeFile(prog.dataRoot() / "Opcje.ini", junk);
     // The defaults ask about a backup at exit.
-    RunResult r = prog.run({"-x"}, "answer no\n", kToday);
+    RunResult r = prog.run({"-x"}, "answer no\n", kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie można odczytać opcji programu z pliku "))
         << r.transcriptText();
@@ -75,7 +68,7 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
     ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
     const std::string junk(700, '\x7f');
     writeFile(prog.dataRoot() / "2025" / "EWID.dbf", junk);
-    RunResult r = prog.run({"-x"}, "", kToday);
+    RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     bool named = false;
     for (const std::string &line : r.transcript)
@@ -102,7 +95,7 @@ TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
     writeFile(table, bytes);
     EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
 
-    RunResult r = prog.run({}, kRepairRun, kToday);
+    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(
         r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
@@ -123,14 +116,6 @@ struct DamagedTableCase {
     // ones), memo fields aside; -1 when the table stays as damaged.
     int kept;
 };
-
-uint32_t headerNumber(const std::string &bytes, size_t at, int size)
-{
-    uint32_t n = 0;
-    for (int i = size - 1; i >= 0; --i)
-        n = n << 8 | uint8_t(bytes[at + size_t(i)]);
-    return n;
-}
 
 // The fields of a table other than its memo fields.
 std::vector<std::string> fieldsBesideMemos(const fs::path &dbf)
@@ -162,7 +147,7 @@ TEST_P(DamagedTableE2E, TheRepairMendsItOrSaysItCouldNot)
     c.damage(table);
     const std::string damaged = readFile(table);
 
-    RunResult r = prog.run({}, kRepairRun, kToday);
+    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_FALSE(r.shows("POWIADOMIENIE: Baza danych nie zawiera żadnych błędów.")) << r.transcriptText();
     for (const std::string &row : c.rows) {
@@ -185,7 +170,7 @@ TEST_P(DamagedTableE2E, TheRepairMendsItOrSaysItCouldNot)
         << why;
     (void)recordsOf(table, why); // memo fields included
     EXPECT_TRUE(why.empty()) << why;
-    RunResult next = prog.run({"-x"}, "", kToday);
+    RunResult next = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
     EXPECT_EQ(next.transcriptText().find("uszkodzona tabela"), std::string::npos) << next.transcriptText();
 }
@@ -268,7 +253,7 @@ TEST_P(RepairOfATableEndE2E, CountsNoRecordItCannotVouchFor)
     ASSERT_TRUE(why.empty()) << why;
     c.damage(table);
 
-    RunResult r = prog.run({}, kRepairRun, kToday);
+    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     bool shown = false;
     for (const std::string &line : r.transcript)
@@ -354,7 +339,7 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
     ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingOldAside));
     fs::create_directories(journal.previous() + "/Tabele");
     fs::rename(root / "Tabele" / "KLIENT.dbf", journal.previous() + "/Tabele/KLIENT.dbf");
-    RunResult undone = prog.run({"-x"}, "", kToday);
+    RunResult undone = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(undone.exitCode, 0) << undone.transcriptText();
     EXPECT_TRUE(
         undone.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed "
@@ -372,7 +357,7 @@ TEST(DataSafetyE2E, ARestoreCutShortIsFinishedOrUndoneAtTheNextStart)
     fs::create_directories(journal.previous() + "/Tabele");
     fs::rename(root / "Tabele" / "KLIENT.dbf", journal.previous() + "/Tabele/KLIENT.dbf");
     ASSERT_TRUE(journal.record(RestoreJournal::Stage::MovingNewIn));
-    RunResult finished = prog.run({"-x"}, "", kToday);
+    RunResult finished = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(finished.exitCode, 0) << finished.transcriptText();
     EXPECT_TRUE(finished.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane po "
                                "odczytaniu całej kopii. Zostało dokończone teraz."))
@@ -396,7 +381,7 @@ TEST(DataSafetyE2E, ARestoreThatCannotBeUndoneIsToldNamingTheFile)
     writeFile(journal.previous() + "/Tabele/uwagi.txt", "stare");
     writeFile(root / "Tabele" / "uwagi.txt", "nowe");
     // The start ends fatally: no backup is offered at exit.
-    RunResult r = prog.run({"-x"}, "", kToday);
+    RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     const std::string told = "BLADKRYTYCZNY: Nie można dokończyć przerwanego przywracania kopii "
                              "bezpieczeństwa: nie można przenieść pliku Tabele/uwagi.txt z folderu " +
@@ -475,7 +460,7 @@ TEST(DataSafetyE2E, ARestoreRefusesAnArchiveThatIsNoSoundBackupOfTheCompany)
                                restoreThroughTheMainWindow(archive, "window \"Przywracanie kopii "
                                                                     "bezpieczeństwa\"\nclose\n" +
                                                                         kMainWindow + "close\n"),
-                               kToday);
+                               kDayAfterFirstStart);
         EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
         const std::string start =
             "NIEPOWODZENIE: Nie można przywrócić kopii bezpieczeństwa " + archive.string() + ": " + c.reason;
@@ -507,8 +492,8 @@ TEST(DataSafetyE2E, ARestoreFromAnArchiveInTheDataRootKeepsTheArchive)
     ASSERT_GT(ZIP(archive.string(), copy.string() + "/*.*", "", true), 0);
     const std::string bytes = readFile(archive);
 
-    RunResult r =
-        prog.run({}, restoreThroughTheMainWindow(archive, "answer no\n" + kMainWindow + "close\n"), kToday);
+    RunResult r = prog.run({}, restoreThroughTheMainWindow(archive, "answer no\n" + kMainWindow + "close\n"),
+                           kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << r.transcriptText();
     EXPECT_EQ(recordsOf(prog.dataRoot() / "Tabele" / "KLIENT.dbf", why), restored) << why;
@@ -534,7 +519,7 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
 
     // The writes of the unpacking: those into the staging folder.
     ProgramFolder counting("restore-killed-unpacking-count", base.path());
-    const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::Kill);
+    const Trial counted = runWithFault(counting, {}, script, kDayAfterFirstStart, 0, Fault::Kill);
     // Counted by themselves: no write elsewhere moves them.
     const std::string staging = "/Dane.przywracanie/";
     const long unpacking = writesTo(counted, staging);
@@ -542,12 +527,12 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
 
     for (const long write : {1L, unpacking / 2 + 1, unpacking}) {
         ProgramFolder prog("restore-killed-unpacking-" + std::to_string(write), base.path());
-        const Trial killed =
-            runWithFault(prog, {}, script, kToday, write, Fault::Kill, countingWritesTo(staging));
+        const Trial killed = runWithFault(prog, {}, script, kDayAfterFirstStart, write, Fault::Kill,
+                                          countingWritesTo(staging));
         ASSERT_TRUE(killed.hit) << write;
         ASSERT_NE(killed.faulty.find(staging), std::string::npos) << killed.faulty;
         EXPECT_FALSE(killed.run.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << write;
-        RunResult next = prog.run({"-x"}, "", kToday);
+        RunResult next = prog.run({"-x"}, "", kDayAfterFirstStart);
         EXPECT_EQ(next.exitCode, 0) << write << "\n" << next.transcriptText();
         EXPECT_TRUE(
             next.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed "
@@ -583,13 +568,14 @@ TEST(DataSafetyE2E, AFailedBackupNamesTheUsersFile)
     setOption(base.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
     const std::string script = backupAtExitScript();
     ProgramFolder counting("backup-full-disk-count", base.path());
-    const Trial counted = runWithFault(counting, {}, script, kToday, 0, Fault::DiskFull);
+    const Trial counted = runWithFault(counting, {}, script, kDayAfterFirstStart, 0, Fault::DiskFull);
     // The first write of the archive's temporary file, counted among those alone.
     const std::string part = "/.Kopia.zip.";
     ASSERT_GT(writesTo(counted, part), 0) << counted.run.transcriptText();
 
     ProgramFolder prog("backup-full-disk-trial", base.path());
-    const Trial full = runWithFault(prog, {}, script, kToday, 1, Fault::DiskFull, countingWritesTo(part));
+    const Trial full =
+        runWithFault(prog, {}, script, kDayAfterFirstStart, 1, Fault::DiskFull, countingWritesTo(part));
     ASSERT_TRUE(full.hit);
     ASSERT_NE(full.faulty.find(part), std::string::npos) << full.faulty;
     const std::string archive = (prog.path() / "Kopia.zip").string();
@@ -612,7 +598,7 @@ TEST(DataSafetyE2E, ABackupWithoutATemporaryFolderSaysWhichFolder)
     setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup offer at exit
     const std::string missing = (prog.path() / "brak").string();
     const std::string script = backupAtExitScript();
-    RunResult r = prog.run({}, script, kToday, {{"TMPDIR", missing}});
+    RunResult r = prog.run({}, script, kDayAfterFirstStart, {{"TMPDIR", missing}});
     const std::string archive = (prog.path() / "Kopia.zip").string();
     EXPECT_TRUE(r.showsLineStarting("NIEPOWODZENIE: Nie udało się wykonać kopii bezpieczeństwa do pliku " +
                                     archive + ": nie można utworzyć folderu tymczasowego w " + missing +

@@ -2,6 +2,7 @@
 // what failed, by name, and nothing the program could not read is written
 // over.
 #include "FaultHarness.h"
+#include "OfficeArchive.h"
 
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
@@ -27,14 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kToday = "2025-06-16";
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // A line of the transcript that begins with `start` and holds every one of `parts`.
 bool tells(const RunResult &run, const std::string &start, const std::vector<std::string> &parts)
 {
@@ -48,14 +41,6 @@ bool tells(const RunResult &run, const std::string &start, const std::vector<std
             return true;
     }
     return false;
-}
-
-uint32_t headerNumber(const std::string &bytes, size_t at, int size)
-{
-    uint32_t n = 0;
-    for (int i = size - 1; i >= 0; --i)
-        n = n << 8 | uint8_t(bytes[at + size_t(i)]);
-    return n;
 }
 
 // Where a field of a record lies in the table's file; nothing when the
@@ -134,7 +119,7 @@ TEST_P(DamagedFileE2E, IsNamedAtStartAndLeftAsItWas)
     const DamagedFileCase &c = GetParam();
     ProgramFolder prog(std::string("damaged-") + c.name, base->path());
     const std::string damaged = c.damage(prog.dataRoot());
-    RunResult r = prog.run({"-x"}, c.script, kToday);
+    RunResult r = prog.run({"-x"}, c.script, kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
     EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
     EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
@@ -273,15 +258,15 @@ TEST_P(FailedSaveE2E, IsToldNamingTheFile)
     const FailedSaveCase &c = GetParam();
     ProgramFolder counted(std::string("save-count-") + c.name, base->path());
     c.prepare(counted);
-    const Trial clean = runWithFault(counted, c.tokens, c.script, kToday, 0, Fault::IoError);
+    const Trial clean = runWithFault(counted, c.tokens, c.script, kDayAfterFirstStart, 0, Fault::IoError);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     // The file's first write, counted among its own.
     ASSERT_GT(writesTo(clean, c.file), 0) << c.file;
 
     ProgramFolder failed(std::string("save-failed-") + c.name, base->path());
     c.prepare(failed);
-    const Trial t =
-        runWithFault(failed, c.tokens, c.script, kToday, 1, Fault::IoError, countingWritesTo(c.file));
+    const Trial t = runWithFault(failed, c.tokens, c.script, kDayAfterFirstStart, 1, Fault::IoError,
+                                 countingWritesTo(c.file));
     ASSERT_TRUE(t.hit);
     ASSERT_NE(t.faulty.find(c.file), std::string::npos) << t.faulty;
     EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
@@ -341,7 +326,7 @@ TEST(FailuresToldE2E, ADataRootThatCannotBeListedIsNotTakenForAnEmptyOne)
 {
     ProgramFolder prog("unlistable-root");
     makeCompany(prog);
-    RunResult r = prog.run({"-x"}, "", kToday, {{"ZV_FAULT_OPEN", "Dane"}});
+    RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart, {{"ZV_FAULT_OPEN", "Dane"}});
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(tells(r, "NIEPOWODZENIE: Nie można odczytać katalogu danych ",
                       {"nie można odczytać zawartości folderu", "dane nie zostały zmienione"}))
@@ -380,7 +365,7 @@ TEST(FailuresToldE2E, TheToolbarEditorRefusesToSaveAToolbarNotReadWhole)
                                "press \"Separator\"\npress \"OK\"\nwindow \"Edycja paska narzędzi\"\n"
                                "press \"Anuluj\"\n" +
                                kMainWindow + "close\n",
-                           kToday);
+                           kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(
         tells(r, "NIEPOWODZENIE: Nie udało się wczytać całego paska narzędzi.\\r\\nFUNKCJE: ",
@@ -410,7 +395,7 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
                                "close\n";
 
     ProgramFolder counted("restore-tidy-count", base.path());
-    const Trial clean = runWithFault(counted, {}, script, kToday, 0, Fault::DiskFull);
+    const Trial clean = runWithFault(counted, {}, script, kDayAfterFirstStart, 0, Fault::DiskFull);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     // The journal's last record: the old files are to go.
     const std::string journalFile = RestoreJournal::kFileName;
@@ -418,8 +403,8 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
     ASSERT_GT(clearing, 0);
 
     ProgramFolder prog("restore-tidy", base.path());
-    const Trial full =
-        runWithFault(prog, {}, script, kToday, clearing, Fault::DiskFull, countingWritesTo(journalFile));
+    const Trial full = runWithFault(prog, {}, script, kDayAfterFirstStart, clearing, Fault::DiskFull,
+                                    countingWritesTo(journalFile));
     ASSERT_TRUE(full.hit);
     ASSERT_NE(full.faulty.find(journalFile), std::string::npos) << full.faulty;
     const RestoreJournal journal(prog.dataRoot().string());
@@ -440,22 +425,13 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
         << full.run.transcriptText();
     EXPECT_TRUE(fs::exists(journal.previous()));
 
-    RunResult next = prog.run({"-x"}, "", kToday);
+    RunResult next = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
     EXPECT_FALSE(fs::exists(journal.previous()));
     EXPECT_FALSE(fs::exists(journal.staging()));
 }
 
 namespace {
-
-// An office archive of a company with the 2026 year folder.
-void makeOfficeArchive(const fs::path &archive)
-{
-    zv::testing::TempFolder company("office-company");
-    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
-    fs::create_directories(archive.parent_path());
-    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
-}
 
 const std::vector<std::string> kOfficeTokens = {"-f", "Firma.zip", "", "-x"};
 const std::string kLockQuestion = "zostały już otwarte na komputerze";

@@ -269,6 +269,14 @@ std::string Figures::summary(const std::string &name) const
            std::to_string(aborts);
 }
 
+uint32_t headerNumber(const std::string &bytes, size_t at, int size)
+{
+    uint32_t n = 0;
+    for (int i = size - 1; i >= 0; --i)
+        n = n << 8 | uint8_t(bytes[at + size_t(i)]);
+    return n;
+}
+
 namespace {
 
 // A table file's header numbers.
@@ -280,16 +288,10 @@ struct RawLayout {
 
 RawLayout rawLayoutOf(const std::string &bytes)
 {
-    auto number = [&bytes](size_t at, int size) {
-        uint64_t n = 0;
-        for (int i = size - 1; i >= 0; --i)
-            n = n << 8 | uint8_t(bytes[at + size_t(i)]);
-        return n;
-    };
     RawLayout l;
-    l.count = uint32_t(number(4, 4));
-    l.header = size_t(number(8, 2));
-    l.length = size_t(number(10, 2));
+    l.count = headerNumber(bytes, 4, 4);
+    l.header = headerNumber(bytes, 8, 2);
+    l.length = headerNumber(bytes, 10, 2);
     for (size_t at = 32, offset = 1; at + 32 <= l.header && bytes[at] != '\r'; at += 32) {
         const size_t size = uint8_t(bytes[at + 16]);
         if (bytes[at + 11] == 'M')

@@ -86,6 +86,9 @@ void setOption(const std::filesystem::path &dataRoot, const std::string &name, c
 // number, so that each record is told from the others.
 void addRecords(const std::filesystem::path &dbf, int count, const std::string &tag);
 
+// The date of the runs after makeCompany's: the day after its first start.
+inline constexpr const char *kDayAfterFirstStart = "2025-06-16";
+
 // A company made by the first start (2025-06-15), with its first year 2025,
 // records of its own in a per-year table (EWID) and a single one (KLIENT),
 // and no backup question at exit.
@@ -98,6 +101,9 @@ void makeCompany(ProgramFolder &prog);
 std::string blankRecordOf(const std::filesystem::path &dbf);
 std::string lastRecordNamingMemo(const std::filesystem::path &dbf, uint32_t block);
 void appendRaw(const std::filesystem::path &dbf, const std::string &record, bool counted);
+// A number of a table file's header: `size` bytes at `at`, lowest first
+// (the record count at 4, the header's and a record's lengths at 8 and 10).
+uint32_t headerNumber(const std::string &bytes, size_t at, int size);
 
 // Totals of one harness test, printed at its end.
 struct Figures {

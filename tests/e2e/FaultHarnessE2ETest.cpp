@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kToday = "2025-06-16";
 // Writes failed for each kind of fault in a sampled run.
 constexpr int kSample = 4;
 
@@ -42,7 +41,7 @@ using Snapshot = std::map<std::string, std::vector<std::string>>;
 struct Step {
     std::vector<std::string> tokens;
     std::string script;
-    std::string today = kToday;
+    std::string today = kDayAfterFirstStart;
 };
 
 struct Scenario {
@@ -560,7 +559,7 @@ TEST(FaultHarnessE2E, ABackupKilledHalfWayIsToldAtTheNextStart)
 {
     ProgramFolder prog("backup-killed", companyTemplate());
     setOption(prog.dataRoot(), "ArchiwumNaKoncu", ".T."); // the backup is offered at exit
-    const Trial clean = runWithFault(prog, {}, kBackupAtExit, kToday, 0, Fault::Kill);
+    const Trial clean = runWithFault(prog, {}, kBackupAtExit, kDayAfterFirstStart, 0, Fault::Kill);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     // The last write into the unfinished archive: the file is there then.
     const auto part = std::find_if(clean.writes.rbegin(), clean.writes.rend(), [](const std::string &file) {
@@ -581,8 +580,8 @@ TEST(FaultHarnessE2E, ABackupKilledHalfWayIsToldAtTheNextStart)
         }
         return found;
     };
-    const Trial killed =
-        runWithFault(prog, {}, kBackupAtExit, kToday, long(clean.writes.rend() - part), Fault::Kill);
+    const Trial killed = runWithFault(prog, {}, kBackupAtExit, kDayAfterFirstStart,
+                                      long(clean.writes.rend() - part), Fault::Kill);
     ASSERT_TRUE(killed.hit);
     const std::vector<fs::path> left = endedRunsFolders();
     ASSERT_FALSE(left.empty()) << "the killed run left no private folder";

@@ -14,8 +14,6 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kMain = script::mainWindow(script::company);
-
 std::string closeWindow(const std::string &title)
 {
     return "window " + quoted(title) + "\nclose\n";
@@ -49,9 +47,10 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         // first; agreed, the editor goes and the list opens. Opened again, it
         // asks nothing: no window was left open.
         {"Stawki VAT",
-         "answer yes\n" + closeWindow("Stawki VAT") + kMain + "press \"Stawki VAT\"\n" +
+         "answer yes\n" + closeWindow("Stawki VAT") + script::companyWindow + "press \"Stawki VAT\"\n" +
              closeWindow("Stawki VAT"),
-         "OKNO: Stawki VAT", 2, "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" + kMain},
+         "OKNO: Stawki VAT", 2,
+         "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" + script::companyWindow},
         {"Skala podatkowa", closeWindow("Edycja skali podatkowej"), "OKNO: Edycja skali podatkowej", 1},
         {"Zakończenie okresu", closeWindow("Zakończ okres księgowy"), "OKNO: Zakończ okres księgowy", 1},
         {"Nowy rok księgowy", closeWindow("Kreator tworzenia nowego roku"),
@@ -78,8 +77,9 @@ TEST(FunctionsE2E, EveryCatalogueFunctionOpensFromTheMainWindowAndCloses)
         // The start-up windows are up before the function is pressed. The
         // catalogue binds no key to a function (only the user's shortcuts
         // do), so each is pressed in the side panel.
-        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + c.before + "press " +
-                                       quoted(c.function) + "\n" + c.steps + kMain + "close\nanswer no\n");
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + script::companyWindow + c.before +
+                                       "press " + quoted(c.function) + "\n" + c.steps +
+                                       script::companyWindow + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << c.function << "\n" << r.transcriptText();
         EXPECT_EQ(count(r, c.shown), c.times) << c.function << "\n" << r.transcriptText();
     }
@@ -105,9 +105,10 @@ TEST(FunctionsE2E, TheToolbarFollowsFunctionsAddedAndRemovedByName)
                               blad))
         << blad;
     const std::string button = "ELEMENT:   WDGTOOLBARPUSHBUTTON - \"Stawki VAT\"";
-    RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "show\npress F11\n" + kMain +
-                                   "show\npress hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") + kMain +
-                                   "press F12\n" + kMain + "show\nclose\nanswer no\n");
+    RunResult r = prog.run(
+        {}, "answer no\nwindow \"O nowościach\"\n" + script::companyWindow + "show\npress F11\n" +
+                script::companyWindow + "show\npress hint \"Stawki VAT\"\n" + closeWindow("Stawki VAT") +
+                script::companyWindow + "press F12\n" + script::companyWindow + "show\nclose\nanswer no\n");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
     // Three views of the main window: before, after adding, after removing.
@@ -147,10 +148,10 @@ TEST(FunctionsE2E, TheFlatRateLayoutIsOfferedToAFlatRateCompanyOnly)
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
         const std::string open = c.offered ? "press \"Stawki ryczałtu\"\nwindow \"Edycja stawek ryczałtu\"\n"
                                              "press \"OK\"\n" +
-                                                 kMain
+                                                 script::companyWindow
                                            : "";
-        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + "show\n" + open +
-                                       "close\nanswer no\n");
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + script::companyWindow + "show\n" +
+                                       open + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_EQ(count(r, "ELEMENT:   PRZYCISKZIKONA - \"Stawki ryczałtu\"") > 0, c.offered)
             << r.transcriptText();
@@ -184,8 +185,9 @@ TEST(FunctionsE2E, TheToolbarAndShortcutEditorsPutAFunctionWithinReachAtOnce)
         ProgramFolder prog(std::string("within-reach-") + c.name);
         RunResult created = prog.run({}, script::newCompany());
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain + c.setUp + kMain + c.open +
-                                       closeWindow("Stawki VAT") + kMain + "close\nanswer no\n");
+        RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + script::companyWindow + c.setUp +
+                                       script::companyWindow + c.open + closeWindow("Stawki VAT") +
+                                       script::companyWindow + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows("OKNO: Stawki VAT")) << r.transcriptText();
     }

@@ -24,19 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPassword = "Tajne123";
+const std::string kPeriodClosePassword = "Tajne123";
 
 struct HostileRow {
     int key; // function key n: Fn
     std::string macro;
     std::string refusal;
 };
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void writeShortcuts(const fs::path &table, const std::vector<HostileRow> &rows)
 {
@@ -53,8 +47,8 @@ void writeClientArchive(ProgramFolder &prog, const std::vector<HostileRow> &rows
 {
     zv::testing::TempFolder company("hostile-company");
     fs::create_directories(company.fsPath() / "2026");
-    writeFile(company.fsPath() / "Opcje.ini",
-              "[Opcje]\r\ncZakonczOkresKsiegowyHaslo=" + kPassword + "\r\n[Praca]\r\nRok=2026\r\n");
+    writeFile(company.fsPath() / "Opcje.ini", "[Opcje]\r\ncZakonczOkresKsiegowyHaslo=" +
+                                                  kPeriodClosePassword + "\r\n[Praca]\r\nRok=2026\r\n");
     writeShortcuts(company.fsPath() / "Tabele" / "SKROTY.dbf", rows);
     const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
     fs::create_directories(archive.parent_path());
@@ -119,7 +113,7 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
                             [](const std::string &line) { return line.starts_with("DOKUMENT:"); }),
               1)
         << transcript;
-    EXPECT_EQ(transcript.find(kPassword), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find(kPeriodClosePassword), std::string::npos) << transcript;
 
     // Nothing changed: the folder outside is whole, the company went back to
     // the office at the clean exit and holds its options as they were.
@@ -130,7 +124,7 @@ TEST(HostileMacroE2E, RowsFromAClientArchiveAreRefusedAndChangeNothing)
     const std::string options = readFile(back.fsPath() / "Opcje.ini");
     EXPECT_EQ(options.find(victimPath), std::string::npos) << options;
     EXPECT_EQ(options.find("evil.example"), std::string::npos) << options;
-    EXPECT_EQ(options.find(kPassword), std::string::npos) << options; // stored protected only
+    EXPECT_EQ(options.find(kPeriodClosePassword), std::string::npos) << options; // stored protected only
 }
 
 // A row's macro opens only an address written out in its text: one built

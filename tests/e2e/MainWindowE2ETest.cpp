@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMain = script::mainWindow("");
 const std::string kDiscard =
     "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
 
@@ -25,14 +24,14 @@ TEST(MainWindowE2E, ThePanelOpensAFunctionAndClosingAsksTheEditorFirst)
     ProgramFolder prog("main-window");
     fs::create_directories(prog.dataRoot() / "2026");
     RunResult r = prog.run({}, "answer no\n" // data-recovery contact settings
-                                   + kMain +
+                                   + script::mainWindowWithoutCompany +
                                    "press \"Dane firmy\"\n"
                                    "window \"Edycja danych firmy\"\n"
                                    "set \"Nazwa skrócona\" \"Zmieniona\"\n" +
-                                   kMain +
+                                   script::mainWindowWithoutCompany +
                                    "close\n"
                                    "answer no\n" // the editor stays, and so does the program
-                                   + kMain +
+                                   + script::mainWindowWithoutCompany +
                                    "close\n"
                                    "answer yes\n"
                                    "answer no\n"); // the exit run's backup offer
@@ -60,11 +59,12 @@ TEST(MainWindowE2E, AFunctionDeclinedWhileWindowsAreOpenShowsNothingMore)
         SCOPED_TRACE(c.button);
         ProgramFolder prog("main-declined");
         fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r =
-            prog.run({}, "answer no\n" + kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" +
-                             kMain + "press \"" + c.button + "\"\n" + c.steps + kMain +
-                             "close\n"       // the editor, untouched, asks nothing
-                             "answer no\n"); // the exit run's backup offer
+        RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany +
+                                       "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n" +
+                                       script::mainWindowWithoutCompany + "press \"" + c.button + "\"\n" +
+                                       c.steps + script::mainWindowWithoutCompany +
+                                       "close\n"       // the editor, untouched, asks nothing
+                                       "answer no\n"); // the exit run's backup offer
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows(c.told)) << r.transcriptText();
         int failures = 0;
@@ -85,13 +85,13 @@ TEST(MainWindowE2E, TheProgramMenuOpensItsWindows)
         SCOPED_TRACE(c.item);
         ProgramFolder prog("main-menu");
         fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r =
-            prog.run({}, "answer no\n" + kMain + "menu \"" + c.item + "\"\n" + "window \"" + c.window +
-                             "\"\n"
-                             "close\n" +
-                             kMain +
-                             "close\n"
-                             "answer no\n"); // the exit run's backup offer
+        RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany + "menu \"" + c.item +
+                                       "\"\n" + "window \"" + c.window +
+                                       "\"\n"
+                                       "close\n" +
+                                       script::mainWindowWithoutCompany +
+                                       "close\n"
+                                       "answer no\n"); // the exit run's backup offer
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows(std::string("OKNO: ") + c.window)) << r.transcriptText();
     }
@@ -125,7 +125,7 @@ TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
          "press hint \"Naciśnij jeśli chcesz zmienić ewidencję\"\n",
          {"POWIADOMIENIE: Ewidencje VAT nie są prowadzone."}},
         {"unposted documents on and off",
-         unposted + kMain + "show\n" + unposted,
+         unposted + script::mainWindowWithoutCompany + "show\n" + unposted,
          {"POWIADOMIENIEZMOZLIWOSCIAUKRYCIA: Uwaga!\\r\\n\\r\\nWłączasz uwzględnianie dokumentów "
           "niezaksięgowanych we wszystkich zestawieniach podatkowych oraz wyliczeniach podatku.",
           label("!", "visible"), label("!", "hidden")}},
@@ -134,7 +134,8 @@ TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
         SCOPED_TRACE(c.what);
         ProgramFolder prog("main-toolbar");
         fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r = prog.run({}, "answer no\n" + kMain + c.steps + kMain +
+        RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany + c.steps +
+                                       script::mainWindowWithoutCompany +
                                        "show\n"
                                        "close\n"
                                        "answer no\n"); // the exit run's backup offer
@@ -164,7 +165,8 @@ TEST(MainWindowE2E, TheToolbarsButtonsBesideThePeriodWork)
 TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
 {
     const std::string notAvailable = "POWIADOMIENIE: Ta funkcja nie jest dostępna w tej wersji programu.";
-    const std::string historyInTheMenu = "menu \"Pomoc/Historia zmian\"\nwindow \"Historia zmian\"\n" + kMain;
+    const std::string historyInTheMenu =
+        "menu \"Pomoc/Historia zmian\"\nwindow \"Historia zmian\"\n" + script::mainWindowWithoutCompany;
     struct Case {
         const char *what;
         std::string steps;
@@ -188,8 +190,9 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
         {"tile", historyInTheMenu + "menu \"Okna/Ułóż obok siebie\"\nwindow \"Historia zmian\"\nshow\n",
          "WIDOK: Historia zmian {0, 0} "},
         {"minimise all, open another, then one back from the menu",
-         historyInTheMenu + "menu \"Okna/Minimalizuj wszystkie okna\"\n" + kMain +
-             "menu \"Pomoc/Kontakt z autorami\"\nwindow \"Kontakt z autorami\"\n" + kMain +
+         historyInTheMenu + "menu \"Okna/Minimalizuj wszystkie okna\"\n" + script::mainWindowWithoutCompany +
+             "menu \"Pomoc/Kontakt z autorami\"\nwindow \"Kontakt z autorami\"\n" +
+             script::mainWindowWithoutCompany +
              "menu \"Okna/1 Historia zmian\"\nwindow \"Historia zmian\"\nshow\n",
          "WIDOK: Historia zmian "},
         {"exit", "menu \"Program/Zakończ\"\nanswer no\n", "OKNO: Zamykanie bazy danych", true},
@@ -204,8 +207,11 @@ TEST(MainWindowE2E, TheMenusItemsDoWhatTheySay)
         SCOPED_TRACE(c.what);
         ProgramFolder prog("main-menus");
         fs::create_directories(prog.dataRoot() / "2026");
-        const std::string rest = c.ends ? "" : kMain + "close\nanswer no\n"; // the exit run's backup offer
-        RunResult r = prog.run({}, "answer no\n" + kMain + "show\n" + c.steps + rest);
+        const std::string rest =
+            c.ends ? ""
+                   : script::mainWindowWithoutCompany + "close\nanswer no\n"; // the exit run's backup offer
+        RunResult r =
+            prog.run({}, "answer no\n" + script::mainWindowWithoutCompany + "show\n" + c.steps + rest);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         const auto begun = std::find_if(r.transcript.begin(), r.transcript.end(),
                                         [](const std::string &l) { return l.starts_with("WIDOK: "); });
@@ -223,10 +229,11 @@ TEST(MainWindowE2E, TheAboutBoxAndTheLicencesNameWhatTheProgramShips)
 {
     ProgramFolder prog("about-licences");
     fs::create_directories(prog.dataRoot() / "2026");
-    RunResult r = prog.run({}, "answer no\n" + kMain + "menu \"Pomoc/O programie\"\n" + kMain +
+    RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany +
+                                   "menu \"Pomoc/O programie\"\n" + script::mainWindowWithoutCompany +
                                    "menu \"Pomoc/Licencje open source\"\nwindow \"Licencje open source\"\n"
                                    "show\nclose\n" +
-                                   kMain + "close\nanswer no\n");
+                                   script::mainWindowWithoutCompany + "close\nanswer no\n");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const auto about = std::find_if(r.transcript.begin(), r.transcript.end(), [](const std::string &l) {
         return l.starts_with("POWIADOMIENIE: Zelvora \"Vintrel\"\\r\\nWersja ");
@@ -283,7 +290,8 @@ TEST(MainWindowE2E, TheNotesAskBeforeTypedTextGoes)
         SCOPED_TRACE(c.what);
         ProgramFolder prog("main-notes");
         fs::create_directories(prog.dataRoot() / "2026");
-        RunResult r = prog.run({}, "answer no\n" + kMain + c.steps + kMain + "close\nanswer no\n");
+        RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany + c.steps +
+                                       script::mainWindowWithoutCompany + "close\nanswer no\n");
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         std::vector<std::string> asked;
         for (const std::string &line : r.transcript) {

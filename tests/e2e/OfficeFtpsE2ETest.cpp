@@ -6,6 +6,7 @@
 // their reason and the server's file name, with nothing on the server
 // replaced and no lock of a refused start left behind.
 #include "FaultHarness.h"
+#include "OfficeArchive.h"
 #include "Workstations.h"
 #include "ZvRun.h"
 
@@ -33,27 +34,9 @@ const std::string kFolder = "Klienci 2026";
 const std::string kCompany = "Usługi Żółć";
 const std::string kArchive = kCompany + ".zip";
 const std::string kLock = kCompany + ".lck";
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The office's archive of a company with its 2026 folder and a megabyte
-// that does not pack smaller, so that transfers take a while.
-void makeOfficeArchive(const fs::path &archive)
-{
-    zv::testing::TempFolder company("office-company");
-    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
-    std::string noise(1 << 20, '\0');
-    std::mt19937 random(7);
-    for (char &c : noise)
-        c = static_cast<char>(random());
-    writeFile(company.fsPath() / "2026" / "skany.bin", noise);
-    fs::create_directories(archive.parent_path());
-    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
-}
+// The office archive's scans: a megabyte that does not pack smaller, so
+// that transfers take a while.
+constexpr std::size_t kSlowScans = 1 << 20;
 
 // The program trusts the office's own certificate authority.
 void trustServer(const ProgramFolder &prog, const FtpsServer &server)
@@ -88,7 +71,7 @@ TEST(OfficeFtpsE2E, CompanyTakenOutOfTheServerAndSentBack)
     ASSERT_TRUE(server.started());
     ProgramFolder prog("office-ftps");
     trustServer(prog, server);
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
 
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "answer no\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
@@ -120,7 +103,7 @@ TEST(OfficeFtpsE2E, RefusedLoginAndUnknownCertificateStopBeforeAnythingChanges)
 {
     FtpsServer server;
     ASSERT_TRUE(server.started());
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     const std::string archiveBefore = onServer(server, kArchive);
     struct Case {
         const char *name;
@@ -154,7 +137,7 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheDownloadLeavesNoWorkingCopy)
     ASSERT_TRUE(server.started());
     ProgramFolder prog("office-ftps-down");
     trustServer(prog, server);
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     const std::string archiveBefore = onServer(server, kArchive);
 
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "");
@@ -173,7 +156,7 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
     ASSERT_TRUE(server.started());
     ProgramFolder prog("office-ftps-up");
     trustServer(prog, server);
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     const std::string archiveBefore = onServer(server, kArchive);
 
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "answer no\n");
@@ -208,7 +191,7 @@ TEST(OfficeFtpsE2E, DamagedArchiveOnTheServerChangesNothingHere)
         ProgramFolder prog("office-ftps-damaged");
         trustServer(prog, server);
         const fs::path archive = server.root() / kFolder / kArchive;
-        makeOfficeArchive(archive);
+        makeOfficeArchive(archive, kSlowScans);
         std::string bytes = readFile(archive);
         if (c.cut) {
             bytes.resize(bytes.size() / 2);
@@ -247,7 +230,7 @@ TEST(OfficeFtpsE2E, FullDiskAtCheckInIsNamed)
     ASSERT_TRUE(server.started());
     ProgramFolder prog("office-ftps-full");
     trustServer(prog, server);
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     const std::vector<std::string> tokens = {"-f", server.address(kFolder + "/" + kArchive), "", "-x"};
     const Trial whole = runWithFault(prog, tokens, "answer no\n", "2026-06-15", 0, Fault::DiskFull);
     ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
@@ -259,7 +242,7 @@ TEST(OfficeFtpsE2E, FullDiskAtCheckInIsNamed)
     }
     ASSERT_GT(packing, 0);
 
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     const std::string before = onServer(server, kArchive);
     const Trial full = runWithFault(prog, tokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
     ASSERT_TRUE(full.hit);
@@ -348,7 +331,7 @@ TEST(OfficeFtpsE2E, ARefusedPasswordIsAskedForAgain)
 {
     FtpsServer server;
     ASSERT_TRUE(server.started());
-    makeOfficeArchive(server.root() / kFolder / kArchive);
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
     std::string address = server.address(kFolder + "/" + kArchive);
     address.erase(address.find(':', 6), address.find('@') - address.find(':', 6));
     const std::string ask = "window \"Hasło do serwera FTP\"\n";

@@ -4,6 +4,7 @@
 // the archive kept while a working copy is left and removed at check-in;
 // failures that say why.
 #include "FaultHarness.h"
+#include "OfficeArchive.h"
 #include "ZvRun.h"
 
 #include "platform/services/Archive.h"
@@ -25,29 +26,6 @@ using namespace zv::e2e;
 namespace fs = std::filesystem;
 
 namespace {
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// An office archive of a company with the 2026 year folder; with `scans`,
-// a file of that many bytes that does not pack smaller too.
-void makeOfficeArchive(const fs::path &archive, std::size_t scans = 0)
-{
-    zv::testing::TempFolder company("office-company");
-    writeFile(company.fsPath() / "2026" / "uwagi.txt", "z biura");
-    if (scans > 0) {
-        std::string noise(scans, '\0');
-        std::mt19937 random(7);
-        for (char &c : noise)
-            c = static_cast<char>(random());
-        writeFile(company.fsPath() / "2026" / "skany.bin", noise);
-    }
-    fs::create_directories(archive.parent_path());
-    ASSERT_GT(ZIP(archive.string(), company.path() + "/*.*", "", true), 0);
-}
 
 // A working copy an earlier run left, with a change not sent yet and a
 // file the office's archive lacks, recorded as whole.

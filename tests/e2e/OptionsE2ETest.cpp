@@ -15,17 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMain = script::mainWindow("");
 const std::string kOptions = "OKNO: Opcje programu";
 // The main window closed and the exit run's backup offer declined.
-const std::string kEnd = kMain + "close\nanswer no\n";
-
-bool writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
-}
+const std::string kEnd = script::mainWindowWithoutCompany + "close\nanswer no\n";
 
 struct Case {
     const char *name;
@@ -39,7 +31,8 @@ TEST(OptionsE2E, TheOptionsEditorAndTheManualOpenFromEveryEntryPoint)
     const Case cases[] = {
         {"menu",
          false,
-         "answer no\n" + kMain + "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\nclose\n" + kEnd,
+         "answer no\n" + script::mainWindowWithoutCompany +
+             "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\nclose\n" + kEnd,
          {kOptions}},
         {"contact-question", false, "answer yes\nwindow \"Opcje programu\"\nclose\n" + kEnd, {kOptions}},
         {"backup-reminder",
@@ -75,12 +68,14 @@ TEST(OptionsE2E, FixedValuesAreChosenInWordsAndTheToolbarFollowsAtOnce)
 {
     ProgramFolder prog("options-choices");
     fs::create_directories(prog.dataRoot() / "2026");
-    const std::string options = kMain + "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\n";
-    RunResult r = prog.run({}, "answer no\n" + kMain + "show\n" + options + "tab \"Wygląd\"\nshow\n" +
+    const std::string options =
+        script::mainWindowWithoutCompany + "menu \"Program/Opcje\"\nwindow \"Opcje programu\"\n";
+    RunResult r = prog.run({}, "answer no\n" + script::mainWindowWithoutCompany + "show\n" + options +
+                                   "tab \"Wygląd\"\nshow\n" +
                                    "pick \"Wielkość paska narzędzi\" \"duży\"\n"
                                    "tab \"Archiwum\"\npick \"Format archiwum\" \"7-Zip (.7z)\"\n"
                                    "press \"OK\"\n" +
-                                   kMain + "show\n" + kEnd);
+                                   script::mainWindowWithoutCompany + "show\n" + kEnd);
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     for (const char *items :
          {"1 \"okna w oknie programu\" | 2 \"karty w oknie programu\"",

@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path &path, const std::string &text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The quick start skipped and the company form filled in and accepted.
 std::string newCompany()
 {

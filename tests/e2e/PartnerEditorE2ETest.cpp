@@ -16,18 +16,6 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kMain = script::mainWindow(script::company);
-// The start-up windows are up, the main window waits.
-const std::string kStarted = script::noContactSettings + "window \"O nowościach\"\n" + kMain;
-const std::string kEnd = kMain + "close\n" + script::noBackupAtExit;
-
-// The owner's record: the required fields filled in, the birth date taken
-// from the PESEL number.
-const std::string kNewOwner = "press \"Dane właściciela\"\nwindow \"Nowe dane właściciela\"\n"
-                              "set \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
-                              "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\n" +
-                              kMain;
-
 // Whether a `show` line of the transcript gives date field `field` this value.
 bool showsDate(const RunResult &r, int field, const std::string &date)
 {
@@ -65,14 +53,15 @@ protected:
 
 TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysStartDateAndKeepsIt)
 {
-    RunResult r = prog.run(
-        {}, kStarted +
-                "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
-                "set 29 \"01.03.2026\"\npress \"OK\"\n" +
-                kMain + kNewOwner +
-                "press \"Dane właściciela\"\n"
-                "window \"Edycja danych właściciela\"\nshow\npress \"OK\"\n" +
-                kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" + kEnd);
+    RunResult r = prog.run({}, script::started +
+                                   "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
+                                   "set 29 \"01.03.2026\"\npress \"OK\"\n" +
+                                   script::companyWindow + script::newOwner +
+                                   "press \"Dane właściciela\"\n"
+                                   "window \"Edycja danych właściciela\"\nshow\npress \"OK\"\n" +
+                                   script::companyWindow +
+                                   "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" +
+                                   script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     // The owner's editor shows the date, and the company keeps it after the
     // owner's save.
@@ -86,17 +75,18 @@ TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysStartDateAndKeepsIt)
 TEST_F(PartnerEditorE2E, TheCompanySavesAfterItsOwnersEditorWroteItsRecord)
 {
     RunResult r = prog.run(
-        {}, kStarted + kNewOwner +
+        {}, script::started + script::newOwner +
                 // The owner's button is there for a company of a natural person.
                 "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
                 "set 23 \"osoba fizyczna\"\npress \"OK\"\n" +
-                kMain +
+                script::companyWindow +
                 "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n"
                 "press \"     Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                 "tab \"ZUS i ubezpieczenie zdrowotne\"\ntick 331\npress \"OK\"\n"
                 "window \"Edycja danych firmy\"\nfocus\ntab \"Adres siedziby\"\nset \"Ulica\" "
                 "\"Długa\"\npress \"OK\"\n" +
-                kMain + "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" + kEnd);
+                script::companyWindow +
+                "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nshow\nclose\n" + script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_EQ(r.transcriptText().find("Inny użytkownik"), std::string::npos) << r.transcriptText();
     EXPECT_EQ(wartosci(r, "POLETEKSTOWE 12"), std::vector<std::string>{"Długa"}) << r.transcriptText();
@@ -117,16 +107,16 @@ TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysSuspensionAndClearsIt)
     } const cases[] = {
         {"stored", "NNNTTTTTTTTT", "", "NNNTTTTTTTTT"},
         // Ticked, the months from the accounting month to December.
-        {"entered", "", edytor + zus + "tick 331\npress \"OK\"\n" + kMain, "TTTTTTTTTTTT"},
+        {"entered", "", edytor + zus + "tick 331\npress \"OK\"\n" + script::companyWindow, "TTTTTTTTTTTT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder(std::string("suspension-") + c.name, prog.path());
         std::string blad;
         ASSERT_TRUE(zmienPole(folder.dataRoot(), "FIRMA", 2026, "ZAWIESZONA", Value(c.stored), blad)) << blad;
-        RunResult r =
-            folder.run({}, kStarted + kNewOwner + c.entered + edytor + "show\n" + zus +
-                               "untick 331\npress \"OK\"\n" + kMain + edytor + "show\npress \"OK\"\n" + kEnd);
+        RunResult r = folder.run({}, script::started + script::newOwner + c.entered + edytor + "show\n" +
+                                         zus + "untick 331\npress \"OK\"\n" + script::companyWindow + edytor +
+                                         "show\npress \"OK\"\n" + script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         // Seen ticked with its months, then cleared: unticked when the
         // editor opens again.
@@ -143,14 +133,14 @@ TEST_F(PartnerEditorE2E, TheOwnerSeesTheCompanysSuspensionAndClearsIt)
 
 TEST_F(PartnerEditorE2E, PrintSavesTheOwnerAndPrintsTheCard)
 {
-    RunResult r = prog.run({}, kStarted + kNewOwner +
+    RunResult r = prog.run({}, script::started + script::newOwner +
                                    "press \"Dane właściciela\"\n"
                                    "window \"Edycja danych właściciela\"\n"
                                    "set \"Nazwisko\" \"Nowak\"\npress F5\nclose\n" +
-                                   kMain +
+                                   script::companyWindow +
                                    "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                                    "press \"Drukuj\"\nclose\n" +
-                                   kEnd);
+                                   script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     // F5 saved the new name before the card was printed; closing asked
     // nothing, and the button prints the same card.
@@ -176,10 +166,10 @@ TEST(OwnerContributionsE2E, TheHealthContributionFollowsTheYearsPublishedBase)
         RunResult created = prog.run({}, script::newCompany(), c.today);
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
         RunResult r = prog.run({},
-                               kStarted + kNewOwner +
+                               script::started + script::newOwner +
                                    "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                                    "tab \"ZUS i ubezpieczenie zdrowotne\"\nshow list\npress \"OK\"\n" +
-                                   kEnd,
+                                   script::closed,
                                c.today);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         std::vector<std::string> months;
@@ -262,12 +252,12 @@ TEST_F(PartnerEditorE2E, ANewExemptionPeriodIsAddedOnlyWhenConfirmed)
         SCOPED_TRACE(c.name);
         ProgramFolder folder("exemption-" + std::to_string(++n), prog.path());
         RunResult r = folder.run(
-            {}, kStarted + kNewOwner + "press \"Dane właściciela\"\n" + edytor +
+            {}, script::started + script::newOwner + "press \"Dane właściciela\"\n" + edytor +
                     "tab \"ZUS i ubezpieczenie zdrowotne\"\npress \"Wprowadź podstawę\"\n"
                     "window \"Wprowadzanie podstawy ubezpieczenia społecznego\"\npress \"OK\"\n" +
                     edytor + c.setup + "show\nshow list\n" + okresy(c.setup.empty() ? "" : " [1]") + c.steps +
                     "window \"Okresy zwolnień\"\nshow list\npress \"Zamknij\"\n" + edytor +
-                    "show\nshow list\npress \"OK\"\n" + kEnd);
+                    "show\nshow list\npress \"OK\"\n" + script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         // The lists shown, in order (contributions before, periods,
         // contributions after), each row without its number; and the
@@ -338,7 +328,7 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
         ProgramFolder prog(std::string("owner-table-") + c.today + (c.uncomputed ? "-u" : ""));
         RunResult created = prog.run({}, script::newCompany(), c.today);
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-        RunResult saved = prog.run({}, kStarted + kNewOwner + kEnd, c.today);
+        RunResult saved = prog.run({}, script::started + script::newOwner + script::closed, c.today);
         ASSERT_EQ(saved.exitCode, 0) << saved.transcriptText();
         Value stored;
         std::string blad;
@@ -355,11 +345,12 @@ TEST(OwnerContributionsE2E, ANewOwnersTableIsStoredAsShownAndOpensUnchanged)
             ASSERT_TRUE(zmienPole(prog.dataRoot(), "WSPOLNIK", c.year, "ZUS_WSP", Value(xml), blad)) << blad;
         }
 
-        RunResult r =
-            prog.run({},
-                     script::noContactSettings + kMain + edytor + "press \"Anuluj\"\n" + kMain + edytor +
-                         "tab \"ZUS i ubezpieczenie zdrowotne\"\nshow list\npress \"Anuluj\"\n" + kEnd,
-                     c.today);
+        RunResult r = prog.run({},
+                               script::noContactSettings + script::companyWindow + edytor +
+                                   "press \"Anuluj\"\n" + script::companyWindow + edytor +
+                                   "tab \"ZUS i ubezpieczenie zdrowotne\"\nshow list\npress \"Anuluj\"\n" +
+                                   script::closed,
+                               c.today);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         for (const std::string &line : r.transcript)
             EXPECT_EQ(line.find("Wprowadzone zmiany nie zostały zapisane"), std::string::npos) << line;
@@ -435,7 +426,7 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
         {"flat rate, previous year's revenue",
          "tick 7\n",
          edytor + "tick 308\nset 309 \"100000\"\n" + podstawa + "press \"OK\"\n" + okno + "press \"OK\"\n" +
-             kMain + edytor + "tick 314\nshow list\n",
+             script::companyWindow + edytor + "tick 314\nshow list\n",
          {{1, "1 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {2, "2 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"},
           {12, "12 | 5652.00 | 1103.27 | 452.16 | 138.47 | 94.39 | 0.00 | 9228.64 | 830.58"}}},
@@ -473,7 +464,8 @@ TEST(OwnerContributionsE2E, InsuredDaysFlatRateTierAndReliefAtStartInTheTable)
         ProgramFolder prog("owner-insured-days-" + std::to_string(++n));
         RunResult created = prog.run({}, script::newCompany(c.companyMore));
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-        RunResult r = prog.run({}, kStarted + kNewOwner + c.steps + "press \"Anuluj\"\nanswer yes\n" + kEnd);
+        RunResult r = prog.run({}, script::started + script::newOwner + c.steps +
+                                       "press \"Anuluj\"\nanswer yes\n" + script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         std::vector<std::string> rows;
         for (const std::string &line : r.transcript) {
@@ -516,20 +508,20 @@ TEST_F(PartnerEditorE2E, AnUntouchedSettlementIsWhatIsStoredAndWhatTheCloseTakes
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder(std::string("settlement-") + (c.jointStored ? "joint" : "new"), prog.path());
-        RunResult saved = folder.run({}, kStarted + kNewOwner + kEnd);
+        RunResult saved = folder.run({}, script::started + script::newOwner + script::closed);
         ASSERT_EQ(saved.exitCode, 0) << saved.transcriptText();
         std::string blad;
         if (c.jointStored) {
             ASSERT_TRUE(zmienPole(folder.dataRoot(), "WSPOLNIK", 2026, "PIT5L", Value(0), blad)) << blad;
         }
 
-        RunResult r = folder.run({}, script::noContactSettings + kMain +
+        RunResult r = folder.run({}, script::noContactSettings + script::companyWindow +
                                          "press \"Dane właściciela\"\nwindow \"Edycja danych właściciela\"\n"
                                          "press \"Anuluj\"\n" +
-                                         kMain +
+                                         script::companyWindow +
                                          "press \"Zakończenie okresu\"\nwindow \"Zakończ okres księgowy\"\n"
                                          "press \"Przygotuj\"\nshow list\nclose\n" +
-                                         kEnd);
+                                         script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         for (const std::string &line : r.transcript)
             EXPECT_EQ(line.find("Wprowadzone zmiany nie zostały zapisane"), std::string::npos) << line;

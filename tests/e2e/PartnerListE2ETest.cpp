@@ -16,9 +16,6 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kMain = script::mainWindow(script::company);
-const std::string kStarted = script::noContactSettings + "window \"O nowościach\"\n" + kMain;
-const std::string kEnd = kMain + "close\n" + script::noBackupAtExit;
 const std::string kList = "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\n";
 const std::string kNew = "press \"Nowy\"\nwindow \"Nowy wspólnik\"\n";
 
@@ -44,8 +41,9 @@ std::string zmiana(const std::string &date, const std::string &share)
 
 // Kowalski 50 % and 60 % from 15 March, Nowak 50 %: 110 % from 15 March.
 const std::string kPartners =
-    kStarted + kList + nowyWspolnik("Kowalski", "Jan", "80010112340", "50", zmiana("15.03.2026", "60")) +
-    nowyWspolnik("Nowak", "Anna", "85020254323", "50") + "close\n" + kEnd;
+    script::started + kList +
+    nowyWspolnik("Kowalski", "Jan", "80010112340", "50", zmiana("15.03.2026", "60")) +
+    nowyWspolnik("Nowak", "Anna", "85020254323", "50") + "close\n" + script::closed;
 
 // The rows of every list the transcript shows, each row without its number.
 std::vector<std::vector<std::string>> listy(const RunResult &r)
@@ -91,11 +89,11 @@ TEST(PartnerShareE2E, ANewPartnerOfAOnePersonCompanyStartsWithNoShare)
         owner[std::string("UDZIAL") + m] = Value(100);
     ASSERT_TRUE(dopiszWiersze(prog.dataRoot(), "WSPOLNIK", 2026, {owner}, blad)) << blad;
 
-    RunResult r = prog.run({}, kStarted + kList + kNew +
+    RunResult r = prog.run({}, script::started + kList + kNew +
                                    "set \"Nazwisko\" \"Nowak\"\nset \"Pierwsze imię\" \"Anna\"\n"
                                    "set \"PESEL\" \"85020254323\"\nanswer yes\npress \"OK\"\n"
                                    "window \"Wspólnicy\"\nshow list\nclose\n" +
-                                   kEnd);
+                                   script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const auto lists = listy(r);
     ASSERT_FALSE(lists.empty()) << r.transcriptText();
@@ -115,10 +113,11 @@ TEST_F(PartnerListE2E, PrintingANewPartnerBeforeItIsAcceptedWritesAndPrintsNothi
     for (const char *print : {"press \"Drukuj\"\n", "press F5\n"}) {
         SCOPED_TRACE(print);
         ProgramFolder folder("new-print", prog.path());
-        RunResult r = folder.run({}, kStarted + kList + kNew + "set \"Nazwisko\" \"Drukowany\"\n" + print +
-                                         "window \"Nowy wspólnik\"\nclose\nanswer yes\n"
-                                         "window \"Wspólnicy\"\nshow list\nclose\n" +
-                                         kEnd);
+        RunResult r =
+            folder.run({}, script::started + kList + kNew + "set \"Nazwisko\" \"Drukowany\"\n" + print +
+                               "window \"Nowy wspólnik\"\nclose\nanswer yes\n"
+                               "window \"Wspólnicy\"\nshow list\nclose\n" +
+                               script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_FALSE(r.showsLineStarting("DRUK:")) << r.transcriptText();
         EXPECT_TRUE(r.showsLineStarting("PYTANIE: Wprowadzone zmiany nie zostały zapisane"))
@@ -151,9 +150,10 @@ TEST_F(PartnerListE2E, ANewPartnerClosedUntouchedAsksNothing)
     for (const char *closing : {"close\n", "press Esc\n", "press \"Anuluj\"\n"}) {
         for (const bool typed : {false, true}) {
             SCOPED_TRACE(std::string(closing) + (typed ? "typed" : "untouched"));
-            RunResult r = prog.run(
-                {}, kStarted + kList + kNew + (typed ? "set \"Nazwisko\" \"Zieliński\"\n" : "") + closing +
-                        (typed ? "answer yes\n" : "") + "window \"Wspólnicy\"\nshow list\nclose\n" + kEnd);
+            RunResult r = prog.run({}, script::started + kList + kNew +
+                                           (typed ? "set \"Nazwisko\" \"Zieliński\"\n" : "") + closing +
+                                           (typed ? "answer yes\n" : "") +
+                                           "window \"Wspólnicy\"\nshow list\nclose\n" + script::closed);
             EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
             EXPECT_EQ(r.showsLineStarting(question), typed) << r.transcriptText();
             const auto lists = listy(r);
@@ -192,12 +192,12 @@ std::vector<std::string> elementy(const RunResult &r, const std::string &kind)
 // place again.
 TEST_F(PartnerListE2E, TheShareWarningStripStandsAboveTheListWhileSharesDoNotAddUp)
 {
-    RunResult r = prog.run({}, kStarted + kList +
+    RunResult r = prog.run({}, script::started + kList +
                                    "focus\nshow\npress hint \"Popraw udziały wspólników\"\n"
                                    "choose list 1\nwindow \"Edycja danych o wspólnikach\"\n"
                                    "tab \"Udział\"\npick list 2\npress \"Usuń\"\nanswer yes\n"
                                    "press \"OK\"\nwindow \"Wspólnicy\"\nshow\nclose\n" +
-                                   kEnd);
+                                   script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const std::vector<std::string> strips = elementy(r, "WDGSTATICSCALABLE -");
     const std::vector<std::string> lists = elementy(r, "PROSTAPRZEGLADARKA -");
@@ -256,10 +256,10 @@ TEST_F(PartnerListE2E, FillingThePayerPageOpensTheDocumentNumberForAnIdentityCar
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         RunResult r =
-            prog.run({}, kStarted + kList + kNew + "set 160 \"" + c.card +
+            prog.run({}, script::started + kList + kNew + "set 160 \"" + c.card +
                              "\"\ntab \"ZUS/Płatnik\"\npress \"Wypełnij\"\nshow\nclose\nanswer yes\n"
                              "window \"Wspólnicy\"\nclose\n" +
-                             kEnd);
+                             script::closed);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         const std::string kind = "POLEZWIJANE 169 \"\" = \"" + std::string(c.kind) + "\" enabled visible ";
         const std::string number =
@@ -277,13 +277,13 @@ TEST_F(PartnerListE2E, FillingThePayerPageOpensTheDocumentNumberForAnIdentityCar
 // a month-start column, from a month's change text or entered now.
 TEST_F(PartnerListE2E, EveryShareRowShowsItsShareInOneForm)
 {
-    RunResult r = prog.run({}, kStarted + kList +
+    RunResult r = prog.run({}, script::started + kList +
                                    "choose list 1\nwindow \"Edycja danych o wspólnikach\"\ntab \"Udział\"\n"
                                    "show list\npress \"Dodaj\"\nwindow \"Nowa zmiana udziału\"\n"
                                    "set \"Od\" \"20.06.2026\"\nset \"Udział\" \"12.5\"\npress \"OK\"\n"
                                    "window \"Edycja danych o wspólnikach\"\nshow list\npress \"Anuluj\"\n"
                                    "answer yes\nwindow \"Wspólnicy\"\nclose\n" +
-                                   kEnd);
+                                   script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const auto lists = listy(r);
     ASSERT_EQ(lists.size(), 2u) << r.transcriptText();
@@ -296,10 +296,10 @@ TEST_F(PartnerListE2E, EveryShareRowShowsItsShareInOneForm)
 // the list's description leaves out the share that holds for no day.
 TEST_F(PartnerListE2E, TwoChangesOnOneDayAreDescribedByTheOneThatHolds)
 {
-    RunResult r = prog.run({}, kStarted + kList +
+    RunResult r = prog.run({}, script::started + kList +
                                    nowyWspolnik("Lis", "Ewa", "90010112349", "50",
                                                 zmiana("15.03.2026", "60") + zmiana("15.03.2026", "70")) +
-                                   "show list\nclose\n" + kEnd);
+                                   "show list\nclose\n" + script::closed);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     const auto lists = listy(r);
     ASSERT_EQ(lists.size(), 1u) << r.transcriptText();

@@ -21,13 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kToday = "2026-06-15";
-const std::string kEditor = "Edycja danych o wspólnikach";
+const std::string kPartnerEditorTitle = "Edycja danych o wspólnikach";
 const std::string kSaveFailed = "NIEPOWODZENIE: Nie udało się zapisać zmian.";
 
 // A single-user run up to the main window, and its end.
-const std::string kStarted = "answer no\nwindow \"O nowościach\"\n" + kMainWindow;
-const std::string kEnd = kMainWindow + "close\n";
 
 std::string partnersList(const std::string &main = kMainWindow)
 {
@@ -45,7 +42,7 @@ std::string newPartner(const std::string &surname, const std::string &name, cons
 const std::string kRepair = "press \"Naprawa bazy danych\"\n" + kMainWindow;
 
 // The first partner's editor open from the list.
-const std::string kEditFirst = "pick list 1\npress \"Edytuj\"\nwindow \"" + kEditor + "\"\n";
+const std::string kEditFirst = "pick list 1\npress \"Edytuj\"\nwindow \"" + kPartnerEditorTitle + "\"\n";
 
 fs::path partnersTable(const fs::path &dataRoot)
 {
@@ -85,8 +82,8 @@ protected:
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
         setOption(base->dataRoot(), "ArchiwumNaKoncu", ".F.");
         RunResult added =
-            base->run({}, kStarted + partnersList() + newPartner("Kowalska", "Anna", "44051401359") +
-                              "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + kEnd);
+            base->run({}, script::started + partnersList() + newPartner("Kowalska", "Anna", "44051401359") +
+                              "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + script::closedWithoutOffer);
         ASSERT_EQ(added.exitCode, 0) << added.transcriptText();
         ASSERT_EQ(live(partners(base->dataRoot(), kNames)).size(), 1u);
     }
@@ -136,9 +133,9 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
     for (const SaveCase &c : kSaves) {
         ProgramFolder counted("partner-save-count-" + c.name, base->path());
         const Trial clean = runWithFault(counted, {},
-                                         kStarted + partnersList() + c.open + "press \"OK\"\n" +
-                                             "window \"Wspólnicy\"\nclose\n" + kEnd,
-                                         kToday, 0, Fault::IoError);
+                                         script::started + partnersList() + c.open + "press \"OK\"\n" +
+                                             "window \"Wspólnicy\"\nclose\n" + script::closedWithoutOffer,
+                                         kRunDay, 0, Fault::IoError);
         ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
         const std::vector<std::string> saved = partners(counted.dataRoot());
         ASSERT_NE(saved, before);
@@ -149,10 +146,11 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                 SCOPED_TRACE(c.name + " " + nameOf(fault) + " at partner write " + std::to_string(n));
                 // Told, and given up: the disk holds what it held.
                 ProgramFolder failed("partner-save-" + c.name + "-" + nameOf(fault), base->path());
-                Trial t = runWithFault(failed, {},
-                                       kStarted + partnersList() + c.open + "press \"OK\"\n" + c.close +
-                                           "window \"Wspólnicy\"\nclose\n" + kEnd,
-                                       kToday, n, fault, kPartnerWrites);
+                Trial t =
+                    runWithFault(failed, {},
+                                 script::started + partnersList() + c.open + "press \"OK\"\n" + c.close +
+                                     "window \"Wspólnicy\"\nclose\n" + script::closedWithoutOffer,
+                                 kRunDay, n, fault, kPartnerWrites);
                 ASSERT_TRUE(t.hit);
                 ASSERT_NE(t.faulty.find(kPartnerFile), std::string::npos) << t.faulty;
                 EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
@@ -173,8 +171,8 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                 EXPECT_EQ(partners(failed.dataRoot()), before);
                 // Nothing of the refused save is left for the repair to
                 // count back: the partner list stays as it was.
-                RunResult repaired =
-                    failed.run({}, kStarted + kRepair + partnersList() + "show list\nclose\n" + kEnd);
+                RunResult repaired = failed.run({}, script::started + kRepair + partnersList() +
+                                                        "show list\nclose\n" + script::closedWithoutOffer);
                 EXPECT_EQ(repaired.exitCode, 0) << repaired.transcriptText();
                 EXPECT_TRUE(repaired.shows("POWIADOMIENIE: Baza danych nie zawiera żadnych błędów."))
                     << repaired.transcriptText();
@@ -183,10 +181,11 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
                     continue;
                 // The I/O error was one write's: the second OK saves.
                 ProgramFolder again("partner-save-again-" + c.name, base->path());
-                Trial a = runWithFault(again, {},
-                                       kStarted + partnersList() + c.open + "press \"OK\"\npress \"OK\"\n" +
-                                           "window \"Wspólnicy\"\nclose\n" + kEnd,
-                                       kToday, n, fault, kPartnerWrites);
+                Trial a =
+                    runWithFault(again, {},
+                                 script::started + partnersList() + c.open + "press \"OK\"\npress \"OK\"\n" +
+                                     "window \"Wspólnicy\"\nclose\n" + script::closedWithoutOffer,
+                                 kRunDay, n, fault, kPartnerWrites);
                 EXPECT_EQ(a.run.exitCode, 0) << a.run.transcriptText();
                 EXPECT_EQ(live(partners(again.dataRoot(), kNames)),
                           live(partners(counted.dataRoot(), kNames)));
@@ -199,10 +198,10 @@ TEST_F(PartnerSaveE2E, AFailedWriteLeavesThePartnerAsItWasAndTheNextOkSaves)
 // no new partner or the whole one: never a blank partner.
 TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
 {
-    const std::string run = kStarted + partnersList() + newPartner("Nowak", "Piotr", "70031204560") +
-                            "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + kEnd;
+    const std::string run = script::started + partnersList() + newPartner("Nowak", "Piotr", "70031204560") +
+                            "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" + script::closedWithoutOffer;
     ProgramFolder counted("partner-kill-count", base->path());
-    const Trial clean = runWithFault(counted, {}, run, kToday, 0, Fault::Kill);
+    const Trial clean = runWithFault(counted, {}, run, kRunDay, 0, Fault::Kill);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     const std::vector<std::string> before = live(partners(base->dataRoot(), kNames));
     const std::vector<std::string> whole = live(partners(counted.dataRoot(), kNames));
@@ -210,11 +209,11 @@ TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
     for (long n : partnerWrites(clean)) {
         SCOPED_TRACE("kill at partner write " + std::to_string(n));
         ProgramFolder killed("partner-kill", base->path());
-        Trial t = runWithFault(killed, {}, run, kToday, n, Fault::Kill, kPartnerWrites);
+        Trial t = runWithFault(killed, {}, run, kRunDay, n, Fault::Kill, kPartnerWrites);
         ASSERT_TRUE(t.hit);
         ASSERT_NE(t.faulty.find(kPartnerFile), std::string::npos) << t.faulty;
         // The next start takes up what the kill left.
-        RunResult next = killed.run({}, kStarted + kEnd);
+        RunResult next = killed.run({}, script::started + script::closedWithoutOffer);
         EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
         const std::vector<std::string> after = live(partners(killed.dataRoot(), kNames));
         EXPECT_TRUE(after == before || after == whole) << ::testing::PrintToString(after);
@@ -289,11 +288,12 @@ TEST(PartnerCompanySaveE2E, ACompanyWriteThatFailsStopsTheSaveAndWhatDependsOnIt
     const std::string otherOffice = owner + "pick \"Urząd skarbowy\" 2\n";
     const std::string save = otherOffice + "press \"OK\"\nanswer yes\n";
     // The refused save's message closes the owner's editor.
-    const std::string givenUp = kEnd;
+    const std::string givenUp = script::closedWithoutOffer;
 
     // The company record's writes in a save that works.
     ProgramFolder counted("partner-company-count", base.path());
-    const Trial clean = runWithFault(counted, {}, kStarted + save + kEnd, kToday, 0, Fault::IoError);
+    const Trial clean = runWithFault(counted, {}, script::started + save + script::closedWithoutOffer,
+                                     kRunDay, 0, Fault::IoError);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     ASSERT_FALSE(clean.run.showsLineStarting("NIEPOWODZENIE")) << clean.run.transcriptText();
     long companyWrite = 0;
@@ -330,7 +330,8 @@ TEST(PartnerCompanySaveE2E, ACompanyWriteThatFailsStopsTheSaveAndWhatDependsOnIt
             ASSERT_TRUE(other->entered());
         }
         const long fault = c.cause == Cause::WriteFails ? companyWrite : 0;
-        const Trial t = runWithFault(prog, {}, kStarted + save + givenUp, kToday, fault, Fault::IoError);
+        const Trial t =
+            runWithFault(prog, {}, script::started + save + givenUp, kRunDay, fault, Fault::IoError);
         EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
         EXPECT_TRUE(std::any_of(t.run.transcript.begin(), t.run.transcript.end(), [&](const std::string &l) {
             return l.starts_with(kSaveFailed) && l.find(c.told) != std::string::npos;
@@ -353,9 +354,9 @@ TEST(PartnerCompanySaveE2E, ACompanyWriteThatFailsStopsTheSaveAndWhatDependsOnIt
             });
             ASSERT_TRUE(again->entered());
         }
-        const Trial p =
-            runWithFault(printed, {}, kStarted + otherOffice + "press \"Drukuj\"\nanswer yes\n" + givenUp,
-                         kToday, fault, Fault::IoError);
+        const Trial p = runWithFault(
+            printed, {}, script::started + otherOffice + "press \"Drukuj\"\nanswer yes\n" + givenUp, kRunDay,
+            fault, Fault::IoError);
         EXPECT_EQ(p.run.exitCode, 0) << p.run.transcriptText();
         EXPECT_TRUE(p.run.showsLineStarting(kSaveFailed)) << p.run.transcriptText();
         EXPECT_FALSE(p.run.showsLineStarting("DRUK:")) << p.run.transcriptText();

@@ -20,14 +20,6 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kMain = script::mainWindow(script::company);
-const std::string kStarted = script::noContactSettings + "window \"O nowościach\"\n" + kMain;
-const std::string kEnd = kMain + "close\n" + script::noBackupAtExit;
-const std::string kNewOwner = "press \"Dane właściciela\"\nwindow \"Nowe dane właściciela\"\n"
-                              "set \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
-                              "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\n" +
-                              kMain;
-
 enum class Forma { Skala, Liniowy, Ryczalt, Karta };
 
 const char *nazwa(Forma f)
@@ -139,7 +131,7 @@ TEST(PublishedFiguresE2E, OwnersContributionTableOfEachFormAndYear)
         ProgramFolder prog("figures-" + std::to_string(c.rok) + "-" + std::to_string(int(c.forma)));
         RunResult created = prog.run({}, script::newCompany(pole(c.forma)), today);
         ASSERT_EQ(created.exitCode, 0) << created.transcriptText();
-        RunResult owner = prog.run({}, kStarted + kNewOwner + kEnd, today);
+        RunResult owner = prog.run({}, script::started + script::newOwner + script::closed, today);
         ASSERT_EQ(owner.exitCode, 0) << owner.transcriptText();
         if (c.forma == Forma::Liniowy) {
             std::string blad;
@@ -149,8 +141,8 @@ TEST(PublishedFiguresE2E, OwnersContributionTableOfEachFormAndYear)
         // request (the box below the table); the tax card's always is.
         const std::string zdrowotna = c.rok >= 2022 && c.forma != Forma::Karta ? "tick 314\n" : "";
         RunResult r = prog.run({},
-                               kStarted + edytor + podstawa(c.rok) + zdrowotna +
-                                   "show list\npress \"Anuluj\"\nanswer yes\n" + kEnd,
+                               script::started + edytor + podstawa(c.rok) + zdrowotna +
+                                   "show list\npress \"Anuluj\"\nanswer yes\n" + script::closed,
                                today);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         const std::map<int, std::string> rows = wiersze(r);
@@ -220,9 +212,6 @@ const Zamkniecie kZamkniecia[] = {
     {2026, 6, "2026-07-05", k2026.c_str(), "2359.30", "20.07.2026", "12800.00", "20.07.2026"},
     {2026, 12, "2027-01-05", k2026.c_str(), "2359.30", "20.01.2027", "12800.00", "20.01.2027"},
 };
-
-const char *const kNip = "5260001246";
-const std::string kFirma = "Firma Żółw Jan Nowak";
 
 void zapiszDane(const std::filesystem::path &dane, const Zamkniecie &z)
 {
@@ -394,8 +383,8 @@ TEST(PublishedFiguresE2E, PreviousYearRevenueButtonReadsThatYearsRegister)
             ASSERT_TRUE(dopiszWiersze(prog.dataRoot(), "WPISY", 2025, wpisy, blad)) << blad;
         }
         RunResult r = prog.run({},
-                               kStarted + kNewOwner + edytor + "tick 308\n" + przycisk + "show\n" +
-                                   "press \"Anuluj\"\nanswer yes\n" + kEnd,
+                               script::started + script::newOwner + edytor + "tick 308\n" + przycisk +
+                                   "show\n" + "press \"Anuluj\"\nanswer yes\n" + script::closed,
                                "2026-03-15");
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_TRUE(r.shows(c.notice)) << r.transcriptText();

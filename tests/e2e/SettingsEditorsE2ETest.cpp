@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kToday = "2026-06-15";
-const std::string kStarted = "answer no\nwindow \"O nowościach\"\n" + kMainWindow;
-const std::string kEnd = kMainWindow + "close\n";
-
 // The windows: a list (or the launcher's button) from the main window and
 // the editor of its first record.
 struct Editor {
@@ -89,7 +85,7 @@ protected:
         setOption(base->dataRoot(), "ArchiwumNaKoncu", ".F.");
         RunResult filled = base->run(
             {},
-            kStarted +
+            script::started +
                 "press \"Stawki VAT\"\nwindow \"Stawki VAT\"\npress \"Nowy\"\nwindow \"Nowe stawki VAT\"\n" +
                 "set \"Data\" \"01.07.2026\"\npress \"OK\"\nwindow \"Stawki VAT\"\nclose\n" + kMainWindow +
                 "press \"Skróty klawiszowe\"\nwindow \"Skróty klawiszowe\"\npress \"Nowy\"\n" +
@@ -98,8 +94,8 @@ protected:
                 kPerson.button + "\"\nwindow \"" + kPerson.list + "\"\npress \"Nowy\"\n" +
                 "window \"Nowa osoba uprawniona do wystawiania faktur\"\nset 1 \"Kowalski\"\nset 2 "
                 "\"Jan\"\n" +
-                "press \"OK\"\nwindow \"" + kPerson.list + "\"\nclose\n" + kEnd,
-            kToday);
+                "press \"OK\"\nwindow \"" + kPerson.list + "\"\nclose\n" + script::closedWithoutOffer,
+            kRunDay);
         ASSERT_EQ(filled.exitCode, 0) << filled.transcriptText();
         ASSERT_EQ(recordTexts(tables() / "STVAT.dbf", {"PTU_A_N"}).size(), 1u) << filled.transcriptText();
         ASSERT_EQ(recordTexts(tables() / "SKROTY.dbf", {"KLAWISZ", "FUNKCJA"}),
@@ -194,13 +190,13 @@ TEST(SettingsEditorsLockE2E, ARecordAnotherWorkstationHoldsIsToldAsLocked)
     setOption(base.dataRoot(), "ArchiwumNaKoncu", ".F.");
     RunResult filled = base.run(
         {},
-        kStarted +
+        script::started +
             "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npress \"Nowy\"\n"
             "window \"Nowy wspólnik\"\nset \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
             "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
             kMainWindow + "press \"Stawki ryczałtu\"\nwindow \"Edycja stawek ryczałtu\"\npress \"OK\"\n" +
-            kEnd,
-        kToday);
+            script::closedWithoutOffer,
+        kRunDay);
     ASSERT_EQ(filled.exitCode, 0) << filled.transcriptText();
 
     struct Case {
@@ -260,11 +256,12 @@ TEST_F(SettingsEditorsE2E, ATaxScaleWithMoreThresholdsThanItHoldsIsToldAndStaysO
     for (const std::string count : {"4", "9"}) {
         SCOPED_TRACE(count);
         ProgramFolder prog("settings-scale", base->path());
-        RunResult run = prog.run({},
-                                 kStarted + open(kScale) + "set \"Liczba progów\" \"" + count +
-                                     "\"\nset \"Kwota wolna\" \"4000\"\npress \"OK\"\nwindow \"" +
-                                     kScale.editor + "\"\nset \"Liczba progów\" \"2\"\npress \"OK\"\n" + kEnd,
-                                 kToday);
+        RunResult run =
+            prog.run({},
+                     script::started + open(kScale) + "set \"Liczba progów\" \"" + count +
+                         "\"\nset \"Kwota wolna\" \"4000\"\npress \"OK\"\nwindow \"" + kScale.editor +
+                         "\"\nset \"Liczba progów\" \"2\"\npress \"OK\"\n" + script::closedWithoutOffer,
+                     kRunDay);
         EXPECT_EQ(run.exitCode, 0) << run.transcriptText();
         EXPECT_TRUE(tells(run, "Liczba progów może wynosić od 0 do 3", "")) << run.transcriptText();
         EXPECT_EQ(rows(prog.dataRoot() / "Tabele" / "ROK.dbf", {"ILOSC_PR", "ULGA_POD"}),
@@ -294,9 +291,9 @@ TEST_F(SettingsEditorsE2E, ARecordEditorsFailedWriteIsToldWithItsCause)
         const std::vector<std::string> before = rows(base->dataRoot() / table, c.fields);
         ProgramFolder counted("settings-write-count", base->path());
         const Trial clean = runWithFault(counted, {},
-                                         kStarted + open(c.editor) + c.input + "press \"OK\"\n" +
+                                         script::started + open(c.editor) + c.input + "press \"OK\"\n" +
                                              back(c.editor, kMainWindow) + "close\n",
-                                         kToday, 0, Fault::IoError);
+                                         kRunDay, 0, Fault::IoError);
         ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
         ASSERT_NE(rows(counted.dataRoot() / table, c.fields), before);
         // The first write to the table, counted among those alone.
@@ -306,9 +303,9 @@ TEST_F(SettingsEditorsE2E, ARecordEditorsFailedWriteIsToldWithItsCause)
             SCOPED_TRACE(c.editor.editor + " " + nameOf(fault));
             ProgramFolder failed("settings-write", base->path());
             Trial t = runWithFault(failed, {},
-                                   kStarted + open(c.editor) + c.input + "press \"OK\"\n" +
+                                   script::started + open(c.editor) + c.input + "press \"OK\"\n" +
                                        giveUp(c.editor, kMainWindow) + "close\n",
-                                   kToday, 1, fault, countingWritesTo(file));
+                                   kRunDay, 1, fault, countingWritesTo(file));
             ASSERT_TRUE(t.hit);
             ASSERT_TRUE(t.faulty.ends_with(file)) << t.faulty;
             EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();
@@ -327,14 +324,15 @@ TEST_F(SettingsEditorsE2E, ARecordEditorsFailedWriteIsToldWithItsCause)
 TEST_F(SettingsEditorsE2E, AFailedToolbarSaveKeepsTheEditorWithTheArrangement)
 {
     const std::string arrange =
-        kStarted + "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\npress \"Separator\"\n";
+        script::started +
+        "press \"Edycja paska narzędzi\"\nwindow \"Edycja paska narzędzi\"\npress \"Separator\"\n";
     const auto toolbar = [](ProgramFolder &prog) {
         const fs::path file = prog.path() / "Core" / "ZV" / "Ustawienia" / "Pasek Narzedzi.ini";
         return fs::exists(file) ? readFile(file) : std::string();
     };
     ProgramFolder counted("settings-toolbar-count", base->path());
-    const Trial clean =
-        runWithFault(counted, {}, arrange + "press \"OK\"\n" + kEnd, kToday, 0, Fault::IoError);
+    const Trial clean = runWithFault(counted, {}, arrange + "press \"OK\"\n" + script::closedWithoutOffer,
+                                     kRunDay, 0, Fault::IoError);
     ASSERT_EQ(clean.run.exitCode, 0) << clean.run.transcriptText();
     const std::string saved = toolbar(counted);
     ASSERT_NE(saved, toolbar(*base));
@@ -344,9 +342,10 @@ TEST_F(SettingsEditorsE2E, AFailedToolbarSaveKeepsTheEditorWithTheArrangement)
     for (long n = 1; n <= writesTo(clean, file); ++n) {
         SCOPED_TRACE("toolbar write " + std::to_string(n));
         ProgramFolder failed("settings-toolbar", base->path());
-        Trial t = runWithFault(
-            failed, {}, arrange + "press \"OK\"\nwindow \"Edycja paska narzędzi\"\npress \"OK\"\n" + kEnd,
-            kToday, n, Fault::IoError, countingWritesTo(file));
+        Trial t = runWithFault(failed, {},
+                               arrange + "press \"OK\"\nwindow \"Edycja paska narzędzi\"\npress \"OK\"\n" +
+                                   script::closedWithoutOffer,
+                               kRunDay, n, Fault::IoError, countingWritesTo(file));
         ASSERT_TRUE(t.hit);
         ASSERT_NE(t.faulty.find(file), std::string::npos) << t.faulty;
         EXPECT_EQ(t.run.exitCode, 0) << t.run.transcriptText();

@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMainWindow = script::mainWindow("Usługi Testowe");
-
 class SqlE2E : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(own.open(db.params())); }
@@ -149,14 +147,14 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
     // A: a new year from the wizard; its company row comes from the server's
     // row of the year before, B's change included.
     shortcuts(a);
-    RunResult year = a.run({}, "answer no\n" + kMainWindow +
+    RunResult year = a.run({}, "answer no\n" + script::companyWindow +
                                    "press F5\n"
                                    "window \"Kreator tworzenia nowego roku\"\n"
                                    "press \"Dalej\"\n"
                                    "press \"Dalej\"\n"
                                    "window \"Poprawianie danych firmy\"\n"
                                    "press \"OK\"\n" +
-                                   kMainWindow + "close\nanswer no\n");
+                                   script::companyWindow + "close\nanswer no\n");
     ASSERT_EQ(year.exitCode, 0) << year.transcriptText();
     EXPECT_EQ(one("SELECT string_agg(rok || ':' || nazwaskr, ',' ORDER BY rok) FROM firma"),
               "2026:Piekarnia,2027:Piekarnia");
@@ -164,7 +162,7 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
     // A: VAT-rate sets kept on the server: a new set goes there, a second set
     // of the same start date is refused by the key check, a deleted one goes.
     RunResult vat = a.run({},
-                          "answer no\n" + kMainWindow +
+                          "answer no\n" + script::companyWindow +
                               "press F6\n"
                               "window \"Stawki VAT\"\n"
                               "press \"Nowy\"\n"
@@ -189,7 +187,7 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
                               "press \"Usuń\"\n"
                               "answer yes\n"
                               "close\n" +
-                              kMainWindow + "close\nanswer no\n",
+                              script::companyWindow + "close\nanswer no\n",
                           "2027-07-15");
     ASSERT_EQ(vat.exitCode, 0) << vat.transcriptText();
     EXPECT_TRUE(vat.shows("NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")) << vat.transcriptText();
@@ -247,7 +245,7 @@ TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
     ASSERT_EQ(one("SELECT nazwaskr FROM firma WHERE firma_id = 0 AND rok = 2026"), "Usługi");
 
     const fs::path archive = prog.path() / "Kopia.zip";
-    RunResult backup = prog.run({}, "answer no\n" + kMainWindow +
+    RunResult backup = prog.run({}, "answer no\n" + script::companyWindow +
                                         "close\n"
                                         "answer yes\n"
                                         "window \"Kopia bezpieczeństwa\"\n"
@@ -292,7 +290,7 @@ TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
         if (c.connectionLost)
             one(lost);
         RunResult r = prog.run(
-            {}, "answer no\n" + kMainWindow +
+            {}, "answer no\n" + script::companyWindow +
                     "press \"Odtworzenie kopii bezpieczeństwa\"\n"
                     "window \"Przywracanie kopii bezpieczeństwa\"\n"
                     "set \"Plik kopii\" " +
@@ -301,7 +299,7 @@ TEST_F(SqlE2E, BackupAndRestoreCarryTheServersData)
                     "press \"Przywróć\"\n"
                     "answer no\n" + // no safety archive first
                     (c.restored ? std::string() : "window \"Przywracanie kopii bezpieczeństwa\"\nclose\n") +
-                    kMainWindow + "close\nanswer no\n");
+                    script::companyWindow + "close\nanswer no\n");
         if (c.connectionLost)
             one("DROP TRIGGER lost ON firma");
         EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
@@ -336,7 +334,7 @@ TEST_F(SqlE2E, RestoreKilledWhileTheServerTakesItsTablesIsFinishedAtTheNextStart
     RunResult first = prog.run({}, kNewCompany + throughTheMainWindow("Usługi Testowe"));
     ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
     const fs::path archive = prog.path() / "Kopia.zip";
-    RunResult backup = prog.run({}, "answer no\n" + kMainWindow + "close\nanswer yes\n" +
+    RunResult backup = prog.run({}, "answer no\n" + script::companyWindow + "close\nanswer yes\n" +
                                         "window \"Kopia bezpieczeństwa\"\npress \"Wybierz...\"\nfile " +
                                         quoted(archive.string()) + "\npress \"Wykonaj kopię\"\n");
     ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
@@ -352,12 +350,12 @@ TEST_F(SqlE2E, RestoreKilledWhileTheServerTakesItsTablesIsFinishedAtTheNextStart
     ASSERT_TRUE(holder.exec("SELECT 1 FROM firma WHERE firma_id = 0 AND rok = 2026 FOR UPDATE"));
     RunResult killed;
     std::thread restore([&] {
-        killed = prog.run({}, "answer no\n" + kMainWindow +
+        killed = prog.run({}, "answer no\n" + script::companyWindow +
                                   "press \"Odtworzenie kopii bezpieczeństwa\"\n"
                                   "window \"Przywracanie kopii bezpieczeństwa\"\n"
                                   "set \"Plik kopii\" " +
                                   quoted(archive.string()) + "\npress \"Przywróć\"\nanswer no\n" +
-                                  kMainWindow + "close\nanswer no\n");
+                                  script::companyWindow + "close\nanswer no\n");
     });
     // Killed once the files are moving in and the send waits on the lock.
     bool waiting = false;

@@ -26,8 +26,7 @@ namespace {
 
 // The main window of a data root without a company record, and of the
 // company the tests create.
-const std::string kMainWindow = "OKNO: " + mainWindowTitle("");
-const std::string kCompany = "Usługi Testowe";
+const std::string kMainWindowShown = "OKNO: " + mainWindowTitle("");
 const std::string kBackupQuestion =
     "PYTANIEZMOZLIWOSCIAUKRYCIA: Aby móc odzyskać dane w razie utraty lub uszkodzenia komputera należy podać "
     "adres email i/lub numer telefonu, który będzie niezbędny do odzyskania danych.\\r\\n\\r\\nCzy chcesz "
@@ -69,7 +68,7 @@ TEST(StartE2E, FreshDataRootReachesTheFirstStartWindow)
     RunResult r = prog.run({}, "window \"Pierwszy start\"\nclose\n");
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
-    EXPECT_FALSE(r.shows(kMainWindow));
+    EXPECT_FALSE(r.shows(kMainWindowShown));
     // The data root got its control table; after exit code 1 no options were saved.
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "Kontrola.dbf"));
     EXPECT_FALSE(fs::exists(prog.dataRoot() / "Opcje.ini"));
@@ -106,7 +105,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunWhenTheYearFolderExists)
     fs::create_directories(prog.dataRoot() / "2026");
     RunResult r = prog.run({"-x"}, kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_FALSE(r.shows(kMainWindow));
+    EXPECT_FALSE(r.shows(kMainWindowShown));
     // Exit code 0: the options were saved.
     EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("Rok=2026"), std::string::npos);
 }
@@ -117,7 +116,7 @@ TEST(StartE2E, QuitAfterTheDatabaseRunHasNoEffectWithoutTheYearFolder)
     fs::create_directories(prog.dataRoot() / "2025");
     RunResult r = prog.run({"-x"}, kToTheMainWindowAndClose + kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows(kMainWindow)) << r.transcriptText();
+    EXPECT_TRUE(r.shows(kMainWindowShown)) << r.transcriptText();
     EXPECT_TRUE(r.shows(kBackupQuestion)) << r.transcriptText();
     // The working year moved to the latest year with data and was stored.
     EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
@@ -152,7 +151,7 @@ TEST(StartE2E, YearsAfterTodaysAreNeverOpened)
                                                 : kToTheMainWindowAndClose + kNoBackupAtExit);
         EXPECT_EQ(r.exitCode, c.firstStart ? 1 : 0) << r.transcriptText();
         EXPECT_EQ(r.shows("OKNO: Pierwszy start"), c.firstStart) << r.transcriptText();
-        EXPECT_EQ(r.shows(kMainWindow), !c.firstStart) << r.transcriptText();
+        EXPECT_EQ(r.shows(kMainWindowShown), !c.firstStart) << r.transcriptText();
         if (!c.openedYear.empty()) {
             EXPECT_NE(readFile(prog.dataRoot() / "Opcje.ini").find(c.openedYear), std::string::npos);
         }
@@ -168,7 +167,7 @@ TEST(StartE2E, CompanyEditorOnly)
                                        kNoBackupAtExit);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("OKNO: Edycja danych firmy")) << r.transcriptText();
-    EXPECT_FALSE(r.shows(kMainWindow));
+    EXPECT_FALSE(r.shows(kMainWindowShown));
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026" / "FIRMA.dbf"));
 }
 
@@ -304,7 +303,7 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     const std::string company = newCompany("osoba nie fizyczna");
     RunResult r = january.run({},
                               firstStartToCompany + "answer \"2025\"\n" + company +
-                                  toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                                  toTheMainWindowAndClose(script::company) + kNoBackupAtExit,
                               "2026-01-31");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => 2025")) << r.transcriptText();
@@ -313,9 +312,9 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
     EXPECT_NE(readFile(january.dataRoot() / "Opcje.ini").find("Rok=2025"), std::string::npos);
 
     ProgramFolder february("february");
-    RunResult f =
-        february.run({}, firstStartToCompany + company + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
-                     "2026-02-01");
+    RunResult f = february.run(
+        {}, firstStartToCompany + company + toTheMainWindowAndClose(script::company) + kNoBackupAtExit,
+        "2026-02-01");
     EXPECT_EQ(f.exitCode, 0) << f.transcriptText();
     EXPECT_FALSE(f.showsLineStarting("PYTANIECUSTOMOWE")) << f.transcriptText();
     EXPECT_TRUE(fs::exists(february.dataRoot() / "2026" / "FIRMA.dbf"));
@@ -324,11 +323,11 @@ TEST(StartE2E, StartYearIsAskedOnTheLastDayOfJanuaryOnly)
 TEST(StartE2E, StartYearQuestionClosedWithoutAButtonCreatesTheCurrentYear)
 {
     ProgramFolder prog("january-closed");
-    RunResult r =
-        prog.run({},
-                 "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n" +
-                     newCompany("osoba nie fizyczna") + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
-                 "2026-01-15");
+    RunResult r = prog.run({},
+                           "window \"Pierwszy start\"\npress \"Nowa firma\"\nanswer closed\n" +
+                               newCompany("osoba nie fizyczna") + toTheMainWindowAndClose(script::company) +
+                               kNoBackupAtExit,
+                           "2026-01-15");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows(kStartYearQuestion + " => zamknięte")) << r.transcriptText();
     EXPECT_TRUE(fs::exists(prog.dataRoot() / "2026"));
@@ -341,14 +340,14 @@ TEST(StartE2E, SoleTraderWithoutOwnerGetsTheOwnerEditor)
     RunResult r = prog.run({},
                            std::string("window \"Pierwszy start\"\npress \"Nowa firma\"\n") +
                                newCompany("osoba fizyczna") + "window " +
-                               quoted(mainWindowTitle(kCompany) + " [Nowe dane właściciela]") +
+                               quoted(mainWindowTitle(script::company) + " [Nowe dane właściciela]") +
                                "\nclose\n"
                                // A new owner's form holds its presets, which
                                // are no change: closing it untouched asks nothing.
-                               + toTheMainWindowAndClose(kCompany) + kNoBackupAtExit,
+                               + toTheMainWindowAndClose(script::company) + kNoBackupAtExit,
                            "2026-03-02");
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(kCompany) + " [Nowe dane właściciela]"))
+    EXPECT_TRUE(r.shows("OKNO: " + mainWindowTitle(script::company) + " [Nowe dane właściciela]"))
         << r.transcriptText();
     EXPECT_FALSE(r.showsLineStarting("PYTANIE: Wprowadzone zmiany nie zostały zapisane"))
         << r.transcriptText();
@@ -384,12 +383,6 @@ TEST(StartE2E, ScriptedRunWithUnusedStepsFails)
 }
 
 namespace {
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The data root's shortcut table with one row: F5 opens an address only
 // while the run is in test mode, the flag the module libraries read.

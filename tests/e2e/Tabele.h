@@ -37,4 +37,9 @@ struct Skrot {
 // replacing it; false (with the reason in `blad`) when it could not be written.
 bool zapiszSkroty(const std::filesystem::path &table, const std::vector<Skrot> &rows, std::string &blad);
 
+// The one-owner company the period-close tests write: its tax number and
+// full name.
+inline const char *const kNip = "5260001246";
+inline const std::string kFirma = "Firma Żółw Jan Nowak";
+
 } // namespace zv::e2e

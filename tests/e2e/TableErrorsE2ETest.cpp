@@ -20,14 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kToday = "2025-06-16";
 constexpr const char *kNotAllTables =
     "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:\\r\\n";
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 uint32_t recordCountOf(const std::string &dbf)
 {
@@ -83,7 +77,7 @@ TEST(TableErrorsE2E, ATableTheStartCannotUseIsToldInPolish)
         ProgramFolder prog("table-errors", company.path());
         std::unique_ptr<Table> held;
         const std::string expected = c.setUp(prog, held);
-        const RunResult r = prog.run({"-x"}, "", kToday);
+        const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
         EXPECT_TRUE(r.shows(expected)) << "expected: " << expected << "\n" << r.transcriptText();
         if (held)
             (void)held->close();
@@ -126,7 +120,7 @@ TEST(TableErrorsE2E, AControlTableThatCannotBeOpenedIsToldWithItsReason)
         std::string path;
         ~Mutable() { (void)std::system(("chattr -i '" + path + "'").c_str()); }
     } undo{control.string()};
-    const RunResult r = prog.run({"-x"}, "", kToday);
+    const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
     EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     const std::string text = r.transcriptText();
     EXPECT_TRUE(r.showsLineStarting("BLADKRYTYCZNY: Nie można otworzyć pliku \"Kontrola.dbf\" w katalogu " +

@@ -13,8 +13,6 @@
 namespace zv::e2e {
 namespace {
 
-const std::string kMain = script::mainWindow(script::company);
-
 TEST(WarehouseE2E, StockRestorationFindsThePositionsOfItemsWithPolishNames)
 {
     ProgramFolder prog("stock-polish-names");
@@ -45,9 +43,9 @@ TEST(WarehouseE2E, StockRestorationFindsThePositionsOfItemsWithPolishNames)
                               blad))
         << blad;
 
-    RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + kMain +
-                                   "press \"Przywracanie stanów magazynowych\"\nanswer yes\n" + kMain +
-                                   "close\nanswer no\n");
+    RunResult r = prog.run({}, "answer no\nwindow \"O nowościach\"\n" + script::companyWindow +
+                                   "press \"Przywracanie stanów magazynowych\"\nanswer yes\n" +
+                                   script::companyWindow + "close\nanswer no\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(
         r.shows("POWIADOMIENIE: Zmiany zostały dokonane. Sprawdź poprawność stanów magazynowych. Ceny "

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMain = script::mainWindow(script::company);
 const std::string kFlatRate = "tick \"Ewidencja przychodów (ryczałt)\"\n";
 
 TEST(YearsE2E, TheWizardCarriesTheYearOverForEachTaxationForm)
@@ -42,13 +41,14 @@ TEST(YearsE2E, TheWizardCarriesTheYearOverForEachTaxationForm)
         ProgramFolder prog(std::string("wizard-") + c.name);
         RunResult created = prog.run({}, script::newCompany(c.form), "2025-06-15");
         ASSERT_EQ(created.exitCode, 0) << c.name << "\n" << created.transcriptText();
-        RunResult r = prog.run({},
-                               script::noContactSettings + "window \"O nowościach\"\n" + kMain +
-                                   "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
-                                   "press \"Dalej\"\npress \"Dalej\"\n" +
-                                   c.flatRate + "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
-                                   kMain + "close\n" + script::noBackupAtExit,
-                               "2025-12-20");
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + "window \"O nowościach\"\n" + script::companyWindow +
+                         "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
+                         "press \"Dalej\"\npress \"Dalej\"\n" +
+                         c.flatRate + "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+                         script::companyWindow + "close\n" + script::noBackupAtExit,
+                     "2025-12-20");
         EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.transcriptText();
         EXPECT_TRUE(r.shows("OKNO: Poprawianie danych firmy")) << c.name << "\n" << r.transcriptText();
         EXPECT_EQ(r.shows("OKNO: Edycja stawek ryczałtu"), !c.flatRate.empty()) << c.name << "\n"
@@ -113,11 +113,12 @@ TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder prog("period-case", c.from->path());
-        RunResult r = prog.run({},
-                               script::noContactSettings + kMain + "show\n" +
-                                   "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n" +
-                                   c.answers + kMain + "show\nclose\n" + script::noBackupAtExit,
-                               "2026-06-15");
+        RunResult r =
+            prog.run({},
+                     script::noContactSettings + script::companyWindow + "show\n" +
+                         "press hint \"Naciśnij jeśli chcesz zmienić okres księgowy\"\n" + c.answers +
+                         script::companyWindow + "show\nclose\n" + script::noBackupAtExit,
+                     "2026-06-15");
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         EXPECT_EQ(r.shows(yearQuestion + c.year.value_or("")), c.year.has_value()) << r.transcriptText();
         EXPECT_EQ(r.showsLineStarting(yearQuestion), c.year.has_value()) << r.transcriptText();
@@ -131,7 +132,8 @@ TEST(YearsE2E, ThePeriodButtonSwitchesTheYearAndTheMonth)
 
         // The next start opens in the period chosen, as the options keep it.
         RunResult next = prog.run(
-            {}, script::noContactSettings + kMain + "show\nclose\n" + script::noBackupAtExit, "2026-06-15");
+            {}, script::noContactSettings + script::companyWindow + "show\nclose\n" + script::noBackupAtExit,
+            "2026-06-15");
         ASSERT_EQ(next.exitCode, 0) << next.transcriptText();
         EXPECT_TRUE(next.showsLineStarting(periodLabel(c.after))) << next.transcriptText();
         const std::string options = readFile(prog.dataRoot() / "Opcje.ini");
@@ -149,14 +151,14 @@ TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
     ASSERT_EQ(company.run({}, script::newCompany(), "2025-06-15").exitCode, 0);
     RunResult partner = company.run(
         {},
-        script::noContactSettings + "window \"O nowościach\"\n" + kMain +
+        script::noContactSettings + "window \"O nowościach\"\n" + script::companyWindow +
             "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npress \"Nowy\"\n"
             "window \"Nowy wspólnik\"\nset \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
             "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
-            kMain + "close\n" + script::noBackupAtExit,
+            script::companyWindow + "close\n" + script::noBackupAtExit,
         "2025-06-15");
     ASSERT_EQ(partner.exitCode, 0) << partner.transcriptText();
-    const std::string wizard = script::noContactSettings + kMain +
+    const std::string wizard = script::noContactSettings + script::companyWindow +
                                "press \"Nowy rok księgowy\"\nwindow \"Kreator tworzenia nowego roku\"\n"
                                "press \"Dalej\"\npress \"Dalej\"\n";
 
@@ -164,8 +166,8 @@ TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
     ProgramFolder counted("carry-over-counted", company.path());
     const faults::Trial whole =
         faults::runWithFault(counted, {},
-                             wizard + "window \"Poprawianie danych firmy\"\npress \"OK\"\n" + kMain +
-                                 "close\n" + script::noBackupAtExit,
+                             wizard + "window \"Poprawianie danych firmy\"\npress \"OK\"\n" +
+                                 script::companyWindow + "close\n" + script::noBackupAtExit,
                              "2025-12-20", 0, faults::Fault::IoError);
     ASSERT_EQ(whole.run.exitCode, 0) << whole.run.transcriptText();
     const std::vector<std::string> &writes = whole.writes;
@@ -206,9 +208,9 @@ TEST(YearsE2E, AFailedWriteInTheCarryOverEndsTheCreation)
         ASSERT_TRUE(endsWith(writes[c.write - 1], c.write == options - 1 ? "/2026/WSPOLNIK.dbf" : ".dbf"))
             << writes[c.write - 1];
         ProgramFolder prog("carry-over-fault", company.path());
-        const faults::Trial failed =
-            faults::runWithFault(prog, {}, wizard + kMain + "show\nclose\n" + script::noBackupAtExit,
-                                 "2025-12-20", c.write, c.fault);
+        const faults::Trial failed = faults::runWithFault(
+            prog, {}, wizard + script::companyWindow + "show\nclose\n" + script::noBackupAtExit, "2025-12-20",
+            c.write, c.fault);
         ASSERT_TRUE(failed.hit);
         EXPECT_EQ(failed.run.exitCode, 0) << failed.run.transcriptText();
         EXPECT_TRUE(failed.run.showsLineStarting("NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "))
@@ -261,7 +263,8 @@ TEST(YearsE2E, TheRestartAfterARemovalKeepsTheStartSwitches)
         SCOPED_TRACE(c.tokens.empty() ? "no switches" : c.tokens.front());
         ProgramFolder prog("removal-restart" + std::to_string(c.tokens.size()), twoYears().path());
         RestartCaught r = runCatchingTheRestart(
-            prog, c.tokens, script::noContactSettings + removal(kMain, 2026) + c.atExit, "2026-02-10");
+            prog, c.tokens, script::noContactSettings + removal(script::companyWindow, 2026) + c.atExit,
+            "2026-02-10");
         EXPECT_EQ(r.run.exitCode, 0) << r.run.transcriptText();
         EXPECT_FALSE(fs::exists(prog.dataRoot() / "2026"));
         EXPECT_TRUE(r.restarted);
@@ -275,12 +278,13 @@ TEST(YearsE2E, TheScriptGoesOnInTheRunStartedAgainAfterARemoval)
 {
     ProgramFolder prog("removal-script-goes-on", twoYears().path());
     const std::string afterTheRestart =
-        script::noContactSettings + kMain +
-        "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\nshow list\nclose\n" + kMain + "close\n" +
-        script::noBackupAtExit;
-    RunResult removing = prog.run(
-        {}, script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit + afterTheRestart,
-        "2026-02-10");
+        script::noContactSettings + script::companyWindow +
+        "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\nshow list\nclose\n" +
+        script::companyWindow + "close\n" + script::noBackupAtExit;
+    RunResult removing = prog.run({},
+                                  script::noContactSettings + removal(script::companyWindow, 2026) +
+                                      script::noBackupAtExit + afterTheRestart,
+                                  "2026-02-10");
     EXPECT_EQ(removing.exitCode, 0) << removing.transcriptText();
     // The run started again has the same transcript; it ends by itself.
     const fs::path transcript = prog.path() / "transcript-1.txt";
@@ -306,8 +310,9 @@ TEST(YearsE2E, AScriptedRunEndsWithTheExitCodeOfTheRunStartedAgain)
 {
     ProgramFolder prog("removal-exit-code", twoYears().path());
     RunResult r = prog.run({},
-                           script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit +
-                               script::noContactSettings + kMain + "window \"Okno, którego nie ma\"\nclose\n",
+                           script::noContactSettings + removal(script::companyWindow, 2026) +
+                               script::noBackupAtExit + script::noContactSettings + script::companyWindow +
+                               "window \"Okno, którego nie ma\"\nclose\n",
                            "2026-02-10");
     EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
     EXPECT_TRUE(r.showsLineStarting("SCRIPT ERROR: script line")) << r.transcriptText();
@@ -322,7 +327,8 @@ TEST(YearsE2E, AStartWithOnlyALaterYearLeftShowsTheFirstStart)
 {
     ProgramFolder prog("removal-leaves-later-year", twoYears().path());
     RestartCaught removed = runCatchingTheRestart(
-        prog, {}, script::noContactSettings + removal(kMain, 2025) + script::noBackupAtExit, "2025-06-15");
+        prog, {}, script::noContactSettings + removal(script::companyWindow, 2025) + script::noBackupAtExit,
+        "2025-06-15");
     ASSERT_EQ(removed.run.exitCode, 0) << removed.run.transcriptText();
     ASSERT_FALSE(fs::exists(prog.dataRoot() / "2025"));
 
@@ -339,9 +345,9 @@ TEST(YearsE2E, AStartWithOnlyALaterYearLeftShowsTheFirstStart)
 // the month last used in it, and the options name it at once.
 TEST(YearsE2E, TheYearAStartFallsBackToStaysTheWorkingYear)
 {
-    const std::string editor = script::noContactSettings + kMain +
-                               "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nclose\n" + kMain +
-                               "show\nclose\n" + script::noBackupAtExit;
+    const std::string editor = script::noContactSettings + script::companyWindow +
+                               "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\nclose\n" +
+                               script::companyWindow + "show\nclose\n" + script::noBackupAtExit;
     struct Case {
         const char *name;
         std::function<void(ProgramFolder &)> setUp;
@@ -353,7 +359,8 @@ TEST(YearsE2E, TheYearAStartFallsBackToStaysTheWorkingYear)
         {"the working year removed",
          [](ProgramFolder &prog) {
              RestartCaught removed = runCatchingTheRestart(
-                 prog, {}, script::noContactSettings + removal(kMain, 2026) + script::noBackupAtExit,
+                 prog, {},
+                 script::noContactSettings + removal(script::companyWindow, 2026) + script::noBackupAtExit,
                  "2026-02-10");
              ASSERT_EQ(removed.run.exitCode, 0) << removed.run.transcriptText();
              ASSERT_FALSE(fs::exists(prog.dataRoot() / "2026"));
@@ -396,7 +403,8 @@ TEST(YearsE2E, ARemovalKilledHalfWayIsFinishedByTheNextStart)
     std::atomic<bool> ended{false};
     RunResult removing;
     std::thread run([&] {
-        removing = prog.run({}, script::noContactSettings + removal(kMain, 2026), "2026-02-10");
+        removing =
+            prog.run({}, script::noContactSettings + removal(script::companyWindow, 2026), "2026-02-10");
         ended = true;
     });
     const fs::path transcript = prog.path() / "transcript-1.txt";
@@ -420,7 +428,8 @@ TEST(YearsE2E, ARemovalKilledHalfWayIsFinishedByTheNextStart)
     ASSERT_TRUE(killed) << removing.transcriptText();
 
     RunResult next =
-        prog.run({}, script::noContactSettings + kMain + "close\n" + script::noBackupAtExit, "2026-02-10");
+        prog.run({}, script::noContactSettings + script::companyWindow + "close\n" + script::noBackupAtExit,
+                 "2026-02-10");
     EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
     EXPECT_TRUE(
         next.shows("POWIADOMIENIE: Usuwanie roku 2026 zostało przerwane. Pozostałe dane tego roku zostały "
@@ -462,7 +471,8 @@ TEST(YearsE2E, AScriptThatStopsInsideAWizardOrDialogEndsTheRun)
         for (const Ending &e : endings) {
             SCOPED_TRACE(std::string(c.name) + ": " + e.name);
             ProgramFolder prog("script-stops-inside", twoYears().path());
-            RunResult r = prog.run({}, script::noContactSettings + kMain + c.steps + e.step, "2026-02-10");
+            RunResult r = prog.run({}, script::noContactSettings + script::companyWindow + c.steps + e.step,
+                                   "2026-02-10");
             EXPECT_EQ(r.exitCode, 2) << r.transcriptText();
             EXPECT_TRUE(r.showsLineStarting("SCRIPT ERROR: ")) << r.transcriptText();
         }

@@ -21,11 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kNip = "5260001246";
-const std::string kFirma = "Firma Żółw Jan Nowak";
 const char *const kHaslo = "Hasło okresu";
 
-Wiersz wspolnik(int pit5L)
+Wiersz wspolnikBezZus(int pit5L)
 {
     Wiersz w = {{"IMIE", Value("Jan")},          {"NAZWISKO", Value("Nowak")},  {"NIP", Value(kNip)},
                 {"PESEL", Value("80010112345")}, {"KOD_T_UB", Value("051000")}, {"PIT5L", Value(pit5L)},
@@ -50,7 +48,7 @@ void zapiszFirme(const fs::path &dane)
            {"NAZWAPELNA", Value(kFirma)},
            {"NIP", Value(kNip)},
            {"FORMA_PRAW", Value("F")}}}},
-        {"WSPOLNIK", {wspolnik(1)}},
+        {"WSPOLNIK", {wspolnikBezZus(1)}},
         {"WPISY", {{{"NUMER_DOK", Value("FV/1/03")}, {"MIES_KS", Value(3)}, {"SPRZEDAZ", Value(60000)}}}},
         {"PRACOW", {{{"NAZWISKO", Value("Lis")}, {"IMIE", Value("Ewa")}, {"PESEL", Value("90020212345")}}}},
         {"EDEK", {{{"NAZWA", Value("VAT-7 2026-03")}}}},

@@ -25,9 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kNip = "5260001246";
 const char *const kPassword = "Hasło okresu ŁÓDŹ";
-const std::string kFirma = "Firma Żółw Jan Nowak";
 
 // The stored ZUS table of an owner for March (the payroll computation's
 // figures of a full base in 2026).

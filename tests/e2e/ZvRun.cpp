@@ -19,6 +19,14 @@ std::string readFile(const fs::path &path)
     return s.str();
 }
 
+bool writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
 pid_t processWhere(const std::function<bool(const fs::path &)> &matches)
 {
     std::error_code ec;
@@ -100,7 +108,7 @@ ProgramFolder::ProgramFolder(const std::string &name) : ProgramFolder(name, fs::
 
 ProgramFolder::ProgramFolder(const std::string &name, const fs::path &from)
 {
-    m_path = fs::path(testing::TempDir()) / ("zv-e2e-" + name + "-" + std::to_string(os::processId()));
+    m_path = fs::path(::testing::TempDir()) / ("zv-e2e-" + name + "-" + std::to_string(os::processId()));
     fs::remove_all(m_path);
     fs::create_directories(m_path);
     // The executable is large and never written: a link to it does (a copy

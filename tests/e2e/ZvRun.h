@@ -22,6 +22,9 @@ struct RunResult {
     bool showsLineStarting(const std::string &prefix) const;
 };
 
+// The date a run takes unless it is given one.
+inline const std::string kRunDay = "2026-06-15";
+
 class ProgramFolder {
 public:
     // A fresh copy of the build's program folder, removed at the end.
@@ -37,8 +40,7 @@ public:
     // ("2026-01-31"), empty for the system date. Several threads may run zv
     // in one program folder at once, as workstations sharing it would.
     RunResult run(const std::vector<std::string> &tokens, const std::string &script,
-                  const std::string &today = "2026-06-15",
-                  const std::map<std::string, std::string> &env = {});
+                  const std::string &today = kRunDay, const std::map<std::string, std::string> &env = {});
 
 private:
     std::filesystem::path m_path;
@@ -46,6 +48,9 @@ private:
 };
 
 std::string readFile(const std::filesystem::path &path);
+// Writes `bytes` as the whole file, its folders made first; false when it
+// could not be written.
+bool writeFile(const std::filesystem::path &path, const std::string &bytes);
 // The first process whose /proc folder `matches`; 0 when none.
 pid_t processWhere(const std::function<bool(const std::filesystem::path &)> &matches);
 // The process that runs the folder's zv, started in the folder as a run
@@ -73,6 +78,26 @@ inline const std::string noContactSettings = "answer no\n";
 inline const std::string noBackupAtExit = "answer no\n";
 // The full name of the company newCompany creates.
 inline const std::string company = "Usługi Testowe";
+// The main window of that company, and of none (no company open).
+inline const std::string companyWindow = mainWindow(company);
+inline const std::string mainWindowWithoutCompany = mainWindow("");
+// A later start of that company up to its main window: the contact question
+// answered, the news shown.
+inline const std::string started = noContactSettings + "window \"O nowościach\"\n" + companyWindow;
+// Its main window closed at a run's end, the backup offer declined; or where
+// none is made (the option to offer it turned off).
+inline const std::string closed = companyWindow + "close\n" + noBackupAtExit;
+inline const std::string closedWithoutOffer = companyWindow + "close\n";
+// The company editor opened from the main window, and the window of the
+// persons who may issue invoices.
+inline const std::string openCompanyEditor = "press \"Dane firmy\"\nwindow \"Edycja danych firmy\"\n";
+inline const std::string invoiceIssuersWindow = "window \"Osoby uprawnione do wystawiania faktur\"\n";
+// The owner's record added from the main window: the required fields filled
+// in, the birth date taken from the PESEL number.
+inline const std::string newOwner = "press \"Dane właściciela\"\nwindow \"Nowe dane właściciela\"\n"
+                                    "set \"Nazwisko\" \"Kowalska\"\nset \"Pierwsze imię\" \"Anna\"\n"
+                                    "set \"PESEL\" \"44051401359\"\nanswer yes\npress \"OK\"\n" +
+                                    companyWindow;
 // The new-company form after its quick start was skipped, filled in (legal
 // form 2 of the list) and accepted; `more` are steps before the acceptance.
 inline std::string companyForm(const std::string &more = "")

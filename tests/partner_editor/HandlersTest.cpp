@@ -21,7 +21,6 @@ const std::string kAskChangeBirthDate =
     "Wprowadzony PESEL różni się od wcześniej wprowadzonej daty urodzenia, czy "
     "chcesz zmienić datę urodzenia na podstawie numeru PESEL?";
 
-const std::string kSavedAnyway = " Dane zostaną zapisane z tą wartością; popraw ją, jeśli to pomyłka.";
 const std::string kWrongCheckDigit =
     "Numer PESEL 80010112345 jest nieprawidłowy: cyfra kontrolna nie zgadza się z numerem." + kSavedAnyway;
 const std::string kNoBirthDate =

@@ -226,4 +226,7 @@ protected:
     std::shared_ptr<EdycjaWspolnikow> editor;
 };
 
+// How a warning about a doubtful value ends: the record is saved with it.
+inline const std::string kSavedAnyway = " Dane zostaną zapisane z tą wartością; popraw ją, jeśli to pomyłka.";
+
 } // namespace zv::test

@@ -39,8 +39,6 @@ const std::string kPeselMissing =
     "osoby. "
     "Jeżeli nie chcesz lub nie możesz podać numeru PESEL, podaj unikatową dla tej osoby wartość.";
 
-const std::string kSavedAnyway = " Dane zostaną zapisane z tą wartością; popraw ją, jeśli to pomyłka.";
-
 TEST_F(ValidationTest, ChecksRunInOrderWithTheirTexts)
 {
     using namespace slot;

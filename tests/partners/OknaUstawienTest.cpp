@@ -11,7 +11,7 @@
 namespace zv::partnerstest {
 namespace {
 
-Date d(int y, int m, int day)
+Date ymd(int y, int m, int day)
 {
     return Date::fromYmd(y, m, day);
 }
@@ -46,8 +46,8 @@ protected:
 
 TEST_F(OkresyTest, ButtonsSortingAndTheCopy)
 {
-    Array given{okres("Inny", d(2023, 5, 1), d(2023, 5, 3), 0),
-                okres("L4", d(2023, 2, 1), d(2023, 2, 9), 313)};
+    Array given{okres("Inny", ymd(2023, 5, 1), ymd(2023, 5, 3), 0),
+                okres("L4", ymd(2023, 2, 1), ymd(2023, 2, 9), 313)};
     auto w = otworz(given);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->title(), "Okresy zwolnień");
@@ -59,14 +59,14 @@ TEST_F(OkresyTest, ButtonsSortingAndTheCopy)
     EXPECT_EQ(w->oPrzegladarka->rowTexts(2)[1], "");
     // The window works on a copy: the caller's rows stay as they were.
     w->oPrzegladarka->idzDo(1);
-    w->edytujZapisz("Inny", d(2023, 12, 1), d(2023, 12, 2), 0);
+    w->edytujZapisz("Inny", ymd(2023, 12, 1), ymd(2023, 12, 2), 0);
     EXPECT_EQ(given[1].asArray()[0].asText(), "L4");
     // Sorted by first day after the store.
     EXPECT_EQ(w->oPrzegladarka->rowTexts(2)[2], "01.12.2023");
     w->zamknij();
     ASSERT_EQ(handed.size(), 1u);
     ASSERT_EQ(handed[0]->size(), 2u);
-    EXPECT_EQ((*handed[0])[1].asArray()[1].asDate(), d(2023, 12, 1));
+    EXPECT_EQ((*handed[0])[1].asArray()[1].asDate(), ymd(2023, 12, 1));
     EXPECT_EQ(w->status(), 0);
 }
 
@@ -109,21 +109,21 @@ TEST_F(OkresyTest, ANewPeriodIsAddedOnlyWhenConfirmed)
         SCOPED_TRACE(c.name);
         handed.clear();
         recorder->shown.clear();
-        auto w = otworz({okres("L4", d(2023, 2, 1), d(2023, 2, 3), 313)});
+        auto w = otworz({okres("L4", ymd(2023, 2, 1), ymd(2023, 2, 3), 313)});
         w->nowy();
         const auto &dlg = w->dialog();
         ASSERT_TRUE(dlg.okno);
         EXPECT_EQ(dlg.okno->title(), "Edycja okresu zwolnienia");
         // Loaded with the defaults: "L4" from today to today, no illness code.
         EXPECT_EQ(dlg.powod->pobierzDana().asText(), "L4");
-        EXPECT_EQ(dlg.od->pobierzDana(), d(2023, 6, 10));
-        EXPECT_EQ(dlg.do_->pobierzDana(), d(2023, 6, 10));
+        EXPECT_EQ(dlg.od->pobierzDana(), ymd(2023, 6, 10));
+        EXPECT_EQ(dlg.do_->pobierzDana(), ymd(2023, 6, 10));
         EXPECT_EQ(dlg.kod->pobierzDana().asNumber(), Decimal(0));
         EXPECT_TRUE(dlg.kod->isEnabled());
         EXPECT_EQ(dlg.kod->itemText(1), "<Brak>");
         EXPECT_EQ(dlg.kod->itemText(4), "313 - Zasiłek chorobowy");
         if (c.typed) {
-            dlg.od->ustawDana(d(2023, 1, 5));
+            dlg.od->ustawDana(ymd(2023, 1, 5));
             w->dataZmieniona(1, *dlg.od, *dlg.do_);
             gui().dispatch({ev::kUserValue, EventParam(2), {}, dlg.powod->id()}); // "Inny"
         }
@@ -153,8 +153,8 @@ TEST_F(OkresyTest, ANewPeriodIsAddedOnlyWhenConfirmed)
         if (c.reason) {
             const Array &added = (*handed[0])[c.typed ? 0 : 1].asArray();
             EXPECT_EQ(added[0].asText(), c.reason);
-            EXPECT_EQ(added[1].asDate(), c.typed ? d(2023, 1, 5) : d(2023, 6, 10));
-            EXPECT_EQ(added[2].asDate(), d(2023, 6, 10));
+            EXPECT_EQ(added[1].asDate(), c.typed ? ymd(2023, 1, 5) : ymd(2023, 6, 10));
+            EXPECT_EQ(added[2].asDate(), ymd(2023, 6, 10));
             EXPECT_EQ(added[3].asNumber(), Decimal(0));
         }
         // The period that was there keeps its values.
@@ -166,7 +166,7 @@ TEST_F(OkresyTest, ANewPeriodIsAddedOnlyWhenConfirmed)
 
 TEST_F(OkresyTest, DialogClampsAndOrdersDatesAndFollowsTheReason)
 {
-    auto w = otworz({okres("Inny", d(2023, 3, 1), d(2023, 3, 10), 0)});
+    auto w = otworz({okres("Inny", ymd(2023, 3, 1), ymd(2023, 3, 10), 0)});
     w->oPrzegladarka->idzDo(1);
     w->edytuj();
     const auto &dlg = w->dialog();
@@ -177,10 +177,10 @@ TEST_F(OkresyTest, DialogClampsAndOrdersDatesAndFollowsTheReason)
         Date wantFirst, wantLast;
     };
     const std::vector<Case> cases = {
-        {1, d(2024, 2, 1), d(2023, 3, 10), d(2023, 12, 31), d(2023, 12, 31)},
-        {1, d(2023, 4, 1), d(2023, 3, 10), d(2023, 4, 1), d(2023, 4, 1)},
-        {2, d(2023, 4, 1), d(2023, 2, 1), d(2023, 2, 1), d(2023, 2, 1)},
-        {2, Date(), d(2022, 5, 5), d(2023, 1, 1), d(2023, 1, 1)},
+        {1, ymd(2024, 2, 1), ymd(2023, 3, 10), ymd(2023, 12, 31), ymd(2023, 12, 31)},
+        {1, ymd(2023, 4, 1), ymd(2023, 3, 10), ymd(2023, 4, 1), ymd(2023, 4, 1)},
+        {2, ymd(2023, 4, 1), ymd(2023, 2, 1), ymd(2023, 2, 1), ymd(2023, 2, 1)},
+        {2, Date(), ymd(2022, 5, 5), ymd(2023, 1, 1), ymd(2023, 1, 1)},
     };
     for (const Case &c : cases) {
         dlg.od->ustawDana(c.first);

@@ -59,8 +59,6 @@ int count(const Widget &w, std::string_view caption)
 
 class OknoTest : public OknoFixture {};
 
-} // namespace
-
 TEST_F(OknoTest, CountingLeavesOutTheStartUpInformationWindowsInMdi)
 {
     opcje->set("interfejs", Value("TDI"));
@@ -255,3 +253,5 @@ TEST_F(OknoTest, TabbedInterfaceGivesTheFocusToTheFrontTabsList)
     w->setInputFocus();
     EXPECT_EQ(gui().focus(), withList->Przegladarka);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ protected:
     std::vector<std::string> runs;
 };
 
-} // namespace
-
 TEST_F(PasekNarzedziTest, LeftGroupFollowsTheStoreAndTheSeparatorRule)
 {
     struct Case {
@@ -188,3 +186,5 @@ TEST_F(PasekNarzedziTest, InclusionToggleShowsTheNoticeOnceAndFlipsTheOption)
     EXPECT_EQ(recorder->shown[0].substr(0, 10), "Uwaga!\r\n\r\n");
     EXPECT_NE(recorder->shown[0].find("**automatycznie wyłączone**"), std::string::npos);
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     fs::path start, prog, config;
 };
 
-} // namespace
-
 TEST_F(GlobalsTest, CatalogueWithInitialValues)
 {
     DEFINICJE();
@@ -146,3 +144,5 @@ TEST_F(GlobalsTest, WorkingYearFollowsTheDataRoot)
     EXPECT_EQ(globals().text("KatalogKorzenia"), progText() + "/DaneLokalne/");
     EXPECT_EQ(globals().text("KatalogDanych"), progText() + "/DaneLokalne/2025/");
 }
+
+} // namespace

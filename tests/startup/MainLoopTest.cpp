@@ -62,8 +62,6 @@ protected:
     HeadlessFrontEnd *front = nullptr;
 };
 
-} // namespace
-
 TEST_F(MainLoopTest, EventsWithoutTargetAreDroppedAndQuitStillReachesItsTarget)
 {
     auto window = gui().open<Recording>();
@@ -148,14 +146,10 @@ TEST(MainLoopRules, OperationTextsAndExemptCaptions)
         EXPECT_EQ(captionNeedsRight(c.caption), c.asked) << c.caption;
 }
 
-namespace {
-
 class RightsTest : public MainLoopTest {
 protected:
     std::string script() const override { return ""; }
 };
-
-} // namespace
 
 TEST_F(RightsTest, RefusedButtonIsReportedAndItsActionDoesNotRun)
 {
@@ -183,3 +177,5 @@ TEST_F(RightsTest, RefusedButtonIsReportedAndItsActionDoesNotRun)
     runMainLoop();
     EXPECT_EQ(pressed, 1);
 }
+
+} // namespace

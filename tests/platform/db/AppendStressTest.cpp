@@ -7,6 +7,7 @@
 // uses 10000).
 #include "platform/db/Table.h"
 
+#include "ChildProcess.h"
 #include "TestDir.h"
 #include "platform/os/Process.h"
 
@@ -22,7 +23,9 @@
 namespace zv {
 namespace {
 
+using test::spawn;
 using test::TestDir;
+using test::waitFor;
 using namespace std::chrono_literals;
 
 constexpr int kWriters = 4;
@@ -43,27 +46,6 @@ std::string keyOf(int writer, int i)
 std::string memoOf(int writer, int i)
 {
     return keyOf(writer, i) + ":" + std::string(size_t(i % 700), char('a' + writer));
-}
-
-pid_t spawn(const std::function<int()> &body)
-{
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // Appends one record and fills it; 0 when all went well.

@@ -27,6 +27,12 @@ inline std::string le32(uint32_t v)
     return s;
 }
 
+// A numeric field's text as tables hold it: blanks before it to the field's width.
+inline std::string rightAligned(const std::string &text, size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
 struct FieldSpec {
     std::string name; // bytes as stored
     char type;

@@ -23,6 +23,7 @@ using test::DbfBuilder;
 using test::Dbt3Builder;
 using test::Dbt4Builder;
 using test::FptBuilder;
+using test::rightAligned;
 using test::TestDir;
 
 struct Files {
@@ -144,11 +145,6 @@ std::string cp852(const char *utf8)
     return encode(utf8, CodePage::Cp852).bytes;
 }
 
-std::string right(std::string text, size_t width)
-{
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-
 // Julian day and milliseconds of a FOX date-time.
 std::string foxTime(uint32_t julian, uint32_t ms)
 {
@@ -160,7 +156,7 @@ const Fixture kFixtures[] = {
      [] {
          return Files{test::dBase7(
              0x04, {{"NAZWA_KONTRAHENTA", 'C', 12}, {"KWOTA", 'N', 8, 2}, {"DATA", 'D', 8}, {"JEST", 'L', 1}},
-             {{cp852("Łódź"), right("12.50", 8), "20251231", "T"}})};
+             {{cp852("Łódź"), rightAligned("12.50", 8), "20251231", "T"}})};
      },
      {"Łódź|12.5|2025-12-31|T"},
      "jest tabelą dBASE 7",
@@ -168,7 +164,7 @@ const Fixture kFixtures[] = {
      false},
     {"dBASE 7 with a memo file",
      [] {
-         return Files{test::dBase7(0x8C, {{"K", 'C', 2}, {"OPIS", 'M', 10}}, {{"a", right("1", 10)}}),
+         return Files{test::dBase7(0x8C, {{"K", 'C', 2}, {"OPIS", 'M', 10}}, {{"a", rightAligned("1", 10)}}),
                       Dbt4Builder().memo(1, cp852("Zażółć")).build("T"), ".dbt"};
      },
      {"a|Zażółć"},
@@ -254,8 +250,8 @@ const Fixture kFixtures[] = {
                           .field({"KWOTA", 'N', 10, 2})
                           .field({"DATA", 'D', 8})
                           .field({"JEST", 'L', 1})
-                          .record({cp852("Łódź Żółw"), right("-1234.50", 10), "20251231", "T"})
-                          .record({"stary", right("7.00", 10), "        ", "F"}, true)
+                          .record({cp852("Łódź Żółw"), rightAligned("-1234.50", 10), "20251231", "T"})
+                          .record({"stary", rightAligned("7.00", 10), "        ", "F"}, true)
                           .record({"", "", "", ""})
                           .build()};
      },
@@ -266,9 +262,9 @@ const Fixture kFixtures[] = {
          return Files{DbfBuilder(0x83)
                           .field({"K", 'C', 2})
                           .field({"OPIS", 'M', 10})
-                          .record({"a", right("1", 10)})
-                          .record({"b", right("3", 10)})
-                          .record({"c", right("4", 10)})
+                          .record({"a", rightAligned("1", 10)})
+                          .record({"b", rightAligned("3", 10)})
+                          .record({"c", rightAligned("4", 10)})
                           .record({"d", ""})
                           .build(),
                       Dbt3Builder()
@@ -281,12 +277,13 @@ const Fixture kFixtures[] = {
      {"a|" + std::string(700, 'x'), "b|one end mark", "c|last memo\\r\\nends the file", "d|"}},
     {"Clipper soft line breaks in a memo",
      [] {
-         return Files{DbfBuilder(0x83).driver(0x64).field({"OPIS", 'M', 10}).record({right("1", 10)}).build(),
-                      Dbt3Builder()
-                          .at(1, cp852("Zażółć gęślą ") + "\x8D\n" + cp852("jaźń,") + "\x8D\n" +
-                                     cp852("koniec.\r\nNowy") + "\x1A\x1A")
-                          .build(2),
-                      ".dbt"};
+         return Files{
+             DbfBuilder(0x83).driver(0x64).field({"OPIS", 'M', 10}).record({rightAligned("1", 10)}).build(),
+             Dbt3Builder()
+                 .at(1, cp852("Zażółć gęślą ") + "\x8D\n" + cp852("jaźń,") + "\x8D\n" +
+                            cp852("koniec.\r\nNowy") + "\x1A\x1A")
+                 .build(2),
+             ".dbt"};
      },
      {"Zażółć gęślą jaźń, koniec.\\r\\nNowy"},
      nullptr,
@@ -297,10 +294,10 @@ const Fixture kFixtures[] = {
          return Files{DbfBuilder(0x8B)
                           .field({"K", 'C', 2})
                           .field({"OPIS", 'M', 10})
-                          .record({"1", right("1", 10)})
-                          .record({"2", right("3", 10)})
-                          .record({"3", right("4", 10)})
-                          .record({"4", right("0", 10)})
+                          .record({"1", rightAligned("1", 10)})
+                          .record({"2", rightAligned("3", 10)})
+                          .record({"3", rightAligned("4", 10)})
+                          .record({"4", rightAligned("0", 10)})
                           .build(),
                       Dbt4Builder(1024)
                           .memo(1, std::string(1500, 'a'))
@@ -319,9 +316,9 @@ const Fixture kFixtures[] = {
                           .driver(0x64)
                           .field({"NAZWA", 'C', 8})
                           .field({"UWAGI", 'M', 10})
-                          .record({cp852("Gęś"), right("8", 10)})
+                          .record({cp852("Gęś"), rightAligned("8", 10)})
                           .record({"bez", ""})
-                          .record({"dwa", right("9", 10)})
+                          .record({"dwa", rightAligned("9", 10)})
                           .build(),
                       FptBuilder().memo(8, cp852("Źdźbło")).memo(9, "drugi").build(), ".fpt"};
      },
@@ -367,7 +364,7 @@ const Fixture kFixtures[] = {
                           .field({"DANE", 'Q', 4, 0, 0x06})
                           .field({"_NullFlags", '0', 1, 0, 0x05})
                           // bits: NAZWA null 0, KWOTA null 1, KOD varlength 2, DANE varlength 3, DANE null 4
-                          .record({"abc", right("12.50", 8), std::string("AB\0\0\0\0\0\0\0\x02", 10),
+                          .record({"abc", rightAligned("12.50", 8), std::string("AB\0\0\0\0\0\0\0\x02", 10),
                                    std::string("xy\0\x02", 4), std::string(1, char(0x0C))})
                           .record({"", "", cp852("pełne 10 z"), "", std::string(1, char(0x13))})
                           .build()};
@@ -395,10 +392,10 @@ const Fixture kFixtures[] = {
                           .field({"B", 'N', 20, 0})
                           .field({"C", 'F', 30, 10})
                           .field({"D", 'N', 10, 2})
-                          .record({right("1.3945052E+02", 20), "12345678901234567890",
-                                   right("-12345678901.25", 30), "12.5      "})
-                          .record({right("-2.5e-3", 20), right("-9223372036854775809", 20),
-                                   right("0.0000000001", 30), right("1.239", 10)})
+                          .record({rightAligned("1.3945052E+02", 20), "12345678901234567890",
+                                   rightAligned("-12345678901.25", 30), "12.5      "})
+                          .record({rightAligned("-2.5e-3", 20), rightAligned("-9223372036854775809", 20),
+                                   rightAligned("0.0000000001", 30), rightAligned("1.239", 10)})
                           .build()};
      },
      {"139.45052|12345678901234567890|-12345678901.25|12.5",
@@ -409,7 +406,7 @@ const Fixture kFixtures[] = {
                           .field({"A", 'N', 6, 2})
                           .field({"B", 'N', 6, 2})
                           .record({"******", "12,50 "})
-                          .record({right("1", 6), right("-", 6)})
+                          .record({rightAligned("1", 6), rightAligned("-", 6)})
                           .build()};
      },
      {"NIL|NIL", "1|NIL"},
@@ -512,7 +509,7 @@ const Fixture kFixtures[] = {
                           .driver(0x64)
                           .field({cp852("ILOŚĆ"), 'N', 4})
                           .field({cp852("uwagi_ż"), 'C', 4})
-                          .record({right("3", 4), "ok"})
+                          .record({rightAligned("3", 4), "ok"})
                           .build()};
      },
      {"3|ok"},
@@ -577,7 +574,7 @@ const Fixture kFixtures[] = {
          return Files{DbfBuilder(0x8B)
                           .field({"K", 'C', 1})
                           .field({"OBRAZ", 'B', 10})
-                          .record({"a", right("1", 10)})
+                          .record({"a", rightAligned("1", 10)})
                           .build(),
                       Dbt4Builder().memo(1, std::string("\x01\x02\xFF", 3)).build("T"), ".dbt"};
      },

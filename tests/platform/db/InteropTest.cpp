@@ -102,12 +102,8 @@ namespace zv {
 namespace {
 
 using test::DbfBuilder;
+using test::rightAligned;
 using test::TestDir;
-
-std::string right(std::string text, size_t width)
-{
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
 
 std::string cp(const char *utf8, CodePage page)
 {
@@ -148,8 +144,8 @@ std::vector<EditCase> editCases()
              .driver(0x64)
              .field({"NAZWA", 'C', 8})
              .field({"UWAGI", 'M', 10})
-             .record({cp("Gęś", CodePage::Cp852), right("8", 10)})
-             .record({"dwa", right("9", 10)})
+             .record({cp("Gęś", CodePage::Cp852), rightAligned("8", 10)})
+             .record({"dwa", rightAligned("9", 10)})
              .build(),
          test::FptBuilder().memo(8, cp("Źdźbło", CodePage::Cp852)).memo(9, "drugi").build(), ".fpt",
          [longText](Table &t) {
@@ -165,7 +161,7 @@ std::vector<EditCase> editCases()
              .driver(0xC8)
              .field({"NAZWA", 'C', 18})
              .field({"KWOTA", 'N', 10, 2})
-             .record({cp("Zażółć", CodePage::Cp1250), right("1.50", 10)})
+             .record({cp("Zażółć", CodePage::Cp1250), rightAligned("1.50", 10)})
              .build(),
          "", "",
          [](Table &t) {
@@ -185,8 +181,8 @@ std::vector<EditCase> editCases()
              .driver(0x64)
              .field({"K", 'C', 2})
              .field({"OPIS", 'M', 10})
-             .record({"a", right("1", 10)})
-             .record({"b", right("2", 10)})
+             .record({"a", rightAligned("1", 10)})
+             .record({"b", rightAligned("2", 10)})
              .build(),
          test::Dbt3Builder().at(1, "pierwszy\x1A\x1A").at(2, "drugi\x1A\x1A").build(3), ".dbt",
          [longText](Table &t) {
@@ -226,9 +222,9 @@ TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
     TestDir dir;
     test::writeBytes(dir / "T.dbf", DbfBuilder(0x8B)
                                         .field({"OPIS", 'M', 10})
-                                        .record({right("1", 10)})
-                                        .record({right("2", 10)})
-                                        .record({right("3", 10)})
+                                        .record({rightAligned("1", 10)})
+                                        .record({rightAligned("2", 10)})
+                                        .record({rightAligned("3", 10)})
                                         .build());
     test::writeBytes(dir / "T.dbt",
                      test::Dbt4Builder().memo(1, "jeden").memo(2, "dwa").memo(3, "trzy").build("T"));
@@ -268,9 +264,11 @@ TEST(DBase4Memo, EditsKeepTheFormatAndTheOtherMemos)
 TEST(DBase4Memo, UnmarkedLastMemoKeepsItsTextWhenAnotherIsWritten)
 {
     TestDir dir;
-    test::writeBytes(
-        dir / "T.dbf",
-        DbfBuilder(0x8B).field({"OPIS", 'M', 10}).record({right("1", 10)}).record({right("2", 10)}).build());
+    test::writeBytes(dir / "T.dbf", DbfBuilder(0x8B)
+                                        .field({"OPIS", 'M', 10})
+                                        .record({rightAligned("1", 10)})
+                                        .record({rightAligned("2", 10)})
+                                        .build());
     std::string dbt = test::Dbt4Builder().memo(1, "jeden").build("T");
     dbt.resize(2 * 512, '\0');
     test::writeBytes(dir / "T.dbt", dbt + "bez znacznika");

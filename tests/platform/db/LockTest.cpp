@@ -1,6 +1,7 @@
 // Record and file locks hold between processes.
 #include "platform/db/Table.h"
 
+#include "ChildProcess.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,10 @@
 namespace zv {
 namespace {
 
+using test::spawn;
 using test::TestDir;
+using test::waitFor;
 using namespace std::chrono_literals;
-
-// Runs `body` in a child process; its result becomes the exit code.
-pid_t spawn(const std::function<int()> &body)
-{
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    return pid;
-}
-
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
 
 TEST(Locks, TwoProcessesIncrementingOneRecordLoseNoUpdate)
 {

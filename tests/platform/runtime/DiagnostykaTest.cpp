@@ -38,8 +38,6 @@ protected:
     fs::path m_root;
 };
 
-} // namespace
-
 TEST_F(DiagnostykaTest, TraceLinesGoToTheFileUnderTheDataRoot)
 {
     auto d = zv::Diagnostyka::instance();
@@ -91,3 +89,5 @@ TEST_F(DiagnostykaTest, UnwritableFileIsReportedAndLinesAreKept)
     EXPECT_EQ(s.kind(), zv::Status::Kind::IOError);
     EXPECT_EQ(d->lines(), std::vector<std::string>{"linia"});
 }
+
+} // namespace

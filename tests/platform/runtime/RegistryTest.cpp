@@ -28,8 +28,6 @@ public:
     std::string cTytul;
 };
 
-} // namespace
-
 using GlobalsTest = Fresh;
 using PublicNamesTest = Fresh;
 using SessionTest = Fresh;
@@ -103,7 +101,6 @@ TEST_F(PublicNamesTest, ClassSideAnswersClassMessages)
     EXPECT_EQ(side->cTytul, "zmieniony");
 }
 
-namespace {
 struct Pula {
     int nOtwarte = 0;
 };
@@ -116,7 +113,6 @@ struct Kolejka {
             destroyed->push_back("Kolejka");
     }
 };
-} // namespace
 
 TEST_F(SessionTest, ComponentsAreMadeOnFirstUseAndEndWithTheSession)
 {
@@ -164,3 +160,5 @@ TEST_F(SessionTest, GuardedSectionsHandOverErrors)
     // With no handler installed the error goes on to the caller.
     EXPECT_THROW(zv::guarded([] { throw zv::RuntimeError("lost?"); }), zv::RuntimeError);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     FakeFrontEnd *frontEnd = nullptr;
 };
 
-} // namespace
-
 TEST(KeyCodes, OneSchemeForKeysButtonsAndCatalogue)
 {
     struct Case {
@@ -220,12 +218,10 @@ TEST_F(GuiTest, CloseCallbackReplacesTheBaseClosing)
     EXPECT_EQ(w->status(), 0);
 }
 
-namespace {
 struct Refusing : Window {
     using Window::Window;
     bool init() override { return false; }
 };
-} // namespace
 
 TEST_F(GuiTest, AWindowThatRefusesLeavesNothing)
 {
@@ -256,3 +252,5 @@ TEST_F(GuiTest, MessagesGoThroughTheFrontEnd)
                                         "PYTANIECUSTOMOWE: Co dalej?", "PYTANIECUSTOMOWE: Co dalej?",
                                         "BLADKRYTYCZNY: Program został już uruchomiony."}));
 }
+
+} // namespace

@@ -77,8 +77,6 @@ protected:
     std::shared_ptr<Window> window;
 };
 
-} // namespace
-
 TEST_F(WidgetsTest, CodeSetsValuesSilentlyTheUserRunsTheCallback)
 {
     struct Case {
@@ -495,3 +493,5 @@ TEST(ListPrint, PdfIsWellFormed)
     EXPECT_NE(text->find("Łucja\\"), std::string::npos);
     EXPECT_NE(text->find("Strona 3 z 3"), std::string::npos);
 }
+
+} // namespace

@@ -38,8 +38,6 @@ protected:
     std::shared_ptr<Okno> okno;
 };
 
-} // namespace
-
 TEST_F(KsiegoweTest, NewIdentifiersAreDistinctAndFitTheUidField)
 {
     auto cls = publicNames().classObject("FUNKCJEKSIEGOWE");
@@ -96,3 +94,5 @@ TEST_F(KsiegoweTest, TheChosenRegisterIsShownAndTheWindowRefreshes)
     }
     EXPECT_EQ(cls->send("KrotkiNumer", {cls->send("pokazNumerEwidencji")}).asText(), "E3");
 }
+
+} // namespace

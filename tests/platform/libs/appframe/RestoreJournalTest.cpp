@@ -3,6 +3,7 @@
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/os/FaultInjection.h"
 
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <unistd.h>
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const fs::path &path, const std::string &text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using zv::testing::writeFile;
 
 // Every file under the folder with its contents, the journal left out.
 std::map<std::string, std::string> filesOf(const fs::path &folder)

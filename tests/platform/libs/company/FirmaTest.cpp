@@ -62,8 +62,6 @@ protected:
     int year = 2026;
 };
 
-} // namespace
-
 TEST_F(FirmaTest, ReopeningFillsTheCompanyFromItsTables)
 {
     addRecord("FIRMA", {{"NAZWAPELNA", "Usługi Kowalski"}, {"FORMA_PRAW", "F"}});
@@ -205,3 +203,5 @@ TEST_F(FirmaTest, IdentityMembersAndQuarterlyMirrors)
     firma->send("UaktualnijWVAT");
     EXPECT_TRUE(firma->czyWVat(5));
 }
+
+} // namespace

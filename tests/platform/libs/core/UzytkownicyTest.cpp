@@ -29,8 +29,6 @@ protected:
     const std::string path = dir / "Uzytkownicy.ini";
 };
 
-} // namespace
-
 TEST_F(UzytkownicyTest, UsersLogInWithTheirOwnPasswordOnly)
 {
     Uzytkownicy users = Uzytkownicy::nowy(path);
@@ -129,3 +127,5 @@ TEST_F(UzytkownicyTest, StoreIsTheSharesUnlessARunChoosesOne)
     EXPECT_EQ(Uzytkownicy::sciezka("/mnt/biuro", "/opt/zv"), path);
     ASSERT_TRUE(os::unsetEnvironmentVariable(Uzytkownicy::kZmiennaSrodowiska));
 }
+
+} // namespace

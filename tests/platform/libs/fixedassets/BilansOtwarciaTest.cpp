@@ -8,6 +8,8 @@
 #include "platform/runtime/Text.h"
 #include "support/TempFolder.h"
 
+#include "support/Decimals.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,10 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Decimal dec(const char *t)
-{
-    return *Decimal::parse(t);
-}
+using testing::dec;
 
 struct Srodek {
     std::string numer;

@@ -35,8 +35,6 @@ protected:
     HeadlessFrontEnd *frontEnd = nullptr;
 };
 
-} // namespace
-
 // The about box names the program, its version when known and always its
 // build (the commit and its date), and where the licences are.
 TEST_F(PomocTest, AboutBoxNamesTheVersionWhenKnown)
@@ -106,3 +104,5 @@ TEST_F(PomocTest, SupportWindowShowsProgramVersionAndFolders)
     EXPECT_EQ(frontEnd->transcript().back(), "OKNO: Kontakt z autorami");
     window->destroy();
 }
+
+} // namespace

@@ -71,8 +71,6 @@ protected:
     std::optional<int> switched;
 };
 
-} // namespace
-
 TEST_F(ZmienMiesiacTest, TheChosenMonthBecomesTheAccountingMonthAndTheWindowRefreshes)
 {
     struct Case {
@@ -209,3 +207,5 @@ TEST_F(ZmienMiesiacTest, WorksWithoutAMainWindowOrTheVariable)
     EXPECT_TRUE(zmienMiesiacKsiegowy(9));
     EXPECT_EQ(miesiac(), 9);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     std::shared_ptr<Okno> okno;
 };
 
-} // namespace
-
 TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
 {
     pisz("stare");
@@ -132,3 +130,5 @@ TEST_F(NotatkiTest, CancelLeavesTheFileAlone)
     EXPECT_EQ(czytaj(), "stare");
     EXPECT_EQ(okno->etykiety()[3], "Brak");
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/services/SettingsStore.h"
 
+#include "support/Files.h"
 #include "support/FtpsServer.h"
 #include "support/TempFolder.h"
 
@@ -28,11 +29,7 @@ std::string fileText(const fs::path &path)
     return s.str();
 }
 
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using zv::testing::writeFile;
 
 // A fresh session whose program settings, in `local`, name the server's
 // certificate as the office's certificate authority.
@@ -58,8 +55,6 @@ protected:
     FtpsServer server;
     zv::testing::TempFolder local{"zv-ftps-local"};
 };
-
-} // namespace
 
 TEST(Ftps, AddressesAreRecognisedAndShownWithoutCredentials)
 {
@@ -206,3 +201,5 @@ TEST(FtpsServerGone, BrokenUploadReplacesNothing)
     EXPECT_TRUE(server.endsWithin());
     EXPECT_TRUE(fileText(server.root() / "Firma.zip") == "stare archiwum");
 }
+
+} // namespace

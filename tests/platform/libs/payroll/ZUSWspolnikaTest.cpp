@@ -9,6 +9,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Przegladarka.h"
 
+#include "support/Decimals.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -18,10 +20,7 @@ namespace {
 
 namespace k = kolumnaZUS;
 
-Decimal dec(const char *t)
-{
-    return *Decimal::parse(t);
-}
+using testing::dec;
 
 Decimal at(const ArrayRef &months, int month, int column)
 {

@@ -44,8 +44,6 @@ protected:
     fs::path root;
 };
 
-} // namespace
-
 TEST_F(OpcjeTest, MissingFileGivesDefaultsAndTheCurrentYear)
 {
     Opcje o;
@@ -328,3 +326,5 @@ TEST_F(OpcjeTest, OptionsFileKeepsTextsWithLineBreaksAndPolishLetters)
     EXPECT_EQ(*g.get("opcje", "TEKST"), "Zażółć\ngęślą \\ jaźń");
     EXPECT_EQ(g.load((root / "none.ini").string()).kind(), Status::Kind::NotFound);
 }
+
+} // namespace

@@ -107,8 +107,6 @@ protected:
     std::shared_ptr<Opcje> opcje;
 };
 
-} // namespace
-
 TEST_F(OptionPagesTest, OpensAtTheNamedPageWithEveryRowOnce)
 {
     auto editor = OknoEdycjiOpcji::Stworz("Archiwum");
@@ -281,3 +279,5 @@ TEST_F(OptionPagesTest, PasswordThatThisUserCannotOpenIsReportedNotDropped)
     EXPECT_EQ(POZIOMZABEZPIECZEN().haslo, "");
     EXPECT_TRUE(POZIOMZABEZPIECZEN().hasloNieczytelne);
 }
+
+} // namespace

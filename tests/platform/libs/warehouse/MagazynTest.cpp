@@ -46,8 +46,6 @@ protected:
     std::shared_ptr<Okno> okno;
 };
 
-} // namespace
-
 TEST_F(MagazynTest, TheEnteredCodeBecomesTheDefaultWarehouse)
 {
     struct Case {
@@ -137,3 +135,5 @@ TEST_F(MagazynTest, DocumentWindowNeverReachesTheCreatedState)
     ASSERT_TRUE(doc);
     EXPECT_NE(doc->send("status").asNumber().toInteger(), 1);
 }
+
+} // namespace

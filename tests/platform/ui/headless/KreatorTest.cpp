@@ -69,8 +69,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KreatorTest, StepsForwardBackAndToTheEnd)
 {
     HeadlessFrontEnd &run = install(R"(window "Kreator tworzenia nowego roku"
@@ -146,3 +144,5 @@ TEST_F(KreatorTest, ProgressWindowStopsTheWorkThroughItsSignal)
     EXPECT_EQ(progress->description(), "Koniec");
     progress->destroy();
 }
+
+} // namespace

@@ -210,8 +210,6 @@ protected:
     std::string m_path;
 };
 
-} // namespace
-
 TEST_F(OknoEdycjiTest, NewRecordIsAppendedAndSaved)
 {
     HeadlessFrontEnd &fe = install(R"(window "Nowa osoba"
@@ -507,8 +505,6 @@ close
     EXPECT_EQ(fe.transcript(), (std::vector<std::string>{"OKNO: Osoby"}));
 }
 
-namespace {
-
 // The same editor with the first name on a second tab.
 class EdycjaOsobyNaZakladkach : public EdycjaOsoby {
 public:
@@ -528,8 +524,6 @@ protected:
         Pole[kSlotName] = make<PoleTekstowe>(second, Point{100, 75}, Size{340, 20}, 50);
     }
 };
-
-} // namespace
 
 TEST_F(OknoEdycjiTest, RefusedFieldOnAnotherTabComesToTheFront)
 {
@@ -596,3 +590,5 @@ TEST_F(OknoEdycjiTest, NetworkEditionAsksTheRightToOpenTheList)
         Gui::reset();
     }
 }
+
+} // namespace

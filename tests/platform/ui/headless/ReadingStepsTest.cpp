@@ -75,8 +75,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(ReadingSteps, ShowWritesEveryWidgetAndShowListTheCells)
 {
     HeadlessFrontEnd &fe = useScript("window \"Kontrahenci\"\nshow\nshow list\nclose\n");
@@ -192,3 +190,5 @@ TEST_F(ReadingSteps, TitleChangesOfAnOpenWindowAreWritten)
     EXPECT_EQ(fe.transcript(),
               (std::vector<std::string>{"OKNO: Przed otwarciem", "TYTUL: Przed otwarciem => Firma 2026"}));
 }
+
+} // namespace

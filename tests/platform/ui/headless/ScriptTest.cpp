@@ -79,8 +79,6 @@ struct Form {
     }
 };
 
-} // namespace
-
 TEST(Script, FormatErrorsNameTheLine)
 {
     struct Case {
@@ -369,8 +367,6 @@ TEST_F(HeadlessTest, UnusedStepsAreReported)
               std::vector<std::string>{"SCRIPT ERROR: script line 1: 'answer yes' was never used"});
 }
 
-namespace {
-
 // A window with a menu bar: "~Program" with a key shown after a tab, a
 // separator, a disabled item and a sub-menu; and a button whose pop-up menu
 // has one item.
@@ -399,8 +395,6 @@ struct MenuWindow {
         window->show();
     }
 };
-
-} // namespace
 
 TEST_F(HeadlessTest, MenuItemsAreChosenByTheirCaptionPath)
 {
@@ -531,3 +525,5 @@ TEST_F(HeadlessTest, SwitchedOffQuestionsStaySwitchedOffInTheNextRun)
     globals().set("KatalogCore", Value());
     std::filesystem::remove_all(core);
 }
+
+} // namespace

@@ -57,8 +57,6 @@ struct Login {
     }
 };
 
-} // namespace
-
 TEST_F(WhatTheUserSees, APasswordShowsAsMarksAndNeverInTheClear)
 {
     struct Case {
@@ -193,3 +191,5 @@ TEST_F(WhatTheUserSees, ShowEscapesQuotesAndWritesADropDownsItems)
     };
     EXPECT_EQ(fe.transcript(), expected) << joined(fe.transcript());
 }
+
+} // namespace

@@ -76,8 +76,6 @@ public:
     std::string nip;
 };
 
-} // namespace
-
 TEST_F(FieldsTest, NipFieldSplitsTheCountryCodeFromTheNumber)
 {
     auto *nip = make<PoleNipu>(area(), Point{110, 300});
@@ -446,3 +444,5 @@ TEST_F(FieldsTest, FieldsAreReachedByTheirPublicNames)
     EXPECT_EQ(field->className(), "POLEMIKRORACHUNKU");
     EXPECT_EQ(field->currentSize(), (Size{530, 20}));
 }
+
+} // namespace

@@ -45,8 +45,6 @@ protected:
     const std::string server = dir / "serwer";
 };
 
-} // namespace
-
 TEST_F(LogowanieTest, RefusalsNameWhatIsWrong)
 {
     struct Case {
@@ -141,3 +139,5 @@ TEST_F(LogowanieTest, RunChoosesItsListOfUsers)
     EXPECT_TRUE(KONTROLAUZYTKOWNIKOW().dostep("Otworzenie okna \"Firma\""));
     ASSERT_TRUE(os::unsetEnvironmentVariable(Uzytkownicy::kZmiennaSrodowiska));
 }
+
+} // namespace
