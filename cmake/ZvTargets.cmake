@@ -8,12 +8,13 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_library(zv_options INTERFACE)
-# lld links the big test programs in a third of the time the default linker
-# takes. The programs themselves are linked by the default linker: lld puts
-# the zero-length unwind entries GCC gives the empty cold parts of functions
-# into the unwinder's search table, where such an entry can hide the entry of
-# the function at the same address; an exception through that function (a
-# scripted run ending inside a wizard, say) then aborts the process.
+# lld links the fuzzers (clang) in a third of the time the default linker
+# takes. Everything GCC builds is linked by the default linker: lld puts the
+# zero-length unwind entries GCC gives the empty cold parts of functions into
+# the unwinder's search table, where such an entry can hide the entry of the
+# function at the same address; an exception through that function then
+# aborts the process (a scripted run ending inside a wizard did so in `zv`,
+# an error handed on by the guarded sections in a test program).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld ZV_HAVE_LLD)
 target_compile_options(zv_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
@@ -90,14 +91,6 @@ function(zv_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   zv_test_build_options(${name})
-  # Libraries built in batches lay their code out otherwise: there, lld's
-  # search table let an empty cold part hide the unwind entry of the guarded
-  # sections' default handler, and an error passed on to the caller aborted
-  # the test program. Such trees link their tests with the default linker
-  # (a second or two more a program).
-  if(ZV_HAVE_LLD AND NOT ZV_UNITY)
-    target_link_options(${name} PRIVATE -fuse-ld=lld)
-  endif()
   zv_test_precompile_framework(${name} ${ARG_QT})
   set(properties LABELS "${ARG_LABELS}")
   if(ARG_FIXTURES)
