@@ -149,6 +149,24 @@ long recordFor(std::optional<long> mode)
     return *mode;
 }
 
+// The working year's row of a company table the SQL server keeps, added
+// when it is missing. A row that cannot be looked up is not taken for a
+// missing one (a second row of the year would be added).
+Status wierszRokuNaSerwerze()
+{
+    const Value year(globals().integer("RokKsiegowy"));
+    const QueryStep exists = XQLEXISTS("FROM FIRMA WHERE ROK={1}", {year});
+    if (exists.failed() || exists.found())
+        return exists.status();
+    const QueryStep rows = XQL("FROM FIRMA");
+    if (rows.failed() || !rows.found())
+        return rows.status();
+    Status added = RECAPPEND(true) ? Status::ok() : tablePool().lastError();
+    if (added)
+        RECUNLOCK();
+    return keepFirst(std::move(added), closeQuery());
+}
+
 } // namespace
 
 EdycjaFirmy::EdycjaFirmy(std::string cTitle, int nArea, std::optional<long> nMode, Browser *oBrowser)
@@ -178,22 +196,25 @@ bool EdycjaFirmy::init()
         if (!zamknijOtwarteOkna())
             return false;
     }
+    // Options that cannot be read again stay as they were loaded.
     if (auto opcje = options())
-        (void)opcje->wczytaj();
+        if (Status read = opcje->wczytaj(); !read)
+            NIEPOWODZENIE("Nie można wczytać opcji programu.\r\n" + read.message());
 
     // A company table kept on an SQL server holds one row per year: the
     // year's row is made when it is missing. The year is a bound value.
-    if (XDLISSQLTABLE("FIRMA")) {
-        const Value year(globals().integer("RokKsiegowy"));
-        if (!XQLEXISTS("FROM FIRMA WHERE ROK={1}", {year}) && XQL("FROM FIRMA")) {
-            if (RECAPPEND(true))
-                RECUNLOCK();
-            XQLCLOSE();
+    if (XDLISSQLTABLE("FIRMA"))
+        if (Status made = wierszRokuNaSerwerze(); !made) {
+            NIEPOWODZENIE("Nie można dodać danych firmy roku " +
+                          std::to_string(globals().integer("RokKsiegowy")) + ".\r\n" + made.message());
+            return false;
         }
-    }
     // A year folder without its company table (the company-editor-only
     // start runs no database run) gets the table when the base opens it.
-    (void)XDLREGISTERCREATELAZY("FIRMA");
+    if (Status registered = XDLREGISTERCREATELAZY("FIRMA"); !registered) {
+        NIEPOWODZENIE("Nie można otworzyć zbioru FIRMA.\r\n" + registered.message());
+        return false;
+    }
     return OknoEdycji::init();
 }
 
@@ -619,8 +640,8 @@ bool EdycjaFirmy::ZapiszZmiany()
     if (auto accounts = publicNames().classObject("EDYCJAKONTABANKOWEGO");
         accountChanged && accounts && accounts->respondsTo("SprawdzIZmienWKontrahentachIDokumentach")) {
         const int area = tablePool().current();
-        (void)accounts->send("SprawdzIZmienWKontrahentachIDokumentach",
-                             {Value(previousAccount), Value(newAccount)});
+        accounts->send("SprawdzIZmienWKontrahentachIDokumentach",
+                       {Value(previousAccount), Value(newAccount)});
         tablePool().select(area);
     }
 

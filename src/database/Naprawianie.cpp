@@ -5,8 +5,8 @@
 #include "platform/db/FieldWrites.h"
 #include "platform/db/KeyedWalk.h"
 #include "platform/db/KnownMatches.h"
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/accounting/Ksiegowe.h"
 #include "platform/libs/company/Firma.h"
@@ -165,9 +165,11 @@ private:
                               else
                                   m_stany.emplace(std::string(key), change);
                           }).isOk();
-        (void)m_pool.close(*area);
+        // A pass whose table did not close is not trusted: the items are
+        // then counted one by one.
+        const bool closed = m_pool.close(*area).isOk();
         m_pool.select(previous);
-        return read;
+        return read && closed;
     }
 
     static constexpr int kKolejnoscTowarow = 2; // MAGAZYN+INDEX+DTOS(DATA_DOK)
@@ -203,18 +205,31 @@ public:
 private:
     void add(const char *stan, std::string opis) { m_ustalenia.push_back({stan, std::move(opis)}); }
 
+    // A table that cannot be opened or read to its end is listed as not
+    // checked, with the reason.
     template <class Body>
     void walk(const char *table, Body body)
     {
         ENUMERATORREKORDOW records(table);
         records.ustawAnuluj(m_anuluj);
         m_area = 0;
-        if (records.Otworz()) {
+        Status walked = records.Otworz();
+        if (walked) {
             m_area = records.area();
-            while (records.Nastepny())
+            for (;;) {
+                const QueryStep step = records.Nastepny();
+                if (step.failed()) {
+                    walked = step.status();
+                    break;
+                }
+                if (!step.found())
+                    break;
                 body();
-            records.Zamknij();
+            }
+            walked = keepFirst(std::move(walked), records.Zamknij());
         }
+        if (!walked)
+            add(kNiePoprawiono, "Nie sprawdzono tabeli " + std::string(table) + ": " + walked.message());
         if (m_krok)
             m_krok();
     }
@@ -261,11 +276,16 @@ private:
         const KluczDokumentu key = kluczBiezacegoRekordu();
         const auto numer = [&key] { return FunkcjeMagazynu::pelenNumer(key); }; // for findings only
         const int year = m_rokKsiegowy;
-        if (numberField(t, "STAN") == Decimal(1) && key.rok == year &&
-            !dokumentKsiegowyIstnieje(textField(t, "FAKTURA")))
-            add(kNiePoprawiono, "Dokument " + numer() +
-                                    " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
-                                    text::trim(textField(t, "FAKTURA")) + " w roku " + std::to_string(year));
+        if (numberField(t, "STAN") == Decimal(1) && key.rok == year) {
+            const std::string faktura = text::trim(textField(t, "FAKTURA"));
+            if (const QueryStep posted = dokumentKsiegowyIstnieje(faktura); posted.failed())
+                add(kNiePoprawiono, "Nie sprawdzono, czy dokument " + numer() +
+                                        " jest zaksięgowany: " + posted.status().message());
+            else if (!posted.found())
+                add(kNiePoprawiono, "Dokument " + numer() +
+                                        " jest oznaczony jako zaksięgowany, ale nie znaleziono dokumentu " +
+                                        faktura + " w roku " + std::to_string(year));
+        }
         back();
         if (key.symbol == "PR ") {
             produkcja(key, numer());
@@ -281,9 +301,16 @@ private:
             USUNREKORD();
             return;
         }
-        const bool positions = m_pozycje.exists(keyValues(key));
+        const QueryStep positions = m_pozycje.exists(keyValues(key));
         back();
-        if (!positions) {
+        // Positions that cannot be read are not missing ones: the document
+        // stays as it is.
+        if (positions.failed()) {
+            add(kNiePoprawiono,
+                "Nie sprawdzono pozycji dokumentu " + numer() + ": " + positions.status().message());
+            return;
+        }
+        if (!positions.found()) {
             if (Pytanie("Dokument " + numer() +
                         " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
                 add(kUsunieto, "Dokument " + numer() + " nie posiadał żadnych pozycji");
@@ -312,8 +339,14 @@ private:
             const auto known = m_wartosci.wartosci(key, gross);
             if (known && !differs(*known))
                 return;
-            const auto [net, brutto] = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
+            const auto values = FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(key, gross);
             back();
+            if (!values) {
+                add(kNiePoprawiono,
+                    "Nie obliczono wartości dokumentu " + numer() + ": " + values.status().message());
+                return;
+            }
+            const auto [net, brutto] = *values;
             if (differs({net, brutto})) {
                 FORCERECLOCK();
                 Status written = header.set("WARTOSC_D", Value(net));
@@ -340,7 +373,7 @@ private:
             ZAMKNIJZBIOR();
             if (const Value *company = globals().find("oFirma");
                 company && company->isObject() && company->asObject()->respondsTo("UaktualnijWVAT"))
-                (void)company->asObject()->send("UaktualnijWVAT");
+                company->asObject()->send("UaktualnijWVAT");
         }
         back();
         m_rok = year;
@@ -358,11 +391,9 @@ private:
                                     text::trim(magazyn) + " " + text::trim(index) + " " +
                                     fixed(value, decimals) + " powinno być " + fixed(cost, decimals));
         };
-        if (!XQL(kPozycje, keyValues(key))) {
-            XQLCLOSE();
-            return;
-        }
-        do {
+        bool any = false;
+        const Status read = walkQuery(kPozycje, keyValues(key), [&] {
+            any = true;
             const Table &p = current();
             const Decimal ilosc = numberField(p, "ILOSC_RZ");
             if (ilosc > Decimal(0)) {
@@ -375,8 +406,14 @@ private:
             } else if (ilosc < Decimal(0)) {
                 cost -= ZAOKRAGLIJ(numberField(p, "CENA_RZ") * ilosc, decimals);
             }
-        } while (XQLNEXT());
-        XQLCLOSE();
+        });
+        if (!read) {
+            add(kNiePoprawiono,
+                "Nie sprawdzono wartości produkcji w dokumencie " + numer + ": " + read.message());
+            return;
+        }
+        if (!any)
+            return;
         const Decimal difference = ZAOKRAGLIJ(value, decimals) - ZAOKRAGLIJ(cost, decimals);
         if (difference > Decimal::fromUnits(1, 2) || difference < Decimal::fromUnits(-1, 2))
             finding();
@@ -397,10 +434,16 @@ private:
         if (!dateField(t, "DATA_DOK").isEmpty())
             return;
         Date date;
-        if (XQL(kNaglowek, keyValues(key)))
+        const Status read = walkQuery(kNaglowek, keyValues(key), [&date] {
             date = dateField(current(), "DATA_DOK");
-        XQLCLOSE();
+            return false;
+        });
         back();
+        if (!read) {
+            add(kNiePoprawiono,
+                "Nie odczytano daty dokumentu " + FunkcjeMagazynu::pelenNumer(key) + ": " + read.message());
+            return;
+        }
         if (!date.isEmpty() && RECLOCK()) {
             setOrThrow(t, "DATA_DOK", Value(date));
             RECUNLOCK();
@@ -421,10 +464,19 @@ private:
             return;
         }
         const std::string name = text::trim(old);
+        // The records that name the contractor change first, his own record
+        // last: a rename cut short leaves his old name in place, so the next
+        // repair finds him again and finishes it.
+        const Result<int> renamed = EdycjaKlienta::zmianaNazwySkroconejWZaleznychTabelach(name, old);
+        back();
+        if (!renamed) {
+            RECUNLOCK();
+            add(kNiePoprawiono,
+                "Nie poprawiono dane kontrahenta " + name + ": " + renamed.status().message());
+            return;
+        }
         setOrThrow(t, "NAZWA_SKR", Value(name));
         RECUNLOCK();
-        (void)EdycjaKlienta::zmianaNazwySkroconejWZaleznychTabelach(name, old);
-        back();
         EdycjaKlienta::zmianaDanychAdresowych(name, Date::fromYmd(globalInteger("RokKsiegowy", 2000), 1, 1));
         add(kPoprawiono, "Poprawiono dane kontrahenta " + name);
     }
@@ -440,9 +492,16 @@ private:
         // A difference the pass shows is checked with the item's own seek,
         // so what is reported is what the positions hold now.
         const std::optional<Decimal> known = m_stany.stan(magazyn, index);
-        const Decimal fromDocuments =
-            known && *known == stored ? *known : RaportObrotowSkrocony(magazyn, index).stan();
+        const Result<Decimal> counted = known && *known == stored
+                                            ? Result<Decimal>(*known)
+                                            : RaportObrotowSkrocony(magazyn, index).stan();
         back();
+        if (!counted) {
+            add(kNiePoprawiono, "Nie sprawdzono stanu magazynowego towaru " + text::trim(magazyn) + " " +
+                                    text::trim(index) + ": " + counted.status().message());
+            return;
+        }
+        const Decimal &fromDocuments = *counted;
         if (fromDocuments != stored)
             add(kNiePoprawiono, "Dla towaru " + text::trim(magazyn) + " " + text::trim(index) +
                                     " stan magazynowy " + stored.toString() +
@@ -452,12 +511,15 @@ private:
 
     // The accounting document a warehouse header is posted to, in the
     // working year's book or journal.
-    bool dokumentKsiegowyIstnieje(const std::string &faktura)
+    QueryStep dokumentKsiegowyIstnieje(const std::string &faktura)
     {
-        const std::vector<Value> document{Value(m_rokKsiegowy), Value(text::trim(faktura))};
+        const std::vector<Value> document{Value(m_rokKsiegowy), Value(faktura)};
         if (m_wDzienniku.seen(document) || m_wKsiedze.seen(document))
-            return true;
-        return XQLEXISTS(kWDzienniku, document) || XQLEXISTS(kWKsiedze, document);
+            return QueryStep::row();
+        const QueryStep inJournal = XQLEXISTS(kWDzienniku, document);
+        if (inJournal.failed() || inJournal.found())
+            return inJournal;
+        return XQLEXISTS(kWKsiedze, document);
     }
 
     TablePool &m_pool = tablePool();
@@ -551,7 +613,8 @@ void naprawPliki(const std::string &path, const std::string &name, std::vector<U
     } else {
         koniecTabeli(*repaired, name, found);
     }
-    (void)(*table)->close();
+    if (Status closed = (*table)->close(); !closed)
+        found.push_back({kNiePoprawiono, "Nie zamknięto tabeli " + name + ": " + closed.message()});
 }
 
 std::vector<Ustalenie> naprawPlikiTabel(const std::string &root)
@@ -584,7 +647,7 @@ bool closeWindowsFirst()
 void pomocTechniczna()
 {
     if (publicNames().isClass("POMOCTECHNICZNA"))
-        (void)publicNames().create("POMOCTECHNICZNA");
+        publicNames().create("POMOCTECHNICZNA");
 }
 
 } // namespace

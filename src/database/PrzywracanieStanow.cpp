@@ -1,9 +1,10 @@
 #include "database/PrzywracanieStanow.h"
 
 #include "database/ItemPositions.h"
+#include "platform/db/QueryWalk.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
-#include "platform/db/Xbase.h"
 #include "platform/db/catalog/Dictionary.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
@@ -195,25 +196,30 @@ Result<std::optional<Decimal>> Replay::correctedPrice(std::span<const uint32_t> 
     }
 
     const int area = tablePool().current();
-    if (XQL(kDokument, keyValues(key))) {
+    Status read = walkQuery(kDokument, keyValues(key), [&key] {
         const Table &header = current();
         key = KluczDokumentu{static_cast<int>(numberField(header, "KROK").toInteger()),
                              textField(header, "KSYMBOL"),
                              static_cast<int>(numberField(header, "KMIESIAC").toInteger()),
                              static_cast<int>(numberField(header, "KNUMER").toInteger())};
         key.symbol.resize(3, ' ');
-    }
-    XQLCLOSE();
+        return false;
+    });
+    // The position of the same place in the corrected document.
     std::optional<Decimal> price;
-    if (XQL(kPozycje, keyValues(key))) {
-        bool present = true;
-        for (int i = 1; i < ordinal && present; ++i)
-            present = XQLNEXT();
-        if (present && sameKey(kluczBiezacegoRekordu(), key))
-            price = numberField(current(), "CENA_WAZ");
+    if (read) {
+        int row = 0;
+        read = walkQuery(kPozycje, keyValues(key), [&] {
+            if (++row < ordinal)
+                return true;
+            if (sameKey(kluczBiezacegoRekordu(), key))
+                price = numberField(current(), "CENA_WAZ");
+            return false;
+        });
     }
-    XQLCLOSE();
     tablePool().select(area);
+    if (!read)
+        return read;
     return price;
 }
 
@@ -289,7 +295,7 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
         loaded = replay.emplace(*positions).load();
     if (!loaded) {
         if (positions.isOk())
-            (void)tablePool().close(*positions);
+            loaded = keepFirst(std::move(loaded), tablePool().close(*positions));
         tablePool().select(goods);
         ZAMKNIJZBIOR();
         leaveSection();

@@ -383,7 +383,7 @@ void Indeksowanie::UzupelnianieUIDZaplat()
     // program has it.
     if (auto payments = publicNames().classObject("ZAPLATA");
         payments && payments->respondsTo("uzupelnijUID"))
-        (void)payments->send("uzupelnijUID");
+        payments->send("uzupelnijUID");
 }
 
 void Indeksowanie::UzupelnienieDanych()
@@ -410,19 +410,28 @@ void Indeksowanie::sqlRepairs()
     std::shared_ptr<SqlManager> sql = sqlManager();
     std::vector<std::string> statements;
     for (const std::string &name : sql->aTable) {
-        if (!isPlainSqlName(name))
+        // A name that is no plain SQL name is never pasted into a statement.
+        if (!isPlainSqlName(name)) {
+            NIEPOWODZENIE("Nie naprawiono danych na serwerze SQL: nazwa tabeli \"" + name +
+                          "\" nie jest prawidłową nazwą tabeli SQL.");
             return;
+        }
         statements.push_back("UPDATE " + name + " SET FIRMA_ID = 0 WHERE FIRMA_ID IS NULL");
     }
     for (const char *column : {"LPARA", "LFAKT", "LFISK"})
         statements.push_back(std::string("UPDATE OBROTYD SET ") + column + " = 0 WHERE " + column +
                              " IS NULL");
-    // The first statement that fails ends the repairs quietly.
+    // The first statement that fails ends the repairs, and the user reads
+    // which one and why.
     for (const std::string &statement : statements) {
+        Status done;
         try {
-            if (!sql->execute(statement).isOk())
-                return;
-        } catch (const std::exception &) {
+            done = sql->execute(statement);
+        } catch (const std::exception &e) {
+            done = Status::ioError(e.what());
+        }
+        if (!done) {
+            NIEPOWODZENIE("Nie naprawiono danych na serwerze SQL (" + statement + "): " + done.message());
             return;
         }
     }

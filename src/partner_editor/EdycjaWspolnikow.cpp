@@ -6,8 +6,8 @@
 #include "partner_editor/PartnerFields.h"
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/libs/core/fields/PoleNipu.h"
 #include "platform/libs/ledgers/KsiegowanieZUS.h"
 #include "platform/libs/payroll/DrukWspolnika.h"
@@ -170,14 +170,19 @@ void EdycjaWspolnikow::WypelnijPola()
     dDataRozpoczeciaDzialalnosci = Date();
     cDzialalnoscZawieszona.clear();
     if (jest(slot::kStartDate) || jest(slot::kSuspended)) {
-        if (XQL("FROM FIRMA WHERE ROK={1}", {Value(m_form.year)})) {
+        const Status read = walkQuery("FROM FIRMA WHERE ROK={1}", {Value(m_form.year)}, [&] {
             if (Table *company = tablePool().table(tablePool().current())) {
                 Value start = company->get("DATA_R_DZ");
                 dDataRozpoczeciaDzialalnosci = start.isDate() ? start.asDate() : Date();
                 cDzialalnoscZawieszona = columnText(*company, "ZAWIESZONA");
             }
-            XQLCLOSE();
-        }
+            return false;
+        });
+        // The contributions depend on these dates: the user hears that they
+        // are not known rather than finding them empty.
+        if (!read)
+            NIEPOWODZENIE("Nie można odczytać daty rozpoczęcia działalności z danych firmy.\r\n" +
+                          read.message());
         if (WorkSpace > 0)
             tablePool().select(WorkSpace);
     }
@@ -287,10 +292,11 @@ bool EdycjaWspolnikow::zapiszPrzedAkcja()
         NIEPOWODZENIE("Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.");
         return false;
     } catch (const RuntimeError &e) {
+        Status cleanup;
         if (Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr)
-            forgetFailedSave(*table);
+            cleanup = forgetFailedSave(*table);
         NIEPOWODZENIE(std::string("Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.\r\n") +
-                      e.what());
+                      e.what() + (cleanup ? std::string() : "\r\n" + cleanup.message()));
         return false;
     }
 }

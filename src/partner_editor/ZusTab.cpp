@@ -331,19 +331,32 @@ void EdycjaWspolnikow::saveZusHolidayColumns(Table &rec)
 
 void EdycjaWspolnikow::pobierzPrzychodZPoprzedniegoRoku()
 {
-    const std::optional<Decimal> revenue = przychodRoku(m_form.year - 1);
+    const int year = m_form.year - 1;
+    const Result<std::optional<Decimal>> revenue = przychodRoku(year);
+    // The user pressed for an amount: a silent no-op would look like a
+    // revenue of what the field already shows; data that are there and
+    // cannot be read are said to be so, not to be missing.
     if (!revenue) {
-        // The user pressed for an amount: a silent no-op would look like a
-        // revenue of what the field already shows.
-        Powiadomienie("Nie można obliczyć przychodu - brak danych roku " + std::to_string(m_form.year - 1) +
+        Powiadomienie("Nie można obliczyć przychodu - nie można odczytać danych roku " +
+                      std::to_string(year) + ": " + revenue.status().message());
+        return;
+    }
+    if (!*revenue) {
+        Powiadomienie("Nie można obliczyć przychodu - brak danych roku " + std::to_string(year) +
                       " w katalogu danych programu.");
         return;
     }
     const std::string pesel = fieldValue(Pole[slot::kPesel]).asText();
-    Decimal contributions = ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(pesel, m_form.year - 1);
-    if (contributions.isZero())
-        contributions = ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(pesel, m_form.year - 1);
-    Decimal amount = *revenue - contributions;
+    Result<Decimal> posted = ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(pesel, year);
+    if (posted && posted->isZero())
+        posted = ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(pesel, year);
+    if (!posted) {
+        Powiadomienie("Nie można obliczyć przychodu - nie można odczytać składek roku " +
+                      std::to_string(year) + ": " + posted.status().message());
+        return;
+    }
+    const Decimal contributions = *posted;
+    Decimal amount = **revenue - contributions;
     if (amount.sign() < 0)
         amount = Decimal();
     if (auto *field = pole<PoleZlotowki>(slot::kPreviousRevenue))

@@ -223,7 +223,10 @@ void PlanWspolnikow::DRUKUJWSPOLNIKA()
     if (!table || table->eof())
         return;
     ZUSWSPOLNIKA zus;
-    zus.fromDB();
+    if (Status loaded = zus.fromDB(); !loaded) {
+        NIEPOWODZENIE("Nie można wydrukować składek wspólnika.\r\n" + loaded.message());
+        return;
+    }
     const ArrayRef months = zus.oblicz(zus.toArray());
     tablePool().select(WorkSpace);
     zv::DRUKUJWSPOLNIKA(*this, months);
@@ -258,7 +261,8 @@ void PlanWspolnikow::usun()
     }
     tablePool().select(WorkSpace);
     if (Table *t = tablePool().table(WorkSpace))
-        (void)t->goTop();
+        if (Status top = t->goTop(); !top)
+            NIEPOWODZENIE("Nie można odczytać listy wspólników.\r\n" + top.message());
     if (Przegladarka) {
         Przegladarka->refreshAll();
         Przegladarka->idzDo(1);

@@ -115,9 +115,10 @@ void przygotujEdeklaracje(ZakonczOkres::Przebieg &p)
         std::optional<Deklaracja> d = Deklaracja::zMemo(memo(*t, "XML_EDEK"));
         if (d && d->moznaObejrzecFormularz()) {
             d->ustawNazwe(text::trim(nazwa));
-            if (tworz)
-                (void)d->drukuj();
+            const bool wydrukowana = !tworz || p.wydrukowano(text::trim(nazwa), d->drukuj().status());
             tablePool().select(obszar);
+            if (!wydrukowana)
+                return;
             Platnosc pl;
             if (d->kwota())
                 pl.kwota = *d->kwota();
@@ -138,8 +139,11 @@ void przygotujEdeklaracje(ZakonczOkres::Przebieg &p)
 
         const std::string upo = memo(*t, "GS_UPO");
         if (tworz && !ustawienie("ZOKNUPO") && !text::isBlank(upo)) {
-            (void)DRUKUJUPO(upo, text::trim(nazwa));
+            const bool wydrukowane =
+                p.wydrukowano("UPO " + text::trim(nazwa), DRUKUJUPO(upo, text::trim(nazwa)).status());
             tablePool().select(obszar);
+            if (!wydrukowane)
+                return;
             p.lista.dodajZalacznik(Z::zaznacz("EDEK") && Z::zaznacz("UPO"), kategoria, "UPO");
             if (!ustawienie("ZOKNXML"))
                 p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", p.xmlObokPdf(upo));

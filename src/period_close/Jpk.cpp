@@ -70,8 +70,11 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
             } else if (plik) {
                 if (plik->wymagaVATUE)
                     p.vatUeWymagana = true;
-                if (drukujJpk)
-                    (void)plik->drukuj();
+                if (drukujJpk && !p.wydrukowano(kodSys, plik->drukuj().status())) {
+                    // Found, and its failure told: not reported missing too.
+                    jpkZnaleziony = deklaracjaWidziana = true;
+                    return;
+                }
                 std::string symbol = "JPK_VAT", formularz = "VAT-7";
                 if (kodSys.rfind("JPK_V7M", 0) == 0) {
                     symbol = "JPK_V7M";
@@ -154,7 +157,8 @@ void przygotujJpk(ZakonczOkres::Przebieg &p)
                 std::string tytul = kodSys + " " + PlikJpk::formatujZakres(od.asDate(), doDnia.asDate());
                 if (PlikJpk::celZlozeniaKorekta(static_cast<int>(liczba(t->get("CEL")).toInteger())))
                     tytul += " korekta";
-                (void)DRUKUJUPO(upo, tytul);
+                if (!p.wydrukowano("UPO " + tytul, DRUKUJUPO(upo, tytul).status()))
+                    return;
                 p.lista.dodajZalacznik(Z::zaznacz("UPO"), kategoria, "UPO");
                 if (!ustawienie("ZOKNXML"))
                     p.lista.dodajPlik(Z::zaznacz("XML"), kategoria, "UPO", p.xmlObokPdf(upo));

@@ -67,6 +67,14 @@ constexpr RodzajZaliczki kLiniowy{"PIT5L",
                                   FormularzZaliczki::Rodzaj::Liniowy,
                                   2};
 
+// The kind of a problem row of one owner's document: the owner named when
+// there are more of them.
+std::string rodzajWspolnika(const std::string &rodzaj, const Wspolnik &w, const std::vector<Wspolnik> &lista)
+{
+    const std::string kto = ZakonczOkres::identyfikatorWspolnika(w, lista);
+    return kto.empty() ? rodzaj : rodzaj + " " + kto;
+}
+
 void zaliczki(Z &p, const RodzajZaliczki &r)
 {
     const bool tworz = !ustawienie(std::string("ZOKN") + r.kod);
@@ -81,9 +89,15 @@ void zaliczki(Z &p, const RodzajZaliczki &r)
     const std::vector<Wspolnik> &lista = *wybrani;
     FormularzZaliczki form(r.rodzaj, p.rok);
     for (const Wspolnik &w : lista) {
-        form.przeczytaj(p.miesiac, w.rekord);
-        if (tworz)
-            (void)form.drukuj();
+        // An owner whose figures cannot be read gets no form worked out
+        // from the part that could (his tax would be wrong).
+        const std::string rodzaj = rodzajWspolnika(r.symbol, w, lista);
+        if (Status read = form.przeczytaj(p.miesiac, w.rekord); !read) {
+            p.nieprzygotowano(rodzaj, read);
+            continue;
+        }
+        if (tworz && !p.wydrukowano(rodzaj, form.drukuj().status()))
+            continue;
         Platnosc pl;
         if (const auto kwota = form.przelew())
             pl.kwota = *kwota;
@@ -106,8 +120,8 @@ void pit4(Z &p)
         p.nieOdczytano("PIT-4", "PRACOW", read);
         return;
     }
-    if (tworz)
-        (void)form.drukuj();
+    if (tworz && !p.wydrukowano("PIT-4", form.drukuj().status()))
+        return;
     Platnosc pl;
     if (const auto kwota = form.przelew())
         pl.kwota = *kwota;
@@ -143,9 +157,13 @@ void sumyRyczaltu(Z &p)
     const std::vector<Wspolnik> &lista = sumy.wspolnicy();
     for (int j = 1; j <= static_cast<int>(lista.size()); ++j) {
         const Wspolnik &w = lista[static_cast<std::size_t>(j - 1)];
-        sumy.ustawWspolnika(j);
-        if (tworz)
-            (void)sumy.drukuj();
+        const std::string rodzaj = rodzajWspolnika("EWIDENCJA-PRZYCHODÓW-SUMY", w, lista);
+        if (Status read = sumy.ustawWspolnika(j); !read) {
+            p.nieprzygotowano(rodzaj, read);
+            continue;
+        }
+        if (tworz && !p.wydrukowano(rodzaj, sumy.drukuj().status()))
+            continue;
         Platnosc pl;
         if (!kwartalnie || p.miesiac % 3 == 0) {
             if (const auto kwota = sumy.kwota())

@@ -163,15 +163,18 @@ bool ZakonczOkres::synchronizujFirma()
 
 bool ZakonczOkres::synchronizujKonto()
 {
-    if (OTWORZZBIOR("KONTA") < 0)
+    if (OTWORZZBIOR("KONTA") < 0) {
+        // A company without a chart of accounts has nothing to send.
+        if (const Status &why = tablePool().lastError(); why.kind() != Status::Kind::NotFound)
+            NIEPOWODZENIE("Nie można zsynchronizować konta księgowego: " + why.message());
         return false;
+    }
     struct Zamknij {
         ~Zamknij() { ZAMKNIJZBIOR(); }
     } zamknij;
     Table *t = tablePool().table();
     if (!t)
         return false;
-    (void)t->goTop();
     if (!zalogowany())
         return false;
     const int rok = rokKsiegowy();
@@ -210,8 +213,15 @@ bool ZakonczOkres::synchronizujKonto()
             return false;
         auto it = r.find("KONTO");
         const std::string numer = it == r.end() ? std::string() : it->second;
-        if (!XQLEXISTS("FROM KONTA WHERE ROK={1} AND KONTO={2}", {Value(rok), Value(numer)}) &&
-            !portalApi().DeleteLedgerAccount(rok, numer)) {
+        // An account that cannot be looked up is not taken for one deleted
+        // here: the portal keeps it.
+        const QueryStep tutaj =
+            XQLEXISTS("FROM KONTA WHERE ROK={1} AND KONTO={2}", {Value(rok), Value(numer)});
+        if (tutaj.failed()) {
+            NIEPOWODZENIE("Nie można zsynchronizować konta księgowego: " + tutaj.status().message());
+            return false;
+        }
+        if (!tutaj.found() && !portalApi().DeleteLedgerAccount(rok, numer)) {
             NIEPOWODZENIE("Nie można zsynchronizować konta księgowego");
             return false;
         }
@@ -271,8 +281,9 @@ void ZakonczOkres::zakoncz()
             oczekiwanie->destroy();
         return;
     }
+    // An account not sent is told by the step itself; the rest goes on.
     if (krok())
-        (void)synchronizujKonto();
+        synchronizujKonto();
     if (krok() && OTWORZZBIOR("DZIENNIK") >= 0) {
         Table *t = tablePool().table();
         const int rok = rokKsiegowy();

@@ -29,10 +29,16 @@ struct ZakonczOkres::Przebieg {
     // with ".xml" in place of ".pdf"): the file's path, or "" when it could
     // not be written.
     std::string xmlObokPdf(std::string_view tresc) const;
-    // A problem row: the kind was not prepared because its table could not
-    // be opened or read, said with the table's name and the reason. The
+    // A problem row: the kind was not prepared, for the reason given (one
+    // that a table gave names the table: "tabela NAME: " and why). The
     // kind's documents are not made up from other data in its place.
+    void nieprzygotowano(std::string_view rodzaj, const Status &powod);
+    // The same when the kind's table could not be opened or read.
     void nieOdczytano(std::string_view rodzaj, std::string_view tabela, const Status &powod);
+    // Whether the kind's printout was made: one that failed is a problem
+    // row, and the caller adds no row for it (that row would show the file
+    // printed before).
+    bool wydrukowano(std::string_view rodzaj, const Status &wydruk);
 };
 
 // The document kinds of a run, in the order of the list.

@@ -14,6 +14,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/TempFiles.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/OknoPostepu.h"
 
 #include <array>
@@ -139,7 +140,8 @@ void przygotujDowody(ZakonczOkres::Przebieg &p)
     }
     if (rekordy.empty())
         return;
-    (void)DRUKUJDOWODWEWNETRZNY(rekordy);
+    if (!p.wydrukowano("DOWODY-WEWNETRZNE", DRUKUJDOWODWEWNETRZNY(rekordy).status()))
+        return;
     p.lista.dodajZalacznik(ZakonczOkres::Przebieg::zaznacz("DW"), "DW", "");
 }
 
@@ -157,11 +159,22 @@ bool ZakonczOkres::Przebieg::zaznacz(std::string_view code)
     return pusta("ZOKND" + std::string(code));
 }
 
+void ZakonczOkres::Przebieg::nieprzygotowano(std::string_view rodzaj, const Status &powod)
+{
+    lista.dodajBlad("NIE PRZYGOTOWANO: " + std::string(rodzaj) + " - " + powod.message());
+}
+
 void ZakonczOkres::Przebieg::nieOdczytano(std::string_view rodzaj, std::string_view tabela,
                                           const Status &powod)
 {
-    lista.dodajBlad("NIE PRZYGOTOWANO: " + std::string(rodzaj) + " - tabela " + std::string(tabela) + ": " +
-                    powod.message());
+    nieprzygotowano(rodzaj, tableFailure(tabela, powod));
+}
+
+bool ZakonczOkres::Przebieg::wydrukowano(std::string_view rodzaj, const Status &wydruk)
+{
+    if (!wydruk)
+        nieprzygotowano(rodzaj, wydruk);
+    return wydruk.isOk();
 }
 
 std::string ZakonczOkres::Przebieg::xmlObokPdf(std::string_view tresc) const
@@ -177,8 +190,8 @@ void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
 {
     const std::string kodKsiazki = p.liniowy ? "PPL" : "PIT";
     auto wykaz = [&](RodzajWykazu r, const char *code, std::string kod, std::string podkod) {
-        (void)drukujWykaz(r, p.rok, p.miesiac);
-        p.lista.dodajZalacznik(ZakonczOkres::Przebieg::zaznacz(code), std::move(kod), std::move(podkod));
+        if (p.wydrukowano(rodzaj, drukujWykaz(r, p.rok, p.miesiac).status()))
+            p.lista.dodajZalacznik(ZakonczOkres::Przebieg::zaznacz(code), std::move(kod), std::move(podkod));
     };
     const bool pkpir = firmaLogiczna("pkpir");
     const bool rejestrPrzychodow =
@@ -190,7 +203,7 @@ void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
         if (!pkpir)
             return;
         globals().set("WymusWydrukDoPlikuPDF", "Podatkowa Księga Przychodów i Rozchodów - załączniki");
-        bool wydrukowano = false;
+        Result<bool> wydrukowano = false;
         try {
             wydrukowano = drukujZalacznikiKsiazki(p.rok, p.miesiac);
         } catch (...) {
@@ -198,7 +211,7 @@ void przygotujKsiegi(ZakonczOkres::Przebieg &p, std::string_view rodzaj)
             throw;
         }
         globals().set("WymusWydrukDoPlikuPDF", Value());
-        if (wydrukowano)
+        if (p.wydrukowano(rodzaj, wydrukowano.status()) && *wydrukowano)
             p.lista.dodajZalacznik(ZakonczOkres::Przebieg::zaznacz("PKPRD"), kodKsiazki, "PKPiR");
     } else if (rodzaj == "PKPIR-SUMY") {
         if (pkpir)
@@ -246,7 +259,10 @@ void ZakonczOkres::przygotujDokumenty()
         p.maPracownikow = *pracownicy;
     else
         p.bladPracownikow = pracownicy.status();
-    (void)os::makeFolders(p.folder);
+    // Every printout of the run goes to this folder: without it none is
+    // made, and each kind says so.
+    if (Status made = os::makeFolders(p.folder); !made)
+        NIEPOWODZENIE("Nie można utworzyć folderu dokumentów okresu.\r\n" + made.message());
     {
         TrybAutomatyczny tryb(p.folder);
         // Nothing of the run writes the book: every owner's tax and every

@@ -53,8 +53,11 @@ public:
             }
             if (!*znaleziony && wspolnik) {
                 std::unique_ptr<FormularzDRA> form = URUCHOMDRA(m_p.rok);
-                form->przeczytaj(m_p.miesiac, wspolnik->rekord);
-                dodajDRADoPrzegladarkiZFormularza(*form, *wspolnik);
+                // Contributions that cannot be read are not shown as none.
+                if (Status read = form->przeczytaj(m_p.miesiac, wspolnik->rekord); !read)
+                    m_p.nieprzygotowano("DRA - " + nazwaWspolnika(*wspolnik), read);
+                else
+                    dodajDRADoPrzegladarkiZFormularza(*form, *wspolnik);
             }
         }
     }
@@ -158,7 +161,7 @@ private:
             !tenSamNip(dok.cPESEL, wspolnik->zusPESEL))
             return false;
         tablePool().select(m_obszar);
-        (void)dodajDRADoPrzegladarki(t, dok, wspolnik);
+        dodajDRADoPrzegladarki(t, dok, wspolnik);
         return true;
     }
 
@@ -193,7 +196,12 @@ private:
         if (dp < 0)
             return {};
         auto tresc = archiwum.getMemo(dp);
-        return tresc ? plikKEDU(textField(archiwum, "WERSJA"), *tresc) : std::string();
+        if (!tresc) {
+            // The document's file is said to be missing, and why.
+            m_p.nieOdczytano("XML " + text::trim(textField(archiwum, "NAZWA")), "KEDU", tresc.status());
+            return {};
+        }
+        return plikKEDU(textField(archiwum, "WERSJA"), *tresc);
     }
 
     void dodajRCADoPrzegladarki(const Table &archiwum, const DokumentZUS &dok, const Wspolnik &wspolnik)
@@ -258,8 +266,8 @@ private:
     {
         using Z = ZakonczOkres::Przebieg;
         const bool tworz = !ustawienie("ZOKNDRA");
-        if (tworz)
-            (void)dokument.drukuj(nazwa);
+        if (tworz && !m_p.wydrukowano(nazwa, dokument.drukuj(nazwa).status()))
+            return;
         std::string opis = TXTTRANSLATE("Składki ZUS i zdrowotne");
         if (!info.empty())
             opis += "\r\n" + info;

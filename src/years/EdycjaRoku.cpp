@@ -92,7 +92,7 @@ void EdycjaRoku::TworzPola()
 void EdycjaRoku::WypelnijPola()
 {
     PoleSkaliPodatkowej *skala = poleSkali();
-    dodajPrzyciskPobierz(*this, [skala] { (void)skala->pobierz(); });
+    dodajPrzyciskPobierz(*this, [skala] { skala->pobierz(); });
     tablePool().select(WorkSpace);
     Table *t = tablePool().table(WorkSpace);
     if (Rekord != 0 && t && !t->eof()) {
@@ -141,27 +141,39 @@ std::string EdycjaRoku::IstniejeKluczSQL()
     return XQLPARSE("ROK_KS={1}", {Value(poleRoku()->pobierzDana())});
 }
 
-void EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
+Status EdycjaRoku::otworz(std::optional<int> nYear, bool lNoWait)
 {
     const int year = nYear.value_or(static_cast<int>(globals().integer("RokKsiegowy")));
-    if (!RECAPPEND(true))
-        return;
     TablePool &pool = tablePool();
+    if (!RECAPPEND(true))
+        return pool.lastError().isOk() ? Status::ioError("ROK: nie można dopisać rekordu") : pool.lastError();
     const int area = pool.current();
     auto okno = gui().open<EdycjaRoku>("Nowy rok podatkowy", area, long(pool.table(area)->recno()));
     if (!okno)
-        return;
+        return Status::ok();
+    Status written;
     prowadzOknoRoku(
-        *okno, *okno->poleRoku(), year, lNoWait, [&okno] { (void)okno->poleSkali()->pobierz(); },
-        [&okno, area] {
-            // The row is the dialog's own, locked since its append: a write
-            // that fails is told when the caller closes the table.
+        *okno, *okno->poleRoku(), year, lNoWait, [&okno] { okno->poleSkali()->pobierz(); },
+        [&okno, area, &written] {
+            // The row is the dialog's own, locked since its append.
             Table *t = tablePool().table(area);
-            if (t && !t->eof() && tablePool().select(area) && RECLOCK()) {
-                (void)okno->zapiszPola(*t); // told when the caller closes the table (above)
-                RECUNLOCK();
+            if (!t || t->eof() || !tablePool().select(area))
+                return;
+            if (!RECLOCK()) {
+                written = Status::busy("ROK: rekord roku jest zablokowany przez innego użytkownika");
+                return;
             }
+            try {
+                written = okno->zapiszPola(*t);
+            } catch (const RuntimeError &e) {
+                written = Status::invalidArgument(e.what());
+            }
+            // A value refused goes with the rest of the row's changes.
+            if (!written)
+                written = keepFirst(std::move(written), t->discardChanges());
+            RECUNLOCK();
         });
+    return written;
 }
 
 bool WYMUSROK(int nYear)
@@ -178,34 +190,49 @@ bool WYMUSROK(int nYear)
         NIEPOWODZENIE("Nie można zapisać roku podatkowego " + std::to_string(nYear) + ": " + why.message());
     };
     if (!os::fileExists(path + ".dbf")) {
-        (void)os::makeFolders(root + "Tabele");
         if (const TableDef *def = XDLTABLE("ROK")) {
-            if (Status made = XDLCREATE(path, *def); !made)
+            Status made = os::makeFolders(root + "Tabele");
+            if (made)
+                made = XDLCREATE(path, *def);
+            if (made)
+                made = XDLCREATEINDEXES(path, *def);
+            if (!made) {
                 report(made);
-            (void)XDLCREATEINDEXES(path, *def);
+                return false;
+            }
         }
     }
     const Value year{Decimal(nYear)};
-    if (XQL(kZapytanieRoku, {year})) {
+    // A year that cannot be looked up is not taken for a missing one.
+    const QueryStep found = XQL(kZapytanieRoku, {year});
+    if (found.failed()) {
+        report(found.status());
+        return false;
+    }
+    if (found.found()) {
         XQLCLOSE();
         return true;
     }
     if (OTWORZZBIOR("ROK") > 0) {
         const int area = pool.current();
-        pool.setLastError(Status::ok());
-        EdycjaRoku::otworz(nYear, true);
-        // Only a failed write counts here: a query may leave its own error.
-        Status written = pool.lastError().kind() == Status::Kind::IOError ? pool.lastError() : Status::ok();
-        if (Status closed = pool.close(area); written)
-            written = closed;
+        Status written = EdycjaRoku::otworz(nYear, true);
+        written = keepFirst(std::move(written), pool.close(area));
         if (!written)
             report(written);
+    } else {
+        report(pool.lastError());
     }
     const Value ryczalt = globals().exists("Ryczalt") ? globals().get("Ryczalt") : Value(false);
-    if (ryczalt.isLogical() && ryczalt.asLogical() && XQL(kZapytanieRoku, {year})) {
-        const int area = pool.current();
-        EdycjaStawekRyczaltu::otworz(nYear);
-        zamknijWynikZapytania(area);
+    if (whole && ryczalt.isLogical() && ryczalt.asLogical()) {
+        const QueryStep made = XQL(kZapytanieRoku, {year});
+        if (made.failed()) {
+            report(made.status());
+        } else if (made.found()) {
+            const int area = pool.current();
+            EdycjaStawekRyczaltu::otworz(nYear);
+            if (Status closed = zamknijWynikZapytania(area); !closed)
+                report(closed);
+        }
     }
     if (pool.table(remembered))
         pool.select(remembered);
@@ -242,7 +269,7 @@ std::shared_ptr<SkalaPodatkowa> SkalaPodatkowa::utworz()
 
 void SkalaPodatkowa::destroy()
 {
-    zamknijWynikZapytania(m_area);
+    zamknijRokPoEdycji(m_area);
     m_area = 0;
     oOknoEdycji.reset();
 }

@@ -26,8 +26,9 @@ public:
 
     // The dialog of a new tax year on the current work area (ROK): appends
     // the year's record, fetches the year's scale, waits for its accept
-    // (lNoWait: saves at once) and saves it.
-    static void otworz(std::optional<int> nYear = std::nullopt, bool lNoWait = false);
+    // (lNoWait: saves at once) and saves it. The failure of the append or
+    // of the save is the result.
+    static Status otworz(std::optional<int> nYear = std::nullopt, bool lNoWait = false);
 
 protected:
     void TworzPola() override;

@@ -52,10 +52,10 @@ std::optional<std::vector<std::pair<std::string, Value>>> wbudowanyRokRow(long y
     return std::nullopt;
 }
 
-void zamknijWynikZapytania(int area)
+Status zamknijWynikZapytania(int area)
 {
     if (area <= 0)
-        return;
+        return Status::ok();
     TablePool &pool = tablePool();
     auto &queries = pool.queries();
     for (auto it = queries.begin(); it != queries.end(); ++it) {
@@ -63,11 +63,18 @@ void zamknijWynikZapytania(int area)
             continue;
         const int previous = it->previousArea;
         queries.erase(it);
-        (void)pool.close(area);
+        Status closed = pool.close(area);
         if (pool.table(previous))
             pool.select(previous);
-        return;
+        return closed;
     }
+    return Status::ok();
+}
+
+void zamknijRokPoEdycji(int area)
+{
+    if (Status closed = zamknijWynikZapytania(area); !closed)
+        NIEPOWODZENIE("Nie udało się zamknąć tabeli lat: " + closed.message());
 }
 
 EdycjaStawekRyczaltu::EdycjaStawekRyczaltu(std::string title, int workArea, long record, Browser *browser)
@@ -422,9 +429,7 @@ bool EdycjaStawekRyczaltu::ZapiszZmiany()
     }
     const StawkiRyczaltuRoku after = stawkiRekordu(*t);
     // A value the table refused is not stored: nothing of the record is.
-    Status flushed = set ? t->flush() : set;
-    if (!set)
-        (void)t->discardChanges();
+    Status flushed = set ? t->flush() : keepFirst(set, t->discardChanges());
     RECUNLOCK();
     if (!flushed)
         throw RuntimeError(flushed.message());
@@ -467,14 +472,14 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     const int rokArea = OTWORZZBIOR("ROK");
     if (rokArea > 0) {
         Table *t = pool.table(rokArea);
-        const Status walked = walkTable(*t, [&] {
+        Status walked = walkTable(*t, [&] {
             const Decimal year = liczbaPola(t->get("ROK_KS"));
             if (auto *y = std::get_if<int>(&oldArg); y && !oldRates && year == Decimal(*y))
                 oldRates = stawkiRekordu(*t);
             else if (auto *y2 = std::get_if<int>(&newArg); y2 && !newRates && year == Decimal(*y2))
                 newRates = stawkiRekordu(*t);
         });
-        (void)pool.close(rokArea);
+        walked = keepFirst(std::move(walked), pool.close(rokArea));
         if (!walked) {
             // Rates not read would move the accounts to wrong codes.
             pool.select(remembered);
@@ -508,25 +513,28 @@ void EdycjaStawekRyczaltu::migracjaKontKsiegowych(const StawkiLubRok &oldArg, co
     const int area = OTWORZZBIOR("KONTA");
     if (area > 0) {
         Table *t = pool.table(area);
-        const Status walked = walkTable(*t, [&]() -> Status {
+        Status walked = walkTable(*t, [&]() -> Status {
             const long code = static_cast<long>(liczbaPola(t->get("KSIEGA")).toInteger());
             for (const auto &[from, to] : pairs) {
                 if (code != STAWKARYCZALTUCOMBODOBAZA(from))
                     continue;
-                if (RECLOCK()) {
-                    Status written = t->set("KSIEGA", Value(Decimal(STAWKARYCZALTUCOMBODOBAZA(to))));
-                    if (written)
-                        written = t->flush();
-                    RECUNLOCK();
-                    if (!written)
-                        return written;
-                    changed = true;
-                }
+                // An account another user holds would keep its old code
+                // unseen: the change stops and says which one.
+                if (!RECLOCK())
+                    return Status::busy("KONTA: rekord " + std::to_string(t->recno()) +
+                                        " jest zablokowany przez innego użytkownika");
+                Status written = t->set("KSIEGA", Value(Decimal(STAWKARYCZALTUCOMBODOBAZA(to))));
+                if (written)
+                    written = t->flush();
+                RECUNLOCK();
+                if (!written)
+                    return written;
+                changed = true;
                 break;
             }
             return Status::ok();
         });
-        (void)pool.close(area);
+        walked = keepFirst(std::move(walked), pool.close(area));
         if (!walked) {
             pool.select(remembered);
             NIEPOWODZENIE("Nie można zmienić stawek ryczałtu na kontach: " + walked.message());
@@ -569,7 +577,7 @@ std::shared_ptr<StawkiRyczaltu> StawkiRyczaltu::utworz()
 
 void StawkiRyczaltu::destroy()
 {
-    zamknijWynikZapytania(m_area);
+    zamknijRokPoEdycji(m_area);
     m_area = 0;
     oOknoEdycji.reset();
 }

@@ -115,7 +115,10 @@ private:
 };
 
 // Closes the query result held in `area` (and only it).
-void zamknijWynikZapytania(int area);
+Status zamknijWynikZapytania(int area);
+// The same after an editor of the year's record ended: a close that fails
+// is told.
+void zamknijRokPoEdycji(int area);
 // The year's built-in ROK row, when the data dictionary has one.
 std::optional<std::vector<std::pair<std::string, Value>>> wbudowanyRokRow(long year);
 

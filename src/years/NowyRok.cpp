@@ -6,6 +6,7 @@
 #include "database/Indeksowanie.h"
 #include "platform/db/FieldWrites.h"
 #include "platform/db/NamedTableWalk.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
@@ -56,20 +57,23 @@ void sqlTransfer(bool toServer, const std::string &table)
         tellSqlOutcome(toServer ? sql->updateSQL(true, {table}) : sql->updateDBF(true, {table}));
 }
 
-void sqlPrepare(const std::string &newFolder, const std::string &table)
+// The table's files in the new folder, filled from the server; the
+// failure of making them.
+Status sqlPrepare(const std::string &newFolder, const std::string &table)
 {
     if (!XDLISSQLTABLE(table))
-        return;
+        return Status::ok();
     if (const TableDef *def = XDLTABLE(table))
-        (void)XDLCREATELAZY(newFolder + table, *def);
+        if (Status made = XDLCREATELAZY(newFolder + table, *def); !made)
+            return made;
     sqlTransfer(false, table);
+    return Status::ok();
 }
 
-// Opens a table by its path without extension; 0 when it does not open.
-int openByPath(const std::string &path)
+// Opens a table by its path without extension.
+Result<int> openByPath(const std::string &path)
 {
-    auto area = tablePool().open(path);
-    return area ? *area : 0;
+    return tablePool().open(path);
 }
 
 // Copies every field the two current records share by name; the first
@@ -98,14 +102,15 @@ bool decemberOn(const Table &t, const char *field)
 
 // Carries the vehicles still in use, with the odometer reading the year
 // starts with; the first write that fails stops it.
-Status carryVehicles(const std::string &baseFolder, const std::string &newFolder)
+Status carryVehicles(const std::string &baseFolder, const std::string &newFolder, int baseYear)
 {
     if (!os::fileExists(baseFolder + "PRZEJAZEW" + kDataExt))
         return Status::ok();
     TablePool &pool = tablePool();
-    const int baseArea = openByPath(baseFolder + "PRZEJAZEW");
-    if (!baseArea)
-        return Status::ok();
+    const Result<int> opened = openByPath(baseFolder + "PRZEJAZEW");
+    if (!opened)
+        return opened.status();
+    const int baseArea = *opened;
     int newArea = 0;
     Table *base = pool.table(baseArea);
     Status written = walkTable(*base, [&]() -> Status {
@@ -117,25 +122,31 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
         Decimal reading = liczbaPola(base->get("LICZNIK_S"));
         if (!newArea) {
             if (const TableDef *def = XDLTABLE("PRZEJAZEW"))
-                (void)XDLCREATELAZY(newFolder + "PRZEJAZEW", *def);
+                if (Status made = XDLCREATELAZY(newFolder + "PRZEJAZEW", *def); !made)
+                    return made;
             newArea = OTWORZZBIOR("PRZEJAZEW");
             if (newArea <= 0)
                 return openFailure("PRZEJAZEW");
         }
-        if (kind == 1) {
-            if (const int trips = openByPath(baseFolder + "PRZEJAZ")) {
-                Table *t = pool.table(trips);
-                (void)t->setOrder(1);
-                const Status read = walkTable(*t, [&] {
+        if (kind == 1 && os::fileExists(baseFolder + "PRZEJAZ" + kDataExt)) {
+            // The reading the year ends with is the last trip's in date
+            // order (the catalogue's order of the year's table): without
+            // that order it would be whichever trip lies last.
+            const Result<int> trips = pool.open("PRZEJAZ", baseYear);
+            if (!trips)
+                return trips.status();
+            Table *t = pool.table(*trips);
+            Status read = t->setOrder(1);
+            if (read)
+                read = walkTable(*t, [&] {
                     const Value nr = t->get("NR_EW");
                     if (nr.isText() && text::trim(nr.asText()) == number)
                         reading = liczbaPola(t->get("LICZNIK_K"));
                 });
-                (void)pool.close(trips);
-                if (!read)
-                    return read;
-            }
-        } else {
+            read = keepFirst(std::move(read), pool.close(*trips));
+            if (!read)
+                return read;
+        } else if (kind != 1) {
             reading = Decimal();
         }
         pool.select(newArea);
@@ -151,11 +162,9 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
         pool.select(baseArea);
         return Status::ok();
     });
-    (void)pool.close(baseArea);
-    if (newArea > 0) {
-        if (Status closed = pool.close(newArea); written)
-            written = closed;
-    }
+    written = keepFirst(std::move(written), pool.close(baseArea));
+    if (newArea > 0)
+        written = keepFirst(std::move(written), pool.close(newArea));
     return written;
 }
 
@@ -172,7 +181,10 @@ Status createMissingTables(const std::string &folder)
             return made;
         if (existed || def.name != "INWENT")
             continue;
-        if (const int area = openByPath(folder + "INWENT")) {
+        if (const Result<int> opened = openByPath(folder + "INWENT"); !opened) {
+            return opened.status();
+        } else {
+            const int area = *opened;
             Status written;
             if (tablePool().table(area)->recordCount() == 0) {
                 if (RECAPPEND(true)) {
@@ -184,8 +196,7 @@ Status createMissingTables(const std::string &folder)
                     written = tablePool().lastError();
                 }
             }
-            if (Status closed = tablePool().close(area); written)
-                written = closed;
+            written = keepFirst(std::move(written), tablePool().close(area));
             if (!written)
                 return written;
         }
@@ -302,7 +313,8 @@ bool NowyRok::utworz()
     // From the mark on, a failed creation removes the year again and leaves
     // the working year as it was.
     auto failed = [&](const std::string &why) {
-        (void)tablePool().closeAll();
+        // The failure is told below; a table that does not close is recorded.
+        reportDroppedFailure(tablePool().closeAll());
         if (Status removed = removeHalfMadeYear(folder); !removed)
             Diagnostyka::instance()->raportujBlad(RuntimeError(removed.message()));
         previous.restore(g);
@@ -374,9 +386,10 @@ bool NowyRok::utworz()
         // From here until the year is whole its folder carries a mark; a
         // start after a crash removes a folder that still has it.
         if (Status marked = markYearInCreation(folder); !marked) {
-            (void)REMOVEDIR(root + digits);
+            const std::string left =
+                REMOVEDIR(root + digits) ? std::string() : "\r\nNie usunięto folderu " + root + digits + ".";
             previous.restore(g);
-            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message());
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message() + left);
             return false;
         }
         // A run-time error (a table that refuses a write says so) ends the
@@ -439,12 +452,23 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
 {
     Globals &g = globals();
     TablePool &pool = tablePool();
+    // The printouts' logo and footers go with the year: one not copied
+    // would leave the new year's invoices without them, unseen.
     for (const char *asset : kPrintAssets) {
-        if (os::fileExists(baseFolder + asset))
-            (void)COPYFILE(baseFolder + asset, newFolder + asset, true);
+        if (!os::fileExists(baseFolder + asset))
+            continue;
+        if (Status copied = os::copyFile(baseFolder + asset, newFolder + asset); !copied) {
+            NIEPOWODZENIE("Nie można skopiować danych roku " + std::to_string(baseYear) + " (" + asset +
+                          ") do roku " + std::to_string(year) + ": " + copied.message());
+            return false;
+        }
     }
     for (const char *table : kWholeTables) {
-        sqlPrepare(newFolder, table);
+        if (Status made = sqlPrepare(newFolder, table); !made) {
+            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " +
+                          made.message());
+            return false;
+        }
         for (const char *ext : {kDataExt, kMemoExt}) {
             const std::string source = baseFolder + table + ext;
             if (!os::fileExists(source))
@@ -462,22 +486,30 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
         NIEPOWODZENIE("Nie można utworzyć danych dla roku " + std::to_string(year) + ": " + why.message());
         return false;
     };
-    sqlPrepare(newFolder, "INWENT");
-    if (Status carried = carryVehicles(baseFolder, newFolder); !carried)
+    if (Status made = sqlPrepare(newFolder, "INWENT"); !made)
+        return failed(made);
+    if (Status carried = carryVehicles(baseFolder, newFolder, baseYear); !carried)
         return failed(carried);
 
-    // The base year's year-end stock-taking value (record 13).
+    // The base year's year-end stock-taking value (record 13): one that
+    // cannot be read is not left behind in silence.
     std::optional<Decimal> stock;
     if (os::fileExists(baseFolder + std::string("INWENT") + kDataExt)) {
-        if (const int area = openByPath(baseFolder + "INWENT")) {
-            Table *t = pool.table(area);
-            if (t->recordCount() >= 13 && t->goTo(13).isOk() && !t->eof()) {
-                const Value podlega = t->get("PODLEGA");
-                if (podlega.isLogical() && podlega.asLogical())
-                    stock = liczbaPola(t->get("WARTOSC"));
-            }
-            (void)pool.close(area);
+        const Result<int> area = openByPath(baseFolder + "INWENT");
+        if (!area)
+            return failed(area.status());
+        Table *t = pool.table(*area);
+        Status read;
+        if (t->recordCount() >= 13)
+            read = t->goTo(13);
+        if (read && t->recordCount() >= 13 && !t->eof()) {
+            const Value podlega = t->get("PODLEGA");
+            if (podlega.isLogical() && podlega.asLogical())
+                stock = liczbaPola(t->get("WARTOSC"));
         }
+        read = keepFirst(std::move(read), pool.close(*area));
+        if (!read)
+            return failed(read);
     }
     sqlTransfer(true, "INWENT");
 
@@ -643,7 +675,8 @@ void NowyRok::Koniec()
         m_zamkniety = m_wizard.lock();
         if (m_zamkniety)
             m_zamkniety->destroy();
-        (void)utworz();
+        // A creation that fails tells the user why itself.
+        utworz();
     });
 }
 
@@ -655,7 +688,8 @@ void ZMIANAROKUKSIEGOWEGO(int nYear)
     };
     save();
     if (auto opcje = globals().objectAs<Opcje>("Opcje"))
-        (void)opcje->wczytaj(nYear);
+        if (Status read = opcje->wczytaj(nYear); !read)
+            NIEPOWODZENIE("Nie można wczytać opcji programu: " + read.message());
     WYBIERZTAFIRME();
     save();
     if (auto okno = Okno::glowne())

@@ -1,5 +1,6 @@
 #include "years/OknaRoku.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/runtime/RuntimeError.h"
@@ -99,23 +100,32 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
     // while another one holds the table, it is the one adding it.
     auto rok = tablePool().resolve("ROK");
     Sekcja section(sekcjaTabeli(rok ? rok->path : std::string("ROK")));
-    if (section.held() && XQL(kZapytanieRoku, {year})) {
+    // A year that cannot be looked up is not taken for a missing one: a
+    // second record of it would be added.
+    const auto szukaj = [&year] {
+        const QueryStep found = XQL(kZapytanieRoku, {year});
+        if (found.failed())
+            throw RuntimeError("Nie można odczytać roku z tabeli lat: " + found.status().message());
+        return found.found();
+    };
+    if (section.held() && szukaj()) {
         XQLCLOSE();
-    } else if (section.held() && OTWORZZBIOR("ROK") > 0) {
-        if (RECAPPEND(true)) {
+    } else if (section.held()) {
+        if (OTWORZZBIOR("ROK") <= 0)
+            throw RuntimeError("Nie można dodać roku do tabeli lat: " + tablePool().lastError().message());
+        Status added = RECAPPEND(true) ? Status::ok() : tablePool().lastError();
+        if (added) {
             Table *t = tablePool().table();
-            Status added = t->set("ROK_KS", year);
+            added = t->set("ROK_KS", year);
             if (added)
                 added = t->flush();
             RECUNLOCK();
-            if (!added) {
-                ZAMKNIJZBIOR();
-                throw RuntimeError("Nie można dodać roku do tabeli lat: " + added.message());
-            }
         }
         ZAMKNIJZBIOR();
+        if (!added)
+            throw RuntimeError("Nie można dodać roku do tabeli lat: " + added.message());
     }
-    return XQL(kZapytanieRoku, {year}) ? tablePool().current() : 0;
+    return szukaj() ? tablePool().current() : 0;
 }
 
 } // namespace zv

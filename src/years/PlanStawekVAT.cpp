@@ -256,7 +256,12 @@ void PlanStawekVAT::Usun()
     // identity (a row without one yet is deleted in the list itself).
     const Value id = t->fieldIndex("ID") >= 0 ? t->get("ID") : Value();
     if (sqlManager()->isTag(t->alias(), "SELECT") && id.isNumber() && id.asNumber() > Decimal()) {
-        if (XQL("SELECT * FROM STVAT WHERE ID={1}", {id})) {
+        const QueryStep row = XQL("SELECT * FROM STVAT WHERE ID={1}", {id});
+        if (row.failed()) {
+            NIEPOWODZENIE("Nie można usunąć stawek VAT.\r\n" + row.status().message());
+            return;
+        }
+        if (row.found()) {
             USUNREKORD();
             XQLCLOSE();
         }

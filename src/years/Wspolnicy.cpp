@@ -1,5 +1,6 @@
 // The partners' opening state in a new year made from a base year.
 #include "platform/db/FieldWrites.h"
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
@@ -61,10 +62,13 @@ struct GrudzienSkladek {
     bool chorobowe = false;
 };
 
-GrudzienSkladek grudzienSkladek(int baseYear)
+// A stored table that cannot be read is the failure: the new year's
+// variant would be worked out from an empty December.
+Result<GrudzienSkladek> grudzienSkladek(int baseYear)
 {
     ZUSWSPOLNIKA december;
-    (void)december.fromDB();
+    if (Status loaded = december.fromDB(); !loaded)
+        return loaded;
     december.nRok = baseYear;
     GrudzienSkladek out;
     const Value base = december.podstawaUbezpieczeniaSpolecznego(12);
@@ -92,8 +96,9 @@ std::string nowaTabelaSkladek(const NowaTabelaSkladek &n)
     return next.toXML();
 }
 
-// Every partner's contributions computed again for the new year; a write
-// that failed is returned.
+// Every partner's contributions computed again for the new year; a table
+// that did not open or a read or write that failed is returned, records
+// left as they were are told.
 Status przeliczWspolnikow()
 {
     const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
@@ -102,6 +107,13 @@ Status przeliczWspolnikow()
     if (!done.zablokowane.empty())
         POWIADOMIENIE("Składki " + std::to_string(done.zablokowane.size()) +
                       " wspólników nie zostały przeliczone: dane są zablokowane przez innego użytkownika.");
+    if (!done.nieodczytane.empty()) {
+        std::string powody;
+        for (const PrzeliczenieWspolnikow::Nieodczytany &n : done.nieodczytane)
+            powody += "\r\n" + n.powod.message();
+        POWIADOMIENIE("Składki " + std::to_string(done.nieodczytane.size()) +
+                      " wspólników nie zostały przeliczone: nie można odczytać ich tabeli składek." + powody);
+    }
     return Status::ok();
 }
 
@@ -138,9 +150,13 @@ std::string wariantSkladek(const Decimal &decemberBase, std::string_view titleCo
 Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::string &suspension)
 {
     TablePool &pool = tablePool();
+    pool.setLastError(Status::ok());
     const int area = OTWORZZBIOR("WSPOLNIK");
-    if (area <= 0)
-        return Status::ok();
+    if (area <= 0) {
+        // A year without partners has none to carry over.
+        Status why = openFailure("WSPOLNIK");
+        return why.kind() == Status::Kind::NotFound ? Status::ok() : why;
+    }
     FORCEFILELOCK();
     Table *t = pool.table(area);
     // The first write that fails stops the carry-over: the table refuses
@@ -168,7 +184,10 @@ Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::st
                     return back;
             }
 
-            const GrudzienSkladek december = grudzienSkladek(baseYear);
+            const Result<GrudzienSkladek> read = grudzienSkladek(baseYear);
+            if (!read)
+                return read.status();
+            const GrudzienSkladek &december = *read;
             NowaTabelaSkladek next;
             const Value born = t->get("DATAURODZE");
             next.dataUrodzenia = born.isDate() ? born.asDate() : Date();
@@ -195,10 +214,8 @@ Status przeniesWspolnikow(int baseYear, const Date &businessStart, const std::st
             }
             return t->flush();
         });
-    if (Status unlocked = unlockTable(); written)
-        written = unlocked;
-    if (Status closed = pool.close(area); written)
-        written = closed;
+    written = keepFirst(std::move(written), unlockTable());
+    written = keepFirst(std::move(written), pool.close(area));
     if (!written)
         return written;
     return przeliczWspolnikow();

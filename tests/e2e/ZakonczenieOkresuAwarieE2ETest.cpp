@@ -51,6 +51,8 @@ void zapiszFirme(const fs::path &dane)
         {"WSPOLNIK", {wspolnikBezZus(1)}},
         {"WPISY", {{{"NUMER_DOK", Value("FV/1/03")}, {"MIES_KS", Value(3)}, {"SPRZEDAZ", Value(60000)}}}},
         {"PRACOW", {{{"NAZWISKO", Value("Lis")}, {"IMIE", Value("Ewa")}, {"PESEL", Value("90020212345")}}}},
+        {"DW",
+         {{{"NUMER", Value("DW/1/03")}, {"DATA", Value(Date::fromYmd(2026, 3, 5))}, {"KWOTA", Value(10)}}}},
         {"EDEK", {{{"NAZWA", Value("VAT-7 2026-03")}}}},
         {"KEDU",
          {{{"MIESIAC", Value(3)},
@@ -63,6 +65,8 @@ void zapiszFirme(const fs::path &dane)
         ASSERT_TRUE(dopiszWiersze(dane, tabela.c_str(), 2026, wiersze, blad)) << blad;
     std::ofstream(dane / "Opcje.ini", std::ios::binary)
         << "[Opcje]\ncZakonczOkresKsiegowyHaslo=" << kHaslo << "\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+    // The internal vouchers go with the month's documents.
+    std::ofstream(dane / "UstawieniaFirmy.ini", std::ios::binary) << "[Ustawienia]\nZOKDW=T\n";
 }
 
 // Where a table's records begin: a read from there on fails, the header
@@ -112,7 +116,50 @@ TEST(ZakonczenieOkresuAwarieE2E, ATableThatCannotBeReadIsAProblemRowNamingItAndI
         {"KEDU", Uszkodzenie::Otwarcie, {"NIE PRZYGOTOWANO: DRA - tabela KEDU: "}, {"ZUS DRA"}},
         {"EDEK", Uszkodzenie::Rekordy, {"NIE PRZYGOTOWANO: E-DEKLARACJE - tabela EDEK: "}, {}},
         {"PRACOW", Uszkodzenie::Otwarcie, {"NIE PRZYGOTOWANO: PIT-4 - tabela PRACOW: "}, {"PIT-4 2026-03"}},
+        // The book: no owner's tax worked out from an empty one (its PIT-5
+        // would show 0.00 in place of 3,600.00), and no printout of it.
+        {"WPISY",
+         Uszkodzenie::Otwarcie,
+         {"NIE PRZYGOTOWANO: PIT-5 - tabela WPISY: ", "NIE PRZYGOTOWANO: PKPIR - tabela WPISY: ",
+          "NIE PRZYGOTOWANO: PKPIR-SUMY - tabela WPISY: ",
+          "NIE PRZYGOTOWANO: EWIDENCJA-UPROSZCZONA-VAT - tabela WPISY: "},
+         {"PIT-5 2026-03", "Podatkowa Księga", "Uproszczona ewidencja VAT"}},
+        {"WPISY",
+         Uszkodzenie::Rekordy,
+         {"NIE PRZYGOTOWANO: PIT-5 - tabela WPISY: ", "NIE PRZYGOTOWANO: PKPIR - tabela WPISY: ",
+          "NIE PRZYGOTOWANO: PKPIR-SUMY - tabela WPISY: ",
+          "NIE PRZYGOTOWANO: EWIDENCJA-UPROSZCZONA-VAT - tabela WPISY: "},
+         {"PIT-5 2026-03", "Podatkowa Księga", "Uproszczona ewidencja VAT"}},
+        {"DW",
+         Uszkodzenie::Otwarcie,
+         {"NIE PRZYGOTOWANO: DOWODY-WEWNETRZNE - tabela DW: "},
+         {"Dowody wewnętrzne"}},
+        {"DW",
+         Uszkodzenie::Rekordy,
+         {"NIE PRZYGOTOWANO: DOWODY-WEWNETRZNE - tabela DW: "},
+         {"Dowody wewnętrzne"}},
     };
+    const auto przygotuj = [](ProgramFolder &prog, const std::map<std::string, std::string> &env) {
+        const std::string glowne = script::mainWindow(kFirma);
+        return prog.run({},
+                        script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
+                            "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\nshow list\n"
+                            "close\n" +
+                            glowne + "close\n" + script::noBackupAtExit,
+                        "2026-04-10", env);
+    };
+    {
+        // Whole tables: every row the cases must not show is there.
+        ProgramFolder prog("zamkniecie-odczyt-calosc");
+        ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot()));
+        const RunResult r = przygotuj(prog, {});
+        ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
+        const std::vector<std::string> lista = wierszeListy(r);
+        EXPECT_FALSE(zawiera(lista, "NIE PRZYGOTOWANO")) << r.transcriptText();
+        for (const auto &c : cases)
+            for (const std::string &wiersz : c.nieMa)
+                EXPECT_TRUE(zawiera(lista, wiersz)) << wiersz << "\n" << r.transcriptText();
+    }
     for (const auto &c : cases) {
         const bool otwarcie = c.jak == Uszkodzenie::Otwarcie;
         SCOPED_TRACE(std::string(c.tabela) + (otwarcie ? " does not open" : " records unreadable"));
@@ -128,13 +175,7 @@ TEST(ZakonczenieOkresuAwarieE2E, ATableThatCannotBeReadIsAProblemRowNamingItAndI
             otwarcie
                 ? std::map<std::string, std::string>{{"ZV_FAULT_OPEN", plik}}
                 : std::map<std::string, std::string>{{"ZV_FAULT_READ", plik + "@" + pierwszyRekord(dbf)}};
-        const std::string glowne = script::mainWindow(kFirma);
-        const RunResult r = prog.run({},
-                                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
-                                         "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\nshow list\n"
-                                         "close\n" +
-                                         glowne + "close\n" + script::noBackupAtExit,
-                                     "2026-04-10", env);
+        const RunResult r = przygotuj(prog, env);
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         const std::vector<std::string> lista = wierszeListy(r);
         for (const std::string &problem : c.problemy) {

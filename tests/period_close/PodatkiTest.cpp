@@ -215,7 +215,7 @@ TEST_F(PodatkiTest, EveryOwnerTakesHisSharesOfOneReadOfTheBook)
             if (c.pit5L != 0 && (c.pit5L == 1) != (rodzaj == FormularzZaliczki::Rodzaj::Skala))
                 continue;
             FormularzZaliczki form(rodzaj, 2026);
-            form.przeczytaj(3, rekord);
+            ASSERT_TRUE(form.przeczytaj(3, rekord).isOk());
             expected[std::string(c.pesel) + " " + kod].push_back(form.przelew());
         }
     }
@@ -273,15 +273,15 @@ TEST_F(PodatkiTest, OneReadKeepsTheMonthsEntriesAndEveryMonthsSums)
     const long long przed = liczbaOdczytowKsiegi();
     const JedenOdczytKsiegi jedenOdczyt(3);
     // March by its book month (FV/2, FV/6) or its VAT month (FZ/3, FV/5).
-    EXPECT_EQ(numbers(*wpisyMiesiaca(3)), (std::vector<std::string>{"FV/2", "FZ/3", "FV/5", "FV/6"}));
-    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
+    EXPECT_EQ(numbers(**wpisyMiesiaca(3)), (std::vector<std::string>{"FV/2", "FZ/3", "FV/5", "FV/6"}));
+    const std::array<WpisKsiegi, 12> sumy = *sumyMiesiecyKsiegi();
     EXPECT_EQ(sumy[1].przychod(), Decimal(100)); // FV/1
     EXPECT_EQ(sumy[1].koszty(), Decimal(50));    // FZ/3
     EXPECT_EQ(sumy[2].przychod(), Decimal(230)); // FV/2 200 + FV/6 30; FV/5 has no book month
     EXPECT_EQ(sumy[3].przychod(), Decimal(400)); // FV/4
-    EXPECT_EQ(liczbyWpisowMiesiecy(), (std::array<int, 12>{0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(*liczbyWpisowMiesiecy(), (std::array<int, 12>{0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
-    EXPECT_EQ(numbers(*wpisyMiesiaca(2)), (std::vector<std::string>{"FV/1", "FZ/3"}));
+    EXPECT_EQ(numbers(**wpisyMiesiaca(2)), (std::vector<std::string>{"FV/1", "FZ/3"}));
     EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 2);
 }
 
@@ -292,9 +292,9 @@ TEST_F(PodatkiTest, OneReadOfTheBookServesWhileTheBookStaysAsItWas)
     const long long przed = liczbaOdczytowKsiegi();
     {
         const JedenOdczytKsiegi jedenOdczyt(3);
-        EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50000));
-        EXPECT_EQ(wpisyMiesiaca(3)->size(), 1u);
-        EXPECT_EQ(sumyMiesiecyKsiegi()[2].koszty(), Decimal(10000));
+        EXPECT_EQ(sumyMiesiecyKsiegi()->at(2).sprzedaz, Decimal(50000));
+        EXPECT_EQ((*wpisyMiesiaca(3))->size(), 1u);
+        EXPECT_EQ(sumyMiesiecyKsiegi()->at(2).koszty(), Decimal(10000));
         EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 1);
 
         ASSERT_GE(OTWORZZBIOR("WPISY"), 0);
@@ -303,13 +303,13 @@ TEST_F(PodatkiTest, OneReadOfTheBookServesWhileTheBookStaysAsItWas)
         ASSERT_TRUE(t->set("MIES_KS", Value(3)).isOk());
         ASSERT_TRUE(t->set("SPRZEDAZ", Value(100)).isOk());
         ASSERT_TRUE(t->flush().isOk());
-        (void)t->unlockAll();
+        ASSERT_TRUE(t->unlockAll().isOk());
         ZAMKNIJZBIOR();
-        EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));
-        EXPECT_EQ(wpisyMiesiaca(3)->size(), 2u);
+        EXPECT_EQ(sumyMiesiecyKsiegi()->at(2).sprzedaz, Decimal(50100));
+        EXPECT_EQ((*wpisyMiesiaca(3))->size(), 2u);
         EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 2);
     }
-    EXPECT_EQ(sumyMiesiecyKsiegi()[2].sprzedaz, Decimal(50100));
+    EXPECT_EQ(sumyMiesiecyKsiegi()->at(2).sprzedaz, Decimal(50100));
     EXPECT_EQ(liczbaOdczytowKsiegi() - przed, 3);
 }
 

@@ -126,9 +126,11 @@ protected:
              {{"NR_EW", T("2")}, {"RODZAJ", N(1)}, {"LICZNIK_S", N(500)}},
              {{"NR_EW", T("3")}, {"RODZAJ", N(2)}, {"LICZNIK_S", N(700)}},
              {{"NR_EW", T("4")}, {"RODZAJ", N(1)}, {"LICZNIK_S", N(100)}, {"ZAKONCZ", D(2025, 6, 1)}}});
+        // The trips of vehicle 1 lie out of date order: the year ends with
+        // the reading of the latest one, not of the one stored last.
         addRecords(y / "PRZEJAZ", "PRZEJAZ",
-                   {{{"NR_EW", T("1")}, {"DATA", D(2025, 3, 1)}, {"LICZNIK_K", N(1500)}},
-                    {{"NR_EW", T("1")}, {"DATA", D(2025, 9, 1)}, {"LICZNIK_K", N(2500)}},
+                   {{{"NR_EW", T("1")}, {"DATA", D(2025, 9, 1)}, {"LICZNIK_K", N(2500)}},
+                    {{"NR_EW", T("1")}, {"DATA", D(2025, 3, 1)}, {"LICZNIK_K", N(1500)}},
                     {{"NR_EW", T("11")}, {"DATA", D(2025, 12, 1)}, {"LICZNIK_K", N(9999)}}});
         std::ofstream(y / "Logo.dat") << "logo";
     }
@@ -329,11 +331,11 @@ TEST_F(NowyRokTest, ANewCompanysYearWhoseFormDoesNotOpenIsRemoved)
 
 TEST_F(NowyRokTest, CarryOverCopiesAndResetsTheBaseYear)
 {
-    script("");
+    HeadlessFrontEnd &run = script("");
     baseYear2025();
     NowyRok nowy;
     nowy.RokPoprzedni = 2025;
-    ASSERT_TRUE(nowy.utworz());
+    ASSERT_TRUE(nowy.utworz()) << ::testing::PrintToString(run.transcript());
     const fs::path y = root / "2026";
     // The company record came with the year: it is whole before the form.
     EXPECT_FALSE(isYearInCreation(y.string()));

@@ -337,7 +337,7 @@ TEST_F(RokTest, TheNewTaxYearDialogWaitsForItsAccept)
     HeadlessFrontEnd &run =
         script("window \"Nowy rok podatkowy\"\nset \"Kwota wolna\" \"1000\"\npress \"OK\"\n");
     ASSERT_GT(OTWORZZBIOR("ROK"), 0);
-    EdycjaRoku::otworz(2024);
+    EXPECT_TRUE(EdycjaRoku::otworz(2024).isOk());
     ZAMKNIJZBIOR();
     EXPECT_TRUE(run.allStepsUsed());
     auto years = records(rok());

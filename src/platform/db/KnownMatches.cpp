@@ -54,9 +54,9 @@ KnownMatches::KnownMatches(std::string queryText) : m_text(std::move(queryText))
         m_query = std::move(*query);
 }
 
-bool KnownMatches::exists(const std::vector<Value> &params)
+QueryStep KnownMatches::exists(const std::vector<Value> &params)
 {
-    return seen(params) || XQLEXISTS(m_text, params);
+    return seen(params) ? QueryStep::row() : XQLEXISTS(m_text, params);
 }
 
 bool KnownMatches::seen(const std::vector<Value> &params)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/db/KeySet.h"
+#include "platform/db/QueryStep.h"
 #include "platform/db/QueryText.h"
 #include "platform/runtime/Value.h"
 
@@ -33,7 +34,7 @@ public:
     bool seen(const std::vector<Value> &params);
     // XQLEXISTS(queryText, params), asked of the table only when the pass
     // saw no such record.
-    bool exists(const std::vector<Value> &params);
+    QueryStep exists(const std::vector<Value> &params);
 
 private:
     // A year folder's pass: how each condition is keyed in its table's

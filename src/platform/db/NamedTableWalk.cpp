@@ -12,4 +12,9 @@ Status openFailure(std::string_view name)
     return Status::ioError(std::string(name) + ": nie można otworzyć tabeli");
 }
 
+Status tableFailure(std::string_view name, const Status &why)
+{
+    return why.withContext("tabela " + std::string(name) + ": ");
+}
+
 } // namespace zv

@@ -15,6 +15,10 @@ namespace zv {
 // Why `name` did not open: the pool's last error, or a plain statement.
 Status openFailure(std::string_view name);
 
+// A failure of the catalogue table `name` as the user reads it: "tabela
+// NAME: " and why (the kind kept).
+Status tableFailure(std::string_view name, const Status &why);
+
 // `visit(Table &)` as in walkTable.
 template <class Visit>
 Status walkNamedTable(std::string_view name, Visit &&visit)

@@ -451,6 +451,9 @@ private:
     Status readSignature(uint8_t (&prefix)[8], bool *changed);
     Status readHeaderFromDisk(bool *changed);
     bool visible() const;
+    // What a jump to either end does first: the current record stored, what
+    // other processes wrote read, the table no longer before its beginning.
+    Status beforeJump();
     Status skipSteps(long n);
     Status skipForward(long n);
     Status skipBackward(long n);

@@ -158,13 +158,20 @@ Status Table::goTo(uint32_t recno)
     return loadCurrent(recno);
 }
 
-Status Table::goTop()
+Status Table::beforeJump()
 {
     if (Status s = storeCurrent(); !s)
         return s;
     if (Status s = refresh(); !s)
         return s;
     m_bof = false;
+    return Status::ok();
+}
+
+Status Table::goTop()
+{
+    if (Status s = beforeJump(); !s)
+        return s;
     if (m_order != 0) {
         if (recordCount() == 0)
             return loadCurrent(0);
@@ -182,11 +189,8 @@ Status Table::goTop()
 
 Status Table::goBottom()
 {
-    if (Status s = storeCurrent(); !s)
+    if (Status s = beforeJump(); !s)
         return s;
-    if (Status s = refresh(); !s)
-        return s;
-    m_bof = false;
     uint32_t count = recordCount();
     if (count == 0)
         return loadCurrent(0);

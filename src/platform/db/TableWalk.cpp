@@ -4,10 +4,11 @@
 
 namespace zv::walk_detail {
 
-Status stuck(const Table &table, std::uint32_t recno)
+Status stuck(const std::string &path, std::uint32_t recno, Direction direction)
 {
-    return Status::ioError(table.path() + ": przejście do następnego rekordu nie powiodło się (rekord " +
-                           std::to_string(recno) + ")");
+    return Status::ioError(path + ": przejście do " +
+                           (direction == Direction::Forward ? "następnego" : "poprzedniego") +
+                           " rekordu nie powiodło się (rekord " + std::to_string(recno) + ")");
 }
 
 } // namespace zv::walk_detail

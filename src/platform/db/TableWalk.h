@@ -8,20 +8,26 @@
 //   void    the walk goes on
 //   bool    false ends the walk (a success)
 //   Status  a failure ends the walk and becomes its result
+//
+// `Rows` is a Table: what the walks ask of it is eof(), bof(), recno(),
+// skip(n), goTop() and path().
 #pragma once
 
 #include "platform/db/Table.h"
 #include "platform/runtime/Status.h"
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 namespace zv {
 
 namespace walk_detail {
 
+enum class Direction { Forward, Backward };
+
 // The failure of a step that did not move.
-Status stuck(const Table &table, std::uint32_t recno);
+Status stuck(const std::string &path, std::uint32_t recno, Direction direction);
 
 template <class Visit>
 Status visitOne(Visit &visit, bool &stop)
@@ -43,8 +49,8 @@ Status visitOne(Visit &visit, bool &stop)
 } // namespace walk_detail
 
 // From the current record (included) to the end.
-template <class Visit>
-Status walkFromHere(Table &table, Visit &&visit)
+template <class Rows, class Visit>
+Status walkFromHere(Rows &table, Visit &&visit)
 {
     while (!table.eof()) {
         bool stop = false;
@@ -54,14 +60,14 @@ Status walkFromHere(Table &table, Visit &&visit)
         if (Status s = table.skip(); !s)
             return s;
         if (!table.eof() && table.recno() == at)
-            return walk_detail::stuck(table, at);
+            return walk_detail::stuck(table.path(), at, walk_detail::Direction::Forward);
     }
     return Status::ok();
 }
 
 // From the current record (included) back to the first one.
-template <class Visit>
-Status walkBackFromHere(Table &table, Visit &&visit)
+template <class Rows, class Visit>
+Status walkBackFromHere(Rows &table, Visit &&visit)
 {
     if (table.eof())
         return Status::ok();
@@ -75,13 +81,13 @@ Status walkBackFromHere(Table &table, Visit &&visit)
         if (table.bof() || table.eof())
             return Status::ok();
         if (table.recno() == at)
-            return walk_detail::stuck(table, at);
+            return walk_detail::stuck(table.path(), at, walk_detail::Direction::Backward);
     }
 }
 
 // From the top to the end.
-template <class Visit>
-Status walkTable(Table &table, Visit &&visit)
+template <class Rows, class Visit>
+Status walkTable(Rows &table, Visit &&visit)
 {
     if (Status s = table.goTop(); !s)
         return s;

@@ -3,6 +3,7 @@
 #include "platform/db/QueryText.h"
 #include "platform/db/TableWalk.h"
 
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/SessionSerial.h"
@@ -150,15 +151,36 @@ Status findMatch(Table &t, const TablePool::QueryResult &q)
     return walkFromHere(t, [&] { return !rowMatches(t, q); });
 }
 
-bool failQuery(Status s)
+QueryStep failQuery(Status s)
 {
-    tablePool().setLastError(std::move(s));
-    return false;
+    tablePool().setLastError(s);
+    return QueryStep::failure(std::move(s));
+}
+
+// An area that did not open: a table with no file yet has no rows.
+QueryStep openFailed(const Status &why)
+{
+    if (why.kind() == Status::Kind::NotFound)
+        return QueryStep::none();
+    return failQuery(why);
+}
+
+// Closes a query's area that holds no row (or whose condition failed) and
+// selects the area current before; `outcome` stands unless it is a
+// success and the close fails.
+QueryStep dropQueryArea(int area, int previous, QueryStep outcome)
+{
+    TablePool &pool = tablePool();
+    Status closed = pool.close(area);
+    pool.select(previous);
+    if (!closed && !outcome.failed())
+        return failQuery(std::move(closed));
+    return outcome;
 }
 
 // A raw statement goes to the SQL server; a query's rows open as the
 // current area, positioned on the first.
-bool rawQuery(std::string_view text, const std::vector<Value> &params)
+QueryStep rawQuery(std::string_view text, const std::vector<Value> &params)
 {
     TablePool &pool = tablePool();
     TableServer *server = pool.server();
@@ -168,23 +190,21 @@ bool rawQuery(std::string_view text, const std::vector<Value> &params)
     if (!source)
         return failQuery(source.status());
     if (!*source)
-        return false;
+        return QueryStep::none(); // a statement that returns no rows
     int previous = pool.current();
     auto area = pool.open(std::move(*source));
     if (!area)
-        return false;
+        return failQuery(area.status());
     Table &t = *pool.table(*area);
-    Status s = t.goTop();
-    if (!s || t.eof()) {
-        (void)pool.close(*area);
-        pool.select(previous);
-        return s ? false : failQuery(s);
-    }
+    if (Status s = t.goTop(); !s)
+        return dropQueryArea(*area, previous, failQuery(std::move(s)));
+    if (t.eof())
+        return dropQueryArea(*area, previous, QueryStep::none());
     TablePool::QueryResult result;
     result.area = *area;
     result.previousArea = previous;
     pool.queries().push_back(std::move(result));
-    return true;
+    return QueryStep::row();
 }
 
 } // namespace
@@ -202,8 +222,13 @@ int OTWORZZBIOR(std::string_view cName)
     // "SELECT * FROM T WHERE ..." opens T positioned on its first matching
     // row, as a plain area that ZAMKNIJZBIOR closes.
     if (upper(cName.substr(0, 7)) == "SELECT ") {
-        if (!XQL(cName))
+        const QueryStep found = XQL(cName);
+        if (found.failed())
             return -1;
+        if (!found.found()) {
+            pool.setLastError(Status::notFound(std::string(cName) + ": brak wierszy"));
+            return -1;
+        }
         int area = pool.queries().back().area;
         pool.queries().pop_back();
         return area;
@@ -312,7 +337,7 @@ void FILEUNLOCK()
 
 // ---- Queries ----
 
-bool XQL(std::string_view cText, const std::vector<Value> &params)
+QueryStep XQL(std::string_view cText, const std::vector<Value> &params)
 {
     TablePool &pool = tablePool();
     pool.setLastError(Status::ok());
@@ -329,7 +354,7 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
     int previous = pool.current();
     auto area = pool.open(query->table, year);
     if (!area)
-        return false;
+        return openFailed(area.status());
     Table &t = *pool.table(*area);
     TablePool::QueryResult result;
     result.area = *area;
@@ -341,64 +366,67 @@ bool XQL(std::string_view cText, const std::vector<Value> &params)
                 continue; // the folder already chose the year
             Status missing =
                 Status::invalidArgument(missingField(t.alias(), c.field) + " potrzebnego w zapytaniu");
-            (void)pool.close(*area);
-            pool.select(previous);
-            return failQuery(missing);
+            return dropQueryArea(*area, previous, failQuery(std::move(missing)));
         }
         result.fields.push_back(field);
         result.values.push_back(std::move(c.value));
     }
     result.candidates = lookUp(t, result);
     // The table just opened stands on its first record.
-    Status s = findMatch(t, result);
-    if (!s || t.eof()) {
-        (void)pool.close(*area);
-        pool.select(previous);
-        return s ? false : failQuery(s);
-    }
+    if (Status s = findMatch(t, result); !s)
+        return dropQueryArea(*area, previous, failQuery(std::move(s)));
+    if (t.eof())
+        return dropQueryArea(*area, previous, QueryStep::none());
     int resultArea = result.area;
     pool.queries().push_back(std::move(result));
     pool.select(resultArea);
-    return true;
+    return QueryStep::row();
 }
 
-bool XQLNEXT()
+QueryStep XQLNEXT()
 {
     TablePool &pool = tablePool();
     if (pool.queries().empty())
-        return false;
+        return QueryStep::none();
     const TablePool::QueryResult &q = pool.queries().back();
     Table *t = pool.table(q.area);
     if (!t || t->eof())
-        return false;
+        return QueryStep::none();
     pool.select(q.area);
     Status s = t->skip();
     if (s)
         s = findMatch(*t, q);
     if (!s)
-        return failQuery(s);
-    return !t->eof();
+        return failQuery(std::move(s));
+    return t->eof() ? QueryStep::none() : QueryStep::row();
 }
 
-void XQLCLOSE()
+Status closeQuery()
 {
     TablePool &pool = tablePool();
     if (pool.queries().empty())
-        return;
+        return Status::ok();
     TablePool::QueryResult q = pool.queries().back();
     pool.queries().pop_back();
     Status s = pool.close(q.area);
     pool.select(pool.table(q.previousArea) ? q.previousArea : 0);
-    if (!s)
+    return s;
+}
+
+void XQLCLOSE()
+{
+    if (Status s = closeQuery(); !s)
         throw RuntimeError(s.message());
 }
 
-bool XQLEXISTS(std::string_view cText, const std::vector<Value> &params)
+QueryStep XQLEXISTS(std::string_view cText, const std::vector<Value> &params)
 {
-    if (!XQL(cText, params))
-        return false;
-    XQLCLOSE();
-    return true;
+    const QueryStep found = XQL(cText, params);
+    if (found.failed() || !found.found())
+        return found;
+    if (Status closed = closeQuery(); !closed)
+        return failQuery(std::move(closed));
+    return found;
 }
 
 std::string XQLPARSE(std::string_view cText, const std::vector<Value> &params)
@@ -450,37 +478,44 @@ ENUMERATORREKORDOW::ENUMERATORREKORDOW(std::string cTable, int nOrder)
 
 ENUMERATORREKORDOW::~ENUMERATORREKORDOW()
 {
+    // Left by an error, whose report goes on up: the area goes with it, and
+    // a close that fails as well is recorded beside it.
     if (m_area != 0)
-        (void)tablePool().close(m_area);
+        if (Status closed = tablePool().close(m_area); !closed)
+            reportDroppedFailure(closed);
 }
 
-bool ENUMERATORREKORDOW::Otworz()
+Status ENUMERATORREKORDOW::Otworz()
 {
     TablePool &pool = tablePool();
     m_previousArea = pool.current();
+    m_started = false;
     auto area = pool.open(m_table);
     if (!area)
-        return false;
+        return area.status().kind() == Status::Kind::NotFound ? Status::ok() : area.status();
     m_area = *area;
-    m_started = false;
-    if (m_order > 0 && !pool.table(m_area)->setOrder(m_order)) {
-        Zamknij();
-        return false;
-    }
-    return true;
+    if (m_order > 0)
+        if (Status ordered = pool.table(m_area)->setOrder(m_order); !ordered) {
+            // The order's failure is the result; a close that fails too is recorded.
+            reportDroppedFailure(Zamknij());
+            return ordered;
+        }
+    return Status::ok();
 }
 
-bool ENUMERATORREKORDOW::Nastepny()
+QueryStep ENUMERATORREKORDOW::Nastepny()
 {
     if (m_area == 0 || (m_cancel && m_cancel->load()))
-        return false;
+        return QueryStep::none();
     TablePool &pool = tablePool();
     Table *t = pool.table(m_area);
     if (!t)
-        return false;
+        return QueryStep::none();
     pool.select(m_area);
     Status s;
-    if (!m_started) {
+    const bool first = !m_started;
+    const std::uint32_t at = t->recno();
+    if (first) {
         m_started = true;
         if (!Seek.empty() && t->order() > 0) {
             auto found = t->seek(Seek, Table::SeekMode::Prefix);
@@ -491,36 +526,46 @@ bool ENUMERATORREKORDOW::Nastepny()
     } else {
         s = t->skip();
     }
+    if (s && !first && !t->eof() && t->recno() == at)
+        s = walk_detail::stuck(t->path(), at, walk_detail::Direction::Forward);
     if (!s) {
         pool.setLastError(s);
-        return false;
+        return QueryStep::failure(std::move(s));
     }
     if (t->eof())
-        return false;
+        return QueryStep::none();
     if (!Seek.empty() && t->order() > 0) {
         Encoded prefix = encode(Seek, t->codePage());
         if (t->currentKey().compare(0, prefix.bytes.size(), prefix.bytes) != 0)
-            return false;
+            return QueryStep::none();
     }
-    return true;
+    return QueryStep::row();
 }
 
-bool ENUMERATORREKORDOW::Poprzedni()
+QueryStep ENUMERATORREKORDOW::Poprzedni()
 {
     Table *t = m_area ? tablePool().table(m_area) : nullptr;
-    if (!t || !t->skip(-1))
-        return false;
-    return !t->bof();
+    if (!t)
+        return QueryStep::none();
+    const std::uint32_t at = t->recno();
+    if (Status s = t->skip(-1); !s)
+        return QueryStep::failure(std::move(s));
+    if (t->bof())
+        return QueryStep::none();
+    if (t->recno() == at)
+        return QueryStep::failure(walk_detail::stuck(t->path(), at, walk_detail::Direction::Backward));
+    return QueryStep::row();
 }
 
-void ENUMERATORREKORDOW::Zamknij()
+Status ENUMERATORREKORDOW::Zamknij()
 {
     if (m_area == 0)
-        return;
+        return Status::ok();
     TablePool &pool = tablePool();
-    (void)pool.close(m_area);
+    Status closed = pool.close(m_area);
     m_area = 0;
     pool.select(pool.table(m_previousArea) ? m_previousArea : 0);
+    return closed;
 }
 
 } // namespace zv

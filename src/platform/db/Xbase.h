@@ -1,7 +1,8 @@
 // The table functions the program calls by their runtime names, on the work
 // areas of the current session's pool: opening and closing tables, record
 // and file locks, append and delete, queries and the record walker (the
-// network sections are in SekcjaSieciowa.h).
+// network sections are in SekcjaSieciowa.h, the walk over a query's rows in
+// QueryWalk.h).
 //
 // Queries read "FROM T WHERE F={1} AND G={2}" (an optional "SELECT * "
 // before FROM; conditions are a field, "=" and a placeholder {1}..{4} or a
@@ -12,12 +13,10 @@
 // the SQL manager.
 #pragma once
 
-#include "platform/db/SekcjaSieciowa.h"
+#include "platform/db/QueryStep.h"
 #include "platform/db/TablePool.h"
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +56,18 @@ void FORCEFILELOCK();
 void FILEUNLOCK();
 
 // ---- Queries ----
-bool XQL(std::string_view cText, const std::vector<Value> &params = {});
-bool XQLNEXT();
+// A row found opens the query: its area is current on the first row until
+// XQLCLOSE. No row and a failure leave nothing open. A table that has no
+// file yet holds no rows; one that is there and does not open is a failure.
+QueryStep XQL(std::string_view cText, const std::vector<Value> &params = {});
+// The next row of the query opened last; no row at its end (it stays open).
+QueryStep XQLNEXT();
+// Closes the query opened last; a close that fails is a RuntimeError.
 void XQLCLOSE();
-bool XQLEXISTS(std::string_view cText, const std::vector<Value> &params = {});
+// The same, the failure returned (a clean-up that keeps an earlier error).
+Status closeQuery();
+// Whether XQL would find a row; nothing stays open.
+QueryStep XQLEXISTS(std::string_view cText, const std::vector<Value> &params = {});
 // The condition text with the placeholders replaced by literals that our own
 // parser reads back as the same values.
 std::string XQLPARSE(std::string_view cText, const std::vector<Value> &params = {});
@@ -83,13 +90,16 @@ public:
 
     // Stops the walk when the signal is set.
     void ustawAnuluj(const std::atomic<bool> *oSignal) { m_cancel = oSignal; }
-    bool Otworz();
-    // Moves to the next record (the first on the first call); false at the
-    // end, when cancelled, or when the table did not open.
-    bool Nastepny();
-    // One record back inside the walk.
-    bool Poprzedni();
-    void Zamknij();
+    // A table that has no file yet opens empty; the reason of any other
+    // failure is the result.
+    Status Otworz();
+    // Moves to the next record (the first on the first call): a row, no
+    // row at the end or when cancelled, or the failure of the step.
+    QueryStep Nastepny();
+    // One record back inside the walk; no row before the first.
+    QueryStep Poprzedni();
+    // Closes the walk's area; the failure of the close is the result.
+    Status Zamknij();
     int area() const { return m_area; }
 
 private:

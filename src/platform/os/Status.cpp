@@ -17,4 +17,20 @@ std::string Status::toString() const
     return std::string(name) + ": " + m_message;
 }
 
+Status Status::withContext(std::string_view context) const
+{
+    if (isOk())
+        return *this;
+    return Status(m_kind, std::string(context) + m_message);
+}
+
+Status keepFirst(Status first, const Status &then)
+{
+    if (then.isOk())
+        return first;
+    if (first.isOk())
+        return then;
+    return Status(first.kind(), first.message() + "; " + then.message());
+}
+
 } // namespace zv

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace zv {
@@ -29,13 +30,22 @@ public:
     const std::string &message() const { return m_message; }
     // "Corruption: KONTROLA.DBF: header too short" and the like, for logs.
     std::string toString() const;
+    // The same failure with `context` before its message; ok stays ok.
+    Status withContext(std::string_view context) const;
 
 private:
+    friend Status keepFirst(Status first, const Status &then);
     Status(Kind kind, std::string msg) : m_kind(kind), m_message(std::move(msg)) {}
 
     Kind m_kind = Kind::Ok;
     std::string m_message;
 };
+
+// The outcome of a step followed by a clean-up (a close, an unlock, a
+// removal): the step's failure stays the result and one the clean-up meets
+// is told with it ("first; then"), not dropped; after a step that worked,
+// the clean-up's failure is the result.
+Status keepFirst(Status first, const Status &then);
 
 // A value or the Status that explains why there is none.
 template <typename T>

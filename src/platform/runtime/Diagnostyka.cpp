@@ -40,6 +40,12 @@ void trace(std::string_view line)
         diagnostics->trace(line);
 }
 
+void reportDroppedFailure(const Status &why)
+{
+    if (!why.isOk())
+        Diagnostyka::instance()->raportujBlad(RuntimeError(why.message()));
+}
+
 void Diagnostyka::trace(std::string_view cText)
 {
     write(std::string(cText));

@@ -10,6 +10,7 @@
 
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Status.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,12 @@ private:
 
 // The line in the trace when diagnostics are on; nothing otherwise.
 void trace(std::string_view line);
+
+// A failure met where it cannot be handed on: a clean-up in a destructor
+// left by an error whose report goes on up, or a second failure after the
+// first one is told. It is recorded with the caught errors (whether
+// tracing is on or not), never dropped.
+void reportDroppedFailure(const Status &why);
 
 // "+Name" now and "-Name" when the scope ends, however it ends; nothing when
 // diagnostics were off at entry.

@@ -1,8 +1,11 @@
 #include "platform/ui/OknoEdycji.h"
 
+#include "platform/db/QueryWalk.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/GrupaZakladek.h"
@@ -32,6 +35,12 @@ const std::string kSaveFailedBecause =
     "Nie udało się zapisać zmian.\r\nWprowadzone dane pozostały w oknie.\r\n";
 const std::string kRecordLockedText = "Rekord jest zablokowany przez innego użytkownika.";
 const std::string kAppendFailedText = "Nie udało się dodać nowego rekordu.";
+// The unique key could not be looked up: the reason follows.
+const std::string kKeyNotCheckedText =
+    "Nie udało się zapisać zmian: nie można sprawdzić, czy rekord o podanym kluczu już istnieje.\r\n"
+    "Wprowadzone dane pozostały w oknie.\r\n";
+// A step after a save that worked failed: the reason follows.
+const std::string kSavedButText = "Zmiany zostały zapisane, lecz potem wystąpił błąd:\r\n";
 // Another workstation saves into the table for a moment only.
 constexpr std::chrono::milliseconds kTableBusyWait{3000};
 const std::string kTableBusyText =
@@ -176,19 +185,18 @@ void OknoEdycji::wylaczPrzyciskiPoruszania()
         b->disable();
 }
 
-bool OknoEdycji::duplicateExists(const std::string &condition)
+Result<bool> OknoEdycji::duplicateExists(const std::string &condition)
 {
     Table *table = tablePool().table(WorkSpace);
     std::string name = !WewnetrznyZbior.empty() ? WewnetrznyZbior : table ? table->alias() : std::string();
     bool duplicate = false;
-    if (XQL("FROM " + name + " WHERE " + condition)) {
-        do {
-            if (Rekord == 0 || XQLRECNO() != static_cast<uint32_t>(Rekord))
-                duplicate = true;
-        } while (!duplicate && XQLNEXT());
-        XQLCLOSE();
-    }
+    const Status read = walkQuery("FROM " + name + " WHERE " + condition, {}, [&] {
+        duplicate = Rekord == 0 || XQLRECNO() != static_cast<uint32_t>(Rekord);
+        return !duplicate;
+    });
     selectWorkSpace();
+    if (!read)
+        return read;
     return duplicate;
 }
 
@@ -214,7 +222,11 @@ void OknoEdycji::zatwierdz()
                 if (!keySection->held())
                     return fail(kTableBusyText);
             }
-            if (duplicateExists(condition))
+            // A key that could not be looked up is not taken for a new one.
+            const Result<bool> duplicate = duplicateExists(condition);
+            if (!duplicate)
+                return fail(kKeyNotCheckedText + duplicate.status().message());
+            if (*duplicate)
                 return fail(tekstDuplikatu());
         }
     }
@@ -225,7 +237,8 @@ void OknoEdycji::zatwierdz()
     uint32_t appended = 0;
     if (Rekord == 0 && table) {
         if (table->writeFailed())
-            (void)reopenTable();
+            if (Status s = reopenTable(); !s)
+                return fail(kAppendFailedText + "\r\n" + s.message());
         table = tablePool().table(WorkSpace);
         if (!table->canWrite()) {
             if (Status s = table->lockFile(kTableBusyWait); !s)
@@ -235,7 +248,7 @@ void OknoEdycji::zatwierdz()
         }
         if (Status s = table->append(); !s) {
             if (tableHeld)
-                (void)table->unlockFile();
+                s = keepFirst(std::move(s), table->unlockFile());
             return fail(kAppendFailedText + "\r\n" + s.message());
         }
         appended = table->recno();
@@ -253,22 +266,28 @@ void OknoEdycji::zatwierdz()
     if (!saved) {
         // Keeps invariant (2): the record on disk stays as it was (a new
         // one is not there), the input stays.
+        Status cleanup;
         if (table)
-            forgetFailedSave(*table, appended);
+            cleanup = forgetFailedSave(*table, appended);
         if (tableHeld && (table = tablePool().table(WorkSpace)) != nullptr)
-            (void)table->unlockFile();
-        return fail(why.empty() ? kSaveFailedText : kSaveFailedBecause + why);
+            cleanup = keepFirst(std::move(cleanup), table->unlockFile());
+        const std::string also = cleanup ? std::string() : "\r\n" + cleanup.message();
+        return fail((why.empty() ? kSaveFailedText : kSaveFailedBecause + why) + also);
     }
     if (tableHeld && table) {
         if (Status s = table->unlockFile(); !s) {
-            forgetFailedSave(*table, appended);
+            s = keepFirst(std::move(s), forgetFailedSave(*table, appended));
             return fail(kSaveFailedBecause + s.message());
         }
     }
     if (appended && table) {
         Rekord = static_cast<long>(appended);
-        (void)table->unlockRecord(appended);
-        (void)table->goTo(appended);
+        Status after = table->unlockRecord(appended);
+        if (after)
+            after = table->goTo(appended);
+        // The record is saved: what failed after it is told as it is.
+        if (!after)
+            NIEPOWODZENIE(kSavedButText + after.message());
     }
     keySection.reset();
     if (m_browser)
@@ -276,18 +295,16 @@ void OknoEdycji::zatwierdz()
     finish();
 }
 
-void OknoEdycji::forgetFailedSave(Table &table, uint32_t appended)
+Status OknoEdycji::forgetFailedSave(Table &table, uint32_t appended)
 {
     selectWorkSpace();
     // A table whose write failed takes no more writes until it is opened
     // again: what it held goes with it, and the next save can work once
     // the cause is gone.
-    if (table.writeFailed()) {
-        (void)reopenTable();
-        return;
-    }
+    if (table.writeFailed())
+        return reopenTable();
     // What the save wrote into the record and could not store is dropped.
-    (void)table.discardChanges();
+    Status cleanup = table.discardChanges();
     if (appended && appended <= table.header().recordCount && table.goTo(appended).isOk() &&
         table.recno() == appended) {
         // The new record reached the disk before a later step failed.
@@ -295,10 +312,11 @@ void OknoEdycji::forgetFailedSave(Table &table, uint32_t appended)
     }
     for (uint32_t record : {appended, Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0u}) {
         if (record && !table.canWrite() && table.isLocked(record))
-            (void)table.unlockRecord(record);
+            cleanup = keepFirst(std::move(cleanup), table.unlockRecord(record));
     }
     if (table.writeFailed())
-        (void)reopenTable();
+        cleanup = keepFirst(std::move(cleanup), reopenTable());
+    return cleanup;
 }
 
 void OknoEdycji::zapamietajRekord()
@@ -334,9 +352,10 @@ bool OknoEdycji::zapiszRekord(const std::function<Status(Table &)> &pola)
         if (Status written = pola(*record); !written)
             throw RuntimeError(written.message());
     } catch (...) {
-        // Nothing of the refused or failed save reaches the disk.
-        (void)record->discardChanges();
-        (void)record->unlockRecord();
+        // Nothing of the refused or failed save reaches the disk; the error
+        // goes on up to be told, and a clean-up that fails is recorded.
+        Status cleanup = record->discardChanges();
+        reportDroppedFailure(keepFirst(std::move(cleanup), record->unlockRecord()));
         selectWorkSpace();
         throw;
     }
@@ -399,15 +418,13 @@ std::string OknoEdycji::tekstDuplikatu() const
     return kDuplicateText;
 }
 
-bool OknoEdycji::reopenTable()
+Status OknoEdycji::reopenTable()
 {
     const uint32_t record = Rekord > 0 ? static_cast<uint32_t>(Rekord) : 0;
     if (Status s = tablePool().reopen(WorkSpace); !s)
-        return false;
+        return s;
     Table *table = tablePool().table(WorkSpace);
-    if (table && record)
-        (void)table->goTo(record);
-    return true;
+    return table && record ? table->goTo(record) : Status::ok();
 }
 
 bool porzucicZmiany()
@@ -481,8 +498,10 @@ void OknoEdycji::onWindowDestroyed()
     }
     // Keeps invariant (4).
     if (m_ownArea > 0) {
-        (void)tablePool().close(m_ownArea);
+        const Status closed = tablePool().close(m_ownArea);
         m_ownArea = 0;
+        if (!closed)
+            NIEPOWODZENIE("Nie udało się zamknąć zbioru " + WewnetrznyZbior + ".\r\n" + closed.message());
     }
 }
 

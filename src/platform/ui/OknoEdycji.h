@@ -126,7 +126,8 @@ public:
 protected:
     // After a save that failed: the record on disk as it was before it, a
     // new one gone, the table opened again when its write failed.
-    void forgetFailedSave(Table &table, uint32_t appended = 0);
+    // The first failure of those steps, to be told with the save's own.
+    Status forgetFailedSave(Table &table, uint32_t appended = 0);
 
     // ---- What another workstation saved while the window was open ----
     // The base remembers the edited record as WypelnijPola left it (its
@@ -181,8 +182,9 @@ protected:
 
 private:
     [[noreturn]] void odmowZapisu(const Table &record) const;
-    bool duplicateExists(const std::string &condition);
-    bool reopenTable();
+    // Whether another record holds the key; the failure of the look-up.
+    Result<bool> duplicateExists(const std::string &condition);
+    Status reopenTable();
     bool selectWorkSpace();
     void finish();
 

@@ -6,13 +6,17 @@
 
 #include "DbfBuilder.h"
 #include "TestDir.h"
+#include "platform/db/QueryWalk.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
+#include "support/QuerySteps.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,27 +202,36 @@ TEST_F(XbaseTest, QueriesBindTheirValues)
     struct Case {
         const char *text;
         std::vector<Value> params;
-        bool found;
-        const char *name; // NAZWA of the row found
+        std::string outcome; // "row", "no row" or the failure
+        const char *name;    // NAZWA of the row found
     };
     const Case cases[] = {
-        {"FROM ROK WHERE ROK_KS={1}", {Value(2025)}, true, "F10"},
-        {"SELECT * FROM ROK WHERE NAZWA={1}", {Value("F1")}, true, "F1"}, // whole texts: F1 is not F10
-        {"FROM ROK WHERE NAZWA={1}", {Value("F")}, false, ""},
-        {"FROM ROK WHERE NAZWA={1}", {Value("x' OR '1'='1")}, false, ""},
-        {"FROM ROK WHERE NAZWA={1} AND ROK_KS={2}", {Value("O'Brien"), Value(2026)}, true, "O'Brien"},
-        {"FROM ROK WHERE NAZWA='O''Brien'", {}, true, "O'Brien"},
-        {"FROM ROK WHERE ROK_KS=2024", {}, true, "F1"},
-        {"FROM ROK WHERE BRAK={1}", {Value(1)}, false, ""},
-        {"FROM ROK WHERE", {}, false, ""},
-        {"#SELECT * FROM ROK", {}, false, ""},
+        {"FROM ROK WHERE ROK_KS={1}", {Value(2025)}, "row", "F10"},
+        {"SELECT * FROM ROK WHERE NAZWA={1}", {Value("F1")}, "row", "F1"}, // whole texts: F1 is not F10
+        {"FROM ROK WHERE NAZWA={1}", {Value("F")}, "no row", ""},
+        {"FROM ROK WHERE NAZWA={1}", {Value("x' OR '1'='1")}, "no row", ""},
+        {"FROM ROK WHERE NAZWA={1} AND ROK_KS={2}", {Value("O'Brien"), Value(2026)}, "row", "O'Brien"},
+        {"FROM ROK WHERE NAZWA='O''Brien'", {}, "row", "O'Brien"},
+        {"FROM ROK WHERE ROK_KS=2024", {}, "row", "F1"},
+        // A table that has no file yet holds no rows.
+        {"FROM POZ WHERE NUMER={1}", {Value(1)}, "no row", ""},
+        // What cannot be asked is a failure, never "no rows".
+        {"FROM ROK WHERE BRAK={1}",
+         {Value(1)},
+         "failed: " + missingField("ROK", "BRAK") + " potrzebnego w zapytaniu",
+         ""},
+        {"FROM ROK WHERE", {}, "failed: ", ""},
+        {"#SELECT * FROM ROK", {}, "failed: Serwer SQL nie jest skonfigurowany.", ""},
     };
     TablePool &pool = tablePool();
     for (const Case &c : cases) {
         ASSERT_EQ(OTWORZZBIOR("FIRMA"), 1);
-        bool found = XQL(c.text, c.params);
-        EXPECT_EQ(found, c.found) << c.text;
-        if (found) {
+        const std::string outcome = testing::described(XQL(c.text, c.params));
+        if (c.outcome == "failed: ")
+            EXPECT_TRUE(outcome.starts_with(c.outcome) && outcome.size() > c.outcome.size()) << c.text;
+        else
+            EXPECT_EQ(outcome, c.outcome) << c.text;
+        if (outcome == "row") {
             EXPECT_EQ(pool.current(), 2) << c.text;
             EXPECT_EQ(text("NAZWA"), c.name) << c.text;
             XQLCLOSE();
@@ -227,8 +240,107 @@ TEST_F(XbaseTest, QueriesBindTheirValues)
         EXPECT_EQ(pool.openCount(), 1) << c.text;
         PULAZBIOROW::zamknijWszystkie();
     }
-    EXPECT_FALSE(XQL("#SELECT 1"));
-    EXPECT_EQ(pool.lastError().message(), "Serwer SQL nie jest skonfigurowany.");
+}
+
+// A table that is there and cannot be opened or read: each query function
+// gives the failure with the file's name, and nothing stays open.
+TEST_F(XbaseTest, AQueryThatCannotReadItsTableFailsWithTheReason)
+{
+    writePositions();
+    const char *query = "FROM POZ WHERE SYMBOL={1}";
+    const struct {
+        const char *what;
+        std::function<std::string()> ask;
+    } steps[] = {
+        {"XQL", [&] { return testing::described(XQL(query, {Value("PZ")})); }},
+        {"XQLEXISTS", [&] { return testing::described(XQLEXISTS(query, {Value("PZ")})); }},
+        {"KnownMatches", [&] { return testing::described(KnownMatches(query).exists({Value("PZ")})); }},
+        {"walkQuery", [&] { return walkQuery(query, {Value("PZ")}, [] {}).toString(); }},
+        {"OTWORZZBIOR",
+         [&] {
+             return OTWORZZBIOR(std::string("SELECT * ") + query) < 0 ? tablePool().lastError().toString()
+                                                                      : std::string("opened");
+         }},
+    };
+    for (const bool refused : {true, false}) {
+        for (const auto &step : steps) {
+            SCOPED_TRACE(std::string(step.what) +
+                         (refused ? ": the open refused" : ": the records unreadable"));
+            if (refused)
+                os::failOpensOf("POZ.dbf");
+            else
+                os::failReadsOf("POZ.dbf", 0);
+            const std::string outcome = step.ask();
+            os::clearFaults();
+            EXPECT_NE(outcome.find("POZ"), std::string::npos) << outcome;
+            EXPECT_EQ(outcome.find("row"), std::string::npos) << outcome;
+            EXPECT_NE(outcome, "opened");
+            EXPECT_NE(outcome, "OK");
+            EXPECT_EQ(tablePool().openCount(), 0) << outcome;
+            EXPECT_TRUE(tablePool().queries().empty()) << outcome;
+        }
+    }
+}
+
+// A step after the first row that cannot read its record: XQLNEXT says so,
+// the query stays open until XQLCLOSE, and the walk over it hands the
+// failure on and closes it.
+TEST_F(XbaseTest, AFailedStepOfAnOpenQueryIsNotItsEnd)
+{
+    writePositions();
+    const std::uintmax_t size = std::filesystem::file_size(dir / "Tabele/POZ.dbf");
+    const std::vector<Value> wz{Value("WZ")};
+    const char *query = "FROM POZ WHERE SYMBOL={1}";
+
+    // The last records cannot be read: the rows before them come, then the
+    // failure, and the query stays open for its XQLCLOSE.
+    os::failReadsOf("POZ.dbf", size - 20);
+    std::vector<std::string> steps{testing::described(XQL(query, wz))};
+    while (steps.back() == "row")
+        steps.push_back(testing::described(XQLNEXT()));
+    os::clearFaults();
+    EXPECT_TRUE(steps.back().starts_with("failed: ")) << ::testing::PrintToString(steps);
+    EXPECT_NE(steps.back().find("POZ"), std::string::npos) << steps.back();
+    if (steps.size() > 1) {
+        EXPECT_EQ(tablePool().queries().size(), 1u);
+        XQLCLOSE();
+    }
+    EXPECT_EQ(tablePool().openCount(), 0);
+
+    os::failReadsOf("POZ.dbf", size - 20);
+    const Status walked = walkQuery(query, wz, [] {});
+    os::clearFaults();
+    EXPECT_FALSE(walked.isOk());
+    EXPECT_NE(walked.message().find("POZ"), std::string::npos) << walked.message();
+    EXPECT_EQ(tablePool().openCount(), 0);
+    EXPECT_TRUE(tablePool().queries().empty());
+}
+
+// The walk over a query's rows: every row, a stop, a failure of the visit,
+// and an exception from it; the query closes each time.
+TEST_F(XbaseTest, TheQueryWalkVisitsStopsAndClosesWhateverHappens)
+{
+    writePositions();
+    const char *query = "FROM POZ WHERE SYMBOL={1}";
+    std::vector<uint32_t> seen;
+    EXPECT_TRUE(walkQuery(query, {Value("WZ")}, [&seen] { seen.push_back(XQLRECNO()); }).isOk());
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 5, 6}));
+
+    seen.clear();
+    EXPECT_TRUE(walkQuery(query, {Value("WZ")}, [&seen] {
+                    seen.push_back(XQLRECNO());
+                    return seen.size() < 2;
+                }).isOk());
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2}));
+
+    const Status refused = walkQuery(query, {Value("WZ")}, [] { return Status::busy("rekord zajęty"); });
+    EXPECT_EQ(refused.message(), "rekord zajęty");
+
+    EXPECT_THROW((void)walkQuery(query, {Value("WZ")}, []() -> void { throw RuntimeError("przerwano"); }),
+                 RuntimeError);
+    EXPECT_EQ(tablePool().openCount(), 0);
+    EXPECT_TRUE(tablePool().queries().empty());
+    EXPECT_TRUE(walkQuery(query, {Value("XX")}, [] { ADD_FAILURE() << "no row matches"; }).isOk());
 }
 
 // Queries look text and number conditions up by value instead of reading
@@ -240,12 +352,8 @@ TEST_F(XbaseTest, QueriesLookValuesUpAsAWalkComparesThem)
     writePositions();
     const auto found = [](const char *query, std::vector<Value> params) {
         std::vector<uint32_t> recnos;
-        if (XQL(query, params)) {
-            do
-                recnos.push_back(XQLRECNO());
-            while (XQLNEXT());
-            XQLCLOSE();
-        }
+        const Status walked = walkQuery(query, params, [&recnos] { recnos.push_back(XQLRECNO()); });
+        EXPECT_TRUE(walked.isOk()) << query << ": " << walked.message();
         return recnos;
     };
     struct Case {
@@ -327,9 +435,9 @@ TEST_F(XbaseTest, KnownMatchesAnswerAsTheQueriesWould)
     std::map<std::string, KnownMatches> passes;
     for (const Case &c : cases) {
         KnownMatches &known = passes.try_emplace(c.query, c.query).first->second;
-        const bool expected = XQLEXISTS(c.query, c.params);
-        EXPECT_EQ(known.seen(c.params), c.fromPass && expected) << c.query;
-        EXPECT_EQ(known.exists(c.params), expected) << c.query;
+        const std::string expected = testing::described(XQLEXISTS(c.query, c.params));
+        EXPECT_EQ(known.seen(c.params), c.fromPass && expected == "row") << c.query;
+        EXPECT_EQ(testing::described(known.exists(c.params)), expected) << c.query;
         EXPECT_EQ(tablePool().current(), 0) << c.query;
         EXPECT_EQ(tablePool().openCount(), 0) << c.query;
     }
@@ -343,7 +451,7 @@ TEST_F(XbaseTest, KnownMatchesAnswerAsTheQueriesWould)
     ASSERT_TRUE((*poz)->setNumber(1, Decimal(6)));
     ASSERT_TRUE((*poz)->close());
     EXPECT_FALSE(known.seen({Value("PZ"), Value(6)}));
-    EXPECT_TRUE(known.exists({Value("PZ"), Value(6)}));
+    EXPECT_EQ(testing::described(known.exists({Value("PZ"), Value(6)})), "row");
 }
 
 // Records of one document lie side by side, often byte for byte alike: a
@@ -366,7 +474,8 @@ TEST_F(XbaseTest, KnownMatchesKeyRunsOfLikeRecords)
     for (const auto &[symbol, cena] : std::vector<std::pair<const char *, int>>{
              {"PZ", 2}, {"PZ", 3}, {"PZ", 5}, {"WZ", 3}, {"WZ", 4}, {"WZ", 2}, {"PZ", 4}}) {
         const std::vector<Value> params{Value(symbol), Value(cena)};
-        EXPECT_EQ(known.seen(params), XQLEXISTS(query, params)) << symbol << " " << cena;
+        EXPECT_EQ(known.seen(params), testing::described(XQLEXISTS(query, params)) == "row")
+            << symbol << " " << cena;
     }
     EXPECT_TRUE(known.seen({Value("PZ"), Value(5)})) << "the last record, after a run";
     EXPECT_FALSE(known.seen({Value("WZ"), Value(4)})) << "a deleted record";
@@ -374,7 +483,7 @@ TEST_F(XbaseTest, KnownMatchesKeyRunsOfLikeRecords)
 
 TEST_F(XbaseTest, QueryResultIsWritableAndPerYearTablesFollowRok)
 {
-    ASSERT_TRUE(XQL("FROM FIRMA WHERE ROK={1}", {Value(2024)}));
+    ASSERT_EQ(testing::described(XQL("FROM FIRMA WHERE ROK={1}", {Value(2024)})), "row");
     EXPECT_EQ(text("NAZWA"), "Firma 2024");
     EXPECT_EQ(XQLRECNO(), 1u);
     ASSERT_TRUE(RECLOCK());
@@ -382,19 +491,23 @@ TEST_F(XbaseTest, QueryResultIsWritableAndPerYearTablesFollowRok)
     RECUNLOCK();
     XQLCLOSE();
     EXPECT_EQ(tablePool().current(), 0);
-    EXPECT_TRUE(XQLEXISTS("FROM FIRMA WHERE NAZWA={1} AND ROK={2}", {Value("Nowa nazwa"), Value(2024)}));
-    EXPECT_FALSE(XQLEXISTS("FROM FIRMA WHERE NAZWA={1}", {Value("Nowa nazwa")})) << "2025 by default";
+    EXPECT_EQ(testing::described(
+                  XQLEXISTS("FROM FIRMA WHERE NAZWA={1} AND ROK={2}", {Value("Nowa nazwa"), Value(2024)})),
+              "row");
+    EXPECT_EQ(testing::described(XQLEXISTS("FROM FIRMA WHERE NAZWA={1}", {Value("Nowa nazwa")})), "no row")
+        << "2025 by default";
     EXPECT_EQ(tablePool().openCount(), 0);
 
-    ASSERT_TRUE(XQL("FROM ROK WHERE NAZWA={1}", {Value("F1")}));
-    EXPECT_FALSE(XQLNEXT());
+    ASSERT_EQ(testing::described(XQL("FROM ROK WHERE NAZWA={1}", {Value("F1")})), "row");
+    EXPECT_EQ(testing::described(XQLNEXT()), "no row");
+    XQLCLOSE();
 }
 
 TEST_F(XbaseTest, ParsedConditionsReadBackAsTheSameValues)
 {
     std::string text = XQLPARSE("NAZWA={1} AND ROK_KS={2}", {Value("O'Brien"), Value(2026)});
     EXPECT_EQ(text, "NAZWA='O''Brien' AND ROK_KS=2026");
-    EXPECT_TRUE(XQLEXISTS("FROM ROK WHERE " + text));
+    EXPECT_EQ(testing::described(XQLEXISTS("FROM ROK WHERE " + text)), "row");
     EXPECT_EQ(XQLPARSE("DATA = {1}", {Value(Date::fromYmd(2025, 1, 31))}), "DATA = '20250131'");
 }
 
@@ -402,25 +515,57 @@ TEST_F(XbaseTest, RecordWalkerSeeksAndStops)
 {
     ENUMERATORREKORDOW walker("ROK", 2);
     walker.Seek = "F1";
-    ASSERT_TRUE(walker.Otworz());
+    ASSERT_TRUE(walker.Otworz().isOk());
     std::vector<std::string> names;
-    while (walker.Nastepny())
+    for (QueryStep step = walker.Nastepny(); testing::described(step) == "row"; step = walker.Nastepny())
         names.push_back(text("NAZWA"));
     EXPECT_EQ(names, (std::vector<std::string>{"F1", "F10"}));
-    walker.Zamknij();
+    EXPECT_TRUE(walker.Zamknij().isOk());
 
     std::atomic<bool> cancel = false;
     ENUMERATORREKORDOW all("ROK");
     all.ustawAnuluj(&cancel);
-    ASSERT_TRUE(all.Otworz());
-    ASSERT_TRUE(all.Nastepny());
-    ASSERT_TRUE(all.Nastepny());
-    ASSERT_TRUE(all.Poprzedni());
+    ASSERT_TRUE(all.Otworz().isOk());
+    ASSERT_EQ(testing::described(all.Nastepny()), "row");
+    ASSERT_EQ(testing::described(all.Nastepny()), "row");
+    ASSERT_EQ(testing::described(all.Poprzedni()), "row");
     EXPECT_EQ(text("NAZWA"), "F1");
+    EXPECT_EQ(testing::described(all.Poprzedni()), "no row") << "before the first";
     cancel = true;
-    EXPECT_FALSE(all.Nastepny());
-    all.Zamknij();
+    EXPECT_EQ(testing::described(all.Nastepny()), "no row");
+    EXPECT_TRUE(all.Zamknij().isOk());
     EXPECT_EQ(tablePool().openCount(), 0);
+
+    // A table with no file yet is walked as an empty one.
+    ENUMERATORREKORDOW none("POZ");
+    ASSERT_TRUE(none.Otworz().isOk());
+    EXPECT_EQ(testing::described(none.Nastepny()), "no row");
+}
+
+// The record walker meets a table it cannot open or read: the failure with
+// the file's name, whichever step meets it, never the end of the table.
+TEST_F(XbaseTest, RecordWalkerTellsAFailureFromTheEnd)
+{
+    writePositions();
+    const std::uintmax_t size = std::filesystem::file_size(dir / "Tabele/POZ.dbf");
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the open refused" : "the last records unreadable");
+        if (refused)
+            os::failOpensOf("POZ.dbf");
+        else
+            os::failReadsOf("POZ.dbf", size - 20);
+        ENUMERATORREKORDOW walker("POZ");
+        const Status opened = walker.Otworz();
+        std::string step = opened ? std::string() : "failed: " + opened.message();
+        if (opened)
+            while ((step = testing::described(walker.Nastepny())) == "row")
+                ;
+        os::clearFaults();
+        EXPECT_TRUE(step.starts_with("failed: ")) << step;
+        EXPECT_NE(step.find("POZ"), std::string::npos) << step;
+        EXPECT_TRUE(walker.Zamknij().isOk());
+        EXPECT_EQ(tablePool().openCount(), 0);
+    }
 }
 
 } // namespace

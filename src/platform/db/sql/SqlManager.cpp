@@ -257,11 +257,10 @@ bool SqlManager::isTag(const std::string &area, const std::string &tag) const
 
 Status SqlManager::execute(const std::string &statement)
 {
-    if (XQL("#" + statement)) {
-        XQLCLOSE();
-        return Status::ok();
-    }
-    return tablePool().lastError();
+    const QueryStep ran = XQL("#" + statement);
+    if (ran.failed() || !ran.found())
+        return ran.status();
+    return closeQuery();
 }
 
 std::shared_ptr<SqlManager> sqlManager()

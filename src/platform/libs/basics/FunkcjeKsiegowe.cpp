@@ -27,13 +27,13 @@ constexpr const char *kKolumnyPrzychodu[] = {"SPRZEDAZ", "POZ_PRZYCH", "RYCZALT1
                                              "RYCZALT3", "RYCZALT4",   "RYCZALT5", "RYCZALT6",
                                              "RYCZALT7", "RYCZALT8",   "RYCZALT9"};
 
-std::optional<Decimal> sumaPrzychodow(Table &t)
+Result<Decimal> sumaPrzychodow(Table &t)
 {
     std::vector<int> pola;
     for (const char *nazwa : kKolumnyPrzychodu) {
         const int pole = t.fieldIndex(nazwa);
         if (pole < 0)
-            return std::nullopt;
+            return Status::corruption(missingField(t.alias(), nazwa));
         pola.push_back(pole);
     }
     Decimal suma;
@@ -41,28 +41,32 @@ std::optional<Decimal> sumaPrzychodow(Table &t)
         for (int pole : pola)
             suma += t.getNumber(pole);
     });
-    if (!s.isOk())
-        return std::nullopt;
+    if (!s)
+        return s;
     return suma;
 }
 
 } // namespace
 
-std::optional<Decimal> przychodRoku(int year)
+Result<std::optional<Decimal>> przychodRoku(int year)
 {
     TablePool &pool = tablePool();
     const int obszar = pool.current();
     const Result<int> area = pool.open("WPISY", year);
-    if (!area)
-        return std::nullopt;
-    std::optional<Decimal> suma;
-    if (Table *t = pool.table(*area))
-        suma = sumaPrzychodow(*t);
+    if (!area) {
+        pool.select(obszar);
+        if (area.status().kind() == Status::Kind::NotFound)
+            return std::optional<Decimal>();
+        return area.status();
+    }
+    Result<Decimal> suma = sumaPrzychodow(*pool.table(*area));
     const Status closed = pool.close(*area);
     pool.select(obszar);
-    if (!closed.isOk())
-        return std::nullopt;
-    return suma;
+    if (!suma)
+        return keepFirst(suma.status(), closed);
+    if (!closed)
+        return closed;
+    return std::optional<Decimal>(*suma);
 }
 
 } // namespace zv

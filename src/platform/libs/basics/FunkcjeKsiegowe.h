@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/Status.h"
 
 #include <optional>
 
@@ -17,7 +18,8 @@ Date dataPowrotuNaPKPiR();
 // The company's revenue of a year from that year's book or flat-rate
 // register (WPISY: the book's sales and other revenue, the register's
 // revenue at every rate). Nothing when the data root holds no such year or
-// its table cannot be read.
-std::optional<Decimal> przychodRoku(int year);
+// the year no such table; the failure when the table is there and cannot
+// be read.
+Result<std::optional<Decimal>> przychodRoku(int year);
 
 } // namespace zv

@@ -118,7 +118,10 @@ bool PoleSkaliPodatkowej::pobierz()
         }
         return true;
     }
-    return pobierzPonadTabele(year);
+    if (pobierzPonadTabele(year))
+        return true;
+    POWIADOMIENIE("Program nie zna skali podatkowej roku " + std::to_string(year) + ".");
+    return false;
 }
 
 bool PoleSkaliPodatkowej::pobierzPonadTabele(long year)

@@ -36,7 +36,8 @@ public:
     bool polaWypelnione() const;
     // Writes the scale columns into the current row (the caller holds its lock).
     void zapiszZmiany() const;
-    // Shows the built-in scale of the year bRok gives; false when there is none.
+    // Shows the built-in scale of the year bRok gives; false when there is
+    // none (the user is told so).
     bool pobierz();
 
     // The field of a column (by its index in kKolumny).

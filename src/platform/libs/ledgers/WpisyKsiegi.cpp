@@ -1,10 +1,10 @@
 #include "platform/libs/ledgers/WpisyKsiegi.h"
 
+#include "platform/db/NamedTableWalk.h"
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/TableWalk.h"
-#include "platform/db/Xbase.h"
 #include "platform/figures/TaxFigures.h"
-#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
 
@@ -39,30 +39,36 @@ constexpr std::array<const char *, kPol> kNazwyPol = {
     "RYCZALT4",  "RYCZALT5",  "RYCZALT6",  "RYCZALT7",   "RYCZALT8", "RYCZALT9"};
 
 // The book file open in an area of its own; the area that was current is
-// selected again when it goes.
+// selected again when it goes. A year without a book file has no entries;
+// a file that is there and does not open is the reading's failure.
 class OtwartaKsiega {
 public:
     OtwartaKsiega() : m_obszar(tablePool().current())
     {
+        tablePool().setLastError(Status::ok());
         m_otwarta = OTWORZZBIOR("WPISY") >= 0;
         if (m_otwarta)
             m_tabela = tablePool().table();
+        else if (Status why = openFailure("WPISY"); why.kind() != Status::Kind::NotFound)
+            m_blad = std::move(why);
     }
-    // Closes the area; a failure to close is the caller's error.
-    void zamknij()
+    // Closes the area; the failure of the close is the result.
+    Status zamknij()
     {
+        Status closed;
         if (m_otwarta) {
             m_otwarta = false;
             m_tabela = nullptr;
-            ZAMKNIJZBIOR();
+            closed = tablePool().closeLast();
         }
         tablePool().select(m_obszar);
+        return closed;
     }
-    // Left by an error: the area goes without a word.
+    // Left by an error, whose report goes on up: the area goes with it.
     ~OtwartaKsiega()
     {
         if (m_otwarta)
-            (void)tablePool().closeLast();
+            reportDroppedFailure(tablePool().closeLast());
         tablePool().select(m_obszar);
     }
     OtwartaKsiega(const OtwartaKsiega &) = delete;
@@ -70,30 +76,33 @@ public:
 
     Table *tabela() const { return m_tabela; }
 
-    // Each field's number; the error of the first one missing.
-    std::array<int, kPol> pola() const
+    // Each field's number; the first one missing is the failure.
+    Result<std::array<int, kPol>> pola() const
     {
         std::array<int, kPol> out{};
         for (int i = 0; i < kPol; ++i) {
             out[i] = m_tabela->fieldIndex(kNazwyPol[i]);
             if (out[i] < 0)
-                throw RuntimeError(missingField(m_tabela->alias(), kNazwyPol[i]));
+                return Status::corruption(missingField(m_tabela->alias(), kNazwyPol[i]));
         }
         return out;
     }
 
     // Walks the records in the table's order; `f` gets the table and the
-    // fields' numbers.
+    // fields' numbers. A book read in part gives no figures at all: sums of
+    // a part would be wrong figures shown as right.
     template <class F>
-    void przejdz(F &&f) const
+    Status przejdz(F &&f) const
     {
         ++licznikOdczytow();
+        if (!m_blad)
+            return m_blad;
         if (!m_tabela)
-            return;
-        const std::array<int, kPol> p = pola();
-        // Sums of a book read in part would be wrong figures shown as right.
-        if (Status s = walkTable(*m_tabela, [&] { f(*m_tabela, p); }); !s)
-            throw RuntimeError("Nie można odczytać księgi: " + s.message());
+            return Status::ok();
+        const Result<std::array<int, kPol>> p = pola();
+        if (!p)
+            return p.status();
+        return walkTable(*m_tabela, [&] { f(*m_tabela, *p); });
     }
 
     static long long &licznikOdczytow()
@@ -106,6 +115,7 @@ private:
     int m_obszar;
     Table *m_tabela = nullptr;
     bool m_otwarta = false;
+    Status m_blad;
 };
 
 int liczba(const Table &t, int pole)
@@ -154,12 +164,12 @@ void czytajOpis(const Table &t, const std::array<int, kPol> &p, WpisKsiegi &w)
 
 // One record at a time: a record adds to its month's sums and is kept only
 // when it belongs to `miesiac` (by its book or its VAT month; 0 keeps none).
-Przeglad przejrzyj(const OtwartaKsiega &ksiega, int miesiac)
+Result<Przeglad> przejrzyj(const OtwartaKsiega &ksiega, int miesiac)
 {
     Przeglad out;
     auto wpisy = std::make_shared<std::vector<WpisKsiegi>>();
     WpisKsiegi w;
-    ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
+    const Status read = ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
         w.miesiacKs = liczba(t, p[kMiesiacKs]);
         w.miesiacVat = liczba(t, p[kMiesiacVat]);
         const bool wSumach = w.miesiacKs >= 1 && w.miesiacKs <= 12;
@@ -176,6 +186,8 @@ Przeglad przejrzyj(const OtwartaKsiega &ksiega, int miesiac)
             wpisy->push_back(w);
         }
     });
+    if (!read)
+        return read;
     out.wpisy = std::move(wpisy);
     return out;
 }
@@ -191,8 +203,9 @@ struct Odczyt {
 
     // Whether what is kept was read from the file the table is now.
     bool tenSam(const Table &t) const { return t.path() == plik && t.recordCount() == rekordy; }
-    // What the run's read found, read now unless kept from the same file.
-    const Przeglad &z(const OtwartaKsiega &ksiega)
+    // What the run's read found, read now unless kept from the same file;
+    // a read that failed is not kept.
+    Result<const Przeglad *> z(const OtwartaKsiega &ksiega)
     {
         const Table &t = *ksiega.tabela();
         if (!tenSam(t)) {
@@ -200,9 +213,13 @@ struct Odczyt {
             rekordy = t.recordCount();
             przeglad.reset();
         }
-        if (!przeglad)
-            przeglad = przejrzyj(ksiega, miesiac);
-        return *przeglad;
+        if (!przeglad) {
+            Result<Przeglad> read = przejrzyj(ksiega, miesiac);
+            if (!read)
+                return read.status();
+            przeglad = std::move(*read);
+        }
+        return &*przeglad;
     }
 };
 
@@ -213,17 +230,31 @@ Odczyt &odczyt()
 }
 
 // `f` of what the run's read found, or of a read of its own for `miesiac`
-// (outside a run, without a book file, or for another month's entries).
+// (outside a run, without a book file, or for another month's entries);
+// the failure of the reading, naming the table.
 template <class F>
-auto zKsiegi(int miesiac, F &&f)
+auto zKsiegi(int miesiac, F &&f) -> Result<std::invoke_result_t<F &, const Przeglad &>>
 {
     OtwartaKsiega ksiega;
     Odczyt &o = odczyt();
-    auto out = o.glebokosc == 0 || !ksiega.tabela() || (miesiac != 0 && miesiac != o.miesiac)
-                   ? f(przejrzyj(ksiega, miesiac))
-                   : f(o.z(ksiega));
-    ksiega.zamknij();
-    return out;
+    std::optional<Przeglad> wlasny;
+    const Przeglad *przeglad = nullptr;
+    Status read;
+    if (o.glebokosc == 0 || !ksiega.tabela() || (miesiac != 0 && miesiac != o.miesiac)) {
+        Result<Przeglad> r = przejrzyj(ksiega, miesiac);
+        read = r.status();
+        if (r)
+            przeglad = &wlasny.emplace(std::move(*r));
+    } else {
+        Result<const Przeglad *> r = o.z(ksiega);
+        read = r.status();
+        if (r)
+            przeglad = *r;
+    }
+    read = keepFirst(std::move(read), ksiega.zamknij());
+    if (!read)
+        return tableFailure("WPISY", read);
+    return f(*przeglad);
 }
 
 } // namespace
@@ -248,17 +279,17 @@ void WpisKsiegi::dodaj(const WpisKsiegi &inny)
         ryczalt[k] += inny.ryczalt[k];
 }
 
-std::shared_ptr<const std::vector<WpisKsiegi>> wpisyMiesiaca(int miesiac)
+Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisyMiesiaca(int miesiac)
 {
     return zKsiegi(miesiac, [](const Przeglad &p) { return p.wpisy; });
 }
 
-std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi()
+Result<std::array<WpisKsiegi, 12>> sumyMiesiecyKsiegi()
 {
     return zKsiegi(0, [](const Przeglad &p) { return p.sumy; });
 }
 
-std::array<int, 12> liczbyWpisowMiesiecy()
+Result<std::array<int, 12>> liczbyWpisowMiesiecy()
 {
     return zKsiegi(0, [](const Przeglad &p) { return p.liczby; });
 }
@@ -281,7 +312,7 @@ long long liczbaOdczytowKsiegi()
 {
     return OtwartaKsiega::licznikOdczytow();
 }
-std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok)
+Result<std::array<Decimal, kKolumnRyczaltu>> stawkiRyczaltu(int rok)
 {
     // Without the year's record: the year's published rates, the layout the
     // program ships.
@@ -290,19 +321,22 @@ std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok)
     for (std::size_t k = 0; k < opublikowane.size() && k < stawki.size(); ++k)
         stawki[k] = *Decimal::parse(opublikowane[k]);
     const int obszar = tablePool().current();
-    if (XQL("FROM ROK WHERE ROK_KS={1}", {Value(rok)})) {
-        if (Table *t = tablePool().table()) {
-            std::array<Decimal, kKolumnRyczaltu> zapisane{};
-            for (int k = 1; k <= kKolumnRyczaltu; ++k)
-                zapisane[k - 1] = numberField(*t, "STAWKAR" + std::to_string(k));
-            // A record with no layout at all (a year made before the company
-            // was at the flat rate) keeps the published rates.
-            if (std::any_of(zapisane.begin(), zapisane.end(), [](const Decimal &d) { return !d.isZero(); }))
-                stawki = zapisane;
-        }
-        XQLCLOSE();
-    }
+    // A record that is there and cannot be read is not a missing one: its
+    // rates may differ from the published ones.
+    const Status read = walkQuery("FROM ROK WHERE ROK_KS={1}", {Value(rok)}, [&stawki] {
+        const Table &t = *tablePool().table();
+        std::array<Decimal, kKolumnRyczaltu> zapisane{};
+        for (int k = 1; k <= kKolumnRyczaltu; ++k)
+            zapisane[k - 1] = numberField(t, "STAWKAR" + std::to_string(k));
+        // A record with no layout at all (a year made before the company
+        // was at the flat rate) keeps the published rates.
+        if (std::any_of(zapisane.begin(), zapisane.end(), [](const Decimal &d) { return !d.isZero(); }))
+            stawki = zapisane;
+        return false;
+    });
     tablePool().select(obszar);
+    if (!read)
+        return tableFailure("ROK", read);
     return stawki;
 }
 

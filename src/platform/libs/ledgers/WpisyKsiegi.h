@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/Status.h"
 
 #include <array>
 #include <memory>
@@ -44,14 +45,18 @@ struct WpisKsiegi {
     void dodaj(const WpisKsiegi &inny);
 };
 
+// Each of these reads the whole book. A year without a book file has no
+// entries; a book that is there and cannot be opened or read to its end
+// gives no figures at all, but the failure ("tabela WPISY: " and why).
+
 // The entries whose book month (MIES_KS) or VAT month (MIES_VAT) is
-// `miesiac`, in the table's order; none when the year has no book file.
-std::shared_ptr<const std::vector<WpisKsiegi>> wpisyMiesiaca(int miesiac);
+// `miesiac`, in the table's order.
+Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisyMiesiaca(int miesiac);
 
 // The sums of the entries of each book month (MIES_KS 1..12, January first).
-std::array<WpisKsiegi, 12> sumyMiesiecyKsiegi();
+Result<std::array<WpisKsiegi, 12>> sumyMiesiecyKsiegi();
 // The number of entries of each book month (MIES_KS 1..12).
-std::array<int, 12> liczbyWpisowMiesiecy();
+Result<std::array<int, 12>> liczbyWpisowMiesiecy();
 
 // While one lives, the year's book is read at most once: the sums, the
 // counts and the entries of its month (those of another month are read
@@ -71,7 +76,9 @@ long long liczbaOdczytowKsiegi();
 
 // The rate in percent of each flat-rate column in `rok`: the year's row of
 // ROK, or the year's published rates when the year has no row or its row no
-// layout at all. A column the layout leaves without a rate is 0.
-std::array<Decimal, kKolumnRyczaltu> stawkiRyczaltu(int rok);
+// layout at all. A column the layout leaves without a rate is 0. A year
+// row that cannot be read is the failure ("tabela ROK: " and why), never
+// the published rates in its place.
+Result<std::array<Decimal, kKolumnRyczaltu>> stawkiRyczaltu(int rok);
 
 } // namespace zv

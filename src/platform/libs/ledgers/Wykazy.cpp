@@ -2,8 +2,8 @@
 
 #include "platform/libs/ledgers/WpisyKsiegi.h"
 
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/runtime/Text.h"
 
@@ -41,10 +41,16 @@ PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, boo
 
 // The book's sums of a month and from January: each column, then revenue
 // and costs in all.
-PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
+Result<PrintedList> sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 {
-    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
-    const std::array<int, 12> liczby = liczbyWpisowMiesiecy();
+    const Result<std::array<WpisKsiegi, 12>> sumyRoku = sumyMiesiecyKsiegi();
+    if (!sumyRoku)
+        return sumyRoku.status();
+    const Result<std::array<int, 12>> liczbyRoku = liczbyWpisowMiesiecy();
+    if (!liczbyRoku)
+        return liczbyRoku.status();
+    const std::array<WpisKsiegi, 12> &sumy = *sumyRoku;
+    const std::array<int, 12> &liczby = *liczbyRoku;
     WpisKsiegi odPoczatku;
     int wMiesiacu = 0, narastajaco = 0;
     for (int m = 0; m < miesiac && m < 12; ++m) {
@@ -83,9 +89,14 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 {
     std::vector<WpisKsiegi> wybrane;
     bool kwoty = false;
+    Status read;
     auto wybierz = [&](auto test) {
-        const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
-        for (const WpisKsiegi &w : *wpisy) {
+        const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisy = wpisyMiesiaca(miesiac);
+        if (!wpisy) {
+            read = wpisy.status();
+            return;
+        }
+        for (const WpisKsiegi &w : **wpisy) {
             if (test(w))
                 wybrane.push_back(w);
         }
@@ -103,8 +114,11 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
                     ? "Podatkowa Księga Przychodów i Rozchodów - sumy"
                     : "Podatkowa Księga Przychodów i Rozchodów - sumy (skrócone)";
         const std::string nazwa = tytul + " " + okres(rok, miesiac);
-        return drukujDokument(sumyKsiegi(nazwa, miesiac, rodzaj == RodzajWykazu::KsiazkaSumyKompaktowe),
-                              nazwa);
+        const Result<PrintedList> sumy =
+            sumyKsiegi(nazwa, miesiac, rodzaj == RodzajWykazu::KsiazkaSumyKompaktowe);
+        if (!sumy)
+            return sumy.status();
+        return drukujDokument(*sumy, nazwa);
     }
     case RodzajWykazu::Ryczalt:
         tytul = "Ewidencja przychodów";
@@ -123,22 +137,28 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
         wybierz([&](const WpisKsiegi &w) { return w.miesiacVat == miesiac; });
         break;
     }
+    if (!read)
+        return read;
     const std::string nazwa = tytul + " " + okres(rok, miesiac);
     return drukujDokument(lista(nazwa, wybrane, kwoty), nazwa);
 }
 
-bool drukujZalacznikiKsiazki(int rok, int miesiac)
+Result<bool> drukujZalacznikiKsiazki(int rok, int miesiac)
 {
     std::vector<WpisKsiegi> wybrane;
-    const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
-    for (const WpisKsiegi &w : *wpisy) {
+    const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisy = wpisyMiesiaca(miesiac);
+    if (!wpisy)
+        return wpisy.status();
+    for (const WpisKsiegi &w : **wpisy) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);
     }
     if (wybrane.empty())
         return false;
     const std::string nazwa = "Podatkowa Księga Przychodów i Rozchodów - załączniki " + okres(rok, miesiac);
-    return drukujDokument(lista(nazwa, wybrane, true), nazwa).isOk();
+    if (const Result<std::string> printed = drukujDokument(lista(nazwa, wybrane, true), nazwa); !printed)
+        return printed.status();
+    return true;
 }
 
 Result<std::string> DRUKUJDOWODWEWNETRZNY(const std::vector<std::uint32_t> &rekordy)
@@ -147,18 +167,33 @@ Result<std::string> DRUKUJDOWODWEWNETRZNY(const std::vector<std::uint32_t> &reko
     list.title = "Dowody wewnętrzne";
     list.headings = {"Numer", "Data", "Opis", "Kwota"};
     list.widths = {20, 12, 40, 14};
-    if (OTWORZZBIOR("DW") >= 0) {
-        Table *t = tablePool().table();
-        for (std::uint32_t recno : rekordy) {
-            if (!t || !t->goTo(recno).isOk() || t->eof())
-                continue;
-            list.rows.push_back({text::trimRight(t->get("NUMER").isText() ? t->get("NUMER").asText() : ""),
-                                 t->get("DATA").isDate() ? t->get("DATA").asDate().format('.') : "",
-                                 text::trimRight(t->get("OPIS").isText() ? t->get("OPIS").asText() : ""),
-                                 t->get("KWOTA").isNumber() ? ZLOTY(t->get("KWOTA").asNumber()) : ""});
-        }
-        ZAMKNIJZBIOR();
+    // A voucher that cannot be read is not left out of the printout: there
+    // is no printout, and the failure says why.
+    const int obszar = tablePool().current();
+    tablePool().setLastError(Status::ok());
+    if (OTWORZZBIOR("DW") < 0) {
+        Status why = openFailure("DW");
+        tablePool().select(obszar);
+        return tableFailure("DW", why);
     }
+    Table &t = *tablePool().table();
+    Status read;
+    for (std::uint32_t recno : rekordy) {
+        if (read = t.goTo(recno); !read)
+            break;
+        if (t.eof()) {
+            read = Status::notFound(t.alias() + ": brak rekordu " + std::to_string(recno));
+            break;
+        }
+        list.rows.push_back({text::trimRight(t.get("NUMER").isText() ? t.get("NUMER").asText() : ""),
+                             t.get("DATA").isDate() ? t.get("DATA").asDate().format('.') : "",
+                             text::trimRight(t.get("OPIS").isText() ? t.get("OPIS").asText() : ""),
+                             t.get("KWOTA").isNumber() ? ZLOTY(t.get("KWOTA").asNumber()) : ""});
+    }
+    read = keepFirst(std::move(read), tablePool().closeLast());
+    tablePool().select(obszar);
+    if (!read)
+        return tableFailure("DW", read);
     return drukujDokument(list, "Dowody wewnętrzne");
 }
 

@@ -26,15 +26,17 @@ enum class RodzajWykazu {
     EwidencjaUproszczona,
 };
 
-// Prints the month's list of the kind; the PDF's path, or why not.
+// Prints the month's list of the kind; the PDF's path, or why not (a book
+// that cannot be read: "tabela WPISY: " and why, and nothing printed).
 Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac);
 
 // Prints the list of the book's documents of the month; false when the
-// month has none (nothing printed).
-bool drukujZalacznikiKsiazki(int rok, int miesiac);
+// month has none (nothing printed); the failure of the book or the print.
+Result<bool> drukujZalacznikiKsiazki(int rok, int miesiac);
 
 // Prints the internal vouchers of the year's DW table at these record
-// numbers, in one printout.
+// numbers, in one printout; nothing when one of them cannot be read
+// ("tabela DW: " and why).
 Result<std::string> DRUKUJDOWODWEWNETRZNY(const std::vector<std::uint32_t> &rekordy);
 
 } // namespace zv

@@ -1,7 +1,7 @@
 #include "platform/libs/payroll/ZUSWspolnika.h"
 
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/libs/payroll/StawkiZUS.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RuntimeError.h"
@@ -195,15 +195,22 @@ std::optional<Decimal> przychodZRekordu(const Table &table)
     return table.getNumber(revenue);
 }
 
-// The same from the stored record of a person's year.
+// The same from the stored record of a person's year; a record that cannot
+// be read is a RuntimeError (a contribution worked out without it would be
+// wrong).
 std::optional<Decimal> przychodZapisany(const std::string &pesel, int year)
 {
-    if (text::isBlank(pesel) ||
-        !XQL("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(year), Value(pesel)}))
+    if (text::isBlank(pesel))
         return std::nullopt;
-    const Table *table = tablePool().table();
-    const std::optional<Decimal> revenue = table && !table->eof() ? przychodZRekordu(*table) : std::nullopt;
-    XQLCLOSE();
+    std::optional<Decimal> revenue;
+    const Status read =
+        walkQuery("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(year), Value(pesel)}, [&revenue] {
+            revenue = przychodZRekordu(*tablePool().table());
+            return false;
+        });
+    if (!read)
+        throw RuntimeError("Nie można odczytać przychodu z roku " + std::to_string(year) + ": " +
+                           read.message());
     return revenue;
 }
 
@@ -268,11 +275,11 @@ ArrayRef ZUSWSPOLNIKA::toArray() const
     return copy;
 }
 
-bool ZUSWSPOLNIKA::fromDB()
+Status ZUSWSPOLNIKA::fromDB()
 {
     Table *table = tablePool().table();
     if (!table || table->eof())
-        return false;
+        return Status::notFound("WSPOLNIK: brak bieżącego rekordu wspólnika");
     auto text = [table](const char *field) {
         const int f = table->fieldIndex(field);
         return f >= 0 ? text::trim(table->getText(f)) : std::string();
@@ -286,10 +293,20 @@ bool ZUSWSPOLNIKA::fromDB()
     const std::optional<Decimal> revenue = przychodZRekordu(*table);
     przychodPoprzedniegoRoku = [revenue] { return revenue; };
     const int memo = table->fieldIndex("ZUS_WSP");
-    if (memo < 0)
-        return fromXML({});
+    if (memo < 0) {
+        m_months = pustaTabela(); // a layout without the table: nothing stored yet
+        return Status::ok();
+    }
+    // A stored table that cannot be read is not an empty one.
     auto xml = table->getMemo(memo);
-    return xml ? fromXML(*xml) : fromXML({});
+    if (!xml) {
+        m_months = pustaTabela();
+        return xml.status();
+    }
+    if (!fromXML(*xml))
+        return Status::corruption(table->alias() + ": rekord " + std::to_string(table->recno()) +
+                                  ": pole ZUS_WSP nie zawiera tabeli składek");
+    return Status::ok();
 }
 
 std::string ZUSWSPOLNIKA::toXML() const
@@ -553,41 +570,43 @@ Value ZUSWSPOLNIKA::podstawaUbezpieczeniaZdrowotnego(int month) const
 namespace {
 
 // Sum of the social contributions of a person's year, when its record posts
-// them to the book (`toBook`) or deducts them from income.
-Decimal skladkiRoku(const std::string &pesel, int year, bool toBook)
+// them to the book (`toBook`) or deducts them from income; the failure of
+// the record or of its table.
+Result<Decimal> skladkiRoku(const std::string &pesel, int year, bool toBook)
 {
     Decimal sum;
     if (text::isBlank(pesel))
         return sum;
-    if (!XQL("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(year), Value(pesel)}))
-        return sum;
-    Table *table = tablePool().table();
-    const int pkpir = table ? table->fieldIndex("PKPIR") : -1;
-    const bool posted = pkpir >= 0 && table->getLogical(pkpir);
-    if (table && posted == toBook) {
-        ZUSWSPOLNIKA zus;
-        zus.nRok = year;
-        if (zus.fromDB()) {
+    const Status read =
+        walkQuery("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(year), Value(pesel)}, [&]() -> Status {
+            Table *table = tablePool().table();
+            const int pkpir = table->fieldIndex("PKPIR");
+            const bool posted = pkpir >= 0 && table->getLogical(pkpir);
+            if (posted != toBook)
+                return Status::ok();
+            ZUSWSPOLNIKA zus;
+            zus.nRok = year;
+            if (Status loaded = zus.fromDB(); !loaded)
+                return loaded;
             // The copy lives as long as the loop reads it.
             const ArrayRef rows = zus.toArray();
-            for (const Value &row : *rows) {
-                const Array &r = row.asArray();
-                sum += num(r, k::kSpoleczne);
-            }
-        }
-    }
-    XQLCLOSE();
+            for (const Value &row : *rows)
+                sum += num(row.asArray(), k::kSpoleczne);
+            return Status::ok();
+        });
+    if (!read)
+        return read;
     return sum;
 }
 
 } // namespace
 
-Decimal ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(const std::string &pesel, int year)
+Result<Decimal> ZUSWSPOLNIKA::skladkiSpoleczneZaliczoneDoPKPiR(const std::string &pesel, int year)
 {
     return skladkiRoku(pesel, year, true);
 }
 
-Decimal ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, int year)
+Result<Decimal> ZUSWSPOLNIKA::skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, int year)
 {
     return skladkiRoku(pesel, year, false);
 }
@@ -597,9 +616,15 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
     PrzeliczenieWspolnikow result;
     TablePool &pool = tablePool();
     const int previous = pool.current();
+    tablePool().setLastError(Status::ok());
     const int area = OTWORZZBIOR("WSPOLNIK");
-    if (area <= 0)
+    if (area <= 0) {
+        // A year without the table has no partners; one that does not open is told.
+        if (const Status &why = pool.lastError(); why.kind() != Status::Kind::NotFound)
+            result.blad = why.isOk() ? Status::ioError("WSPOLNIK: nie można otworzyć tabeli") : why;
+        pool.select(previous);
         return result;
+    }
     result.otwarto = true;
     Table *table = pool.table(area);
     const int memo = table->fieldIndex("ZUS_WSP");
@@ -610,7 +635,11 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
         return m;
     };
     for (uint32_t recno = 1; memo >= 0 && recno <= table->recordCount(); ++recno) {
-        if (!table->goTo(recno).isOk() || table->eof() || table->isDeleted())
+        if (Status read = table->goTo(recno); !read) {
+            result.blad = read;
+            break;
+        }
+        if (table->eof() || table->isDeleted())
             continue;
         // The lock rereads the record, so the table is worked out from what
         // is stored now; nothing is written without it.
@@ -619,7 +648,10 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
             continue;
         }
         ZUSWSPOLNIKA zus;
-        if (zus.fromDB()) {
+        // A stored table that cannot be read is left as it is, and told.
+        if (Status loaded = zus.fromDB(); !loaded) {
+            result.nieodczytane.push_back({recno, loaded});
+        } else {
             const std::string holiday = mask("WAKACJEZUS");
             const std::string holidaySickness = mask("WAKACJE_CH");
             zus.wakacjeZUS = [holiday] { return holiday; };
@@ -629,8 +661,7 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
             if (written)
                 written = table->flush();
             if (!written) {
-                result.blad = written;
-                (void)table->unlockRecord(recno);
+                result.blad = keepFirst(std::move(written), table->unlockRecord(recno));
                 break;
             }
             ++result.przeliczone;
@@ -640,8 +671,7 @@ PrzeliczenieWspolnikow ZUSWSPOLNIKA::przeliczWszystko()
             break;
         }
     }
-    if (Status closed = pool.close(area); result.blad)
-        result.blad = closed;
+    result.blad = keepFirst(std::move(result.blad), pool.close(area));
     pool.select(previous);
     return result;
 }

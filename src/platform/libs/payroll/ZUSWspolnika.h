@@ -84,7 +84,13 @@ struct PrzeliczenieWspolnikow {
     bool otwarto = false; // the working year's partner table opened
     int przeliczone = 0;
     std::vector<uint32_t> zablokowane; // record numbers
-    Status blad;                       // the first failed write or close
+    // Records whose stored table could not be read, left as they were.
+    struct Nieodczytany {
+        uint32_t rekord;
+        Status powod;
+    };
+    std::vector<Nieodczytany> nieodczytane;
+    Status blad; // the table not opened, the first failed read, write or close
 };
 
 class ZUSWSPOLNIKA : public FeederyZUSWspolnika {
@@ -102,8 +108,10 @@ public:
 
     // ---- Loading and storing ----
     // The table of the current WSPOLNIK record of the current work area
-    // (names, PESEL, title code, PIT5L and the memo ZUS_WSP).
-    bool fromDB();
+    // (names, PESEL, title code, PIT5L and the memo ZUS_WSP). No record, a
+    // memo that cannot be read or one that holds no table is the failure
+    // (and the table is empty): never an empty table taken for the stored one.
+    Status fromDB();
     // The stored table; a text that is not our XML leaves an empty table
     // and answers false.
     bool fromXML(const std::string &xml);
@@ -127,12 +135,14 @@ public:
     // ---- Class messages ----
     // The person's social contributions of a year (from that year's WSPOLNIK
     // record with this PESEL) posted to the book, respectively deducted from income.
-    static Decimal skladkiSpoleczneZaliczoneDoPKPiR(const std::string &pesel, int year);
-    static Decimal skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, int year);
+    // The failure of the record or its table is the result.
+    static Result<Decimal> skladkiSpoleczneZaliczoneDoPKPiR(const std::string &pesel, int year);
+    static Result<Decimal> skladkiSpoleczneOdliczoneWRoku(const std::string &pesel, int year);
     // Recomputes the stored contribution table of every partner record of
     // the working year (holiday months from the record) and writes it back
-    // under the record's lock. A record whose lock stays refused is left as
-    // it was, and the rest go on; a write that fails stops it (`blad`).
+    // under the record's lock. A record whose lock stays refused or whose
+    // table cannot be read is left as it was, and the rest go on; a table
+    // that does not open or a read or write that fails stops it (`blad`).
     static PrzeliczenieWspolnikow przeliczWszystko();
     // Health variants and the row element that holds the variant.
     static const MapaWartosci &MapaZdrowotneLicz();

@@ -1,7 +1,8 @@
 #include "platform/libs/taxforms/DanePodatnika.h"
 
+#include "platform/db/NamedTableWalk.h"
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/libs/ledgers/WpisyKsiegi.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/runtime/Value.h"
@@ -15,13 +16,15 @@ struct Skladki {
     Decimal spoleczne, funduszPracy, zdrowotna, zdrowotnaOdliczana;
 };
 
-// The twelve months of the ZUS table of the current WSPOLNIK record.
-std::array<Skladki, 12> skladkiZTabeli(int rok)
+// The twelve months of the ZUS table of the current WSPOLNIK record; a
+// table that cannot be read is the failure, never twelve empty months.
+Result<std::array<Skladki, 12>> skladkiZTabeli(int rok)
 {
     std::array<Skladki, 12> out{};
     ZUSWSPOLNIKA zus;
     zus.nRok = rok;
-    (void)zus.fromDB();
+    if (Status loaded = zus.fromDB(); !loaded)
+        return tableFailure("WSPOLNIK", loaded);
     const ArrayRef rows = zus.toArray();
     for (const Value &row : *rows) {
         if (!row.isArray())
@@ -35,29 +38,50 @@ std::array<Skladki, 12> skladkiZTabeli(int rok)
     return out;
 }
 
-// December of the previous year's record with this PESEL.
-Skladki grudzienPoprzedniegoRoku(int rok, const std::string &pesel)
+// December of the previous year's record with this PESEL; none without one.
+Result<Skladki> grudzienPoprzedniegoRoku(int rok, const std::string &pesel)
 {
     Skladki out;
-    if (pesel.empty() || !XQL("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(rok - 1), Value(pesel)}))
+    if (pesel.empty())
         return out;
-    out = skladkiZTabeli(rok - 1)[11];
-    XQLCLOSE();
+    Status fromTable;
+    const Status read =
+        walkQuery("FROM WSPOLNIK WHERE ROK={1} AND PESEL={2}", {Value(rok - 1), Value(pesel)}, [&] {
+            Result<std::array<Skladki, 12>> year = skladkiZTabeli(rok - 1);
+            if (year)
+                out = (*year)[11];
+            else
+                fromTable = year.status();
+            return false;
+        });
+    if (!read)
+        return tableFailure("WSPOLNIK", read);
+    if (!fromTable)
+        return fromTable;
     return out;
 }
 
 } // namespace
 
-std::optional<DanePodatnika> danePodatnika(int rok, std::uint32_t rekord)
+Result<std::optional<DanePodatnika>> danePodatnika(int rok, std::uint32_t rekord)
 {
     const int obszar = tablePool().current();
-    if (OTWORZZBIOR("WSPOLNIK") < 0)
-        return std::nullopt;
+    tablePool().setLastError(Status::ok());
+    if (OTWORZZBIOR("WSPOLNIK") < 0) {
+        Status why = openFailure("WSPOLNIK");
+        tablePool().select(obszar);
+        if (why.kind() == Status::Kind::NotFound)
+            return std::optional<DanePodatnika>();
+        return tableFailure("WSPOLNIK", why);
+    }
     Table *t = tablePool().table();
-    if (!t || !t->goTo(rekord).isOk() || t->eof()) {
+    const Status found = t->goTo(rekord);
+    if (!found || t->eof()) {
         ZAMKNIJZBIOR();
         tablePool().select(obszar);
-        return std::nullopt;
+        if (!found)
+            return tableFailure("WSPOLNIK", found);
+        return std::optional<DanePodatnika>();
     }
     DanePodatnika d;
     d.wspolnik = Wspolnik::wczytaj(*t);
@@ -70,13 +94,26 @@ std::optional<DanePodatnika> danePodatnika(int rok, std::uint32_t rekord)
     const bool wTymSamymMiesiacu = flaga("SKLADKI"), spoleczneWKsiedze = flaga("PKPIR"),
                zdrowotneWKsiedze = flaga("PKPIR_Z"), zdrowotneWKosztach = flaga("ZDRO_PIT"),
                funduszWKosztach = flaga("FP_PIT");
-    const std::array<Skladki, 12> skladki = skladkiZTabeli(rok);
+    const Result<std::array<Skladki, 12>> skladkiRoku = skladkiZTabeli(rok);
     ZAMKNIJZBIOR();
-    const Skladki grudzien = wTymSamymMiesiacu ? Skladki{} : grudzienPoprzedniegoRoku(rok, d.wspolnik.pesel);
+    const Result<Skladki> grudzienRoku =
+        wTymSamymMiesiacu ? Result<Skladki>(Skladki{}) : grudzienPoprzedniegoRoku(rok, d.wspolnik.pesel);
     tablePool().select(obszar);
+    if (!skladkiRoku)
+        return skladkiRoku.status();
+    if (!grudzienRoku)
+        return grudzienRoku.status();
+    const std::array<Skladki, 12> &skladki = *skladkiRoku;
+    const Skladki &grudzien = *grudzienRoku;
 
-    const std::array<WpisKsiegi, 12> sumy = sumyMiesiecyKsiegi();
-    const std::array<Decimal, kKolumnRyczaltu> stawki = stawkiRyczaltu(rok);
+    const Result<std::array<WpisKsiegi, 12>> sumyKsiegi = sumyMiesiecyKsiegi();
+    if (!sumyKsiegi)
+        return sumyKsiegi.status();
+    const Result<std::array<Decimal, kKolumnRyczaltu>> stawkiRoku = stawkiRyczaltu(rok);
+    if (!stawkiRoku)
+        return stawkiRoku.status();
+    const std::array<WpisKsiegi, 12> &sumy = *sumyKsiegi;
+    const std::array<Decimal, kKolumnRyczaltu> &stawki = *stawkiRoku;
     for (int m = 0; m < 12; ++m) {
         MiesiacPodatnika &mp = d.miesiace[m];
         const Decimal udzial = d.udzial[m] / Decimal(100);
@@ -98,7 +135,7 @@ std::optional<DanePodatnika> danePodatnika(int rok, std::uint32_t rekord)
             mp.zdrowotnaOdliczana = s.zdrowotnaOdliczana;
         }
     }
-    return d;
+    return std::optional<DanePodatnika>(std::move(d));
 }
 
 } // namespace zv

@@ -12,6 +12,7 @@
 
 #include "platform/libs/basics/Wspolnik.h"
 #include "platform/libs/taxforms/Zaliczki.h"
+#include "platform/runtime/Status.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,10 @@ struct DanePodatnika {
 };
 
 // The owner of record `rekord` of the working year's WSPOLNIK; nothing when
-// there is no such record. The current work area stays current.
-std::optional<DanePodatnika> danePodatnika(int rok, std::uint32_t rekord);
+// there is no such record. A table among those it reads (WSPOLNIK and his
+// contribution table, the previous year's record, WPISY, ROK) that is there
+// and cannot be read is the failure, naming the table: no tax is worked out
+// from the part that could be read. The current work area stays current.
+Result<std::optional<DanePodatnika>> danePodatnika(int rok, std::uint32_t rekord);
 
 } // namespace zv

@@ -34,11 +34,16 @@ EwidencjaPrzychodowSumy::EwidencjaPrzychodowSumy(int rok, int miesiac, bool kwar
         m_bladWspolnikow = owners.status();
 }
 
-void EwidencjaPrzychodowSumy::ustawWspolnika(int pozycja)
+Status EwidencjaPrzychodowSumy::ustawWspolnika(int pozycja)
 {
     m_dane.reset();
-    if (pozycja >= 1 && pozycja <= static_cast<int>(m_wspolnicy.size()))
-        m_dane = danePodatnika(m_rok, m_wspolnicy[pozycja - 1].rekord);
+    if (pozycja < 1 || pozycja > static_cast<int>(m_wspolnicy.size()))
+        return Status::ok();
+    Result<std::optional<DanePodatnika>> dane = danePodatnika(m_rok, m_wspolnicy[pozycja - 1].rekord);
+    if (!dane)
+        return dane.status();
+    m_dane = std::move(*dane);
+    return Status::ok();
 }
 
 std::vector<MiesiacPodatnika> EwidencjaPrzychodowSumy::okres() const

@@ -20,8 +20,9 @@ public:
     // their table could not be read, and then `bladWspolnikow` says why.
     const std::vector<Wspolnik> &wspolnicy() const { return m_wspolnicy; }
     const Status &bladWspolnikow() const { return m_bladWspolnikow; }
-    // Turns to the owner at this position (from 1).
-    void ustawWspolnika(int pozycja);
+    // Turns to the owner at this position (from 1); the failure of reading
+    // his data (none are then shown).
+    Status ustawWspolnika(int pozycja);
     // The owner's flat-rate tax; nothing without an owner, or for a year
     // without rules.
     // Nothing when the owner's data is missing or a rate is (brakStawek).

@@ -1,13 +1,13 @@
 #include "platform/libs/taxforms/FormularzDRA.h"
 
+#include "platform/db/NamedTableWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/libs/payroll/ZUSWspolnika.h"
 #include "platform/libs/print/Druk.h"
 
 namespace zv {
 
-void FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
+Status FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
 {
     m_miesiac = miesiac;
     m_wspolnik.reset();
@@ -15,14 +15,21 @@ void FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
     m_funduszPracy.reset();
     m_zdrowotna.reset();
     const int obszar = tablePool().current();
-    if (OTWORZZBIOR("WSPOLNIK") < 0)
-        return;
+    tablePool().setLastError(Status::ok());
+    if (OTWORZZBIOR("WSPOLNIK") < 0) {
+        Status why = openFailure("WSPOLNIK");
+        tablePool().select(obszar);
+        return why.kind() == Status::Kind::NotFound ? Status::ok() : tableFailure("WSPOLNIK", why);
+    }
     Table *t = tablePool().table();
-    if (t && t->goTo(rekord).isOk() && !t->eof()) {
+    Status read = t->goTo(rekord);
+    if (read && !t->eof()) {
         m_wspolnik = Wspolnik::wczytaj(*t);
         ZUSWSPOLNIKA zus;
         zus.nRok = m_rok;
-        if (zus.fromDB() && miesiac >= 1 && miesiac <= 12) {
+        // A table that cannot be read gives no amounts, not zero ones.
+        read = zus.fromDB();
+        if (read && miesiac >= 1 && miesiac <= 12) {
             namespace k = kolumnaZUS;
             const ArrayRef rows = zus.toArray();
             for (const Value &row : *rows) {
@@ -34,8 +41,9 @@ void FormularzDRA::przeczytaj(int miesiac, std::uint32_t rekord)
             }
         }
     }
-    ZAMKNIJZBIOR();
+    read = keepFirst(std::move(read), tablePool().closeLast());
     tablePool().select(obszar);
+    return tableFailure("WSPOLNIK", read);
 }
 
 std::optional<Decimal> FormularzDRA::przelew() const

@@ -18,8 +18,9 @@ public:
     explicit FormularzDRA(int rok) : m_rok(rok) {}
 
     // An unknown owner, or one without a ZUS table, leaves the form
-    // without a transfer.
-    void przeczytaj(int miesiac, std::uint32_t rekord);
+    // without a transfer; so does one whose table cannot be read, and that
+    // is the failure.
+    Status przeczytaj(int miesiac, std::uint32_t rekord);
 
     std::optional<Decimal> przelew() const override;
     // "ZUS DRA yyyy-mm 01": the report of the month.

@@ -3,18 +3,23 @@
 #include "platform/libs/print/Druk.h"
 
 namespace zv {
-void FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
+Status FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
 {
     m_miesiac = miesiac;
     m_dane.reset();
     m_doZaplaty.reset();
-    if (miesiac >= 1 && miesiac <= 12)
-        m_dane = danePodatnika(m_rok, rekord);
+    if (miesiac < 1 || miesiac > 12)
+        return Status::ok();
+    Result<std::optional<DanePodatnika>> dane = danePodatnika(m_rok, rekord);
+    if (!dane)
+        return dane.status();
+    m_dane = std::move(*dane);
     if (!m_dane)
-        return;
+        return Status::ok();
     const bool kwartalnie = m_dane->wspolnik.podOkres != 0;
     m_doZaplaty = m_rodzaj == Rodzaj::Skala ? zaliczkaSkala(m_rok, m_dane->miesiace, miesiac, kwartalnie)
                                             : zaliczkaLiniowy(m_rok, m_dane->miesiace, miesiac, kwartalnie);
+    return Status::ok();
 }
 
 std::string FormularzZaliczki::proponowanaNazwaWydruku() const

@@ -20,8 +20,9 @@ public:
     FormularzZaliczki(Rodzaj rodzaj, int rok) : m_rodzaj(rodzaj), m_rok(rok) {}
 
     // Fills the form for the month and the owner of WSPOLNIK record
-    // `rekord`; an unknown owner leaves it empty, without a transfer.
-    void przeczytaj(int miesiac, std::uint32_t rekord);
+    // `rekord`; an unknown owner leaves it empty, without a transfer. Data
+    // that cannot be read leave it empty too, and are the failure.
+    Status przeczytaj(int miesiac, std::uint32_t rekord);
 
     std::optional<Decimal> przelew() const override { return m_doZaplaty; }
     std::string proponowanaNazwaWydruku() const override;

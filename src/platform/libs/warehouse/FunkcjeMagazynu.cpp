@@ -1,7 +1,7 @@
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
 
+#include "platform/db/QueryWalk.h"
 #include "platform/db/Table.h"
-#include "platform/db/Xbase.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 
@@ -64,30 +64,29 @@ std::string FunkcjeMagazynu::numerDokumentu()
     return pelenNumer(kluczBiezacegoRekordu());
 }
 
-std::pair<Decimal, Decimal> FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(const KluczDokumentu &klucz,
-                                                                          bool cenaBrutto)
+Result<std::pair<Decimal, Decimal>> FunkcjeMagazynu::wartoscDokumentuNettoIBrutto(const KluczDokumentu &klucz,
+                                                                                  bool cenaBrutto)
 {
     const int decimals = globalInteger("MagazynIMPP", 4);
     const bool vat = globalLogical("WVat", true);
     const Decimal rate = vat ? Decimal::fromUnits(123, 2) : Decimal(1);
     Decimal net, gross;
-    if (XQL(kPozycjeDokumentu, keyValues(klucz))) {
-        do {
-            const Table &t = *tablePool().table();
-            const Decimal discount = Decimal(1) - numberField(t, "RABAT") / Decimal(100);
-            const Decimal value =
-                ZAOKRAGLIJ(numberField(t, "ILOSC") * numberField(t, "CENA") * discount, decimals);
-            if (cenaBrutto) {
-                gross += value;
-                net += ZAOKRAGLIJ(value / rate, decimals);
-            } else {
-                net += value;
-                gross += ZAOKRAGLIJ(value * rate, decimals);
-            }
-        } while (XQLNEXT());
-    }
-    XQLCLOSE();
-    return {net, gross};
+    const Status read = walkQuery(kPozycjeDokumentu, keyValues(klucz), [&] {
+        const Table &t = *tablePool().table();
+        const Decimal discount = Decimal(1) - numberField(t, "RABAT") / Decimal(100);
+        const Decimal value =
+            ZAOKRAGLIJ(numberField(t, "ILOSC") * numberField(t, "CENA") * discount, decimals);
+        if (cenaBrutto) {
+            gross += value;
+            net += ZAOKRAGLIJ(value / rate, decimals);
+        } else {
+            net += value;
+            gross += ZAOKRAGLIJ(value * rate, decimals);
+        }
+    });
+    if (!read)
+        return read;
+    return std::pair{net, gross};
 }
 
 std::string FunkcjeMagazynu::kluczTowaru(const std::string &magazyn, const std::string &index)
@@ -100,21 +99,27 @@ RaportObrotowSkrocony::RaportObrotowSkrocony(std::string magazyn, std::string in
     : m_magazyn(std::move(magazyn)), m_index(std::move(index))
 {}
 
-Decimal RaportObrotowSkrocony::stan() const
+Result<Decimal> RaportObrotowSkrocony::stan() const
 {
     Decimal quantity;
     ENUMERATORREKORDOW positions("OBROTYT", 2);
     positions.Seek = FunkcjeMagazynu::kluczTowaru(m_magazyn, m_index);
-    if (!positions.Otworz())
-        return quantity;
-    while (positions.Nastepny()) {
+    if (Status opened = positions.Otworz(); !opened)
+        return opened;
+    for (;;) {
+        const QueryStep step = positions.Nastepny();
+        if (step.failed())
+            return keepFirst(step.status(), positions.Zamknij());
+        if (!step.found())
+            break;
         const Table &t = *tablePool().table();
         const Value symbolValue = t.get("SYMBOL");
         const std::string symbol = symbolValue.isText() ? padded(symbolValue.asText()) : std::string();
         if (const std::optional<Decimal> change = zmiana(symbol, numberField(t, "ILOSC")))
             quantity += *change;
     }
-    positions.Zamknij();
+    if (Status closed = positions.Zamknij(); !closed)
+        return closed;
     return quantity;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/Status.h"
 #include "platform/runtime/Value.h"
 
 #include <optional>
@@ -29,9 +30,10 @@ struct FunkcjeMagazynu {
     // {net, gross} of a document from its positions: quantity x price less
     // the discount, rounded to `MagazynIMPP` decimals; gross prices are
     // taken as they are and net derived at the rate 23 % when the company
-    // pays VAT (`WVat`), net prices likewise for gross.
-    static std::pair<Decimal, Decimal> wartoscDokumentuNettoIBrutto(const KluczDokumentu &klucz,
-                                                                    bool cenaBrutto);
+    // pays VAT (`WVat`), net prices likewise for gross. Positions that
+    // cannot be read give no value at all (never a part of it).
+    static Result<std::pair<Decimal, Decimal>> wartoscDokumentuNettoIBrutto(const KluczDokumentu &klucz,
+                                                                            bool cenaBrutto);
     // The seek key of one item's positions in the positions' second order.
     static std::string kluczTowaru(const std::string &magazyn, const std::string &index);
 };
@@ -44,7 +46,8 @@ public:
     RaportObrotowSkrocony(std::string magazyn, std::string index);
     // The quantity the item's positions give: receipts and production add,
     // issues and corrections of issues subtract, invoices move nothing.
-    Decimal stan() const;
+    // Positions that cannot be read give no stock at all.
+    Result<Decimal> stan() const;
     // The quantity one position of a document with this symbol adds
     // (negative: takes away); nothing for a position that moves no stock.
     static std::optional<Decimal> zmiana(const std::string &symbol, const Decimal &ilosc);

@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/QuerySteps.h"
 
 namespace zv::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(ServerTableTest, OpeningGivesTheCompanysRowsOfTheYear)
     ZAMKNIJZBIOR();
 
     // A query naming the year reads that year's rows.
-    ASSERT_TRUE(XQL("FROM FIRMA WHERE ROK={1}", {Value(2025)}));
+    ASSERT_EQ(testing::described(XQL("FROM FIRMA WHERE ROK={1}", {Value(2025)})), "row");
     EXPECT_EQ(text("NAZWASKR").substr(0, 5), "Stara");
     XQLCLOSE();
 }
@@ -94,7 +95,7 @@ TEST_F(ServerTableTest, RowsChangedElsewhereShowAtTheNextOpening)
     run("UPDATE rok SET stawka1 = 17");
     run("INSERT INTO rok (firma_id, rok_ks, stawka1) VALUES (0, 2027, 19)");
 
-    ASSERT_TRUE(XQL("FROM ROK WHERE ROK_KS={1}", {Value(2027)}));
+    ASSERT_EQ(testing::described(XQL("FROM ROK WHERE ROK_KS={1}", {Value(2027)})), "row");
     EXPECT_EQ(numberField(*tablePool().table(), "STAWKA1"), Decimal(19LL));
     XQLCLOSE();
     // The first area shares the refreshed copy.
@@ -164,30 +165,30 @@ TEST_F(ServerTableTest, RawStatementsRunOnTheCompanysRows)
     run("INSERT INTO stvat (firma_id, data, ptu_a) VALUES (0, '2025-01-01', 23), (0, '2026-01-01', 23), "
         "(4, '2026-01-01', 23)");
     // The connection test's probe: no row, no error.
-    EXPECT_FALSE(XQL("#SELECT * FROM STVAT WITH (INDEX(0)) WHERE ID = 0"));
-    EXPECT_TRUE(tablePool().lastError().isOk()) << tablePool().lastError().message();
+    EXPECT_EQ(testing::described(XQL("#SELECT * FROM STVAT WITH (INDEX(0)) WHERE ID = 0")), "no row");
 
-    EXPECT_FALSE(XQL("#UPDATE STVAT SET PTU_E = 5 WHERE PTU_A = {1}", {Value(23)}));
-    EXPECT_TRUE(tablePool().lastError().isOk()) << tablePool().lastError().message();
+    EXPECT_EQ(testing::described(XQL("#UPDATE STVAT SET PTU_E = 5 WHERE PTU_A = {1}", {Value(23)})),
+              "no row");
     // Another company's row is left alone.
     EXPECT_TRUE(run("SELECT firma_id, ptu_e FROM stvat ORDER BY firma_id DESC").isNull(0, 1));
     EXPECT_EQ(run("SELECT count(*) FROM stvat WHERE ptu_e = 5").text(0, 0), "2");
 
-    ASSERT_TRUE(XQL("#SELECT * FROM STVAT WHERE PTU_A = 23 ORDER BY DATA DESC"));
+    ASSERT_EQ(testing::described(XQL("#SELECT * FROM STVAT WHERE PTU_A = 23 ORDER BY DATA DESC")), "row");
     EXPECT_EQ(dateField(*tablePool().table(), "DATA"), Date::fromYmd(2026, 1, 1));
     EXPECT_EQ(tablePool().table()->recordCount(), 2u);
     XQLCLOSE();
 
     // A value is never read as statement text.
-    EXPECT_FALSE(XQL("#SELECT * FROM STVAT WHERE PTU_A_N = {1}", {Value(std::string("x' OR '1'='1"))}));
-    EXPECT_TRUE(tablePool().lastError().isOk());
+    EXPECT_EQ(testing::described(
+                  XQL("#SELECT * FROM STVAT WHERE PTU_A_N = {1}", {Value(std::string("x' OR '1'='1"))})),
+              "no row");
 }
 
 TEST_F(ServerTableTest, RowAppendedToAQueryGetsTheWorkingYear)
 {
     configure({"FIRMA"});
     run("INSERT INTO firma (firma_id, rok, nazwaskr) VALUES (0, 2025, 'Stara')");
-    ASSERT_TRUE(XQL("#SELECT * FROM FIRMA"));
+    ASSERT_EQ(testing::described(XQL("#SELECT * FROM FIRMA")), "row");
     ASSERT_TRUE(RECAPPEND(true));
     RECUNLOCK();
     XQLCLOSE();
@@ -195,18 +196,18 @@ TEST_F(ServerTableTest, RowAppendedToAQueryGetsTheWorkingYear)
     ASSERT_EQ(rows.rows(), 2);
     EXPECT_EQ(rows.text(1, 0), "2026");
     EXPECT_EQ(rows.text(1, 1), "0");
-    EXPECT_TRUE(XQLEXISTS("FROM FIRMA WHERE ROK={1}", {Value(2026)}));
+    EXPECT_EQ(testing::described(XQLEXISTS("FROM FIRMA WHERE ROK={1}", {Value(2026)})), "row");
 }
 
 TEST_F(ServerTableTest, StatementsNotUnderstoodAreRefused)
 {
     configure({"FIRMA"});
-    EXPECT_FALSE(XQL("#DELETE FROM FIRMA; DROP TABLE FIRMA"));
-    EXPECT_NE(tablePool().lastError().message().find("Nieobsługiwane polecenie SQL"), std::string::npos)
-        << tablePool().lastError().message();
-    EXPECT_FALSE(XQL("#SELECT * FROM WSPLAC"));
-    EXPECT_NE(tablePool().lastError().message().find("nie jest przechowywana na serwerze SQL"),
-              std::string::npos);
+    // Each refusal is a failure with its reason, never "no rows".
+    const std::string dropped = testing::described(XQL("#DELETE FROM FIRMA; DROP TABLE FIRMA"));
+    EXPECT_TRUE(dropped.starts_with("failed: Nieobsługiwane polecenie SQL")) << dropped;
+    const std::string other = testing::described(XQL("#SELECT * FROM WSPLAC"));
+    EXPECT_TRUE(other.starts_with("failed: ")) << other;
+    EXPECT_NE(other.find("nie jest przechowywana na serwerze SQL"), std::string::npos) << other;
     EXPECT_EQ(run("SELECT count(*) FROM information_schema.tables WHERE table_name = 'firma'").text(0, 0),
               "1");
 }

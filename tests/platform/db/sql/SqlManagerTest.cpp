@@ -7,6 +7,7 @@
 #include "platform/db/catalog/Catalog.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/QuerySteps.h"
 
 namespace zv::test {
 namespace {
@@ -20,8 +21,7 @@ TEST_F(SqlManagerTest, WithoutSettingsNothingIsKeptOnAServer)
     EXPECT_FALSE(m.isSqlConfigured());
     EXPECT_FALSE(SqlManager::IsSQLConfiguredOnLocalServer());
     EXPECT_FALSE(XDLISSQLTABLE("FIRMA"));
-    EXPECT_FALSE(XQL("#SELECT * FROM FIRMA"));
-    EXPECT_EQ(tablePool().lastError().kind(), Status::Kind::NotSupported);
+    EXPECT_EQ(testing::described(XQL("#SELECT * FROM FIRMA")), "failed: Serwer SQL nie jest skonfigurowany.");
     // Every flagged table could go to a server.
     EXPECT_NE(std::find(m.allTables.begin(), m.allTables.end(), "STVAT"), m.allTables.end());
     EXPECT_EQ(std::find(m.allTables.begin(), m.allTables.end(), "FUNKCJE"), m.allTables.end());
@@ -282,7 +282,7 @@ TEST_F(SqlManagerTest, SwitchingTheServerOffFirstBringsTheFilesUpToDate)
     EXPECT_FALSE(stored->enabled);
     EXPECT_TRUE(stored->tables.empty());
     // The program goes on with the table file, which holds the server's row.
-    ASSERT_TRUE(XQL("FROM STVAT WHERE PTU_A={1}", {Value(23)}));
+    ASSERT_EQ(testing::described(XQL("FROM STVAT WHERE PTU_A={1}", {Value(23)})), "row");
     EXPECT_EQ(tablePool().source(), nullptr);
     EXPECT_EQ(dateField(*tablePool().table(), "DATA"), Date::fromYmd(2026, 1, 1));
     XQLCLOSE();

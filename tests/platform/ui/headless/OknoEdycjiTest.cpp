@@ -3,6 +3,7 @@
 // refused lock, a failed save, a duplicate key (also saved by four
 // workstations at once), and a list through its keys.
 #include "platform/ui/OknoEdycji.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
