@@ -189,6 +189,54 @@ TEST_F(WyjscieTest, SaveCopiesTheTickedFilesUnderThePrefixWithTheDescription)
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// Where no file manager opens the folder, the user learns how many files
+// went where (the description counted as one), the noun in the form its
+// number takes; after a failed copy as well.
+TEST_F(WyjscieTest, SaveSaysHowManyFilesWentWhereWhenTheFolderDoesNotOpen)
+{
+    const char *noOpener = "w systemie nie ma programu, który otwiera takie pliki lub adresy.";
+    const struct {
+        const char *what;
+        std::vector<int> unticked;
+        bool description;
+        const char *count;
+    } cases[] = {
+        {"three files and the description", {}, true, "Zapisano 4 pliki"},
+        {"one file", {2, 3}, false, "Zapisano 1 plik"},
+        {"two files", {3}, false, "Zapisano 2 pliki"},
+    };
+    choose(target);
+    ui->openFailure = noOpener;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row : {1, 2, 3}) {
+            okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = true;
+            okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kDoOpisu - 1] = c.description;
+        }
+        for (int row : c.unticked)
+            untick(row);
+        ui->messages.clear();
+        okres->zapisz();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0], std::string("POWIADOMIENIE: ") + c.count + " w katalogu " +
+                                       target.string() +
+                                       ".\r\n\r\nNie można otworzyć tego katalogu: " + noOpener);
+    }
+    // A copy that fails: the failure, then what did go.
+    std::filesystem::remove(files / "d.pdf");
+    for (int row : {1, 2, 3})
+        noDescription(row);
+    for (int row : {1, 2, 3})
+        okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = true;
+    ui->messages.clear();
+    okres->zapisz();
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[0], "NIEPOWODZENIE: Nie wszystkie pliki mogły być skopiowane");
+    EXPECT_EQ(ui->messages[1].rfind("POWIADOMIENIE: Zapisano 2 pliki w katalogu " + target.string() + ".", 0),
+              0u)
+        << ui->messages[1];
+}
+
 TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
 {
     choose(target);

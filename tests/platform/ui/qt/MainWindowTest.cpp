@@ -912,6 +912,52 @@ TEST_F(QtMainWindowTest, AFormKeepsToTheTopLeftCornerOfAWindowMadeLarger)
     }
 }
 
+// A form made wider grows across with its window up to a readable width:
+// a panel on a tab page reaching its right edge widens, and so does the
+// frame in it and the frame's wide field; a narrow field stays. Past 1000
+// pixels the extra room stays empty.
+TEST_F(QtMainWindowTest, AFormGrowsAcrossWithItsWindowUpToAReadableWidth)
+{
+    auto w = shownMainWindow();
+    auto form = gui().open<Formularz>();
+    form->setPos({10, 200});
+    auto *group = make<GrupaZakladek>(form->drawingArea(), Point{5, 5}, Point{5, 5});
+    Widget *page = group->dodaj("Ogólne");
+    form->resize = [group] { group->dostosuj(); };
+    auto *panel = make<Panel>(page, Point{5, 5}, Size{270, 140});
+    auto *frame = make<RamkaGrupujaca>(panel, Point{10, 10}, Size{250, 120}, "Ramka");
+    auto *wide = make<PoleTekstowe>(frame, Point{10, 80}, Size{230, 20}, 50);
+    auto *narrow = make<PoleTekstowe>(frame, Point{10, 50}, Size{60, 20}, 5);
+    panel->arrange();
+    form->show();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    const int wideBefore = qt->peer(*wide)->width(), narrowBefore = qt->peer(*narrow)->width();
+    ASSERT_EQ(wideBefore, 230);
+    // The page the panel stands on grows with the window; what it holds
+    // grows by as much, until the page is 1000 pixels wide.
+    const int pageBefore = qt->peer(*page)->width();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    const struct {
+        int wider;
+        int grown;
+    } cases[] = {{200, 200}, {0, 0}, {2000, 1000 - pageBefore}};
+    const QSize designed = sub->size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wider);
+        sub->resize(designed + QSize(c.wider, 0));
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+        if (form->currentSize().width < 300 + c.wider)
+            GTEST_SKIP() << "the screen is too small for a window " << c.wider << " pixels wider";
+        EXPECT_EQ(qt->peer(*wide)->width(), wideBefore + c.grown);
+        EXPECT_EQ(qt->peer(*narrow)->width(), narrowBefore);
+    }
+    form->destroy();
+}
+
 // A window's form stands where it was laid out: the user cannot make the
 // window smaller than that (nothing would be hidden), only larger.
 TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)
