@@ -57,7 +57,7 @@ void ScrollingFrame::bringIntoSight(QWidget &widget)
     // Every scroll area holding the widget, the nearest first: a panel's
     // page inside a tab, then the frame of a window too large for its
     // space (its own, or the one a sub-window holds inside the main window).
-    for (QWidget *up = widget.parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    for (QWidget *up = widget.parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(&widget))
             continue;

@@ -50,6 +50,9 @@ TEST_F(QtTest, TheFocusedWidgetIsFramedWhateverBroughtTheFocus)
         SCOPED_TRACE(c.what);
         QWidget *peer = qt->peer(*c.widget);
         ASSERT_NE(peer, nullptr);
+        qt->peer(c.widget == form->plain ? static_cast<Widget &>(*form->text) : *form->plain)
+            ->setFocus(Qt::OtherFocusReason);
+        settle();
         EXPECT_FALSE(framed(*peer)) << "framed without the focus";
         // As the program moves the focus on Enter: no Tab key involved.
         peer->setFocus(Qt::OtherFocusReason);

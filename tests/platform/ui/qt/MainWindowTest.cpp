@@ -1190,13 +1190,11 @@ TEST_F(QtMainWindowTest, ALargeWindowGoneLeavesTheScrollRangeTheOthersNeed)
             large = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
             large->show();
             settle();
-            // Fitted to the area, it reaches past it once the user makes
-            // the main window narrower (the small one keeps clear of the
-            // edge that moves).
-            QWidget *main = frameOf(*w);
-            main->resize(main->size() - QSize(200, 0));
+            // Fitted to the area; moved towards its edge by the user, it
+            // stays whole in it.
+            QMdiSubWindow *sub = subWindowOf(*large);
+            sub->move(sub->x() + 200, sub->y());
             settle();
-            ASSERT_TRUE(across->isVisible());
             if (c.scrolled) {
                 across->setValue(across->maximum());
                 down->setValue(down->maximum());
@@ -1319,9 +1317,10 @@ TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
 // The main window fills the screen's free area, by the window manager or,
 // on a display without one, by the front-end; its drawing area lies inside
 // it, and a window opened there without a place stands whole in the middle
-// of the area the user sees. Made smaller later, the main window's area
-// scrolls to the windows that no longer fit. (Also run on a virtual X
-// display without a window manager, at two screen sizes.)
+// of the area the user sees. Made smaller later, the windows follow it: a
+// window that no longer fits lies whole in the area and scrolls its form,
+// and the area needs no scroll bar. (Also run on a virtual X display without
+// a window manager, at two screen sizes.)
 TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
 {
     auto w = shownMainWindow();
@@ -1356,19 +1355,16 @@ TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
     EXPECT_TRUE(view.contains(sub->geometry())) << "at " << sub->x() << ", area " << view.width();
     EXPECT_LE(std::abs(sub->geometry().center().x() - view.center().x()), 1);
 
-    // Narrowed to less than the window needs: the area's scroll bar reaches
-    // its right edge, and scrolled back its left one.
+    // Narrowed to less than the window needs: the window follows, whole in
+    // the area, its form in a frame that scrolls across to its right edge.
     frame->setGeometry(QRect(free.topLeft(), QSize(areaOnFrame.left() + 300, free.height())));
-    QScrollBar *across = area->horizontalScrollBar();
-    EXPECT_TRUE(settled([&] { return learnt() && across->isVisible(); }));
-    across->setValue(across->maximum());
-    QTest::qWait(100);
-    STABLEEVENTS();
-    EXPECT_LE(sub->geometry().right(), area->viewport()->rect().right());
-    across->setValue(across->minimum());
-    QTest::qWait(100);
-    STABLEEVENTS();
-    EXPECT_GE(sub->geometry().left(), 0);
+    EXPECT_TRUE(settled([&] {
+        return learnt() && area->viewport()->rect().contains(subWindowOf(*form)->geometry());
+    })) << "at " << subWindowOf(*form)->x() << ", " << subWindowOf(*form)->width() << " wide";
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    auto *scrolling = subWindowOf(*form)->findChild<QScrollArea *>();
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_GT(scrolling->horizontalScrollBar()->maximum(), 0);
 }
 
 // A sub-window opens where the user left the last one of its kind, and
