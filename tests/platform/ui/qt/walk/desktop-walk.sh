@@ -507,6 +507,7 @@ expect_sub "Edycja danych firmy" company-data
 form_reach() {
     local answer x y w h rest left reach=0
     answer=$(a11y_ask controls $sub_node deep) || fail "the company form could not be read from the accessibility tree"
+    echo "$answer" >>"$pictures/form-reach.txt"
     read -r left _ <<<"$answer"
     while read -r x y w h rest; do
         [ "${rest%%|*}" = text ] && [ $((x + w - left)) -gt "$reach" ] && reach=$((x + w - left))
