@@ -11,6 +11,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/PdfDocument.h"
 #include "platform/services/PdfPassword.h"
+#include "platform/ui/PoleOpisu.h"
 
 #include "support/SmtpServer.h"
 
@@ -309,8 +310,20 @@ TEST_F(WyjscieTest, MailGoesThroughTheServerWithTheTemplatesAndTheTickedFiles)
     firma->set("email", "firma@example.com ");
     firma->set("nazwaPelna", "Firma Żółw Sp. J.");
     untick(2);
-    ui->onWait = sendFromTheDialog;
+    // The dialog lists the attachments one a line, whole, in a box of
+    // their own (a line of names side by side was cut).
+    std::string listed;
+    ui->onWait = [&listed](EventQueue &queue) {
+        if (auto w = gui().findWindow(WyslijMail::kTytul)) {
+            for (const auto &child : w->drawingArea()->children()) {
+                if (auto *box = dynamic_cast<PoleOpisu *>(child.get()); box && !box->editable)
+                    listed = box->pobierzDana();
+            }
+        }
+        sendFromTheDialog(queue);
+    };
     okres->wyslij();
+    EXPECT_EQ(listed, "a.pdf\r\nd.pdf");
     EXPECT_EQ(ui->messages,
               std::vector<std::string>{
                   "POWIADOMIENIE: Wysłano \"Dokumenty Marzec 2026\" na adres firma@example.com"});

@@ -202,10 +202,15 @@ def field_text(node):
     return reply[0] if reply else ""
 
 
+DEEP_CLOSED = CLOSED - {"scroll pane"}
+
+
 def shown_controls(node, sight, out, closed=CLOSED):
     """The controls under the node that are shown, skipping what a scroll
     area has scrolled wholly or partly out of its sight (None: the whole
-    window)."""
+    window). Going into scroll panes (a form's panel), the page a pane
+    holds reaches past its sight: what the page holds is looked at one by
+    one."""
     kids = [(child, role(child)) for child in children(node)]
     # A scroll area's bars stand in containers of their own beside its view.
     for child, kind in kids:
@@ -222,7 +227,11 @@ def shown_controls(node, sight, out, closed=CLOSED):
         if first is None or not first & SHOWING:
             continue
         place = extents(child)
-        if place is None or (sight is not None and not inside(place, sight)):
+        if place is None:
+            continue
+        if sight is not None and not inside(place, sight):
+            if closed is not CLOSED and kind == "filler":
+                shown_controls(child, sight, out, closed)
             continue
         if kind not in NOT_CONTROLS:
             out.append("%s %s|%s" % (box(place), kind, shown(field_text(child) if kind == "text" else name(child))))
@@ -235,7 +244,7 @@ def controls(window, deep=False):
     if place is None:
         return 1
     out = [box(place)]
-    shown_controls(window, None, out, CLOSED - {"scroll pane"} if deep else CLOSED)
+    shown_controls(window, None, out, DEEP_CLOSED if deep else CLOSED)
     print("\n".join(out))
     return 0
 

@@ -160,6 +160,16 @@ type_text() {
     nap 0.3
 }
 
+# The text of the message box titled $1 that shows (waited for), its lines
+# joined by blanks.
+box_text() {
+    local id node
+    id=$(window "$1" 15) || fail "no \"$1\" box showed"
+    node=$(own_window_node "$1") || fail "the \"$1\" box is not in the accessibility tree"
+    a11y_ask controls $node | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* label|//p' | tr '\n' ' ' |
+        sed 's/\\r\\n/ /g; s/\\n/ /g'
+}
+
 # Answers every message box that shows with Enter (its default button),
 # keeping a picture of each; $1 names the pictures.
 answer_boxes() {
@@ -388,7 +398,13 @@ a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --me
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 nap 1
 
-(cd "$work" && exec ./zv) >"$work/zv.log" 2>&1 &
+# The walk's desktop has no viewer and no file manager: the desktop's
+# opener finds nothing to open a file, a folder or an address with, as on a
+# bare machine (the opener's own answer, whatever else is installed here).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+(cd "$work" && PATH="$work/bin:$PATH" exec ./zv) >"$work/zv.log" 2>&1 &
 zv_pid=$!
 
 if [ "$mode" = keyboard ]; then

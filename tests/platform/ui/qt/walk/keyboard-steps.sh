@@ -208,6 +208,14 @@ keys Return
 expect "Zapisz dokumenty okresu" month-end-folder
 type_text "$HOME/Zamkniecie"
 keys Return
+# No file manager opens the folder: the user is told how many files went
+# where.
+saved=$(box_text Powiadomienie)
+picture month-end-saved-notice
+count=$(find "$HOME/Zamkniecie" -type f | wc -l)
+echo "  the notice: $saved"
+[[ $saved == *"Zapisano $count pli"*" w katalogu $HOME/Zamkniecie."* ]] ||
+    fail "the notice after \"Zapisz\" does not say that $count files went to $HOME/Zamkniecie: $saved"
 answer_boxes month-end-saved
 picture month-end-saved
 find "$HOME/Zamkniecie" -name "*.pdf" 2>/dev/null | grep -q . ||
@@ -215,6 +223,15 @@ find "$HOME/Zamkniecie" -name "*.pdf" 2>/dev/null | grep -q . ||
 keys Escape
 gone "Zakończ okres księgowy"
 answer_boxes month-end-closed
+
+# --- F1 without a manual in the program folder and without a browser ---------------
+keys F1
+manual=$(box_text Niepowodzenie)
+picture manual-missing
+echo "  the failure: $manual"
+[[ $manual == *"powinna być w pliku "*"/Pomoc/Instrukcja.pdf."* ]] ||
+    fail "F1 does not say where the manual should be: $manual"
+answer_boxes manual-missing
 
 # --- closing: Ctrl+Q, and the backup it offers, made with F2 ---------------------
 keys ctrl+q
