@@ -56,6 +56,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -147,11 +148,17 @@ public:
         // the scroll range it needed until another one moved; the range is
         // what the windows still shown need, at once.
         if (event->type() == QEvent::Hide && !event->spontaneous() && qobject_cast<QMdiSubWindow *>(object) &&
-            viewMode() == SubWindowView) {
-            QResizeEvent same(viewport()->size(), viewport()->size());
-            QMdiArea::resizeEvent(&same);
-        }
+            viewMode() == SubWindowView)
+            updateScrollRange();
         return taken;
+    }
+
+    // The scroll range is what the windows shown need, at once (the area
+    // itself takes it in only once a window moves).
+    void updateScrollRange()
+    {
+        QResizeEvent same(viewport()->size(), viewport()->size());
+        QMdiArea::resizeEvent(&same);
     }
 
     // Run after the area changed size (the main window un-maximised, say).
@@ -685,6 +692,10 @@ void QtFrontEnd::refitSubWindows(QMdiArea &area)
 {
     if (area.viewMode() != QMdiArea::SubWindowView)
         return;
+    // Back at the area's top-left corner first: the windows are placed in
+    // what it shows unscrolled, which it shows whole once they fit.
+    area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->minimum());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->minimum());
     std::vector<WidgetId> held;
     for (const auto &[id, peer] : m_peers) {
         auto *sub = qobject_cast<QMdiSubWindow *>(peer.frame.data());
@@ -697,6 +708,9 @@ void QtFrontEnd::refitSubWindows(QMdiArea &area)
         if (window && !window->isDestroyed() && it != m_peers.end() && it->second.frame)
             placeWindow(*window, it->second);
     }
+    // The windows now fit: the scroll bars their old sizes needed go.
+    if (auto *windows = dynamic_cast<WindowArea *>(&area))
+        windows->updateScrollRange();
 }
 
 QWidget *QtFrontEnd::makePeer(Widget &widget, QWidget *parentPeer)

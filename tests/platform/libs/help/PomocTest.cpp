@@ -4,6 +4,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,6 @@ TEST_F(PomocTest, ManualUpdateAndWebOpenWithTheDesktopsOpener)
 
 // The desktop's own opener, as it is when no viewer for the file or the
 // address is there: the manual's place is told, or that nothing opens it.
-class NoViewer : public FrontEnd {
-public:
-    std::vector<std::string> shown;
-    Answer show(const Message &m) override
-    {
-        shown.push_back(std::string(messageKindName(m.kind)) + ": " + m.text);
-        return {};
-    }
-    void waitForInput(EventQueue &) override { throw std::logic_error("no input"); }
-};
-
 TEST_F(PomocTest, F1WithoutAViewerSaysWhereTheManualBelongs)
 {
     zv::testing::TempFolder folder;
@@ -114,8 +104,8 @@ TEST_F(PomocTest, F1WithoutAViewerSaysWhereTheManualBelongs)
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     globals().declare("KatalogProgramu", Value(program.string()));
-    auto fe = std::make_unique<NoViewer>();
-    NoViewer *ui = fe.get();
+    auto fe = std::make_unique<zv::testing::MessageRecorder>();
+    zv::testing::MessageRecorder *ui = fe.get();
     gui().setFrontEnd(std::move(fe));
     const char *path = std::getenv("PATH");
     const std::string saved = path ? path : "";
@@ -127,9 +117,9 @@ TEST_F(PomocTest, F1WithoutAViewerSaysWhereTheManualBelongs)
     const std::string noViewer = "w systemie nie ma programu, który otwiera takie pliki lub adresy.";
     const std::string manual = (program / "Pomoc" / "Instrukcja.pdf").string();
     EXPECT_EQ(ui->shown, (std::vector<std::string>{
-                             "NIEPOWODZENIE: Nie ma instrukcji programu: powinna być w pliku " + manual +
+                             "Nie ma instrukcji programu: powinna być w pliku " + manual +
                                  ".\r\n\r\nNie można też otworzyć strony https://www.zelvora.pl: " + noViewer,
-                             "NIEPOWODZENIE: Nie można otworzyć " + manual + ": " + noViewer}));
+                             "Nie można otworzyć " + manual + ": " + noViewer}));
 }
 
 TEST_F(PomocTest, SupportWindowShowsProgramVersionAndFolders)

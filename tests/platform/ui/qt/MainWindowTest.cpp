@@ -1360,7 +1360,8 @@ TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
     frame->setGeometry(QRect(free.topLeft(), QSize(areaOnFrame.left() + 300, free.height())));
     EXPECT_TRUE(settled([&] {
         return learnt() && area->viewport()->rect().contains(subWindowOf(*form)->geometry());
-    })) << "at " << subWindowOf(*form)->x() << ", " << subWindowOf(*form)->width() << " wide";
+    })) << "at "
+        << subWindowOf(*form)->x() << ", " << subWindowOf(*form)->width() << " wide";
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     auto *scrolling = subWindowOf(*form)->findChild<QScrollArea *>();
     ASSERT_NE(scrolling, nullptr);

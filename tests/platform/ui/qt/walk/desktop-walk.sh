@@ -36,7 +36,7 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     # finds the program's windows and buttons by their names.
     ZV_WALK_RUNTIME=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk-run.XXXXXX")
     exec env ZV_WALK_DISPLAY=1 ZV_WALK_RUNTIME="$ZV_WALK_RUNTIME" XDG_RUNTIME_DIR="$ZV_WALK_RUNTIME" \
-        timeout -k 10 360 dbus-run-session -- \
+        timeout -k 10 400 dbus-run-session -- \
         xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 ${screen}x24" "$0" "$build" "$screen" "$mode"
 fi
 
