@@ -361,7 +361,10 @@ void QtFrontEnd::fitInArea(Window &window, Peer &p, QMdiSubWindow &sub)
     const QSize room = space.size().shrunkBy(m);
     if (!scrolling) {
         if (space.isEmpty() || (content.width() <= room.width() && content.height() <= room.height())) {
-            sub.resize(content.grownBy(m));
+            // Maximised (also as it opens so, left so the last time), the
+            // sub-window keeps the area's size.
+            if (!sub.isMaximized() && !sub.isMinimized())
+                sub.resize(content.grownBy(m));
             return;
         }
         scrolling = scrollInSubWindow(window, p, sub);

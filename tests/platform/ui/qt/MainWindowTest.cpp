@@ -1422,6 +1422,8 @@ TEST_F(QtMainWindowTest, ASubWindowOpensWhereTheUserLeftIt)
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->isMaximized(), maximise);
         if (maximise) {
+            // As large as the area, not only marked maximised.
+            EXPECT_EQ(sub->size(), area->viewport()->size());
             sub->showNormal();
             settleTwice();
         }

@@ -562,6 +562,9 @@ close_windows
 panel "Dane firmy"
 expect_sub "Edycja danych firmy" company-data-reopened
 framed_sub
+reach_reopened=$(form_reach)
+[ "$reach_reopened" -ge $((reach_maximised - 10)) ] ||
+    fail "the company data reopened maximised reaches $reach_reopened pixels across, not $reach_maximised as maximised"
 toggle_sub
 expect_sub "Edycja danych firmy" company-data-restored
 # On a large screen the main window is made as small as a small laptop's:
