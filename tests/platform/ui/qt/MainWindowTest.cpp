@@ -1422,8 +1422,11 @@ TEST_F(QtMainWindowTest, ASubWindowOpensWhereTheUserLeftIt)
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->isMaximized(), maximise);
         if (maximise) {
-            // As large as the area, not only marked maximised.
+            // As large as the area, not only marked maximised, and the
+            // window knows it (its form grows with it).
             EXPECT_EQ(sub->size(), area->viewport()->size());
+            const QSize inner = sub->widget()->size();
+            EXPECT_EQ(again->currentSize(), (Size{inner.width(), inner.height()}));
             sub->showNormal();
             settleTwice();
         }
