@@ -86,8 +86,9 @@ public:
     {
         const std::string daily = KatalogiProgramu::archiwum("Dzienne");
         const std::string monthly = KatalogiProgramu::archiwum("Miesięczne");
-        (void)os::makeFolders(daily);
-        (void)os::makeFolders(monthly);
+        for (const std::string &folder : {daily, monthly})
+            if (Status made = os::makeFolders(folder); !made)
+                throw RuntimeError("Nie można utworzyć folderu archiwum: " + made.message());
         const Date now = today();
         const std::vector<std::string> formats = archiveFormats(m_options.format);
         for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -101,8 +102,10 @@ public:
             if (i == 0 && m_mode < 0)
                 makeMonthEnd(monthly, ext, now);
         }
+        // An old archive that does not go stays beside the new ones, and is
+        // recorded; the next archiving tries again.
         for (const std::string &path : m_toDelete)
-            (void)os::removeFile(path);
+            reportDroppedFailure(os::removeFile(path));
     }
 
 private:
@@ -191,14 +194,12 @@ private:
         const std::string office =
             g.exists("gFirmaZrodlo") && !g.text("gFirmaZrodlo").empty() ? g.text("gFirma") : std::string();
         const std::string target = cloudCopyTarget(m_options.cloudCopyPath, office, today());
-        (void)os::removeFile(target);
-        if (os::exists(target)) {
-            NIEPOWODZENIE("Nie można usunąć pliku archiwum w chmurze \"" + target +
-                          "\". Sprawdź opcje archiwizacji.");
+        if (const Status removed = os::removeFile(target); os::exists(target)) {
+            NIEPOWODZENIE("Nie można usunąć pliku archiwum w chmurze \"" + target + "\" (" +
+                          removed.message() + "). Sprawdź opcje archiwizacji.");
             return;
         }
-        (void)COPYFILE(archive, target);
-        if (!os::exists(target))
+        if (!COPYFILE(archive, target) || !os::exists(target))
             NIEPOWODZENIE("Nie można utworzyć pliku archiwum w chmurze \"" + target +
                           "\". Sprawdź opcje archiwizacji.");
     }
@@ -218,7 +219,10 @@ private:
                         ? optionValue(settings->asObject(), "ARCH_TEL").asText()
                         : std::string();
         }
-        (void)portal.AddBackupArchive(archive, email, phone);
+        // The archive is made and kept here; that the portal did not take
+        // its note is recorded.
+        if (!portal.AddBackupArchive(archive, email, phone))
+            reportDroppedFailure(Status::ioError("Portal nie przyjął informacji o archiwum " + archive));
         portal.Logout();
     }
 

@@ -10,6 +10,7 @@
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/settings/OstatniaKopia.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Gui.h"
@@ -52,8 +53,10 @@ void BackUp::przedRozpoczeciem()
     auto files = os::listFolder(temp, "*.*", os::ListFilter::Files);
     if (!files)
         return;
+    // The program's temporary files are not the data's: one that does not
+    // go is recorded.
     for (const os::DirEntry &file : *files)
-        (void)os::removeFile(temp + file.name);
+        reportDroppedFailure(os::removeFile(temp + file.name));
 }
 
 void BackUp::poZakonczeniu()

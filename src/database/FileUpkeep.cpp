@@ -222,11 +222,13 @@ void Indeksowanie::ZarejestrowanieLeniwychTabel()
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
+        // A table not registered is not made on its first use: its opening
+        // then tells why; the registration's failure is recorded.
         if (table.isSingleTable()) {
-            (void)XDLREGISTERCREATELAZY(table.name);
+            reportDroppedFailure(XDLREGISTERCREATELAZY(table.name));
         } else if (!dataRoot.empty()) {
             for (int year : aLata)
-                (void)XDLREGISTERCREATELAZY(yearFolder(dataRoot, year) + table.name);
+                reportDroppedFailure(XDLREGISTERCREATELAZY(yearFolder(dataRoot, year) + table.name));
         }
     }
 }

@@ -65,7 +65,8 @@ Date lastBackup()
 void reloadOptions()
 {
     if (auto o = options())
-        (void)o->wczytaj();
+        if (Status read = o->wczytaj(); !read)
+            NIEPOWODZENIE("Nie można wczytać opcji programu: " + read.message());
 }
 
 void setLastBackup(const Date &date)

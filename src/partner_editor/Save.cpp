@@ -13,6 +13,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -65,8 +66,9 @@ bool onCompanyRecord(int back, Step step)
 void flushCompany(Table &company, const std::string &what)
 {
     if (Status flushed = company.flush(); !flushed) {
-        // Dropped so that no later write stores half of it; the failure is the one told.
-        (void)company.discardChanges();
+        // Dropped so that no later write stores half of it; a drop that
+        // fails too is told with the failure.
+        flushed = keepFirst(std::move(flushed), company.discardChanges());
         RECUNLOCK();
         throw RuntimeError(what + flushed.message());
     }
@@ -87,8 +89,11 @@ bool EdycjaWspolnikow::ZapiszZmiany()
     }
     if (Rekord > 0) {
         Table *table = tablePool().table(WorkSpace);
+        // A record that cannot be read again is not written (the save's
+        // failure says why).
         if (table && table->recno() != static_cast<uint32_t>(Rekord))
-            (void)table->goTo(static_cast<uint32_t>(Rekord));
+            if (Status read = table->goTo(static_cast<uint32_t>(Rekord)); !read)
+                throw RuntimeError(read.message());
     }
     Table *rec = record();
     if (!rec) {
@@ -146,8 +151,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         // Nothing of a save cut short reaches the disk: the record's lock
         // goes without writing what was put into it.
         tablePool().select(WorkSpace);
-        (void)rec->discardChanges();
-        (void)rec->unlockRecord();
+        Status cleanup = rec->discardChanges();
+        reportDroppedFailure(keepFirst(std::move(cleanup), rec->unlockRecord()));
         restore();
         throw;
     }

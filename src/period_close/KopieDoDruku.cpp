@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/services/PdfPassword.h"
 #include "platform/services/TempFiles.h"
 
@@ -53,10 +54,12 @@ KopieDoDruku::~KopieDoDruku()
 
 void KopieDoDruku::usun()
 {
-    // What cannot be removed now goes with the private folder at exit.
+    // What cannot be removed now goes with the private folder at exit; the
+    // failure is recorded.
+    Status removed;
     for (const auto &[kopia, orientacja] : m_pliki)
-        (void)os::removeFile(kopia);
-    (void)os::removeFolder(m_folder);
+        removed = keepFirst(std::move(removed), os::removeFile(kopia));
+    reportDroppedFailure(keepFirst(std::move(removed), os::removeFolder(m_folder)));
     m_pliki.clear();
 }
 

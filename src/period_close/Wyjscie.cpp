@@ -143,8 +143,10 @@ void ZakonczOkres::zapisz()
         zapisane += wszystkie ? 1 : 0;
     }
     const std::string informacja = folder + "/Informacja.txt";
+    // An earlier description that stays would pass for this one's.
     if (text::isBlank(opis)) {
-        (void)os::removeFile(informacja);
+        if (os::fileExists(informacja) && !os::removeFile(informacja).isOk())
+            wszystkie = false;
     } else if (!os::replaceFileAtomically(informacja, encode(opis, CodePage::Cp1250).bytes).isOk()) {
         wszystkie = false;
     } else {

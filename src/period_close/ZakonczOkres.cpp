@@ -71,7 +71,7 @@ bool ZakonczOkres::init(std::optional<int> rok, std::optional<int> miesiac)
         }
     }
     const int rokKsiegowy = static_cast<int>(g.integer("RokKsiegowy"));
-    (void)rok.value_or(rokKsiegowy); // every part of the close works on the year field's value
+    (void)rok; // every part of the close works on the year field's value
     const int miesiacStartowy = miesiac.value_or(static_cast<int>(g.integer("MiesiacKsiegowy")));
 
     const Size size = LayoutManager::recommendedSize({1290, 585}, {795, 585});

@@ -52,7 +52,7 @@ void Nowosci::content()
     make<Napis>(m_static, Point{0, 80},
                 "- skorzystasz z trybu OFFLINE z wykorzystaniem certyfikatu offline.");
     wierszZLaczem(m_static, 20, "Zobacz film wprowadzający w serwisie", "YouTube", ".",
-                  [] { (void)OPENWEB(kAdresFilmu); });
+                  [] { OPENWEB(kAdresFilmu); }); // the browser's failure is told by the front-end
     wierszZLaczem(m_static, 0, "Przeczytaj także", "instrukcją", "programu.",
                   [] { Instrukcja("sprzedaz/dokumenty/ksef.html").show(); });
     m_pole = make<PoleZaznaczenia>(drawingArea(), Point{20, 15}, "Nie pokazuj więcej tego okna");

@@ -234,8 +234,11 @@ bool OknoEdycjiPaskaNarzedzi::dodaj()
     picker.show();
     browser->addColumn(BLOKPOLA("FUNKCJA"), 55, "Funkcja");
     if (Table *table = tablePool().table(m_obszarWyboru)) {
-        (void)table->setOrder(1);
-        (void)table->goTop();
+        Status shown = table->setOrder(1);
+        if (shown)
+            shown = table->goTop();
+        if (!shown)
+            NIEPOWODZENIE("Nie można odczytać listy funkcji.\r\n" + shown.message());
     }
     browser->refreshAll();
     browser->setFocus();

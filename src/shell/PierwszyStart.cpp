@@ -45,7 +45,7 @@ void PierwszyStart::content()
     });
     button(255, 112, "Instrukcja", 49, [] {
         if (const Value *manual = globals().find("oInstrukcja"); manual && manual->isObject())
-            (void)manual->asObject()->send("show");
+            manual->asObject()->send("show");
     });
     oPrzyciskZamknij = button(377, 113, "Zamknij", 24, [this] { zamknij(); });
 }

@@ -57,8 +57,12 @@ public:
     void endDiagnostics() override { Diagnostyka::instance()->zakoncz(); }
     void waitForTemporaryFiles() override
     {
-        (void)waitForNoTemporaryFiles([] { return KONTROLERPLIKOWTYMCZASOWYCH().ilosc(); },
-                                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+        // Files still in use after the wait go with the folder; that some
+        // were is recorded.
+        if (!waitForNoTemporaryFiles([] { return KONTROLERPLIKOWTYMCZASOWYCH().ilosc(); },
+                                     [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }))
+            reportDroppedFailure(Status::busy("pliki tymczasowe wciąż w użyciu przy zakończeniu programu: " +
+                                              std::to_string(KONTROLERPLIKOWTYMCZASOWYCH().ilosc())));
     }
     void frameExit() override { APPAPPEXIT(); }
     void reportError(const std::exception &error) override { Diagnostyka::instance()->raportujBlad(error); }
@@ -85,7 +89,7 @@ void APPEXIT(int exitCode)
     conditions.cloud = state.switches.cloud;
     conditions.holdsInstanceLock = state.instanceLock.isHeld();
     ProgramExitSteps steps;
-    (void)runExitProcedure(conditions, steps);
+    runExitProcedure(conditions, steps); // each step reports its own failure
 }
 
 } // namespace zv

@@ -84,9 +84,12 @@ void download(const std::string &folder)
     std::string status(256, ' ');
     if (portalApi().companyArchiveCheckout(archive, status)) {
         const bool fresh = !os::folderExists(folder);
-        (void)os::makeFolders(folder);
+        if (Status made = os::makeFolders(folder); !made)
+            BLADKRYTYCZNY("Nie można utworzyć katalogu firmy z chmury: " + made.message());
         const ArchiveResult unpacked = UNZIP(archive, folder, "", true);
-        (void)os::removeFile(archive);
+        // The archive is a private temporary file: one that stays goes with
+        // the program's temporary folder, and is recorded.
+        reportDroppedFailure(os::removeFile(archive));
         // Working on part of the company and sending it back at exit would
         // replace the portal's archive with less than it held. A copy made
         // only now would pass for an earlier run's at the next start; an
@@ -142,7 +145,14 @@ bool prepareFiles(const std::string &root)
                 return false;
             break;
         case FileClass::Kept: break;
-        case FileClass::Temporary: (void)os::removeFile(path); break;
+        case FileClass::Temporary:
+            // Never sent: one that does not go stops the send.
+            if (Status removed = os::removeFile(path); !removed) {
+                NIEPOWODZENIE("Nie można usunąć pliku tymczasowego " + path + ": " + removed.message() +
+                              ". Dane pozostaną na komputerze.");
+                return false;
+            }
+            break;
         case FileClass::Program:
             NIEPOWODZENIE("W katalogu danych wykryto plik wykonywalny " + path +
                           ". Dane pozostaną na komputerze.");
@@ -205,7 +215,8 @@ void ArchiwumWChmurze::checkOut()
         BLADKRYTYCZNY("Program jest już otwarty dla wybranej firmy");
     if (const Value *opcje = globals().find("Opcje"); opcje && opcje->isObject()) {
         if (auto options = opcje->objectAs<Opcje>())
-            (void)options->wczytaj();
+            if (Status read = options->wczytaj(); !read)
+                NIEPOWODZENIE("Nie można wczytać opcji programu: " + read.message());
     }
     if (!PortalLogowanie::jestZalogowany()) {
         NIEPOWODZENIE(notLoggedInMessage());

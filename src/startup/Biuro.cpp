@@ -137,21 +137,29 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     }
     RestoreJournal swap(folder);
     // Left by a run that died while unpacking: nothing of the copy is in it.
-    (void)REMOVEDIR(swap.staging());
+    // An archive unpacked over such files would mix with them.
+    if (os::folderExists(swap.staging()) && !REMOVEDIR(swap.staging()))
+        return "Nie można rozpakować danych firmy z archiwum " + name +
+               ": nie można usunąć plików wcześniejszego pobierania z katalogu " + swap.staging() + "\r\n" +
+               kLocalDataUnchanged;
     const ArchiveResult unpacked =
         UNZIP(archive, swap.staging(), "", true, progressOfLongRun("Rozpakowywanie danych firmy " + name));
+    // A private temporary copy: one that stays goes with the program's
+    // temporary folder, and is recorded.
     if (ftp)
-        (void)os::removeFile(archive);
+        reportDroppedFailure(os::removeFile(archive));
     const bool fresh = !os::folderExists(folder);
     // An archive that holds nothing would replace the copy with nothing.
     if (!unpacked.isComplete() || (unpacked.files == 0 && !fresh)) {
-        (void)REMOVEDIR(swap.staging());
+        const std::string left = REMOVEDIR(swap.staging())
+                                     ? std::string()
+                                     : "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
         const std::string why =
             unpacked.isComplete()
                 ? "archiwum jest puste"
                 : entriesNamed(reasonNaming(unpacked.status.message(), archive, name), swap.staging());
         return "Nie można rozpakować danych firmy z archiwum " + name + ": " + why + "\r\n" +
-               kLocalDataUnchanged;
+               kLocalDataUnchanged + left;
     }
     Status swapped = os::makeFolders(swap.staging());
     if (swapped)
@@ -167,16 +175,18 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     if (!swapped) {
         // Nothing moved before the journal was written.
         Status undone = Status::ok();
+        std::string left;
         if (swap.stage())
             undone = swap.undo({});
-        else
-            (void)REMOVEDIR(swap.staging());
+        else if (!REMOVEDIR(swap.staging()))
+            left = "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
         if (undone && fresh)
             removeWorkingCopy(folder + "/");
         return "Nie można zastąpić danych lokalnych firmy danymi z serwera: " + swapped.message() + "\r\n" +
                (undone ? kLocalDataUnchanged
                        : "Nie można przywrócić poprzednich danych lokalnych (" + undone.message() +
-                             "); zostaną przywrócone przy następnym uruchomieniu programu.");
+                             "); zostaną przywrócone przy następnym uruchomieniu programu.") +
+               left;
     }
     if (Status cleared = swap.clear(); !cleared)
         Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
@@ -416,7 +426,7 @@ Status sendWorkingCopy(const std::string &source, const std::string &root)
             FtpsClient client(PATH(source));
             sent = client.upload(name, archive) ? Status::ok() : client.lastStatus();
         }
-        (void)os::removeFile(archive);
+        reportDroppedFailure(os::removeFile(archive)); // a private temporary copy, as above
         return sent;
     }
     // Written beside the archive, verified and only then put in its place.
@@ -442,8 +452,8 @@ void removeCopyMadeForNothing(const Biuro::Stan &s)
     }
     // Marked first, where the disk still takes it: a run that dies in the
     // removal leaves a copy the next start removes instead of offering it.
-    // Nothing in it is lost, so it goes even unmarked.
-    (void)recordWorkingCopyState(folder, WorkingCopyState::Removing);
+    // Nothing in it is lost, so it goes even unmarked (which is recorded).
+    reportDroppedFailure(recordWorkingCopyState(folder, WorkingCopyState::Removing));
     removeWorkingCopy(s.workingCopy);
     if (!os::folderExists(folder))
         forgetWorkingCopyState(folder);
@@ -534,8 +544,9 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
                 refuseHeldLock(name, lock, *s.oLockFile);
             if (!overrideLock(name, *s.oLockFile))
                 BLADKRYTYCZNY("Program zatrzymany");
-            // Writing ours below replaces it even when this fails.
-            (void)s.oLockFile->remove();
+            // Writing ours below replaces it even when this fails (which is
+            // recorded).
+            reportDroppedFailure(s.oLockFile->remove());
         }
         s.oLockFile = LockFile::create();
         // Without its lock other computers would take the company out unwarned.

@@ -6,6 +6,7 @@
 #include "platform/libs/core/login/Logowanie.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -100,9 +101,9 @@ void ODSWIEZSCIEZKI()
     };
     Folders f = refreshFolders(foldersFromGlobals(g), mode, officeRule);
     storeFolders(g, f);
-    // A folder that cannot be made is not reported here: its users fail
-    // in their own way.
-    (void)os::makeFolders(f.KatalogBiura);
+    // A folder that cannot be made is recorded here: its users fail in
+    // their own way, each with its own message.
+    reportDroppedFailure(os::makeFolders(f.KatalogBiura));
 }
 
 void REJESTRUJ()

@@ -65,7 +65,10 @@ void INICJALIZACJALOCK()
     Globals &g = globals();
     const std::string root = g.text("KatalogKorzenia");
     if (!os::fileExists(controlTablePath())) {
-        (void)os::makeFolders(root);
+        if (Status made = os::makeFolders(root); !made) {
+            app().ZakonczLadowanie();
+            refuseStart("Nie można utworzyć katalogu danych " + root + ": " + made.message());
+        }
         const std::string control = g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable;
         if (Status copied = os::copyFile(control, controlTablePath()); !copied && os::fileExists(control)) {
             app().ZakonczLadowanie();
@@ -119,7 +122,10 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     // The trace goes to the data root's diagnostics folder; lines written
     // before are kept and come first.
     if (Diagnostyka::instance()->wlaczona)
-        (void)Diagnostyka::instance()->setFile(Diagnostyka::defaultFile(g.text("KatalogKorzenia")));
+        if (Status traced =
+                Diagnostyka::instance()->setFile(Diagnostyka::defaultFile(g.text("KatalogKorzenia")));
+            !traced)
+            NIEPOWODZENIE("Nie można zapisać pliku diagnostyki: " + traced.message());
     if (application.Parametr("-i"))
         g.set("lFirmaMozeBycIstniejacaLokalna", true);
 
@@ -146,8 +152,11 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     if (g.text("gFirma").empty())
         opcje->sql.wczytaj();
 
+    // A program folder the user may not write (installed for all users)
+    // keeps what it has: a folder not made is recorded, and what needs it
+    // tells its own failure.
     for (const char *folder : {"Dane", "Raporty", "Core/ZV/Ustawienia", "Uaktualnienie"})
-        (void)os::makeFolders(subfolder(g.text("KatalogProgramu"), folder));
+        reportDroppedFailure(os::makeFolders(subfolder(g.text("KatalogProgramu"), folder)));
     PoziomZabezpieczen::inicjalizacja();
 
     if (!SIEC().wersjaSieciowa && !lockTaken())

@@ -116,7 +116,11 @@ void startInYear(Globals &g, int year)
     auto opcje = g.objectAs<Opcje>("Opcje");
     if (!opcje)
         return;
-    (void)opcje->wczytaj(year);
+    // Options that do not read are not stored over the ones on disk.
+    if (Status read = opcje->wczytaj(year); !read) {
+        NIEPOWODZENIE("Nie można wczytać opcji programu: " + read.message());
+        return;
+    }
     if (Status saved = opcje->zapisz(); !saved)
         NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
 }
@@ -331,7 +335,13 @@ void MAIN(const std::vector<std::string> &tokens)
         }
         POWIADOMIENIE("Zakończono tworzenie danych.");
         PULAZBIOROW::zamknijWszystkie();
-        (void)URUCHOM(subfolder(g.text("KatalogProgramu"), "DataServer"));
+        // The application server goes on with the data, where the program
+        // folder has one.
+        if (const std::string server = subfolder(g.text("KatalogProgramu"), "DataServer");
+            os::fileExists(server) && !URUCHOM(server)) {
+            NIEPOWODZENIE("Nie można uruchomić serwera aplikacji " + server + ".");
+            APPQUIT(1);
+        }
         APPQUIT(0);
     }
     case StartMode::CompanyEditor: {
@@ -355,7 +365,7 @@ void MAIN(const std::vector<std::string> &tokens)
     // connection test reports a failure.
     if (auto probe = std::make_shared<SqlManager>(); probe->isSqlConfigured()) {
         application->ustawNapisLadowania("Testowanie połączenia SQL");
-        (void)probe->Connect(true);
+        probe->Connect(true);
         probe->ensureGrantExecute();
         probe->disconnect();
     }

@@ -169,22 +169,30 @@ void finishInterruptedYearRemovals(const std::string &dataRoot, bool othersMayWo
 
 namespace {
 
-// Files whose writer died before it put them in place.
+// Files whose writer died before it put them in place. One that does not
+// go is named with the reason (the next start tries again).
 void removeLeftovers(const std::string &dataRoot)
 {
+    std::string left;
+    const auto remove = [&left](const std::string &path) {
+        if (Status removed = os::removeFile(path); !removed)
+            left += "\r\n" + removed.message();
+    };
     for (const std::string &path : GETFILESRECURSIVE(dataRoot)) {
         const std::string name = FILENAME(path);
         if (!os::isTemporaryNameBeside(name) && !isUnfinishedArchiveName(name))
             continue;
         trace("Usuwanie pozostałości przerwanego zapisu " + path);
-        (void)os::removeFile(path);
+        remove(path);
     }
     // Packed into every archive of the data root and deleted right after.
     const std::string descriptor = os::joinPath(NORMALIZEDIR(dataRoot), AppBackFile::kFileName);
     if (os::fileExists(descriptor)) {
         trace("Usuwanie pozostałości przerwanego archiwum " + descriptor);
-        (void)os::removeFile(descriptor);
+        remove(descriptor);
     }
+    if (!left.empty())
+        POWIADOMIENIE("Nie usunięto pozostałości przerwanego zapisu:" + left);
 }
 
 // Temporary files and unfinished archives of dead processes in the

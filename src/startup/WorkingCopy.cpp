@@ -49,8 +49,10 @@ Status recordWorkingCopyState(const std::string &folder, WorkingCopyState state)
 
 void forgetWorkingCopyState(const std::string &folder)
 {
+    // A record that does not go is recorded; the next start reads it as the
+    // state it names.
     if (os::fileExists(statePath(folder)))
-        (void)os::removeFile(statePath(folder));
+        reportDroppedFailure(os::removeFile(statePath(folder)));
 }
 
 bool workingCopyInUse(const std::string &folder)

@@ -326,10 +326,25 @@ TEST_F(ReferenceDataTest, SqlRepairsOnlyWithAServer)
         "UPDATE OBROTYD SET LFISK = 0 WHERE LFISK IS NULL",
     };
     EXPECT_EQ(sql->sent, expected);
+    EXPECT_TRUE(ui->texts(MessageKind::Failure).empty());
+    // The first statement that fails ends the repairs, and says which and why.
     sql->sent.clear();
     sql->failOn = "KLIENT";
     run.UzupelnienieDanych();
     EXPECT_EQ(sql->sent.size(), 2u);
+    EXPECT_EQ(
+        ui->texts(MessageKind::Failure),
+        std::vector<std::string>{"Nie naprawiono danych na serwerze SQL (UPDATE KLIENT SET FIRMA_ID = 0 "
+                                 "WHERE FIRMA_ID IS NULL): refused"});
+    // A table name that is no plain SQL name is never sent, and is named.
+    sql->sent.clear();
+    sql->failOn.clear();
+    sql->aTable = {"FIRMA", "bad name;"};
+    run.UzupelnienieDanych();
+    EXPECT_TRUE(sql->sent.empty());
+    EXPECT_EQ(ui->texts(MessageKind::Failure).back(),
+              "Nie naprawiono danych na serwerze SQL: nazwa tabeli \"bad name;\" nie jest prawidłową nazwą "
+              "tabeli SQL.");
 }
 
 TEST_F(ReferenceDataTest, ConnectionFailureEndsTheProgram)

@@ -5,6 +5,7 @@
 #include "partner_editor/ContributionBaseDialog.h"
 #include "partner_editor/PartnerFields.h"
 #include "platform/libs/core/fields/Identifiers.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/PoleZaznaczenia.h"
@@ -380,14 +381,25 @@ TEST_F(HandlersTest, PreviousYearRevenueComesFromThatYearsRegister)
         "programu i może nie być prawidłową kwotą.\r\n\r\nProszę zweryfikować kwotę.";
     const std::string missing =
         "Nie można obliczyć przychodu - brak danych roku 2023 w katalogu danych programu.";
+    // A year that is there and cannot be read is said to be so, with the
+    // file, not to be missing.
+    const std::string unreadable = "Nie można obliczyć przychodu - nie można odczytać danych roku 2023: ";
+    const std::map<std::string, Value> sale{{"MIES_KS", Value(3)}, {"SPRZEDAZ", Value(5000)}};
     struct Case {
         const char *name;
         std::vector<std::map<std::string, Value>> entries2023; // none: no 2023 in the data root
         Decimal shown;
-        std::string notice;
+        std::string notice; // ends with "... " when the reason follows
+        const char *failingFile = nullptr;
     };
     const Case cases[] = {
         {"no previous year in the data root", {}, Decimal(1000), missing},
+        {"the previous year's register unreadable", {sale}, Decimal(1000), unreadable, "WPISY.dbf"},
+        {"the previous year's contributions unreadable",
+         {sale},
+         Decimal(1000),
+         "Nie można obliczyć przychodu - nie można odczytać składek roku 2023: ",
+         "WSPOLNIK.dbf"},
         // 60 000 at one rate, 15 000 at another, 5 000 of the book's sales: 80 000.
         {"the previous year's register",
          {{{"MIES_KS", Value(3)}, {"RYCZALT7", Value(60000)}},
@@ -416,9 +428,27 @@ TEST_F(HandlersTest, PreviousYearRevenueComesFromThatYearsRegister)
         user(field(slot::kHealthFromRevenue), true);
         EXPECT_TRUE(field(slot::kPreviousRevenue)->isEnabled());
         dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->ustawDana(Decimal(1000));
+        setFieldValue(field(slot::kPesel), Value("80010112345")); // his contributions are looked up by it
+        if (c.failingFile) {
+            const TableDef &def =
+                *findTable(std::string(c.failingFile).substr(0, std::string(c.failingFile).find('.')));
+            if (!std::filesystem::exists(tableBasePath(root, def, 2023).string() + ".dbf")) {
+                ASSERT_TRUE(createTable(tableBasePath(root, def, 2023).string(), def));
+            }
+            os::failOpensOf(c.failingFile);
+        }
         editor->pobierzPrzychodZPoprzedniegoRoku();
+        os::clearFaults();
         EXPECT_VALUE(fieldValue(field(slot::kPreviousRevenue)), Value(c.shown));
-        EXPECT_TRUE(ui->saw(c.notice)) << ui->texts().size();
+        if (c.failingFile) {
+            const std::vector<std::string> told = ui->texts();
+            ASSERT_FALSE(told.empty());
+            EXPECT_TRUE(told.back().starts_with(c.notice) &&
+                        told.back().find(c.failingFile) != std::string::npos)
+                << told.back();
+        } else {
+            EXPECT_TRUE(ui->saw(c.notice)) << ui->texts().size();
+        }
         user(field(slot::kHealthFromRevenue), false);
         EXPECT_TRUE(dynamic_cast<PoleLiczby *>(field(slot::kPreviousRevenue))->pobierzDana().isZero());
     }

@@ -444,6 +444,40 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
     os::clearFaults();
 }
 
+// What the base year carries over and cannot be read stops the creation,
+// named: the printouts' logo, the trips that give the odometer reading, the
+// year-end stock-taking, the vehicles. The year goes again.
+TEST_F(NowyRokTest, WhatTheBaseYearCarriesAndCannotBeReadStopsTheCreation)
+{
+    const struct {
+        const char *file;
+        const char *told; // after "Nie można ... dla roku 2026" or the copy's own start
+    } cases[] = {
+        {"Logo.dat", "NIEPOWODZENIE: Nie można skopiować danych roku 2025 (Logo.dat) do roku 2026: "},
+        {"PRZEJAZ.dbf", "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "},
+        {"PRZEJAZEW.dbf", "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "},
+        {"INWENT.dbf", "NIEPOWODZENIE: Nie można utworzyć danych dla roku 2026: "},
+    };
+    baseYear2025();
+    addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        HeadlessFrontEnd &run = script("");
+        fs::remove_all(root / "2026");
+        os::failOpensOf(c.file);
+        NowyRok nowy;
+        nowy.RokPoprzedni = 2025;
+        const bool made = nowy.utworz();
+        os::clearFaults();
+        EXPECT_FALSE(made);
+        const std::string told = run.transcript().empty() ? std::string() : run.transcript().back();
+        EXPECT_TRUE(told.starts_with(c.told)) << told;
+        EXPECT_NE(told.find(c.file), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(root / "2026"));
+        PULAZBIOROW::zamknijWszystkie();
+    }
+}
+
 TEST_F(NowyRokTest, AFailedSaveOfTheOptionsStopsBeforeTheCompanyForm)
 {
     // Without the new working year on disk the company form would be

@@ -5,6 +5,7 @@
 
 #include "platform/libs/basics/Ryczalt.h"
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/Przegladarka.h"
@@ -61,6 +62,49 @@ TEST_F(RokTest, AMissingYearRecordIsMadeWithTheYearsScale)
     WYMUSROK(2024);
     EXPECT_EQ(records(rok()).size(), 3u);
     EXPECT_TRUE(again.transcript().empty());
+}
+
+// The year's record that cannot be looked up, or whose write fails, is
+// told with the reason; a record that is there but unreadable is never
+// taken for a missing one (a second record of the year would be added).
+TEST_F(RokTest, AYearRecordThatCannotBeReadOrWrittenIsTold)
+{
+    addRecords(rok(), "ROK", {{{"ROK_KS", Value(Decimal(2024))}}});
+    const std::string dbf = rok().string() + ".dbf";
+    const auto firstRecord = [&dbf] {
+        std::ifstream in(dbf, std::ios::binary);
+        unsigned char header[12] = {};
+        in.read(reinterpret_cast<char *>(header), sizeof header);
+        return std::uint64_t(header[8] | (header[9] << 8));
+    };
+    const struct {
+        const char *what;
+        int year;
+        std::function<void()> fault;
+    } cases[] = {
+        {"the table unreadable", 2024, [&] { os::failReadsOf("ROK.dbf", firstRecord()); }},
+        {"the table refused", 2025, [] { os::failOpensOf("ROK.dbf"); }},
+        {"the new record's write failing", 2025, [] { os::failNthOperation(os::FaultPoint::Write, 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessFrontEnd &run = script("");
+        c.fault();
+        const bool made = WYMUSROK(c.year);
+        os::clearFaults();
+        PULAZBIOROW::zamknijWszystkie();
+        EXPECT_FALSE(made);
+        ASSERT_FALSE(run.transcript().empty());
+        const std::string told = run.transcript().back();
+        EXPECT_TRUE(told.starts_with("NIEPOWODZENIE: Nie można zapisać roku podatkowego " +
+                                     std::to_string(c.year) + ": "))
+            << told;
+        EXPECT_GT(told.size(), 60u) << told;
+        const auto years = records(rok());
+        EXPECT_EQ(std::count_if(years.begin(), years.end(),
+                                [](const auto &y) { return number(y.at("ROK_KS")) == Decimal(2024); }),
+                  1);
+    }
 }
 
 TEST_F(RokTest, AFlatRateCompanyConfirmsTheYearsLayout)

@@ -1,6 +1,7 @@
 #include "platform/db/KeptTables.h"
 
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 
 #include <algorithm>
 
@@ -27,7 +28,9 @@ std::unique_ptr<Table> KeptTables::take(const std::string &path, const OpenOptio
         folder = kept.folder;
         return std::move(kept.table);
     }
-    (void)kept.table->close(); // written and unlocked when it was put aside
+    // Written and unlocked when it was put aside: its close only lets the
+    // file go, and one that fails is recorded.
+    reportDroppedFailure(kept.table->close());
     return nullptr;
 }
 
@@ -35,23 +38,32 @@ Status KeptTables::keep(std::string path, const os::FileStamp &folder, std::uniq
 {
     if (!table->canBeKept())
         return table->close();
-    if (Status released = table->release(); !released) {
-        (void)table->close();
-        return released;
-    }
+    if (Status released = table->release(); !released)
+        return keepFirst(std::move(released), table->close());
     if (m_kept.size() >= kMostKept) {
-        (void)m_kept.front().table->close();
+        Status closed = m_kept.front().table->close();
         m_kept.erase(m_kept.begin());
+        if (!closed)
+            return closed;
     }
     m_kept.push_back({std::move(path), folder, std::move(table)});
     return Status::ok();
 }
 
-void KeptTables::closeAll()
+KeptTables::~KeptTables()
 {
+    // Written and unlocked when they were put aside: a close that fails
+    // is recorded.
+    reportDroppedFailure(closeAll());
+}
+
+Status KeptTables::closeAll()
+{
+    Status first;
     for (Kept &k : m_kept)
-        (void)k.table->close();
+        first = keepFirst(std::move(first), k.table->close());
     m_kept.clear();
+    return first;
 }
 
 } // namespace zv

@@ -22,7 +22,7 @@ namespace zv {
 class KeptTables {
 public:
     KeptTables() = default;
-    ~KeptTables() { closeAll(); }
+    ~KeptTables();
     KeptTables(const KeptTables &) = delete;
     KeptTables &operator=(const KeptTables &) = delete;
 
@@ -36,10 +36,11 @@ public:
     std::unique_ptr<Table> take(const std::string &path, const OpenOptions &options, os::FileStamp &folder);
     // Puts aside a table opened from `path` (its folder as given by
     // folderBeforeOpen) once its writes and locks are done with; a table
-    // that cannot be kept is closed. The error of either, if any.
+    // that cannot be kept is closed, and so is the one kept longest when
+    // too many are. The error of any of them, if any.
     Status keep(std::string path, const os::FileStamp &folder, std::unique_ptr<Table> table);
-    // Closes every kept table.
-    void closeAll();
+    // Closes every kept table; the first failure of a close.
+    Status closeAll();
 
 private:
     struct Kept {

@@ -96,8 +96,10 @@ void Table::setForceWait(std::chrono::milliseconds wait)
 
 Table::~Table()
 {
+    // A table let go without its close (left by an error whose report goes
+    // on up): a close that fails is recorded.
     if (m_impl && m_impl->file.isOpen())
-        (void)close();
+        reportDroppedFailure(close());
 }
 
 std::string Table::fileName() const
@@ -393,10 +395,11 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
     const std::string base = os::newFilesBase(target);
     const std::string tempData = base + ".dbf";
     const std::string tempMemo = base + memoExtension(flavor);
+    // A file beside the table that does not go is told with the failure.
     auto discard = [&](Status s) {
-        (void)os::removeFile(tempData);
+        s = keepFirst(std::move(s), os::removeFile(tempData));
         if (header->hasMemo())
-            (void)os::removeFile(tempMemo);
+            s = keepFirst(std::move(s), os::removeFile(tempMemo));
         return s;
     };
     {
@@ -435,8 +438,9 @@ Result<std::string> Table::buildFiles(std::string_view pathIn, const FieldList &
             return discard(s);
     }
     if (!replace && os::fileExists(target)) {
-        // Another process made the table meanwhile: its table stays.
-        (void)discard(Status::ok());
+        // Another process made the table meanwhile: its table stays, and
+        // our files beside it that do not go are recorded.
+        reportDroppedFailure(discard(Status::ok()));
         return target;
     }
     // The memo file first: a table file never stands without its memo file.

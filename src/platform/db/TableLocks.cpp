@@ -75,9 +75,16 @@ Status Table::lockFile(std::chrono::milliseconds wait)
         return Status::ok();
     if (Status s = flush(); !s)
         return s;
-    for (uint32_t r : m_locks)
-        (void)m_impl->file.unlock(kLockBase + r, 1);
-    m_locks.clear();
+    // The record locks give way to the file's; one that does not go stays
+    // ours and noted, and its failure is the answer.
+    Status unlocked;
+    std::erase_if(m_locks, [&](uint32_t r) {
+        Status s = m_impl->file.unlock(kLockBase + r, 1);
+        unlocked = keepFirst(std::move(unlocked), s);
+        return s.isOk();
+    });
+    if (!unlocked)
+        return unlocked;
     if (Status s = m_impl->file.lock(kLockBase, kLockSpan, os::LockKind::Exclusive, wait); !s)
         return Status::busy(fileName() + ": " + kInUse);
     m_fileLocked = false;

@@ -158,10 +158,8 @@ Status Table::makeMissingMemo()
             s = os::renamePath(temp, im.missingMemo);
         if (s)
             s = os::syncFolder(os::parentPath(im.missingMemo));
-        if (!s) {
-            (void)os::removeFile(temp);
-            return fail(s);
-        }
+        if (!s)
+            return fail(keepFirst(std::move(s), os::removeFile(temp)));
     }
     auto memo = MemoFile::open(im.missingMemo, m_header.memoKind, false);
     if (!memo)

@@ -1,5 +1,6 @@
 #include "platform/db/TablePool.h"
 
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Value.h"
 
 #include <algorithm>
@@ -10,7 +11,14 @@ TablePool::TablePool() = default;
 
 TablePool::~TablePool()
 {
-    (void)closeAll();
+    // The session ends: a table that does not close is recorded.
+    reportDroppedFailure(closeAll());
+}
+
+TablePool::KeepTablesOpen::~KeepTablesOpen()
+{
+    if (--m_pool.m_keeping == 0)
+        reportDroppedFailure(m_pool.m_kept.closeAll());
 }
 
 Result<TableLocation> TablePool::resolve(std::string_view name, int year) const
@@ -111,7 +119,7 @@ Status TablePool::save(int number)
     // The source may have written the record (an identity the server gave
     // it, or the server's row after a conflict): the area reads it again.
     if (!t.eof())
-        (void)t.goTo(t.recno());
+        saved = keepFirst(std::move(saved), t.goTo(t.recno()));
     return saved;
 }
 
@@ -170,8 +178,8 @@ Status TablePool::reopen(int number)
     if (s && !old.eof())
         s = table.goTo(old.recno());
     // A failed table writes nothing more as it closes; its locks go.
-    (void)old.discardChanges();
-    (void)old.close();
+    s = keepFirst(std::move(s), old.discardChanges());
+    s = keepFirst(std::move(s), old.close());
     area.table = std::move(*fresh);
     area.keptPath.clear();
     area.keptFolder.reset();
@@ -200,8 +208,7 @@ Status TablePool::closeAll()
     }
     m_queries.clear();
     m_current = 0;
-    m_kept.closeAll();
-    return first;
+    return keepFirst(std::move(first), m_kept.closeAll());
 }
 
 bool TablePool::select(int number)

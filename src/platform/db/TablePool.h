@@ -112,11 +112,9 @@ public:
     class KeepTablesOpen {
     public:
         explicit KeepTablesOpen(TablePool &pool) : m_pool(pool) { ++m_pool.m_keeping; }
-        ~KeepTablesOpen()
-        {
-            if (--m_pool.m_keeping == 0)
-                m_pool.m_kept.closeAll();
-        }
+        // The kept tables were written and unlocked when they were put
+        // aside: a close that fails is recorded.
+        ~KeepTablesOpen();
         KeepTablesOpen(const KeepTablesOpen &) = delete;
         KeepTablesOpen &operator=(const KeepTablesOpen &) = delete;
 

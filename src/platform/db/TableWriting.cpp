@@ -62,7 +62,8 @@ Status Table::cutAppended(Status failed)
     const uint64_t end = m_header.dataEnd();
     if (m_impl->file.truncate(end)) {
         const uint8_t mark = dbf::kEndOfFile;
-        (void)m_impl->file.writeAt(end, &mark, 1); // best effort: the failure is told already
+        // A mark that does not go is told with the failure it follows.
+        failed = keepFirst(std::move(failed), m_impl->file.writeAt(end, &mark, 1));
         m_tail = {};
     }
     return failed;

@@ -62,7 +62,11 @@ void Clock::reset()
 {
     m_fixedNow.reset();
     m_fixedDate.reset();
-    (void)applyEnvironment();
+    // The setting is read again; the process clock keeps what the reading
+    // gave for the start to tell, as it keeps the first reading's.
+    Status applied = applyEnvironment();
+    if (this == &processClock())
+        g_environmentStatus = std::move(applied);
 }
 
 Status Clock::applyEnvironment()
@@ -88,7 +92,7 @@ Clock &processClock()
 
 const Status &processClockEnvironmentStatus()
 {
-    (void)processClock();
+    processClock(); // reads the setting once
     return g_environmentStatus;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,14 @@ namespace {
 std::atomic<int> g_remaining[3] = {0, 0, 0};
 
 enum class Kind { Kill, Torn, IoError, DiskFull };
+
+// The harness counts a run's writes from its trace: a trace it cannot keep
+// would make it count wrong without a word, so the run stops and says why.
+[[noreturn]] void traceLost(const char *what)
+{
+    std::fprintf(stderr, "zv fault harness: %s: %s\n", what, std::strerror(errno));
+    std::abort();
+}
 
 // The harness's choice, read once from the environment.
 struct Harness {
@@ -41,8 +50,11 @@ struct Harness {
         }
         if (const char *path = std::getenv("ZV_FAULT_WRITE_PATH"))
             onPath = path;
-        if (const char *trace = std::getenv("ZV_FAULT_TRACE"); trace && *trace)
+        if (const char *trace = std::getenv("ZV_FAULT_TRACE"); trace && *trace) {
             traceFd = ::open(trace, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (traceFd < 0)
+                traceLost(trace);
+        }
     }
 
     void record(long n, std::string_view path, const char *fault) const
@@ -54,7 +66,8 @@ struct Harness {
             line += std::string("\t") + fault;
         line += "\n";
         // One append per line keeps lines of several threads whole.
-        (void)!::write(traceFd, line.data(), line.size());
+        if (::write(traceFd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            traceLost("the trace cannot be written");
     }
 };
 

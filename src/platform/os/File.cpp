@@ -230,7 +230,9 @@ Status File::sync()
 
 void File::startWriteback(uint64_t offset, uint64_t n)
 {
-    (void)::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+    // A hint: the sync that makes the data count comes later and tells its
+    // own failure.
+    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 }
 
 Status File::close()

@@ -101,7 +101,7 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
         return opened.status();
     File file = std::move(opened).value();
     auto fail = [&](Status status) {
-        (void)file.close();
+        status = keepFirst(std::move(status), file.close());
         unlinkNoted(temp);
         return status;
     };
@@ -142,7 +142,7 @@ Status syncFolder(std::string_view folderIn)
 bool exists(std::string_view path)
 {
     bool found = false;
-    (void)resolvePath(path, found);
+    resolvePath(path, found); // its answer is whether the path exists
     return found;
 }
 
@@ -239,8 +239,9 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // vanished meanwhile
         entry.link = S_ISLNK(st.st_mode);
-        if (entry.link)
-            (void)::fstatat(::dirfd(dir), e->d_name, &st, 0);
+        // A link to nothing stays what it is, a link: neither file nor folder.
+        if (const struct stat link = st; entry.link && ::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0)
+            st = link;
         entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
                      : S_ISREG(st.st_mode) ? EntryKind::File
                                            : EntryKind::Other;
@@ -397,8 +398,10 @@ void removeStaleTemporaryFiles(std::string_view folder, std::string_view target)
         return;
     for (const DirEntry &file : *files) {
         const int writer = temporaryFileWriter(file.name);
+        // One that does not go is left for the next write beside it to try.
         if (writer > 0 && !processIsRunning(writer))
-            (void)removeFile(joinPath(folder, file.name));
+            if (Status removed = removeFile(joinPath(folder, file.name)); !removed)
+                continue;
     }
 }
 

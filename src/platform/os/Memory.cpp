@@ -17,9 +17,10 @@ constexpr int kKeptFreeBytes = 32 << 20;     // the free top of the heap kept
 
 void keepFreedMemoryForReuse()
 {
-    // Fixed values also stop the allocator from moving them on its own.
-    (void)::mallopt(M_MMAP_THRESHOLD, kReusedBufferBytes);
-    (void)::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+    // Fixed values also stop the allocator from moving them on its own. A
+    // value it does not take leaves its own: a tuning, not a failure.
+    ::mallopt(M_MMAP_THRESHOLD, kReusedBufferBytes);
+    ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 }
 
 void mapForWriting(void *buffer, std::size_t bytes)
@@ -28,8 +29,9 @@ void mapForWriting(void *buffer, std::size_t bytes)
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t first = (start + page - 1) / page * page, end = (start + bytes) / page * page;
+    // A hint: pages it does not map now are mapped at their first write.
     if (end > first)
-        (void)::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
 #else
     (void)buffer;
     (void)bytes;

@@ -34,12 +34,20 @@ bool validVariableName(std::string_view name)
            name.find('\0') == std::string_view::npos;
 }
 
+// Tells the parent why the launch failed. A pipe's buffer takes these few
+// bytes whole while the parent holds its end open to read them: only an
+// interrupted call is tried again. Async-signal-safe.
+void reportToParent(int reportFd, int err)
+{
+    while (::write(reportFd, &err, sizeof err) < 0 && errno == EINTR) {
+    }
+}
+
 // Only async-signal-safe calls from here on: the parent may have threads.
 [[noreturn]] void execOrReport(const char *file, char *const argv[], int reportFd)
 {
     ::execvp(file, argv);
-    const int err = errno;
-    (void)!::write(reportFd, &err, sizeof err);
+    reportToParent(reportFd, errno);
     ::_exit(127);
 }
 
@@ -113,8 +121,7 @@ Result<int> launchProgram(std::string_view program, const std::vector<std::strin
             // no zombie is left behind.
             const pid_t grandchild = ::fork();
             if (grandchild < 0) {
-                const int err = errno;
-                (void)!::write(report[1], &err, sizeof err);
+                reportToParent(report[1], errno);
                 ::_exit(127);
             }
             if (grandchild > 0)

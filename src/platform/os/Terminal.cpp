@@ -1,5 +1,8 @@
 #include "platform/os/Terminal.h"
 
+#include "platform/os/ErrnoStatus.h"
+
+#include <cerrno>
 #include <iostream>
 
 #include <termios.h>
@@ -18,16 +21,22 @@ Result<std::string> readSecretLine(std::string_view prompt)
     const bool terminal = inputIsTerminal() && ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal)
         std::cerr << prompt << std::flush;
+    // A secret is never read where the terminal would show it.
     if (terminal) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        (void)::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0)
+            return errnoStatus("the terminal cannot hide what is typed", errno);
     }
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
     if (terminal) {
-        (void)::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        const bool restored = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved) == 0;
+        const int err = errno;
         std::cerr << '\n';
+        if (!restored)
+            return errnoStatus("the terminal shows nothing typed any more (\"stty echo\" shows it again)",
+                               err);
     }
     if (!read)
         return Status::notFound("the input has ended");

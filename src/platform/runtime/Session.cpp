@@ -64,7 +64,7 @@ std::uint64_t sessionSerial()
     const std::uint64_t serial = g_serial.load(std::memory_order_acquire);
     if (serial != 0)
         return serial;
-    (void)session();
+    session(); // makes the session, which numbers itself
     return g_serial.load(std::memory_order_acquire);
 }
 

@@ -242,7 +242,7 @@ Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64
         return opened.status();
     os::File out = std::move(opened).value();
     auto discard = [&](Status why) {
-        (void)out.close();
+        why = keepFirst(std::move(why), out.close());
         fs::remove(part, ec);
         return why;
     };

@@ -3,6 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 
@@ -56,8 +57,9 @@ void KontrolerPlikowTymczasowych::release(const std::string &path)
         if (m_inUse.erase(path) == 0)
             return;
     }
+    // A temporary file left behind is recorded; the folder goes at exit.
     if (os::fileExists(path))
-        (void)os::removeFile(path);
+        reportDroppedFailure(os::removeFile(path));
 }
 
 int KontrolerPlikowTymczasowych::ilosc() const
@@ -69,8 +71,10 @@ int KontrolerPlikowTymczasowych::ilosc() const
 void KontrolerPlikowTymczasowych::removeAll()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_folder.empty())
-        (void)REMOVEDIR(m_folder);
+    // Run at exit: what does not go is recorded, and the next start of the
+    // program removes the folder of this ended run.
+    if (!m_folder.empty() && !REMOVEDIR(m_folder))
+        reportDroppedFailure(Status::ioError(m_folder + ": nie usunięto folderu plików tymczasowych"));
     m_folder.clear();
     m_inUse.clear();
 }
@@ -111,8 +115,9 @@ void removeFoldersOfEndedRuns()
     for (const os::DirEntry &entry : *folders) {
         const std::optional<int> maker = makerOf(entry.name);
         const std::string path = os::joinPath(temp, entry.name);
-        if (maker && *maker != os::processId() && !os::processIsRunning(*maker) && os::isOwnRealFolder(path))
-            (void)REMOVEDIR(path);
+        if (maker && *maker != os::processId() && !os::processIsRunning(*maker) &&
+            os::isOwnRealFolder(path) && !REMOVEDIR(path))
+            reportDroppedFailure(Status::ioError(path + ": nie usunięto folderu plików tymczasowych"));
     }
 }
 

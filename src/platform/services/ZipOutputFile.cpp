@@ -47,12 +47,13 @@ zip_int64_t ZipOutputFile::handle(void *data, zip_uint64_t len, zip_source_cmd_t
     case ZIP_SOURCE_SEEK_WRITE: return seek(data, len);
     case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(m_position);
     case ZIP_SOURCE_COMMIT_WRITE: return commit();
+    // After a failure: a close that fails too is told with it.
     case ZIP_SOURCE_ROLLBACK_WRITE:
         m_block.clear();
-        (void)m_file.close();
+        m_writeStatus = keepFirst(std::move(m_writeStatus), m_file.close());
         return 0;
     case ZIP_SOURCE_REMOVE: {
-        (void)m_file.close();
+        m_writeStatus = keepFirst(std::move(m_writeStatus), m_file.close());
         std::error_code ec;
         std::filesystem::remove(m_path, ec);
         return 0;

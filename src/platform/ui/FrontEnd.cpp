@@ -52,7 +52,11 @@ void FrontEnd::showDocument(const std::string &path)
 
 std::optional<int> FrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)
 {
-    (void)os::launchProgram(program, tokens, os::LaunchWait::DontWait);
+    // This run ends either way: the user learns that the program must be
+    // started by hand.
+    if (const Result<int> started = os::launchProgram(program, tokens, os::LaunchWait::DontWait); !started)
+        NIEPOWODZENIE("Nie udało się ponownie uruchomić programu: " + started.status().message() +
+                      "\r\nUruchom go ponownie samodzielnie.");
     return std::nullopt;
 }
 

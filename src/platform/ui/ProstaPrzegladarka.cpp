@@ -2,6 +2,7 @@
 
 #include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
 
@@ -28,9 +29,10 @@ ProstaPrzegladarka::~ProstaPrzegladarka() = default;
 void ProstaPrzegladarka::onWindowDestroyed()
 {
     if (m_area > 0) {
-        // Closing fails only for an area already gone; nothing is lost then.
-        (void)tablePool().close(m_area);
+        const Status closed = tablePool().close(m_area);
         m_area = 0;
+        if (!closed)
+            NIEPOWODZENIE("Nie udało się zamknąć zbioru listy.\r\n" + closed.message());
     }
     m_recnos.clear();
 }
@@ -89,7 +91,9 @@ void ProstaPrzegladarka::skoczNaKoniec()
 void ProstaPrzegladarka::rowChanged(int row)
 {
     if (Table *table = m_area > 0 ? tablePool().table(m_area) : nullptr)
-        (void)table->goTo(recnoOf(row));
+        if (Status read = table->goTo(recnoOf(row)); !read)
+            NIEPOWODZENIE("Nie można odczytać rekordu " + std::to_string(recnoOf(row)) + ".\r\n" +
+                          read.message());
 }
 
 std::vector<std::string> ProstaPrzegladarka::rowTexts(int row)
@@ -106,11 +110,13 @@ std::vector<Value> ProstaPrzegladarka::rowValues(int row)
     int previousArea = tablePool().current();
     uint32_t previousRecord = table->recno();
     tablePool().select(m_area);
+    // Drawn while the list is shown: a record that cannot be read shows
+    // nothing, and one the list cannot stand on again is recorded.
     if (table->goTo(recnoOf(row)).isOk()) {
         for (auto &column : m_columns)
             cells.push_back(column ? column() : Value());
     }
-    (void)table->goTo(previousRecord);
+    reportDroppedFailure(table->goTo(previousRecord));
     tablePool().select(previousArea);
     return cells;
 }

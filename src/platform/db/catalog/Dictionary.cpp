@@ -729,14 +729,11 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     std::string newMemoName;
     Status written = writeNewTable(old, table, plan, newBase, newMemoName);
     if (!written) {
-        (void)old.close();
-        (void)swap.abandon();
-        return written;
+        written = keepFirst(std::move(written), old.close());
+        return keepFirst(std::move(written), swap.abandon());
     }
-    if (Status s = old.close(); !s) {
-        (void)swap.abandon();
-        return s;
-    }
+    if (Status s = old.close(); !s)
+        return keepFirst(std::move(s), swap.abandon());
 
     planSwap(swap, stem, dataName, oldMemoName, newMemoName, true);
     // A code page file named the old table's page; the new one is ours, 852.
@@ -843,10 +840,8 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
     // Made, synced and named with a sync of the folder, which takes the
     // journal's name to the disk too.
     auto created = Table::create(os::joinPath(folder, stem + kNewSuffix), table.fields, flavor);
-    if (!created) {
-        (void)swap.abandon();
-        return created.status();
-    }
+    if (!created)
+        return keepFirst(created.status(), swap.abandon());
     Table &nw = **created;
     const std::string newMemoName = nw.memoPath().empty() ? std::string() : os::baseName(nw.memoPath());
     // The filled table reaches the disk before the swap may name it.
@@ -854,10 +849,8 @@ Status replaceTable(std::string_view basePath, const TableDef &table, const Tabl
     if (filled)
         filled = nw.sync();
     Status closed = nw.close();
-    if (!filled || !closed) {
-        (void)swap.abandon();
-        return filled ? closed : filled;
-    }
+    if (!filled || !closed)
+        return keepFirst(keepFirst(std::move(filled), closed), swap.abandon());
 
     planSwap(swap, stem, dataName, oldMemoName, newMemoName, hadOld);
     if (Status s = swap.commit(); !s)

@@ -3,6 +3,7 @@
 #include "platform/db/DbfFormat.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 
 #include <sstream>
 
@@ -162,10 +163,8 @@ Status FileSwap::commit() const
     if (crashHere())
         return crashed;
     // Invariant (2): from here on the new files are the ones that count.
-    if (Status s = writeJournal(JournalStage::Swap); !s) {
-        (void)abandon();
-        return s;
-    }
+    if (Status s = writeJournal(JournalStage::Swap); !s)
+        return keepFirst(std::move(s), abandon());
     std::size_t done = 0;
     for (; done < renames.size(); ++done) {
         if (crashHere())
@@ -177,7 +176,7 @@ Status FileSwap::commit() const
             for (std::size_t i = done; i-- > 0;)
                 undone = renameStep(path(renames[i].second), path(renames[i].first)).isOk() && undone;
             if (undone && writeJournal(JournalStage::Writing).isOk())
-                (void)abandon();
+                s = keepFirst(std::move(s), abandon());
             return s;
         }
     }
@@ -193,15 +192,20 @@ Status FileSwap::commit() const
     // which recovery removes at the next open.
     if (!writeJournal(JournalStage::Cleanup))
         return Status::ok();
+    // A leftover old file costs space, not data: the swap itself is done.
+    // The journal stays while one is left, so that recovery removes it at
+    // the next open; the failure is recorded.
+    Status left;
     for (const std::string &n : removals) {
         if (crashHere())
             return crashed;
-        // A leftover old file costs space, not data: the swap itself is done.
-        (void)removeStep(path(n));
+        left = keepFirst(std::move(left), removeStep(path(n)));
     }
     if (crashHere())
         return crashed;
-    (void)os::removeFile(path(m_journal));
+    if (left)
+        left = os::removeFile(path(m_journal));
+    reportDroppedFailure(left);
     return Status::ok();
 }
 
@@ -228,8 +232,15 @@ Status FileSwap::recover(const std::string &folder, const std::string &journalNa
             return s;
     if (Status s = os::syncFolder(folder); !s)
         return s;
+    // As in commit: a leftover costs space, not data; the journal stays for
+    // the next open while one is left, and the failure is recorded.
+    Status left;
     for (const std::string &n : swap.removals)
-        (void)removeStep(swap.path(n));
+        left = keepFirst(std::move(left), removeStep(swap.path(n)));
+    if (!left) {
+        reportDroppedFailure(left);
+        return Status::ok();
+    }
     return os::removeFile(journalPath);
 }
 

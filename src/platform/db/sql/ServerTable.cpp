@@ -3,6 +3,7 @@
 #include "platform/db/sql/SqlServer.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <cstdlib>
@@ -56,10 +57,13 @@ ServerTable::ServerTable(std::shared_ptr<SqlServer> server, const ServerSchema &
 
 ServerTable::~ServerTable()
 {
+    // The copy of the server's rows goes with the table; what does not go is
+    // recorded.
+    Status removed;
     if (auto entries = os::listFolder(m_folder))
         for (const auto &e : *entries)
-            (void)os::removeFile(os::joinPath(m_folder, e.name));
-    (void)os::removeFolder(m_folder);
+            removed = keepFirst(std::move(removed), os::removeFile(os::joinPath(m_folder, e.name)));
+    reportDroppedFailure(keepFirst(std::move(removed), os::removeFolder(m_folder)));
 }
 
 Status ServerTable::create()
@@ -315,13 +319,15 @@ Status ServerTable::save()
         // Nothing was saved: the changes are dropped from the copy too, which
         // takes the server's rows (at once when the server answers, else at
         // the next refresh); a new row is never sent.
-        m_server->rollback();
+        s = keepFirst(std::move(s), m_server->rollback());
         for (const auto &[r, bytes] : changed) {
             m_rows[r - 1].bytes = bytes;
             m_rows[r - 1].fingerprint.clear();
         }
-        (void)reader.close();
-        (void)refresh();
+        // The server's rows, read again now when it answers (else at the
+        // next refresh): what fails here is told with the failure.
+        s = keepFirst(std::move(s), reader.close());
+        s = keepFirst(std::move(s), refresh());
         if (s.kind() == Status::Kind::Busy)
             return s;
         return Status::ioError("Zmiany w tabeli " + m_schema.table().name +

@@ -172,7 +172,7 @@ private:
                 if (eatWord("DESC"))
                     item += " DESC";
                 else
-                    (void)eatWord("ASC");
+                    eatWord("ASC"); // the order's default, said or not
                 st.order += (st.order.empty() ? "" : ", ") + item;
             } while (eatSymbol(","));
         }

@@ -117,11 +117,14 @@ Status SqlServer::commit()
     return r ? Status::ok() : r.status();
 }
 
-void SqlServer::rollback()
+Status SqlServer::rollback()
 {
+    Status done;
     if (m_transaction && m_connection.isOpen())
-        (void)m_connection.exec("ROLLBACK");
+        if (auto r = m_connection.exec("ROLLBACK"); !r)
+            done = r.status();
     m_transaction = false;
+    return done;
 }
 
 // ---- Tables ----
@@ -164,10 +167,8 @@ Status SqlServer::updateStructure(std::string_view name)
 {
     if (Status st = begin(); !st)
         return st;
-    if (Status st = prepareTable(name); !st) {
-        rollback();
-        return st;
-    }
+    if (Status st = prepareTable(name); !st)
+        return keepFirst(std::move(st), rollback());
     return commit();
 }
 

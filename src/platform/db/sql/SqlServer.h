@@ -51,7 +51,9 @@ public:
     Result<PgRows> exec(std::string_view sql, const std::vector<SqlValue> &params = {});
     Status begin(bool repeatableRead = false);
     Status commit();
-    void rollback();
+    // Ends the transaction without its changes; the failure of telling the
+    // server so (which then ends it with the connection).
+    Status rollback();
 
     // ---- Tables ----
     // The server layout of a catalogue table (any table, kept or not); null

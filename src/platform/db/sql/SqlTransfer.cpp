@@ -32,7 +32,7 @@ bool isYearName(const std::string &name)
 bool fileExists(const std::string &basePath)
 {
     bool exists = false;
-    (void)os::resolvePath(basePath + ".dbf", exists);
+    os::resolvePath(basePath + ".dbf", exists); // its answer is whether the file exists
     return exists;
 }
 
@@ -228,10 +228,8 @@ Status sendTables(SqlServer &server, const std::vector<std::string> &names, cons
     if (Status s = server.begin(); !s)
         return s;
     for (const std::string &name : names)
-        if (Status s = sendTable(server, name, dataRoot); !s) {
-            server.rollback();
-            return s;
-        }
+        if (Status s = sendTable(server, name, dataRoot); !s)
+            return keepFirst(std::move(s), server.rollback());
     return server.commit();
 }
 
@@ -241,10 +239,8 @@ Status fetchTables(SqlServer &server, const std::vector<std::string> &names, con
     if (Status s = server.begin(true); !s)
         return s;
     for (const std::string &name : names)
-        if (Status s = fetchTable(server, name, dataRoot, fetched); !s) {
-            server.rollback();
-            return s;
-        }
+        if (Status s = fetchTable(server, name, dataRoot, fetched); !s)
+            return keepFirst(std::move(s), server.rollback());
     if (Status s = server.commit(); !s)
         return s;
 

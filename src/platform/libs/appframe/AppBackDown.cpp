@@ -97,9 +97,8 @@ std::vector<std::string> serverTablesIn(const std::string &staging)
             const bool own = table->isSingleTable()
                                  ? text::upper(entry.name) == text::upper(std::string(kSingleTableFolder))
                                  : isYearFolder(entry.name);
-            bool exists = false;
-            (void)os::resolvePath(os::joinPath(os::joinPath(staging, entry.name), table->name + ".dbf"),
-                                  exists);
+            bool exists = false; // what the look-up answers
+            os::resolvePath(os::joinPath(os::joinPath(staging, entry.name), table->name + ".dbf"), exists);
             brought = brought || (own && exists);
         }
         if (brought)
@@ -130,6 +129,15 @@ bool liesInside(const std::string &path, const std::string &folder)
         return false;
     const auto rel = file.lexically_relative(root);
     return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+// Removes the files a refused restore unpacked; "" when they went, else
+// where they were left, for the user's message.
+std::string unpackedLeft(const RestoreJournal &journal)
+{
+    if (REMOVEDIR(journal.staging()))
+        return {};
+    return " Rozpakowane pliki pozostały w katalogu " + journal.staging() + ".";
 }
 
 } // namespace
@@ -239,28 +247,35 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
                       "ponownie, aby je dokończyć.");
         return false;
     }
-    // Left by an unpacking cut short: nothing of the data root is in it.
-    (void)REMOVEDIR(journal.staging());
+    // Left by an unpacking cut short: nothing of the data root is in it. An
+    // archive unpacked over such files would mix with them.
+    if (os::folderExists(journal.staging()) && !REMOVEDIR(journal.staging())) {
+        NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive +
+                      ": nie można usunąć plików wcześniejszego przywracania z katalogu " +
+                      journal.staging() + ". Dane nie zostały zmienione.");
+        return false;
+    }
     const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true,
                                          progressOfLongRun("Rozpakowywanie kopii bezpieczeństwa"));
     if (!unpacked.isComplete() || unpacked.files == 0) {
-        (void)REMOVEDIR(journal.staging());
         // The archive's failures begin with its name; it is said once.
         std::string why = unpacked.status ? archive + ": archiwum jest puste" : unpacked.status.message();
         if (!why.starts_with(archive + ": "))
             why = archive + ": " + why;
-        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione.");
+        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione." +
+                      unpackedLeft(journal));
         return false;
     }
     oAppBackFile = AppBackFile::load(journal.staging());
+    // The description goes with the files it came with; one that stays is
+    // removed by the next start (and recorded now).
     if (oAppBackFile)
-        (void)oAppBackFile->Delete();
+        reportDroppedFailure(oAppBackFile->Delete());
     // Nothing of the folder has changed yet: an archive that is no backup,
     // or one whose tables will not open, is refused here.
     if (const std::string refused = sprawdzKopie(journal.staging()); !refused.empty()) {
-        (void)REMOVEDIR(journal.staging());
         NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + refused +
-                      ". Dane nie zostały zmienione.");
+                      ". Dane nie zostały zmienione." + unpackedLeft(journal));
         return false;
     }
     // The tables kept on the SQL server go there from the restored files,

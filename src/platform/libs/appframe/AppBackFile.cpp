@@ -4,6 +4,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
@@ -55,8 +56,9 @@ int AppBackFile::pack(const std::string &archive, const std::string &mask, const
         stored = packed.isComplete() ? packed.files : 0;
         why = packed.status;
     }
-    if (!folder.empty())
-        (void)REMOVEDIR(folder);
+    // A private temporary folder: one that stays goes at exit, and is recorded.
+    if (!folder.empty() && !REMOVEDIR(folder))
+        reportDroppedFailure(Status::ioError(folder + ": nie usunięto folderu plików tymczasowych"));
     return stored;
 }
 

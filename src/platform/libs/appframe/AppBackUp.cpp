@@ -118,7 +118,10 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
                              " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
         return false;
     przedRozpoczeciem();
-    (void)os::makeFolders(PATH(archive));
+    if (Status made = os::makeFolders(PATH(archive)); !made) {
+        NIEPOWODZENIE(failure + ": " + made.message());
+        return false;
+    }
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
     if (lSQL) {

@@ -1,6 +1,7 @@
 #include "platform/libs/appframe/BackupInProgress.h"
 
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
 #include "platform/services/Ustawienia.h"
@@ -37,7 +38,8 @@ std::string removeLeftoversOfBackupInProgress()
     if (folder.empty())
         return {};
     const int removed = removeUnfinishedArchives(folder);
-    (void)forgetBackupInProgress();
+    // A note that stays makes the next start look again: recorded.
+    reportDroppedFailure(forgetBackupInProgress());
     return removed > 0 ? folder : std::string();
 }
 

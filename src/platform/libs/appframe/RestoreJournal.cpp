@@ -58,7 +58,11 @@ Status moveTree(const std::string &from, const std::string &to, const std::vecto
                 return s;
             if (Status s = moveTree(source, target, kept); !s)
                 return s;
-            (void)os::removeFolder(source); // only when the move emptied it
+            // Removed only when the move emptied it: one that keeps files
+            // (kept ones) stays, as it should.
+            if (Status emptied = os::removeFolder(source); !emptied)
+                if (auto left = os::listFolder(source); !left || left->empty())
+                    return emptied;
             continue;
         }
         if ((!folder && matchesAny(kept, entry.name)) || os::exists(target))

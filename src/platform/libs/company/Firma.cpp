@@ -7,6 +7,7 @@
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
@@ -219,14 +220,15 @@ void WYBIERZTAFIRME()
         NIEPOWODZENIE("Nie można wczytać danych firmy: " + read.message());
     // Other workstations see that this one works in the year (a removal of
     // the year is refused meanwhile). A share where the lock cannot be had
-    // at all leaves the work as it was.
-    (void)RokWPracy::pracuj(year);
+    // at all leaves the work as it was, and the failure is recorded.
+    reportDroppedFailure(RokWPracy::pracuj(year));
     auto settings = g.objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     if (!settings) {
         settings = std::make_shared<UstawieniaFirmy>();
         g.set("oUstawieniaFirmy", settings);
     }
-    (void)settings->wczytaj(root);
+    if (Status read = settings->wczytaj(root); !read)
+        NIEPOWODZENIE("Nie można wczytać ustawień firmy: " + read.message());
 
     // The mirrors of the company for the module libraries.
     mirror(g, "Firma", text::trim(firma->text("NAZWASKR")));

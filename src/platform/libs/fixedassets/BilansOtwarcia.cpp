@@ -28,19 +28,25 @@ fs::path existing(const fs::path &folder, const std::string &name)
     return {};
 }
 
-std::unique_ptr<Table> openRead(const fs::path &file)
+Result<std::unique_ptr<Table>> openRead(const fs::path &file)
 {
-    auto opened = Table::open(file.string(), OpenOptions{.readOnly = true});
-    return opened ? std::move(opened).value() : nullptr;
+    return Table::open(file.string(), OpenOptions{.readOnly = true});
 }
 
-// Live records of a table.
-uint32_t liveRecords(Table &table)
+// Live records of a table, closed after; the first failure of a read or
+// of the close.
+Result<uint32_t> liveRecords(std::unique_ptr<Table> table)
 {
     uint32_t n = 0;
-    for (uint32_t r = 1; r <= table.recordCount(); ++r)
-        if (table.goTo(r).isOk() && !table.eof() && !table.isDeleted())
+    Status read;
+    for (uint32_t r = 1; read && r <= table->recordCount(); ++r) {
+        read = table->goTo(r);
+        if (read && !table->eof() && !table->isDeleted())
             ++n;
+    }
+    read = keepFirst(std::move(read), table->close());
+    if (!read)
+        return read;
     return n;
 }
 
@@ -49,23 +55,29 @@ Decimal numberOf(const Table &table, int field)
     return field >= 0 ? table.getNumber(field) : Decimal();
 }
 
-// The working year's depreciation by inventory number.
-std::map<std::string, Decimal> depreciation(const fs::path &folder)
+// The working year's depreciation by inventory number; a register that
+// cannot be read gives no sums at all (the opening balance would be short).
+Result<std::map<std::string, Decimal>> depreciation(const fs::path &folder)
 {
     std::map<std::string, Decimal> sums;
     const fs::path file = existing(folder, "AMORTYZ");
     if (file.empty())
         return sums;
-    auto table = openRead(file);
-    if (!table)
-        return sums;
-    const int number = table->fieldIndex("NR_INW");
-    const int amount = table->fieldIndex("KWOTA");
-    for (uint32_t r = 1; number >= 0 && amount >= 0 && r <= table->recordCount(); ++r) {
-        if (table->goTo(r).isOk() && !table->eof() && !table->isDeleted())
-            sums[text::trim(table->getText(number))] += table->getNumber(amount);
+    auto opened = openRead(file);
+    if (!opened)
+        return opened.status();
+    Table &table = **opened;
+    const int number = table.fieldIndex("NR_INW");
+    const int amount = table.fieldIndex("KWOTA");
+    Status read;
+    for (uint32_t r = 1; read && number >= 0 && amount >= 0 && r <= table.recordCount(); ++r) {
+        read = table.goTo(r);
+        if (read && !table.eof() && !table.isDeleted())
+            sums[text::trim(table.getText(number))] += table.getNumber(amount);
     }
-    (void)table->close();
+    read = keepFirst(std::move(read), table.close());
+    if (!read)
+        return read;
     return sums;
 }
 
@@ -130,17 +142,21 @@ Status BILANSOTWARCIASRODKOWTRWALYCH(bool /*pytaj*/)
     if (!target.empty()) {
         auto present = openRead(target);
         if (!present)
-            return Status::ioError("SRODKI: " + target.string());
-        const uint32_t live = liveRecords(*present);
-        (void)present->close();
-        if (live > 0)
+            return present.status();
+        const Result<uint32_t> live = liveRecords(std::move(*present));
+        if (!live)
+            return live.status();
+        if (*live > 0)
             return Status::busy(target.string());
     }
 
-    auto from = openRead(baseFile);
-    if (!from)
-        return Status::ioError("SRODKI: " + baseFile.string());
-    const std::map<std::string, Decimal> written = depreciation(baseFolder);
+    auto opened = openRead(baseFile);
+    if (!opened)
+        return opened.status();
+    std::unique_ptr<Table> from = std::move(*opened);
+    const Result<std::map<std::string, Decimal>> written = depreciation(baseFolder);
+    if (!written)
+        return keepFirst(written.status(), from->close());
 
     const fs::path temporary = nextFolder / "SRODKI_BO";
     auto created = Table::create(temporary.string(), def->fields);
@@ -150,23 +166,29 @@ Status BILANSOTWARCIASRODKOWTRWALYCH(bool /*pytaj*/)
     const fs::path temporaryFile = out->path();
     auto discard = [&](Status why) {
         if (out)
-            (void)out->close();
+            why = keepFirst(std::move(why), out->close());
         fs::remove(temporaryFile, ec);
         return why;
     };
-    Result<uint32_t> count = carry(*from, *out, written);
-    (void)from->close();
+    Result<uint32_t> count = carry(*from, *out, *written);
+    const Status readFrom = from->close();
     if (!count)
-        return discard(count.status());
+        return discard(keepFirst(count.status(), readFrom));
+    if (!readFrom)
+        return discard(readFrom);
     Status closed = out->close();
     out.reset();
     if (!closed)
         return discard(closed);
     // What was written must read back whole before it replaces anything.
     auto check = openRead(temporaryFile);
-    if (!check || liveRecords(*check) != *count)
+    if (!check)
+        return discard(check.status());
+    const Result<uint32_t> readBack = liveRecords(std::move(*check));
+    if (!readBack)
+        return discard(readBack.status());
+    if (*readBack != *count)
         return discard(Status::corruption("SRODKI: " + temporaryFile.string()));
-    (void)check->close();
 
     if (target.empty())
         target = nextFolder / ("SRODKI" + temporaryFile.extension().string());

@@ -43,7 +43,7 @@ void createModuleObjects()
 {
     for (const char *library :
          {"Settlements", "Warehouse", "FixedAssets", "Payroll", "Fiscal", "WebShop", "DocScan"})
-        (void)moduleObjects().of(library);
+        moduleObjects().of(library); // made now, kept by the session
 }
 
 void initialisePortalVariables()

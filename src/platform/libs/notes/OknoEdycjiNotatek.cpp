@@ -61,7 +61,11 @@ bool OknoEdycjiNotatek::przeniesLokalnyPlikNotatek()
         return false;
     if (!os::copyFile(local, target))
         return false;
-    (void)os::removeFile(local);
+    // The notes are in their new place; the old file left behind is told,
+    // for the user to remove (it is no longer read).
+    if (Status removed = os::removeFile(local); !removed)
+        POWIADOMIENIE("Notatki przeniesiono do " + target +
+                      ", ale nie usunięto ich starego pliku: " + removed.message());
     return true;
 }
 

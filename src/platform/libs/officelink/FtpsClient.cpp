@@ -316,13 +316,16 @@ bool FtpsClient::download(const std::string &name, const std::string &localFile)
     const bool written = std::fflush(out.get()) == 0;
     out.reset();
     if (code != CURLE_OK || !written) {
-        (void)os::removeFile(localFile);
+        // The part that came is not kept; one that stays is told too.
+        const Status removed = os::removeFile(localFile);
         if (code == CURLE_OK) {
-            m_lastStatus =
-                Status::ioError(fileNamePart(name) + ": nie można zapisać pliku na tym komputerze");
+            m_lastStatus = keepFirst(
+                Status::ioError(fileNamePart(name) + ": nie można zapisać pliku na tym komputerze"), removed);
             return false;
         }
-        return fail(code, name);
+        const bool failed = fail(code, name);
+        m_lastStatus = keepFirst(std::move(m_lastStatus), removed);
+        return failed;
     }
     m_lastStatus = Status::ok();
     return true;

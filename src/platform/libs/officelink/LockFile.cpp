@@ -5,6 +5,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/OneLine.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
@@ -70,7 +71,9 @@ Result<std::string> readLock(const std::string &path)
     if (!client.download(FILENAME(path), local))
         return client.lastStatus();
     auto bytes = os::readWholeFile(local);
-    (void)os::removeFile(local);
+    // A private temporary copy: one that stays is recorded, and goes with
+    // the program's temporary folder.
+    reportDroppedFailure(os::removeFile(local));
     return bytes;
 }
 
@@ -125,7 +128,7 @@ Status LockFile::save(const std::string &path)
         return written;
     FtpsClient client(PATH(path));
     const bool sent = client.upload(FILENAME(path), local);
-    (void)os::removeFile(local);
+    reportDroppedFailure(os::removeFile(local)); // a private temporary copy, as above
     return sent ? Status::ok() : client.lastStatus();
 }
 

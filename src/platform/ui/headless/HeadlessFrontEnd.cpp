@@ -268,7 +268,8 @@ Result<std::unique_ptr<HeadlessFrontEnd>> HeadlessFrontEnd::fromEnvironment()
     int fromLine = 0;
     if (const char *from = std::getenv("ZV_SCRIPT_FROM"))
         fromLine = std::max(1, std::atoi(from));
-    (void)os::unsetEnvironmentVariable("ZV_SCRIPT_FROM");
+    if (Status unset = os::unsetEnvironmentVariable("ZV_SCRIPT_FROM"); !unset)
+        return unset;
     return fromScriptFile(script, transcript ? transcript : "", fromLine);
 }
 
@@ -277,7 +278,12 @@ std::optional<int> HeadlessFrontEnd::startAgain(const std::string &program,
 {
     const int from =
         m_next < m_steps.size() ? m_steps[m_next].line : (m_steps.empty() ? 1 : m_steps.back().line + 1);
-    (void)os::setEnvironmentVariable("ZV_SCRIPT_FROM", std::to_string(from));
+    // Without the line the new run would play the script from its start.
+    if (Status set = os::setEnvironmentVariable("ZV_SCRIPT_FROM", std::to_string(from)); !set) {
+        std::cerr << "zv: the scripted run cannot go on in the program started again: " << set.message()
+                  << "\n";
+        return 2;
+    }
     m_next = m_steps.size(); // nothing of the script is left unused by this run
     if (m_file.is_open())
         m_file.close(); // the next run writes on after this run's lines

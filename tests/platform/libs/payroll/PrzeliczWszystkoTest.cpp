@@ -99,6 +99,11 @@ TEST_F(PrzeliczWszystkoTest, EveryPartnersTableIsWorkedOutAndStored)
     EXPECT_TRUE(done.otwarto);
     EXPECT_EQ(done.przeliczone, 3);
     EXPECT_TRUE(done.zablokowane.empty());
+    // ... and is named as left as it was, with the reason.
+    ASSERT_EQ(done.nieodczytane.size(), 1u);
+    EXPECT_EQ(done.nieodczytane[0].rekord, 4u);
+    EXPECT_NE(done.nieodczytane[0].powod.message().find("ZUS_WSP"), std::string::npos)
+        << done.nieodczytane[0].powod.message();
 
     EXPECT_EQ(emerytalna(memo(1), 3), *Decimal::parse("1015.78"));
     EXPECT_EQ(emerytalna(memo(2), 2), *Decimal::parse("1015.78"));
@@ -153,12 +158,42 @@ TEST_F(PrzeliczWszystkoTest, AFailedWriteStopsItAndIsTold)
     }
 }
 
+// A partner table that is there and does not open, and stored tables that
+// cannot be read: nothing is worked out from an empty table in their place,
+// and the failure names the file.
+TEST_F(PrzeliczWszystkoTest, ATableOrMemoThatCannotBeReadIsToldAndLeftAsItWas)
+{
+    const std::string stored = niepoliczona();
+    dodaj("Nowak", stored);
+    dodaj("Kowalski", stored);
+
+    os::failOpensOf("WSPOLNIK.dbf");
+    const PrzeliczenieWspolnikow refused = ZUSWSPOLNIKA::przeliczWszystko();
+    os::clearFaults();
+    EXPECT_FALSE(refused.otwarto);
+    EXPECT_NE(refused.blad.message().find("WSPOLNIK.dbf"), std::string::npos) << refused.blad.message();
+    EXPECT_EQ(refused.przeliczone, 0);
+
+    os::failReadsOf("WSPOLNIK.dbt", 512);
+    const PrzeliczenieWspolnikow unread = ZUSWSPOLNIKA::przeliczWszystko();
+    os::clearFaults();
+    EXPECT_TRUE(unread.blad.isOk()) << unread.blad.message();
+    EXPECT_EQ(unread.przeliczone, 0);
+    ASSERT_EQ(unread.nieodczytane.size(), 2u);
+    EXPECT_NE(unread.nieodczytane[0].powod.message().find("WSPOLNIK.dbt"), std::string::npos)
+        << unread.nieodczytane[0].powod.message();
+    EXPECT_EQ(memo(1), stored);
+    EXPECT_EQ(memo(2), stored);
+    EXPECT_EQ(tablePool().openCount(), 0);
+}
+
 TEST_F(PrzeliczWszystkoTest, AYearWithoutThePartnerTableDoesNothing)
 {
     globals().set("RokKsiegowy", 2031);
     const PrzeliczenieWspolnikow done = ZUSWSPOLNIKA::przeliczWszystko();
     EXPECT_EQ(done.przeliczone, 0);
     EXPECT_TRUE(done.zablokowane.empty());
+    EXPECT_TRUE(done.blad.isOk()) << done.blad.message();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/db/TablePool.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/Network.h"
+#include "platform/os/FaultInjection.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
@@ -171,7 +172,7 @@ protected:
     void TearDown() override
     {
         Gui::reset();
-        (void)tablePool().closeAll();
+        EXPECT_TRUE(tablePool().closeAll().isOk());
         std::filesystem::remove_all(m_dir);
     }
 
@@ -266,7 +267,7 @@ TEST_F(OknoEdycjiTest, EnterMovesToTheNextFieldAndAcceptsOnTheLast)
         (void)fe;
         if (!editor->isDestroyed())
             editor->destroy();
-        (void)tablePool().closeAll();
+        EXPECT_TRUE(tablePool().closeAll().isOk());
     }
 }
 
@@ -395,6 +396,37 @@ press "OK"
               (std::vector<std::string>{"OKNO: Nowa osoba",
                                         "NIEPOWODZENIE: Rekord o podanym kluczu już istnieje."}));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna", "Nowicki Adam"}));
+}
+
+// A key that cannot be looked up is not taken for a new one: nothing is
+// saved (a duplicate of "Nowak" would be), the user reads why and the input
+// stays for another try.
+TEST_F(OknoEdycjiTest, AKeyThatCannotBeLookedUpSavesNothing)
+{
+    EdycjaOsoby::checkDuplicates = true;
+    HeadlessFrontEnd &fe = install(R"(window "Nowa osoba"
+set 1 "Nowak"
+set 2 "Adam"
+press "OK"
+)");
+    int area = OTWORZZBIOR("OSOBY");
+    auto editor = gui().open<EdycjaOsoby>("Nowa osoba", area, 0);
+    // The look-up opens the table anew; the editor's own area stays open.
+    os::failOpensOf("osoby.dbf");
+    const std::string ended = run(editor);
+    os::clearFaults();
+    EXPECT_EQ(ended,
+              "the script has ended, but the program waits for the user (open windows: \"Nowa osoba\")");
+    ASSERT_GE(fe.transcript().size(), 2u);
+    const std::string &told = fe.transcript()[1];
+    EXPECT_TRUE(
+        told.starts_with("NIEPOWODZENIE: Nie udało się zapisać zmian: nie można sprawdzić, czy rekord "
+                         "o podanym kluczu już istnieje."))
+        << told;
+    EXPECT_NE(told.find("osoby.dbf"), std::string::npos) << told;
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna"}));
+    EXPECT_EQ(editor->status(), 1);
+    EXPECT_EQ(static_cast<PoleTekstowe *>(editor->Pole[kSlotSurname])->pobierzDana(), "Nowak");
 }
 
 TEST_F(OknoEdycjiTest, KeyCheckWaitsWhileAnotherWorkstationSavesIntoTheTable)
