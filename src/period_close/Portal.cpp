@@ -169,8 +169,10 @@ bool ZakonczOkres::synchronizujKonto()
             NIEPOWODZENIE("Nie można zsynchronizować konta księgowego: " + why.message());
         return false;
     }
+    // The table closes however the step ends; a close that fails is
+    // recorded (a destructor can neither throw nor ask).
     struct Zamknij {
-        ~Zamknij() { ZAMKNIJZBIOR(); }
+        ~Zamknij() { reportDroppedFailure(tablePool().closeLast()); }
     } zamknij;
     Table *t = tablePool().table();
     if (!t)
