@@ -89,32 +89,32 @@ constexpr FlatRateHealthTier kFlatRateHealthTiers[] = {
 // (act of 30 August 2019, art. 6 sec. 3); from the June 2022 advance the
 // year's rate is 12 % with 3600 zł, taken cumulatively from January (act of
 // 9 June 2022).
-constexpr const char *kUstawa2006 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
-                                    "brzmieniu ustawy z dnia 16 listopada 2006 r.";
-constexpr const char *kUstawa2016 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
-                                    "brzmieniu ustawy z dnia 29 listopada 2016 r.";
-constexpr const char *kUstawa2019 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
-                                    "brzmieniu ustawy z dnia 30 sierpnia 2019 r.";
-constexpr const char *kUstawa2021 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
-                                    "brzmieniu ustawy z dnia 29 października 2021 r.";
-constexpr const char *kUstawa2022 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
-                                    "brzmieniu ustawy z dnia 9 czerwca 2022 r.";
+constexpr const char *kScaleAct2006 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
+                                      "brzmieniu ustawy z dnia 16 listopada 2006 r.";
+constexpr const char *kScaleAct2016 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
+                                      "brzmieniu ustawy z dnia 29 listopada 2016 r.";
+constexpr const char *kScaleAct2019 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
+                                      "brzmieniu ustawy z dnia 30 sierpnia 2019 r.";
+constexpr const char *kScaleAct2021 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
+                                      "brzmieniu ustawy z dnia 29 października 2021 r.";
+constexpr const char *kScaleAct2022 = "ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, w "
+                                      "brzmieniu ustawy z dnia 9 czerwca 2022 r.";
 constexpr TaxScale kTaxScales[] = {
-    {2015, 1, "85528.00", "18.00", "32.00", "556.02", kUstawa2006},
-    {2016, 1, "85528.00", "18.00", "32.00", "556.02", kUstawa2006},
-    {2017, 1, "85528.00", "18.00", "32.00", "556.02", kUstawa2016},
-    {2018, 1, "85528.00", "18.00", "32.00", "556.02", kUstawa2016},
-    {2019, 1, "85528.00", "18.00", "32.00", "556.02", kUstawa2016},
+    {2015, 1, "85528.00", "18.00", "32.00", "556.02", kScaleAct2006},
+    {2016, 1, "85528.00", "18.00", "32.00", "556.02", kScaleAct2006},
+    {2017, 1, "85528.00", "18.00", "32.00", "556.02", kScaleAct2016},
+    {2018, 1, "85528.00", "18.00", "32.00", "556.02", kScaleAct2016},
+    {2019, 1, "85528.00", "18.00", "32.00", "556.02", kScaleAct2016},
     {2019, 9, "85528.00", "17.75", "32.00", "548.30",
      "ustawa z dnia 30 sierpnia 2019 r., art. 6 ust. 3 (stawka i kwota na 2019 r.)"},
-    {2020, 1, "85528.00", "17.00", "32.00", "525.12", kUstawa2019},
-    {2021, 1, "85528.00", "17.00", "32.00", "525.12", kUstawa2019},
-    {2022, 1, "120000.00", "17.00", "32.00", "5100.00", kUstawa2021},
-    {2022, 6, "120000.00", "12.00", "32.00", "3600.00", kUstawa2022},
-    {2023, 1, "120000.00", "12.00", "32.00", "3600.00", kUstawa2022},
-    {2024, 1, "120000.00", "12.00", "32.00", "3600.00", kUstawa2022},
-    {2025, 1, "120000.00", "12.00", "32.00", "3600.00", kUstawa2022},
-    {2026, 1, "120000.00", "12.00", "32.00", "3600.00", kUstawa2022},
+    {2020, 1, "85528.00", "17.00", "32.00", "525.12", kScaleAct2019},
+    {2021, 1, "85528.00", "17.00", "32.00", "525.12", kScaleAct2019},
+    {2022, 1, "120000.00", "17.00", "32.00", "5100.00", kScaleAct2021},
+    {2022, 6, "120000.00", "12.00", "32.00", "3600.00", kScaleAct2022},
+    {2023, 1, "120000.00", "12.00", "32.00", "3600.00", kScaleAct2022},
+    {2024, 1, "120000.00", "12.00", "32.00", "3600.00", kScaleAct2022},
+    {2025, 1, "120000.00", "12.00", "32.00", "3600.00", kScaleAct2022},
+    {2026, 1, "120000.00", "12.00", "32.00", "3600.00", kScaleAct2022},
 };
 
 // The linear tax of 19 % (income-tax act, art. 30c sec. 1); from the June

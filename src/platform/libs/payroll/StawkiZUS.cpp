@@ -10,13 +10,13 @@ namespace {
 using figures::figure;
 
 // What the year's WSPLAC row of the month holds; zero where it holds nothing.
-struct WierszWsplac {
+struct SettingsRow {
     Decimal podstawaPreferencyjna, przecietneWynagrodzenie, wypadkowa;
 };
 
-WierszWsplac wierszWsplac(int year, int month)
+SettingsRow settingsRow(int year, int month)
 {
-    WierszWsplac w;
+    SettingsRow w;
     const int area = tablePool().current();
     if (!XQL("FROM WSPLAC WHERE ROK={1} AND MIESIAC={2}", {Value(year), Value(month)})) {
         tablePool().select(area);
@@ -33,7 +33,7 @@ WierszWsplac wierszWsplac(int year, int month)
 }
 
 // A value of the year's row where it holds one, the carried figure otherwise.
-Decimal zWiersza(const Decimal &wiersz, const Decimal &przyjeta)
+Decimal settingOr(const Decimal &wiersz, const Decimal &przyjeta)
 {
     return wiersz.sign() > 0 ? wiersz : przyjeta;
 }
@@ -66,9 +66,9 @@ std::optional<ParametryMiesiaca> parametry(int year, int month)
     p.podstawaPreferencyjna = *preferential;
     p.rokWskaznikow = applied->year;
     if (applied->carriedForward) {
-        const WierszWsplac w = wierszWsplac(year, month);
-        p.podstawaPreferencyjna = zWiersza(w.podstawaPreferencyjna, p.podstawaPreferencyjna);
-        p.stawki.wypadkowa = zWiersza(w.wypadkowa, p.stawki.wypadkowa);
+        const SettingsRow w = settingsRow(year, month);
+        p.podstawaPreferencyjna = settingOr(w.podstawaPreferencyjna, p.podstawaPreferencyjna);
+        p.stawki.wypadkowa = settingOr(w.wypadkowa, p.stawki.wypadkowa);
     }
     return p;
 }
@@ -97,7 +97,7 @@ std::optional<ParametryZdrowotne> parametryZdrowotne(int year, int month)
     p.przecietneWynagrodzenie = *average;
     p.podstawaKarty = *card;
     if (applied->carriedForward)
-        p.przecietneWynagrodzenie = zWiersza(wierszWsplac(year, month).przecietneWynagrodzenie, *average);
+        p.przecietneWynagrodzenie = settingOr(settingsRow(year, month).przecietneWynagrodzenie, *average);
     return p;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The scale the year's ROK record holds; nothing without a record or a
 // threshold and lower rate in it.
-std::optional<Skala> skalaZDanychRoku(int rok)
+std::optional<Skala> scaleOfYearRecord(int rok)
 {
     std::optional<Skala> skala;
     const int obszar = tablePool().current();
@@ -47,7 +47,7 @@ void FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
     const auto wSile = figures::scaleFor(m_rok, miesiac);
     std::optional<Skala> skalaRoku;
     if (wSile && wSile->carriedForward) {
-        skalaRoku = skalaZDanychRoku(m_rok);
+        skalaRoku = scaleOfYearRecord(m_rok);
         m_uwaga = "Skala podatkowa na rok " + std::to_string(m_rok) + " nie została jeszcze ogłoszona - " +
                   (skalaRoku ? "przyjęto skalę zapisaną dla roku " + std::to_string(m_rok) +
                                    " (Edycja skali podatkowej)."
