@@ -3,8 +3,9 @@
 // compressed documents (random bytes named .pdf), in rounds beside the floor
 // of reading the same files (Rounds.h), with our ZIP and, in the same rounds,
 // Info-ZIP "zip -r" (default level, and -0 for the documents) and
-// "7z a -tzip -mx=1". Ours runs in a process of its own (FreshProcess.h),
-// as a user's run packs, and its peak memory is printed. "--one-cpu" runs
+// "7z a -tzip -mx=1". Ours runs in this process (a user's zv is running
+// when it packs), and once more in a process of its own (FreshProcess.h)
+// for its peak memory, which is printed. "--one-cpu" runs
 // everything on one processor, the first of those the bench may use (run
 // it under `taskset -c N`): the peers under taskset, ours pinned to it, its
 // thread count left to the program (which counts the processors it may
@@ -175,10 +176,12 @@ void runPeer(std::vector<std::string> argv, const fs::path &folder)
     }
 }
 
-// Our ZIP of the whole folder, in this process (a child started by
-// runFresh); on gCpu with --one-cpu, the threads as the program counts them.
+// Our ZIP of the whole folder, in this process: on gCpu with --one-cpu
+// (threads made meanwhile inherit it), the threads as the program counts them.
 void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
 {
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
     if (gOneCpu) {
         cpu_set_t one;
         CPU_ZERO(&one);
@@ -188,22 +191,24 @@ void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
     zv::PackOptions options;
     options.threads = 0;
     zv::ArchiveResult packed = zv::packArchive(archive, (root / "*.*").string(), options);
+    sched_setaffinity(0, sizeof before, &before);
     if (!packed.isComplete() || packed.files != expectedFiles) {
         std::fprintf(stderr, "our ZIP failed: %s\n", packed.status.toString().c_str());
         std::exit(1);
     }
 }
 
-// Our ZIP in a process of its own; its peak memory kept.
-void packOursFresh(const fs::path &root, const fs::path &archive, int expectedFiles,
-                   std::vector<double> &peaks)
+// The peak resident memory in MiB of our ZIP in a process of its own.
+double oursFreshPeak(const fs::path &root, const fs::path &archive, int expectedFiles)
 {
-    std::vector<std::string> args = {"--child=pack", "--root=" + root.string(),
-                                     "--archive=" + archive.string(),
+    const fs::path apart = archive.string() + ".fresh.zip";
+    std::vector<std::string> args = {"--child=pack", "--root=" + root.string(), "--archive=" + apart.string(),
                                      "--files=" + std::to_string(expectedFiles)};
     if (gOneCpu)
         args.push_back("--cpu=" + std::to_string(gCpu));
-    peaks.push_back(double(zv::bench::runFresh(args)) / 1024);
+    const double peak = double(zv::bench::runFresh(args)) / 1024;
+    fs::remove(apart);
+    return peak;
 }
 
 double megabytes(const fs::path &file)
@@ -220,11 +225,10 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
                    stored = work / "zv-bench-stored.zip", seven = work / "zv-bench-7z.zip";
     zv::bench::Rounds rounds(title + (gOneCpu ? ", one CPU" : ", all CPUs"),
                              "floor: read() of every file, bytes summed", [&] { readTree(files); });
-    std::vector<double> peaks;
-    rounds.add(kOurs, [&] { packOursFresh(root, ours, count, peaks); });
-    const auto printPeak = [&peaks] {
-        std::printf("our ZIP's peak resident memory: %.1f MiB (median; highest %.1f)\n",
-                    zv::bench::median(peaks), *std::max_element(peaks.begin(), peaks.end()));
+    rounds.add(kOurs, [&] { packOurs(root, ours, count); });
+    const auto printPeak = [&] {
+        std::printf("our ZIP's peak resident memory in a process of its own: %.1f MiB\n",
+                    oursFreshPeak(root, ours, count));
     };
     if (gOursOnly) {
         rounds.run(gRounds);
