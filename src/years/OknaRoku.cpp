@@ -128,4 +128,29 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
     return szukaj() ? tablePool().current() : 0;
 }
 
+Status zamknijWynikZapytania(int area)
+{
+    if (area <= 0)
+        return Status::ok();
+    TablePool &pool = tablePool();
+    auto &queries = pool.queries();
+    for (auto it = queries.begin(); it != queries.end(); ++it) {
+        if (it->area != area)
+            continue;
+        const int previous = it->previousArea;
+        queries.erase(it);
+        Status closed = pool.close(area);
+        if (pool.table(previous))
+            pool.select(previous);
+        return closed;
+    }
+    return Status::ok();
+}
+
+void zamknijRokPoEdycji(int area)
+{
+    if (Status closed = zamknijWynikZapytania(area); !closed)
+        NIEPOWODZENIE("Nie udało się zamknąć tabeli lat: " + closed.message());
+}
+
 } // namespace zv

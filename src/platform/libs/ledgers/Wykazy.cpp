@@ -96,6 +96,7 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
             read = wpisy.status();
             return;
         }
+        wybrane.reserve((*wpisy)->size());
         for (const WpisKsiegi &w : **wpisy) {
             if (test(w))
                 wybrane.push_back(w);
@@ -149,6 +150,7 @@ Result<bool> drukujZalacznikiKsiazki(int rok, int miesiac)
     const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisy = wpisyMiesiaca(miesiac);
     if (!wpisy)
         return wpisy.status();
+    wybrane.reserve((*wpisy)->size());
     for (const WpisKsiegi &w : **wpisy) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);

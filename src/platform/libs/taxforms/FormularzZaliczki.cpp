@@ -1,14 +1,44 @@
 #include "platform/libs/taxforms/FormularzZaliczki.h"
 
+#include "platform/db/NamedTableWalk.h"
+#include "platform/db/QueryWalk.h"
+#include "platform/db/Table.h"
+#include "platform/figures/TaxFigures.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/runtime/PolishNumber.h"
 
 namespace zv {
+namespace {
+
+// The scale the year's ROK record holds; nothing without a record or a
+// threshold and lower rate in it; the failure of a record that is there
+// and cannot be read (the published scale does not stand in for it).
+Result<std::optional<Skala>> scaleOfYearRecord(int rok)
+{
+    std::optional<Skala> skala;
+    const int obszar = tablePool().current();
+    const Status read = walkQuery("FROM ROK WHERE ROK_KS={1}", {Value(rok)}, [&skala] {
+        const Table &t = *tablePool().table();
+        const Skala s{numberField(t, "PROG_POD1"), numberField(t, "STAWKA1"), numberField(t, "STAWKA2"),
+                      numberField(t, "ULGA_POD")};
+        if (s.prog.sign() > 0 && s.stawkaNizsza.sign() > 0)
+            skala = s;
+        return false;
+    });
+    tablePool().select(obszar);
+    if (!read)
+        return tableFailure("ROK", read);
+    return skala;
+}
+
+} // namespace
+
 Status FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
 {
     m_miesiac = miesiac;
     m_dane.reset();
     m_doZaplaty.reset();
+    m_uwaga.clear();
     if (miesiac < 1 || miesiac > 12)
         return Status::ok();
     Result<std::optional<DanePodatnika>> dane = danePodatnika(m_rok, rekord);
@@ -18,8 +48,25 @@ Status FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
     if (!m_dane)
         return Status::ok();
     const bool kwartalnie = m_dane->wspolnik.podOkres != 0;
-    m_doZaplaty = m_rodzaj == Rodzaj::Skala ? zaliczkaSkala(m_rok, m_dane->miesiace, miesiac, kwartalnie)
-                                            : zaliczkaLiniowy(m_rok, m_dane->miesiace, miesiac, kwartalnie);
+    if (m_rodzaj == Rodzaj::Liniowy) {
+        m_doZaplaty = zaliczkaLiniowy(m_rok, m_dane->miesiace, miesiac, kwartalnie);
+        return Status::ok();
+    }
+    const auto wSile = figures::scaleFor(m_rok, miesiac);
+    std::optional<Skala> skalaRoku;
+    if (wSile && wSile->carriedForward) {
+        Result<std::optional<Skala>> zapisana = scaleOfYearRecord(m_rok);
+        if (!zapisana) {
+            m_dane.reset();
+            return zapisana.status();
+        }
+        skalaRoku = *zapisana;
+        m_uwaga = "Skala podatkowa na rok " + std::to_string(m_rok) + " nie została jeszcze ogłoszona - " +
+                  (skalaRoku ? "przyjęto skalę zapisaną dla roku " + std::to_string(m_rok) +
+                                   " (Edycja skali podatkowej)."
+                             : "przyjęto skalę roku " + std::to_string(wSile->scale->year) + ".");
+    }
+    m_doZaplaty = zaliczkaSkala(m_rok, m_dane->miesiace, miesiac, kwartalnie, skalaRoku);
     return Status::ok();
 }
 
@@ -70,6 +117,8 @@ PrintedList FormularzZaliczki::wydruk() const
     list.rows.push_back(
         {"Podstawa opodatkowania", ZLOTY(podstawaNarastajaco(m_rok, m_dane->miesiace, m, liniowy))});
     list.rows.push_back({"Do zapłaty", m_doZaplaty ? ZLOTY(*m_doZaplaty) : "brak zasad dla roku"});
+    if (!m_uwaga.empty())
+        list.rows.push_back({"Uwaga", m_uwaga});
     return list;
 }
 
