@@ -2,6 +2,7 @@
 
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/DaneRoczne.h"
+#include "platform/os/Durability.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
@@ -131,8 +132,24 @@ Status unmarkYearInCreation(const std::string &yearFolder)
 {
     const std::string mark = markPath(yearFolder);
     if (os::fileExists(mark)) {
+        // The mark is the creation's commit (platform/os/Durability.h,
+        // rule 4): the year's files, the data root's own tables (the year's
+        // record among them) and the names leading to them from the
+        // program folder reach the disk before it goes, and its going after.
+        std::string folder = folderPath(yearFolder);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        const std::string dataRoot = os::parentPath(folder);
+        const std::string tables = os::joinPath(dataRoot, "Tabele");
+        if (os::folderExists(tables))
+            if (Status synced = os::syncTree(tables); !synced)
+                return synced;
+        if (Status synced = os::syncTreeAndNames(folder, os::parentPath(dataRoot)); !synced)
+            return synced;
         if (Status removed = os::removeFile(mark); !removed)
             return removed;
+        if (Status synced = os::syncFolder(folder); !synced)
+            return synced;
     }
     releaseYearCreation(yearFolder);
     return Status::ok();
