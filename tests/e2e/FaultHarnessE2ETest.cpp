@@ -258,13 +258,12 @@ TEST(FaultHarnessE2E, Repair)
 {
     Scenario s;
     s.name = "repair";
-    // Something to repair: the last contractor was written, but a crash
-    // came before its count (fewer than 256 records).
+    // Something for the repair to look at: an append killed between its
+    // count and its values left a counted blank contractor (an append cut
+    // before its count the start finishes itself).
     s.prepare = [](ProgramFolder &prog) {
         const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
-        std::string bytes = readFile(table);
-        bytes[4] = char(bytes[4] - 1);
-        std::ofstream(table, std::ios::binary) << bytes;
+        appendRaw(table, blankRecordOf(table), true);
     };
     s.operation = {{},
                    "answer no\n" + std::string(kMainWindow) +
@@ -273,7 +272,7 @@ TEST(FaultHarnessE2E, Repair)
                        kMainWindow + "close\n"};
     s.records = guardedTables;
     s.wholeOrNothing = true;
-    // The start tells of the uncounted record until a repair counts it.
+    // The start may tell of the blank record.
     s.damagedAtStart = true;
     s.nextStart = startWithoutQuestions;
     runScenario(s);
@@ -326,6 +325,9 @@ struct DamagedTable {
     std::function<void(const fs::path &)> damage;
     // The repair counts no record that was not counted before.
     bool nothingNew = true;
+    // Damage the start's run takes care of itself (an append cut short):
+    // the start is the operation, the repair is not needed.
+    bool startMends = false;
 };
 
 class RepairOfADamagedTable : public ::testing::TestWithParam<DamagedTable> {};
@@ -341,7 +343,7 @@ TEST_P(RepairOfADamagedTable, KeepsEveryWholeRecord)
             addRecords(prog.dataRoot() / d.table, 3, "Wspólnik ");
         d.damage(prog.dataRoot() / d.table);
     };
-    s.operation = {{}, "answer no\n" + kMainWindow + kRepairAndClose};
+    s.operation = d.startMends ? Step{{"-x"}, ""} : Step{{}, "answer no\n" + kMainWindow + kRepairAndClose};
     s.records = [table](ProgramFolder &prog, std::string &why) {
         Snapshot out;
         for (const std::string &name : {table, kGuarded[0], kGuarded[1]})
@@ -386,9 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTable{"repair-memo", "2025/WSPOLNIK.dbf",
                      [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }},
         // An append killed between its blank record and its count: the
-        // blank record is cut, never counted.
+        // start cuts the blank record, never counts it.
         DamagedTable{"repair-blanktail", "Tabele/KLIENT.dbf",
-                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }},
+                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }, true, true},
         // ... and killed between the count and the values: the blank record
         // is told and kept.
         DamagedTable{"repair-blankcounted", "Tabele/KLIENT.dbf",

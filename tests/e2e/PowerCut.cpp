@@ -29,45 +29,7 @@ std::string nameOf(Keep keep)
 
 std::vector<Entry> readJournal(const fs::path &file)
 {
-    const std::string text = readFile(file);
-    std::vector<Entry> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            throw std::runtime_error(file.string() + ": an entry cut short at " + std::to_string(at));
-        std::vector<std::string> fields;
-        for (size_t from = at; from <= end;) {
-            const size_t tab = std::min(text.find('\t', from), end);
-            fields.push_back(text.substr(from, tab - from));
-            from = tab + 1;
-        }
-        const size_t length = std::stoull(fields.back());
-        fields.pop_back();
-        Entry e;
-        e.op = fields.at(0);
-        e.bytes = text.substr(end + 1, length);
-        at = end + 1 + length;
-        auto number = [&](size_t i) { return uint64_t(std::stoull(fields.at(i))); };
-        if (e.op == "create" || e.op == "open") {
-            e.inode = number(1);
-            e.path = fields.at(2);
-        } else if (e.op == "write" || e.op == "truncate") {
-            e.inode = number(1);
-            e.number = number(2);
-        } else if (e.op == "sync") {
-            e.inode = number(1);
-        } else if (e.op == "rename") {
-            e.path = fields.at(1);
-            e.to = fields.at(2);
-        } else if (e.op == "note") {
-            e.number = number(1);
-        } else {
-            e.path = fields.at(1); // syncfolder, remove, mkdir, rmdir
-        }
-        out.push_back(std::move(e));
-    }
-    return out;
+    return testing::readFileJournal(file);
 }
 
 std::map<std::string, uint64_t> inodesUnder(const fs::path &root)
@@ -441,6 +403,7 @@ void Recording::rebuild(const Cut &cut, const fs::path &target) const
     fs::create_directories(target);
     // Depth first from the program folder: what no kept name reaches is gone.
     std::vector<std::pair<uint64_t, fs::path>> todo{{kRootFolder, target}};
+    std::map<uint64_t, fs::path> written; // file -> its first name rebuilt
     while (!todo.empty()) {
         const auto [id, path] = todo.back();
         todo.pop_back();
@@ -454,6 +417,13 @@ void Recording::rebuild(const Cut &cut, const fs::path &target) const
                 todo.emplace_back(item.id, at);
                 continue;
             }
+            // A file under two names (a move whose old name's removal was
+            // undone) is one file, as on the disk.
+            if (const auto first = written.find(item.id); first != written.end()) {
+                fs::create_hard_link(first->second, at);
+                continue;
+            }
+            written.emplace(item.id, at);
             Node &n = sim.node(item.id);
             if (!n.changed && n.source) {
                 // The executable is large and never written: linked as ProgramFolder links it.

@@ -15,6 +15,8 @@
 //   of its own folder.
 #pragma once
 
+#include "support/FileJournal.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,14 +27,7 @@
 
 namespace zv::e2e::powercut {
 
-// One change of the record.
-struct Entry {
-    std::string op; // as the record names it: "write", "rename", ...
-    uint64_t inode = 0;
-    std::string path, to;
-    uint64_t number = 0; // a write's offset, a truncation's size, a note's process
-    std::string bytes;   // a write's data, a note's text
-};
+using Entry = testing::FileChange;
 
 // The record's entries, in order.
 std::vector<Entry> readJournal(const std::filesystem::path &file);

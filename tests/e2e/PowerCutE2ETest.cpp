@@ -12,10 +12,13 @@
 
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/os/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 
@@ -161,7 +164,12 @@ void runScenario(const Scenario &sc)
     const std::vector<size_t> points = recording.cutPoints();
     figures.points = points.size();
     std::mt19937 random(kSeed);
-    const std::vector<size_t> cuts = sampleCuts(points, kCuts, random);
+    std::vector<size_t> cuts = sampleCuts(points, kCuts, random);
+    // One cut point alone, its state kept beside the run for a look
+    // (ZV_POWER_CUT_AT=<changes>: the cut after that many changes).
+    const auto only = os::environmentVariable("ZV_POWER_CUT_AT");
+    if (only)
+        cuts.assign(4, std::stoul(*only));
     constexpr Keep kKeeps[] = {Keep::Nothing, Keep::All, Keep::Pages, Keep::Sectors};
     for (size_t i = 0; i < cuts.size(); ++i) {
         const Cut cut{cuts[i], kKeeps[i % 4], uint32_t(random())};
@@ -173,6 +181,11 @@ void runScenario(const Scenario &sc)
         recording.rebuild(cut, run.path());
         ++figures.states;
         ++figures.byKeep[cut.keep];
+        if (only) { // with its hard links
+            const std::string copy = "cp -a '" + run.path().string() + "' '" + run.path().string() +
+                                     "-state-" + std::to_string(i) + "'";
+            EXPECT_EQ(std::system(copy.c_str()), 0);
+        }
         std::string unreadable;
         const Snapshot onStateDisk = sc.records(run, unreadable);
 
@@ -247,6 +260,29 @@ void runScenario(const Scenario &sc)
 }
 
 // ---- The runs ----------------------------------------------------------------
+
+// As startWithoutQuestions, with each options file that offers the backup
+// at exit changed in place: a power cut may leave one file under two names
+// (a restore's move whose old name's removal was undone), which a replace
+// would part into two.
+Step startWithoutQuestionsInPlace(const ProgramFolder &prog)
+{
+    const RestoreJournal restore(prog.dataRoot().string());
+    bool found = false;
+    for (const fs::path &folder :
+         {prog.dataRoot(), fs::path(restore.previous()), fs::path(restore.staging())}) {
+        const fs::path options = folder / "Opcje.ini";
+        found = found || fs::exists(options);
+        std::string text = readFile(options);
+        const std::string offered = "ArchiwumNaKoncu=.T.";
+        if (const size_t at = text.find(offered); at != std::string::npos) {
+            text.replace(at, offered.size(), "ArchiwumNaKoncu=.F.");
+            std::fstream(options, std::ios::in | std::ios::out | std::ios::binary) << text;
+        }
+    }
+    // Without any options (their save was lost) the defaults offer it.
+    return Step{{"-x"}, found ? "" : "answer no\n"};
+}
 
 // The data root's table of years holds the year.
 bool yearRecorded(const fs::path &dataRoot, int year)
@@ -371,6 +407,7 @@ TEST(PowerCutE2E, Restore)
     sc.prepare = makeBackupToRestore;
     sc.operation = {{}, kRestoreFromMainWindow};
     sc.doneNote = kRestored;
+    sc.nextStart = startWithoutQuestionsInPlace;
     runScenario(sc);
 }
 

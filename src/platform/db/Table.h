@@ -26,10 +26,10 @@
 //      append lock (or the file lock), from the count the file holds at
 //      that moment; rewriting a record writes only the date. A table held
 //      alone (exclusive or file-locked) writes its appended records as it
-//      goes and counts them, after one sync, when it lets the file go
-//      (close, release, unlockFile) or syncs: never a sync per record. A
-//      shared append, which others must see at once, syncs its record
-//      before its count.
+//      goes (a block at a time, appendRecords()) and counts them, after one
+//      sync, at flush() or when it lets the file go: never a sync per
+//      record or per block. A shared append, which others must see at once,
+//      syncs its record before its count.
 //  (3) The header's last-update date is today's after every flush that wrote.
 //  (4) After a failed write the table refuses further writes until reopened;
 //      reads go on.
@@ -323,14 +323,14 @@ public:
     // between tables of the same code page). A memo field must point at no
     // block: a block number from another file would name the wrong text.
     Status appendRecord(std::string_view record, std::chrono::milliseconds wait = forceWait());
-    // Many such records laid end to end, in one write followed by the
-    // header's count: for filling a table this process holds alone
+    // Many such records laid end to end, in one write, counted at the next
+    // flush() (or close): for filling a table this process holds alone
     // (exclusive or file-locked; InvalidArgument otherwise). The records are
     // checked as appendRecord() checks one, all before anything is written;
     // the last one becomes current.
     Status appendRecords(std::string_view records);
-    // Writes the current record and buffered appends to disk (a table held
-    // alone counts the appended ones when it lets the file go or syncs).
+    // Writes the current record and buffered appends to disk, and counts
+    // the appended records (after a sync: invariant (2)).
     Status flush();
     // Forgets what was written into the current record and not stored yet,
     // and the appended records not written yet (a table held alone buffers

@@ -113,28 +113,20 @@ Result<TailRepair> Table::repairTail()
     const uint32_t whole = uint32_t(records->size() / len);
     TailRepair done;
     uint32_t valid = 0;
-    // A record whose deletion flag is neither of ours was never written
-    // whole (a power cut kept a page of zeros where it was to be): it and
-    // what follows it are cut, never counted.
-    bool junk = false;
     for (; valid < whole; ++valid) {
-        const uint8_t *record = records->data() + size_t(valid) * len;
-        junk = record[0] != dbf::kLiveFlag && record[0] != dbf::kDeletedFlag;
-        if (junk)
-            break;
-        done.whyLeft = badMemoReference(record);
+        done.whyLeft = badMemoReference(records->data() + size_t(valid) * len);
         if (!done.whyLeft.empty())
             break;
     }
     uint32_t counted = valid;
-    if (valid == whole || junk)
+    if (valid == whole)
         while (counted != 0 && dbf::isBlankRecord(m_header, records->data() + size_t(counted - 1) * len))
             --counted;
     done.recordsCounted = counted;
-    done.recordsLeft = junk ? 0 : whole - valid;
-    if (valid == whole || junk) {
-        done.blankRecordsCut = valid - counted;
-        done.bytesCut = m_tail.partialBytes + uint64_t(whole - valid) * len;
+    done.recordsLeft = whole - valid;
+    if (valid == whole) {
+        done.blankRecordsCut = whole - counted;
+        done.bytesCut = m_tail.partialBytes;
     }
     if (counted != 0) {
         // Invariant (2): the records it counts now are synced first.

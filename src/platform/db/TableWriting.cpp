@@ -190,7 +190,7 @@ Status Table::flushAppends()
         m_tail = {};
         im.pendingCount = 0;
         im.pending.clear();
-        wrote = true;
+        wrote = false; // the date goes with the count
     }
     if (wrote) {
         if (Status s = writeDate(); !s)
@@ -226,7 +226,9 @@ Status Table::flush()
         return refusedAfterFailure();
     if (Status s = storeCurrent(); !s)
         return s;
-    return flushAppends();
+    if (Status s = flushAppends(); !s)
+        return s;
+    return countOwnRecords();
 }
 
 Status Table::discardChanges()
@@ -633,8 +635,10 @@ Status Table::appendRecords(std::string_view records)
         if (Status s = checkCopiedRecord(bytes + size_t(i) * len); !s)
             return s;
     // What is pending goes first, then the block as flushAppends() writes
-    // one: on the count this process holds, records first, then the count.
-    if (Status s = flush(); !s)
+    // one: records now, the count at the next flush (invariant (2)).
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = flushAppends(); !s)
         return s;
     Impl &im = *m_impl;
     const uint32_t counted = m_header.recordCount - im.uncountedOwn;

@@ -1,5 +1,6 @@
 #include "platform/os/FileJournal.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,14 +12,21 @@ namespace zv::os {
 
 namespace {
 
-// The record's file, opened once from the environment; -1 when off.
+int openJournal(const char *path)
+{
+    return path && *path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
+}
+
+// The record's file, opened first from the environment; -1 when off.
+std::atomic<int> &journalDescriptor()
+{
+    static std::atomic<int> fd{openJournal(std::getenv("ZV_FILE_JOURNAL"))};
+    return fd;
+}
+
 int journalFd()
 {
-    static const int fd = [] {
-        const char *path = std::getenv("ZV_FILE_JOURNAL");
-        return path && *path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
-    }();
-    return fd;
+    return journalDescriptor().load(std::memory_order_relaxed);
 }
 
 std::string absolute(std::string_view path)
@@ -62,6 +70,13 @@ void record(std::initializer_list<std::string> fields, std::string_view bytes = 
 }
 
 } // namespace
+
+void recordFileChanges(std::string_view file)
+{
+    const int opened = openJournal(std::string(file).c_str());
+    if (const int previous = journalDescriptor().exchange(opened); previous >= 0)
+        ::close(previous);
+}
 
 bool fileJournalOn()
 {

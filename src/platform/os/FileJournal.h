@@ -31,6 +31,10 @@
 
 namespace zv::os {
 
+// In-process tests: records this process's changes to `file` from now on
+// (appended), or no longer with an empty name.
+void recordFileChanges(std::string_view file);
+
 // Whether changes are being recorded.
 bool fileJournalOn();
 

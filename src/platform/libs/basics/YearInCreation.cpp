@@ -229,8 +229,17 @@ std::vector<int> finishYearRemovals(const std::string &dataRoot, std::vector<int
     std::vector<int> finished;
     auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInRemovalPrefix) + "????",
                                   os::ListFilter::Folders);
-    if (!entries)
+    if (!entries || entries->empty())
         return finished;
+    // The marked names reach the disk before a file under them goes: a
+    // power cut must not bring a year back half deleted.
+    if (Status synced = os::syncFolder(NORMALIZEDIR(dataRoot)); !synced) {
+        for (const os::DirEntry &entry : *entries)
+            if (const std::optional<int> year = DaneRoczne::yearOfFolderName(
+                    entry.name.substr(std::string_view(kYearInRemovalPrefix).size())))
+                failed.push_back(*year);
+        return finished;
+    }
     for (const os::DirEntry &entry : *entries) {
         const std::optional<int> year =
             DaneRoczne::yearOfFolderName(entry.name.substr(std::string_view(kYearInRemovalPrefix).size()));
