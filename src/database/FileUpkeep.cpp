@@ -2,7 +2,6 @@
 // installers and the conversions of older file forms.
 #include "database/FileMasks.h"
 #include "database/Indeksowanie.h"
-#include "database/MonthName.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
@@ -11,6 +10,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MonthName.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
