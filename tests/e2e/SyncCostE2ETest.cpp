@@ -8,14 +8,14 @@
 
 #include "platform/os/Process.h"
 
-#include "support/FileJournal.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -57,10 +57,14 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
         {"first start", false, {{}, firstStartScript(), "2025-06-15"}},
         {"year creation (-u)", true, {{"-u"}, script::companyForm(), "2026-02-10"}},
         {"backup at exit", true, {{}, kBackupAtExit}},
-        {"save of the company's data", true,
+        // A new record saved: a person who may issue invoices.
+        {"save of a new record", true,
          {{},
-          "answer no\n" + kMainWindow + script::openCompanyEditor + "set \"Nazwa skrócona\" \"UsługiB\"\n" +
-              "press \"OK\"\n" + kMainWindow + "close\n"}},
+          "answer no\n" + kMainWindow + "press hint \"Osoby uprawnione do wystawiania faktur\"\n" +
+              script::invoiceIssuersWindow +
+              "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
+              "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\npress \"OK\"\n" +
+              script::invoiceIssuersWindow + "close\n" + kMainWindow + "close\n"}},
     };
     const std::vector<fs::path> builds = {*before, fs::path(ZV_BINARY_DIR) / "prog"};
     // The company each build's first start makes, the backup offered at exit
@@ -85,25 +89,37 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
             }
         }
     }
-    // The syncs of this build's run of each, as its record of changes counts them.
+    // The syncs of each build's run of each, as strace counts them.
     for (const Operation &op : operations) {
-        ProgramFolder prog("sync-cost-count", op.fromCompany ? companies[1]->path() : builds[1]);
-        offerBackupFor(prog, op);
-        const fs::path record = prog.path().string() + ".journal";
-        ASSERT_EQ(prog.run(op.step.tokens, op.step.script, op.step.today, {{"ZV_FILE_JOURNAL", record.string()}})
-                      .exitCode,
-                  0);
-        long syncs = 0, folders = 0;
-        for (const zv::testing::FileChange &c : zv::testing::readFileJournal(record)) {
-            syncs += c.op == "sync";
-            folders += c.op == "syncfolder";
+        long syncs[2] = {0, 0};
+        for (size_t b = 0; b < builds.size(); ++b) {
+            ProgramFolder prog("sync-cost-count", op.fromCompany ? companies[b]->path() : builds[b]);
+            offerBackupFor(prog, op);
+            const fs::path counted = prog.path().string() + ".strace";
+            const RunResult r = prog.run(op.step.tokens, op.step.script, op.step.today, {},
+                                         {"strace", "-f", "-c", "-o", counted.string(), "-e", "trace=fsync,fdatasync"});
+            ASSERT_EQ(r.exitCode, 0) << op.name << "\n" << r.transcriptText();
+            std::istringstream lines(readFile(counted));
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+                if (w.size() >= 5 && (w.back() == "fsync" || w.back() == "fdatasync"))
+                    syncs[b] += std::stol(w[3]);
+            }
+            fs::remove(counted);
         }
-        fs::remove(record);
+        auto range = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f s (%.3f-%.3f)", v[v.size() / 2], v.front(), v.back());
+            return std::string(text);
+        };
         const double was = median(seconds[0][op.name]), now = median(seconds[1][op.name]);
-        char line[256];
-        std::snprintf(line, sizeof line, "[sync cost] %s: before %.3f s, now %.3f s, ratio %.2f (%d rounds); now %ld file syncs, %ld folder syncs",
-                      op.name, was, now, was > 0 ? now / was : 0.0, rounds, syncs, folders);
-        std::cout << line << std::endl;
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2f", was > 0 ? now / was : 0.0);
+        std::cout << "[sync cost] " << op.name << ": before " << range(seconds[0][op.name]) << ", " << syncs[0]
+                  << " syncs; now " << range(seconds[1][op.name]) << ", " << syncs[1] << " syncs; ratio " << ratio
+                  << " (" << rounds << " rounds)" << std::endl;
     }
 }
 
