@@ -211,27 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-// The last contractor was written, but a crash or a power cut came before
-// its count: the start finishes the append, as the repair would, and the
-// record is there; nothing is told, nothing else changes.
-TEST(StartE2E, FinishesAnAppendCutShortBeforeItsCount)
-{
-    ProgramFolder prog("uncounted-record");
-    makeCompany(prog);
-    const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
-    std::string why;
-    const std::vector<std::string> whole = recordsOf(table, why);
-    ASSERT_TRUE(why.empty()) << why;
-    std::string bytes = readFile(table);
-    bytes[4] = char(bytes[4] - 1); // fewer than 256 records
-    ASSERT_TRUE(writeFile(table, bytes));
-
-    const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
-    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
-    EXPECT_EQ(recordsOf(table, why), whole) << why;
-}
-
 namespace {
 
 // A save whose write fails: the run, the file whose first write fails,

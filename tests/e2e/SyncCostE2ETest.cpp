@@ -37,7 +37,8 @@ struct Operation {
 void offerBackupFor(ProgramFolder &prog, const Operation &op)
 {
     if (op.fromCompany)
-        setOption(prog.dataRoot(), "ArchiwumNaKoncu", std::string(op.name) == "backup at exit" ? ".T." : ".F.");
+        setOption(prog.dataRoot(), "ArchiwumNaKoncu",
+                  std::string(op.name) == "backup at exit" ? ".T." : ".F.");
 }
 
 double median(std::vector<double> values)
@@ -58,7 +59,8 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
         {"year creation (-u)", true, {{"-u"}, script::companyForm(), "2026-02-10"}},
         {"backup at exit", true, {{}, kBackupAtExit}},
         // A new record saved: a person who may issue invoices.
-        {"save of a new record", true,
+        {"save of a new record",
+         true,
          {{},
           "answer no\n" + kMainWindow + "press hint \"Osoby uprawnione do wystawiania faktur\"\n" +
               script::invoiceIssuersWindow +
@@ -71,7 +73,8 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
     // or not as the operation needs.
     std::vector<std::unique_ptr<ProgramFolder>> companies;
     for (size_t b = 0; b < builds.size(); ++b) {
-        companies.push_back(std::make_unique<ProgramFolder>("sync-cost-company-" + std::to_string(b), builds[b]));
+        companies.push_back(
+            std::make_unique<ProgramFolder>("sync-cost-company-" + std::to_string(b), builds[b]));
         makeCompany(*companies.back());
     }
     std::map<std::string, std::vector<double>> seconds[2];
@@ -83,7 +86,8 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
                 offerBackupFor(prog, op);
                 const auto start = std::chrono::steady_clock::now();
                 const RunResult r = prog.run(op.step.tokens, op.step.script, op.step.today);
-                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double took =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 ASSERT_EQ(r.exitCode, 0) << op.name << "\n" << r.transcriptText();
                 seconds[b][op.name].push_back(took);
             }
@@ -96,8 +100,9 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
             ProgramFolder prog("sync-cost-count", op.fromCompany ? companies[b]->path() : builds[b]);
             offerBackupFor(prog, op);
             const fs::path counted = prog.path().string() + ".strace";
-            const RunResult r = prog.run(op.step.tokens, op.step.script, op.step.today, {},
-                                         {"strace", "-f", "-c", "-o", counted.string(), "-e", "trace=fsync,fdatasync"});
+            const RunResult r =
+                prog.run(op.step.tokens, op.step.script, op.step.today, {},
+                         {"strace", "-f", "-c", "-o", counted.string(), "-e", "trace=fsync,fdatasync"});
             ASSERT_EQ(r.exitCode, 0) << op.name << "\n" << r.transcriptText();
             std::istringstream lines(readFile(counted));
             for (std::string line; std::getline(lines, line);) {
@@ -117,9 +122,9 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
         const double was = median(seconds[0][op.name]), now = median(seconds[1][op.name]);
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f", was > 0 ? now / was : 0.0);
-        std::cout << "[sync cost] " << op.name << ": before " << range(seconds[0][op.name]) << ", " << syncs[0]
-                  << " syncs; now " << range(seconds[1][op.name]) << ", " << syncs[1] << " syncs; ratio " << ratio
-                  << " (" << rounds << " rounds)" << std::endl;
+        std::cout << "[sync cost] " << op.name << ": before " << range(seconds[0][op.name]) << ", "
+                  << syncs[0] << " syncs; now " << range(seconds[1][op.name]) << ", " << syncs[1]
+                  << " syncs; ratio " << ratio << " (" << rounds << " rounds)" << std::endl;
     }
 }
 
