@@ -160,7 +160,9 @@ const Decimal &Replay::writePrice(uint32_t n, Position &p, const Decimal &price)
         return p.cenaWaz;
     const int area = tablePool().current();
     tablePool().select(m_area);
-    if (Status s = t.goTo(p.recno); !s) {
+    // The writer's forced lock, taken as the record is made current: it is
+    // read once, as the lock found it, and the writer's lock is its own again.
+    if (Status s = t.goToLocked(p.recno, Table::forceWait()); !s) {
         reportFailedWrite(m_magazyn, m_index, RuntimeError(s.message()));
     } else {
         PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(m_magazyn, m_index, price);
