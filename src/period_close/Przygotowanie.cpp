@@ -261,7 +261,7 @@ void ZakonczOkres::przygotujDokumenty()
         p.bladPracownikow = pracownicy.status();
     // Every printout of the run goes to this folder: without it none is
     // made, and each kind says so.
-    if (Status made = os::makeFolders(p.folder); !made)
+    if (Status made = os::makePrivateFolder(p.folder); !made)
         NIEPOWODZENIE("Nie można utworzyć folderu dokumentów okresu.\r\n" + made.message());
     {
         TrybAutomatyczny tryb(p.folder);

@@ -5,6 +5,7 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/ui/Gui.h"
@@ -201,6 +202,18 @@ bool WYMUSROK(int nYear)
                 return false;
             }
         }
+    } else if (auto read = Table::open(path, OpenOptions{.readOnly = true});
+               read && (*read)->tail().wholeRecords > 0) {
+        // The start's run finishes an append that a crash or a power cut
+        // left between its record and its count; a year made before any
+        // run (a first start's) has it done here, or the append of its
+        // record would be refused. Held by another workstation, the
+        // table is left to the append, which says so.
+        // Read only: nothing to lose, and a close that fails is recorded.
+        reportDroppedFailure((*read)->close());
+        if (auto updated = XDLSTRUCTUREUPDATE(path, false);
+            !updated && updated.status().kind() != Status::Kind::Busy)
+            report(updated.status());
     }
     const Value year{Decimal(nYear)};
     // A year that cannot be looked up is not taken for a missing one.

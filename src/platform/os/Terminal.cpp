@@ -26,7 +26,7 @@ Result<std::string> readSecretLine(std::string_view prompt)
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0)
-            return errnoStatus("the terminal cannot hide what is typed", errno);
+            return errnoStatus("terminal", "nie można ukryć wpisywanego tekstu", errno);
     }
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
@@ -35,8 +35,9 @@ Result<std::string> readSecretLine(std::string_view prompt)
         const int err = errno;
         std::cerr << '\n';
         if (!restored)
-            return errnoStatus("the terminal shows nothing typed any more (\"stty echo\" shows it again)",
-                               err);
+            return errnoStatus(
+                "terminal",
+                "nie można przywrócić wyświetlania wpisywanego tekstu (przywraca je \"stty echo\")", err);
     }
     if (!read)
         return Status::notFound("the input has ended");

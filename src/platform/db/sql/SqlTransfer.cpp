@@ -223,13 +223,21 @@ Status fetchTable(SqlServer &server, const std::string &name, const std::string 
 
 } // namespace
 
+Status sendTablesInTransaction(SqlServer &server, const std::vector<std::string> &names,
+                               const std::string &dataRoot)
+{
+    for (const std::string &name : names)
+        if (Status s = sendTable(server, name, dataRoot); !s)
+            return s;
+    return Status::ok();
+}
+
 Status sendTables(SqlServer &server, const std::vector<std::string> &names, const std::string &dataRoot)
 {
     if (Status s = server.begin(); !s)
         return s;
-    for (const std::string &name : names)
-        if (Status s = sendTable(server, name, dataRoot); !s)
-            return keepFirst(std::move(s), server.rollback());
+    if (Status s = sendTablesInTransaction(server, names, dataRoot); !s)
+        return keepFirst(std::move(s), server.rollback());
     return server.commit();
 }
 

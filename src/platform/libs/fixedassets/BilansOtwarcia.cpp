@@ -33,20 +33,16 @@ Result<std::unique_ptr<Table>> openRead(const fs::path &file)
     return Table::open(file.string(), OpenOptions{.readOnly = true});
 }
 
-// Live records of a table, closed after; the first failure of a read or
-// of the close.
-Result<uint32_t> liveRecords(std::unique_ptr<Table> table)
+// Live records of a table; the first failure of a read.
+Result<uint32_t> liveRecords(Table &table)
 {
     uint32_t n = 0;
-    Status read;
-    for (uint32_t r = 1; read && r <= table->recordCount(); ++r) {
-        read = table->goTo(r);
-        if (read && !table->eof() && !table->isDeleted())
+    for (uint32_t r = 1; r <= table.recordCount(); ++r) {
+        if (Status read = table.goTo(r); !read)
+            return read;
+        if (!table.eof() && !table.isDeleted())
             ++n;
     }
-    read = keepFirst(std::move(read), table->close());
-    if (!read)
-        return read;
     return n;
 }
 
@@ -143,9 +139,9 @@ Status BILANSOTWARCIASRODKOWTRWALYCH(bool /*pytaj*/)
         auto present = openRead(target);
         if (!present)
             return present.status();
-        const Result<uint32_t> live = liveRecords(std::move(*present));
-        if (!live)
-            return live.status();
+        const Result<uint32_t> live = liveRecords(**present);
+        if (Status closed = (*present)->close(); !closed || !live)
+            return live ? closed : keepFirst(live.status(), closed);
         if (*live > 0)
             return Status::busy(target.string());
     }
@@ -158,44 +154,24 @@ Status BILANSOTWARCIASRODKOWTRWALYCH(bool /*pytaj*/)
     if (!written)
         return keepFirst(written.status(), from->close());
 
-    const fs::path temporary = nextFolder / "SRODKI_BO";
-    auto created = Table::create(temporary.string(), def->fields);
-    if (!created)
-        return created.status();
-    std::unique_ptr<Table> out = std::move(created).value();
-    const fs::path temporaryFile = out->path();
-    auto discard = [&](Status why) {
-        if (out)
-            why = keepFirst(std::move(why), out->close());
-        fs::remove(temporaryFile, ec);
-        return why;
-    };
-    Result<uint32_t> count = carry(*from, *out, *written);
-    const Status readFrom = from->close();
-    if (!count)
-        return discard(keepFirst(count.status(), readFrom));
-    if (!readFrom)
-        return discard(readFrom);
-    Status closed = out->close();
-    out.reset();
-    if (!closed)
-        return discard(closed);
-    // What was written must read back whole before it replaces anything.
-    auto check = openRead(temporaryFile);
-    if (!check)
-        return discard(check.status());
-    const Result<uint32_t> readBack = liveRecords(std::move(*check));
-    if (!readBack)
-        return discard(readBack.status());
-    if (*readBack != *count)
-        return discard(Status::corruption("SRODKI: " + temporaryFile.string()));
-
+    // Written beside the table, read back, synced and only then renamed
+    // into place (its memo file with it), the folder synced: a crash or a
+    // power cut leaves the register as it was or whole.
     if (target.empty())
-        target = nextFolder / ("SRODKI" + temporaryFile.extension().string());
-    fs::rename(temporaryFile, target, ec);
-    if (ec)
-        return discard(Status::ioError(target.string() + ": " + ec.message()));
-    return Status::ok();
+        target = nextFolder / "SRODKI.dbf";
+    Status built = Table::build(target.string(), def->fields, Flavor::DBase, [&](Table &out) -> Status {
+        Result<uint32_t> count = carry(*from, out, *written);
+        if (!count)
+            return count.status();
+        // What was written must read back whole before it replaces anything.
+        const Result<uint32_t> readBack = liveRecords(out);
+        if (!readBack)
+            return readBack.status();
+        if (*readBack != *count)
+            return Status::corruption("SRODKI: " + target.string());
+        return Status::ok();
+    });
+    return keepFirst(std::move(built), from->close());
 }
 
 } // namespace zv
