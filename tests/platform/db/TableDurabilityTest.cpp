@@ -23,7 +23,7 @@ namespace {
 
 using test::TestDir;
 
-const FieldList kFields = {{"NAZWA", FieldType::Character, 100, 0}};
+const FieldList kDurableFields = {{"NAZWA", FieldType::Character, 100, 0}};
 constexpr uint64_t kHeaderLength = 32 + 32 + 1; // one field
 
 uint64_t inodeOf(const std::string &path)
@@ -85,7 +85,7 @@ TEST(TableDurabilityTest, ATableHeldAloneCountsItsAppendsAfterOneSync)
     // About 3 MB of records: three blocks of appends written before the close.
     constexpr uint32_t kRecords = 30000;
     const auto changes = recorded(dir, [&] {
-        auto created = Table::create(path, kFields);
+        auto created = Table::create(path, kDurableFields);
         ASSERT_TRUE(created.isOk()) << created.status().toString();
         Table &t = **created;
         for (uint32_t n = 1; n <= kRecords; ++n) {
@@ -110,7 +110,7 @@ TEST(TableDurabilityTest, ASharedAppendSyncsItsRecordBeforeItsCount)
 {
     TestDir dir;
     const std::string path = dir / "MALA.dbf";
-    ASSERT_TRUE(Table::create(path, kFields).value()->close().isOk());
+    ASSERT_TRUE(Table::create(path, kDurableFields).value()->close().isOk());
     constexpr int kAppends = 3;
     const auto changes = recorded(dir, [&] {
         auto opened = Table::open(path);
