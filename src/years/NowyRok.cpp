@@ -204,6 +204,101 @@ Status createMissingTables(const std::string &folder)
     return Status::ok();
 }
 
+// The base year's year-end stock-taking value (record 13), when it is
+// subject to the tax; one that cannot be read is not left behind in silence.
+Result<std::optional<Decimal>> yearEndStock(const std::string &baseFolder)
+{
+    std::optional<Decimal> stock;
+    if (!os::fileExists(baseFolder + std::string("INWENT") + kDataExt))
+        return stock;
+    TablePool &pool = tablePool();
+    const Result<int> area = openByPath(baseFolder + "INWENT");
+    if (!area)
+        return area.status();
+    Table *t = pool.table(*area);
+    Status read;
+    if (t->recordCount() >= 13)
+        read = t->goTo(13);
+    if (read && t->recordCount() >= 13 && !t->eof()) {
+        const Value podlega = t->get("PODLEGA");
+        if (podlega.isLogical() && podlega.asLogical())
+            stock = liczbaPola(t->get("WARTOSC"));
+    }
+    read = keepFirst(std::move(read), pool.close(*area));
+    if (!read)
+        return read;
+    return stock;
+}
+
+// Lets the area's file lock go and closes it; the first failure of the
+// record's write, the unlock and the close.
+Status releaseAndClose(int area, Status status)
+{
+    // The unlock reports a failed write of the table as an error.
+    try {
+        FILEUNLOCK();
+    } catch (const RuntimeError &e) {
+        if (status)
+            status = Status::ioError(e.what());
+    }
+    return keepFirst(std::move(status), tablePool().close(area));
+}
+
+// The new year's opening stock (record 1): the base year's closing one.
+// A table that does not open is the carry's failure, not a stock left out.
+Status storeOpeningStock(const Decimal &stock)
+{
+    tablePool().setLastError(Status::ok());
+    const int area = OTWORZZBIOR("INWENT");
+    if (area <= 0)
+        return tableFailure("INWENT", openFailure("INWENT"));
+    FORCEFILELOCK();
+    Table *t = tablePool().table(area);
+    Status stored = t->goTo(1);
+    if (stored && !t->eof()) {
+        stored = setFields(*t, {{"WARTOSC", Value(stock)},
+                                {"PODLEGA", Value(true)},
+                                {"MIESIAC", Value(Decimal(1))},
+                                {"PIERWSZA", Value(true)}});
+        if (stored)
+            stored = t->flush();
+    }
+    return releaseAndClose(area, std::move(stored));
+}
+
+// The company record of the new year: masks for a new year, read from
+// December of the base year's record (the copy). Gives the business's start
+// and the suspension mask the partners carry.
+Status renewCompanyRecord(int year, Date &businessStart, std::string &suspension)
+{
+    tablePool().setLastError(Status::ok());
+    const int area = OTWORZZBIOR("FIRMA");
+    if (area <= 0)
+        return tableFailure("FIRMA", openFailure("FIRMA"));
+    FORCEFILELOCK();
+    Table *t = tablePool().table(area);
+    Status stored = t->goTop();
+    if (stored && !t->eof()) {
+        const bool cash = decemberOn(*t, "M_KAS");
+        const bool cashBySettlements = decemberOn(*t, "M_KASR");
+        const bool suspended = decemberOn(*t, "ZAWIESZONA");
+        suspension = twelve(suspended ? 'T' : ' ');
+        stored = setFields(*t, {{"ROK", Value(static_cast<long>(year))},
+                                {"WVAT12", Value(std::string())},
+                                {"M_KAS", Value(twelve(cash ? 'T' : 'N'))},
+                                {"M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N'))},
+                                {"ZAWIESZONA", Value(suspension)}});
+        const Value start = t->get("DATA_R_DZ");
+        businessStart = start.isDate() ? start.asDate() : Date();
+        const Value pns = t->get("PNS2022");
+        if (stored && pns.isLogical() && pns.asLogical())
+            stored = setFields(*t, {{"RYCZALT", Value(false)}, {"PNS2022", Value(false)}});
+        if (stored)
+            stored = t->flush();
+    }
+    return releaseAndClose(area, std::move(stored));
+}
+
 // The working year as the globals hold it, to put back after a failure.
 struct WorkingYear {
     Value year, month, folder;
@@ -448,7 +543,6 @@ bool NowyRok::utworz()
 bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newFolder, int year, int baseYear)
 {
     Globals &g = globals();
-    TablePool &pool = tablePool();
     // The printouts' logo and footers go with the year: one not copied
     // would leave the new year's invoices without them, unseen.
     for (const char *asset : kPrintAssets) {
@@ -488,26 +582,9 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
     if (Status carried = carryVehicles(baseFolder, newFolder, baseYear); !carried)
         return failed(carried);
 
-    // The base year's year-end stock-taking value (record 13): one that
-    // cannot be read is not left behind in silence.
-    std::optional<Decimal> stock;
-    if (os::fileExists(baseFolder + std::string("INWENT") + kDataExt)) {
-        const Result<int> area = openByPath(baseFolder + "INWENT");
-        if (!area)
-            return failed(area.status());
-        Table *t = pool.table(*area);
-        Status read;
-        if (t->recordCount() >= 13)
-            read = t->goTo(13);
-        if (read && t->recordCount() >= 13 && !t->eof()) {
-            const Value podlega = t->get("PODLEGA");
-            if (podlega.isLogical() && podlega.asLogical())
-                stock = liczbaPola(t->get("WARTOSC"));
-        }
-        read = keepFirst(std::move(read), pool.close(*area));
-        if (!read)
-            return failed(read);
-    }
+    const Result<std::optional<Decimal>> stock = yearEndStock(baseFolder);
+    if (!stock)
+        return failed(stock.status());
     sqlTransfer(true, "INWENT");
 
     if (year == baseYear + 1) {
@@ -532,72 +609,14 @@ bool NowyRok::utworzZBazy(const std::string &baseFolder, const std::string &newF
     if (Status made = createMissingTables(newFolder); !made)
         return failed(made);
 
-    // Lets the area's file lock go and closes it; the first failure of the
-    // record's write and the close.
-    auto written = [&pool](int area, Status status) {
-        // The unlock reports a failed write of the table as an error.
-        try {
-            FILEUNLOCK();
-        } catch (const RuntimeError &e) {
-            if (status)
-                status = Status::ioError(e.what());
-        }
-        if (Status closed = pool.close(area); status)
-            status = closed;
-        return status;
-    };
-    if (stock) {
-        if (const int area = OTWORZZBIOR("INWENT"); area > 0) {
-            FORCEFILELOCK();
-            Table *t = pool.table(area);
-            Status stored = t->goTo(1);
-            if (stored && !t->eof()) {
-                stored = setFields(*t, {{"WARTOSC", Value(*stock)},
-                                        {"PODLEGA", Value(true)},
-                                        {"MIESIAC", Value(Decimal(1))},
-                                        {"PIERWSZA", Value(true)}});
-                if (stored)
-                    stored = t->flush();
-            }
-            if (Status s = written(area, stored); !s)
-                return failed(s);
-        }
-    }
+    if (*stock)
+        if (Status s = storeOpeningStock(**stock); !s)
+            return failed(s);
 
-    // The company record: masks for a new year, read from December of the
-    // base year's record (the copy).
     Date businessStart;
     std::string suspension = twelve(' ');
-    {
-        const int area = OTWORZZBIOR("FIRMA");
-        if (area <= 0) {
-            NIEPOWODZENIE("Nie można otworzyć danych firmy roku " + std::to_string(year) + ".");
-            return false;
-        }
-        FORCEFILELOCK();
-        Table *t = pool.table(area);
-        Status stored = t->goTop();
-        if (stored && !t->eof()) {
-            const bool cash = decemberOn(*t, "M_KAS");
-            const bool cashBySettlements = decemberOn(*t, "M_KASR");
-            const bool suspended = decemberOn(*t, "ZAWIESZONA");
-            suspension = twelve(suspended ? 'T' : ' ');
-            stored = setFields(*t, {{"ROK", Value(static_cast<long>(year))},
-                                    {"WVAT12", Value(std::string())},
-                                    {"M_KAS", Value(twelve(cash ? 'T' : 'N'))},
-                                    {"M_KASR", Value(twelve(cashBySettlements ? 'T' : 'N'))},
-                                    {"ZAWIESZONA", Value(suspension)}});
-            const Value start = t->get("DATA_R_DZ");
-            businessStart = start.isDate() ? start.asDate() : Date();
-            const Value pns = t->get("PNS2022");
-            if (stored && pns.isLogical() && pns.asLogical())
-                stored = setFields(*t, {{"RYCZALT", Value(false)}, {"PNS2022", Value(false)}});
-            if (stored)
-                stored = t->flush();
-        }
-        if (Status s = written(area, stored); !s)
-            return failed(s);
-    }
+    if (Status s = renewCompanyRecord(year, businessStart, suspension); !s)
+        return failed(s);
 
     if (Status carried = przeniesWspolnikow(baseYear, businessStart, suspension); !carried)
         return failed(carried);

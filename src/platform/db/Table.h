@@ -470,6 +470,7 @@ private:
     // What a jump to either end does first: the current record stored, what
     // other processes wrote read, the table no longer before its beginning.
     Status beforeJump();
+    Status goEnd(bool top);
     Status skipSteps(long n);
     Status skipForward(long n);
     Status skipBackward(long n);

@@ -170,42 +170,38 @@ Status Table::beforeJump()
 
 Status Table::goTop()
 {
-    if (Status s = beforeJump(); !s)
-        return s;
-    if (m_order != 0) {
-        if (recordCount() == 0)
-            return loadCurrent(0);
-        bool found = false;
-        return seekKey(std::string(), SeekMode::Prefix, &found);
-    }
-    if (Status s = loadCurrent(1); !s)
-        return s;
-    if (!m_eof && !visible())
-        return skipForward(1);
-    if (m_eof)
-        m_bof = true;
-    return Status::ok();
+    return goEnd(true);
 }
 
 Status Table::goBottom()
 {
+    return goEnd(false);
+}
+
+// Both ends are one walk: the first (or last) record of the current order,
+// then on to the nearest one that is visible. A table with no record shown
+// is at its end, and from the top at its beginning as well.
+Status Table::goEnd(bool top)
+{
     if (Status s = beforeJump(); !s)
         return s;
-    uint32_t count = recordCount();
-    if (count == 0)
-        return loadCurrent(0);
-    if (m_order != 0) {
+    const uint32_t count = recordCount();
+    uint32_t recno = top ? 1 : count;
+    if (m_order != 0 && count > 0) {
         auto &data = *m_impl->orders[size_t(m_order - 1)].second;
-        if (!data.built)
+        if (!data.built || data.recordCount() != count)
             if (Status s = data.build(*this); !s)
                 return s;
-        if (Status s = loadCurrent(data.recnoAt(data.last())); !s)
-            return s;
-    } else if (Status s = loadCurrent(count); !s) {
-        return s;
+        const uint8_t anyKey = 0;
+        const IndexData::Position at = top ? data.lowerBound(&anyKey, 0) : data.last();
+        recno = data.atEnd(at) ? 0 : data.recnoAt(at);
     }
-    if (!visible())
-        return skipBackward(1);
+    if (Status s = loadCurrent(recno); !s)
+        return s;
+    if (!m_eof && !visible())
+        return top ? skipForward(1) : skipBackward(1);
+    if (top && m_eof)
+        m_bof = true;
     return Status::ok();
 }
 

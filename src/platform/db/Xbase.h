@@ -17,6 +17,7 @@
 #include "platform/db/TablePool.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
