@@ -152,9 +152,7 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     const bool fresh = !os::folderExists(folder);
     // An archive that holds nothing would replace the copy with nothing.
     if (!unpacked.isComplete() || (unpacked.files == 0 && !fresh)) {
-        const std::string left = REMOVEDIR(swap.staging())
-                                     ? std::string()
-                                     : "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
+        const std::string left = removeRefusedUnpacking(swap);
         const std::string why =
             unpacked.isComplete()
                 ? "archiwum jest puste"
@@ -179,9 +177,11 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
         std::string left;
         if (swap.stage())
             undone = swap.undo({});
-        else if (!REMOVEDIR(swap.staging()))
-            left = "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
-        if (undone && fresh)
+        else
+            left = removeRefusedUnpacking(swap);
+        // A fresh folder that records files left to go stays for the start
+        // that removes them.
+        if (undone && fresh && left.empty())
             removeWorkingCopy(folder + "/");
         return "Nie można zastąpić danych lokalnych firmy danymi z serwera: " + swapped.message() + "\r\n" +
                (undone ? kLocalDataUnchanged
@@ -201,7 +201,14 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
 void finishInterruptedSwap(const std::string &folder)
 {
     RestoreJournal swap(folder);
+    const bool abandoned = swap.stage() == RestoreJournal::Stage::Abandoned;
     Result<RestoreJournal::Outcome> outcome = swap.finishOrUndo();
+    // Refused before it changed anything: only its files are left to go.
+    if (!outcome && abandoned) {
+        NIEPOWODZENIE("Odrzucone wcześniej zastępowanie danych lokalnych firmy nie zmieniło ich." +
+                      leftoversText(swap, outcome.status()));
+        return;
+    }
     if (!outcome) {
         BLADKRYTYCZNY("Nie można dokończyć przerwanego zastępowania danych lokalnych firmy: " +
                       outcome.status().message() + ". Nowe dane są w katalogu " + swap.staging() +
