@@ -5,6 +5,7 @@
 // the three it takes, so a failure can never pass for "no rows".
 #pragma once
 
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Status.h"
 
 #include <cassert>
@@ -24,10 +25,14 @@ public:
 
     bool failed() const { return !m_status.isOk(); }
     // Whether a row is current. A failed step has neither a row nor an
-    // end: its caller handles the failure before asking.
+    // end: its caller handles the failure before asking. One that does not
+    // is stopped in a debug build; in a release build the failure is
+    // raised to the user as a RuntimeError, never read as "no rows".
     bool found() const
     {
         assert(!failed() && "the failure of a query step is handled before its row is asked for");
+        if (failed())
+            throw RuntimeError(m_status.message());
         return m_row;
     }
     // Ok for a row and for no row.

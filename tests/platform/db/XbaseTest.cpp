@@ -26,6 +26,20 @@ namespace {
 
 using test::TestDir;
 
+// A caller that asks a failed step for its row never reads "no rows": a
+// debug build stops there, a release build raises the failure.
+TEST(QueryStepTest, AFailureAskedForItsRowIsRaisedNotReadAsNoRows)
+{
+    const QueryStep failed = QueryStep::failure(Status::ioError("POZ.dbf: błąd odczytu"));
+#ifdef NDEBUG
+    EXPECT_THROW({ EXPECT_FALSE(failed.found()); }, RuntimeError);
+#else
+    EXPECT_DEATH({ EXPECT_FALSE(failed.found()); }, "handled before its row");
+#endif
+    EXPECT_FALSE(QueryStep::none().found());
+    EXPECT_TRUE(QueryStep::row().found());
+}
+
 // A position (SYMBOL, NUMER, CENA), deleted or not.
 struct Position {
     std::vector<std::string> fields;
