@@ -152,7 +152,9 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     const bool fresh = !os::folderExists(folder);
     // An archive that holds nothing would replace the copy with nothing.
     if (!unpacked.isComplete() || (unpacked.files == 0 && !fresh)) {
-        const std::string left = removeRefusedUnpacking(swap);
+        const std::string left = REMOVEDIR(swap.staging())
+                                     ? std::string()
+                                     : "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
         const std::string why =
             unpacked.isComplete()
                 ? "archiwum jest puste"
@@ -177,11 +179,9 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
         std::string left;
         if (swap.stage())
             undone = swap.undo({});
-        else
-            left = removeRefusedUnpacking(swap);
-        // A fresh folder that records files left to go stays for the start
-        // that removes them.
-        if (undone && fresh && left.empty())
+        else if (!REMOVEDIR(swap.staging()))
+            left = "\r\nRozpakowane pliki pozostały w katalogu " + swap.staging() + ".";
+        if (undone && fresh)
             removeWorkingCopy(folder + "/");
         return "Nie można zastąpić danych lokalnych firmy danymi z serwera: " + swapped.message() + "\r\n" +
                (undone ? kLocalDataUnchanged
@@ -201,14 +201,7 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
 void finishInterruptedSwap(const std::string &folder)
 {
     RestoreJournal swap(folder);
-    const bool abandoned = swap.stage() == RestoreJournal::Stage::Abandoned;
     Result<RestoreJournal::Outcome> outcome = swap.finishOrUndo();
-    // Refused before it changed anything: only its files are left to go.
-    if (!outcome && abandoned) {
-        NIEPOWODZENIE("Odrzucone wcześniej zastępowanie danych lokalnych firmy nie zmieniło ich." +
-                      leftoversText(swap, outcome.status()));
-        return;
-    }
     if (!outcome) {
         BLADKRYTYCZNY("Nie można dokończyć przerwanego zastępowania danych lokalnych firmy: " +
                       outcome.status().message() + ". Nowe dane są w katalogu " + swap.staging() +

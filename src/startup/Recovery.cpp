@@ -34,17 +34,10 @@ void finishRestore(const std::string &dataRoot)
     RestoreJournal journal(dataRoot);
     // Only the removal of what the restore left was still to do: the data
     // are whole, and the start goes on whatever stays beside them.
-    const std::optional<RestoreJournal::Stage> stage = journal.stage();
+    const bool onlyClearing = journal.stage() == RestoreJournal::Stage::Clearing;
     Result<RestoreJournal::Outcome> outcome = journal.finishOrUndo();
-    if (!outcome && stage == RestoreJournal::Stage::Clearing) {
+    if (!outcome && onlyClearing) {
         NIEPOWODZENIE("Kopia bezpieczeństwa została przywrócona." + leftoversText(journal, outcome.status()));
-        return;
-    }
-    // A restore refused before it changed anything: no restore to tell of,
-    // only the files it unpacked, when they still will not go.
-    if (!outcome && stage == RestoreJournal::Stage::Abandoned) {
-        NIEPOWODZENIE("Odrzucone wcześniej przywracanie kopii bezpieczeństwa nie zmieniło danych." +
-                      leftoversText(journal, outcome.status()));
         return;
     }
     if (!outcome) {

@@ -16,13 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-
-#include <unistd.h>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -420,43 +417,6 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
     EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
     EXPECT_FALSE(fs::exists(journal.previous()));
     EXPECT_FALSE(fs::exists(journal.staging()));
-}
-
-// A refused restore whose unpacked files would not go left them recorded
-// as such: the next start removes them and tells of no restore (none
-// began); while they still will not go, it says what stays where and works
-// on with the data as they were.
-TEST(FailuresToldE2E, WhatARefusedRestoreLeftGoesAtTheNextStartWithNoRestoreTold)
-{
-    ProgramFolder prog("restore-refused-left");
-    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
-    RestoreJournal journal(prog.dataRoot().string());
-    const fs::path unpacked = fs::path(journal.staging()) / "Tabele" / "KLIENT.dbf";
-    fs::create_directories(unpacked.parent_path());
-    std::ofstream(unpacked) << "z odrzuconej kopii";
-    ASSERT_TRUE(journal.abandon());
-    // The administrator's immutable flag holds the file against removal.
-    const std::string hold = "chattr +i '" + unpacked.string() + "' 2>/dev/null";
-    const std::string release = "chattr -i '" + unpacked.string() + "' 2>/dev/null";
-    if (::geteuid() == 0 && std::system(hold.c_str()) == 0) {
-        RunResult held = prog.run({"-x"}, "", kDayAfterFirstStart);
-        ASSERT_EQ(std::system(release.c_str()), 0);
-        EXPECT_EQ(held.exitCode, 0) << held.transcriptText();
-        EXPECT_TRUE(held.showsLineStarting("NIEPOWODZENIE: Odrzucone wcześniej przywracanie kopii "
-                                           "bezpieczeństwa nie zmieniło danych.\\r\\nNie udało się usunąć "
-                                           "plików pozostałych po przywracaniu (nie można usunąć folderu " +
-                                           journal.staging()))
-            << held.transcriptText();
-        EXPECT_EQ(held.transcriptText().find("zostało przerwane"), std::string::npos)
-            << held.transcriptText();
-        EXPECT_TRUE(fs::exists(unpacked));
-    }
-    RunResult next = prog.run({"-x"}, "", kDayAfterFirstStart);
-    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
-    EXPECT_EQ(next.transcriptText().find("zostało przerwane"), std::string::npos) << next.transcriptText();
-    EXPECT_FALSE(next.showsLineStarting("NIEPOWODZENIE")) << next.transcriptText();
-    EXPECT_FALSE(fs::exists(journal.staging()));
-    EXPECT_FALSE(journal.stage());
 }
 
 namespace {

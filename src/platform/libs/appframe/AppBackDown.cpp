@@ -151,6 +151,15 @@ bool liesInside(const std::string &path, const std::string &folder)
     return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
 }
 
+// Removes the files a refused restore unpacked; "" when they went, else
+// where they were left, for the user's message.
+std::string unpackedLeft(const RestoreJournal &journal)
+{
+    if (REMOVEDIR(journal.staging()))
+        return {};
+    return " Rozpakowane pliki pozostały w katalogu " + journal.staging() + ".";
+}
+
 } // namespace
 
 // Checks the unpacked archive before anything of the folder changes: it
@@ -265,17 +274,6 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         return false;
     }
     StaysAlone alone;
-    // What a refused restore left: its files go now, or nothing is unpacked
-    // over them.
-    if (journal.stage() == RestoreJournal::Stage::Abandoned) {
-        if (Result<RestoreJournal::Outcome> removed = journal.finishOrUndo(); !removed) {
-            NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive +
-                          ": nie można usunąć plików wcześniejszego przywracania z katalogu " +
-                          journal.staging() + " (" + removed.status().message() +
-                          "). Dane nie zostały zmienione.");
-            return false;
-        }
-    }
     if (journal.stage()) {
         NIEPOWODZENIE("Poprzednie przywracanie kopii bezpieczeństwa nie zostało dokończone. Uruchom program "
                       "ponownie, aby je dokończyć.");
@@ -297,7 +295,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         if (!why.starts_with(archive + ": "))
             why = archive + ": " + why;
         NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione." +
-                      removeRefusedUnpacking(journal));
+                      unpackedLeft(journal));
         return false;
     }
     oAppBackFile = AppBackFile::load(journal.staging());
@@ -309,7 +307,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     // or one whose tables will not open, is refused here.
     if (const std::string refused = sprawdzKopie(journal.staging()); !refused.empty()) {
         NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + refused +
-                      ". Dane nie zostały zmienione." + removeRefusedUnpacking(journal));
+                      ". Dane nie zostały zmienione." + unpackedLeft(journal));
         return false;
     }
     // The tables kept on the SQL server go there from the restored files,

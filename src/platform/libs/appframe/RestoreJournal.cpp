@@ -19,7 +19,6 @@ constexpr std::pair<RestoreJournal::Stage, const char *> kStageNames[] = {
     {RestoreJournal::Stage::MovingOldAside, "przenoszenie-starych"},
     {RestoreJournal::Stage::MovingNewIn, "przenoszenie-nowych"},
     {RestoreJournal::Stage::Clearing, "usuwanie-starych"},
-    {RestoreJournal::Stage::Abandoned, "porzucone-rozpakowanie"},
 };
 
 const char *nameOf(RestoreJournal::Stage stage)
@@ -298,34 +297,9 @@ bool RestoreJournal::underWay() const
     return stage().has_value() || os::exists(staging());
 }
 
-Status RestoreJournal::abandon()
-{
-    if (Status made = os::makeFolders(m_root); !made)
-        return made;
-    return record(Stage::Abandoned);
-}
-
-std::string removeRefusedUnpacking(RestoreJournal &journal)
-{
-    if (removeTree(journal.staging()))
-        return {};
-    const std::string where = " Rozpakowane pliki pozostały w katalogu " + journal.staging();
-    // Unrecorded, the next start would take them for a restore cut short.
-    if (Status recorded = journal.abandon(); !recorded)
-        return where + "; usuń je (" + recorded.message() + ").";
-    return where + "; program usunie je przy następnym uruchomieniu.";
-}
-
 Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
 {
     const std::optional<Stage> found = stage();
-    if (found == Stage::Abandoned) {
-        if (Status s = removeTree(staging()); !s)
-            return s;
-        if (Status s = os::removeFile(path()); !s)
-            return s;
-        return Outcome::Nothing;
-    }
     if (!found) {
         // An unpacking cut short leaves only the staging folder: the root was
         // never touched, but the user who started the restore is told it did

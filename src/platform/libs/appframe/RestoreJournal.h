@@ -34,9 +34,7 @@ namespace zv {
 
 class RestoreJournal {
 public:
-    // Abandoned: an unpacking refused before anything of the root changed,
-    // whose files could not all be removed; they are all that is left to do.
-    enum class Stage { MovingOldAside, MovingNewIn, Clearing, Abandoned };
+    enum class Stage { MovingOldAside, MovingNewIn, Clearing };
     // What a start did with a journal it found.
     // AwaitingServer: the new files are in, the journal stays until the
     // server has taken the tables it names (finishOnServer()).
@@ -88,15 +86,9 @@ public:
     // journal.
     std::vector<std::string> leftovers() const;
 
-    // A refused unpacking's files that would not go: recorded (the root
-    // made if need be), so that the next start removes them and tells of
-    // no restore, since none began.
-    Status abandon();
-
     // At start: finishes or undoes the restore the journal names; an
     // unpacking cut short (the staging folder without a journal) counts as
-    // undone; an abandoned one's files are removed, with nothing to tell
-    // (Outcome::Nothing). A restore whose tables the server is still to take is left at
+    // undone. A restore whose tables the server is still to take is left at
     // AwaitingServer.
     Result<Outcome> finishOrUndo();
     // Once the server's settings are known: a restore left at
@@ -109,11 +101,6 @@ public:
 private:
     std::string m_root; // without a trailing separator
 };
-
-// Removes the files of a refused unpacking: "" when they went, else the
-// sentence that tells the user where they stay (recorded for the next
-// start to remove, see abandon()).
-std::string removeRefusedUnpacking(RestoreJournal &journal);
 
 // The lines a user is told when a clear failed with `why`: what stays on
 // the disk, where and how large, and that the next start removes it.

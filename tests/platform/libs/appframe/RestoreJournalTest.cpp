@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,21 +38,6 @@ std::map<std::string, std::string> filesOf(const fs::path &folder)
         out[fs::relative(entry.path(), folder).generic_string()] = text.str();
     }
     return out;
-}
-
-// Makes a file impossible to remove, or possible again: the administrator
-// through the file's immutable flag, anyone else through its folder's
-// rights. False when the system cannot do it.
-bool holdAgainstRemoval(const fs::path &file, bool hold)
-{
-    if (::geteuid() != 0) {
-        fs::permissions(file.parent_path(),
-                        hold ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
-        return true;
-    }
-    const std::string command =
-        std::string("chattr ") + (hold ? "+i" : "-i") + " '" + file.string() + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
 }
 
 class RestoreJournalTest : public ::testing::Test {
@@ -379,37 +363,6 @@ TEST_F(RestoreJournalTest, AnUndeletableOldFileIsToldWithItsReason)
     ASSERT_FALSE(cleared);
     EXPECT_EQ(cleared.message(), "nie można usunąć folderu " + journal.previous() + ": " + locked.string() +
                                      "/FIRMA.dbf: nie można usunąć pliku: brak uprawnień do pliku");
-}
-
-// A refused unpacking whose files will not go is recorded as such: the root
-// is as it was, and the next start removes the files with no restore to
-// finish, undo or tell of. One whose files go leaves nothing.
-TEST_F(RestoreJournalTest, ARefusedUnpackingLeavesOnlyItsFilesToGo)
-{
-    const fs::path held = fs::path(journal.staging()) / "2026" / "FIRMA.dbf";
-    if (!holdAgainstRemoval(held, true))
-        GTEST_SKIP() << "no file can be held against removal here";
-    const std::string left = removeRefusedUnpacking(journal);
-    EXPECT_EQ(left, " Rozpakowane pliki pozostały w katalogu " + journal.staging() +
-                        "; program usunie je przy następnym uruchomieniu.");
-    EXPECT_EQ(journal.stage(), RestoreJournal::Stage::Abandoned);
-    EXPECT_EQ(filesOf(root), oldFiles);
-    // Still held at the next start: the failure, and the record stays.
-    const Result<RestoreJournal::Outcome> again = journal.finishOrUndo();
-    EXPECT_FALSE(again);
-    EXPECT_EQ(journal.stage(), RestoreJournal::Stage::Abandoned);
-    ASSERT_TRUE(holdAgainstRemoval(held, false));
-    const Result<RestoreJournal::Outcome> removed = journal.finishOrUndo();
-    ASSERT_TRUE(removed) << removed.status().message();
-    EXPECT_EQ(*removed, RestoreJournal::Outcome::Nothing);
-    EXPECT_FALSE(fs::exists(journal.staging()));
-    EXPECT_FALSE(journal.stage());
-    EXPECT_EQ(filesOf(root), oldFiles);
-
-    writeFile(journal.staging() + "/Opcje.ini", "nowe opcje");
-    EXPECT_EQ(removeRefusedUnpacking(journal), "");
-    EXPECT_FALSE(fs::exists(journal.staging()));
-    EXPECT_FALSE(journal.stage());
 }
 
 } // namespace
