@@ -40,10 +40,8 @@ Result<std::unique_ptr<KopieDoDruku>> KopieDoDruku::utworz(const std::vector<Pli
             return Status::ioError(sciezka + ": " + otwarty.status().message());
         const std::string kopia = folder + "/" + os::baseName(sciezka);
         // The copy counts once it is in the list: it goes with the others.
-        // It is this user's alone, and so is every file made from it (a
-        // copy printed to a file keeps its mode).
         kopie->m_pliki.emplace_back(kopia, orientacja);
-        if (Status zapisana = os::writePrivateFile(kopia, *otwarty); !zapisana)
+        if (Status zapisana = os::replaceFileAtomically(kopia, *otwarty); !zapisana)
             return zapisana;
     }
     return Result<std::unique_ptr<KopieDoDruku>>(std::move(kopie));

@@ -194,72 +194,48 @@ TEST(ZakonczenieOkresuAwarieE2E, ATableThatCannotBeReadIsAProblemRowNamingItAndI
 }
 
 // "Drukuj" on the prepared month: the print service gets copies it can open
-// (the period's files keep their password). A queue that does not print
-// now is told in Polish with its own reason: one that takes no jobs
-// refuses them, a stopped one (by its administrator or by its failing
-// device) keeps them and the user reads that they wait; an unknown printer
-// and a service that does not answer are named.
+// (the period's files keep their password), or refuses the job and the user
+// reads why.
 TEST(ZakonczenieOkresuAwarieE2E, ThePrintServiceGetsOpenCopiesOrItsRefusalIsTold)
 {
     using zv::testing::PrintService;
-    const std::string niepowodzenie =
-        "NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.\\r\\n\\r\\n";
-    const struct {
-        const char *what;
-        PrintService::Printer printer;
-        const char *reason; // the queue's state message
-        const char *drukarka;
-        bool noService;   // CUPS_SERVER names a port nothing listens on
-        std::string told; // the start of the line the user reads
-        bool kept;        // the service keeps the documents
-    } cases[] = {
-        {"stopped", PrintService::Printer::Stopped, "Przegląd", "Biuro", false,
-         "POWIADOMIENIE: Wydruk czeka w kolejce drukarki „Biuro”: drukarka jest wstrzymana (powód podany "
-         "przez "
-         "drukarkę: Przegląd). Zostanie wydrukowany, gdy drukarka zostanie wznowiona.",
-         true},
-        {"a failing device", PrintService::Printer::FailingDevice, "", "Biuro", false,
-         "POWIADOMIENIE: Wydruk czeka w kolejce drukarki „Biuro”: drukarka jest wstrzymana", true},
-        {"refusing", PrintService::Printer::Refusing, "Brak papieru", "Biuro", false,
-         niepowodzenie +
-             "drukarka „Biuro” nie przyjmuje wydruków (powód podany przez drukarkę: Brak papieru)",
-         false},
-        {"an unknown printer", PrintService::Printer::Stopped, "", "Nieznana", false,
-         niepowodzenie + "usługa drukowania nie ma drukarki „Nieznana”", false},
-        {"no print service", PrintService::Printer::Stopped, "", "Biuro", true,
-         niepowodzenie + "nie można połączyć się z usługą drukowania (127.0.0.1:", false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        PrintService service(c.printer, c.reason);
+    for (PrintService::Printer printer : {PrintService::Printer::Stopped, PrintService::Printer::Refusing}) {
+        const bool refusing = printer == PrintService::Printer::Refusing;
+        SCOPED_TRACE(refusing ? "refusing" : "taking");
+        PrintService service(printer);
         ASSERT_TRUE(service.running()) << "the print service (" << PrintService::kProgram << ") does not run";
-        ProgramFolder prog("zamkniecie-druk-" + std::to_string(&c - cases));
+        ProgramFolder prog(std::string("zamkniecie-druk-") + (refusing ? "odmowa" : "kolejka"));
         ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot()));
         const fs::path tmp = prog.path() / "tmp";
         fs::create_directories(tmp);
         const std::string glowne = script::mainWindow(kFirma);
-        const std::string address =
-            c.noService ? "127.0.0.1:" + std::to_string(zv::testing::freePort()) : service.address();
-        const RunResult r = prog.run(
-            {},
-            script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
-                "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\n"
-                "press \"Drukuj\"\nclose\n" +
-                glowne + "close\n" + script::noBackupAtExit,
-            "2026-04-10", {{"CUPS_SERVER", address}, {"PRINTER", c.drukarka}, {"TMPDIR", tmp.string()}});
+        const RunResult r =
+            prog.run({},
+                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
+                         "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\n"
+                         "press \"Drukuj\"\nclose\n" +
+                         glowne + "close\n" + script::noBackupAtExit,
+                     "2026-04-10",
+                     {{"CUPS_SERVER", service.address()}, {"PRINTER", "Biuro"}, {"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         ASSERT_TRUE(r.showsLineStarting("DRUK: Dokumenty okresu: ")) << r.transcriptText();
-        EXPECT_TRUE(r.showsLineStarting(c.told)) << r.transcriptText();
-        const std::vector<std::string> documents = service.documents();
-        if (c.kept) {
+        const std::string odmowa = "NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.\\r\\n\\r\\n"
+                                   "usługa drukowania nie przyjęła wydruku: ";
+        if (refusing) {
+            // The service's own words follow.
+            const auto told = std::find_if(r.transcript.begin(), r.transcript.end(),
+                                           [&](const std::string &line) { return line.starts_with(odmowa); });
+            ASSERT_NE(told, r.transcript.end()) << r.transcriptText();
+            EXPECT_GT(told->size(), odmowa.size() + 3) << *told;
+            EXPECT_TRUE(service.documents().empty());
+        } else {
             EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE")) << r.transcriptText();
+            const std::vector<std::string> documents = service.documents();
             ASSERT_FALSE(documents.empty()) << r.transcriptText();
             for (const std::string &document : documents) {
                 EXPECT_TRUE(document.starts_with("%PDF")) << document.substr(0, 16);
                 EXPECT_FALSE(pdfOpensWith(document, kHaslo)); // not protected
             }
-        } else {
-            EXPECT_TRUE(documents.empty());
         }
         // No copy outlives the run.
         EXPECT_TRUE(fs::is_empty(tmp)) << r.transcriptText();

@@ -76,7 +76,6 @@ public:
         for (const PrintRequest::File &file : request.files) {
             std::ifstream in(file.path, std::ios::binary);
             printedBytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            printedModes.push_back(std::filesystem::status(file.path).permissions());
         }
         if (printRefusal)
             return *printRefusal;
@@ -87,8 +86,7 @@ public:
     std::vector<std::string> documents;
     std::vector<PrintRequest> printJobs;
     std::vector<std::string> printedBytes;
-    std::vector<std::filesystem::perms> printedModes; // each file's, as it was then
-    std::optional<Status> printRefusal;               // the print service's answer instead of taking the job
+    std::optional<Status> printRefusal; // the print service's answer instead of taking the job
     std::vector<PathRequest> pathRequests;
     std::optional<std::string> chosenPath; // the chooser's answer; nothing: cancelled
     std::deque<bool> answers;

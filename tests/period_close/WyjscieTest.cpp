@@ -117,10 +117,6 @@ TEST_F(WyjscieTest, ThePrintServiceGetsAnUnprotectedCopyThatGoesAfterTheJob)
     EXPECT_TRUE(ui->printedBytes[0].starts_with("%PDF"));
     EXPECT_FALSE(pdfOpensWith(ui->printedBytes[0], kPassword)); // no longer protected
     EXPECT_EQ(*decryptPdf(ui->printedBytes[0], ""), ui->printedBytes[0]);
-    // An open copy is this user's alone, and so is a file it is printed to
-    // (the copy's mode goes with it).
-    for (const std::filesystem::perms mode : ui->printedModes)
-        EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(std::filesystem::exists(copy.parent_path()));
     const auto original = os::readWholeFile((files / "a.pdf").string());

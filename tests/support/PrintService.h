@@ -67,14 +67,10 @@ public:
     static constexpr const char *kProgram = "/usr/sbin/cupsd";
 
     // Refusing: the printer takes no jobs (as a print service an
-    // administrator closed). FailingDevice: the printer takes jobs and is
-    // not stopped, but its device cannot be reached (a backend that does
-    // not exist). `reason`: the queue's state message, as an administrator
-    // gives it when stopping or closing the queue.
-    enum class Printer { Stopped, Refusing, FailingDevice };
+    // administrator closed).
+    enum class Printer { Stopped, Refusing };
 
-    explicit PrintService(Printer printer = Printer::Stopped, const std::string &reason = {})
-        : m_port(freePort())
+    explicit PrintService(Printer printer = Printer::Stopped) : m_port(freePort())
     {
         namespace fs = std::filesystem;
         const fs::path root = m_folder.path();
@@ -99,14 +95,10 @@ public:
                           "/log/page_log\nServerBin /usr/lib/cups\n"
                           "DataDir /usr/share/cups\nUser lp\nGroup lp\n");
         // Stopped: jobs are taken and kept, never sent to the device.
-        const bool failing = printer == Printer::FailingDevice;
         writeTextFile(root / "conf/printers.conf",
-                      std::string("<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI ") +
-                          (failing ? "zvbrakurzadzenia:/" : "file:///dev/null") + "\nState " +
-                          (failing ? "Idle" : "Stopped") +
-                          (reason.empty() ? std::string() : "\nStateMessage " + reason) + "\nAccepting " +
-                          (printer == Printer::Refusing ? "No" : "Yes") +
-                          "\nErrorPolicy stop-printer\nShared No\n</DefaultPrinter>\n");
+                      std::string("<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI file:///dev/null\n"
+                                  "State Stopped\nAccepting ") +
+                          (printer == Printer::Refusing ? "No" : "Yes") + "\nShared No\n</DefaultPrinter>\n");
         if (!fs::exists(kProgram))
             return;
         m_pid = ::fork();

@@ -109,12 +109,10 @@ Status writeBesideAndRename(const std::string &target, std::string_view contents
         unlinkNoted(temp);
         return status;
     };
-    // The mode is the file's before its contents are: a private file is
-    // never readable by others, not even under its temporary name.
-    if (keepMode && ::chmod(temp.c_str(), mode & 07777) != 0)
-        return fail(errnoStatus(temp, "nie można ustawić uprawnień pliku", errno));
     if (Status s = file.writeAt(0, contents); !s)
         return fail(std::move(s));
+    if (keepMode && ::chmod(temp.c_str(), mode & 07777) != 0)
+        return fail(errnoStatus(temp, "nie można ustawić uprawnień pliku", errno));
     if (mtime) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
         if (::utimensat(AT_FDCWD, temp.c_str(), times, 0) != 0)
@@ -361,13 +359,6 @@ Status copyFile(std::string_view from, std::string_view to)
     if (to.empty())
         return Status::invalidArgument(std::string(from) + ": nie można skopiować pliku: brak nazwy kopii");
     return writeBesideAndRename(resolvePath(to), *contents, st->st_mode, /*keepMode=*/true, &st->st_mtim);
-}
-
-Status writePrivateFile(std::string_view path, std::string_view contents)
-{
-    if (path.empty())
-        return Status::invalidArgument("nie można zapisać pliku: brak nazwy pliku");
-    return writeBesideAndRename(resolvePath(path), contents, 0600, /*keepMode=*/true, nullptr);
 }
 
 Status replaceFileAtomically(std::string_view path, std::string_view contents, FolderSync folderSync)

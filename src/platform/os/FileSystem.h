@@ -74,9 +74,6 @@ Status copyFile(std::string_view from, std::string_view to);
 enum class FolderSync { Now, Later };
 Status replaceFileAtomically(std::string_view path, std::string_view contents,
                              FolderSync folderSync = FolderSync::Now);
-// The same for a file only this user may read and write (mode 0600, from
-// the moment it holds anything): an open copy of a protected document.
-Status writePrivateFile(std::string_view path, std::string_view contents);
 // The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
 // a file outlives its writer only when the writer died; then it is garbage.
 // So are the files of a set written together before they are renamed into

@@ -90,119 +90,49 @@ std::optional<JobState> jobState(int id)
     return out;
 }
 
-std::string inQuotes(const std::string &text)
+// A stopped printer keeps its jobs until someone starts it again.
+bool printerStopped(const std::string &printer)
 {
-    return "„" + text + "”";
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest)
+        return false;
+    const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && std::string_view(state) == "5";
+    cupsFreeDests(1, dest);
+    return stopped;
 }
 
-// The printer's queue as the service tells it.
-struct QueueState {
-    bool accepting = true;
-    bool stopped = false;
-    std::string reason; // the administrator's or the device's message, else the reasons' keywords
-};
-
-// A refusal before or at the submission, from the service's status code.
-Status refusal(ipp_status_t code, const std::string &printer)
-{
-    if (code == IPP_STATUS_ERROR_NOT_FOUND)
-        return Status::notFound("usługa drukowania nie ma drukarki " + inQuotes(printer));
-    if (code == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
-        return Status::ioError("drukarka " + inQuotes(printer) + " nie przyjmuje wydruków");
-    if (code == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || code == IPP_STATUS_ERROR_INTERNAL) {
-        // A local socket is named by its path, a server by host and port.
-        const std::string server = cupsServer();
-        const std::string address =
-            server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
-        return Status::ioError("nie można połączyć się z usługą drukowania (" + address +
-                               "): usługa nie działa albo adres jest błędny");
-    }
-    return Status::ioError("usługa drukowania nie przyjęła wydruku (kod " + std::to_string(int(code)) + ": " +
-                           cupsLastErrorString() + ")");
-}
-
-// The queue of `printer`, or why the service cannot tell it.
-Result<QueueState> queueState(const std::string &printer)
-{
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", printer.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char *const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message",
-                                          "printer-is-accepting-jobs"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
-    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-    if (!response)
-        return refusal(cupsLastError(), printer);
-    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
-        return refusal(ippGetStatusCode(response.get()), printer);
-    QueueState out;
-    if (ipp_attribute_t *state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
-        out.stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    if (ipp_attribute_t *accepting =
-            ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-        out.accepting = ippGetBoolean(accepting, 0) != 0;
-    out.reason = textOf(response.get(), "printer-state-message");
-    if (out.reason.empty()) {
-        out.reason = textOf(response.get(), "printer-state-reasons");
-        // "paused" is what a stopped queue says of itself: no reason.
-        if (out.reason == "paused")
-            out.reason.clear();
-    }
-    return out;
-}
-
-std::string becauseOf(const std::string &reason)
-{
-    return reason.empty() ? std::string() : " (powód podany przez drukarkę: " + reason + ")";
-}
-
-// What the user is told of a job kept in the queue of a printer that does
-// not print now.
-std::string waitingIn(const std::string &printer, const std::string &reason)
-{
-    return "Wydruk czeka w kolejce drukarki " + inQuotes(printer) + ": drukarka jest wstrzymana" +
-           becauseOf(reason) + ". Zostanie wydrukowany, gdy drukarka zostanie wznowiona.";
-}
-
-// Follows the job until the service has taken or refused it: ok with no
-// text when it prints (or printed), ok with the user's sentence when it
-// waits in a stopped queue.
-Result<std::string> followJob(int id, const std::string &printer)
+// Follows the job until the service has taken or refused it.
+Status followJob(int id, const std::string &printer)
 {
     const auto until = std::chrono::steady_clock::now() + kFollowFor;
     for (;;) {
         const std::optional<JobState> job = jobState(id);
         if (!job)
-            return std::string(); // taken, and no longer to be asked about
+            return Status::ok(); // taken, and no longer to be asked about
         switch (job->state) {
-        case IPP_JSTATE_COMPLETED: return std::string();
+        case IPP_JSTATE_COMPLETED: return Status::ok();
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
-            return Status::ioError("usługa drukowania przerwała wydruk na drukarce " + inQuotes(printer) +
-                                   becauseOf(job->why));
         case IPP_JSTATE_STOPPED:
+            return Status::ioError("usługa drukowania odrzuciła wydruk" +
+                                   (job->why.empty() ? std::string() : ": " + job->why));
         case IPP_JSTATE_PENDING:
-        case IPP_JSTATE_HELD: {
-            // A job stopped by its device, or one in a stopped queue, stays
-            // there until someone starts the printer again.
-            const Result<QueueState> queue = queueState(printer);
-            if (queue && (queue->stopped || job->state == IPP_JSTATE_STOPPED))
-                return waitingIn(printer, queue->reason.empty() ? job->why : queue->reason);
+        case IPP_JSTATE_HELD:
+            if (printerStopped(printer))
+                return Status::ok(); // kept in the queue
             break;
-        }
         case IPP_JSTATE_PROCESSING: break;
         }
         if (std::chrono::steady_clock::now() >= until)
-            return std::string(); // still at work on it: taken
+            return Status::ok(); // still at work on it: taken
         std::this_thread::sleep_for(kPollEvery);
     }
 }
 
 } // namespace
 
-Result<PrintReceipt> submitPrintJob(const PrintJob &job)
+Result<int> submitPrintJob(const PrintJob &job)
 {
     if (job.files.empty())
         return Status::invalidArgument("nothing to print");
@@ -213,14 +143,6 @@ Result<PrintReceipt> submitPrintJob(const PrintJob &job)
         if (!os::fileExists(file))
             return Status::notFound(file + ": no such file to print");
     }
-    // A queue that takes no jobs is told with its reason before anything
-    // is sent.
-    const Result<QueueState> queue = queueState(job.printer);
-    if (!queue)
-        return queue.status();
-    if (!queue->accepting)
-        return Status::ioError("drukarka " + inQuotes(job.printer) + " nie przyjmuje wydruków" +
-                               becauseOf(queue->reason));
     JobOptions options;
     options.add("copies", std::to_string(std::max(job.copies, 1)));
     options.add("multiple-document-handling",
@@ -236,11 +158,11 @@ Result<PrintReceipt> submitPrintJob(const PrintJob &job)
     const int id = cupsPrintFiles(job.printer.c_str(), static_cast<int>(files.size()), files.data(),
                                   job.title.c_str(), options.count(), options.options());
     if (id <= 0)
-        return refusal(cupsLastError(), job.printer);
-    Result<std::string> followed = followJob(id, job.printer);
-    if (!followed)
-        return followed.status();
-    return PrintReceipt{id, std::move(*followed)};
+        return Status::ioError(std::string("usługa drukowania nie przyjęła wydruku: ") +
+                               cupsLastErrorString());
+    if (Status followed = followJob(id, job.printer); !followed)
+        return followed;
+    return id;
 }
 
 } // namespace zv

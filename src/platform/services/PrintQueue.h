@@ -23,20 +23,11 @@ struct PrintJob {
     std::string pageRanges;
 };
 
-// What the print service did with a job it took: its number there, and,
-// when the printer does not print now (stopped by its administrator, or
-// stopped by a device that failed), the sentence the user is told: the job
-// waits in the queue, and the queue's own reason.
-struct PrintReceipt {
-    int id = 0;
-    std::string waiting;
-};
-
 // Hands the job to the print service and follows it until the service has
 // taken it (printed, printing, or kept in the queue of a stopped printer)
-// or refused it. A refusal is said in Polish, with the queue's own reason
-// where it gives one: no print service at its address, no such printer, a
-// printer that takes no jobs, a job the service gave up.
-Result<PrintReceipt> submitPrintJob(const PrintJob &job);
+// or refused it: its number there, or why the service refused it
+// (unreachable, no such printer, not taking jobs, a file it cannot read),
+// in the service's own words.
+Result<int> submitPrintJob(const PrintJob &job);
 
 } // namespace zv

@@ -407,12 +407,8 @@ Result<PrintOutcome> HeadlessFrontEnd::print(const PrintRequest &request)
         }
         if (job.files.empty())
             continue;
-        Result<PrintReceipt> sent = submitPrintJob(job);
-        if (!sent)
+        if (Result<int> sent = submitPrintJob(job); !sent)
             return sent.status();
-        // A job kept in a stopped queue is not printed yet: the user is told.
-        if (!sent->waiting.empty())
-            show(Message{.kind = MessageKind::Notice, .text = sent->waiting, .title = "Drukuj"});
     }
     return PrintOutcome::Sent;
 }

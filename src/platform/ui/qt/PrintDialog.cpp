@@ -208,14 +208,10 @@ Result<PrintOutcome> printWithDialog(const PrintRequest &request, QWidget *owner
         }
         if (job.files.empty())
             continue;
-        Result<PrintReceipt> sent = submitPrintJob(job);
-        if (!sent)
+        if (Result<int> sent = submitPrintJob(job); !sent)
             return Status::ioError("Nie udało się wysłać wydruku na drukarkę " + inQuotes(job.printer) +
                                    ": " + sent.status().message() +
                                    ". Sprawdź drukarkę albo wybierz „Drukuj do pliku (PDF)”.");
-        // A job kept in a stopped queue is not printed yet: the user is told.
-        if (!sent->waiting.empty())
-            ask(Message{.kind = MessageKind::Notice, .text = sent->waiting, .title = "Drukuj"});
     }
     return PrintOutcome::Sent;
 }

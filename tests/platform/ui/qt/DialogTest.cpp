@@ -152,27 +152,18 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*cancelled, PrintOutcome::Cancelled);
     EXPECT_TRUE(service.documents().empty());
 
-    // The printer is stopped: the job waits in its queue, and the user is
-    // told so after the dialog.
-    QString printer, notice;
+    QString printer;
     whenModalShows([&](QWidget &modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(&modal);
         ASSERT_NE(dialog, nullptr);
         printer = dialog->printer()->printerName();
         static_cast<QDialog *>(dialog)->accept();
-        whenModalShows([&](QWidget &box) {
-            if (auto *message = qobject_cast<QMessageBox *>(&box))
-                notice = message->text();
-            static_cast<QDialog &>(box).accept();
-        });
     });
     Result<PrintOutcome> printed = qt->print(request);
     ASSERT_TRUE(printed) << printed.status().message();
     EXPECT_EQ(*printed, PrintOutcome::Sent);
     EXPECT_EQ(printer, "Biuro") << "the service's default printer is offered first";
     EXPECT_EQ(service.documents(), std::vector<std::string>{"%PDF-1.4\n%%EOF\n"});
-    EXPECT_TRUE(notice.startsWith("Wydruk czeka w kolejce drukarki „Biuro”: drukarka jest wstrzymana"))
-        << notice.toStdString();
 }
 
 // Several documents printed to file go into a folder the user picks, each
