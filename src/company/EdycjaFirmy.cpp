@@ -453,6 +453,13 @@ bool EdycjaFirmy::PolaWypelnione()
     } else if (!regon->waliduj(true)) {
         return refuse(4);
     }
+    // Every other number with rules of its own (the NIP's check digit, the
+    // postcode, the account numbers) holds a right value or nothing, as in
+    // the owner's editor; its check tells what is wrong.
+    if (PoleSprawdzane *wrong = firstWrongField(Pole)) {
+        focusField(wrong);
+        return false;
+    }
     if (pole<PoleUrzeduSkarbowego>(5)->brakWartosci() &&
         !PYTANIE("Pole urzędu skarbowego nie zostało wypełnione. Czy chcesz mimo to kontynuować?"))
         return refuse(5);

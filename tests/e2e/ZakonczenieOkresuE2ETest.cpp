@@ -651,7 +651,9 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
     // The book-keeping company with an unsent journal entry and an account
     // the portal does not know yet; the portal knows an account that is gone.
     Firma f = firmy()[0];
-    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK 1")},
+    // Its number holds line breaks: in the text sent, CR LF becomes one
+    // blank and a line feed alone goes.
+    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK\r\n1\n2")},
                              {"UID", Value("u1")},
                              {"UID_SYNC", Value(0)},
                              {"DATA", Date::fromYmd(2026, 3, 5)},
@@ -716,9 +718,13 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
         // The ticked results follow, a refused entry notwithstanding.
         EXPECT_EQ(odebrane.size() > tekstowe.size(), !c.odebrane.empty()) << r.transcriptText();
         if (c.miesiac == 4 && !c.odebrane.empty()) {
-            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3])
-                          .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
-                      0u);
+            // NUMER_DOK is 30 wide: its 7 characters ("PK", CR, LF, "1", LF,
+            // "2") and 23 blanks after them, which a fixed-width text keeps.
+            EXPECT_EQ(
+                readFile(portal / "Odebrane" / c.odebrane[3])
+                    .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 12" + std::string(23, ' ') + "\r\n", 0),
+                0u)
+                << readFile(portal / "Odebrane" / c.odebrane[3]);
         }
         // The main window shows the accounting month the run left.
         const std::string okres = c.miesiac == 4 ? "Kwi '26" : "Mar '26";

@@ -703,6 +703,10 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     StructureUpdateResult result;
     result.uncountedRecords = old.tail().wholeRecords;
     result.cutRecordBytes = old.tail().partialBytes;
+    auto damaged = old.damagedRecords();
+    if (!damaged)
+        return damaged.status();
+    result.damagedRecords = std::move(*damaged);
 
     auto planned = makePlan(old, table);
     if (!planned)

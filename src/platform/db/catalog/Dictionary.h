@@ -34,6 +34,9 @@ struct StructureUpdateResult {
     // of the table does not show until a repair counts them.
     uint32_t uncountedRecords = 0;
     uint64_t cutRecordBytes = 0;
+    // Records holding what no writer leaves (Table::damagedRecords), named
+    // and left as they are.
+    std::vector<std::string> damagedRecords;
 };
 
 struct StructureUpdateOptions {
