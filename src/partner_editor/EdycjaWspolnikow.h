@@ -146,6 +146,15 @@ private:
     void presetNewOwner();
 
     void buildZusTab(Widget *page, int nH);
+    // The ZUS tab, group by group, down its two columns.
+    struct ZusTabColumns;
+    void buildZusTitleRow(ZusTabColumns &columns);
+    void buildAutoHealthBox(const ZusTabColumns &columns);
+    void buildBookPostingRows(ZusTabColumns &columns);
+    void buildPreviousRevenueRow(ZusTabColumns &columns);
+    void buildDeductionRow(ZusTabColumns &columns);
+    void buildStartAndSuspensionRows(ZusTabColumns &columns);
+    void buildHolidayRow(ZusTabColumns &columns);
     void loadZusTab(const Table *rec);
     bool zusTabChanged(const Table &rec) const;
     void saveZusTab(Table &rec);
@@ -199,6 +208,9 @@ private:
     // The contribution table as it was shown once an existing record was
     // loaded, in its stored text form; "" for a new record.
     std::string m_loadedContributions;
+    // The user was told that the year's contribution figures are carried
+    // forward from the last published year (once an editor).
+    bool m_toldCarriedFigures = false;
     // A new record's form as its presets left it (every field's value, the
     // shares, the memos); empty for an existing record.
     std::vector<Value> formState() const;

@@ -58,7 +58,7 @@ std::string shownValue(Widget &w)
         // Text typed that is no date stays in the field as typed.
         if (auto *date = dynamic_cast<PoleDaty *>(field); date && !date->untakenText().empty())
             return date->untakenText();
-        return cellText(field->value());
+        return plainCellText(field->value());
     }
     if (auto *list = dynamic_cast<Browser *>(&w))
         return std::to_string(list->nPos()) + "/" + std::to_string(list->rowCount());
@@ -175,7 +175,7 @@ std::string shownCell(const Value &value)
 {
     if (auto picture = value.objectAs<Bitmapa>())
         return picture->nIkona == 0 ? std::string() : "[ikona " + std::to_string(picture->nIkona) + "]";
-    return cellText(value);
+    return plainCellText(value);
 }
 
 } // namespace
