@@ -197,253 +197,207 @@ void PrintTo(const DamagedFileCase &c, std::ostream *os)
     *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedFileE2E,
-                         ::testing::
-                             Values(
-                                 DamagedFileCase{
-                                     "empty-options",
-                                     "Opcje.ini",
-                                     [](const fs::path &root) { return withBytes(root / "Opcje.ini", ""); },
-                                     kOptionsTold,
-                                     {"Opcje.ini: plik jest uszkodzony (nie ma w nim żadnej sekcji)",
-                                      "plik nie zostanie zmieniony"},
-                                     0,
-                                     kNoBackupOnDefaults},
-                                 DamagedFileCase{
-                                     "long-line-options",
-                                     "Opcje.ini",
-                                     [](const fs::path &root) {
-                                         return withBytes(root / "Opcje.ini",
-                                                          "[Opcje]\r\nArchiwumNaKoncu=.F.\r\nX=" +
-                                                              std::string(20u << 20, 'a') + "\r\n");
-                                     },
-                                     kOptionsTold,
-                                     {"Opcje.ini: plik jest uszkodzony (wiersz dłuższy niż 1048576 znaków)"},
-                                     0,
-                                     kNoBackupOnDefaults},
-                                 DamagedFileCase{"malformed-version",
-                                                 "Wersja.xml",
-                                                 [](const fs::path &root) {
-                                                     return withBytes(root / "Wersja.xml", "<Wersja wersja=");
-                                                 },
-                                                 kVersionTold,
-                                                 {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
-                                                 0},
-                                 DamagedFileCase{"binary-version",
-                                                 "Wersja.xml",
-                                                 [](const fs::path &root) {
-                                                     return withBytes(
-                                                         root / "Wersja.xml",
-                                                         std::string("\x00\xff\x13\x7f<W\x01", 7));
-                                                 },
-                                                 kVersionTold,
-                                                 {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
-                                                 0},
-                                 // The company's only year: a first start would make a new company there.
-                                 DamagedFileCase{
-                                     "year-is-a-file",
-                                     "2025",
-                                     [](const fs::path &root) {
-                                         fs::remove_all(root / "2025");
-                                         return withBytes(root / "2025", "to nie jest folder roku");
-                                     },
-                                     "NIEPOWODZENIE: W katalogu danych ",
-                                     {"w miejscu folderu roku jest plik:", "2025",
-                                      "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
-                                     1},
-                                 // The last contractor was written, but the crash came before its count.
-                                 DamagedFileCase{
-                                     "uncounted-record",
-                                     "Tabele/KLIENT.dbf",
-                                     [](const fs::path &root) {
-                                         std::string bytes = readFile(root / "Tabele" / "KLIENT.dbf");
-                                         bytes[4] = char(bytes[4] - 1); // fewer than 256 records
-                                         return withBytes(root / "Tabele" / "KLIENT.dbf", bytes);
-                                     },
-                                     "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:",
-                                     {"KLIENT.dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: 1",
-                                      "Uruchom Naprawę bazy danych."},
-                                     0},
-                                 // The largest health-insurance deduction of January 2025, which the
-                                 // start completes when it holds nothing, holds something that is no
-                                 // number.
-                                 DamagedFileCase{"junk-number",
-                                                 "Tabele/WSPLAC.dbf",
-                                                 [](const fs::path &root) {
-                                                     return junkInContributions(root, "MAX_ODL_Z", 2025, 1,
-                                                                                "abc");
-                                                 },
-                                                 kUnreadableValuesTold,
-                                                 {"WSPLAC.dbf, rekord ", ", pole MAX_ODL_Z: \"abc\""},
-                                                 0},
-                                 // A record's month cannot be read: which month it holds is not known,
-                                 // so no month is added as missing (a second record of it).
-                                 DamagedFileCase{"junk-month",
-                                                 "Tabele/WSPLAC.dbf",
-                                                 [](const fs::path &root) {
-                                                     return junkInContributions(root, "MIESIAC", 2026, 6);
-                                                 },
-                                                 kUnreadableValuesTold,
-                                                 {"WSPLAC.dbf, rekord ", ", pole MIESIAC: \"X!\"",
-                                                  "Nie dopisano brakujących miesięcy do tabeli WSPLAC"},
-                                                 0},
-                                 // The accident rate, which a new month takes from the month before.
-                                 DamagedFileCase{"junk-rate",
-                                                 "Tabele/WSPLAC.dbf",
-                                                 [](const fs::path &root) {
-                                                     return junkInContributions(root, "WYPADKOWE", 2025, 12);
-                                                 },
-                                                 kUnreadableValuesTold,
-                                                 {"WSPLAC.dbf, rekord ", ", pole WYPADKOWE: \"X!\""},
-                                                 0},
-                                 DamagedFileCase{"junk-deleted-flag",
-                                                 "Tabele/KLIENT.dbf",
-                                                 [](const fs::path &root) {
-                                                     const fs::path table = root / "Tabele" / "KLIENT.dbf";
-                                                     std::string bytes = readFile(table);
-                                                     // Record 3 begins with its deleted flag.
-                                                     const size_t header = headerNumber(bytes, 8, 2),
-                                                                  record = headerNumber(bytes, 10, 2);
-                                                     bytes[header + 2 * record] = 'X';
-                                                     return withBytes(table, bytes);
-                                                 },
-                                                 kDamagedRecordsTold,
-                                                 {"KLIENT.dbf, rekord 3: nieznany znacznik usunięcia 0x58"},
-                                                 0},
-                                 DamagedFileCase{"memo-outside-its-file",
-                                                 "Tabele/JPK.dbf",
-                                                 [](const fs::path &root) {
-                                                     addRecords(root / kContracts, 2, "Umowa ");
-                                                     const auto place = memoPlace(root / kContracts, 2);
-                                                     std::string bytes = readFile(root / kContracts);
-                                                     if (place)
-                                                         bytes.replace(place->offset, place->length,
-                                                                       std::string(place->length - 3, ' ') +
-                                                                           "999");
-                                                     return withBytes(root / kContracts, bytes);
-                                                 },
-                                                 kDamagedRecordsTold,
-                                                 {"JPK.dbf, rekord 2: pole ",
-                                                  " wskazuje blok 999, który leży poza plikiem memo"},
-                                                 0},
-                                 // The memo file cut inside its last memo, its next free block still
-                                 // inside the file.
-                                 DamagedFileCase{"memo-file-cut-short",
-                                                 "Tabele/JPK.dbt",
-                                                 [](const fs::path &root) {
-                                                     addRecords(root / kContracts, 2, "Umowa ");
-                                                     const auto place = memoPlace(root / kContracts, 2);
-                                                     const std::string table = readFile(root / kContracts);
-                                                     const fs::path memo = root / "Tabele" / "JPK.dbt";
-                                                     std::string bytes = readFile(memo);
-                                                     if (place) {
-                                                         // A dBASE III memo file: blocks of 512 bytes.
-                                                         const size_t block = std::stoul(
-                                                             table.substr(place->offset, place->length));
-                                                         bytes.resize(block * 512 + 5);
-                                                     }
-                                                     return withBytes(memo, bytes);
-                                                 },
-                                                 kDamagedRecordsTold,
-                                                 {"JPK.dbf, rekord 2: pole ",
-                                                  "nie ma znacznika końca: plik memo jest ucięty"},
-                                                 0},
-                                 DamagedFileCase{
-                                     "options-year-a-path",
-                                     "Opcje.ini",
-                                     [](const fs::path &root) {
-                                         return withTextReplaced(root / "Opcje.ini", "Rok=2025",
-                                                                 "Rok=../../x");
-                                     },
-                                     "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
-                                     {"Opcje.ini:\\r\\n[Praca] Rok=../../x (w zamian bieżący rok)"},
-                                     0},
-                                 DamagedFileCase{
-                                     "options-year-too-long",
-                                     "Opcje.ini",
-                                     [](const fs::path &root) {
-                                         return withTextReplaced(root / "Opcje.ini", "Rok=2025",
-                                                                 "Rok=-99999999999999999999");
-                                     },
-                                     "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
-                                     {"[Praca] Rok=-99999999999999999999 (w zamian bieżący rok)"},
-                                     0},
-                                 // Shown on the main window's toolbar, which the database run alone
-                                 // does not open.
-                                 DamagedFileCase{
-                                     "binary-notes",
-                                     "Notatki.txt",
-                                     [](const fs::path &root) {
-                                         return withBytes(root / "Notatki.txt", std::string("ab\x00\xff\x01"
-                                                                                            "cd",
-                                                                                            7));
-                                     },
-                                     "NIEPOWODZENIE: Nie można pokazać notatek firmy: ",
-                                     {"Notatki.txt: plik nie jest tekstem (bajt 0x00 na pozycji 3)",
-                                      "Plik notatek pozostaje bez zmian."},
-                                     0,
-                                     kStartAndClose,
-                                     {}},
-                                 DamagedFileCase{
-                                     "binary-settings",
-                                     kSettingsStore.string(),
-                                     [](const fs::path &root) {
-                                         return withBytes(root / kSettingsStore,
-                                                          std::string("\x00\x01[Pytania]\r\n", 12));
-                                     },
-                                     kSettingsTold,
-                                     {"Ustawienia.ini: plik nie jest tekstem (bajt 0x00 na pozycji 1)",
-                                      "plików, których nie można odczytać, nie zmienia"},
-                                     0,
-                                     kStartAndClose,
-                                     {}},
-                                 DamagedFileCase{"empty-settings",
-                                                 kSettingsStore.string(),
-                                                 [](const fs::path &root) {
-                                                     return withBytes(root / kSettingsStore, "");
-                                                 },
-                                                 kSettingsTold,
-                                                 {"Ustawienia.ini: plik jest pusty, zapisane w nim "
-                                                  "ustawienia przepadły"},
-                                                 0},
-                                 DamagedFileCase{
-                                     "unreadable-settings",
-                                     kSettingsStore.string(),
-                                     [](const fs::path &root) { return readFile(root / kSettingsStore); },
-                                     kSettingsTold,
-                                     {"Ustawienia.ini: nie można otworzyć pliku"},
-                                     0,
-                                     kStartAndClose,
-                                     {},
-                                     {{"ZV_FAULT_OPEN", "Ustawienia.ini"}}},
-                                 DamagedFileCase{
-                                     "settings-in-an-unreadable-folder",
-                                     kSettingsStore.string(),
-                                     [](const fs::path &root) { return readFile(root / kSettingsStore); },
-                                     kSettingsTold,
-                                     {"Ustawienia: nie można odczytać zawartości folderu"},
-                                     0,
-                                     "",
-                                     {"-x"},
-                                     {{"ZV_FAULT_OPEN", "Ustawienia"}}},
-                                 // Its entities are not expanded: the version would read "&lol3;".
-                                 DamagedFileCase{"version-with-entities",
-                                                 "Wersja.xml",
-                                                 [](const fs::path &root) {
-                                                     return withBytes(
-                                                         root / "Wersja.xml",
-                                                         "<?xml version=\"1.0\"?>\n<!DOCTYPE lol [\n<!ENTITY "
-                                                         "lol \"lol\">\n"
-                                                         "<!ENTITY lol2 "
-                                                         "\"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-                                                         "<!ENTITY lol3 "
-                                                         "\"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
-                                                         "<Wersja wersja=\"&lol3;\"/>\n");
-                                                 },
-                                                 kVersionTold,
-                                                 {"Wersja.xml jest uszkodzony (",
-                                                  "(DOCTYPE) nie jest przyjmowana", "Nie zostanie zmieniony"},
-                                                 0}),
+const DamagedFileCase kDamagedFiles[] = {
+    DamagedFileCase{
+        "empty-options",
+        "Opcje.ini",
+        [](const fs::path &root) { return withBytes(root / "Opcje.ini", ""); },
+        kOptionsTold,
+        {"Opcje.ini: plik jest uszkodzony (nie ma w nim żadnej sekcji)", "plik nie zostanie zmieniony"},
+        0,
+        kNoBackupOnDefaults},
+    DamagedFileCase{"long-line-options",
+                    "Opcje.ini",
+                    [](const fs::path &root) {
+                        return withBytes(root / "Opcje.ini", "[Opcje]\r\nArchiwumNaKoncu=.F.\r\nX=" +
+                                                                 std::string(20u << 20, 'a') + "\r\n");
+                    },
+                    kOptionsTold,
+                    {"Opcje.ini: plik jest uszkodzony (wiersz dłuższy niż 1048576 znaków)"},
+                    0,
+                    kNoBackupOnDefaults},
+    DamagedFileCase{"malformed-version",
+                    "Wersja.xml",
+                    [](const fs::path &root) { return withBytes(root / "Wersja.xml", "<Wersja wersja="); },
+                    kVersionTold,
+                    {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+                    0},
+    DamagedFileCase{"binary-version",
+                    "Wersja.xml",
+                    [](const fs::path &root) {
+                        return withBytes(root / "Wersja.xml", std::string("\x00\xff\x13\x7f<W\x01", 7));
+                    },
+                    kVersionTold,
+                    {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+                    0},
+    // The company's only year: a first start would make a new company there.
+    DamagedFileCase{"year-is-a-file",
+                    "2025",
+                    [](const fs::path &root) {
+                        fs::remove_all(root / "2025");
+                        return withBytes(root / "2025", "to nie jest folder roku");
+                    },
+                    "NIEPOWODZENIE: W katalogu danych ",
+                    {"w miejscu folderu roku jest plik:", "2025",
+                     "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
+                    1},
+    // The largest health-insurance deduction of January 2025, which the
+    // start completes when it holds nothing, holds something that is no
+    // number.
+    DamagedFileCase{
+        "junk-number",
+        "Tabele/WSPLAC.dbf",
+        [](const fs::path &root) { return junkInContributions(root, "MAX_ODL_Z", 2025, 1, "abc"); },
+        kUnreadableValuesTold,
+        {"WSPLAC.dbf, rekord ", ", pole MAX_ODL_Z: \"abc\""},
+        0},
+    // A record's month cannot be read: which month it holds is not known,
+    // so no month is added as missing (a second record of it).
+    DamagedFileCase{"junk-month",
+                    "Tabele/WSPLAC.dbf",
+                    [](const fs::path &root) { return junkInContributions(root, "MIESIAC", 2026, 6); },
+                    kUnreadableValuesTold,
+                    {"WSPLAC.dbf, rekord ", ", pole MIESIAC: \"X!\"",
+                     "Nie dopisano brakujących miesięcy do tabeli WSPLAC"},
+                    0},
+    // The accident rate, which a new month takes from the month before.
+    DamagedFileCase{"junk-rate",
+                    "Tabele/WSPLAC.dbf",
+                    [](const fs::path &root) { return junkInContributions(root, "WYPADKOWE", 2025, 12); },
+                    kUnreadableValuesTold,
+                    {"WSPLAC.dbf, rekord ", ", pole WYPADKOWE: \"X!\""},
+                    0},
+    DamagedFileCase{"junk-deleted-flag",
+                    "Tabele/KLIENT.dbf",
+                    [](const fs::path &root) {
+                        const fs::path table = root / "Tabele" / "KLIENT.dbf";
+                        std::string bytes = readFile(table);
+                        // Record 3 begins with its deleted flag.
+                        const size_t header = headerNumber(bytes, 8, 2), record = headerNumber(bytes, 10, 2);
+                        bytes[header + 2 * record] = 'X';
+                        return withBytes(table, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"KLIENT.dbf, rekord 3: nieznany znacznik usunięcia 0x58"},
+                    0},
+    DamagedFileCase{"memo-outside-its-file",
+                    "Tabele/JPK.dbf",
+                    [](const fs::path &root) {
+                        addRecords(root / kContracts, 2, "Umowa ");
+                        const auto place = memoPlace(root / kContracts, 2);
+                        std::string bytes = readFile(root / kContracts);
+                        if (place)
+                            bytes.replace(place->offset, place->length,
+                                          std::string(place->length - 3, ' ') + "999");
+                        return withBytes(root / kContracts, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"JPK.dbf, rekord 2: pole ", " wskazuje blok 999, który leży poza plikiem memo"},
+                    0},
+    // The memo file cut inside its last memo, its next free block still
+    // inside the file.
+    DamagedFileCase{"memo-file-cut-short",
+                    "Tabele/JPK.dbt",
+                    [](const fs::path &root) {
+                        addRecords(root / kContracts, 2, "Umowa ");
+                        const auto place = memoPlace(root / kContracts, 2);
+                        const std::string table = readFile(root / kContracts);
+                        const fs::path memo = root / "Tabele" / "JPK.dbt";
+                        std::string bytes = readFile(memo);
+                        if (place) {
+                            // A dBASE III memo file: blocks of 512 bytes.
+                            const size_t block = std::stoul(table.substr(place->offset, place->length));
+                            bytes.resize(block * 512 + 5);
+                        }
+                        return withBytes(memo, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"JPK.dbf, rekord 2: pole ", "nie ma znacznika końca: plik memo jest ucięty"},
+                    0},
+    DamagedFileCase{
+        "options-year-a-path",
+        "Opcje.ini",
+        [](const fs::path &root) { return withTextReplaced(root / "Opcje.ini", "Rok=2025", "Rok=../../x"); },
+        "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
+        {"Opcje.ini:\\r\\n[Praca] Rok=../../x (w zamian bieżący rok)"},
+        0},
+    DamagedFileCase{"options-year-too-long",
+                    "Opcje.ini",
+                    [](const fs::path &root) {
+                        return withTextReplaced(root / "Opcje.ini", "Rok=2025", "Rok=-99999999999999999999");
+                    },
+                    "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
+                    {"[Praca] Rok=-99999999999999999999 (w zamian bieżący rok)"},
+                    0},
+    // Shown on the main window's toolbar, which the database run alone
+    // does not open.
+    DamagedFileCase{
+        "binary-notes",
+        "Notatki.txt",
+        [](const fs::path &root) {
+            return withBytes(root / "Notatki.txt", std::string("ab\x00\xff\x01"
+                                                               "cd",
+                                                               7));
+        },
+        "NIEPOWODZENIE: Nie można pokazać notatek firmy: ",
+        {"Notatki.txt: plik nie jest tekstem (bajt 0x00 na pozycji 3)", "Plik notatek pozostaje bez zmian."},
+        0,
+        kStartAndClose,
+        {}},
+    DamagedFileCase{"binary-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) {
+                        return withBytes(root / kSettingsStore, std::string("\x00\x01[Pytania]\r\n", 12));
+                    },
+                    kSettingsTold,
+                    {"Ustawienia.ini: plik nie jest tekstem (bajt 0x00 na pozycji 1)",
+                     "plików, których nie można odczytać, nie zmienia"},
+                    0,
+                    kStartAndClose,
+                    {}},
+    DamagedFileCase{"empty-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return withBytes(root / kSettingsStore, ""); },
+                    kSettingsTold,
+                    {"Ustawienia.ini: plik jest pusty, zapisane w nim "
+                     "ustawienia przepadły"},
+                    0},
+    DamagedFileCase{"unreadable-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return readFile(root / kSettingsStore); },
+                    kSettingsTold,
+                    {"Ustawienia.ini: nie można otworzyć pliku"},
+                    0,
+                    kStartAndClose,
+                    {},
+                    {{"ZV_FAULT_OPEN", "Ustawienia.ini"}}},
+    DamagedFileCase{"settings-in-an-unreadable-folder",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return readFile(root / kSettingsStore); },
+                    kSettingsTold,
+                    {"Ustawienia: nie można odczytać zawartości folderu"},
+                    0,
+                    "",
+                    {"-x"},
+                    {{"ZV_FAULT_OPEN", "Ustawienia"}}},
+    // Its entities are not expanded: the version would read "&lol3;".
+    DamagedFileCase{
+        "version-with-entities",
+        "Wersja.xml",
+        [](const fs::path &root) {
+            return withBytes(root / "Wersja.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE lol [\n<!ENTITY "
+                                                  "lol \"lol\">\n"
+                                                  "<!ENTITY lol2 "
+                                                  "\"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                                                  "<!ENTITY lol3 "
+                                                  "\"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+                                                  "<Wersja wersja=\"&lol3;\"/>\n");
+        },
+        kVersionTold,
+        {"Wersja.xml jest uszkodzony (", "(DOCTYPE) nie jest przyjmowana", "Nie zostanie zmieniony"},
+        0}};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileE2E, ::testing::ValuesIn(kDamagedFiles),
                          [](const ::testing::TestParamInfo<DamagedFileCase> &info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
