@@ -184,14 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "pick list 1\npress \"Usuń\"\nanswer default\nshow list\nclose\n",
             {"PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia ", "WIERSZ 2"},
             {},
-            {"? => nie"},
+            {"? (domyślnie: nie) => nie"},
             ""},
         EditorInputCase{
             "partner_delete_by_enter",
             kOwnerTyped + "press \"OK\"\n" + script::companyWindow +
                 "press \"Właściciele i wspólnicy\"\nwindow \"Wspólnicy\"\npick list 1\npress \"Usuń\"\n"
                 "answer default\nshow list\nclose\n",
-            {"PYTANIE: Czy jesteś pewien, że chcesz usunąć wspólnika? => nie"},
+            {"PYTANIE: Czy jesteś pewien, że chcesz usunąć wspólnika? (domyślnie: nie) => nie"},
             {},
             {"Kowalska"},
             ""}),

@@ -421,6 +421,10 @@ Answer HeadlessFrontEnd::show(const Message &message)
         write(line);
         return {};
     }
+    // Enter answers a yes/no question with "Tak" unless its "Tak" loses
+    // data: such a question shows that Enter answers "Nie".
+    if (message.kind != MessageKind::CustomQuestion && message.noByDefault)
+        line += " (domyślnie: nie)";
     // A question with buttons of its own: its line, then its buttons.
     auto writeQuestion = [&](const std::string &text) {
         write(text);

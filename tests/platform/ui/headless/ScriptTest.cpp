@@ -371,7 +371,8 @@ TEST_F(HeadlessTest, AQuestionAnsweredWithItsDefaultTakesWhatEnterTakes)
     };
     const Case cases[] = {
         {[] { return PYTANIE("Zapisać?") ? 1 : 2; }, 1, "PYTANIE: Zapisać? => tak"},
-        {[] { return PYTANIEDOMYSLNIENIE("Usunąć?") ? 1 : 2; }, 2, "PYTANIE: Usunąć? => nie"},
+        {[] { return PYTANIEDOMYSLNIENIE("Usunąć?") ? 1 : 2; }, 2,
+         "PYTANIE: Usunąć? (domyślnie: nie) => nie"},
         {[] {
              return PYTANIECUSTOMOWE("Co zrobić?", "Zamknięcie", {"Drukuj", "Wyślij"});
          },
