@@ -151,6 +151,8 @@ const fs::path kContracts = fs::path("Tabele") / "JPK.dbf";
 // A start to the main window that closes it again: the contact question
 // switched off (which writes the settings store) and no backup at exit.
 const std::string kStartAndClose = "answer no dont-ask-again\n" + kMainWindow + "close\n";
+// The same, the contact question left on: every start asks it.
+const std::string kStartAndCloseAsked = "answer no\n" + kMainWindow + "close\n";
 const std::string kSettingsTold = "NIEPOWODZENIE: Nie można odczytać ustawień programu:";
 const fs::path kSettingsStore = fs::path("..") / "Core" / "ZV" / "Ustawienia" / "Ustawienia.ini";
 const std::string kDamagedRecordsTold =
@@ -185,11 +187,15 @@ TEST_P(DamagedFileE2E, IsNamedAtStartAndLeftAsItWas)
     const DamagedFileCase &c = GetParam();
     ProgramFolder prog(std::string("damaged-") + c.name, base->path());
     const std::string damaged = c.damage(prog.dataRoot());
-    RunResult r = prog.run(c.tokens, c.script, kDayAfterFirstStart, c.env);
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
-    EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
-    EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
-    EXPECT_EQ(readFile(prog.dataRoot() / c.file), damaged);
+    // Told at each start, not only at the first that met it.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        RunResult r = prog.run(c.tokens, c.script, kDayAfterFirstStart, c.env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
+        EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
+        EXPECT_EQ(readFile(prog.dataRoot() / c.file), damaged);
+    }
 }
 
 void PrintTo(const DamagedFileCase &c, std::ostream *os)
@@ -342,7 +348,7 @@ const DamagedFileCase kDamagedFiles[] = {
         "NIEPOWODZENIE: Nie można pokazać notatek firmy: ",
         {"Notatki.txt: plik nie jest tekstem (bajt 0x00 na pozycji 3)", "Plik notatek pozostaje bez zmian."},
         0,
-        kStartAndClose,
+        kStartAndCloseAsked,
         {}},
     DamagedFileCase{"binary-settings",
                     kSettingsStore.string(),

@@ -537,11 +537,12 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
 
 // A line break inside a value (the tax office's) stays inside that value:
 // the company text sent to the portal keeps its one section and its keys,
-// each once, and the value goes on one line.
+// each once, and the value goes on one line (CR LF a blank, a lone line
+// feed nothing).
 TEST(ZakonczenieOkresuE2E, ALineBreakInAValueAddsNoKeyOrSectionToThePortalTexts)
 {
     Firma f = firmy()[1];
-    f.firma["URZADSKARB"] = Value("1435\r\nKARTA_POD=1\r\n[WSPOLNIK@2024]");
+    f.firma["URZADSKARB"] = Value("1435\r\nKARTA_POD=1\n[WSPOLNIK@2024]");
     ProgramFolder prog("zamkniecie-portal-wiersze");
     const fs::path portal = prog.path() / "portal";
     fs::create_directories(portal);
@@ -563,7 +564,7 @@ TEST(ZakonczenieOkresuE2E, ALineBreakInAValueAddsNoKeyOrSectionToThePortalTexts)
          {"KOD", "URZADSKARB", "RYCZALT", "RYCZ_KW1", "RYCZ_KW2", "RYCZ_KW3", "RYCZ_KW4", "RYCZALT_N",
           "KARTA_POD", "BEZ_F_OPD"},
          "URZADSKARB",
-         "1435 KARTA_POD=1 [WSPOLNIK@2024]"},
+         "1435 KARTA_POD=1[WSPOLNIK@2024]"},
     };
     const std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
     for (const Text &t : texts) {
