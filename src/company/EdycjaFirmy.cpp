@@ -672,6 +672,10 @@ void EdycjaFirmy::szybkiStart()
     auto *skip = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Pomiń", 78);
     Window *window = dialog.get();
     ok->activate = [this, nip, window](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        // A number that is no NIP is told so, as the company form tells it,
+        // and not looked up in the registers.
+        if (!nip->waliduj())
+            return;
         if (nip->pobierzZRejestruKontrahentow()) {
             sprawdzWVat(nip->pobierzDana());
             window->destroy();
