@@ -306,8 +306,8 @@ private:
             return;
         }
         if (!positions.found()) {
-            if (Pytanie("Dokument " + numer() +
-                        " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
+            if (PYTANIEDOMYSLNIENIE("Dokument " + numer() +
+                                    " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
                 add(kUsunieto, "Dokument " + numer() + " nie posiadał żadnych pozycji");
                 back();
                 USUNREKORD();

@@ -151,15 +151,6 @@ bool liesInside(const std::string &path, const std::string &folder)
     return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
 }
 
-// Removes the files a refused restore unpacked; "" when they went, else
-// where they were left, for the user's message.
-std::string unpackedLeft(const RestoreJournal &journal)
-{
-    if (REMOVEDIR(journal.staging()))
-        return {};
-    return " Rozpakowane pliki pozostały w katalogu " + journal.staging() + ".";
-}
-
 } // namespace
 
 // Checks the unpacked archive before anything of the folder changes: it
@@ -281,10 +272,10 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     }
     // Left by an unpacking cut short: nothing of the data root is in it. An
     // archive unpacked over such files would mix with them.
-    if (os::folderExists(journal.staging()) && !REMOVEDIR(journal.staging())) {
+    if (Status left = journal.discardUnpacked(); !left) {
         NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive +
                       ": nie można usunąć plików wcześniejszego przywracania z katalogu " +
-                      journal.staging() + ". Dane nie zostały zmienione.");
+                      journal.staging() + " (" + left.message() + "). Dane nie zostały zmienione.");
         return false;
     }
     const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true,
@@ -295,7 +286,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         if (!why.starts_with(archive + ": "))
             why = archive + ": " + why;
         NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione." +
-                      unpackedLeft(journal));
+                      removeUnpacked(journal, "po rozpakowaniu kopii"));
         return false;
     }
     oAppBackFile = AppBackFile::load(journal.staging());
@@ -307,7 +298,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     // or one whose tables will not open, is refused here.
     if (const std::string refused = sprawdzKopie(journal.staging()); !refused.empty()) {
         NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + refused +
-                      ". Dane nie zostały zmienione." + unpackedLeft(journal));
+                      ". Dane nie zostały zmienione." + removeUnpacked(journal, "po rozpakowaniu kopii"));
         return false;
     }
     // The tables kept on the SQL server go there from the restored files,
