@@ -8,7 +8,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <regex>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +47,17 @@ void draw(cairo_t *cr, TextLayouts &layouts, const Text &t, double x, double y, 
     PangoLayout *layout = kept ? layouts.laidOutKept(t, width) : layouts.laidOut(t, width);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
+}
+
+// Adds the glyphs with the layout's top-left corner at (x, y), `shift` Pango
+// units to the right. Pango starts from the current point as Cairo keeps
+// it (in fixed point), and so does this.
+void addAt(cairo_t *cr, PageGlyphs &page, const GlyphRuns &glyphs, const std::string &text, double x,
+           double y, int shift)
+{
+    cairo_move_to(cr, x, y);
+    cairo_get_current_point(cr, &x, &y);
+    page.add(glyphs, text, x, y, shift);
 }
 
 // A cell text standing this many times in the list keeps its layout.
@@ -158,12 +168,6 @@ std::vector<bool> rightAligned(const MeasuredCells &cells, std::size_t n)
 
 } // namespace
 
-bool isAmountText(const std::string &cell)
-{
-    static const std::regex amount(R"(\s*[-+]?\d{1,3}(( \d{3})*|\d*)([.,]\d+)?\s*(zł|%)?\s*)");
-    return std::regex_match(cell, amount);
-}
-
 namespace {
 
 // The cells measured for the last page fit on this thread: the list is then
@@ -257,6 +261,10 @@ std::string listToPdf(const PrintedList &list)
     };
     const std::vector<double> heights = rowHeights(layouts, list, cells, cols, right);
     std::unordered_map<std::string_view, int> uses = textUses(list);
+    // A cell that fits its column on one line is drawn from the glyphs its
+    // measuring laid out (right-aligned ones moved as Pango moves them), all
+    // of a page's cells in one run of text per font.
+    PageGlyphs pageGlyphs;
 
     // Rows per page: the first page also carries the title and the details.
     const double titleHeight = 30;
@@ -298,11 +306,19 @@ std::string listToPdf(const PrintedList &list)
         const auto [first, count] = pages[p];
         for (std::size_t r = first; r < first + count; ++r) {
             const auto &row = list.rows[r];
-            for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
-                draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second,
-                     uses[row[c]] >= kDrawnOftenEnough);
+            for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c) {
+                const CellMeasure &m = cells.rows[r][c];
+                const int columnWidth = static_cast<int>(cols[c].second * PANGO_SCALE);
+                if (m.glyphs != nullptr && m.width < columnWidth)
+                    addAt(cr.get(), pageGlyphs, *m.glyphs, row[c], cols[c].first, y,
+                          right[c] ? columnWidth - m.width : 0);
+                else
+                    draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second,
+                         uses[row[c]] >= kDrawnOftenEnough);
+            }
             y += heights[r];
         }
+        pageGlyphs.draw(cr.get());
         const std::string number = "Strona " + std::to_string(p + 1) + " z " + std::to_string(pages.size());
         draw(cr.get(), layouts, {number, 8, false, PANGO_ALIGN_RIGHT}, kMargin, pageHeight - kMargin - 10,
              available);

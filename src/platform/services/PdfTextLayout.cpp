@@ -1,7 +1,8 @@
 #include "platform/services/PdfTextLayout.h"
 
+#include "platform/services/PdfCellText.h"
+
 #include <algorithm>
-#include <regex>
 #include <string_view>
 
 namespace zv {
@@ -16,15 +17,6 @@ PangoFontDescription *newFont(double size, bool bold)
     pango_font_description_set_absolute_size(f, size * PANGO_SCALE);
     pango_font_description_set_weight(f, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     return f;
-}
-
-// A cell that must never be cut or broken: an amount, a date or an
-// identifier (NIP, PESEL, REGON, an account number, a post code), which
-// reads wrong when split.
-bool isIdentifierText(const std::string &cell)
-{
-    static const std::regex identifier(R"(\s*[A-Z]{0,2}\s?[0-9][0-9 .,/-]*\s*)");
-    return std::regex_match(cell, identifier);
 }
 
 void mix(std::uint64_t &hash, std::string_view bytes)
@@ -111,16 +103,23 @@ std::pair<int, int> layoutSize(PangoLayout *layout)
 
 namespace {
 
-// What one cell's text measures in the list's 9-point font.
-CellMeasure measureCell(TextLayouts &layouts, const std::string &text)
+// What one cell's text measures in the list's 9-point font, and its glyphs
+// as that one line draws them.
+CellMeasure measureCell(TextLayouts &layouts, const std::string &text, MeasuredCells &measured)
 {
     CellMeasure m;
-    std::tie(m.width, m.height) = layoutSize(layouts.laidOut({text, 9}, 0));
+    PangoLayout *layout = layouts.laidOut({text, 9}, 0);
+    std::tie(m.width, m.height) = layoutSize(layout);
+    if (std::unique_ptr<GlyphRuns> glyphs = GlyphRuns::of(layout)) {
+        m.glyphs = glyphs.get();
+        measured.glyphs.push_back(std::move(glyphs));
+    }
     m.blank = text.find_first_not_of(' ') == std::string::npos;
     if (m.blank)
         return m;
-    m.amount = isAmountText(text);
-    m.keptWhole = m.amount || isIdentifierText(text);
+    // An amount, a date or an identifier is never cut or broken.
+    m.amount = readsAsAmount(text);
+    m.keptWhole = m.amount || readsAsIdentifier(text);
     if (m.keptWhole)
         return m;
     // A cell of one word is its own widest word.
@@ -144,7 +143,7 @@ MeasuredCells measureCells(TextLayouts &layouts, const PrintedList &list)
         for (std::size_t c = 0; c < row.size(); ++c) {
             auto found = known.find(row[c]);
             if (found == known.end())
-                found = known.emplace(row[c], measureCell(layouts, row[c])).first;
+                found = known.emplace(row[c], measureCell(layouts, row[c], measured)).first;
             cells[c] = found->second;
         }
         measured.rows.push_back(std::move(cells));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/services/PdfDocument.h"
+#include "platform/services/PdfGlyphRuns.h"
 
 #include <pango/pangocairo.h>
 
@@ -72,11 +73,14 @@ struct CellMeasure {
     bool blank = true;
     bool amount = false;
     bool keptWhole = false; // an amount or an identifier: never broken
+    // Its glyphs on one line from the left (null when Pango draws it).
+    const GlyphRuns *glyphs = nullptr;
 };
 
 struct MeasuredCells {
     std::uint64_t fingerprint = 0;
     std::vector<std::vector<CellMeasure>> rows;
+    std::vector<std::unique_ptr<GlyphRuns>> glyphs; // one per distinct text
 };
 
 // Every cell of the list measured (each shaped once).

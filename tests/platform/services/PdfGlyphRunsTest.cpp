@@ -1,0 +1,147 @@
+#include "platform/services/PdfGlyphRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+cairo_status_t append(void *closure, const unsigned char *data, unsigned int length)
+{
+    static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A page of a PDF and a layout in the lists' 9-point font on it.
+struct Page {
+    std::string pdf;
+    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(append, &pdf, 595.28, 841.89);
+    cairo_t *cr = cairo_create(surface);
+    PangoLayout *layout = pango_cairo_create_layout(cr);
+    Page()
+    {
+        PangoFontDescription *font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font, 9 * PANGO_SCALE);
+        pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+    }
+    void lay(const std::string &text, int width, PangoAlignment align)
+    {
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        pango_layout_set_width(layout, width);
+        pango_layout_set_alignment(layout, align);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    // The finished document without its creation date.
+    std::string finished()
+    {
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        return std::regex_replace(pdf, std::regex("/CreationDate \\([^)]*\\)"), "");
+    }
+};
+
+const char *const kTexts[] = {"1 250,00",  "FV/12345/2026", "Zażółć gęślą jaźń", "  odstępy  ",
+                              "AVAWAT Tę", "\u2713",        "ﬁ ligatura office", "",
+                              "   "};
+
+} // namespace
+
+// A text that fits its box on one line is the same glyphs wherever it is
+// aligned: those laid out without a box, moved by what the box leaves over.
+TEST(PdfGlyphRuns, AOneLineTextIsItsUnboxedGlyphsMovedAsPangoAlignsThem)
+{
+    Page page;
+    for (const char *text : kTexts) {
+        page.lay(text, -1, PANGO_ALIGN_LEFT);
+        std::unique_ptr<zv::GlyphRuns> free = zv::GlyphRuns::of(page.layout);
+        ASSERT_TRUE(free) << text;
+        int width = 0, height = 0;
+        pango_layout_get_size(page.layout, &width, &height);
+        for (int box : {width + 1, width + 999, 300 * PANGO_SCALE + 17}) {
+            for (PangoAlignment align : {PANGO_ALIGN_LEFT, PANGO_ALIGN_RIGHT}) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(box));
+                page.lay(text, box, align);
+                std::unique_ptr<zv::GlyphRuns> boxed = zv::GlyphRuns::of(page.layout);
+                ASSERT_TRUE(boxed);
+                const int shift = align == PANGO_ALIGN_RIGHT ? box - width : 0;
+                ASSERT_EQ(boxed->runs().size(), free->runs().size());
+                for (std::size_t r = 0; r < free->runs().size(); ++r) {
+                    EXPECT_EQ(boxed->runs()[r].x, free->runs()[r].x + shift);
+                    EXPECT_EQ(boxed->runs()[r].y, free->runs()[r].y);
+                    EXPECT_EQ(boxed->runs()[r].font, free->runs()[r].font);
+                }
+                ASSERT_EQ(boxed->glyphs().size(), free->glyphs().size());
+                for (std::size_t g = 0; g < free->glyphs().size(); ++g) {
+                    EXPECT_EQ(boxed->glyphs()[g].index, free->glyphs()[g].index);
+                    EXPECT_EQ(boxed->glyphs()[g].x, free->glyphs()[g].x);
+                    EXPECT_EQ(boxed->glyphs()[g].y, free->glyphs()[g].y);
+                }
+                ASSERT_EQ(boxed->clusters().size(), free->clusters().size());
+            }
+        }
+    }
+    (void)page.finished();
+}
+
+// Texts gathered on a page and drawn at once make the very document Pango
+// makes drawing each on its own, and the ones not plain glyphs (here the
+// empty ones where a line breaks at blanks) are left to Pango.
+TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
+{
+    struct Placed {
+        const char *text;
+        int box;
+        PangoAlignment align;
+        double x, y;
+    };
+    std::vector<Placed> plain, other;
+    {
+        Page probe;
+        double y = 40;
+        for (const char *text : kTexts)
+            for (int box : {-1, 40 * PANGO_SCALE})
+                for (PangoAlignment align : {PANGO_ALIGN_LEFT, PANGO_ALIGN_RIGHT}) {
+                    probe.lay(text, box, align);
+                    const Placed placed{text, box, align, 36.7 + (align == PANGO_ALIGN_RIGHT ? 200.3 : 0), y};
+                    (zv::GlyphRuns::of(probe.layout) ? plain : other).push_back(placed);
+                    y += 13.3;
+                }
+        (void)probe.finished();
+    }
+    ASSERT_GT(plain.size(), 20u);
+    ASSERT_FALSE(other.empty());
+    auto byPangoOn = [](Page &page, const Placed &p) {
+        page.lay(p.text, p.box, p.align);
+        cairo_move_to(page.cr, p.x, p.y);
+        pango_cairo_show_layout(page.cr, page.layout);
+    };
+    Page byPango, gathered;
+    for (const Placed &p : plain)
+        byPangoOn(byPango, p);
+    zv::PageGlyphs glyphs;
+    for (const Placed &p : plain) {
+        gathered.lay(p.text, p.box, p.align);
+        std::unique_ptr<zv::GlyphRuns> runs = zv::GlyphRuns::of(gathered.layout);
+        ASSERT_TRUE(runs);
+        cairo_move_to(gathered.cr, p.x, p.y);
+        double atX = 0, atY = 0;
+        cairo_get_current_point(gathered.cr, &atX, &atY);
+        glyphs.add(*runs, p.text, atX, atY);
+    }
+    glyphs.draw(gathered.cr);
+    for (const Placed &p : other) {
+        byPangoOn(byPango, p);
+        byPangoOn(gathered, p);
+    }
+    const std::string expected = byPango.finished();
+    EXPECT_TRUE(gathered.finished() == expected) << "the documents differ";
+}
