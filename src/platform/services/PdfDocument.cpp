@@ -60,6 +60,17 @@ void addAt(cairo_t *cr, PageGlyphs &page, const GlyphRuns &glyphs, const std::st
     page.add(glyphs, text, x, y, shift);
 }
 
+// Adds the glyphs taken from the layout of `t` in a box `width` wide, or
+// has Pango draw it where they are not plain glyphs.
+void place(cairo_t *cr, TextLayouts &layouts, PageGlyphs &page, const GlyphRuns *glyphs, const Text &t,
+           double x, double y, double width)
+{
+    if (glyphs != nullptr)
+        addAt(cr, page, *glyphs, t.text, x, y, 0);
+    else
+        draw(cr, layouts, t, x, y, width);
+}
+
 // A cell text standing this many times in the list keeps its layout.
 constexpr int kDrawnOftenEnough = 8;
 
@@ -248,11 +259,17 @@ std::string listToPdf(const PrintedList &list)
     const std::vector<bool> right = rightAligned(cells, cols.size());
     // A heading too long for its column breaks into lines; the band under
     // the headings is as tall as the tallest.
+    // The title and the headings stand on every page: their glyphs are taken
+    // once.
     double headingHeight = kRowHeight;
-    for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
-        headingHeight = std::max(
-            headingHeight,
-            points(layoutSize(layouts.laidOut(heading(list.headings[c], right[c]), cols[c].second)).second));
+    std::vector<std::unique_ptr<GlyphRuns>> headingGlyphs;
+    for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c) {
+        PangoLayout *layout = layouts.laidOut(heading(list.headings[c], right[c]), cols[c].second);
+        headingHeight = std::max(headingHeight, points(layoutSize(layout).second));
+        headingGlyphs.push_back(GlyphRuns::of(layout));
+    }
+    const Text title{list.title, 14, true, PANGO_ALIGN_CENTER, true};
+    const std::unique_ptr<GlyphRuns> titleGlyphs = GlyphRuns::of(layouts.laidOut(title, available));
     // A cell wider than its column breaks into lines (identifiers and
     // amounts only when the page has no room for them whole); a row is as
     // tall as its tallest cell.
@@ -284,7 +301,8 @@ std::string listToPdf(const PrintedList &list)
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         double y = kMargin;
-        draw(cr.get(), layouts, {list.title, 14, true, PANGO_ALIGN_CENTER, true}, kMargin, y, available);
+        place(cr.get(), layouts, pageGlyphs, titleGlyphs.get(), title, kMargin, y, available);
+        pageGlyphs.draw(cr.get());
         y += titleHeight;
         if (p == 0 && !list.details.empty()) {
             const double labelWidth = available * 0.3;
@@ -297,8 +315,9 @@ std::string listToPdf(const PrintedList &list)
         }
         if (!list.headings.empty()) {
             for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
-                draw(cr.get(), layouts, heading(list.headings[c], right[c]), cols[c].first, y,
-                     cols[c].second);
+                place(cr.get(), layouts, pageGlyphs, headingGlyphs[c].get(),
+                      heading(list.headings[c], right[c]), cols[c].first, y, cols[c].second);
+            pageGlyphs.draw(cr.get());
             y += headingHeight + 1;
             rule(cr.get(), kMargin, pageWidth - kMargin, y, 0.8);
             y += 3;

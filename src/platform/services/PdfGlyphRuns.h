@@ -11,9 +11,30 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zv {
+
+// Pango's items of texts in one context. A text of printable ASCII alone
+// is one item that differs from another's only by its script (Latin where
+// it holds a letter, else Common), so the first one of each is itemized and
+// the rest take its analysis.
+class TextItems {
+public:
+    explicit TextItems(PangoContext *context);
+    ~TextItems();
+    TextItems(const TextItems &) = delete;
+    TextItems &operator=(const TextItems &) = delete;
+
+    PangoContext *context() const { return m_context; }
+    // The items of the text, for the caller to free.
+    GList *itemize(std::string_view text);
+
+private:
+    PangoContext *m_context;
+    PangoItem *m_ascii[2] = {nullptr, nullptr}; // without, with a letter
+};
 
 class GlyphRuns {
 public:
@@ -21,6 +42,13 @@ public:
     // other than plain glyphs (a box for a missing glyph, an empty glyph,
     // right-to-left text); such a layout is drawn by Pango itself.
     static std::unique_ptr<GlyphRuns> of(PangoLayout *layout);
+    // The text shaped on one line in the items' context, as a layout
+    // without a width lays it out, with that layout's size in Pango units
+    // (`size`); nothing where the text is empty, holds a line break or a
+    // control character, or is not plain glyphs. Pango's items and shaping
+    // without the layout's line breaking and its measures of each glyph.
+    static std::unique_ptr<GlyphRuns> shapedOnOneLine(TextItems &items, std::string_view text,
+                                                      std::pair<int, int> &size);
 
     struct Glyph {
         std::uint32_t index;
@@ -42,6 +70,8 @@ public:
 
 private:
     GlyphRuns() = default;
+    // Takes the run's glyphs and clusters with its start at (x, y).
+    void add(const PangoGlyphItem &run, const char *text, int x, int y);
     std::vector<Run> m_runs;
     std::vector<Glyph> m_glyphs;
     std::vector<cairo_text_cluster_t> m_clusters;

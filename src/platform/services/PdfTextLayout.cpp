@@ -71,6 +71,22 @@ PangoLayout *TextLayouts::laidOutKept(const Text &t, double width)
     return m_kept.emplace(key, std::move(layout)).first->second.get();
 }
 
+std::unique_ptr<GlyphRuns> TextLayouts::shapedOnOneLine(const Text &t, std::pair<int, int> &size)
+{
+    auto &items = m_items[{t.size, t.bold}];
+    if (!items) {
+        // As a layout of this object's makes its own: the page's font
+        // options, the text's font.
+        PangoContext *context = pango_cairo_create_context(m_cr);
+        PangoFontDescription *font = newFont(t.size, t.bold);
+        pango_context_set_font_description(context, font);
+        pango_font_description_free(font);
+        items = std::make_unique<TextItems>(context);
+        g_object_unref(context);
+    }
+    return GlyphRuns::shapedOnOneLine(*items, t.text, size);
+}
+
 double TextLayouts::widestWord(const std::string &text, bool bold)
 {
     auto &known = m_wordWidths[bold ? 1 : 0];
@@ -108,9 +124,15 @@ namespace {
 CellMeasure measureCell(TextLayouts &layouts, const std::string &text, MeasuredCells &measured)
 {
     CellMeasure m;
-    PangoLayout *layout = layouts.laidOut({text, 9}, 0);
-    std::tie(m.width, m.height) = layoutSize(layout);
-    if (std::unique_ptr<GlyphRuns> glyphs = GlyphRuns::of(layout)) {
+    std::pair<int, int> size;
+    std::unique_ptr<GlyphRuns> glyphs = layouts.shapedOnOneLine({text, 9}, size);
+    if (!glyphs) {
+        PangoLayout *layout = layouts.laidOut({text, 9}, 0);
+        size = layoutSize(layout);
+        glyphs = GlyphRuns::of(layout);
+    }
+    std::tie(m.width, m.height) = size;
+    if (glyphs) {
         m.glyphs = glyphs.get();
         measured.glyphs.push_back(std::move(glyphs));
     }

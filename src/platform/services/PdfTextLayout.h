@@ -43,6 +43,10 @@ public:
     PangoLayout *laidOutKept(const Text &t, double width);
     static constexpr std::size_t kKeptLayouts = 1024;
 
+    // The text's glyphs on one line in the font of `t` and the size of that
+    // line (see GlyphRuns::shapedOnOneLine).
+    std::unique_ptr<GlyphRuns> shapedOnOneLine(const Text &t, std::pair<int, int> &size);
+
     // How wide the widest word of the text is drawn, in points (words shaped
     // once each: dates, names and amounts repeat from row to row).
     double widestWord(const std::string &text, bool bold);
@@ -58,6 +62,7 @@ private:
     // Sets the text and the box.
     static void place(PangoLayout *layout, const Text &t, double width);
     std::map<std::pair<double, bool>, Layout> m_layouts;
+    std::map<std::pair<double, bool>, std::unique_ptr<TextItems>> m_items;
     std::map<std::tuple<std::string, double, bool, int, bool, double>, Layout> m_kept;
     std::unordered_map<std::string, int> m_wordWidths[2]; // regular, bold (Pango units)
 };

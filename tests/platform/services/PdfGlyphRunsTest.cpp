@@ -4,9 +4,12 @@
 
 #include <cairo-pdf.h>
 
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,4 +147,113 @@ TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
     }
     const std::string expected = byPango.finished();
     EXPECT_TRUE(gathered.finished() == expected) << "the documents differ";
+}
+
+// Shaped on one line without a layout, a text is the glyphs, clusters and
+// size the layout gives it; a text the layout would break or draw otherwise
+// is left to the layout.
+TEST(PdfGlyphRuns, ATextShapedOnOneLineIsWhatItsLayoutMakes)
+{
+    Page page;
+    PangoContext *context = pango_cairo_create_context(page.cr);
+    pango_context_set_font_description(context, pango_layout_get_font_description(page.layout));
+    zv::TextItems items(context);
+    const char *const more[] = {"06.06.2026",
+                                "100,05",
+                                "0,00",
+                                "FV/5/2026",
+                                "Przychód",
+                                "PL 526-000-12-46",
+                                "12",
+                                "Lp.",
+                                "#1",
+                                "1*2",
+                                "  ",
+                                "To, Va. Wy",
+                                "--",
+                                "AV 17",
+                                "~}|{",
+                                "\u2717",
+                                "\u25A4",
+                                "*",
+                                "Kraków — Łódź",
+                                "ABC \u05D0\u05D1",
+                                "日本語 i łacina",
+                                "a\u00ADb",
+                                "x\u200By"};
+    std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));
+    texts.insert(texts.end(), std::begin(more), std::end(more));
+    int shaped = 0;
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        std::pair<int, int> size;
+        std::unique_ptr<zv::GlyphRuns> direct = zv::GlyphRuns::shapedOnOneLine(items, text, size);
+        page.lay(text, -1, PANGO_ALIGN_LEFT);
+        std::unique_ptr<zv::GlyphRuns> laidOut = zv::GlyphRuns::of(page.layout);
+        if (!direct)
+            continue;
+        ++shaped;
+        ASSERT_TRUE(laidOut);
+        int width = 0, height = 0;
+        pango_layout_get_size(page.layout, &width, &height);
+        EXPECT_EQ(size, std::make_pair(width, height));
+        ASSERT_EQ(direct->runs().size(), laidOut->runs().size());
+        for (std::size_t r = 0; r < direct->runs().size(); ++r) {
+            const auto &a = direct->runs()[r], &b = laidOut->runs()[r];
+            EXPECT_EQ(
+                std::make_tuple(a.font, a.x, a.y, a.textOffset, a.textLength, a.glyphCount, a.clusterCount),
+                std::make_tuple(b.font, b.x, b.y, b.textOffset, b.textLength, b.glyphCount, b.clusterCount));
+        }
+        ASSERT_EQ(direct->glyphs().size(), laidOut->glyphs().size());
+        for (std::size_t g = 0; g < direct->glyphs().size(); ++g)
+            EXPECT_EQ(
+                std::make_tuple(direct->glyphs()[g].index, direct->glyphs()[g].x, direct->glyphs()[g].y),
+                std::make_tuple(laidOut->glyphs()[g].index, laidOut->glyphs()[g].x, laidOut->glyphs()[g].y));
+        ASSERT_EQ(direct->clusters().size(), laidOut->clusters().size());
+        for (std::size_t c = 0; c < direct->clusters().size(); ++c)
+            EXPECT_EQ(std::make_pair(direct->clusters()[c].num_bytes, direct->clusters()[c].num_glyphs),
+                      std::make_pair(laidOut->clusters()[c].num_bytes, laidOut->clusters()[c].num_glyphs));
+    }
+    EXPECT_GE(shaped, 18);
+    g_object_unref(context);
+    (void)page.finished();
+}
+
+// A text of printable ASCII takes the analysis of the first one itemized
+// with or without a letter: it is the analysis Pango gives it.
+TEST(PdfGlyphRuns, AnAsciiTextIsItemizedAsPangoItemizesIt)
+{
+    Page page;
+    PangoContext *context = pango_cairo_create_context(page.cr);
+    pango_context_set_font_description(context, pango_layout_get_font_description(page.layout));
+    zv::TextItems items(context);
+    const char *const texts[] = {"1",  "Lp.",   "100,05", "FV/5/2026", " ",   "#1",  "1*2", "x",
+                                 "--", "Q 12 ", "~}|{",   "0,00 zl",   "AVA", "(7)", "z",   "99%"};
+    PangoAttrList *none = pango_attr_list_new();
+    for (int round = 0; round < 2; ++round) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(text);
+            const int length = static_cast<int>(std::string(text).size());
+            GList *expected = pango_itemize(context, text, 0, length, none, nullptr);
+            GList *got = items.itemize(text);
+            ASSERT_EQ(g_list_length(got), 1u);
+            ASSERT_EQ(g_list_length(expected), 1u);
+            const PangoItem &a = *static_cast<PangoItem *>(got->data),
+                            &b = *static_cast<PangoItem *>(expected->data);
+            EXPECT_EQ(std::make_tuple(a.offset, a.length, a.num_chars),
+                      std::make_tuple(b.offset, b.length, b.num_chars));
+            EXPECT_EQ(a.analysis.font, b.analysis.font);
+            EXPECT_EQ(
+                std::make_tuple(a.analysis.level, a.analysis.gravity, a.analysis.flags, a.analysis.script),
+                std::make_tuple(b.analysis.level, b.analysis.gravity, b.analysis.flags, b.analysis.script));
+            EXPECT_EQ(a.analysis.language, b.analysis.language);
+            EXPECT_EQ(a.analysis.extra_attrs, nullptr);
+            EXPECT_EQ(b.analysis.extra_attrs, nullptr);
+            g_list_free_full(got, [](gpointer i) { pango_item_free(static_cast<PangoItem *>(i)); });
+            g_list_free_full(expected, [](gpointer i) { pango_item_free(static_cast<PangoItem *>(i)); });
+        }
+    }
+    pango_attr_list_unref(none);
+    g_object_unref(context);
+    (void)page.finished();
 }
