@@ -6,6 +6,8 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/SqlFailureBox.h"
+#include "platform/os/Durability.h"
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/MonthName.h"
@@ -99,13 +101,18 @@ std::uintmax_t fileSize(const std::string &path)
 }
 
 // Renames when the source is there and the target is not: an archive of
-// that month already in place is never replaced.
-void renameIfFree(const std::string &from, const std::string &to)
+// that month already in place is never replaced. True when it renamed; a
+// rename that fails is recorded and tried again at the next start.
+bool renameIfFree(const std::string &from, const std::string &to)
 {
     std::error_code ec;
     if (!dbrun::isFile(from) || fs::exists(fs::symlink_status(to, ec)))
-        return;
-    fs::rename(from, to, ec);
+        return false;
+    if (Status renamed = os::renamePath(from, to); !renamed) {
+        report(renamed.toString());
+        return false;
+    }
+    return true;
 }
 
 // Records after the counted ones that a read does not show until the
@@ -231,6 +238,31 @@ void Indeksowanie::ZarejestrowanieLeniwychTabel()
     }
 }
 
+namespace {
+
+// The tables the server may keep that the settings do not list yet move
+// there together, in one transaction, and the list is written once.
+void moveNewServerTables(SqlManager &sql)
+{
+    std::vector<std::string> moving;
+    for (const TableDef &table : XDLTABLES()) {
+        std::string upper = table.name;
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool listed =
+            std::find(sql.allTables.begin(), sql.allTables.end(), upper) != sql.allTables.end();
+        if (!table.isTemporaryTable() && listed && !XDLISSQLTABLE(table.name))
+            moving.push_back(upper);
+    }
+    if (moving.empty())
+        return;
+    sql.aTable.insert(sql.aTable.end(), moving.begin(), moving.end());
+    tellSqlOutcome(sql.moveToServer(moving));
+    tellSqlOutcome(sql.save());
+}
+
+} // namespace
+
 void Indeksowanie::UaktualnienieStrukturyBazyDanych()
 {
     UstawOpis("Uaktualnianie struktury bazy danych");
@@ -286,23 +318,13 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
         else if (r.status().kind() != Status::Kind::NotFound)
             failed.push_back(r.status().message());
     }
+    if (sqlConfigured)
+        moveNewServerTables(*sql);
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
-        if (sqlConfigured) {
-            std::string upper = table.name;
-            for (char &c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const bool listed =
-                std::find(sql->allTables.begin(), sql->allTables.end(), upper) != sql->allTables.end();
-            if (listed && !XDLISSQLTABLE(table.name)) {
-                sql->aTable.push_back(upper);
-                tellSqlOutcome(sql->updateSQL(lQueit, {upper}));
-                tellSqlOutcome(sql->save());
-            }
-            if (XDLISSQLTABLE(table.name))
-                tellSqlOutcome(sql->StructureUpdate(table.name, lQueit));
-        }
+        if (sqlConfigured && XDLISSQLTABLE(table.name))
+            tellSqlOutcome(sql->StructureUpdate(table.name, lQueit));
         if (generate)
             tellSqlOutcome(sql->generateStructure(table.name));
     }
@@ -400,6 +422,7 @@ void Indeksowanie::PrzenoszenieTabel()
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             names.insert(it->path().filename().string());
+        bool renamed = false;
         for (int month = 1; month <= 12; ++month) {
             const std::string target = folder + "ST-" + twoDigits(month) + ".zip";
             const std::string polish = "ŚrodkiTrwałe-" + monthName(month) + ".zip";
@@ -407,21 +430,33 @@ void Indeksowanie::PrzenoszenieTabel()
             for (const std::string &old : {encode(polish, CodePage::Cp1250).bytes, polish,
                                            "$rodkiTrwale-" + twoDigits(month) + ".zip"})
                 if (names.contains(old))
-                    renameIfFree(folder + old, target);
+                    renamed = renameIfFree(folder + old, target) || renamed;
         }
+        // The new names on disk before anything below relies on them.
+        if (renamed)
+            if (Status synced = os::syncFolder(folder); !synced)
+                report(synced.toString());
     }
     for (const std::string &folder : folders) {
         for (const std::string &archive : dbrun::filesMatching(folder, "ST-*.zip")) {
             if (fileSize(archive) == 0)
                 continue;
             const std::string target = archive.substr(0, archive.size() - 4);
-            std::error_code ec;
-            fs::create_directories(target, ec);
-            // The archive goes only when everything in it was unpacked.
-            if (UNZIP(archive, target, {}, true).isComplete()) {
-                fs::remove(archive, ec);
-                dbrun::deleteFiles(target, "*.ntx");
+            if (Status made = os::makeFolders(target); !made) {
+                report(made.toString());
+                continue;
             }
+            // The archive goes only when everything in it was unpacked and
+            // is on disk, under a folder whose name is (Durability.h).
+            if (!UNZIP(archive, target, {}, true).isComplete())
+                continue;
+            if (Status synced = os::syncTreeAndNames(target); !synced) {
+                report(synced.toString());
+                continue;
+            }
+            if (Status removed = os::removeFile(archive); !removed)
+                report(removed.toString());
+            dbrun::deleteFiles(target, "*.ntx");
         }
     }
     // Empty month archives hold nothing to keep; other archives in these

@@ -81,27 +81,40 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
     EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
 }
 
-TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
+// An append that a crash or a power cut stopped before its count: the next
+// start finishes it as the repair would (the whole record counted, a blank
+// one cut), tells nothing and loses nothing.
+TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
 {
-    ProgramFolder prog("uncounted-record");
-    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
-    // The last contractor was written, but the crash came before its count.
-    const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
-    std::string why;
-    const std::vector<std::string> written = recordsOf(table, why);
-    ASSERT_TRUE(why.empty()) << why;
-    std::string bytes = readFile(table);
-    bytes[4] = char(bytes[4] - 1); // fewer than 256 records
-    writeFile(table, bytes);
-    EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+    const struct Case {
+        const char *what;
+        bool blank; // the append's blank record, its values never written
+    } cases[] = {{"the last contractor written, not counted", false}, {"a blank record not counted", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("uncounted-record");
+        ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+        const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
+        std::string why;
+        const std::vector<std::string> written = recordsOf(table, why);
+        ASSERT_TRUE(why.empty()) << why;
+        if (c.blank) {
+            appendRaw(table, blankRecordOf(table), false);
+        } else {
+            std::string bytes = readFile(table);
+            bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+            ASSERT_TRUE(writeFile(table, bytes));
+            EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+        }
 
-    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
-    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(
-        r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
-                "zapisania ich liczby: 1"))
-        << r.transcriptText();
-    EXPECT_EQ(recordsOf(table, why), written) << why;
+        const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
+        EXPECT_EQ(recordsOf(table, why), written) << why;
+        auto back = Table::open(table.string(), OpenOptions{.readOnly = true});
+        ASSERT_TRUE(back.isOk()) << back.status().toString();
+        EXPECT_EQ((*back)->tail().wholeRecords, 0u);
+    }
 }
 
 // A table the start names as damaged, as the repair finds it.
@@ -227,8 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                          -1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
-// What a crash leaves at a table's end, repaired from the main window: the
-// summary tells each, no record is made up and none is lost.
+// What a crash leaves at a table's end that the start does not finish (an
+// uncounted blank record it cuts itself, above), repaired from the main
+// window: the summary tells each, no record is made up and none is lost.
 struct TailCase {
     const char *what;
     std::string table; // under the data root
@@ -268,12 +282,6 @@ TEST_P(RepairOfATableEndE2E, CountsNoRecordItCannotVouchFor)
 INSTANTIATE_TEST_SUITE_P(
     Ends, RepairOfATableEndE2E,
     ::testing::Values(
-        TailCase{
-            "an uncounted blank record is cut", "Tabele/KLIENT.dbf",
-            [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); },
-            "Usunięto | Usunięto puste rekordy z końca tabeli Tabele/KLIENT.dbf, dopisane bez wartości i bez "
-            "zapisania ich liczby: 1",
-            0},
         TailCase{"a counted blank record is told and kept", "Tabele/KLIENT.dbf",
                  [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), true); },
                  "Nie poprawiono | Tabela Tabele/KLIENT.dbf kończy się pustymi rekordami (od rekordu 16), "

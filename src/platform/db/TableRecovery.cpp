@@ -128,9 +128,13 @@ Result<TailRepair> Table::repairTail()
         done.blankRecordsCut = whole - counted;
         done.bytesCut = m_tail.partialBytes;
     }
-    if (counted != 0)
+    if (counted != 0) {
+        // Invariant (2): the records it counts now are synced first.
+        if (Status s = im.file.sync(); !s)
+            return fail(s);
         if (Status s = writeCount(m_header.recordCount + counted); !s)
             return s;
+    }
     if (done.blankRecordsCut != 0 || done.bytesCut != 0) {
         const uint8_t end = dbf::kEndOfFile;
         if (Status s = im.file.truncate(m_header.dataEnd()); !s)

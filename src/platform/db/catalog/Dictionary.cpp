@@ -701,6 +701,14 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     Table &old = **opened;
     old.setShowDeleted(true);
     StructureUpdateResult result;
+    if (old.tail().wholeRecords > 0) {
+        // An append the program itself left between its records and their
+        // count: finished now, so that no later append is refused for it.
+        auto repaired = old.repairTail();
+        if (!repaired)
+            return repaired.status();
+        result.recordsCounted = repaired->recordsCounted;
+    }
     result.uncountedRecords = old.tail().wholeRecords;
     result.cutRecordBytes = old.tail().partialBytes;
 

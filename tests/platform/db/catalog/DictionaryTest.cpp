@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -207,6 +209,41 @@ TEST_F(DictionaryTest, OlderTableWithMemoKeepsEveryValue)
     ASSERT_TRUE(again) << again.status().message();
     EXPECT_FALSE(again->rewritten);
     EXPECT_EQ(files(), before);
+}
+
+// The last record written but not counted (a crash or a power cut came
+// between them): the update finishes the append, as the repair would, so
+// that no later append is refused for it.
+TEST_F(DictionaryTest, AnAppendCutShortBeforeItsCountIsFinished)
+{
+    ASSERT_TRUE(updateStructure(m_base, newTable()));
+    {
+        auto t = Table::open(m_base, OpenOptions{.exclusive = true});
+        ASSERT_TRUE(t);
+        for (const char *text : {"pierwszy", "drugi"}) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, text));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    const fs::path data = m_base + ".dbf";
+    std::string bytes;
+    {
+        std::ifstream in(data, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[4] = char(bytes[4] - 1);
+    std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto result = updateStructure(m_base, newTable());
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_EQ(result->recordsCounted, 1u);
+    EXPECT_EQ(result->uncountedRecords, 0u);
+    auto back = Table::open(m_base, OpenOptions{.readOnly = true});
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)->recordCount(), 2u);
+    ASSERT_TRUE((*back)->goTo(2));
+    EXPECT_EQ((*back)->getText(0).substr(0, 5), "drugi");
 }
 
 // Fields whose type, width and decimals stay come over as their stored
