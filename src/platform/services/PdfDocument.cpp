@@ -60,6 +60,16 @@ void addAt(cairo_t *cr, PageGlyphs &page, const GlyphRuns &glyphs, const std::st
     page.add(glyphs, text, x, y, shift);
 }
 
+// Has Pango draw the text after the glyphs gathered so far: Cairo places
+// each glyph of a PDF text run relative to the one before it, so the order
+// of drawing decides a glyph's place to a fraction of a point.
+void drawAfter(cairo_t *cr, PageGlyphs &page, TextLayouts &layouts, const Text &t, double x, double y,
+               double width, bool kept = false)
+{
+    page.draw(cr);
+    draw(cr, layouts, t, x, y, width, kept);
+}
+
 // Adds the glyphs taken from the layout of `t` in a box `width` wide, or
 // has Pango draw it where they are not plain glyphs.
 void place(cairo_t *cr, TextLayouts &layouts, PageGlyphs &page, const GlyphRuns *glyphs, const Text &t,
@@ -68,7 +78,7 @@ void place(cairo_t *cr, TextLayouts &layouts, PageGlyphs &page, const GlyphRuns 
     if (glyphs != nullptr)
         addAt(cr, page, *glyphs, t.text, x, y, 0);
     else
-        draw(cr, layouts, t, x, y, width);
+        drawAfter(cr, page, layouts, t, x, y, width);
 }
 
 // A cell text standing this many times in the list keeps its layout.
@@ -279,8 +289,8 @@ std::string listToPdf(const PrintedList &list)
     const std::vector<double> heights = rowHeights(layouts, list, cells, cols, right);
     std::unordered_map<std::string_view, int> uses = textUses(list);
     // A cell that fits its column on one line is drawn from the glyphs its
-    // measuring laid out (right-aligned ones moved as Pango moves them), all
-    // of a page's cells in one run of text per font.
+    // measuring laid out (right-aligned ones moved as Pango moves them),
+    // the cells between two that Pango draws in one run of text per font.
     PageGlyphs pageGlyphs;
 
     // Rows per page: the first page also carries the title and the details.
@@ -332,8 +342,8 @@ std::string listToPdf(const PrintedList &list)
                     addAt(cr.get(), pageGlyphs, *m.glyphs, row[c], cols[c].first, y,
                           right[c] ? columnWidth - m.width : 0);
                 else
-                    draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second,
-                         uses[row[c]] >= kDrawnOftenEnough);
+                    drawAfter(cr.get(), pageGlyphs, layouts, cell(row[c], c), cols[c].first, y,
+                              cols[c].second, uses[row[c]] >= kDrawnOftenEnough);
             }
             y += heights[r];
         }

@@ -205,9 +205,11 @@ PageGlyphs::~PageGlyphs()
 
 PageGlyphs::FontGlyphs &PageGlyphs::of(cairo_scaled_font_t *font)
 {
-    for (FontGlyphs &f : m_fonts)
-        if (f.font == font)
-            return f;
+    // Glyphs stay in the order they were added: Cairo places each glyph of
+    // a PDF text run relative to the one before it, so another order could
+    // move a glyph by a fraction of a point.
+    if (!m_fonts.empty() && m_fonts.back().font == font)
+        return m_fonts.back();
     return m_fonts.emplace_back(FontGlyphs{cairo_scaled_font_reference(font), {}, {}, {}});
 }
 
@@ -235,16 +237,15 @@ void PageGlyphs::add(const GlyphRuns &runs, std::string_view text, double x, dou
 void PageGlyphs::draw(cairo_t *cr)
 {
     for (FontGlyphs &f : m_fonts) {
-        if (f.glyphs.empty() && f.text.empty())
-            continue;
-        cairo_set_scaled_font(cr, f.font);
-        cairo_show_text_glyphs(cr, f.text.data(), static_cast<int>(f.text.size()), f.glyphs.data(),
-                               static_cast<int>(f.glyphs.size()), f.clusters.data(),
-                               static_cast<int>(f.clusters.size()), cairo_text_cluster_flags_t(0));
-        f.glyphs.clear();
-        f.text.clear();
-        f.clusters.clear();
+        if (!f.glyphs.empty() || !f.text.empty()) {
+            cairo_set_scaled_font(cr, f.font);
+            cairo_show_text_glyphs(cr, f.text.data(), static_cast<int>(f.text.size()), f.glyphs.data(),
+                                   static_cast<int>(f.glyphs.size()), f.clusters.data(),
+                                   static_cast<int>(f.clusters.size()), cairo_text_cluster_flags_t(0));
+        }
+        cairo_scaled_font_destroy(f.font);
     }
+    m_fonts.clear();
 }
 
 } // namespace zv

@@ -77,7 +77,8 @@ private:
     std::vector<cairo_text_cluster_t> m_clusters;
 };
 
-// The glyphs of one page, in the order they were added, one run per font.
+// The glyphs of one page in the order they were added, one text run for
+// each stretch of glyphs in one font.
 class PageGlyphs {
 public:
     PageGlyphs() = default;

@@ -4,6 +4,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -97,7 +98,9 @@ TEST(PdfGlyphRuns, AOneLineTextIsItsUnboxedGlyphsMovedAsPangoAlignsThem)
 
 // Texts gathered on a page and drawn at once make the very document Pango
 // makes drawing each on its own, and the ones not plain glyphs (here the
-// empty ones where a line breaks at blanks) are left to Pango.
+// empty ones where a line breaks at blanks) are left to Pango, after what
+// was gathered before them: Cairo places each glyph of a text run relative
+// to the one before it, so the order of the glyphs is kept.
 TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
 {
     struct Placed {
@@ -105,8 +108,9 @@ TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
         int box;
         PangoAlignment align;
         double x, y;
+        bool plain;
     };
-    std::vector<Placed> plain, other;
+    std::vector<Placed> placed;
     {
         Page probe;
         double y = 40;
@@ -114,24 +118,31 @@ TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
             for (int box : {-1, 40 * PANGO_SCALE})
                 for (PangoAlignment align : {PANGO_ALIGN_LEFT, PANGO_ALIGN_RIGHT}) {
                     probe.lay(text, box, align);
-                    const Placed placed{text, box, align, 36.7 + (align == PANGO_ALIGN_RIGHT ? 200.3 : 0), y};
-                    (zv::GlyphRuns::of(probe.layout) ? plain : other).push_back(placed);
-                    y += 13.3;
+                    // Two texts on each line, so a run of text holds both.
+                    const double x = 36.7 + (align == PANGO_ALIGN_RIGHT ? 200.3 : 0);
+                    placed.push_back({text, box, align, x, y, zv::GlyphRuns::of(probe.layout) != nullptr});
+                    if (align == PANGO_ALIGN_RIGHT)
+                        y += 13.3;
                 }
         (void)probe.finished();
     }
-    ASSERT_GT(plain.size(), 20u);
-    ASSERT_FALSE(other.empty());
+    const auto plain = std::count_if(placed.begin(), placed.end(), [](const Placed &p) { return p.plain; });
+    ASSERT_GT(plain, 20);
+    ASSERT_LT(plain, static_cast<std::ptrdiff_t>(placed.size()));
     auto byPangoOn = [](Page &page, const Placed &p) {
         page.lay(p.text, p.box, p.align);
         cairo_move_to(page.cr, p.x, p.y);
         pango_cairo_show_layout(page.cr, page.layout);
     };
     Page byPango, gathered;
-    for (const Placed &p : plain)
-        byPangoOn(byPango, p);
     zv::PageGlyphs glyphs;
-    for (const Placed &p : plain) {
+    for (const Placed &p : placed) {
+        byPangoOn(byPango, p);
+        if (!p.plain) {
+            glyphs.draw(gathered.cr);
+            byPangoOn(gathered, p);
+            continue;
+        }
         gathered.lay(p.text, p.box, p.align);
         std::unique_ptr<zv::GlyphRuns> runs = zv::GlyphRuns::of(gathered.layout);
         ASSERT_TRUE(runs);
@@ -141,10 +152,6 @@ TEST(PdfGlyphRuns, APageOfGatheredTextsIsTheDocumentPangoDraws)
         glyphs.add(*runs, p.text, atX, atY);
     }
     glyphs.draw(gathered.cr);
-    for (const Placed &p : other) {
-        byPangoOn(byPango, p);
-        byPangoOn(gathered, p);
-    }
     const std::string expected = byPango.finished();
     EXPECT_TRUE(gathered.finished() == expected) << "the documents differ";
 }
