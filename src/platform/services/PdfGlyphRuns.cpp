@@ -48,6 +48,10 @@ void GlyphRuns::add(const PangoGlyphItem &run, const char *text, int x, int y)
           run.item->length,
           x,
           y};
+    // Room taken once: most texts are one run, kept for the whole list.
+    const auto count = static_cast<std::size_t>(run.glyphs->num_glyphs);
+    m_glyphs.reserve(m_glyphs.size() + count);
+    m_clusters.reserve(m_clusters.size() + count);
     int position = 0;
     for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo &g = run.glyphs->glyphs[i];
