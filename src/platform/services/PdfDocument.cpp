@@ -9,7 +9,6 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace zv {
@@ -84,16 +83,6 @@ void place(cairo_t *cr, TextLayouts &layouts, PageGlyphs &page, const GlyphRuns 
 // A cell text standing this many times in the list keeps its layout.
 constexpr int kDrawnOftenEnough = 8;
 
-// How many times each cell text stands in the list.
-std::unordered_map<std::string_view, int> textUses(const PrintedList &list)
-{
-    std::unordered_map<std::string_view, int> uses;
-    for (const auto &row : list.rows)
-        for (const std::string &cell : row)
-            ++uses[cell];
-    return uses;
-}
-
 Text heading(const std::string &text, bool right)
 {
     return {text, 9, true, right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
@@ -121,9 +110,9 @@ std::vector<double> leastWidths(TextLayouts &layouts, const PrintedList &list, c
     std::vector<double> least(n, 0);
     for (std::size_t c = 0; c < n && c < list.headings.size(); ++c)
         least[c] = layouts.widestWord(list.headings[c], true);
-    for (const auto &row : cells.rows) {
-        for (std::size_t c = 0; c < n && c < row.size(); ++c) {
-            const CellMeasure &m = row[c];
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        for (std::size_t c = 0; c < n && c < cells.cellCount(r); ++c) {
+            const CellMeasure &m = cells.at(r, c);
             if (m.blank)
                 continue;
             const double need = m.keptWhole ? points(m.width) : std::min(m.widestWord, available / 4);
@@ -176,11 +165,11 @@ std::vector<bool> rightAligned(const MeasuredCells &cells, std::size_t n)
     std::vector<bool> right(n, false);
     for (std::size_t c = 0; c < n; ++c) {
         bool any = false, all = true;
-        for (const auto &row : cells.rows) {
-            if (c >= row.size() || row[c].blank)
+        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+            if (c >= cells.cellCount(r) || cells.at(r, c).blank)
                 continue;
             any = true;
-            all = all && row[c].amount;
+            all = all && cells.at(r, c).amount;
         }
         right[c] = any && all;
     }
@@ -231,7 +220,7 @@ std::vector<double> rowHeights(TextLayouts &layouts, const PrintedList &list, co
         const auto &row = list.rows[r];
         double height = kRowHeight;
         for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c) {
-            const CellMeasure &m = cells.rows[r][c];
+            const CellMeasure &m = cells.at(r, c);
             int cellHeight = m.height;
             if (m.width >= static_cast<int>(cols[c].second * PANGO_SCALE)) {
                 const Text text{row[c], 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
@@ -287,7 +276,6 @@ std::string listToPdf(const PrintedList &list)
         return Text{text, 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
     };
     const std::vector<double> heights = rowHeights(layouts, list, cells, cols, right);
-    std::unordered_map<std::string_view, int> uses = textUses(list);
     // A cell that fits its column on one line is drawn from the glyphs its
     // measuring laid out (right-aligned ones moved as Pango moves them),
     // the cells between two that Pango draws in one run of text per font.
@@ -336,14 +324,14 @@ std::string listToPdf(const PrintedList &list)
         for (std::size_t r = first; r < first + count; ++r) {
             const auto &row = list.rows[r];
             for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c) {
-                const CellMeasure &m = cells.rows[r][c];
+                const CellMeasure &m = cells.at(r, c);
                 const int columnWidth = static_cast<int>(cols[c].second * PANGO_SCALE);
                 if (m.glyphs != nullptr && m.width < columnWidth)
                     addAt(cr.get(), pageGlyphs, *m.glyphs, row[c], cols[c].first, y,
                           right[c] ? columnWidth - m.width : 0);
                 else
                     drawAfter(cr.get(), pageGlyphs, layouts, cell(row[c], c), cols[c].first, y,
-                              cols[c].second, uses[row[c]] >= kDrawnOftenEnough);
+                              cols[c].second, m.uses >= kDrawnOftenEnough);
             }
             y += heights[r];
         }

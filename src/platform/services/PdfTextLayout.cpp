@@ -156,19 +156,20 @@ MeasuredCells measureCells(TextLayouts &layouts, const PrintedList &list)
 {
     MeasuredCells measured;
     measured.fingerprint = listFingerprint(list);
-    measured.rows.reserve(list.rows.size());
+    measured.rowStarts.reserve(list.rows.size() + 1);
     // A text measures the same wherever it stands: dates, zero amounts and
     // names repeat from row to row and are shaped once.
-    std::unordered_map<std::string_view, CellMeasure> known;
+    std::unordered_map<std::string_view, std::uint32_t> known;
     for (const auto &row : list.rows) {
-        std::vector<CellMeasure> cells(row.size());
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            auto found = known.find(row[c]);
-            if (found == known.end())
-                found = known.emplace(row[c], measureCell(layouts, row[c], measured)).first;
-            cells[c] = found->second;
+        for (const std::string &text : row) {
+            auto [found, added] =
+                known.try_emplace(text, static_cast<std::uint32_t>(measured.distinct.size()));
+            if (added)
+                measured.distinct.push_back(measureCell(layouts, text, measured));
+            ++measured.distinct[found->second].uses;
+            measured.cells.push_back(found->second);
         }
-        measured.rows.push_back(std::move(cells));
+        measured.rowStarts.push_back(measured.cells.size());
     }
     return measured;
 }

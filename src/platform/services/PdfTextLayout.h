@@ -80,12 +80,24 @@ struct CellMeasure {
     bool keptWhole = false; // an amount or an identifier: never broken
     // Its glyphs on one line from the left (null when Pango draws it).
     const GlyphRuns *glyphs = nullptr;
+    int uses = 0; // how many cells of the list hold the text
 };
 
+// Each distinct text measured once; a cell is the number of its text's
+// measure (a month of a book is tens of thousands of cells).
 struct MeasuredCells {
     std::uint64_t fingerprint = 0;
-    std::vector<std::vector<CellMeasure>> rows;
+    std::vector<CellMeasure> distinct;
+    std::vector<std::uint32_t> cells;               // row after row
+    std::vector<std::size_t> rowStarts{0};          // where each row's cells start, and the end
     std::vector<std::unique_ptr<GlyphRuns>> glyphs; // one per distinct text
+
+    std::size_t rowCount() const { return rowStarts.size() - 1; }
+    std::size_t cellCount(std::size_t row) const { return rowStarts[row + 1] - rowStarts[row]; }
+    const CellMeasure &at(std::size_t row, std::size_t column) const
+    {
+        return distinct[cells[rowStarts[row] + column]];
+    }
 };
 
 // Every cell of the list measured (each shaped once).
