@@ -20,7 +20,9 @@ std::string okres(int rok, int miesiac)
     return buffer;
 }
 
-PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, bool kwoty)
+// The entries are the month's as read (no copies: a month of a large year
+// is megabytes of them).
+PrintedList lista(std::string title, const std::vector<const WpisKsiegi *> &entries, bool kwoty)
 {
     PrintedList list;
     list.title = std::move(title);
@@ -31,10 +33,11 @@ PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, boo
         list.widths.insert(list.widths.end(), {14, 14});
     }
     int lp = 0;
-    for (const WpisKsiegi &w : entries) {
-        list.rows.push_back({std::to_string(++lp), w.data, w.numer});
+    list.rows.reserve(entries.size());
+    for (const WpisKsiegi *w : entries) {
+        list.rows.push_back({std::to_string(++lp), w->data, w->numer});
         if (kwoty)
-            list.rows.back().insert(list.rows.back().end(), {ZLOTY(w.przychod()), ZLOTY(w.koszty())});
+            list.rows.back().insert(list.rows.back().end(), {ZLOTY(w->przychod()), ZLOTY(w->koszty())});
     }
     return list;
 }
@@ -87,19 +90,22 @@ Result<PrintedList> sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 
 Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 {
-    std::vector<WpisKsiegi> wybrane;
+    std::shared_ptr<const std::vector<WpisKsiegi>> wpisy;
+    std::vector<const WpisKsiegi *> wybrane;
     bool kwoty = false;
     Status read;
     auto wybierz = [&](auto test) {
-        const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisy = wpisyMiesiaca(miesiac);
-        if (!wpisy) {
-            read = wpisy.status();
+        const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> miesiaca = wpisyMiesiaca(miesiac);
+        if (!miesiaca) {
+            read = miesiaca.status();
             return;
         }
-        wybrane.reserve((*wpisy)->size());
-        for (const WpisKsiegi &w : **wpisy) {
+        // Held here: the chosen entries point into it.
+        wpisy = *miesiaca;
+        wybrane.reserve(wpisy->size());
+        for (const WpisKsiegi &w : *wpisy) {
             if (test(w))
-                wybrane.push_back(w);
+                wybrane.push_back(&w);
         }
     };
     std::string tytul;
@@ -146,14 +152,14 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 
 Result<bool> drukujZalacznikiKsiazki(int rok, int miesiac)
 {
-    std::vector<WpisKsiegi> wybrane;
+    std::vector<const WpisKsiegi *> wybrane;
     const Result<std::shared_ptr<const std::vector<WpisKsiegi>>> wpisy = wpisyMiesiaca(miesiac);
     if (!wpisy)
         return wpisy.status();
     wybrane.reserve((*wpisy)->size());
     for (const WpisKsiegi &w : **wpisy) {
         if (w.miesiacKs == miesiac)
-            wybrane.push_back(w);
+            wybrane.push_back(&w);
     }
     if (wybrane.empty())
         return false;
