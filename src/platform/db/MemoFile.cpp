@@ -26,6 +26,17 @@ bool isDBase4Block(const uint8_t *head)
     return head[0] == 0xFF && head[1] == 0xFF && start >= kBlockHeaderSize && start <= 512;
 }
 
+// The same for a block of which only `got` bytes lie in the file: the
+// mark's four bytes decide, and fewer that may begin one count as a mark
+// cut short. What follows the mark never decides: a block must read the
+// same whatever a later write puts after the end of the file.
+bool startsLikeDBase4Block(const uint8_t *head, size_t got)
+{
+    if (got >= 4)
+        return isDBase4Block(head);
+    return got >= 1 && head[0] == 0xFF && (got < 2 || head[1] == 0xFF);
+}
+
 void putLittle32(uint8_t *p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -165,8 +176,12 @@ Result<std::string> MemoFile::read(uint32_t block) const
         return got.status();
     std::string out;
     const bool fox = m_kind == dbf::MemoKind::Fox;
-    const bool dBase4 = !fox && *got == kBlockHeaderSize && isDBase4Block(head);
+    const bool dBase4 = !fox && startsLikeDBase4Block(head, *got);
     if (fox || dBase4) {
+        if (*got < kBlockHeaderSize)
+            return Status::corruption(
+                name() + ": " +
+                dbf::damaged("nagłówek bloku " + std::to_string(block) + " jest ucięty końcem pliku"));
         uint32_t stored = fox ? dbf::getBigEndian32(head + 4) : getLittle32(head + 4);
         // dBASE IV: the length counts from the block's start, the text
         // starts where bytes 2-3 say (8, after the block header).
@@ -177,7 +192,7 @@ Result<std::string> MemoFile::read(uint32_t block) const
                 dbf::damaged("blok " + std::to_string(block) +
                              " podaje błędną długość tekstu: " + std::to_string(stored)));
         uint64_t length = dBase4 ? stored - start : stored;
-        if (*got < kBlockHeaderSize || offset + start + length > *size || length > kMaxMemoBytes)
+        if (offset + start + length > *size || length > kMaxMemoBytes)
             return Status::corruption(name() + ": " +
                                       dbf::damaged("blok " + std::to_string(block) +
                                                    " podaje długość tekstu " + std::to_string(length) +
@@ -215,27 +230,6 @@ Result<std::string> MemoFile::read(uint32_t block) const
                 name() + ": " + dbf::damaged("blok " + std::to_string(block) + " nie ma znacznika końca"));
         pos += *got;
     }
-}
-
-Result<uint64_t> MemoFile::extent(uint32_t block) const
-{
-    if (m_kind == dbf::MemoKind::Fox) {
-        auto data = read(block);
-        if (!data)
-            return data.status();
-        return kBlockHeaderSize + data->size();
-    }
-    uint8_t head[kBlockHeaderSize] = {};
-    auto got = m_file.readAt(uint64_t(block) * m_blockSize, head, sizeof head);
-    if (!got)
-        return got.status();
-    if (*got == kBlockHeaderSize && isDBase4Block(head))
-        return uint64_t(getLittle32(head + 4));
-    auto data = read(block);
-    if (!data)
-        return data.status();
-    // Only the first end mark is surely this memo's.
-    return data->size() + 1;
 }
 
 // dBASE IV: whether a block from `first` on (in `tail`, read from `from`

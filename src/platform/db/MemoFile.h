@@ -45,9 +45,6 @@ public:
 private:
     Status readHeader();
     Status readNextFree();
-    // Bytes the memo at `block` takes in the file, block header and end
-    // marks included; 0 when that cannot be told.
-    Result<uint64_t> extent(uint32_t block) const;
     uint64_t firstBlock() const;
     Status closeLastMemo(uint32_t &target);
     std::string name() const;
