@@ -406,6 +406,13 @@ private:
     // How many counted records at the end hold nothing (live ones).
     Result<uint32_t> trailingBlankRecords();
     Status makeMissingMemo();
+    // Refuses a new memo text when a record names a memo that new blocks
+    // would change: one past the end of the memo file, or one whose counted
+    // length runs past it.
+    Status checkNamedMemosStay(int field);
+    // Why new blocks would change a memo that one of `count` records from
+    // record `first` (their bytes in `records`) names; empty when none.
+    Result<std::string> memoChangedByGrowth(const uint8_t *records, uint32_t first, uint32_t count) const;
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
     // Makes record `recno`, whose bytes are `bytes`, the current one: read
     // in place from the window, copied when they lie anywhere else.

@@ -216,6 +216,19 @@ const Fixture kFixtures[] = {
      "następny wolny blok 5000 leży za końcem pliku",
      nullptr,
      false},
+    {"FOX memo file whose next free block is 0",
+     [] {
+         std::string fpt = FptBuilder().memo(8, "notatka").build();
+         test::putBe(fpt, 0, 0, 4);
+         DbfBuilder b(0x30);
+         b.headerByte(28, 0x02).afterDescriptors(263);
+         return Files{b.field({"K", 'C', 2}).field({"OPIS", 'M', 4}).record({"a", test::le32(8)}).build(),
+                      fpt, ".fpt"};
+     },
+     {"a|notatka"},
+     "następny wolny blok 0 leży w nagłówku pliku",
+     nullptr,
+     false},
     {"ANSI language driver: Windows 1250 by default",
      [] {
          return Files{DbfBuilder(0x03)
