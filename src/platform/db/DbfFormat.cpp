@@ -931,10 +931,16 @@ NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &va
         value = Decimal::fromUnits(negative ? -fast : fast, beforePoint < 0 ? 0 : digits - beforePoint);
     }
     // At least the field's decimals; more only where the writer left them.
+    // A number whose digits and those decimals together leave the decimal's
+    // range is too large, whatever room the field had for it.
     if (value.scale() > decimals)
         value = value.normalized();
-    if (value.scale() < decimals)
-        value = value.rounded(decimals);
+    if (value.scale() < decimals) {
+        std::optional<Decimal> widened = value.roundedWithin(decimals);
+        if (!widened)
+            return NumericState::TooLarge;
+        value = *widened;
+    }
     return NumericState::Value;
 }
 

@@ -426,6 +426,24 @@ const Fixture kFixtures[] = {
      nullptr,
      "field A: '******' holds a number that did not fit the field; read as no value",
      false},
+    {"numbers too large for a decimal with the field's decimals",
+     [] {
+         // N(24,15) and N(31,15): 23 and 31 digits before the point and 15
+         // decimals are 38 and 46 digits, past the decimal's 37.
+         return Files{
+             DbfBuilder(0x03)
+                 .field({"A", 'N', 24, 15})
+                 .field({"B", 'N', 31, 15})
+                 .field({"C", 'N', 24, 15})
+                 .record({rightAligned(std::string(23, '9'), 24), std::string(31, '9'),
+                          rightAligned("1.0e+22", 24)})
+                 .record({rightAligned("1.5", 24), rightAligned("-2", 31), rightAligned("1.0e+20", 24)})
+                 .build()};
+     },
+     {"NIL|NIL|NIL", "1.5|-2|100000000000000000000"},
+     nullptr,
+     "field A: ' 99999999999999999999999' is too large a number; read as no value",
+     false},
     {"code page 1250 from the language driver",
      [] {
          return Files{DbfBuilder(0x03)
@@ -620,6 +638,15 @@ TEST_P(FixtureTableTest, ReadsWhatTheWriterMeant)
     ASSERT_TRUE(t) << t.status().toString();
     Table &table = **t;
     EXPECT_EQ(readAll(table), fx.rows);
+    // Every field but a memo (whose damage get() throws) reads in each of
+    // its ways without an exception.
+    for (Status s = table.goTop(); s && !table.eof(); s = table.skip())
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            EXPECT_NO_THROW((void)table.getNumber(i));
+            if (!dbf::isMemoType(table.fields()[size_t(i)].type)) {
+                EXPECT_NO_THROW((void)table.get(i));
+            }
+        }
     if (fx.warning) {
         std::string all;
         for (const std::string &w : table.warnings())
