@@ -284,7 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path &dbf) { appendRaw(dbf, lastRecordNamingMemo(dbf, 999999), false); },
                  "Nie poprawiono | Nie policzono rekordów dopisanych na końcu tabeli 2025/WSPOLNIK.dbf bez "
                  "zapisania ich liczby: 1 (pole ",
-                 0}),
+                 0},
+        // Bytes after the end mark: another program's text is left and
+        // told, a line feed cut and shown.
+        TailCase{
+            "text after the end mark is left and told", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { std::ofstream(dbf, std::ios::binary | std::ios::app) << "stare dane"; },
+            "Nie poprawiono | Za ostatnim rekordem tabeli Tabele/KLIENT.dbf leżą bajty, które nie są "
+            "rekordami (bajtów: 11), być może dane innego programu; pozostawiono je w pliku bez zmian",
+            0},
+        TailCase{
+            "a line feed after the end mark is cut and shown", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { std::ofstream(dbf, std::ios::binary | std::ios::app) << "\n"; },
+            "Usunięto | Usunięto z końca tabeli Tabele/KLIENT.dbf bajty, które nie były rekordami (bajtów: "
+            "2): <1A><0A>",
+            0}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)

@@ -710,6 +710,10 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     if (!*planned)
         return result;
     const Plan &plan = **planned;
+    // The new files carry the counted records alone: what follows them
+    // would be lost with the old file.
+    if (Status s = old.checkNothingAfterCount("nie zmieniono struktury tabeli, aby ich nie stracić"); !s)
+        return s;
 
     // The new files go beside the old ones, under the old file's own spelling.
     const std::string folder = os::parentPath(old.path());
