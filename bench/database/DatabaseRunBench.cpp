@@ -1,7 +1,8 @@
 // The start-up database run on a generated company of 10 years with
 // 100,000 records a year in each of its largest per-year tables (the book
-// entries and the journal), in rounds beside its floor (Rounds.h): a plain
-// scan that reads every record of the same files. Two cases: the tables
+// entries and the journal), in rounds beside its floor (Rounds.h): every
+// file of the data root read as `cat` reads it, in 128 KiB blocks into one
+// buffer (with --fresh, `cat` itself runs in the same rounds). Two cases: the tables
 // already in the catalogue's layout (the run checks them), and tables of an
 // older layout that lacks a field (the run rewrites all of them, 2,000,000
 // records, each read back and checked before it replaces the old file);
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -124,26 +126,33 @@ void generateCompany(bool older)
             (void)std::fopen((gRoot / std::to_string(year) / (std::string(name) + ".NTX")).c_str(), "w");
 }
 
-// Reads every field of every record of the generated tables under `root`
-// (the data root or a copy of it), as text.
-long plainScan(const fs::path &root)
+// The floor: every file under `root` (the data root or a copy of it) read
+// as `cat` reads it, in blocks into one reused buffer, and nothing more.
+long readEveryFile(const fs::path &root)
 {
+    static std::vector<char> buffer(128 << 10); // cat's block
     long seen = 0;
-    std::string text;
-    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
-        for (const char *name : kTables) {
-            auto opened = Table::open((root / std::to_string(year) / (std::string(name) + ".dbf")).string());
-            if (!opened.isOk())
-                std::abort();
-            Table &t = *opened.value();
-            for (Status s = t.goTop(); s.isOk() && !t.eof(); s = t.skip())
-                for (int f = 0; f < t.fieldCount(); ++f) {
-                    t.getText(f, text);
-                    seen += long(text.size());
-                }
-        }
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0)
+            std::abort();
+        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            seen += got;
+        ::close(fd);
     }
     return seen;
+}
+
+// `cat` itself over the same files, to show the floor is what it does.
+void catEveryFile(const fs::path &root)
+{
+    std::vector<std::string> args = {"-c", "exec cat -- \"$@\" > /dev/null", "sh"};
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            args.push_back(entry.path().string());
+    zv::bench::runFresh("/bin/sh", args);
 }
 
 // Every generated table under `from` written anew under `to` and synced:
@@ -183,7 +192,7 @@ void floorOver(const fs::path &root)
     if (gFresh)
         zv::bench::runFresh({"--child=floor", "--root=" + root.string()});
     else
-        gSink = plainScan(root);
+        gSink = readEveryFile(root);
 }
 
 void startupOnce()
@@ -199,7 +208,7 @@ int child(const std::string &work, const fs::path &root)
 {
     gRoot = root;
     if (work == "floor")
-        gSink = plainScan(root);
+        gSink = readEveryFile(root);
     else if (work == "startup")
         startupRun();
     else
@@ -229,8 +238,7 @@ void countCalls()
         "\nFile system calls of one fresh process (strace -f -c), %ld table files in the data root:\n",
         tableFiles());
     std::printf("  start-up run with nothing to do: %s\n", zv::bench::describe(*run).c_str());
-    std::printf("  floor (plain scan of %zu files): %s\n", std::size_t(kYears) * std::size(kTables),
-                zv::bench::describe(*floor).c_str());
+    std::printf("  floor (every file read as cat reads it): %s\n", zv::bench::describe(*floor).c_str());
     if (!gBefore.empty()) {
         if (const auto before =
                 zv::bench::countFileCalls(gBefore, {"--child=startup", "--root=" + gRoot.string()}))
@@ -252,7 +260,9 @@ void copyTree(const fs::path &from, const fs::path &to)
 void runRounds(const std::string &title)
 {
     zv::bench::Rounds rounds(title + (gFresh ? ", each in a fresh process" : ""),
-                             "floor: plain scan of the same files", [] { floorOver(gRoot); });
+                             "floor: the same files read as cat reads them", [] { floorOver(gRoot); });
+    if (gFresh)
+        rounds.add("cat of the same files", [] { catEveryFile(gRoot); });
     rounds.add("start-up run", startupOnce);
     if (gFresh && !gBefore.empty())
         rounds.add("start-up run, code before the change", [] {
@@ -305,7 +315,7 @@ int main(int argc, char **argv)
     // last round's update left in the data root.
     zv::bench::Rounds update("Start-up run that updates every table's layout (" + size + ")" +
                                  (gFresh ? ", the floor and the run each in a fresh process" : ""),
-                             "floor: plain scan of the same files", [&] { floorOver(pristine); });
+                             "floor: the same files read as cat reads them", [&] { floorOver(pristine); });
     update.add("the same files written anew and synced", [&] { rewriteSynced(pristine, rewritten, 1); });
     update.add("  eight at once", [&] { rewriteSynced(pristine, rewritten, 8); });
     update.add("start-up run with the structure update", startupOnce, [&] { copyTree(pristine, gRoot); });

@@ -6,12 +6,18 @@
 // the warehouse tables (headers, positions, stock items). A walk that grows
 // linearly keeps its ratio to the floor as the company grows; the growth
 // factors between sizes are printed as well. The restoration's first run
-// finds every stock wrong (they are zeroed before it, untimed).
+// finds every stock wrong and no weighted price of an issue restored yet
+// (both zeroed before it, untimed), so it writes them all.
 //
 // --fresh runs the floor and each walk in a process of its own, as a user
 // starts the program: nothing kept from an earlier round.
 //
-// Usage: bench_warehouse [--documents=N,N,...] [--rounds=N] [--fresh]
+// --keep-company makes the first size's company, its stocks and prices
+// unrestored, and leaves it in place (its data root is printed), for a
+// profile of one restoration's first run:
+//   bench_warehouse --child=restore --root=<data root>
+//
+// Usage: bench_warehouse [--documents=N,N,...] [--rounds=N] [--fresh] [--keep-company]
 #include "database/Naprawianie.h"
 #include "database/PrzywracanieStanow.h"
 #include "platform/db/Table.h"
@@ -174,18 +180,26 @@ struct Measured {
     double repairRatio, restoreRatio, firstRestorationRatio; // median ratios to the floor
 };
 
-// Every stock item's stock wrong, as before a restoration's first run.
-void zeroStocks(const fs::path &root)
+// Every field of one table set to `value`.
+void setEvery(const fs::path &root, const char *table, const char *field, const Value &value)
 {
-    auto t = Table::open(tableBasePath(root, *XDLTABLE("TOWAR"), kYear).string() + ".dbf",
+    auto t = Table::open(tableBasePath(root, *XDLTABLE(table), kYear).string() + ".dbf",
                          OpenOptions{.exclusive = true});
     if (!t)
         std::abort();
     for (Status s = (*t)->goTop(); s.isOk() && !(*t)->eof(); s = (*t)->skip())
-        if (!(*t)->set("STAN", Value(Decimal(0))).isOk())
+        if (!(*t)->set(field, value).isOk())
             std::abort();
     if (!(*t)->close().isOk())
         std::abort();
+}
+
+// As before a restoration's first run: every stock item's stock wrong and
+// no position's weighted price restored yet.
+void unrestore(const fs::path &root)
+{
+    setEvery(root, "TOWAR", "STAN", Value(Decimal(0)));
+    setEvery(root, "OBROTYT", "CENA_WAZ", Value(Decimal(0)));
 }
 
 void repairWalk()
@@ -216,7 +230,7 @@ int child(const std::string &work, const fs::path &root)
     return 0;
 }
 
-Measured measure(int documents, int rounds, bool fresh)
+Measured measure(int documents, int rounds, bool fresh, bool keep)
 {
     const fs::path root =
         fs::temp_directory_path() / ("zv-bench-warehouse-" + std::to_string(::getpid())) / "Dane";
@@ -235,6 +249,11 @@ Measured measure(int documents, int rounds, bool fresh)
     // queries, since a change within their time stamps' granularity would
     // go unseen.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    if (keep) {
+        unrestore(root);
+        std::printf("The company stays in %s\n", root.c_str());
+        std::exit(0);
+    }
 
     std::vector<double> repair, restored, firstRun;
     const auto timed = [&](std::vector<double> &into, const char *work, void (*inProcess)()) {
@@ -258,7 +277,7 @@ Measured measure(int documents, int rounds, bool fresh)
     walks.add("repair check walk", timed(repair, "repair", repairWalk));
     walks.add("stock restoration", timed(restored, "restore", restoration));
     walks.add("stock restoration, first run", timed(firstRun, "restore", restoration),
-              [&root] { zeroStocks(root); });
+              [&root] { unrestore(root); });
     walks.run(rounds);
     fs::remove_all(root.parent_path());
     return {documents,
@@ -277,7 +296,7 @@ int main(int argc, char **argv)
     zv::os::keepFreedMemoryForReuse(); // as the program does
     if (const std::string work = argumentValue(argc, argv, "child"); !work.empty())
         return child(work, argumentValue(argc, argv, "root"));
-    bool fresh = false;
+    bool fresh = false, keep = false;
     std::vector<int> sizes = {1000, 10000, 50000};
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
@@ -294,11 +313,13 @@ int main(int argc, char **argv)
             rounds = std::max(1, std::atoi(argv[i] + 9));
         } else if (std::strcmp(argv[i], "--fresh") == 0) {
             fresh = true;
+        } else if (std::strcmp(argv[i], "--keep-company") == 0) {
+            keep = true;
         }
     }
     std::vector<Measured> results;
     for (int n : sizes)
-        results.push_back(measure(n, rounds, fresh));
+        results.push_back(measure(n, rounds, fresh, keep));
     std::printf("\n%-10s %12s %10s %12s %10s %12s %10s %14s %14s\n", "documents", "repair s", "x floor",
                 "restore s", "x floor", "1st run s", "x floor", "repair growth", "restore growth");
     for (size_t i = 0; i < results.size(); ++i) {

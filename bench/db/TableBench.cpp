@@ -380,33 +380,50 @@ void createRounds()
     removeOutput();
 }
 
+// The index floor's entry: the key packed into integers that compare as
+// its bytes do (the ten bytes of NAZWA_SKR and the eight of DTOS(DATA),
+// big-endian), the record number in the low bits of the last, so the sort
+// compares three integers and nothing else.
 struct KeyEntry {
-    std::array<uint8_t, 18> key;
-    uint32_t recno;
+    uint64_t high, middle, low; // key bytes 0-7, 8-15, then 16-17 and the record number
     bool operator<(const KeyEntry &o) const
     {
-        int c = std::memcmp(key.data(), o.key.data(), key.size());
-        return c != 0 ? c < 0 : recno < o.recno;
+        if (high != o.high)
+            return high < o.high;
+        if (middle != o.middle)
+            return middle < o.middle;
+        return low < o.low;
     }
 };
+
+// The entry of the record at `rec`: its key's eighteen bytes packed.
+inline KeyEntry packedKey(const dbf::Header &h, const uint8_t *rec, uint32_t recno)
+{
+    uint8_t key[18];
+    std::memcpy(key, rec + h.offsets[4], 10);
+    std::memcpy(key + 10, rec + h.offsets[2], 8);
+    uint64_t high, middle;
+    uint16_t low;
+    std::memcpy(&high, key, 8);
+    std::memcpy(&middle, key + 8, 8);
+    std::memcpy(&low, key + 16, 2);
+    return {__builtin_bswap64(high), __builtin_bswap64(middle),
+            uint64_t(__builtin_bswap16(low)) << 32 | recno};
+}
 
 // Key extraction from the in-memory image plus std::sort: the index floor.
 void extractAndSort(const dbf::Header &h, std::vector<KeyEntry> &entries)
 {
     entries.resize(h.recordCount);
-    for (uint32_t r = 0; r < h.recordCount; ++r) {
-        const uint8_t *rec = gImage.data() + h.headerLength + size_t(r) * h.recordLength;
-        std::memcpy(entries[r].key.data(), rec + h.offsets[4], 10);
-        std::memcpy(entries[r].key.data() + 10, rec + h.offsets[2], 8);
-        entries[r].recno = r + 1;
-    }
+    for (uint32_t r = 0; r < h.recordCount; ++r)
+        entries[r] = packedKey(h, gImage.data() + h.headerLength + size_t(r) * h.recordLength, r + 1);
     std::sort(entries.begin(), entries.end());
     benchmark::DoNotOptimize(entries.data());
 }
 
 // The index floor of a fresh process: the table read in blocks of whole
-// records into one reused buffer, each record's key extracted into an
-// array that is not zeroed first, and std::sort.
+// records into one reused buffer, each record's key packed into an array
+// that is not zeroed first, and std::sort.
 void freshExtractAndSort(const std::string &path, uint32_t records)
 {
     auto layout = dbf::makeHeader(kFields, Flavor::DBase, path);
@@ -425,13 +442,8 @@ void freshExtractAndSort(const std::string &path, uint32_t records)
         if (::pread(in, block.data(), bytes, off_t(h.headerLength + size_t(first) * h.recordLength)) !=
             ssize_t(bytes))
             std::exit(1);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t *rec = block.data() + i * h.recordLength;
-            KeyEntry &e = entries[first + i];
-            std::memcpy(e.key.data(), rec + h.offsets[4], 10);
-            std::memcpy(e.key.data() + 10, rec + h.offsets[2], 8);
-            e.recno = first + uint32_t(i) + 1;
-        }
+        for (size_t i = 0; i < count; ++i)
+            entries[first + i] = packedKey(h, block.data() + i * h.recordLength, first + uint32_t(i) + 1);
     }
     ::close(in);
     std::sort(entries.get(), entries.get() + records);
@@ -454,7 +466,7 @@ void indexRounds()
     std::vector<long> floorMemory, indexMemory;
     Rounds index("Index on " + std::string(kKey) + " over " + std::to_string(gRecords) + " records" +
                      (gFresh ? ", each in a fresh process" : ""),
-                 "floor: keys extracted and std::sort", [&] {
+                 "floor: keys packed into integers and std::sort", [&] {
                      if (gFresh)
                          floorMemory.push_back(runFresh({"--child=sort-floor", "--path=" + gPath, records}));
                      else

@@ -3,10 +3,13 @@
 // compressed documents (random bytes named .pdf), in rounds beside the floor
 // of reading the same files (Rounds.h), with our ZIP and, in the same rounds,
 // Info-ZIP "zip -r" (default level, and -0 for the documents) and
-// "7z a -tzip -mx=1". "--one-cpu" runs everything on one processor: the
-// peers under taskset, ours pinned to it, its thread count left to the
-// program (which counts the processors it may use), as a user's run on one
-// CPU leaves it.
+// "7z a -tzip -mx=1". Ours runs in this process (a user's zv is running
+// when it packs), and once more in a process of its own (FreshProcess.h)
+// for its peak memory, which is printed. "--one-cpu" runs
+// everything on one processor, the first of those the bench may use (run
+// it under `taskset -c N`): the peers under taskset, ours pinned to it, its
+// thread count left to the program (which counts the processors it may
+// use), as a user's run on one CPU leaves it.
 // The data is generated once under $TMPDIR/zv-bench-data and
 // $TMPDIR/zv-bench-documents.
 //
@@ -14,10 +17,12 @@
 //                       [--documents-only]
 // ("--ours-only" leaves the peers out, for a profile of our own work;
 // "--documents-only" the data root).
+#include "platform/os/Memory.h"
 #include "platform/services/Archive.h"
 #include "platform/services/ArchiveProcess.h"
 
 #include "Floor.h"
+#include "FreshProcess.h"
 #include "Rounds.h"
 
 #include <algorithm>
@@ -27,7 +32,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <pthread.h>
 #include <sched.h>
 #include <string>
 #include <vector>
@@ -94,6 +98,7 @@ const fs::path &dataRoot()
 }
 
 bool gOneCpu = false;
+int gCpu = 0; // with --one-cpu: the processor everything runs on
 bool gOursOnly = false;
 bool gDocumentsOnly = false;
 int gRounds = 3;
@@ -147,11 +152,23 @@ void readTree(const std::vector<std::string> &files)
     gSink = sum;
 }
 
-// Runs a peer program in `folder` (on CPU 0 with --one-cpu); false when it failed.
+// The first processor this process may use.
+int firstUsableCpu()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &mask))
+                return cpu;
+    return 0;
+}
+
+// Runs a peer program in `folder` (on gCpu with --one-cpu); false when it failed.
 void runPeer(std::vector<std::string> argv, const fs::path &folder)
 {
     if (gOneCpu)
-        argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", "0"});
+        argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", std::to_string(gCpu)});
     auto run = zv::archive::runProgram(argv, "", folder);
     if (!run || run->exitCode != 0) {
         std::fprintf(stderr, "%s failed\n", argv[0].c_str());
@@ -159,25 +176,39 @@ void runPeer(std::vector<std::string> argv, const fs::path &folder)
     }
 }
 
-// Our ZIP of the whole folder (on CPU 0 with --one-cpu, the threads as the
-// program counts them).
+// Our ZIP of the whole folder, in this process: on gCpu with --one-cpu
+// (threads made meanwhile inherit it), the threads as the program counts them.
 void packOurs(const fs::path &root, const fs::path &archive, int expectedFiles)
 {
-    cpu_set_t before, one;
-    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
     if (gOneCpu) {
+        cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one); // threads made now inherit it
+        CPU_SET(gCpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
     }
     zv::PackOptions options;
     options.threads = 0;
     zv::ArchiveResult packed = zv::packArchive(archive, (root / "*.*").string(), options);
-    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+    sched_setaffinity(0, sizeof before, &before);
     if (!packed.isComplete() || packed.files != expectedFiles) {
         std::fprintf(stderr, "our ZIP failed: %s\n", packed.status.toString().c_str());
         std::exit(1);
     }
+}
+
+// The peak resident memory in MiB of our ZIP in a process of its own.
+double oursFreshPeak(const fs::path &root, const fs::path &archive, int expectedFiles)
+{
+    const fs::path apart = archive.string() + ".fresh.zip";
+    std::vector<std::string> args = {"--child=pack", "--root=" + root.string(), "--archive=" + apart.string(),
+                                     "--files=" + std::to_string(expectedFiles)};
+    if (gOneCpu)
+        args.push_back("--cpu=" + std::to_string(gCpu));
+    const double peak = double(zv::bench::runFresh(args)) / 1024;
+    fs::remove(apart);
+    return peak;
 }
 
 double megabytes(const fs::path &file)
@@ -195,8 +226,13 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
     zv::bench::Rounds rounds(title + (gOneCpu ? ", one CPU" : ", all CPUs"),
                              "floor: read() of every file, bytes summed", [&] { readTree(files); });
     rounds.add(kOurs, [&] { packOurs(root, ours, count); });
+    const auto printPeak = [&] {
+        std::printf("our ZIP's peak resident memory in a process of its own: %.1f MiB\n",
+                    oursFreshPeak(root, ours, count));
+    };
     if (gOursOnly) {
         rounds.run(gRounds);
+        printPeak();
         fs::remove(ours);
         return;
     }
@@ -218,6 +254,7 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
         runPeer(argv, root);
     });
     rounds.run(gRounds);
+    printPeak();
     std::printf("sizes: ours %.2f MB, zip -r %.2f MB (ours / zip %.3f), 7z -mx=1 %.2f MB\n", megabytes(ours),
                 megabytes(info), megabytes(ours) / megabytes(info), megabytes(seven));
     const auto compare = [&](const char *peer, const char *label) {
@@ -239,6 +276,18 @@ void packRounds(const std::string &title, const fs::path &root, bool documents)
 
 int main(int argc, char **argv)
 {
+    zv::os::keepFreedMemoryForReuse(); // as the program does
+    if (zv::bench::argumentValue(argc, argv, "child") == "pack") {
+        const std::string cpu = zv::bench::argumentValue(argc, argv, "cpu");
+        gOneCpu = !cpu.empty();
+        gCpu = std::atoi(cpu.c_str());
+        packOurs(zv::bench::argumentValue(argc, argv, "root"),
+                 zv::bench::argumentValue(argc, argv, "archive"),
+                 std::atoi(zv::bench::argumentValue(argc, argv, "files").c_str()));
+        zv::bench::tellPeakMemory();
+        return 0;
+    }
+    gCpu = firstUsableCpu();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--one-cpu") == 0)
             gOneCpu = true;

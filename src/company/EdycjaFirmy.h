@@ -111,7 +111,16 @@ private:
     // The form's values as WypelnijPola left them; empty for a new company.
     std::vector<std::pair<std::string, Value>> m_wczytane;
     void szybkiStart();
+    // The first tab, group by group: rows from y0 down, frames from `top` down.
     void buildFirstTab(Widget *panel, int year);
+    void buildNameRows(Widget *panel, int y0);
+    void buildNumberRows(Widget *panel, int y0);
+    void buildOfficeRows(Widget *panel, int y0);
+    int buildTaxationFrame(Widget *panel, int top, int year);
+    void buildVatFrame(Widget *panel, int top, int year);
+    int buildVatStatusRows(Widget *frame, int inner, bool vatUe);
+    int buildCashMethodRow(Widget *frame, int inner);
+    void buildExemptionRows(Widget *frame, int inner);
     void buildSecondTab(Widget *page, int windowHeight);
     void ustawNowaFirme();
     bool check(int n) const;

@@ -69,6 +69,66 @@ void twoLineLabel(Widget *parent, int x, int y, const char *first, const char *s
     make<Napis>(parent, Point{x, y - 5}, second);
 }
 
+const char *const kQuarters[] = {"I Kwartał", "II Kwartał", "III Kwartał", "IV Kwartał"};
+constexpr int kQuarterX[] = {180, 290, 400, 510};
+
+// Makes the form's fields, each created with its help and put into its slot.
+class CompanyFieldMaker {
+public:
+    explicit CompanyFieldMaker(std::vector<Field *> &slots) : m_slots(slots) {}
+
+    // A field created by its own kind (some kinds fill themselves as they
+    // are created), put into its slot.
+    template <class Kind>
+    Kind *put(int n, Kind *made)
+    {
+        m_slots[static_cast<std::size_t>(n)] = made;
+        return made;
+    }
+    template <class Kind>
+    Kind *field(int n, Kind *made, const Help &help)
+    {
+        giveHelp(made, help);
+        return put(n, made);
+    }
+    PoleTekstowe *text(int n, Widget *parent, int x, int y, int width, int length, const Help &help)
+    {
+        return field(n, make<PoleTekstowe>(parent, Point{x, y}, Size{width, 20}, length), help);
+    }
+    static Napis *label(Widget *parent, int x, int y, const char *caption)
+    {
+        return make<Napis>(parent, Point{x, y}, caption);
+    }
+    // As wide as the box and its caption are drawn.
+    PoleZaznaczenia *box(int n, Widget *parent, Point pos, const char *caption, const Help &help)
+    {
+        return field(n, make<PoleZaznaczenia>(parent, pos, caption, Size{0, 20}), help);
+    }
+    PrzyciskMiesiecy *picker(int n, Widget *parent, Point pos)
+    {
+        auto *months = make<PrzyciskMiesiecy>(parent, pos);
+        months->create();
+        return put(n, months);
+    }
+    // Its height counts the open list below the box.
+    PoleZwijane *dropDown(int n, Widget *parent, int x, int y, int width, const Help &help)
+    {
+        return field(
+            n,
+            make<PoleZwijane>(parent, Point{x, y - kCompanyListHeight}, Size{width, 20 + kCompanyListHeight}),
+            help);
+    }
+
+private:
+    std::vector<Field *> &m_slots;
+};
+
+// The rows of the first tab: row 1 at y0, each next one 30 lower.
+int firstTabRow(int y0, int row)
+{
+    return y0 - kRow * (row - 1);
+}
+
 int accountingYear()
 {
     return static_cast<int>(globals().integer("RokKsiegowy"));
@@ -149,56 +209,35 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
     const bool vatUe = year < 2017;
     const bool rental = year >= 2023;
     const bool from2025 = year >= 2025;
-    const bool returnToScale = year == 2022;
-
     const int y0 = 630 + 25 * (int(vatUe) + int(rental) + 2 * int(from2025));
-    auto rowY = [y0](int row) { return y0 - kRow * (row - 1); };
+    buildNameRows(p, y0);
+    buildNumberRows(p, y0);
+    buildOfficeRows(p, y0);
+    const int frames = firstTabRow(y0, 10);
+    const int taxationHeight = buildTaxationFrame(p, frames, year);
+    buildVatFrame(p, frames - taxationHeight, year);
+}
 
-    auto text = [&](int n, Widget *parent, int x, int y, int width, int length, const Help &help) {
-        auto *f = make<PoleTekstowe>(parent, Point{x, y}, Size{width, 20}, length);
-        giveHelp(f, help);
-        Pole[n] = f;
-        return f;
-    };
-    auto label = [](Widget *parent, int x, int y, const char *caption) {
-        return make<Napis>(parent, Point{x, y}, caption);
-    };
-    auto box = [&](int n, Widget *parent, Point pos, const char *caption, const Help &help) {
-        // As wide as the box and its caption are drawn.
-        auto *b = make<PoleZaznaczenia>(parent, pos, caption, Size{0, 20});
-        giveHelp(b, help);
-        Pole[n] = b;
-        return b;
-    };
-    auto picker = [&](int n, Widget *parent, Point pos) {
-        auto *m = make<PrzyciskMiesiecy>(parent, pos);
-        m->create();
-        Pole[n] = m;
-        return m;
-    };
-    auto dropDown = [&](int n, Widget *parent, int x, int y, int width, const Help &help) {
-        auto *d =
-            make<PoleZwijane>(parent, Point{x, y - kCompanyListHeight}, Size{width, 20 + kCompanyListHeight});
-        giveHelp(d, help);
-        Pole[n] = d;
-        return d;
-    };
-
-    // Row 1: short name, legal form.
-    label(p, 10, rowY(1), "Nazwa skrócona");
-    text(1, p, 110, rowY(1), 300, 40, 30)->wymagane();
-    label(p, 420, rowY(1), "Forma prawna");
-    auto *legalForm = dropDown(23, p, 510, rowY(1), 130, 30);
+// Rows 1 and 2: the names, the legal form and the kind of entity (hidden
+// until a legal person).
+void EdycjaFirmy::buildNameRows(Widget *p, int y0)
+{
+    CompanyFieldMaker f(Pole);
+    const int row1 = firstTabRow(y0, 1);
+    const int row2 = firstTabRow(y0, 2);
+    f.label(p, 10, row1, "Nazwa skrócona");
+    f.text(1, p, 110, row1, 300, 40, 30)->wymagane();
+    f.label(p, 420, row1, "Forma prawna");
+    auto *legalForm = f.dropDown(23, p, 510, row1, 130, 30);
     legalForm->addItem("osoba fizyczna", Value("F"));
     legalForm->addItem("osoba nie fizyczna", Value("P"));
     legalForm->ustawDana(Value("F"));
     legalForm->itemSelected = [this] { zmianaFormyPrawnej(); };
 
-    // Row 2: full name, kind of entity (hidden until a legal person).
-    label(p, 10, rowY(2), "Nazwa pełna");
-    text(2, p, 110, rowY(2), 530, 200, 31)->wymagane();
-    Napis *entityLabel = label(p, 420, rowY(2), "Rodzaj podmiotu");
-    auto *entity = dropDown(27, p, 510, rowY(2), 130, {});
+    f.label(p, 10, row2, "Nazwa pełna");
+    f.text(2, p, 110, row2, 530, 200, 31)->wymagane();
+    Napis *entityLabel = f.label(p, 420, row2, "Rodzaj podmiotu");
+    auto *entity = f.dropDown(27, p, 510, row2, 130, {});
     for (auto [caption, code] : {std::pair{"nieokreślony/inny", " "}, std::pair{"spółka cywilna", "C"},
                                  std::pair{"spółka jawna", "J"}, std::pair{"spółka komandytowa", "K"},
                                  std::pair{"spółka partnerska", "P"}, std::pair{"spółka z o.o.", "O"}})
@@ -207,62 +246,61 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
     entity->oNapis = entityLabel;
     entity->hide();
     entityLabel->hide();
+}
 
-    // Row 3: NIP, REGON, EORI.
-    label(p, 10, rowY(3), "NIP");
-    auto *nip = make<PoleNipu>(p, Point{110, rowY(3)});
+// Rows 3 to 5: NIP, REGON, EORI; permit, BDO, KRS; kind of business and
+// its start date.
+void EdycjaFirmy::buildNumberRows(Widget *p, int y0)
+{
+    CompanyFieldMaker f(Pole);
+    const int row3 = firstTabRow(y0, 3);
+    const int row4 = firstTabRow(y0, 4);
+    const int row5 = firstTabRow(y0, 5);
+    f.label(p, 10, row3, "NIP");
+    auto *nip = f.put(3, make<PoleNipu>(p, Point{110, row3}));
     nip->create(35);
     nip->wymagane();
     nip->rejestrKontrahentow([this](const ObjectRef &entry) { wypelnijZRejestruKontrahentow(entry); });
     nip->bZmiana = [this] { zmianaNIPu(); };
-    Pole[3] = nip;
-    label(p, 300, rowY(3), "REGON");
-    auto *regon = make<PoleRegonu>(p, Point{350, rowY(3)}, Size{130, 20});
-    regon->create(36);
-    Pole[4] = regon;
-    label(p, 490, rowY(3), "EORI");
-    auto *eori = make<PoleEori>(p, Point{520, rowY(3)}, Size{120, 20});
-    eori->create(std::string("Wprowadź numer EORI jeżeli dotyczy"));
-    Pole[232] = eori;
+    f.label(p, 300, row3, "REGON");
+    f.put(4, make<PoleRegonu>(p, Point{350, row3}, Size{130, 20}))->create(36);
+    f.label(p, 490, row3, "EORI");
+    f.put(232, make<PoleEori>(p, Point{520, row3}, Size{120, 20}))
+        ->create(std::string("Wprowadź numer EORI jeżeli dotyczy"));
 
-    // Row 4: permit, BDO, KRS.
-    label(p, 10, rowY(4), "Nr zezwolenia");
-    text(126, p, 110, rowY(4), 170, 30, 1609);
-    label(p, 300, rowY(4), "BDO");
-    text(125, p, 350, rowY(4), 130, 30, std::string("Wprowadź numer BDO jeżeli dotyczy"));
-    label(p, 490, rowY(4), "KRS");
-    text(127, p, 520, rowY(4), 120, 10, std::string("Wprowadź numer KRS jeżeli dotyczy"));
+    f.label(p, 10, row4, "Nr zezwolenia");
+    f.text(126, p, 110, row4, 170, 30, 1609);
+    f.label(p, 300, row4, "BDO");
+    f.text(125, p, 350, row4, 130, 30, std::string("Wprowadź numer BDO jeżeli dotyczy"));
+    f.label(p, 490, row4, "KRS");
+    f.text(127, p, 520, row4, 120, 10, std::string("Wprowadź numer KRS jeżeli dotyczy"));
 
-    // Row 5: kind of business, start date.
-    label(p, 10, rowY(5), "Rodzaj działalności");
-    text(28, p, 110, rowY(5), 320, 50, 347);
-    twoLineLabel(p, 440, rowY(5), "Data rozpoczęcia", "działalności");
-    auto *start = make<PoleDaty>(p, Point{530, rowY(5)});
+    f.label(p, 10, row5, "Rodzaj działalności");
+    f.text(28, p, 110, row5, 320, 50, 347);
+    twoLineLabel(p, 440, row5, "Data rozpoczęcia", "działalności");
+    auto *start = make<PoleDaty>(p, Point{530, row5});
     start->mozeBycPuste();
     start->create(std::string("Wprowadź datę rozpoczęcia działalności gospodarczej"));
-    Pole[29] = start;
+    f.put(29, start);
+}
 
-    // Rows 6 to 9: tax office, accounts, micro-account.
-    label(p, 10, rowY(6), "Urząd skarbowy");
-    auto *office = make<PoleUrzeduSkarbowego>(p, Point{110, rowY(6)}, Size{510, 20});
-    office->create(37);
-    Pole[5] = office;
-    label(p, 10, rowY(7), "Konto");
-    auto *account = make<PoleKontaBankowego>(p, Point{110, rowY(7)}, Size{510, 20});
-    account->create(327);
-    Pole[19] = account;
-    label(p, 10, rowY(8), "Konto VAT");
-    auto *vatAccount = make<PoleKontaBankowego>(p, Point{110, rowY(8)}, Size{510, 20});
-    vatAccount->create(327);
-    Pole[20] = vatAccount;
-    label(p, 10, rowY(9), "Mikrorachunek");
-    auto *micro = make<PoleMikrorachunku>(p, Point{110, rowY(9)}, Size{530, 20});
-    micro->create();
-    Pole[21] = micro;
+// Rows 6 to 10: the tax office, the accounts, the micro-account, the
+// suspension with its months and the taxpayer status.
+void EdycjaFirmy::buildOfficeRows(Widget *p, int y0)
+{
+    CompanyFieldMaker f(Pole);
+    f.label(p, 10, firstTabRow(y0, 6), "Urząd skarbowy");
+    f.put(5, make<PoleUrzeduSkarbowego>(p, Point{110, firstTabRow(y0, 6)}, Size{510, 20}))->create(37);
+    f.label(p, 10, firstTabRow(y0, 7), "Konto");
+    f.put(19, make<PoleKontaBankowego>(p, Point{110, firstTabRow(y0, 7)}, Size{510, 20}))->create(327);
+    f.label(p, 10, firstTabRow(y0, 8), "Konto VAT");
+    f.put(20, make<PoleKontaBankowego>(p, Point{110, firstTabRow(y0, 8)}, Size{510, 20}))->create(327);
+    f.label(p, 10, firstTabRow(y0, 9), "Mikrorachunek");
+    f.put(21, make<PoleMikrorachunku>(p, Point{110, firstTabRow(y0, 9)}, Size{530, 20}))->create();
 
-    // Row 10: suspension with its months, taxpayer status.
-    auto *suspended = box(227, p, Point{10, rowY(10)}, "Działalność zawieszona", std::string());
-    auto *suspendedMonths = picker(228, p, LayoutManager::flowPos(*suspended));
+    const int row10 = firstTabRow(y0, 10);
+    auto *suspended = f.box(227, p, Point{10, row10}, "Działalność zawieszona", std::string());
+    auto *suspendedMonths = f.picker(228, p, LayoutManager::flowPos(*suspended));
     suspendedMonths->hide();
     suspended->selected = [suspendedMonths](bool on, const EventParam &, PoleZaznaczenia &) {
         if (on)
@@ -272,58 +310,89 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
         else
             suspendedMonths->hide();
     };
-    label(p, 300, rowY(10), "Status podatnika");
-    auto *status = make<PoleStatusuPodatnika>(p, Point{400, rowY(10)}, Size{240, 20});
-    status->create();
-    Pole[233] = status;
+    f.label(p, 300, row10, "Status podatnika");
+    f.put(233, make<PoleStatusuPodatnika>(p, Point{400, row10}, Size{240, 20}))->create();
+}
 
-    // Taxation frame.
-    const int t = 105 + 25 * int(rental) + 25 * int(from2025);
-    auto *taxation = make<RamkaGrupujaca>(p, Point{10, rowY(10) - t}, Size{630, t},
+// The taxation frame below `top`; its height.
+int EdycjaFirmy::buildTaxationFrame(Widget *p, int top, int year)
+{
+    CompanyFieldMaker f(Pole);
+    const bool rental = year >= 2023;
+    const int t = 105 + 25 * int(rental) + 25 * int(year >= 2025);
+    auto *taxation = make<RamkaGrupujaca>(p, Point{10, top - t}, Size{630, t},
                                           "Sposób rozliczenia prowadzonej działalności");
     int inner = t - 45;
     auto taxForm = [this](bool, const EventParam &, PoleZaznaczenia &clicked) {
         zmianaFormyOpodatkowania(&clicked);
     };
-    box(18, taxation, Point{10, inner}, "Podatkowa Księga Przychodów i Rozchodów",
-        std::string(
-            "Zaznacz tę opcję gdy chcesz rozliczać się według Podatkowej Księgi Przychodów i Rozchodów"))
+    f.box(18, taxation, Point{10, inner}, "Podatkowa Księga Przychodów i Rozchodów",
+          std::string(
+              "Zaznacz tę opcję gdy chcesz rozliczać się według Podatkowej Księgi Przychodów i Rozchodów"))
         ->selected = taxForm;
-    box(24, taxation, Point{400, inner}, "Karta podatkowa", {})->selected = taxForm;
+    f.box(24, taxation, Point{400, inner}, "Karta podatkowa", {})->selected = taxForm;
     if (rental) {
         inner -= kInnerRow;
-        box(229, taxation, Point{20, inner}, "Ewidencja przychodów na potrzeby najmu prywatnego", {})
+        f.box(229, taxation, Point{20, inner}, "Ewidencja przychodów na potrzeby najmu prywatnego", {})
             ->selected = [this](bool, const EventParam &, PoleZaznaczenia &) { zmianaFormyOpodatkowania(); };
     }
     inner -= kInnerRow;
-    box(7, taxation, Point{10, inner}, "Ewidencja przychodów (ryczałt)", 39)->selected = taxForm;
-    if (returnToScale) {
-        box(226, taxation, Point{200, inner}, "Powrót na skalę podatkową",
-            std::string("Zaznacz jeżeli od 1 lipca 2022 chcesz powrócić na skalę podatkową. Dotychczasowe "
-                        "rozliczane miesiące będą według ryczałtu."))
+    f.box(7, taxation, Point{10, inner}, "Ewidencja przychodów (ryczałt)", 39)->selected = taxForm;
+    if (year == 2022) {
+        f.box(226, taxation, Point{200, inner}, "Powrót na skalę podatkową",
+              std::string("Zaznacz jeżeli od 1 lipca 2022 chcesz powrócić na skalę podatkową. Dotychczasowe "
+                          "rozliczane miesiące będą według ryczałtu."))
             ->selected = [this](bool, const EventParam &, PoleZaznaczenia &) { zmianaPowrotuNaSkale(); };
     }
-    box(25, taxation, Point{400, inner}, "Bez formy opodatkowania", {})->selected = taxForm;
+    f.box(25, taxation, Point{400, inner}, "Bez formy opodatkowania", {})->selected = taxForm;
     inner -= kInnerRow;
-    label(taxation, 10, inner, "Rozliczenie kwartalne ryczałtu");
-    const char *quarters[] = {"I Kwartał", "II Kwartał", "III Kwartał", "IV Kwartał"};
-    const int quarterX[] = {180, 290, 400, 510};
+    f.label(taxation, 10, inner, "Rozliczenie kwartalne ryczałtu");
     for (int q = 0; q < 4; ++q)
-        box(39 + q, taxation, Point{quarterX[q], inner}, quarters[q], 371 + q);
-    if (from2025) {
+        f.box(39 + q, taxation, Point{kQuarterX[q], inner}, kQuarters[q], 371 + q);
+    if (year >= 2025) {
         inner -= kInnerRow;
-        box(230, taxation, Point{10, inner}, "Kasowy PIT", {});
+        f.box(230, taxation, Point{10, inner}, "Kasowy PIT", {});
     }
+    return t;
+}
 
-    // VAT frame.
-    const int v = 235 + 25 * int(vatUe) + 25 * int(from2025);
-    auto *vat = make<RamkaGrupujaca>(p, Point{10, rowY(10) - t - v}, Size{630, v}, "Ewidencja VAT");
+// The VAT frame below `top`: the VAT status, the quarters, the cash method,
+// the representative and the basis of an exemption.
+void EdycjaFirmy::buildVatFrame(Widget *p, int top, int year)
+{
+    const bool vatUe = year < 2017;
+    const int v = 235 + 25 * int(vatUe) + 25 * int(year >= 2025);
+    auto *vat = make<RamkaGrupujaca>(p, Point{10, top - v}, Size{630, v}, "Ewidencja VAT");
+    int inner = buildVatStatusRows(vat, v - 45, vatUe);
+    inner = buildCashMethodRow(vat, inner - kInnerRow);
+    CompanyFieldMaker f(Pole);
+    if (year >= 2025) {
+        inner -= kInnerRow;
+        f.box(231, vat, Point{10, inner}, "Procedura SME", {})->selected =
+            [this](bool, const EventParam &, PoleZaznaczenia &) { zmianaVAT(); };
+    }
+    inner -= kInnerRow;
+    f.label(vat, 10, inner, "Podatnik lub osoba reprezentująca podatnika:");
+    inner -= kInnerRow;
+    f.label(vat, 10, inner, "Imię");
+    f.text(139, vat, 40, inner, 120, 25, {});
+    f.label(vat, 170, inner, "Nazwisko");
+    f.text(140, vat, 230, inner, 130, 25, {});
+    f.label(vat, 370, inner, "Telefon kontaktowy");
+    f.text(141, vat, 480, inner, 140, 16, {});
+    buildExemptionRows(vat, inner - 30);
+}
+
+// The VAT box with its months and the quarters (and before 2017 the EU
+// quarters), from the inner row `inner` down; the last row's height.
+int EdycjaFirmy::buildVatStatusRows(Widget *vat, int inner, bool vatUe)
+{
+    CompanyFieldMaker f(Pole);
     auto vatRule = [this](bool, const EventParam &, PoleZaznaczenia &) { zmianaVAT(); };
-    inner = v - 45;
-    auto *vatBox = box(6, vat, Point{10, inner}, "Firma w VAT", 38);
-    auto *perMonth = box(224, vat, LayoutManager::flowPos(*vatBox), "osobno dla każdego miesiąca", {});
-    auto *vatMonths = picker(225, vat, LayoutManager::flowPos(*perMonth));
-    box(218, vat, LayoutManager::flowPos(*vatMonths), "VAT na potrzeby VAT-9M/VAT-8/OSS", {})->selected =
+    auto *vatBox = f.box(6, vat, Point{10, inner}, "Firma w VAT", 38);
+    auto *perMonth = f.box(224, vat, LayoutManager::flowPos(*vatBox), "osobno dla każdego miesiąca", {});
+    auto *vatMonths = f.picker(225, vat, LayoutManager::flowPos(*perMonth));
+    f.box(218, vat, LayoutManager::flowPos(*vatMonths), "VAT na potrzeby VAT-9M/VAT-8/OSS", {})->selected =
         vatRule;
     vatBox->selected = [this, perMonth, vatMonths](bool on, const EventParam &, PoleZaznaczenia &) {
         if (perMonth->pobierzDana())
@@ -336,24 +405,31 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
         zmianaVAT();
     };
     inner -= kInnerRow;
-    label(vat, 10, inner, "Rozliczenie kwartalne VAT-u");
+    f.label(vat, 10, inner, "Rozliczenie kwartalne VAT-u");
     for (int q = 0; q < 4; ++q)
-        box(31 + q, vat, Point{quarterX[q], inner}, quarters[q], 968 + q)->selected = vatRule;
+        f.box(31 + q, vat, Point{kQuarterX[q], inner}, kQuarters[q], 968 + q)->selected = vatRule;
     if (vatUe) {
         inner -= kInnerRow;
-        label(vat, 10, inner, "Rozliczenie kwartalne VAT-u (UE)");
+        f.label(vat, 10, inner, "Rozliczenie kwartalne VAT-u (UE)");
         const char *hints[] = {
             "VAT-UE wypełniany kwartalnie dla I kwartału", "VAT-UE wypełniany kwartalnie dla II kwartału",
             "VAT-UE wypełniany kwartalnie dla III kwartału", "VAT-UE wypełniany kwartalnie dla IV kwartału"};
         for (int q = 0; q < 4; ++q)
-            box(132 + q, vat, Point{quarterX[q], inner}, quarters[q], std::string(hints[q]));
+            f.box(132 + q, vat, Point{kQuarterX[q], inner}, kQuarters[q], std::string(hints[q]));
     }
-    inner -= kInnerRow;
-    auto *cash = box(154, vat, Point{10, inner}, "Metoda kasowa", 1719);
-    auto *cashMonths = picker(155, vat, LayoutManager::flowPos(*cash));
-    auto *settled = box(156, vat, LayoutManager::flowPos(*cashMonths), "na podst. rozrachunków", 1720);
-    auto *settledMonths = picker(157, vat, LayoutManager::flowPos(*settled));
-    box(80, vat, LayoutManager::flowPos(*settledMonths), "tylko sprzedaż", {});
+    return inner;
+}
+
+// The cash method with its months, the settlement-based variant with its
+// months and "only sales", on the inner row `inner`; that row.
+int EdycjaFirmy::buildCashMethodRow(Widget *vat, int inner)
+{
+    CompanyFieldMaker f(Pole);
+    auto *cash = f.box(154, vat, Point{10, inner}, "Metoda kasowa", 1719);
+    auto *cashMonths = f.picker(155, vat, LayoutManager::flowPos(*cash));
+    auto *settled = f.box(156, vat, LayoutManager::flowPos(*cashMonths), "na podst. rozrachunków", 1720);
+    auto *settledMonths = f.picker(157, vat, LayoutManager::flowPos(*settled));
+    f.box(80, vat, LayoutManager::flowPos(*settledMonths), "tylko sprzedaż", {});
     cash->selected = [this, cashMonths](bool on, const EventParam &, PoleZaznaczenia &) {
         if (on)
             cashMonths->ustawDana(true);
@@ -364,22 +440,16 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
             settledMonths->ustawDana(true);
         zmianaVAT();
     };
-    if (from2025) {
-        inner -= kInnerRow;
-        box(231, vat, Point{10, inner}, "Procedura SME", {})->selected = vatRule;
-    }
-    inner -= kInnerRow;
-    label(vat, 10, inner, "Podatnik lub osoba reprezentująca podatnika:");
-    inner -= kInnerRow;
-    label(vat, 10, inner, "Imię");
-    text(139, vat, 40, inner, 120, 25, {});
-    label(vat, 170, inner, "Nazwisko");
-    text(140, vat, 230, inner, 130, 25, {});
-    label(vat, 370, inner, "Telefon kontaktowy");
-    text(141, vat, 480, inner, 140, 16, {});
-    inner -= 30;
-    label(vat, 10, inner, "Podstawa zwolnienia z VAT");
-    auto *basis = dropDown(187, vat, 180, inner, 330, 1768);
+    return inner;
+}
+
+// The basis of a VAT exemption on the inner row `inner`, with its models'
+// button, and its description 50 lower.
+void EdycjaFirmy::buildExemptionRows(Widget *vat, int inner)
+{
+    CompanyFieldMaker f(Pole);
+    f.label(vat, 10, inner, "Podstawa zwolnienia z VAT");
+    auto *basis = f.dropDown(187, vat, 180, inner, 330, 1768);
     basis->addItem("przepis ustawy albo aktu wydanego na podstawie ustawy");
     basis->addItem("przepis dyrektywy 2006/112/WE");
     basis->addItem("inna podstawa prawna");
@@ -389,11 +459,8 @@ void EdycjaFirmy::buildFirstTab(Widget *p, int year)
     oPodstawaZwolnieniaZVAT->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         podstawaZwolnieniaZVAT();
     };
-    inner -= 50;
     // Editable: the user may type a basis of their own besides the models.
-    auto *description = make<PoleOpisu>(vat, Point{180, inner}, Size{440, 40}, true, true, true);
-    description->create(1767);
-    Pole[176] = description;
+    f.put(176, make<PoleOpisu>(vat, Point{180, inner - 50}, Size{440, 40}, true, true, true))->create(1767);
 }
 
 void EdycjaFirmy::buildSecondTab(Widget *page, int height)

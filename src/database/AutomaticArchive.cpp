@@ -1,7 +1,6 @@
 #include "database/AutomaticArchive.h"
 
 #include "database/FileMasks.h"
-#include "database/MonthName.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/AppBackFile.h"
@@ -12,6 +11,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MonthName.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"

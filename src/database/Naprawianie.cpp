@@ -1,5 +1,6 @@
 #include "database/Naprawianie.h"
 
+#include "database/DocumentQueries.h"
 #include "database/Indeksowanie.h"
 #include "database/WartosciZPozycji.h"
 #include "platform/db/FieldWrites.h"
@@ -31,18 +32,16 @@
 namespace zv {
 namespace {
 
+using document_queries::current;
+using document_queries::keyValues;
+using document_queries::kNaglowek;
+using document_queries::kPozycje;
+
 constexpr const char *kPoprawiono = "Poprawiono";
 constexpr const char *kNiePoprawiono = "Nie poprawiono";
 constexpr const char *kUsunieto = "Usunięto";
-constexpr const char *kNaglowek = "FROM OBROTYD WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
-constexpr const char *kPozycje = "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
 constexpr const char *kWDzienniku = "FROM DZIENNIK WHERE ROK={1} AND NUMER_DOK={2}";
 constexpr const char *kWKsiedze = "FROM WPISY WHERE ROK={1} AND NUMER_DOK={2}";
-
-Table &current()
-{
-    return *tablePool().table();
-}
 
 int globalInteger(const char *name, int fallback)
 {
@@ -71,11 +70,6 @@ std::string fixed(const Decimal &value, int decimals)
     }
     text.resize(point + 1 + static_cast<std::size_t>(decimals), '0');
     return text;
-}
-
-std::vector<Value> keyValues(const KluczDokumentu &k)
-{
-    return {Value(k.rok), Value(k.symbol), Value(k.miesiac), Value(k.numer)};
 }
 
 // The number of VAT registers: the register field's class member when the

@@ -1,5 +1,6 @@
 #include "database/PrzywracanieStanow.h"
 
+#include "database/DocumentQueries.h"
 #include "database/ItemPositions.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
@@ -18,20 +19,12 @@
 namespace zv {
 namespace {
 
+using document_queries::current;
+using document_queries::keyValues;
+using document_queries::kNaglowek;
+using document_queries::kPozycje;
+
 constexpr const char *kOption = "Przywracanie stanów magazynowych na podstawie dokumentów";
-constexpr const char *kDokument = "FROM OBROTYD WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
-constexpr const char *kPozycje = "FROM OBROTYT WHERE ROK={1} AND SYMBOL={2} AND MIESIAC={3} AND NUMER={4}";
-
-Table &current()
-{
-    return *tablePool().table();
-}
-
-std::vector<Value> keyValues(const KluczDokumentu &k)
-{
-    return {Value(k.rok), Value(k.symbol), Value(k.miesiac), Value(k.numer)};
-}
-
 bool sameKey(const KluczDokumentu &a, const KluczDokumentu &b)
 {
     return a.rok == b.rok && a.symbol == b.symbol && a.miesiac == b.miesiac && a.numer == b.numer;
@@ -167,7 +160,9 @@ const Decimal &Replay::writePrice(uint32_t n, Position &p, const Decimal &price)
         return p.cenaWaz;
     const int area = tablePool().current();
     tablePool().select(m_area);
-    if (Status s = t.goTo(p.recno); !s) {
+    // The writer's forced lock, taken as the record is made current: it is
+    // read once, as the lock found it, and the writer's lock is its own again.
+    if (Status s = t.goToLocked(p.recno, Table::forceWait()); !s) {
         reportFailedWrite(m_magazyn, m_index, RuntimeError(s.message()));
     } else {
         PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(m_magazyn, m_index, price);
@@ -195,7 +190,7 @@ Result<std::optional<Decimal>> Replay::correctedPrice(std::span<const uint32_t> 
     }
 
     const int area = tablePool().current();
-    if (XQL(kDokument, keyValues(key))) {
+    if (XQL(kNaglowek, keyValues(key))) {
         const Table &header = current();
         key = KluczDokumentu{static_cast<int>(numberField(header, "KROK").toInteger()),
                              textField(header, "KSYMBOL"),

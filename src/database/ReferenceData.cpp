@@ -3,7 +3,6 @@
 // and mileage rates; then the payment identifiers and, on an SQL server, the
 // repair of empty company identifiers.
 #include "database/Indeksowanie.h"
-#include "database/MonthName.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
@@ -13,6 +12,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/MonthName.h"
 #include "platform/runtime/PublicNames.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"

@@ -146,6 +146,15 @@ private:
     void presetNewOwner();
 
     void buildZusTab(Widget *page, int nH);
+    // The ZUS tab, group by group, down its two columns.
+    struct ZusTabColumns;
+    void buildZusTitleRow(ZusTabColumns &columns);
+    void buildAutoHealthBox(const ZusTabColumns &columns);
+    void buildBookPostingRows(ZusTabColumns &columns);
+    void buildPreviousRevenueRow(ZusTabColumns &columns);
+    void buildDeductionRow(ZusTabColumns &columns);
+    void buildStartAndSuspensionRows(ZusTabColumns &columns);
+    void buildHolidayRow(ZusTabColumns &columns);
     void loadZusTab(const Table *rec);
     bool zusTabChanged(const Table &rec) const;
     void saveZusTab(Table &rec);

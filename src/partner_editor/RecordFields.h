@@ -4,7 +4,7 @@
 // plain (everything else; a stored text's trailing blanks never count).
 #pragma once
 
-#include "database/MonthName.h"
+#include "platform/runtime/MonthName.h"
 #include "platform/runtime/Value.h"
 
 #include <string>

@@ -31,174 +31,215 @@ const std::string kAutoHealthHint =
 
 } // namespace
 
+// The tab's two columns as they fill, each from the top down: the page,
+// the columns' x, the next row's height in each, and a wide field's size.
+struct EdycjaWspolnikow::ZusTabColumns {
+    Widget *page;
+    int lx;
+    int rx;
+    int left;
+    int right;
+    Size wide;
+
+    void label(int x, int y, const char *text) const { make<Napis>(page, Point{x, y}, text); }
+};
+
 void EdycjaWspolnikow::buildZusTab(Widget *page, int nH)
 {
     const int nCol = (Rozmiar.width() - 35 - 10) / 2;
-    const int lx = 10;
-    const int rx = 10 + nCol + 10;
-    int left = nH + 20;
-    int right = nH + 20;
-    const Size wide{nCol - 160, 20};
-    auto label = [page](int x, int y, const char *text) { make<Napis>(page, Point{x, y}, text); };
-    auto recompute = [this] { odswiezZUS(); };
+    ZusTabColumns c{page, 10, 10 + nCol + 10, nH + 20, nH + 20, Size{nCol - 160, 20}};
+    buildZusTitleRow(c);
+    if (m_form.bookBranch)
+        buildBookPostingRows(c);
+    else if (m_form.flatRateBranch)
+        buildPreviousRevenueRow(c);
+    buildDeductionRow(c);
+    if (m_form.iloscWspolnikow <= 1)
+        buildStartAndSuspensionRows(c);
+    if (m_form.year >= 2024 && (m_form.ryczalt || m_form.pkpir || m_form.kartaPodatkowa))
+        buildHolidayRow(c);
+    buildContributionPanel(page, nH, c.left, c.right);
+}
 
-    label(lx, left, "Kod tytułu ubezpieczeń");
-    auto *code = make<PoleKoduTytuluUbezpieczenia>(page, Point{lx + 160, left});
+// The insurance title code with the main owner's button, and the
+// contribution account.
+void EdycjaWspolnikow::buildZusTitleRow(ZusTabColumns &c)
+{
+    c.label(c.lx, c.left, "Kod tytułu ubezpieczeń");
+    auto *code = make<PoleKoduTytuluUbezpieczenia>(c.page, Point{c.lx + 160, c.left});
     code->create(2020);
     code->bZmiana = [this] { zmianaKoduTytuluUbezpieczenia(); };
     Pole[slot::kTitleCode] = code;
-    auto *owner = make<PrzyciskWspolnika>(page, LayoutManager::flowPos(*code));
+    auto *owner = make<PrzyciskWspolnika>(c.page, LayoutManager::flowPos(*code));
     owner->nExceptXqlRecNo = 0;
     owner->hide();
     owner->disable();
     Pole[slot::kMainOwner] = owner;
-    label(rx, right, "Numer rachunku składkowego");
-    auto *nrs = make<PoleNrs>(page, Point{rx + 160, right}, wide);
+    c.label(c.rx, c.right, "Numer rachunku składkowego");
+    auto *nrs = make<PoleNrs>(c.page, Point{c.rx + 160, c.right}, c.wide);
     nrs->create();
     Pole[slot::kContributionAccount] = nrs;
-    left -= 30;
-    right -= 30;
+    c.left -= 30;
+    c.right -= 30;
+}
 
-    auto autoHealth = [&] {
-        auto *box = make<PoleZaznaczenia>(page, Point{rx, 10}, kAutoHealthCaption);
-        box->create(kAutoHealthHint);
-        box->selected = [this](bool, const EventParam &, PoleZaznaczenia &) {
-            zmianaObliczajUbezpieczenieZdrowotneAutomatycznie();
-        };
-        Pole[slot::kAutoHealth] = box;
+// "[Zaawansowane] ...": the health contribution computed in the table below.
+void EdycjaWspolnikow::buildAutoHealthBox(const ZusTabColumns &c)
+{
+    auto *box = make<PoleZaznaczenia>(c.page, Point{c.rx, 10}, kAutoHealthCaption);
+    box->create(kAutoHealthHint);
+    box->selected = [this](bool, const EventParam &, PoleZaznaczenia &) {
+        zmianaObliczajUbezpieczenieZdrowotneAutomatycznie();
     };
-    if (m_form.bookBranch) {
-        label(lx, left, "Składki ZUS");
-        auto *zus = make<KsiegowanieZUSdoPKPiR>(page, Point{lx + 160, left}, wide);
-        zus->create(1651);
-        zus->ustawDana(false);
-        zus->itemSelected = recompute;
-        Pole[slot::kZusPosting] = zus;
-        label(rx, right, "Składki FP");
-        auto *fund = make<KsiegowanieFPdoPKPiR>(page, Point{rx + 160, right}, wide);
-        fund->create();
-        fund->ustawDana(true);
-        fund->itemSelected = recompute;
-        Pole[slot::kFpPosting] = fund;
-        left -= 30;
-        right -= 30;
-        if (m_form.year >= 2022) {
-            label(lx, left, "Składki zdrowotne");
-            auto *health = make<KsiegowanieZdrowotneDoPKPiR>(page, Point{lx + 160, left}, wide);
-            health->create();
-            health->ustawDana(Value(false));
-            health->itemSelected = recompute;
-            Pole[slot::kHealthPosting] = health;
-            left -= 30;
-            autoHealth();
-        }
-    } else if (m_form.flatRateBranch) {
-        auto *fromRevenue = make<PoleZaznaczenia>(
-            page, Point{lx, left}, "Składki zdrowotne na podstawie przychodów w poprzednim roku");
-        fromRevenue->create(std::string("Zaznacz jeżeli chcesz, aby opłacać składki na podstawie przychodów "
-                                        "uzyskanych w poprzednim roku kalendarzowym."));
-        Pole[slot::kHealthFromRevenue] = fromRevenue;
-        label(rx, right, "Przychód w poprzednim roku");
-        auto *revenue = make<PoleZlotowki>(page, Point{rx + 160, right}, Size{100, 20});
-        revenue->Ustaw(13, 2, true);
-        revenue->create();
-        revenue->disable();
-        revenue->bZmiana = recompute;
-        Pole[slot::kPreviousRevenue] = revenue;
-        if (m_form.iloscWspolnikow == 1) {
-            m_revenueButton = make<PrzyciskGraficzny>(page, Point{rx + 280, right}, Size{30, 20}, 20);
-            m_revenueButton->helpLink =
-                "Naciśnij jeśli chcesz wyliczyć kwotę przychodu na podstawie informacji z programu.";
-            m_revenueButton->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-                pobierzPrzychodZPoprzedniegoRoku();
-            };
-            m_revenueButton->disable();
-        }
-        fromRevenue->selected = [this](bool ticked, const EventParam &, PoleZaznaczenia &) {
-            auto *amount = pole<PoleZlotowki>(slot::kPreviousRevenue);
-            if (ticked) {
-                if (amount)
-                    amount->enable();
-                if (m_revenueButton)
-                    m_revenueButton->enable();
-            } else {
-                if (amount) {
-                    amount->disable();
-                    amount->ustawDana(Decimal::fromUnits(0, 2));
-                }
-                if (m_revenueButton)
-                    m_revenueButton->disable();
-            }
-            odswiezZUS();
-        };
-        left -= 30;
-        right -= 30;
-        if (m_form.year >= 2022)
-            autoHealth();
-    }
+    Pole[slot::kAutoHealth] = box;
+}
 
-    label(lx, left, "Składki zapłacone i odliczane");
-    auto *deducted = make<SkladkiOdliczaneWDanymMiesiacu>(page, Point{lx + 160, left}, wide);
+// A company keeping the book: how ZUS, FP and (from 2022) health
+// contributions are posted.
+void EdycjaWspolnikow::buildBookPostingRows(ZusTabColumns &c)
+{
+    auto recompute = [this] { odswiezZUS(); };
+    c.label(c.lx, c.left, "Składki ZUS");
+    auto *zus = make<KsiegowanieZUSdoPKPiR>(c.page, Point{c.lx + 160, c.left}, c.wide);
+    zus->create(1651);
+    zus->ustawDana(false);
+    zus->itemSelected = recompute;
+    Pole[slot::kZusPosting] = zus;
+    c.label(c.rx, c.right, "Składki FP");
+    auto *fund = make<KsiegowanieFPdoPKPiR>(c.page, Point{c.rx + 160, c.right}, c.wide);
+    fund->create();
+    fund->ustawDana(true);
+    fund->itemSelected = recompute;
+    Pole[slot::kFpPosting] = fund;
+    c.left -= 30;
+    c.right -= 30;
+    if (m_form.year < 2022)
+        return;
+    c.label(c.lx, c.left, "Składki zdrowotne");
+    auto *health = make<KsiegowanieZdrowotneDoPKPiR>(c.page, Point{c.lx + 160, c.left}, c.wide);
+    health->create();
+    health->ustawDana(Value(false));
+    health->itemSelected = recompute;
+    Pole[slot::kHealthPosting] = health;
+    c.left -= 30;
+    buildAutoHealthBox(c);
+}
+
+// A flat-rate company: health contributions from last year's revenue, the
+// revenue and (for a single owner) the button that computes it.
+void EdycjaWspolnikow::buildPreviousRevenueRow(ZusTabColumns &c)
+{
+    auto *fromRevenue = make<PoleZaznaczenia>(c.page, Point{c.lx, c.left},
+                                              "Składki zdrowotne na podstawie przychodów w poprzednim roku");
+    fromRevenue->create(std::string("Zaznacz jeżeli chcesz, aby opłacać składki na podstawie przychodów "
+                                    "uzyskanych w poprzednim roku kalendarzowym."));
+    Pole[slot::kHealthFromRevenue] = fromRevenue;
+    c.label(c.rx, c.right, "Przychód w poprzednim roku");
+    auto *revenue = make<PoleZlotowki>(c.page, Point{c.rx + 160, c.right}, Size{100, 20});
+    revenue->Ustaw(13, 2, true);
+    revenue->create();
+    revenue->disable();
+    revenue->bZmiana = [this] { odswiezZUS(); };
+    Pole[slot::kPreviousRevenue] = revenue;
+    if (m_form.iloscWspolnikow == 1) {
+        m_revenueButton = make<PrzyciskGraficzny>(c.page, Point{c.rx + 280, c.right}, Size{30, 20}, 20);
+        m_revenueButton->helpLink =
+            "Naciśnij jeśli chcesz wyliczyć kwotę przychodu na podstawie informacji z programu.";
+        m_revenueButton->activate = [this](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+            pobierzPrzychodZPoprzedniegoRoku();
+        };
+        m_revenueButton->disable();
+    }
+    fromRevenue->selected = [this](bool ticked, const EventParam &, PoleZaznaczenia &) {
+        auto *amount = pole<PoleZlotowki>(slot::kPreviousRevenue);
+        if (ticked) {
+            if (amount)
+                amount->enable();
+            if (m_revenueButton)
+                m_revenueButton->enable();
+        } else {
+            if (amount) {
+                amount->disable();
+                amount->ustawDana(Decimal::fromUnits(0, 2));
+            }
+            if (m_revenueButton)
+                m_revenueButton->disable();
+        }
+        odswiezZUS();
+    };
+    c.left -= 30;
+    c.right -= 30;
+    if (m_form.year >= 2022)
+        buildAutoHealthBox(c);
+}
+
+// When paid contributions are deducted.
+void EdycjaWspolnikow::buildDeductionRow(ZusTabColumns &c)
+{
+    c.label(c.lx, c.left, "Składki zapłacone i odliczane");
+    auto *deducted = make<SkladkiOdliczaneWDanymMiesiacu>(c.page, Point{c.lx + 160, c.left}, c.wide);
     deducted->create(1650);
     deducted->ustawDana(false);
-    deducted->itemSelected = recompute;
+    deducted->itemSelected = [this] { odswiezZUS(); };
     Pole[slot::kDeductedWhen] = deducted;
-    left -= 30;
+    c.left -= 30;
+}
 
-    if (m_form.iloscWspolnikow <= 1) {
-        label(rx, right, "Data rozpoczęcia działalności");
-        auto *start = make<PoleDaty>(page, Point{rx + 160, right});
-        start->create();
-        start->mozeBycPuste();
-        start->UstawPustaDana();
-        start->dataZmieniona = [this] { zmianaDatyRozpoczeciaDzialalnosci(); };
-        Pole[slot::kStartDate] = start;
-        right -= 30;
-        auto *suspended = make<PoleZaznaczenia>(page, Point{rx, right}, "Działalność zawieszona");
-        suspended->create();
-        auto *months = make<PrzyciskMiesiecy>(page, Point{rx + 160, right});
-        months->hide();
-        suspended->selected = [this](bool ticked, const EventParam &, PoleZaznaczenia &) {
-            auto *picker = pole<PrzyciskMiesiecy>(slot::kSuspendedMonths);
-            if (!picker)
-                return;
-            if (ticked) {
-                picker->ustawOdMiesiaca(true, m_form.month);
-                picker->show();
-            } else {
-                // The marks stay in the picker but are not saved.
-                picker->hide();
-            }
-        };
-        Pole[slot::kSuspended] = suspended;
-        Pole[slot::kSuspendedMonths] = months;
-        right -= 30;
-    }
+// A single owner's company: its business start date and suspension months.
+void EdycjaWspolnikow::buildStartAndSuspensionRows(ZusTabColumns &c)
+{
+    c.label(c.rx, c.right, "Data rozpoczęcia działalności");
+    auto *start = make<PoleDaty>(c.page, Point{c.rx + 160, c.right});
+    start->create();
+    start->mozeBycPuste();
+    start->UstawPustaDana();
+    start->dataZmieniona = [this] { zmianaDatyRozpoczeciaDzialalnosci(); };
+    Pole[slot::kStartDate] = start;
+    c.right -= 30;
+    auto *suspended = make<PoleZaznaczenia>(c.page, Point{c.rx, c.right}, "Działalność zawieszona");
+    suspended->create();
+    auto *months = make<PrzyciskMiesiecy>(c.page, Point{c.rx + 160, c.right});
+    months->hide();
+    suspended->selected = [this](bool ticked, const EventParam &, PoleZaznaczenia &) {
+        auto *picker = pole<PrzyciskMiesiecy>(slot::kSuspendedMonths);
+        if (!picker)
+            return;
+        if (ticked) {
+            picker->ustawOdMiesiaca(true, m_form.month);
+            picker->show();
+        } else {
+            // The marks stay in the picker but are not saved.
+            picker->hide();
+        }
+    };
+    Pole[slot::kSuspended] = suspended;
+    Pole[slot::kSuspendedMonths] = months;
+    c.right -= 30;
+}
 
-    if (m_form.year >= 2024 && (m_form.ryczalt || m_form.pkpir || m_form.kartaPodatkowa)) {
-        auto *holiday = make<PoleZaznaczenia>(page, Point{rx, right}, "Wakacje składkowe");
-        holiday->create();
-        holiday->selected = [this](bool, const EventParam &, PoleZaznaczenia &) {
-            zmianaWakacjiSkladkowych();
-        };
-        auto *month = make<PrzyciskMiesiecy>(page, Point{rx + 160, right}, Size{80, 20});
-        month->hide();
-        month->bZmiana = recompute;
-        auto *sickness = make<PoleZwijane>(page, Point{rx + 270, right - 180}, Size{150, 200});
-        sickness->create();
-        sickness->addItem("automatycznie", Value(" "));
-        sickness->addItem("zwolnienie z ub. chorobowego", Value("T"));
-        sickness->addItem("brak zwolnienia z ub. chorobowego", Value("N"));
-        sickness->ustawDana(Value(" "));
-        sickness->hide();
-        sickness->itemSelected = recompute;
-        Pole[slot::kHoliday] = holiday;
-        Pole[slot::kHolidayMonth] = month;
-        Pole[slot::kHolidaySickness] = sickness;
-        right -= 30;
-    }
-
-    buildContributionPanel(page, nH, left, right);
+// The contribution holiday: its box, its month and the sickness insurance
+// it leaves out.
+void EdycjaWspolnikow::buildHolidayRow(ZusTabColumns &c)
+{
+    auto recompute = [this] { odswiezZUS(); };
+    auto *holiday = make<PoleZaznaczenia>(c.page, Point{c.rx, c.right}, "Wakacje składkowe");
+    holiday->create();
+    holiday->selected = [this](bool, const EventParam &, PoleZaznaczenia &) { zmianaWakacjiSkladkowych(); };
+    auto *month = make<PrzyciskMiesiecy>(c.page, Point{c.rx + 160, c.right}, Size{80, 20});
+    month->hide();
+    month->bZmiana = recompute;
+    auto *sickness = make<PoleZwijane>(c.page, Point{c.rx + 270, c.right - 180}, Size{150, 200});
+    sickness->create();
+    sickness->addItem("automatycznie", Value(" "));
+    sickness->addItem("zwolnienie z ub. chorobowego", Value("T"));
+    sickness->addItem("brak zwolnienia z ub. chorobowego", Value("N"));
+    sickness->ustawDana(Value(" "));
+    sickness->hide();
+    sickness->itemSelected = recompute;
+    Pole[slot::kHoliday] = holiday;
+    Pole[slot::kHolidayMonth] = month;
+    Pole[slot::kHolidaySickness] = sickness;
+    c.right -= 30;
 }
 
 void EdycjaWspolnikow::loadZusTab(const Table *rec)

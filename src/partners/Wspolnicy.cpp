@@ -1,6 +1,6 @@
 #include "partners/Wspolnicy.h"
 
-#include "database/MonthName.h"
+#include "platform/runtime/MonthName.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"

@@ -364,7 +364,7 @@ void PrzegladarkaZakonczeniaOkresu::otworzPlik()
     // The front-end says so when no viewer can be started; nothing else
     // stops the list.
     try {
-        gui().frontEnd().openDocument(plik.asText());
+        gui().frontEnd().showDocument(plik.asText());
     } catch (const std::exception &) {
     }
 }

@@ -48,6 +48,17 @@ bool zaznaczony(const P &lista, int row)
     return lista.czyWierszToWpis(row) && tick.isLogical() && tick.asLogical();
 }
 
+// "Zapisano 3 pliki w katalogu /dom/Zamknięcie.", the noun in the form its
+// number takes.
+std::string ileZapisano(int n, const std::string &folder)
+{
+    const int tens = n % 100, ones = n % 10;
+    const char *plik = n == 1                                                 ? "plik"
+                       : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "pliki"
+                                                                              : "plików";
+    return "Zapisano " + std::to_string(n) + " " + plik + " w katalogu " + folder + ".";
+}
+
 } // namespace
 
 std::vector<std::string> ZakonczOkres::pliki() const
@@ -117,6 +128,7 @@ void ZakonczOkres::zapisz()
     const std::string folder = NORMALIZEDIR(katalog);
 
     bool wszystkie = true;
+    int zapisane = 0;
     for (const std::string &path : files) {
         if (!wszystkie)
             break;
@@ -128,18 +140,25 @@ void ZakonczOkres::zapisz()
         // The copy replaces an existing file only once it is whole, so a
         // failed copy leaves the earlier file as it was.
         wszystkie = os::copyFile(path, folder + "/" + name).isOk();
+        zapisane += wszystkie ? 1 : 0;
     }
     const std::string informacja = folder + "/Informacja.txt";
     if (text::isBlank(opis)) {
         (void)os::removeFile(informacja);
     } else if (!os::replaceFileAtomically(informacja, encode(opis, CodePage::Cp1250).bytes).isOk()) {
         wszystkie = false;
+    } else {
+        ++zapisane;
     }
     if (pamietaj && o)
         o->setText("cZakonczOkresKsiegowyOstatniKatalog", katalog);
     if (!wszystkie)
         NIEPOWODZENIE("Nie wszystkie pliki mogły być skopiowane");
-    gui().frontEnd().openDocument(folder);
+    // The folder opens in the file manager; where none opens it, the user
+    // still learns what went where.
+    if (Status opened = gui().frontEnd().openDocument(folder); !opened)
+        POWIADOMIENIE(ileZapisano(zapisane, folder) +
+                      "\r\n\r\nNie można otworzyć tego katalogu: " + opened.message());
 }
 
 void ZakonczOkres::wyslij()

@@ -47,7 +47,11 @@ public:
     }
     // Documents and web pages the program opened.
     std::vector<std::string> documents;
-    void openDocument(const std::string &path) override { documents.push_back(path); }
+    Status openDocument(const std::string &path) override
+    {
+        documents.push_back(path);
+        return Status::ok();
+    }
     std::vector<std::string> texts(MessageKind kind) const
     {
         std::vector<std::string> out;

@@ -57,7 +57,13 @@ public:
         auto act = std::move(onWait);
         act(queue);
     }
-    void openDocument(const std::string &path) override { documents.push_back(path); }
+    Status openDocument(const std::string &path) override
+    {
+        documents.push_back(path);
+        return openFailure ? Status::notSupported(*openFailure) : Status::ok();
+    }
+    // Why the desktop opens nothing, when it is to open nothing.
+    std::optional<std::string> openFailure;
     std::optional<std::string> choosePath(const PathRequest &request) override
     {
         pathRequests.push_back(request);

@@ -208,10 +208,11 @@ TEST_F(PrzegladarkaTest, TheAmountColumnShowsGrosze)
         Value kwota;
         const char *tekst;
     } const cases[] = {
-        {Value(Decimal(360)), "360.00"},
-        {Value(Decimal::fromUnits(23000, 2)), "230.00"},
-        {Value(Decimal::fromUnits(0, 0)), "0.00"},
-        {Value(Decimal::fromUnits(-125, 1)), "-12.50"},
+        {Value(Decimal(360)), "360,00"},
+        {Value(Decimal::fromUnits(23000, 2)), "230,00"},
+        {Value(Decimal::fromUnits(0, 0)), "0,00"},
+        {Value(Decimal::fromUnits(-125, 1)), "-12,50"},
+        {Value(Decimal::fromUnits(198210, 2)), "1 982,10"},
         {Value(), ""},
     };
     int row = 0;
@@ -341,7 +342,7 @@ TEST_F(PrzegladarkaTest, ThePrintedListMarksWhatThePicturesShow)
         }
         return std::string("(no line)");
     };
-    EXPECT_EQ(line("Ksiega.pdf"), "\u2713 PIT Ksiega.pdf 10.00 \u2713 \u25A4");
+    EXPECT_EQ(line("Ksiega.pdf"), "\u2713 PIT Ksiega.pdf 10,00 \u2713 \u25A4");
     EXPECT_EQ(line("Rejestr.pdf"), "\u2717 VAT Rejestr.pdf \u25A4");
     EXPECT_EQ(line("bez pliku"), "bez pliku");
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/services/PdfDocument.h"
 #include "platform/services/PdfPassword.h"
+#include "platform/ui/PoleOpisu.h"
 
 #include "support/SmtpServer.h"
 
@@ -189,6 +190,54 @@ TEST_F(WyjscieTest, SaveCopiesTheTickedFilesUnderThePrefixWithTheDescription)
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// Where no file manager opens the folder, the user learns how many files
+// went where (the description counted as one), the noun in the form its
+// number takes; after a failed copy as well.
+TEST_F(WyjscieTest, SaveSaysHowManyFilesWentWhereWhenTheFolderDoesNotOpen)
+{
+    const char *noOpener = "w systemie nie ma programu, który otwiera takie pliki lub adresy.";
+    const struct {
+        const char *what;
+        std::vector<int> unticked;
+        bool description;
+        const char *count;
+    } cases[] = {
+        {"three files and the description", {}, true, "Zapisano 4 pliki"},
+        {"one file", {2, 3}, false, "Zapisano 1 plik"},
+        {"two files", {3}, false, "Zapisano 2 pliki"},
+    };
+    choose(target);
+    ui->openFailure = noOpener;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row : {1, 2, 3}) {
+            okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = true;
+            okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kDoOpisu - 1] = c.description;
+        }
+        for (int row : c.unticked)
+            untick(row);
+        ui->messages.clear();
+        okres->zapisz();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0], std::string("POWIADOMIENIE: ") + c.count + " w katalogu " +
+                                       target.string() +
+                                       ".\r\n\r\nNie można otworzyć tego katalogu: " + noOpener);
+    }
+    // A copy that fails: the failure, then what did go.
+    std::filesystem::remove(files / "d.pdf");
+    for (int row : {1, 2, 3})
+        noDescription(row);
+    for (int row : {1, 2, 3})
+        okres->oPrzegladarka->aArray->at(row - 1).asArray()[P::kZalacz - 1] = true;
+    ui->messages.clear();
+    okres->zapisz();
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[0], "NIEPOWODZENIE: Nie wszystkie pliki mogły być skopiowane");
+    EXPECT_EQ(ui->messages[1].rfind("POWIADOMIENIE: Zapisano 2 pliki w katalogu " + target.string() + ".", 0),
+              0u)
+        << ui->messages[1];
+}
+
 TEST_F(WyjscieTest, SaveWithoutDescriptionRemovesAnOldDescriptionFile)
 {
     choose(target);
@@ -261,8 +310,20 @@ TEST_F(WyjscieTest, MailGoesThroughTheServerWithTheTemplatesAndTheTickedFiles)
     firma->set("email", "firma@example.com ");
     firma->set("nazwaPelna", "Firma Żółw Sp. J.");
     untick(2);
-    ui->onWait = sendFromTheDialog;
+    // The dialog lists the attachments one a line, whole, in a box of
+    // their own (a line of names side by side was cut).
+    std::string listed;
+    ui->onWait = [&listed](EventQueue &queue) {
+        if (auto w = gui().findWindow(WyslijMail::kTytul)) {
+            for (const auto &child : w->drawingArea()->children()) {
+                if (auto *box = dynamic_cast<PoleOpisu *>(child.get()); box && !box->editable)
+                    listed = box->pobierzDana();
+            }
+        }
+        sendFromTheDialog(queue);
+    };
     okres->wyslij();
+    EXPECT_EQ(listed, "a.pdf\r\nd.pdf");
     EXPECT_EQ(ui->messages,
               std::vector<std::string>{
                   "POWIADOMIENIE: Wysłano \"Dokumenty Marzec 2026\" na adres firma@example.com"});

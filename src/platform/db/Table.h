@@ -378,7 +378,11 @@ public:
     // fine. wait 0 tries once. Rereads the record from disk.
     Status lockRecord(uint32_t recno = 0, std::chrono::milliseconds wait = std::chrono::milliseconds{0});
     Status unlockRecord(uint32_t recno = 0); // 0: the current one
-    Status unlockAll();                      // records and file
+    // Makes record `recno` current under its lock (the own lock again is
+    // fine), read from the disk once the lock is held: a goTo() and a
+    // lockRecord() of it in one read.
+    Status goToLocked(uint32_t recno, std::chrono::milliseconds wait);
+    Status unlockAll(); // records and file
     bool isLocked(uint32_t recno) const;
     // Whole-file lock: releases our record locks first.
     Status lockFile(std::chrono::milliseconds wait = std::chrono::milliseconds{0});

@@ -36,6 +36,24 @@ Status Table::lockRecord(uint32_t recno, std::chrono::milliseconds wait)
     return Status::ok();
 }
 
+Status Table::goToLocked(uint32_t recno, std::chrono::milliseconds wait)
+{
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (recno == 0 || recno > recordCount())
+        return Status::invalidArgument(fileName() + ": no record " + std::to_string(recno) + " to lock");
+    const bool held = isLocked(recno);
+    if (!held) {
+        if (Status s = m_impl->file.lock(kLockBase + recno, 1, os::LockKind::Exclusive, wait); !s)
+            return Status::busy(fileName() + ": rekord " + std::to_string(recno) +
+                                " jest zablokowany przez innego użytkownika");
+        m_locks.push_back(recno);
+    }
+    m_bof = false;
+    // Another process may have written it before we got the lock.
+    return loadCurrent(recno, /*fromDisk=*/!held);
+}
+
 Status Table::unlockRecord(uint32_t recno)
 {
     if (recno == 0)

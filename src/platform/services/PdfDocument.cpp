@@ -9,6 +9,8 @@
 #include <numeric>
 #include <optional>
 #include <regex>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace zv {
@@ -38,12 +40,27 @@ double points(int pangoUnits)
     return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
 
-// Draws the text with its top-left corner at (x, y) in a box `width` wide.
-void draw(cairo_t *cr, TextLayouts &layouts, const Text &t, double x, double y, double width)
+// Draws the text with its top-left corner at (x, y) in a box `width` wide;
+// a text drawn many times over keeps its layout (`kept`).
+void draw(cairo_t *cr, TextLayouts &layouts, const Text &t, double x, double y, double width,
+          bool kept = false)
 {
-    PangoLayout *layout = layouts.laidOut(t, width);
+    PangoLayout *layout = kept ? layouts.laidOutKept(t, width) : layouts.laidOut(t, width);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
+}
+
+// A cell text standing this many times in the list keeps its layout.
+constexpr int kDrawnOftenEnough = 8;
+
+// How many times each cell text stands in the list.
+std::unordered_map<std::string_view, int> textUses(const PrintedList &list)
+{
+    std::unordered_map<std::string_view, int> uses;
+    for (const auto &row : list.rows)
+        for (const std::string &cell : row)
+            ++uses[cell];
+    return uses;
 }
 
 Text heading(const std::string &text, bool right)
@@ -239,6 +256,7 @@ std::string listToPdf(const PrintedList &list)
         return Text{text, 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
     };
     const std::vector<double> heights = rowHeights(layouts, list, cells, cols, right);
+    std::unordered_map<std::string_view, int> uses = textUses(list);
 
     // Rows per page: the first page also carries the title and the details.
     const double titleHeight = 30;
@@ -281,7 +299,8 @@ std::string listToPdf(const PrintedList &list)
         for (std::size_t r = first; r < first + count; ++r) {
             const auto &row = list.rows[r];
             for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
-                draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second);
+                draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second,
+                     uses[row[c]] >= kDrawnOftenEnough);
             y += heights[r];
         }
         const std::string number = "Strona " + std::to_string(p + 1) + " z " + std::to_string(pages.size());

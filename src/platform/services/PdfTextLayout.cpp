@@ -40,22 +40,43 @@ void mix(std::uint64_t &hash, std::string_view bytes)
 
 } // namespace
 
-PangoLayout *TextLayouts::laidOut(const Text &t, double width)
+TextLayouts::Layout TextLayouts::newLayout(const Text &t) const
 {
-    auto &slot = m_layouts[{t.size, t.bold}];
-    if (!slot) {
-        slot.reset(pango_cairo_create_layout(m_cr));
-        PangoFontDescription *font = newFont(t.size, t.bold);
-        pango_layout_set_font_description(slot.get(), font);
-        pango_font_description_free(font);
-    }
-    PangoLayout *layout = slot.get();
+    Layout layout(pango_cairo_create_layout(m_cr));
+    PangoFontDescription *font = newFont(t.size, t.bold);
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    return layout;
+}
+
+void TextLayouts::place(PangoLayout *layout, const Text &t, double width)
+{
     pango_layout_set_text(layout, t.text.c_str(), static_cast<int>(t.text.size()));
     pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
     pango_layout_set_alignment(layout, t.align);
     pango_layout_set_wrap(layout, t.wrap ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
     pango_layout_set_ellipsize(layout, t.wrap ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END);
-    return layout;
+}
+
+PangoLayout *TextLayouts::laidOut(const Text &t, double width)
+{
+    auto &slot = m_layouts[{t.size, t.bold}];
+    if (!slot)
+        slot = newLayout(t);
+    place(slot.get(), t, width);
+    return slot.get();
+}
+
+PangoLayout *TextLayouts::laidOutKept(const Text &t, double width)
+{
+    const auto key = std::make_tuple(t.text, t.size, t.bold, static_cast<int>(t.align), t.wrap, width);
+    if (auto found = m_kept.find(key); found != m_kept.end())
+        return found->second.get();
+    if (m_kept.size() >= kKeptLayouts)
+        return laidOut(t, width);
+    Layout layout = newLayout(t);
+    place(layout.get(), t, width);
+    return m_kept.emplace(key, std::move(layout)).first->second.get();
 }
 
 double TextLayouts::widestWord(const std::string &text, bool bold)
@@ -88,26 +109,43 @@ std::pair<int, int> layoutSize(PangoLayout *layout)
     return {w, h};
 }
 
+namespace {
+
+// What one cell's text measures in the list's 9-point font.
+CellMeasure measureCell(TextLayouts &layouts, const std::string &text)
+{
+    CellMeasure m;
+    std::tie(m.width, m.height) = layoutSize(layouts.laidOut({text, 9}, 0));
+    m.blank = text.find_first_not_of(' ') == std::string::npos;
+    if (m.blank)
+        return m;
+    m.amount = isAmountText(text);
+    m.keptWhole = m.amount || isIdentifierText(text);
+    if (m.keptWhole)
+        return m;
+    // A cell of one word is its own widest word.
+    m.widestWord = text.find(' ') == std::string::npos ? static_cast<double>(m.width) / PANGO_SCALE
+                                                       : layouts.widestWord(text, false);
+    return m;
+}
+
+} // namespace
+
 MeasuredCells measureCells(TextLayouts &layouts, const PrintedList &list)
 {
     MeasuredCells measured;
     measured.fingerprint = listFingerprint(list);
     measured.rows.reserve(list.rows.size());
+    // A text measures the same wherever it stands: dates, zero amounts and
+    // names repeat from row to row and are shaped once.
+    std::unordered_map<std::string_view, CellMeasure> known;
     for (const auto &row : list.rows) {
         std::vector<CellMeasure> cells(row.size());
         for (std::size_t c = 0; c < row.size(); ++c) {
-            CellMeasure &m = cells[c];
-            std::tie(m.width, m.height) = layoutSize(layouts.laidOut({row[c], 9}, 0));
-            m.blank = row[c].find_first_not_of(' ') == std::string::npos;
-            if (m.blank)
-                continue;
-            m.amount = isAmountText(row[c]);
-            m.keptWhole = m.amount || isIdentifierText(row[c]);
-            if (m.keptWhole)
-                continue;
-            // A cell of one word is its own widest word.
-            m.widestWord = row[c].find(' ') == std::string::npos ? static_cast<double>(m.width) / PANGO_SCALE
-                                                                 : layouts.widestWord(row[c], false);
+            auto found = known.find(row[c]);
+            if (found == known.end())
+                found = known.emplace(row[c], measureCell(layouts, row[c])).first;
+            cells[c] = found->second;
         }
         measured.rows.push_back(std::move(cells));
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // layout is the font's own and holds the text until the next call for
     // that font.
     PangoLayout *laidOut(const Text &t, double width);
+    // The same, laid out once and kept while this object lives, for a text
+    // drawn many times over (a date, a zero amount), which is then shaped
+    // once. Past kKeptLayouts kept texts it is laidOut().
+    PangoLayout *laidOutKept(const Text &t, double width);
+    static constexpr std::size_t kKeptLayouts = 1024;
 
     // How wide the widest word of the text is drawn, in points (words shaped
     // once each: dates, names and amounts repeat from row to row).
@@ -45,7 +51,13 @@ private:
         void operator()(PangoLayout *p) const { g_object_unref(p); }
     };
     cairo_t *m_cr;
-    std::map<std::pair<double, bool>, std::unique_ptr<PangoLayout, Release>> m_layouts;
+    using Layout = std::unique_ptr<PangoLayout, Release>;
+    // A fresh layout in the font of `t`.
+    Layout newLayout(const Text &t) const;
+    // Sets the text and the box.
+    static void place(PangoLayout *layout, const Text &t, double width);
+    std::map<std::pair<double, bool>, Layout> m_layouts;
+    std::map<std::tuple<std::string, double, bool, int, bool, double>, Layout> m_kept;
     std::unordered_map<std::string, int> m_wordWidths[2]; // regular, bold (Pango units)
 };
 

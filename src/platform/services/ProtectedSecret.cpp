@@ -20,7 +20,7 @@ namespace zv {
 namespace {
 
 constexpr std::string_view kPrefix = "zvs1:";
-constexpr size_t kKeySize = 32;
+constexpr size_t kSecretKeySize = 32;
 constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
 
@@ -40,7 +40,7 @@ Result<std::string> readKey(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return keyFileError(path, "nie można otworzyć pliku klucza");
-    std::string key(kKeySize + 1, '\0');
+    std::string key(kSecretKeySize + 1, '\0');
     size_t got = 0;
     while (got < key.size()) {
         const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
@@ -51,9 +51,9 @@ Result<std::string> readKey(const std::string &path)
         got += size_t(n);
     }
     ::close(fd);
-    if (got != kKeySize)
+    if (got != kSecretKeySize)
         return Status::corruption(path + ": plik klucza jest uszkodzony");
-    key.resize(kKeySize);
+    key.resize(kSecretKeySize);
     return key;
 }
 
@@ -69,8 +69,8 @@ Result<std::string> userKey()
         return st;
     ::chmod(folder.c_str(), 0700);
 
-    std::string key(kKeySize, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(kKeySize)) != 1)
+    std::string key(kSecretKeySize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(kSecretKeySize)) != 1)
         return Status::ioError("nie można utworzyć klucza: brak liczb losowych");
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());

@@ -4,6 +4,7 @@
 #include "platform/os/LargeBuffer.h"
 #include "platform/os/Processors.h"
 #include "platform/os/SystemErrorText.h"
+#include "platform/services/DeflateJoin.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,28 +14,18 @@
 
 namespace zv {
 
-namespace {
-
-constexpr std::uint64_t kDictionarySize = 32 * 1024;
-
-} // namespace
-
 struct ZipDeflatePool::Scratch {
     os::LargeBuffer in;
     os::LargeBuffer out;
-    libdeflate_compressor *whole = nullptr;
-    z_stream chunked{};
-    bool chunkedReady = false;
+    libdeflate_compressor *compressor = nullptr;
 
     Scratch() = default;
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
     ~Scratch()
     {
-        if (whole)
-            libdeflate_free_compressor(whole);
-        if (chunkedReady)
-            deflateEnd(&chunked);
+        if (compressor)
+            libdeflate_free_compressor(compressor);
     }
 };
 
@@ -59,8 +50,7 @@ ZipDeflatePool::~ZipDeflatePool()
 int ZipDeflatePool::addFile(const std::filesystem::path &path, std::uint64_t size, bool stored)
 {
     assert(m_workers.empty() && "files are added before the workers start");
-    const bool whole = !stored && m_threads == 1 && size <= kWholeFileLimit;
-    const std::uint64_t chunkSize = whole ? std::max<std::uint64_t>(size, 1) : kChunkSize;
+    const std::uint64_t chunkSize = kChunkSize;
     File file;
     file.path = path;
     file.size = size;
@@ -117,9 +107,8 @@ void ZipDeflatePool::workerLoop()
 void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
 {
     const File &file = m_files[chunk.file];
-    const std::uint64_t dictionary = file.stored ? 0 : std::min(chunk.offset, kDictionarySize);
-    const std::size_t inSize = static_cast<std::size_t>(dictionary + chunk.length);
-    unsigned char *in = scratch.in.reserve(inSize);
+    const auto length = static_cast<std::size_t>(chunk.length);
+    unsigned char *in = scratch.in.reserve(std::max<std::size_t>(length, 1));
     if (!in) {
         chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
         return;
@@ -129,69 +118,37 @@ void ZipDeflatePool::compress(Chunk &chunk, Scratch &scratch)
         chunk.error = file.path.string() + ": nie można otworzyć pliku: " + opened.status().message();
         return;
     }
-    Result<std::size_t> got = opened->readAt(chunk.offset - dictionary, in, inSize);
-    if (!got || *got != inSize) {
+    Result<std::size_t> got = opened->readAt(chunk.offset, in, length);
+    if (!got || *got != length) {
         chunk.error = file.path.string() + ": plik jest krótszy niż przy wyszukiwaniu albo nieczytelny";
         return;
     }
-    const unsigned char *data = in + dictionary;
-    chunk.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(chunk.length));
+    chunk.crc = libdeflate_crc32(0, in, length);
     if (file.stored) {
-        setOutput(chunk, data, static_cast<std::size_t>(chunk.length));
+        setOutput(chunk, in, length);
         return;
     }
-
-    if (chunk.offset == 0 && chunk.last) {
-        // The whole file in one piece.
-        if (!scratch.whole && !(scratch.whole = libdeflate_alloc_compressor(m_level))) {
-            chunk.error = file.path.string() + ": kompresja: " + os::systemErrorText(ENOMEM);
-            return;
-        }
-        const std::size_t bound = libdeflate_deflate_compress_bound(scratch.whole, chunk.length);
-        unsigned char *out = scratch.out.reserve(bound);
-        if (!out) {
-            chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
-            return;
-        }
-        const std::size_t n = libdeflate_deflate_compress(scratch.whole, data, chunk.length, out, bound);
-        if (n == 0) {
-            chunk.error = file.path.string() + ": błąd kompresji danych";
-            return;
-        }
-        setOutput(chunk, out, n);
+    if (!scratch.compressor && !(scratch.compressor = libdeflate_alloc_compressor(m_level))) {
+        chunk.error = file.path.string() + ": kompresja: " + os::systemErrorText(ENOMEM);
         return;
     }
-
-    z_stream &z = scratch.chunked;
-    if (!scratch.chunkedReady) {
-        if (deflateInit2(&z, std::min(9, m_level + 1), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            chunk.error = file.path.string() + ": kompresja: " + os::systemErrorText(ENOMEM);
-            return;
-        }
-        scratch.chunkedReady = true;
-    } else {
-        deflateReset(&z);
-    }
-    if (dictionary > 0)
-        deflateSetDictionary(&z, in, static_cast<uInt>(dictionary));
-    // A sync flush adds an empty stored block to what deflateBound allows.
-    const std::size_t bound = deflateBound(&z, static_cast<uLong>(chunk.length)) + 64;
+    const std::size_t bound =
+        libdeflate_deflate_compress_bound(scratch.compressor, length) + kDeflateJoinSlack;
     unsigned char *out = scratch.out.reserve(bound);
     if (!out) {
         chunk.error = file.path.string() + ": " + os::systemErrorText(ENOMEM);
         return;
     }
-    z.next_in = const_cast<unsigned char *>(data);
-    z.avail_in = static_cast<uInt>(chunk.length);
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(bound);
-    const int rc = deflate(&z, chunk.last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = chunk.last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-    if (!complete) {
+    std::size_t n =
+        libdeflate_deflate_compress(scratch.compressor, in, length, out, bound - kDeflateJoinSlack);
+    // Every chunk but the file's last is continued by the next one.
+    if (n != 0 && !chunk.last)
+        n = continueDeflateStream(out, n);
+    if (n == 0) {
         chunk.error = file.path.string() + ": błąd kompresji danych";
         return;
     }
-    setOutput(chunk, out, bound - z.avail_out);
+    setOutput(chunk, out, n);
 }
 
 void ZipDeflatePool::setOutput(Chunk &chunk, const unsigned char *data, std::size_t size)

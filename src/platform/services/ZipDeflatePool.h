@@ -1,11 +1,13 @@
 // Parallel raw deflate of the files of one archive, fed to the ZIP writer
-// entry by entry. A file that fits one chunk (every file up to
-// kWholeFileLimit when one thread does all the work) is deflated in one
-// piece by libdeflate, which is several times faster than zlib and packs
-// smaller. Larger files are cut into chunks that worker threads compress
-// with zlib ahead of the writer; each chunk is primed with the last 32 KiB
-// of the one before it and ends on a byte boundary, so the chunks of a file
-// joined in order are one valid deflate stream. CRCs are combined per file.
+// entry by entry. Files are cut into chunks of kChunkSize that worker threads
+// (and the writer, when it catches up) deflate ahead of the writer with
+// libdeflate, several times faster than zlib and packing smaller; every
+// chunk but a file's last is made one that the next may follow
+// (DeflateJoin.h), so the chunks of a file joined in order are one valid
+// deflate stream. A chunk starts without the data before it, which costs a
+// file of many chunks about a thousandth of its packed size. The memory
+// stays a few chunks per thread whatever the files' sizes, and the archive
+// is the same whatever the number of threads. CRCs are combined per file.
 #pragma once
 
 #include "platform/runtime/Status.h"
@@ -24,15 +26,10 @@ namespace zv {
 
 class ZipDeflatePool {
 public:
-    static constexpr std::uint64_t kChunkSize = 1u << 20;
-    // Cutting a file into chunks gains nothing when a single thread does
-    // all the work: up to this size it is deflated in one piece (and held
-    // in memory meanwhile).
-    static constexpr std::uint64_t kWholeFileLimit = 256u << 20;
+    static constexpr std::uint64_t kChunkSize = 4u << 20;
 
-    // `threads` 0 means one per processor the process may use. `level` is the deflate level
-    // (1-9); chunks, which lose their context every kChunkSize, get one
-    // level more.
+    // `threads` 0 means one per processor the process may use. `level` is
+    // the deflate level (1-9).
     ZipDeflatePool(int threads, int level);
     ~ZipDeflatePool();
     ZipDeflatePool(const ZipDeflatePool &) = delete;
@@ -68,7 +65,7 @@ private:
         std::string error;
     };
     // What one thread reuses from chunk to chunk: the input and output
-    // buffers (fresh ones cost a page fault per 4 KiB) and both compressors.
+    // buffers (fresh ones cost a page fault per 4 KiB) and the compressor.
     struct Scratch;
     struct File {
         std::filesystem::path path;

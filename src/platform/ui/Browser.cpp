@@ -1,5 +1,6 @@
 #include "platform/ui/Browser.h"
 
+#include "platform/runtime/PolishNumber.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Value.h"
 
@@ -8,6 +9,13 @@
 namespace zv {
 
 std::string cellText(const Value &value)
+{
+    if (value.kind() == ValueKind::Number)
+        return polishNumber(value.asNumber());
+    return plainCellText(value);
+}
+
+std::string plainCellText(const Value &value)
 {
     switch (value.kind()) {
     case ValueKind::Text: return text::trimRight(value.asText());

@@ -13,8 +13,12 @@ namespace zv {
 
 class Value;
 // How a list shows a value: text without trailing blanks, a number with its
-// decimals, a date as "dd.mm.yyyy", a logical as "T" or "N".
+// decimals as Polish users write it ("1 982,10"), a date as "dd.mm.yyyy", a
+// logical as "T" or "N".
 std::string cellText(const Value &value);
+// The same in the program's plain form, a number with a decimal point
+// ("1982.10"): what a transcript of a scripted run records.
+std::string plainCellText(const Value &value);
 std::vector<std::string> cellTexts(const std::vector<Value> &values);
 
 class Browser : public Widget {

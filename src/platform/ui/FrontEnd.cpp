@@ -28,22 +28,26 @@ Size FrontEnd::naturalSize(const Widget &widget) const
     return {25 + 7 * static_cast<int>(text::length(widget.caption())), 20};
 }
 
-void FrontEnd::openDocument(const std::string &path)
+Status FrontEnd::openDocument(const std::string &path)
 {
-    // The desktop's own opener picks the viewer; without one, or when it
-    // finds no viewer for the file or address, the user is told where the
-    // file is, so that it can be opened by hand. The opener may wait for the
-    // viewer it starts: it is waited for only a moment.
+    // The desktop's own opener picks the viewer. The opener may wait for
+    // the viewer it starts: it is waited for only a moment.
     const Result<int> opened = os::launchProgram("xdg-open", {path}, os::LaunchWait::Briefly);
-    const std::string failure = "Nie można otworzyć " + path + ": ";
     if (!opened)
-        NIEPOWODZENIE(failure + "w systemie nie ma programu, który otwiera pliki i adresy (xdg-open).");
-    else if (*opened == 2)
-        NIEPOWODZENIE(failure + "nie ma takiego pliku.");
-    else if (*opened == 3)
-        NIEPOWODZENIE(failure + "w systemie nie ma programu, który otwiera takie pliki lub adresy.");
-    else if (*opened != 0)
-        NIEPOWODZENIE(failure + "program, który miał je otworzyć, zakończył się błędem.");
+        return Status::notFound("w systemie nie ma programu, który otwiera pliki i adresy (xdg-open).");
+    if (*opened == 2)
+        return Status::notFound("nie ma takiego pliku.");
+    if (*opened == 3)
+        return Status::notSupported("w systemie nie ma programu, który otwiera takie pliki lub adresy.");
+    if (*opened != 0)
+        return Status::ioError("program, który miał je otworzyć, zakończył się błędem.");
+    return Status::ok();
+}
+
+void FrontEnd::showDocument(const std::string &path)
+{
+    if (Status opened = openDocument(path); !opened)
+        NIEPOWODZENIE("Nie można otworzyć " + path + ": " + opened.message());
 }
 
 std::optional<int> FrontEnd::startAgain(const std::string &program, const std::vector<std::string> &tokens)

@@ -113,8 +113,13 @@ public:
     virtual void waitForInput(EventQueue &queue) = 0;
     // Draws a window again during long work on the GUI thread.
     virtual void repaint(Window &) {}
-    // Opens a document or a folder in the desktop's viewer.
-    virtual void openDocument(const std::string &path);
+    // Opens a document, a folder or a web address in the desktop's viewer;
+    // when nothing opens it, why not, in words the user reads ("w systemie
+    // nie ma programu, który otwiera takie pliki lub adresy."). Shows nothing.
+    [[nodiscard]] virtual Status openDocument(const std::string &path);
+    // Opens it as openDocument does; when nothing opens it, the user is told
+    // so and where it is, so that it can be opened by hand.
+    void showDocument(const std::string &path);
     // Starts the program again, on its own, as this run ends (the
     // application's restart). A front-end that waits for the new run gives
     // its exit code, which this process then ends with: whoever started a

@@ -1,5 +1,6 @@
 #include "platform/ui/PoleLiczby.h"
 
+#include "platform/runtime/PolishNumber.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Napis.h"
 
@@ -26,7 +27,7 @@ void PoleLiczby::ustawDana(const Decimal &value)
 
 std::string PoleLiczby::text() const
 {
-    return m_value.toString(m_decimals);
+    return polishNumber(m_value, m_decimals);
 }
 
 std::optional<Decimal> PoleLiczby::parse(std::string_view typed) const

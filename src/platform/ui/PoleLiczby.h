@@ -25,7 +25,7 @@ public:
     // Brought to the field's decimals.
     void ustawDana(const Decimal &value);
     Value value() const override { return Value(m_value); }
-    // The text the field shows: "1234.50".
+    // The text the field shows, as Polish users write it: "1 234,50".
     std::string text() const;
     // Parses what a user types; nothing when it is no number of the shape.
     std::optional<Decimal> parse(std::string_view typed) const;

@@ -17,39 +17,51 @@ using test::TestDir;
 using test::waitFor;
 using namespace std::chrono_literals;
 
+// Each way to take a record under its lock reads it as the lock found it:
+// a lockRecord() of the current record, or goToLocked() in one step.
 TEST(Locks, TwoProcessesIncrementingOneRecordLoseNoUpdate)
 {
-    TestDir dir;
-    {
-        auto t = Table::create(dir / "licznik", {{"N", FieldType::Numeric, 10, 0}});
-        ASSERT_TRUE(t);
-        ASSERT_TRUE((*t)->append());
-        ASSERT_TRUE((*t)->setNumber(0, Decimal(0)));
-        ASSERT_TRUE((*t)->close());
-    }
-    constexpr int kRounds = 300;
-    auto worker = [&]() -> int {
-        auto t = Table::open(dir / "LICZNIK");
-        if (!t)
-            return 1;
-        Table &table = **t;
-        for (int i = 0; i < kRounds; ++i) {
-            if (!table.goTo(1) || !table.lockRecord(1, 10s))
-                return 2;
-            if (!table.setNumber(0, table.getNumber(0) + Decimal(1)))
-                return 3;
-            if (!table.unlockRecord(1))
-                return 4;
-        }
-        return table.close() ? 0 : 5;
+    const struct {
+        const char *way;
+        bool (*lockedAt)(Table &, uint32_t);
+    } ways[] = {
+        {"goTo, then lockRecord", [](Table &t, uint32_t r) { return t.goTo(r) && t.lockRecord(r, 10s); }},
+        {"goToLocked", [](Table &t, uint32_t r) { return bool(t.goToLocked(r, 10s)); }},
     };
-    pid_t a = spawn(worker);
-    pid_t b = spawn(worker);
-    EXPECT_EQ(waitFor(a), 0);
-    EXPECT_EQ(waitFor(b), 0);
-    auto t = Table::open(dir / "licznik");
-    ASSERT_TRUE(t);
-    EXPECT_EQ((*t)->getNumber(0), Decimal(2 * kRounds));
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        TestDir dir;
+        {
+            auto t = Table::create(dir / "licznik", {{"N", FieldType::Numeric, 10, 0}});
+            ASSERT_TRUE(t);
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setNumber(0, Decimal(0)));
+            ASSERT_TRUE((*t)->close());
+        }
+        constexpr int kRounds = 300;
+        auto worker = [&]() -> int {
+            auto t = Table::open(dir / "LICZNIK");
+            if (!t)
+                return 1;
+            Table &table = **t;
+            for (int i = 0; i < kRounds; ++i) {
+                if (!w.lockedAt(table, 1))
+                    return 2;
+                if (!table.setNumber(0, table.getNumber(0) + Decimal(1)))
+                    return 3;
+                if (!table.unlockRecord(1))
+                    return 4;
+            }
+            return table.close() ? 0 : 5;
+        };
+        pid_t a = spawn(worker);
+        pid_t b = spawn(worker);
+        EXPECT_EQ(waitFor(a), 0);
+        EXPECT_EQ(waitFor(b), 0);
+        auto t = Table::open(dir / "licznik");
+        ASSERT_TRUE(t);
+        EXPECT_EQ((*t)->getNumber(0), Decimal(2 * kRounds));
+    }
 }
 
 TEST(Locks, AnotherProcessHoldingTheRecordOrFileRefusesUs)
@@ -89,6 +101,9 @@ TEST(Locks, AnotherProcessHoldingTheRecordOrFileRefusesUs)
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
     EXPECT_EQ(recordHeld.kind(), Status::Kind::Busy);
     EXPECT_EQ(recordHeld.message(), "r.dbf: rekord 1 jest zablokowany przez innego użytkownika");
+    const Status heldToo = table.goToLocked(1, 0ms);
+    EXPECT_EQ(heldToo.kind(), Status::Kind::Busy);
+    EXPECT_EQ(heldToo.message(), recordHeld.message());
     EXPECT_TRUE(table.lockRecord(2));
     const Status fileHeld = table.lockFile();
     EXPECT_EQ(fileHeld.kind(), Status::Kind::Busy);

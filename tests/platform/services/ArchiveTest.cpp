@@ -2,6 +2,7 @@
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileSystem.h"
 #include "platform/services/ArchiveInternal.h"
+#include "platform/services/ZipDeflatePool.h"
 
 #include <gtest/gtest.h>
 
@@ -604,15 +605,15 @@ TEST(Archive, SevenZipFailuresSayWhyInPolish)
     }
 }
 
-// One thread deflates a large file in one piece, several share it in
-// chunks: both archives hold the same data (a large stored document too)
-// and open with unzip and 7z.
-TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
+// A file of several chunks is deflated chunk by chunk into one stream, by
+// one thread or by several: both archives are the same bytes, hold the
+// data (a large stored document too) and open with unzip and 7z.
+TEST(Archive, LargeFilesReadAsOneStreamWhateverTheThreads)
 {
     TempDir dir;
     std::string table;
     std::uint32_t x = 7;
-    while (table.size() < 3 * 1024 * 1024 + 17) {
+    while (table.size() < 2 * zv::ZipDeflatePool::kChunkSize + 17) {
         x = x * 1664525u + 1013904223u;
         table +=
             "Rekord " + std::to_string(x % 5000) + " Wiśniewska Maria   2025" + std::to_string(x % 97) + "\n";
@@ -621,7 +622,7 @@ TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
     writeFile(dir / "root" / "MALY.DBF", "x");
     writeFile(dir / "root" / "PUSTY.DBF", "");
     // A scan over several chunks, stored, between the deflated tables.
-    std::string scan(5 * 1024 * 1024 / 2, '\0');
+    std::string scan(5 * zv::ZipDeflatePool::kChunkSize / 2, '\0');
     for (char &c : scan)
         c = char((x = x * 1664525u + 1013904223u) >> 24);
     writeFile(dir / "root" / "Skany" / "skan.pdf", scan);
@@ -639,6 +640,7 @@ TEST(Archive, LargeFilesReadAsOneStreamWhetherDeflatedWholeOrInChunks)
         EXPECT_EQ(treeOf(unzipped), treeOf(dir / "root"));
         EXPECT_EQ(treeOf(sevenZip), treeOf(dir / "root"));
     }
+    EXPECT_EQ(readFile(dir / "1.zip"), readFile(dir / "8.zip"));
 }
 
 namespace {

@@ -180,7 +180,7 @@ TEST_F(WidgetsTest, ADocumentThatCannotBeOpenedIsReported)
     const char *path = std::getenv("PATH");
     const std::string saved = path ? path : "";
     ::setenv("PATH", empty.path().c_str(), 1);
-    gui().frontEnd().openDocument("/dane/Wydruki/PIT-5.pdf");
+    gui().frontEnd().showDocument("/dane/Wydruki/PIT-5.pdf");
     ::setenv("PATH", saved.c_str(), 1);
     ASSERT_EQ(recorder->shown.size(), 1u);
     EXPECT_EQ(recorder->shown[0],
@@ -208,7 +208,7 @@ TEST_F(WidgetsTest, ADocumentNoViewerOpensIsReported)
         std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         recorder->shown.clear();
         ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
-        gui().frontEnd().openDocument("https://www.example.pl");
+        gui().frontEnd().showDocument("https://www.example.pl");
         ::setenv("PATH", saved.c_str(), 1);
         if (!c.reason) {
             EXPECT_TRUE(recorder->shown.empty());
@@ -220,6 +220,23 @@ TEST_F(WidgetsTest, ADocumentNoViewerOpensIsReported)
     }
 }
 
+// An amount shows as Polish users write it and takes either separator as
+// typed, with the thousands set apart by blanks or not.
+TEST_F(WidgetsTest, AnAmountShowsWithACommaAndTakesEitherSeparator)
+{
+    auto *amount = make<PoleZlotowki>(area(), Point{}, Size{100, 20});
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"1982.1", "1 982,10"}, {"1982,1", "1 982,10"}, {"1 982,10", "1 982,10"},
+                 {"0,5", "0,50"},        {"-12.5", "-12,50"},    {"1234567,89", "1 234 567,89"}};
+    for (const auto &c : cases) {
+        user(amount, EventParam(c.typed));
+        EXPECT_EQ(amount->text(), c.shown) << c.typed;
+    }
+    EXPECT_EQ(amount->pobierzDana(), Decimal::fromUnits(123456789, 2)) << "the value itself keeps its form";
+}
+
 TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
 {
     auto *amount = make<PoleLiczby>(area(), Point{});
@@ -227,7 +244,7 @@ TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
     amount->ustawDana(Decimal::fromUnits(1050, 2));
     for (const char *typed : {"12a", "1.234", "-5", "12345", "abc"}) {
         user(amount, EventParam(typed));
-        EXPECT_EQ(amount->text(), "10.50") << typed;
+        EXPECT_EQ(amount->text(), "10,50") << typed;
     }
     auto *date = make<PoleDaty>(area(), Point{});
     for (const char *typed : {"31.02.2024", "2024-13-01", "jutro", ""}) {

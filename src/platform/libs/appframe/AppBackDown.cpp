@@ -161,7 +161,7 @@ std::string AppBackDown::sprawdzKopie(const std::string &folder)
     return {};
 }
 
-AppBackDown::AppBackDown() : Window(Size{480, 170}, "Przywracanie kopii bezpieczeństwa") {}
+AppBackDown::AppBackDown() : Window(Size{kBackupFormWidth, 170}, "Przywracanie kopii bezpieczeństwa") {}
 
 bool AppBackDown::init()
 {

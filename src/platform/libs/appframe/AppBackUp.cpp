@@ -67,7 +67,7 @@ std::string withUsersName(std::string text, const std::string &archive)
 
 } // namespace
 
-AppBackUp::AppBackUp() : Window(Size{480, 170}, "Kopia bezpieczeństwa") {}
+AppBackUp::AppBackUp() : Window(Size{kBackupFormWidth, 170}, "Kopia bezpieczeństwa") {}
 
 std::string AppBackUp::proponowanyPlik()
 {

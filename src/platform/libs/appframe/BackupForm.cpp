@@ -19,10 +19,12 @@ BackupForm buildBackupForm(Window &window, const std::string &description, const
     make<Napis>(area, Point{10, 130}, description);
     BackupForm form;
     auto *fileLabel = make<Napis>(area, Point{10, 100}, "Plik kopii");
-    form.file = make<PoleTekstowe>(area, Point{110, 100}, Size{270, 20}, 250);
+    // Wide enough for a path as the home folder gives it, name and all.
+    form.file = make<PoleTekstowe>(area, Point{110, 100}, Size{kBackupFormWidth - 210, 20}, 250);
     form.file->oNapis = fileLabel;
     form.file->ustawDana(proposedFile);
-    auto *choose = make<PrzyciskZIkona>(area, Point{390, 98}, Size{80, 25}, "Wybierz...", 0);
+    auto *choose =
+        make<PrzyciskZIkona>(area, Point{kBackupFormWidth - 90, 98}, Size{80, 25}, "Wybierz...", 0);
     choose->activate = [field = form.file, forSaving](const EventParam &, const EventParam &,
                                                       PrzyciskZIkona &) {
         PathRequest request;
@@ -41,12 +43,13 @@ BackupForm buildBackupForm(Window &window, const std::string &description, const
     form.password->oNapis = passwordLabel;
     form.password->unReadable = true;
 
-    auto *run = make<PrzyciskZIkona>(area, Point{250, 10}, Size{110, 25}, actionCaption, 25);
+    auto *run =
+        make<PrzyciskZIkona>(area, Point{kBackupFormWidth - 230, 10}, Size{110, 25}, actionCaption, 25);
     run->ustawSkrotKlawiszowy(keys::kF2);
     run->activate = [action = std::move(action)](const EventParam &, const EventParam &, PrzyciskZIkona &) {
         action();
     };
-    auto *stop = make<PrzyciskZIkona>(area, Point{370, 10}, Size{100, 25}, "Anuluj", 24);
+    auto *stop = make<PrzyciskZIkona>(area, Point{kBackupFormWidth - 110, 10}, Size{100, 25}, "Anuluj", 24);
     // The window is no dialog (the main window stays usable), yet Esc leaves it as a dialog's would.
     stop->ustawSkrotKlawiszowy(keys::kEscape);
     stop->activate = [cancel = std::move(cancel)](const EventParam &, const EventParam &, PrzyciskZIkona &) {

@@ -10,6 +10,9 @@ namespace zv {
 class PoleTekstowe;
 class Window;
 
+// The width of the backup and restore windows, which the form fills.
+inline constexpr int kBackupFormWidth = 640;
+
 struct BackupForm {
     PoleTekstowe *file = nullptr;
     PoleTekstowe *password = nullptr;

@@ -192,17 +192,22 @@ bool OPENWEB(const std::string &address)
     // (the data root's path, the office source) sent to an address.
     if (!writtenInMacroText(text::trim(address)))
         refuseForMacro("Makro może otworzyć tylko adres zapisany wprost w jego tekście.");
-    gui().frontEnd().openDocument(text::trim(address));
+    gui().frontEnd().showDocument(text::trim(address));
     return true;
 }
 
 void OTWORZINSTRUKCJE()
 {
     const std::string plik = os::joinPath(tekstZmiennej("KatalogProgramu"), kPlikInstrukcji);
-    if (os::fileExists(plik))
-        gui().frontEnd().openDocument(plik);
-    else
-        OPENWEB(kAdresStrony);
+    if (os::fileExists(plik)) {
+        gui().frontEnd().showDocument(plik);
+        return;
+    }
+    // Without the manual the maker's web site stands in for it; when that
+    // cannot be opened either, the user learns where the manual belongs.
+    if (Status opened = gui().frontEnd().openDocument(kAdresStrony); !opened)
+        NIEPOWODZENIE("Nie ma instrukcji programu: powinna być w pliku " + plik +
+                      ".\r\n\r\nNie można też otworzyć strony " + kAdresStrony + ": " + opened.message());
 }
 
 const ClassInfo &Instrukcja::info()

@@ -158,6 +158,11 @@ Przeglad przejrzyj(const OtwartaKsiega &ksiega, int miesiac)
 {
     Przeglad out;
     auto wpisy = std::make_shared<std::vector<WpisKsiegi>>();
+    // Room for a month of a year spread evenly, taken once: growing the
+    // vector entry by entry moved every entry again into fresh memory. Room
+    // never written costs no memory.
+    if (miesiac != 0 && ksiega.tabela())
+        wpisy->reserve(ksiega.tabela()->recordCount() / 12 + 16);
     WpisKsiegi w;
     ksiega.przejdz([&](const Table &t, const std::array<int, kPol> &p) {
         w.miesiacKs = liczba(t, p[kMiesiacKs]);

@@ -85,6 +85,7 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
     bool kwoty = false;
     auto wybierz = [&](auto test) {
         const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
+        wybrane.reserve(wpisy->size());
         for (const WpisKsiegi &w : *wpisy) {
             if (test(w))
                 wybrane.push_back(w);
@@ -131,6 +132,7 @@ bool drukujZalacznikiKsiazki(int rok, int miesiac)
 {
     std::vector<WpisKsiegi> wybrane;
     const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
+    wybrane.reserve(wpisy->size());
     for (const WpisKsiegi &w : *wpisy) {
         if (w.miesiacKs == miesiac)
             wybrane.push_back(w);

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Globals.h"
+#include "platform/runtime/PolishNumber.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -43,20 +44,7 @@ std::string PRZYGOTUJNAZWEPLIKU(std::string_view text)
 
 std::string ZLOTY(const Decimal &amount)
 {
-    std::string digits = amount.rounded(2).toString(2);
-    const bool negative = !digits.empty() && digits[0] == '-';
-    if (negative)
-        digits.erase(0, 1);
-    const std::size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "00" : digits.substr(point + 1);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ' ';
-        grouped += whole[i];
-    }
-    return (negative ? "-" : "") + grouped + "," + fraction;
+    return polishNumber(amount, 2);
 }
 
 namespace {

@@ -26,12 +26,14 @@ void WyslijMail::pokaz()
     make<Napis>(area, Point{10, 360}, "Treść:");
     auto *tresc = make<PoleOpisu>(area, Point{100, 160}, Size{500, 220}, true);
     tresc->ustawDana(cTresc);
+    // One attachment a line, whole, in a box that scrolls when they are many.
     std::string zalaczniki;
     for (const std::string &path : aZalacznik)
-        zalaczniki += (zalaczniki.empty() ? "" : ", ") + FILENAME(path);
-    make<Napis>(area, Point{10, 120}, "Załączniki: " + zalaczniki, Size{600, 20});
+        zalaczniki += (zalaczniki.empty() ? "" : "\r\n") + FILENAME(path);
+    make<Napis>(area, Point{10, 135}, "Załączniki:");
+    make<PoleOpisu>(area, Point{100, 65}, Size{500, 85})->ustawDana(zalaczniki);
     if (!cInfoOZalacznikach.empty())
-        make<Napis>(area, Point{10, 95}, cInfoOZalacznikach, Size{600, 20});
+        make<Napis>(area, Point{100, 40}, cInfoOZalacznikach, Size{500, 20});
     std::weak_ptr<OknoModalne> weak = okno;
     auto *wyslij = make<PrzyciskZIkona>(area, Point{200, 10}, Size{100, 25}, "Wyślij", 80);
     wyslij->activate = [this, weak, adres, temat, tresc](const EventParam &, const EventParam &,

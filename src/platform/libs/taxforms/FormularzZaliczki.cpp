@@ -1,6 +1,7 @@
 #include "platform/libs/taxforms/FormularzZaliczki.h"
 
 #include "platform/libs/print/Druk.h"
+#include "platform/runtime/PolishNumber.h"
 
 namespace zv {
 void FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
@@ -52,7 +53,7 @@ PrintedList FormularzZaliczki::wydruk() const
         spoleczne += m_dane->miesiace[i].spoleczne;
         zdrowotna += m_rok <= 2021 ? m_dane->miesiace[i].zdrowotnaOdliczana : m_dane->miesiace[i].zdrowotna;
     }
-    list.rows = {{"Udział w miesiącu (%)", m_dane->udzial[m - 1].toString(2)},
+    list.rows = {{"Udział w miesiącu (%)", polishNumber(m_dane->udzial[m - 1], 2)},
                  {"Przychód od początku roku", ZLOTY(przychod)},
                  {"Koszty od początku roku", ZLOTY(koszty)},
                  {"Dochód", ZLOTY(przychod - koszty)},

@@ -347,10 +347,11 @@ void HeadlessFrontEnd::destroyed(Widget &widget)
     m_shownWindows.erase(widget.id());
 }
 
-void HeadlessFrontEnd::openDocument(const std::string &path)
+Status HeadlessFrontEnd::openDocument(const std::string &path)
 {
     m_documents.push_back(path);
     write("DOKUMENT: " + headless::escapeText(fileName(path)));
+    return Status::ok();
 }
 
 std::optional<std::string> HeadlessFrontEnd::choosePath(const PathRequest &request)

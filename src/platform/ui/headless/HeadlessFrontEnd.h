@@ -65,7 +65,7 @@ public:
     Answer show(const Message &message) override;
     void waitForInput(EventQueue &queue) override;
     // Nothing is launched; the transcript notes the document's file name.
-    void openDocument(const std::string &path) override;
+    Status openDocument(const std::string &path) override;
     // The rest of the script is the new run's: it goes on from the next step
     // (ZV_SCRIPT_FROM, the step's line) in the same transcript.
     std::optional<int> startAgain(const std::string &program,

@@ -54,7 +54,7 @@ std::string shownValue(Widget &w)
         // A password field shows a mark for every character, as on the desktop.
         if (auto *edit = dynamic_cast<PoleTekstowe *>(field); edit && edit->unReadable)
             return maskedText(edit->pobierzDana());
-        return cellText(field->value());
+        return plainCellText(field->value());
     }
     if (auto *list = dynamic_cast<Browser *>(&w))
         return std::to_string(list->nPos()) + "/" + std::to_string(list->rowCount());
@@ -171,7 +171,7 @@ std::string shownCell(const Value &value)
 {
     if (auto picture = value.objectAs<Bitmapa>())
         return picture->nIkona == 0 ? std::string() : "[ikona " + std::to_string(picture->nIkona) + "]";
-    return cellText(value);
+    return plainCellText(value);
 }
 
 } // namespace

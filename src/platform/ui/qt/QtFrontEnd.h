@@ -130,7 +130,13 @@ private:
     Peer *find(const Widget &widget);
     const Peer *find(const Widget &widget) const;
     QWidget *ensurePeer(Widget &widget);
+    // The peer of a widget by its kind (a table of kinds in QtPeers.cpp).
     QWidget *makePeer(Widget &widget, QWidget *parentPeer);
+    // The drawing area of a main window that holds the other windows.
+    QWidget *makeWindowArea(QWidget *parentPeer);
+    // After the area changed size: each sub-window it holds is placed and
+    // fitted again (see fitInArea), so that it lies whole in the area.
+    void refitSubWindows(QMdiArea &area);
     QWidget *makeWindowPeer(Window &window);
     QWidget *makeMenuBar(Widget &bar, QWidget *parentPeer);
     void layoutToolbar(Widget &toolbar);

@@ -101,6 +101,9 @@ int bandHeight(const Window &window)
 constexpr int kWideField = 150;
 // A widget this close to the form's right edge reaches it.
 constexpr int kEdgeSlack = 25;
+// The widest a form's fields are stretched to: lines of about a hundred
+// and fifty characters.
+constexpr int kReadableFormWidth = 1000;
 
 // A panel whose content is taller than it and no wider: it scrolls down
 // only, and the vertical scroll bar takes its room from the content.
@@ -127,6 +130,10 @@ bool growsAcross(const Widget &widget)
 {
     if (dynamic_cast<const Browser *>(&widget) || dynamic_cast<const PoleOpisu *>(&widget) ||
         dynamic_cast<const WdgTreeViewScalable *>(&widget))
+        return true;
+    // The form's own containers: what they hold may grow with them.
+    if (dynamic_cast<const Panel *>(&widget) || dynamic_cast<const RamkaGrupujaca *>(&widget) ||
+        dynamic_cast<const GrupaZakladek *>(&widget))
         return true;
     return dynamic_cast<const PoleTekstowe *>(&widget) && widget.currentSize().width >= kWideField;
 }
@@ -187,7 +194,9 @@ void QtFrontEnd::place(Widget &widget)
         if (const Peer *holder = find(*panel))
             geometry = besideScrollBar(*panel, *holder->widget, geometry);
     }
-    p->widget->setGeometry(stretched(widget, geometry));
+    const QRect placed = stretched(widget, geometry);
+    p->widget->setGeometry(placed);
+    qtSize.setWidth(placed.width());
     if (dynamic_cast<GrupaZakladek *>(&widget)) {
         if (auto *tabs = p->widget->findChild<QTabBar *>("tabs", Qt::FindDirectChildrenOnly))
             tabs->setGeometry(0, 0, qtSize.width(), kTabBarHeight);
@@ -200,28 +209,34 @@ void QtFrontEnd::place(Widget &widget)
             const int height = flipHeight(*panel);
             const int bar =
                 height > qtSize.height() ? p->widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-            const int across = panel->contentSize().width <= qtSize.width() ? qtSize.width() - bar
-                                                                            : panel->contentSize().width;
+            const int across = panel->contentSize().width <= panel->currentSize().width
+                                   ? qtSize.width() - bar
+                                   : panel->contentSize().width + qtSize.width() - panel->currentSize().width;
             page->resize(across, height);
         }
     }
 }
 
-// A fixed form (one that does not lay itself out again) made wider by the
-// user or maximised: its lists and wide fields reaching the right edge grow
-// with the width (the form keeps to its top, see keptToTop).
+// A form made wider by the user or maximised: the lists, wide fields and
+// containers reaching the right edge of the container they stand in grow
+// with it, the form keeping to its top (see keptToTop); the containers
+// grown pass it on to what they hold. A form grows up to a readable width:
+// past it, the extra room stays empty at the right. A window that lays its
+// drawing area out again when resized places its own widgets there.
 QRect QtFrontEnd::stretched(Widget &widget, QRect geometry) const
 {
     const Widget *form = widget.parent();
     const Window *window = widget.window();
-    if (!form || !window || window->resize || form != window->drawingArea())
+    if (!form || !window || (form == window->drawingArea() && window->resize))
         return geometry;
     const Peer *p = find(*form);
-    if (!p || !p->laidOutWidth || !p->laidOutHeight)
+    if (!p || !p->laidOutWidth || !growsAcross(widget) ||
+        widget.currentPos().x + widget.currentSize().width < *p->laidOutWidth - kEdgeSlack)
         return geometry;
-    const int wider = form->currentSize().width - *p->laidOutWidth;
-    if (wider > 0 && growsAcross(widget) &&
-        widget.currentPos().x + widget.currentSize().width >= *p->laidOutWidth - kEdgeSlack)
+    const int laidOut = *p->laidOutWidth;
+    const int now = p->widget->width();
+    const int wider = std::min(now, std::max(laidOut, kReadableFormWidth)) - laidOut;
+    if (wider > 0)
         geometry.setWidth(geometry.width() + wider);
     return geometry;
 }
@@ -346,7 +361,10 @@ void QtFrontEnd::fitInArea(Window &window, Peer &p, QMdiSubWindow &sub)
     const QSize room = space.size().shrunkBy(m);
     if (!scrolling) {
         if (space.isEmpty() || (content.width() <= room.width() && content.height() <= room.height())) {
-            sub.resize(content.grownBy(m));
+            // Maximised (also as it opens so, left so the last time), the
+            // sub-window keeps the area's size.
+            if (!sub.isMaximized() && !sub.isMinimized())
+                sub.resize(content.grownBy(m));
             return;
         }
         scrolling = scrollInSubWindow(window, p, sub);
@@ -452,12 +470,12 @@ void QtFrontEnd::keepDesignedSize(Window &window, Peer &peer)
     // widgets; its tab pages still keep theirs.
     std::function<void(Widget &)> note = [&](Widget &w) {
         const bool fixedForm = &w == window.drawingArea() && !window.resize;
-        if (fixedForm || dynamic_cast<GrupaZakladek *>(w.parent())) {
-            if (Peer *container = find(w)) {
-                container->laidOutHeight = w.currentSize().height;
-                container->laidOutWidth = w.currentSize().width;
-            }
-        }
+        Peer *container = find(w);
+        if (container && (fixedForm || dynamic_cast<GrupaZakladek *>(w.parent())))
+            container->laidOutHeight = w.currentSize().height;
+        // Every container's width as laid out: what it holds grows with it.
+        if (container && !w.children().empty() && &w != &window)
+            container->laidOutWidth = w.currentSize().width;
         for (const auto &child : w.children()) {
             if (!child->isDestroyed())
                 note(*child);

@@ -3,8 +3,10 @@
 #include "platform/ui/qt/QtFrontEnd.h"
 
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/qt/QtKeyFilter.h"
+#include "platform/ui/qt/ScrollingFrame.h"
 #include "platform/ui/qt/WindowMemory.h"
 #include "platform/ui/qt/WindowPlacement.h"
 
@@ -50,8 +52,18 @@ void QtFrontEnd::openWhereLeft(Window &window, Peer &peer, Point wanted)
     }
     // Maximised, its normal place is the one it stood at before.
     peer.normalFrame = sub->geometry();
-    if (left && left->maximised)
-        sub->showMaximized();
+    if (!left || !left->maximised)
+        return;
+    sub->showMaximized();
+    // The window learns the size it has maximised, as when the user
+    // maximises it: its form grows with it (a window scrolling its form
+    // keeps the form's size).
+    QWidget *inner = sub->widget();
+    if (!inner || dynamic_cast<qt::ScrollingFrame *>(inner))
+        return;
+    const Size now{inner->width(), inner->height()};
+    if (now.width > 0 && now.height > 0 && now != window.currentSize())
+        gui().post(ev::kResize, std::vector<std::int64_t>{now.width, now.height}, {}, window.id());
 }
 
 void QtFrontEnd::keepWhereLeft(const Widget &widget, const Peer &peer)

@@ -54,24 +54,22 @@ QSize ScrollingFrame::sizeFor(QSize content, QSize room, int bar)
 
 void ScrollingFrame::bringIntoSight(QWidget &widget)
 {
-    // The nearest frame holding the widget: a window's own, or the one a
-    // sub-window holds inside the main window.
-    for (QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
-        if (auto *frame = dynamic_cast<ScrollingFrame *>(up);
-            frame && frame->widget() && frame->widget()->isAncestorOf(&widget)) {
-            // The whole widget with a little room around it (the toolkit's
-            // own way shows only a field's text cursor); of one larger than
-            // the view, its middle.
-            constexpr int kRoom = 10;
-            const QRect at(widget.mapTo(frame->widget(), QPoint(0, 0)), widget.size());
-            const QSize view = frame->viewport()->size();
-            auto margin = [](int size, int room) { return std::min(size / 2 + kRoom, room / 2); };
-            frame->ensureVisible(at.center().x(), at.center().y(), margin(at.width(), view.width()),
-                                 margin(at.height(), view.height()));
-            return;
-        }
-        if (up->isWindow())
-            return;
+    // Every scroll area holding the widget, the nearest first: a panel's
+    // page inside a tab, then the frame of a window too large for its
+    // space (its own, or the one a sub-window holds inside the main window).
+    for (QWidget *up = widget.parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(&widget))
+            continue;
+        // The whole widget with a little room around it (the toolkit's own
+        // way shows only a field's text cursor); of one larger than the
+        // view, its middle.
+        constexpr int kRoom = 10;
+        const QRect at(widget.mapTo(area->widget(), QPoint(0, 0)), widget.size());
+        const QSize view = area->viewport()->size();
+        auto margin = [](int size, int room) { return std::min(size / 2 + kRoom, room / 2); };
+        area->ensureVisible(at.center().x(), at.center().y(), margin(at.width(), view.width()),
+                            margin(at.height(), view.height()));
     }
 }
 

@@ -30,8 +30,8 @@ public:
     // That size, for content of `content` and scroll bars `bar` wide.
     static QSize sizeFor(QSize content, QSize room, int bar);
 
-    // Scrolls the frame holding `widget`, when one does, until the widget
-    // is in sight (the keyboard focus moved to it).
+    // Scrolls every scroll area holding `widget` (this frame, a panel's
+    // page) until the widget is in sight (the keyboard focus moved to it).
     static void bringIntoSight(QWidget &widget);
 
 protected:

@@ -4,6 +4,9 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "support/MessageRecorder.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +91,35 @@ TEST_F(PomocTest, ManualUpdateAndWebOpenWithTheDesktopsOpener)
                                                                (program / "Pomoc/Instrukcja.pdf").string(),
                                                                "https://www.zelvora.pl/pomoc"}));
     std::filesystem::remove_all(program);
+}
+
+// The desktop's own opener, as it is when no viewer for the file or the
+// address is there: the manual's place is told, or that nothing opens it.
+TEST_F(PomocTest, F1WithoutAViewerSaysWhereTheManualBelongs)
+{
+    zv::testing::TempFolder folder;
+    const std::filesystem::path root = folder.path(), program = root / "program", bin = root / "bin";
+    std::filesystem::create_directories(program / "Pomoc");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    globals().declare("KatalogProgramu", Value(program.string()));
+    auto fe = std::make_unique<zv::testing::MessageRecorder>();
+    zv::testing::MessageRecorder *ui = fe.get();
+    gui().setFrontEnd(std::move(fe));
+    const char *path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    publicNames().call("OTWORZINSTRUKCJE");
+    std::ofstream(program / "Pomoc" / "Instrukcja.pdf") << "%PDF-1.4";
+    publicNames().call("OTWORZINSTRUKCJE");
+    ::setenv("PATH", saved.c_str(), 1);
+    const std::string noViewer = "w systemie nie ma programu, który otwiera takie pliki lub adresy.";
+    const std::string manual = (program / "Pomoc" / "Instrukcja.pdf").string();
+    EXPECT_EQ(ui->shown, (std::vector<std::string>{
+                             "Nie ma instrukcji programu: powinna być w pliku " + manual +
+                                 ".\r\n\r\nNie można też otworzyć strony https://www.zelvora.pl: " + noViewer,
+                             "Nie można otworzyć " + manual + ": " + noViewer}));
 }
 
 TEST_F(PomocTest, SupportWindowShowsProgramVersionAndFolders)

@@ -413,7 +413,7 @@ TEST_F(ZUSTest, BrowserAndRatesWindow)
     ZUSWSPOLNIKA z;
     browser->aArray = policz(z, 2025, "S");
     browser->refreshAll();
-    EXPECT_EQ(browser->rowTexts(1)[1], "5203.80");
+    EXPECT_EQ(browser->rowTexts(1)[1], "5 203,80"); // as the window shows it
     EXPECT_EQ(browser->getArray(), browser->aArray);
     Gui::reset();
 }

@@ -912,6 +912,52 @@ TEST_F(QtMainWindowTest, AFormKeepsToTheTopLeftCornerOfAWindowMadeLarger)
     }
 }
 
+// A form made wider grows across with its window up to a readable width:
+// a panel on a tab page reaching its right edge widens, and so does the
+// frame in it and the frame's wide field; a narrow field stays. Past 1000
+// pixels the extra room stays empty.
+TEST_F(QtMainWindowTest, AFormGrowsAcrossWithItsWindowUpToAReadableWidth)
+{
+    auto w = shownMainWindow();
+    auto form = gui().open<Formularz>();
+    form->setPos({10, 200});
+    auto *group = make<GrupaZakladek>(form->drawingArea(), Point{5, 5}, Point{5, 5});
+    Widget *page = group->dodaj("Ogólne");
+    form->resize = [group] { group->dostosuj(); };
+    auto *panel = make<Panel>(page, Point{5, 5}, Size{270, 140});
+    auto *frame = make<RamkaGrupujaca>(panel, Point{10, 10}, Size{250, 120}, "Ramka");
+    auto *wide = make<PoleTekstowe>(frame, Point{10, 80}, Size{230, 20}, 50);
+    auto *narrow = make<PoleTekstowe>(frame, Point{10, 50}, Size{60, 20}, 5);
+    panel->arrange();
+    form->show();
+    QApplication::processEvents();
+    STABLEEVENTS();
+    const int wideBefore = qt->peer(*wide)->width(), narrowBefore = qt->peer(*narrow)->width();
+    ASSERT_EQ(wideBefore, 230);
+    // The page the panel stands on grows with the window; what it holds
+    // grows by as much, until the page is 1000 pixels wide.
+    const int pageBefore = qt->peer(*page)->width();
+    QMdiSubWindow *sub = subWindowOf(*form);
+    const struct {
+        int wider;
+        int grown;
+    } cases[] = {{200, 200}, {0, 0}, {2000, 1000 - pageBefore}};
+    const QSize designed = sub->size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wider);
+        sub->resize(designed + QSize(c.wider, 0));
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            STABLEEVENTS();
+        }
+        if (form->currentSize().width < 300 + c.wider)
+            GTEST_SKIP() << "the screen is too small for a window " << c.wider << " pixels wider";
+        EXPECT_EQ(qt->peer(*wide)->width(), wideBefore + c.grown);
+        EXPECT_EQ(qt->peer(*narrow)->width(), narrowBefore);
+    }
+    form->destroy();
+}
+
 // A window's form stands where it was laid out: the user cannot make the
 // window smaller than that (nothing would be hidden), only larger.
 TEST_F(QtMainWindowTest, ASubWindowCannotBeMadeSmallerThanItsForm)
@@ -1144,13 +1190,11 @@ TEST_F(QtMainWindowTest, ALargeWindowGoneLeavesTheScrollRangeTheOthersNeed)
             large = gui().open<Window>(Size{view.width() + 300, view.height() + 200}, "Szeroki formularz");
             large->show();
             settle();
-            // Fitted to the area, it reaches past it once the user makes
-            // the main window narrower (the small one keeps clear of the
-            // edge that moves).
-            QWidget *main = frameOf(*w);
-            main->resize(main->size() - QSize(200, 0));
+            // Fitted to the area; moved towards its edge by the user, it
+            // stays whole in it.
+            QMdiSubWindow *sub = subWindowOf(*large);
+            sub->move(sub->x() + 200, sub->y());
             settle();
-            ASSERT_TRUE(across->isVisible());
             if (c.scrolled) {
                 across->setValue(across->maximum());
                 down->setValue(down->maximum());
@@ -1273,9 +1317,10 @@ TEST_F(QtMainWindowTest, TheMainWindowAndItsWindowsAreLaidOutForAPerson)
 // The main window fills the screen's free area, by the window manager or,
 // on a display without one, by the front-end; its drawing area lies inside
 // it, and a window opened there without a place stands whole in the middle
-// of the area the user sees. Made smaller later, the main window's area
-// scrolls to the windows that no longer fit. (Also run on a virtual X
-// display without a window manager, at two screen sizes.)
+// of the area the user sees. Made smaller later, the windows follow it: a
+// window that no longer fits lies whole in the area and scrolls its form,
+// and the area needs no scroll bar. (Also run on a virtual X display without
+// a window manager, at two screen sizes.)
 TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
 {
     auto w = shownMainWindow();
@@ -1310,19 +1355,17 @@ TEST_F(QtMainWindowTest, TheMainWindowFillsTheScreenAndItsWindowsStayInReach)
     EXPECT_TRUE(view.contains(sub->geometry())) << "at " << sub->x() << ", area " << view.width();
     EXPECT_LE(std::abs(sub->geometry().center().x() - view.center().x()), 1);
 
-    // Narrowed to less than the window needs: the area's scroll bar reaches
-    // its right edge, and scrolled back its left one.
+    // Narrowed to less than the window needs: the window follows, whole in
+    // the area, its form in a frame that scrolls across to its right edge.
     frame->setGeometry(QRect(free.topLeft(), QSize(areaOnFrame.left() + 300, free.height())));
-    QScrollBar *across = area->horizontalScrollBar();
-    EXPECT_TRUE(settled([&] { return learnt() && across->isVisible(); }));
-    across->setValue(across->maximum());
-    QTest::qWait(100);
-    STABLEEVENTS();
-    EXPECT_LE(sub->geometry().right(), area->viewport()->rect().right());
-    across->setValue(across->minimum());
-    QTest::qWait(100);
-    STABLEEVENTS();
-    EXPECT_GE(sub->geometry().left(), 0);
+    EXPECT_TRUE(settled([&] {
+        return learnt() && area->viewport()->rect().contains(subWindowOf(*form)->geometry());
+    })) << "at "
+        << subWindowOf(*form)->x() << ", " << subWindowOf(*form)->width() << " wide";
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    auto *scrolling = subWindowOf(*form)->findChild<QScrollArea *>();
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_GT(scrolling->horizontalScrollBar()->maximum(), 0);
 }
 
 // A sub-window opens where the user left the last one of its kind, and
@@ -1379,6 +1422,11 @@ TEST_F(QtMainWindowTest, ASubWindowOpensWhereTheUserLeftIt)
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->isMaximized(), maximise);
         if (maximise) {
+            // As large as the area, not only marked maximised, and the
+            // window knows it (its form grows with it).
+            EXPECT_EQ(sub->size(), area->viewport()->size());
+            const QSize inner = sub->widget()->size();
+            EXPECT_EQ(again->currentSize(), (Size{inner.width(), inner.height()}));
             sub->showNormal();
             settleTwice();
         }

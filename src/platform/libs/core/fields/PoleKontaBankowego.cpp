@@ -15,6 +15,24 @@ void PoleKontaBankowego::ustawDana(std::string account)
     cKonto = pobierzTekst();
 }
 
+void PoleKontaBankowego::typed()
+{
+    cKonto = pobierzTekst();
+    const std::string trimmed = text::trim(cKonto);
+    std::string_view number = trimmed;
+    const bool withCountry = number.size() >= 2 && text::upper(number.substr(0, 2)) == "PL";
+    if (withCountry)
+        number.remove_prefix(2);
+    const auto digits = ident::digitsOf(number);
+    if (!digits || digits->size() != 26 || !ident::isNrb(*digits))
+        return;
+    const std::string grouped = (withCountry ? "PL" : "") + ident::formatNrb(*digits);
+    if (grouped != cKonto) {
+        PoleTekstowe::ustawDana(grouped);
+        cKonto = grouped;
+    }
+}
+
 std::string PoleKontaBankowego::problem() const
 {
     std::string account = text::trim(pobierzTekst());

@@ -21,7 +21,9 @@ public:
     std::string cWaluta = "PLN";
 
 protected:
-    void typed() override { cKonto = pobierzTekst(); }
+    // A Polish account typed whole is shown in groups of four digits, as
+    // the micro-account is ("61 1090 1014 0000 0712 1981 2874").
+    void typed() override;
 };
 
 } // namespace zv

@@ -1,16 +1,21 @@
 #include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 
+#include "platform/runtime/PolishOrder.h"
 #include "platform/runtime/Text.h"
+
+#include <algorithm>
 
 namespace zv {
 
 namespace {
 
+// The offices in alphabetical order, as the user looks one up.
 std::vector<std::string> officeNames(const std::vector<TaxOffice> &offices)
 {
     std::vector<std::string> names;
     for (const TaxOffice &office : offices)
         names.push_back(office.name);
+    std::stable_sort(names.begin(), names.end(), polishAlphabetical);
     return names;
 }
 

@@ -236,6 +236,33 @@ TEST_F(FieldsTest, MicroAccountFollowsTheNipUnlessAnAccountIsGiven)
     EXPECT_EQ(micro->pobierzDana(), "") << "no micro-account from a wrong NIP";
 }
 
+// A Polish account typed whole shows in groups, as the micro-account does;
+// one typed in part, a foreign one or a wrong one stays as typed, and an
+// account set by the program (a stored one) is shown as it is stored.
+TEST_F(FieldsTest, ABankAccountTypedWholeIsShownInGroups)
+{
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"61109010140000071219812874", "61 1090 1014 0000 0712 1981 2874"},
+        {"PL61109010140000071219812874", "PL61 1090 1014 0000 0712 1981 2874"},
+        {"61-1090-1014-0000-0712-1981-2874", "61 1090 1014 0000 0712 1981 2874"},
+        {"6110901014", "6110901014"},
+        {"61109010140000071219812875", "61109010140000071219812875"}, // wrong check digits
+        {"DE89370400440532013000", "DE89370400440532013000"},
+    };
+    for (const auto &c : cases) {
+        auto *account = make<PoleKontaBankowego>(area(), Point{});
+        user(account, std::string(c.typed));
+        EXPECT_EQ(account->pobierzDana(), c.shown) << c.typed;
+        EXPECT_EQ(account->cKonto, c.shown) << c.typed;
+    }
+    auto *stored = make<PoleKontaBankowego>(area(), Point{});
+    stored->ustawDana("61109010140000071219812874");
+    EXPECT_EQ(stored->pobierzDana(), "61109010140000071219812874");
+}
+
 TEST_F(FieldsTest, ContributionAccountIsDerivedFromTheNipAndKeptWhileItMatches)
 {
     auto *nrs = make<PoleNrs>(area(), Point{});

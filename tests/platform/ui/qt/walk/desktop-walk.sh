@@ -8,14 +8,14 @@
 # picture of each step goes to <build>/walk[-<mode>-<size>]/ for a person to
 # look at. Windows inside the main window and the side panel's buttons are
 # found by name in the program's accessibility tree. Usage: desktop-walk.sh
-# <build folder> [<width>x<height> (1600x1000)] [mouse|keyboard]. Exit 77
+# <build folder> [<width>x<height> (1920x1080)] [mouse|keyboard]. Exit 77
 # (skipped) when the virtual display or its tools are not installed.
 set -uo pipefail
 # The windows' Polish titles are matched and typed as UTF-8, whatever the caller's locale.
 export LC_ALL=C.UTF-8
 
 build=$(cd "${1:?usage: desktop-walk.sh <build folder> [<width>x<height>] [mouse|keyboard]}" && pwd)
-screen=${2:-1600x1000}
+screen=${2:-1920x1080}
 mode=${3:-mouse}
 if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     for tool in xvfb-run Xvfb openbox xdotool xwininfo import dbus-run-session gdbus; do
@@ -36,13 +36,13 @@ if [ -z "${ZV_WALK_DISPLAY:-}" ]; then
     # finds the program's windows and buttons by their names.
     ZV_WALK_RUNTIME=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk-run.XXXXXX")
     exec env ZV_WALK_DISPLAY=1 ZV_WALK_RUNTIME="$ZV_WALK_RUNTIME" XDG_RUNTIME_DIR="$ZV_WALK_RUNTIME" \
-        timeout -k 10 360 dbus-run-session -- \
+        timeout -k 10 400 dbus-run-session -- \
         xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 ${screen}x24" "$0" "$build" "$screen" "$mode"
 fi
 
 readonly kScreenWidth=${screen%x*} kScreenHeight=${screen#*x}
 pictures="$build/walk"
-[ "$screen" = 1600x1000 ] && [ "$mode" = mouse ] || pictures="$build/walk-$mode-$screen"
+[ "$screen" = 1920x1080 ] && [ "$mode" = mouse ] || pictures="$build/walk-$mode-$screen"
 rm -rf "$pictures"
 mkdir -p "$pictures"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zv-walk.XXXXXX")
@@ -64,10 +64,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+last_picture=
 picture() {
     step=$((step + 1))
     echo "${SECONDS}s: $1"
-    import -window root "$pictures/$(printf '%02d' "$step")-$1.png"
+    last_picture="$pictures/$(printf '%02d' "$step")-$1.png"
+    import -window root "$last_picture"
 }
 
 fail() {
@@ -158,6 +160,16 @@ type_text() {
     nap 0.3
 }
 
+# The text of the message box titled $1 that shows (waited for), its lines
+# joined by blanks.
+box_text() {
+    local id node
+    id=$(window "$1" 15) || fail "no \"$1\" box showed"
+    node=$(own_window_node "$1") || fail "the \"$1\" box is not in the accessibility tree"
+    a11y_ask controls $node | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* label|//p' | tr '\n' ' ' |
+        sed 's/\\r\\n/ /g; s/\\n/ /g'
+}
+
 # Answers every message box that shows with Enter (its default button),
 # keeping a picture of each; $1 names the pictures.
 answer_boxes() {
@@ -222,18 +234,38 @@ read_main_window() {
 }
 
 # Waits for the main window's sub-window titled $1, checks that it lies
-# whole on the screen and keeps its picture named $2.
+# whole in the main window's area for windows (and so on the screen) and
+# keeps its picture named $2; its node is in sub_node ("bus path"), its box
+# in sub_box ("x y w h").
+sub_node=
+sub_box=
 expect_sub() {
-    local title=$1 name=$2 found bus path x y w h
+    local title=$1 name=$2 found bus path x y w h ax ay aw ah
     found=$(a11y_ask sub-window "${sub_area% *}" "${sub_area#* }" "$title" 20) || fail "\"$title\" did not open"
     read -r bus path x y w h <<<"$found"
+    sub_node="$bus $path" sub_box="$x $y $w $h"
+    read -r ax ay aw ah < <(a11y_extents "${sub_area% *}" "${sub_area#* }")
     if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt $kScreenWidth ] ||
         [ $((y + h)) -gt $kScreenHeight ]; then
         fail "\"$title\" (${w}x${h} at $x,$y) does not lie whole on the screen"
     fi
+    if [ -n "$aw" ] && { [ "$x" -lt "$ax" ] || [ "$y" -lt "$ay" ] || [ $((x + w)) -gt $((ax + aw)) ] ||
+        [ $((y + h)) -gt $((ay + ah)) ]; }; then
+        fail "\"$title\" (${w}x${h} at $x,$y) does not lie whole in the main window's area (${aw}x${ah} at $ax,$ay)"
+    fi
     nap 0.5
     picture "$name"
     check_layout "$bus" "$path" "$title"
+}
+
+# The focus can be seen, in the picture just taken: the widget that has it
+# lies whole in what its window shows and carries the frame in the
+# highlight colour along its four edges; $1 says where the walk is.
+focus_seen() {
+    local verdict
+    verdict=$(a11y_ask focus "$last_picture") || fail "the focus could not be read from the accessibility tree"
+    [ "${verdict%% *}" = ok ] || fail "the focus cannot be seen ($1): ${verdict#fault }"
+    echo "  the focus is seen on ${verdict#ok }"
 }
 
 # --- the layout check: what the user sees of each window --------------------------
@@ -243,7 +275,8 @@ expect_sub() {
 # sight), no two controls the user works overlap, and no caption of a label
 # or button is wider than its widget even in the smallest type the program
 # sets (DejaVu Sans Condensed, 10 pixels; a caption too long for its place
-# is first drawn smaller). The caption's width is measured by ImageMagick,
+# is first drawn smaller), nor the text of a one-line field wider than its
+# box (in the program's type, 12 pixels). The caption's width is measured by ImageMagick,
 # whose whole-pixel advances run up to a tenth wider than the toolkit's: a
 # caption counts as cut when it needs more than that. Faults are written out
 # and the walk fails. The controls are read by a11y-tree.py ("controls"),
@@ -279,7 +312,7 @@ layout_fault() {
 has_caption() {
     local role=$1 name=$2 w=$3 h=$4
     case $role in
-    label | "push button" | "check box" | "radio button") ;;
+    label | "push button" | "check box" | "radio button" | text) ;;
     *) return 1 ;;
     esac
     [ -n "$name" ] && { [ "$role" != "push button" ] || [ "$w" -gt $((h + 4)) ]; }
@@ -312,8 +345,9 @@ check_layout() {
         fi
         if has_caption "$role" "$name" "$w" "$h"; then
             needed=${caption_widths[$name]}
-            needed=$((needed * 9 / 10))
-            [ "$role" = label ] || needed=$((needed + 8))
+            # A field's text is drawn in the program's own type (12 pixels).
+            if [ "$role" = text ]; then needed=$((needed * 12 * 9 / 100 + 6)); else needed=$((needed * 9 / 10)); fi
+            [ "$role" = label ] || [ "$role" = text ] || needed=$((needed + 8))
             [ "$needed" -le $((w + 2)) ] ||
                 layout_fault "$role \"$name\" is cut: ${w} pixels wide, its caption needs $needed"
         fi
@@ -364,7 +398,13 @@ a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --me
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 nap 1
 
-(cd "$work" && exec ./zv) >"$work/zv.log" 2>&1 &
+# The walk's desktop has no viewer and no file manager: the desktop's
+# opener finds nothing to open a file, a folder or an address with, as on a
+# bare machine (the opener's own answer, whatever else is installed here).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+(cd "$work" && PATH="$work/bin:$PATH" exec ./zv) >"$work/zv.log" 2>&1 &
 zv_pid=$!
 
 if [ "$mode" = keyboard ]; then
@@ -476,6 +516,68 @@ close_windows() {
 close_windows
 panel "Dane firmy"
 expect_sub "Edycja danych firmy" company-data
+
+# --- the company data follows its window ------------------------------------------
+# How far the form reaches across its sub-window: from the window's left
+# edge to the right edge of its widest one-line field in sight.
+form_reach() {
+    local answer x y w h rest left reach=0
+    answer=$(a11y_ask controls $sub_node deep) || fail "the company form could not be read from the accessibility tree"
+    echo "$answer" >>"$pictures/form-reach.txt"
+    read -r left _ <<<"$answer"
+    while read -r x y w h rest; do
+        [ "${rest%%|*}" = text ] && [ $((x + w - left)) -gt "$reach" ] && reach=$((x + w - left))
+    done < <(tail -n +2 <<<"$answer")
+    echo "$reach"
+}
+# A double click on the sub-window's title bar maximises it, or brings it back.
+toggle_sub() {
+    local x y w h
+    read -r x y w h <<<"$sub_box"
+    xdotool mousemove $((x + w / 2)) $((y + 8)) click --repeat 2 --delay 120 1
+    nap 1
+}
+# Maximised, the form grows with the window up to a readable width (1000
+# pixels; on a small screen as far as the area lets it), and the window
+# keeps its title bar.
+framed_sub() {
+    local verdict
+    verdict=$(a11y_ask sub-window-frame $sub_node)
+    [ "$verdict" = ok ] || fail "the maximised company data: ${verdict#fault }"
+}
+reach_normal=$(form_reach)
+toggle_sub
+expect_sub "Edycja danych firmy" company-data-maximised
+framed_sub
+reach_maximised=$(form_reach)
+read -r _ _ sub_width _ <<<"$sub_box"
+grown=$((reach_maximised - reach_normal))
+wanted=$((sub_width < 1000 ? sub_width - reach_normal - 80 : 1000 - 690 - 30))
+echo "  the form reaches $reach_normal pixels across, maximised $reach_maximised ($sub_width wide)"
+[ "$grown" -ge "$wanted" ] || [ "$wanted" -le 0 ] ||
+    fail "the maximised company form grew by $grown pixels across, not by $wanted"
+[ "$reach_maximised" -le 1020 ] || fail "the maximised company form reaches $reach_maximised pixels, past a readable width"
+# Left maximised, the next one opens maximised, with its title bar.
+close_windows
+panel "Dane firmy"
+expect_sub "Edycja danych firmy" company-data-reopened
+framed_sub
+reach_reopened=$(form_reach)
+[ "$reach_reopened" -ge $((reach_maximised - 10)) ] ||
+    fail "the company data reopened maximised reaches $reach_reopened pixels across, not $reach_maximised as maximised"
+toggle_sub
+expect_sub "Edycja danych firmy" company-data-restored
+# On a large screen the main window is made as small as a small laptop's:
+# the open company data stays whole in it and scrolls its form.
+if [ "$kScreenWidth" -gt 1024 ]; then
+    xdotool mousemove $((kScreenWidth / 2)) 8 click --repeat 2 --delay 120 1
+    nap 1
+    xdotool windowsize "$main" 1024 600 windowmove "$main" 0 0
+    nap 1.5
+    expect_sub "Edycja danych firmy" company-data-small-main
+    xdotool mousemove 400 8 click --repeat 2 --delay 120 1
+    nap 1.5
+fi
 close_windows
 
 # --- partners, and their list printed to a file -------------------------------
@@ -543,7 +645,7 @@ keys alt+F4
 expect "Pytanie" backup-question
 keys Return # "Tak"
 expect "Kopia bezpieczeństwa" backup
-press_at "$win" 390 98 80 25 # "Wybierz..."
+press_at "$win" 550 98 80 25 # "Wybierz..."
 expect "Zapisz kopię bezpieczeństwa" backup-file
 keys ctrl+a
 type_text "$HOME/Kopia.zip"

@@ -1,4 +1,4 @@
-# The walk of a user with no mouse (desktop-walk.sh <build> 1600x1000
+# The walk of a user with no mouse (desktop-walk.sh <build> 1920x1080
 # keyboard, the ctest test desktop_walk_keyboard), sourced by desktop-walk.sh
 # once the program runs (its functions and variables are that script's): the
 # first start with a new company and its owner, a set of VAT rates, the
@@ -47,6 +47,20 @@ tab_to() {
     fail "Tab did not reach \"$caption\" (the focus is on \"$(focused)\")"
 }
 
+# Enter until the widget "role|name" has the focus (a name ending in "*"
+# matches its beginning); fails after $2 (30) presses.
+enter_to() {
+    local wanted=$1 most=${2:-30} now i
+    for ((i = 0; i < most; i++)); do
+        now=$(focused)
+        # shellcheck disable=SC2053
+        [[ $now == $wanted ]] && return 0
+        xdotool key Return
+        nap 0.3
+    done
+    fail "Enter did not reach \"$wanted\" (the focus is on \"$(focused)\")"
+}
+
 # The focus is on the push button captioned $1.
 focus_is() {
     local now
@@ -76,11 +90,31 @@ done
 answer_boxes company-nip
 nap 1
 expect "Tworzenie nowej firmy" company-new
+focus_seen "the company form opened"
 type_text "Usługi Testowe"
-keys Tab Tab
+# Enter goes from field to field: onto the legal form's drop-down, framed.
+keys Return
+picture company-legal-form
+focus_seen "Enter onto \"Forma prawna\""
+keys Return
 type_text "Usługi Testowe Jan Kowalski"
-keys Tab
+keys Return
 type_text 1234563218
+# On down the form: the tax office's drop-down, the suspension's tick box,
+# the taxpayer status and, below what a small screen shows, the taxation
+# frame's first box; each framed and scrolled into sight.
+enter_to "combo box|" 12
+picture company-tax-office
+focus_seen "Enter onto \"Urząd skarbowy\""
+enter_to "check box|Działalność zawieszona" 8
+picture company-suspension
+focus_seen "Enter onto \"Działalność zawieszona\""
+keys Return
+picture company-status
+focus_seen "Enter onto \"Status podatnika\""
+enter_to "check box|Podatkowa Księga Przychodów i Rozchodów" 4
+picture company-book
+focus_seen "Enter onto the taxation frame"
 picture company-filled
 keys F2 # "OK" from any field
 answer_boxes company-saved
@@ -90,9 +124,12 @@ expect ".*\\[Nowe dane właściciela\\]" owner-new
 type_text "Kowalski"
 keys Tab
 type_text "Jan"
-# Enter moves on: the tax office, the birth date, the NIP (the company's
-# already), the PESEL.
-keys Return Return Return Return
+# Enter moves on: the tax office (its drop-down framed), the birth date, the
+# NIP (the company's already), the PESEL.
+keys Return
+picture owner-tax-office
+focus_seen "Enter onto the owner's tax office"
+keys Return Return Return
 type_text 80010112340
 picture owner-filled
 keys F2
@@ -128,6 +165,11 @@ done
 [ "$(sub_windows)" -eq 0 ] || fail "Esc did not close the start's notices"
 picture notices-closed
 
+# The main window's first Tab shows where the focus went.
+keys Tab
+picture main-first-tab
+focus_seen "the main window's first Tab"
+
 # --- a set of VAT rates: the side panel by Tab, the list's F2, the editor's F2 ---
 tab_to "Stawki VAT" 80
 picture vat-focused
@@ -152,6 +194,7 @@ tab_to "Zakończenie okresu" 80
 keys Return
 answer_boxes month-end
 expect "Zakończ okres księgowy" month-end
+focus_seen "the month-end window opened"
 tab_to "Przygotuj" 40
 keys Return
 answer_boxes month-end-prepared
@@ -165,6 +208,14 @@ keys Return
 expect "Zapisz dokumenty okresu" month-end-folder
 type_text "$HOME/Zamkniecie"
 keys Return
+# No file manager opens the folder: the user is told how many files went
+# where.
+saved=$(box_text Powiadomienie)
+picture month-end-saved-notice
+count=$(find "$HOME/Zamkniecie" -type f | wc -l)
+echo "  the notice: $saved"
+[[ $saved == *"Zapisano $count pli"*" w katalogu $HOME/Zamkniecie."* ]] ||
+    fail "the notice after \"Zapisz\" does not say that $count files went to $HOME/Zamkniecie: $saved"
 answer_boxes month-end-saved
 picture month-end-saved
 find "$HOME/Zamkniecie" -name "*.pdf" 2>/dev/null | grep -q . ||
@@ -172,6 +223,15 @@ find "$HOME/Zamkniecie" -name "*.pdf" 2>/dev/null | grep -q . ||
 keys Escape
 gone "Zakończ okres księgowy"
 answer_boxes month-end-closed
+
+# --- F1 without a manual in the program folder and without a browser ---------------
+keys F1
+manual=$(box_text Niepowodzenie)
+picture manual-missing
+echo "  the failure: $manual"
+[[ $manual == *"powinna być w pliku "*"/Pomoc/Instrukcja.pdf."* ]] ||
+    fail "F1 does not say where the manual should be: $manual"
+answer_boxes manual-missing
 
 # --- closing: Ctrl+Q, and the backup it offers, made with F2 ---------------------
 keys ctrl+q

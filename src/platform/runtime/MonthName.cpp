@@ -1,4 +1,4 @@
-#include "database/MonthName.h"
+#include "platform/runtime/MonthName.h"
 
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Value.h"

@@ -1,5 +1,5 @@
-// The Polish month names the database run writes into its notices and file
-// names.
+// The Polish month names that notices, file names and the partners' monthly
+// fields show.
 #pragma once
 
 #include <string>
