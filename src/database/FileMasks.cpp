@@ -1,6 +1,7 @@
 #include "database/FileMasks.h"
 
 #include "platform/db/SekcjaSieciowa.h"
+#include "platform/db/sql/TablesOnServer.h"
 #include "platform/os/File.h"
 
 #include <cctype>
@@ -82,7 +83,8 @@ int deleteFiles(const std::string &folder, std::string_view mask)
 
 const std::vector<std::string> &lockFileMasks()
 {
-    static const std::vector<std::string> masks = {os::kLockBesideMask, SEKCJASIECIOWA::kPlik};
+    static const std::vector<std::string> masks = {os::kLockBesideMask, SEKCJASIECIOWA::kPlik,
+                                                   TablesOnServer::kFile};
     return masks;
 }
 

@@ -29,7 +29,9 @@ bool isFile(const std::string &path);
 // The lock files of a data root (the options' and settings' locks beside
 // their files, the network sections' file), as masks: no data, so backups
 // and archives leave them out, and a restore leaves them where they are,
-// since another process may hold them.
+// since another process may hold them. The record of the tables moved to
+// the SQL server (TablesOnServer.h) goes with them: it tells of the place,
+// not of the data an archive holds.
 const std::vector<std::string> &lockFileMasks();
 
 // folder + "/" + name, with one separator whatever the folder ends with.

@@ -231,6 +231,31 @@ void Indeksowanie::ZarejestrowanieLeniwychTabel()
     }
 }
 
+namespace {
+
+// The tables the server may keep that the settings do not list yet move
+// there together, in one transaction, and the list is written once.
+void moveNewServerTables(SqlManager &sql)
+{
+    std::vector<std::string> moving;
+    for (const TableDef &table : XDLTABLES()) {
+        std::string upper = table.name;
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool listed =
+            std::find(sql.allTables.begin(), sql.allTables.end(), upper) != sql.allTables.end();
+        if (!table.isTemporaryTable() && listed && !XDLISSQLTABLE(table.name))
+            moving.push_back(upper);
+    }
+    if (moving.empty())
+        return;
+    sql.aTable.insert(sql.aTable.end(), moving.begin(), moving.end());
+    tellSqlOutcome(sql.moveToServer(moving));
+    tellSqlOutcome(sql.save());
+}
+
+} // namespace
+
 void Indeksowanie::UaktualnienieStrukturyBazyDanych()
 {
     UstawOpis("Uaktualnianie struktury bazy danych");
@@ -286,23 +311,13 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
         else if (r.status().kind() != Status::Kind::NotFound)
             failed.push_back(r.status().message());
     }
+    if (sqlConfigured)
+        moveNewServerTables(*sql);
     for (const TableDef &table : XDLTABLES()) {
         if (table.isTemporaryTable())
             continue;
-        if (sqlConfigured) {
-            std::string upper = table.name;
-            for (char &c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const bool listed =
-                std::find(sql->allTables.begin(), sql->allTables.end(), upper) != sql->allTables.end();
-            if (listed && !XDLISSQLTABLE(table.name)) {
-                sql->aTable.push_back(upper);
-                tellSqlOutcome(sql->updateSQL(lQueit, {upper}));
-                tellSqlOutcome(sql->save());
-            }
-            if (XDLISSQLTABLE(table.name))
-                tellSqlOutcome(sql->StructureUpdate(table.name, lQueit));
-        }
+        if (sqlConfigured && XDLISSQLTABLE(table.name))
+            tellSqlOutcome(sql->StructureUpdate(table.name, lQueit));
         if (generate)
             tellSqlOutcome(sql->generateStructure(table.name));
     }

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
 #include "platform/db/Xbase.h"
+#include "platform/db/catalog/ReferenceFigures.h"
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/os/Path.h"
@@ -100,16 +101,15 @@ struct Correction {
     int year;
     int month; // 0: any month
     const char *field;
-    const char *stored;
-    const char *corrected;
+    const char *stored; // the wrong value an earlier built-in row stored
 };
 
-// Values that earlier built-in rows stored wrongly.
+// Values that earlier built-in rows stored wrongly; each becomes the value
+// the built-in rows carry now, read from the published figures.
 constexpr Correction kCorrections[] = {
-    {2018, 0, "PODSTAWA_Z", "3554.0", "3554.93"}, {2023, 0, "PODSTAWA_Z", "5224.45", "5224.46"},
-    {2024, 1, "PODSTAWA_P", "1273.0", "1272.6"},  {2024, 7, "PODSTAWA_P", "1273.0", "1290.0"},
-    {2024, 0, "MAX_ODL_Z", "10200.0", "11600.0"}, {2025, 0, "MAX_ODL_Z", "11600.0", "12900.0"},
-    {2026, 0, "MAX_ODL_Z", "12900.0", "14100.0"},
+    {2018, 0, "PODSTAWA_Z", "3554.0"}, {2023, 0, "PODSTAWA_Z", "5224.45"}, {2024, 1, "PODSTAWA_P", "1273.0"},
+    {2024, 7, "PODSTAWA_P", "1273.0"}, {2024, 0, "MAX_ODL_Z", "10200.0"},  {2025, 0, "MAX_ODL_Z", "11600.0"},
+    {2026, 0, "MAX_ODL_Z", "12900.0"},
 };
 
 Status correctContributions(Table &t)
@@ -122,9 +122,10 @@ Status correctContributions(Table &t)
                 continue;
             if (fieldNumber(t, c.field) != *Decimal::parse(c.stored))
                 continue;
-            if (!RECLOCK())
+            const std::optional<Decimal> corrected = wsplacFigure(c.field, c.year, static_cast<int>(month));
+            if (!corrected || !RECLOCK())
                 continue;
-            const Status written = t.set(c.field, Value(*Decimal::parse(c.corrected)));
+            const Status written = t.set(c.field, Value(*corrected));
             RECUNLOCK();
             if (!written)
                 return written;

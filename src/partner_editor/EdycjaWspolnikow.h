@@ -208,6 +208,9 @@ private:
     // The contribution table as it was shown once an existing record was
     // loaded, in its stored text form; "" for a new record.
     std::string m_loadedContributions;
+    // The user was told that the year's contribution figures are carried
+    // forward from the last published year (once an editor).
+    bool m_toldCarriedFigures = false;
     // A new record's form as its presets left it (every field's value, the
     // shares, the memos); empty for an existing record.
     std::vector<Value> formState() const;

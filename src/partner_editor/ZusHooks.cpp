@@ -6,6 +6,7 @@
 #include "partner_editor/PartnerSlots.h"
 #include "partner_editor/RecordFields.h"
 #include "platform/db/Xbase.h"
+#include "platform/libs/payroll/StawkiZUS.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PoleDaty.h"
@@ -31,6 +32,12 @@ const std::string kAutoHealthNotice =
     "Jeżeli użyjesz tej funkcji możesz również UTRACIĆ dane dotyczące nadpłaty składki zdrowotnej "
     "wynikającej z "
     "rozliczenia rocznego składki zdrowotnej.";
+
+// Where the year's contribution figures are kept, for the user to correct
+// figures carried forward from the year before.
+const std::string kCarriedFiguresPlace =
+    "\r\n\r\nSprawdź ustawienia w Kartoteki i ustawienia\\Firma\\Składki na "
+    "ubezpieczenie społeczne, zdrowotne i fundusze pozaubezpieczeniowe";
 
 } // namespace
 
@@ -130,6 +137,11 @@ void EdycjaWspolnikow::obliczZUSWspolnika()
     year.lPobranoOstatniRok = false;
     oPrzegladarkaZUS->aArray = year.oblicz(oPrzegladarkaZUS->aArray);
     oPrzegladarkaZUS->refreshAll();
+    if (const std::string uwaga = zus::uwagaOWskaznikach(year.rok());
+        !uwaga.empty() && !m_toldCarriedFigures) {
+        m_toldCarriedFigures = true;
+        POWIADOMIENIE(uwaga + kCarriedFiguresPlace);
+    }
 }
 
 void EdycjaWspolnikow::autoObliczZUSWspolnika()

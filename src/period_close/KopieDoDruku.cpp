@@ -17,7 +17,7 @@ std::string nowyFolder()
     for (int n = 1;; ++n) {
         const std::string folder = base + "/" + std::to_string(n);
         if (!os::folderExists(folder))
-            return os::makeFolders(folder).isOk() ? folder : std::string();
+            return os::makePrivateFolder(folder).isOk() ? folder : std::string();
     }
 }
 

@@ -87,8 +87,12 @@ void zaliczki(Z &p, const RodzajZaliczki &r)
         Platnosc pl;
         if (const auto kwota = form.przelew())
             pl.kwota = *kwota;
-        pl.opis = opisWspolnika(p, r.tytul, w.podOkres != 0,
-                                ZakonczOkres::wybierzOznaczenie(r.kodPodatku, r.symbol), w, "PIT-5", pl);
+        std::string opis =
+            opisWspolnika(p, r.tytul, w.podOkres != 0,
+                          ZakonczOkres::wybierzOznaczenie(r.kodPodatku, r.symbol), w, "PIT-5", pl);
+        if (!form.uwaga().empty())
+            opis += "\r\n" + form.uwaga();
+        pl.opis = opis;
         pl.pesel = w.pesel;
         if (tworz)
             p.lista.dodajZalacznik(Z::zaznacz(r.kod), r.kodPodatku, r.symbol, std::move(pl));

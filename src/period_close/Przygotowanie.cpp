@@ -246,7 +246,7 @@ void ZakonczOkres::przygotujDokumenty()
         p.maPracownikow = *pracownicy;
     else
         p.bladPracownikow = pracownicy.status();
-    (void)os::makeFolders(p.folder);
+    (void)os::makePrivateFolder(p.folder);
     {
         TrybAutomatyczny tryb(p.folder);
         // Nothing of the run writes the book: every owner's tax and every

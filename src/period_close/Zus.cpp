@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/libs/basics/Terminy.h"
+#include "platform/libs/payroll/StawkiZUS.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/taxforms/DokumentZUS.h"
 #include "platform/libs/taxforms/FormularzDRA.h"
@@ -263,15 +264,20 @@ private:
         std::string opis = TXTTRANSLATE("Składki ZUS i zdrowotne");
         if (!info.empty())
             opis += "\r\n" + info;
+        if (const std::string uwaga = zus::uwagaOWskaznikach(m_p.rok); !uwaga.empty())
+            opis += "\r\n" + uwaga;
         Platnosc pl;
         if (kwota && kwota->sign() >= 0) {
             opis += "\r\n" + TXTTRANSLATE("Do zapłaty") + ": " + kwotaZl(*kwota);
             if (!kwota->isZero()) {
-                // An owner's own document pays for himself only; the
-                // employees' document is an employer's.
+                // An owner who employs others pays his own contributions on
+                // an employer's day too: the company's employees decide, as
+                // does a document of employees. (Employees that could not be
+                // read leave the earlier day.)
+                const bool pracodawca = m_p.maPracownikow || !wspolnik;
                 const Date termin = terminSkladekZUS(m_p.rok, m_p.miesiac,
-                                                     wspolnik ? figures::ZusPayer::OwnContributionsOnly
-                                                              : figures::ZusPayer::Employer);
+                                                     pracodawca ? figures::ZusPayer::Employer
+                                                                : figures::ZusPayer::OwnContributionsOnly);
                 pl.termin = termin;
                 opis += "\r\n" + TXTTRANSLATE("Termin zapłaty") + ": " + tekstDaty(termin);
                 if (!text::isBlank(konto))

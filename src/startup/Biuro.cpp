@@ -1,6 +1,7 @@
 #include "startup/Biuro.h"
 
 #include "database/FileMasks.h"
+#include "platform/libs/appframe/AppQuit.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/DaneRoczne.h"
 #include "platform/libs/core/Network.h"
@@ -276,17 +277,29 @@ Status holdLockFile(const std::string &path)
     return Status::ok();
 }
 
+[[noreturn]] void refuseAsOpenElsewhere(const std::string &company, const LockFile &found)
+{
+    BLADKRYTYCZNY("Dane firmy \"" + company + "\" są teraz otwarte na komputerze \"" + found.host +
+                  "\" (pobrane " + found.date + ") przez działający tam program. Program zatrzymany.");
+}
+
 // A lock file that a running program holds cannot be overridden: that run
 // works on the company now, and would send it back over this one's work.
-// One that cannot be opened cannot be told apart from such a one.
+// One that cannot be opened cannot be told apart from such a one. A lock on
+// an FTP server cannot be held open: the run it names is looked for on this
+// computer (another computer's runs cannot be seen from here).
 void refuseHeldLock(const std::string &company, const std::string &path, const LockFile &found)
 {
+    if (ISFTP(path)) {
+        if (found.heldByRunningRunHere())
+            refuseAsOpenElsewhere(company, found);
+        return;
+    }
     Result<os::File> file = takeLockFile(path);
     if (file || file.status().kind() == Status::Kind::NotFound)
         return;
     if (file.status().kind() == Status::Kind::Busy)
-        BLADKRYTYCZNY("Dane firmy \"" + company + "\" są teraz otwarte na komputerze \"" + found.host +
-                      "\" (pobrane " + found.date + ") przez działający tam program. Program zatrzymany.");
+        refuseAsOpenElsewhere(company, found);
     BLADKRYTYCZNY("Nie można zablokować danych firmy \"" + company + "\": " + file.status().message() +
                   ". Program zatrzymany.");
 }
@@ -530,8 +543,7 @@ void Biuro::checkOut(std::string cSource, bool lUseLocal)
                           "\": " + found.status().message());
         s.oLockFile = found.value();
         if (s.oLockFile) {
-            if (!ftp)
-                refuseHeldLock(name, lock, *s.oLockFile);
+            refuseHeldLock(name, lock, *s.oLockFile);
             if (!overrideLock(name, *s.oLockFile))
                 BLADKRYTYCZNY("Program zatrzymany");
             // Writing ours below replaces it even when this fails.
@@ -616,8 +628,10 @@ void Biuro::checkIn()
     s.nLockFileHandle.reset();
     const std::string root = s.workingCopy;
     const std::string folder = NORMALIZEDIR(root);
+    // The office does not hold this run's work: the run does not end as a success.
     if (workingCopyState(folder) != WorkingCopyState::Complete) {
         NIEPOWODZENIE(partialCopyNotice(g.text("gFirma"), folder));
+        failTheEnding(1);
         if (wait)
             wait->destroy();
         return;
@@ -627,6 +641,7 @@ void Biuro::checkIn()
         // Whose the data on the server are cannot be told: nothing is sent.
         NIEPOWODZENIE("Nie można sprawdzić blokady danych firmy: " + found.status().message() + "\r\n" +
                       kKeptHere);
+        failTheEnding(1);
     } else {
         const std::shared_ptr<LockFile> &lock = found.value();
         bool send = true;
@@ -635,6 +650,7 @@ void Biuro::checkIn()
         const Status sent = send ? sendWorkingCopy(source, root) : Status::ok();
         if (!sent) {
             NIEPOWODZENIE("Nie można wysłać danych firmy na serwer: " + sent.message() + "\r\n" + kKeptHere);
+            failTheEnding(1);
         } else if (Status marked = recordWorkingCopyState(folder, WorkingCopyState::Removing); !marked) {
             // From here the copy only waits for its removal: a run that dies
             // in it leaves a copy the next start removes instead of offering it.

@@ -32,11 +32,9 @@ std::string withoutPassword(const std::string &token)
     return token.substr(0, colon) + token.substr(at);
 }
 
-// Runs as soon as the loader hands the process over, before the program's
-// own static objects are made: until here the process list shows the
-// arguments as given. A password leaves them now, and the process keeps out
-// of core dumps from now on.
-[[gnu::constructor(101)]] void hideEarly(int argc, char **argv, char **)
+// Until here the process list shows the arguments as given. A password
+// leaves them now, and the process keeps out of core dumps from now on.
+void hideEarly(int argc, char **argv, char **)
 {
     bool secret = false;
     for (int i = 1; i < argc && argv; ++i)
@@ -51,6 +49,12 @@ std::string withoutPassword(const std::string &token)
             os::rewriteArgument(argv[i], shown);
     }
 }
+
+// The earliest moment the program's own code can run: once the loader has
+// mapped the program and its libraries, before any library's initialisers
+// (the process list showed the password while the libraries were mapped:
+// the administration document recommends leaving it out of the address).
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kHideEarly)(int, char **, char **) = hideEarly;
 
 } // namespace
 

@@ -13,20 +13,17 @@
 #include "platform/ui/Messages.h"
 #include "startup/ArchiwumWChmurze.h"
 #include "startup/Biuro.h"
+#include "startup/DataRootJoin.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "startup/Recovery.h"
+#include "startup/ServerTablesCheck.h"
 #include "startup/StartupState.h"
 
 namespace zv {
 namespace {
 
 constexpr const char *kControlTable = "Kontrola.dbf";
-
-Aplikacja &app()
-{
-    return *globals().objectAs<Aplikacja>("oApp");
-}
 
 // A damaged options file leaves the defaults in force and is never
 // overwritten by them; the user learns why the options are not theirs.
@@ -68,18 +65,18 @@ void INICJALIZACJALOCK()
         (void)os::makeFolders(root);
         const std::string control = g.text("KatalogCore") + "Baza Danych/Szablon/" + kControlTable;
         if (Status copied = os::copyFile(control, controlTablePath()); !copied && os::fileExists(control)) {
-            app().ZakonczLadowanie();
+            runningApplication().ZakonczLadowanie();
             refuseStart("Nie można utworzyć pliku \"Kontrola.dbf\" w katalogu " + root + ": " +
                         copied.message());
         }
     }
     if (!os::fileExists(controlTablePath())) {
-        app().ZakonczLadowanie();
+        runningApplication().ZakonczLadowanie();
         refuseStart("Program nie odnalazł pliku \"Kontrola\" w katalogu " + root);
     }
     auto lock = InstanceLock::acquire(controlTablePath());
     if (!lock) {
-        app().ZakonczLadowanie();
+        runningApplication().ZakonczLadowanie();
         // A file that is there but is no table is damaged, not missing.
         if (lock.status().kind() == Status::Kind::Corruption)
             refuseStart("Plik \"Kontrola.dbf\" w katalogu " + root + " jest uszkodzony (" +
@@ -104,7 +101,7 @@ void INICJALIZACJALOCK()
 void INICJALIZACJA(std::string &p1, std::string &p2)
 {
     Globals &g = globals();
-    Aplikacja &application = app();
+    Aplikacja &application = runningApplication();
     (void)p1;
 
     declareRunFlags(g);
@@ -167,8 +164,10 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
             if (!lockTaken())
                 INICJALIZACJALOCK();
         } else if (SIEC().wersjaSieciowa) {
-            // The share chosen at the login holds the data root from now on.
+            // The share chosen at the login holds the data root from now on;
+            // a restore or a move of the tables under way there is waited for.
             ODSWIEZSCIEZKI();
+            joinDataRoot();
             finishRestoreOnShare(g.text("KatalogKorzenia"));
             // Other workstations may be at work there: only the years whose
             // creator died are taken up.
@@ -189,10 +188,14 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
     // The query layer and the data dictionary work on every engine of the
     // table layer alike: nothing to bind here.
 
-    // With the SQL settings loaded, a restore cut short before the server
-    // took its tables is finished before anything reads them.
-    if (lockTaken() || SIEC().wersjaSieciowa)
+    // With the SQL settings loaded: a workstation whose settings miss the
+    // tables the data root keeps on the server stops before it reads their
+    // copies; a restore cut short before the server took its tables is
+    // finished before anything reads them.
+    if (lockTaken() || SIEC().wersjaSieciowa) {
+        stopOnCopiesOfServerTables();
         finishRestoreOnServer(g.text("KatalogKorzenia"));
+    }
 }
 
 } // namespace zv

@@ -4,6 +4,7 @@
 #include "database/BackUp.h"
 #include "database/Indeksowanie.h"
 #include "partner_editor/EdycjaWspolnikow.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/Aplikacja.h"
@@ -46,11 +47,6 @@ constexpr const char *kVersion = "2026.5.4.5199";
 constexpr const char *kRuntimeName = "zv runtime";
 constexpr const char *kRuntimeVersion = "1.0";
 constexpr const char *kRuntimeBuild = "1";
-
-Aplikacja &app()
-{
-    return *globals().objectAs<Aplikacja>("oApp");
-}
 
 int currentYear()
 {
@@ -139,6 +135,18 @@ bool reportYearsTakenByFiles(const DaneRoczne &lata, const std::string &root)
     return true;
 }
 
+// The start works in its year only while no other workstation removes it:
+// without the year's lock it stops (exit code 1), saying why.
+void holdWorkingYear()
+{
+    const int year = static_cast<int>(globals().integer("RokKsiegowy"));
+    if (Status held = RokWPracy::pracuj(year); RokWPracy::stopsTheWork(held, SIEC().wersjaSieciowa)) {
+        NIEPOWODZENIE(RokWPracy::whyRefused(year, held));
+        startupState().instanceLock.release();
+        APPQUIT(1);
+    }
+}
+
 void decideOnDataRoot(StartupState &state)
 {
     Globals &g = globals();
@@ -176,7 +184,7 @@ void decideOnDataRoot(StartupState &state)
         break;
     }
     case DataRootBranch::NoData:
-        app().ZakonczLadowanie();
+        runningApplication().ZakonczLadowanie();
         // The company's first year is being made on another workstation: a
         // new company or a restore here would work on the same data root.
         for (int year : lata.yearFolders()) {
@@ -349,6 +357,7 @@ void MAIN(const std::vector<std::string> &tokens)
     }
     if (g.integer("RokKsiegowy") > currentYear())
         startInYear(g, currentYear());
+    holdWorkingYear();
     decideOnDataRoot(state);
 
     // The SQL probe: its results are not looked at here; the database run's
@@ -361,6 +370,7 @@ void MAIN(const std::vector<std::string> &tokens)
     }
 
     mainWindow->Create();
+    holdWorkingYear();
     WYBIERZTAFIRME();
     application->ZakonczLadowanie();
 

@@ -1,5 +1,6 @@
 #include "startup/StartupState.h"
 
+#include "platform/libs/appframe/Aplikacja.h"
 #include "platform/runtime/Session.h"
 
 namespace zv {
@@ -13,6 +14,11 @@ StartupState::~StartupState()
 StartupState &startupState()
 {
     return session().component<StartupState>();
+}
+
+Aplikacja &runningApplication()
+{
+    return *globals().objectAs<Aplikacja>("oApp");
 }
 
 } // namespace zv

@@ -24,4 +24,8 @@ struct StartupState {
 // The session's start-up state.
 StartupState &startupState();
 
+class Aplikacja;
+// The application object of the run (the global `oApp`), made by MAIN.
+Aplikacja &runningApplication();
+
 } // namespace zv

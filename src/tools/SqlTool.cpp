@@ -6,6 +6,7 @@
 #include "platform/db/sql/SqlSettings.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "tools/AdministratorTool.h"
 
 #include <iostream>
 #include <string>
@@ -19,10 +20,11 @@ constexpr const char *kUsage =
     "  leżącego obok programu i zapisuje ich listę w tym pliku oraz w podanych plikach\n"
     "  ustawień innych stanowisk; tylko gdy żadne stanowisko nie pracuje z danymi firmy\n";
 
+constexpr zv::tools::AdministratorTool kTool{"zv-sql", kUsage};
+
 int fail(const std::string &message)
 {
-    std::cerr << "zv-sql: " << message << "\n";
-    return 1;
+    return kTool.fail(message);
 }
 
 int move(const std::string &share, const std::vector<std::string> &otherSettings)
@@ -52,9 +54,9 @@ int move(const std::string &share, const std::vector<std::string> &otherSettings
 
 int main(int argc, char **argv)
 {
-    if (argc < 3 || std::string(argv[2]) != "przenies") {
-        std::cerr << kUsage;
-        return 2;
-    }
-    return move(argv[1], std::vector<std::string>(argv + 3, argv + argc));
+    return kTool.run(argc, argv, 2, [](const std::vector<std::string> &args) {
+        if (args[1] != "przenies")
+            return kTool.refuseArguments();
+        return move(args[0], std::vector<std::string>(args.begin() + 2, args.end()));
+    });
 }

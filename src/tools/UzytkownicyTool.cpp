@@ -3,6 +3,7 @@
 // the standard input, never from the command line.
 #include "platform/libs/core/Uzytkownicy.h"
 #include "platform/os/Terminal.h"
+#include "tools/AdministratorTool.h"
 
 #include <iostream>
 #include <string>
@@ -22,10 +23,11 @@ constexpr const char *kUsage = "Użycie: zv-uzytkownicy PLIK POLECENIE\n"
                                "  odmow NAZWA \"PRAWO\"           np. odmow jan 'Otworzenie okna \"Firma\"'\n"
                                "  zezwol NAZWA \"PRAWO\"\n";
 
+constexpr zv::tools::AdministratorTool kTool{"zv-uzytkownicy", kUsage};
+
 int fail(const std::string &message)
 {
-    std::cerr << "zv-uzytkownicy: " << message << "\n";
-    return 1;
+    return kTool.fail(message);
 }
 
 Result<std::string> newPassword()
@@ -100,9 +102,7 @@ int run(const std::string &path, const std::vector<std::string> &args)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    return run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    return kTool.run(argc, argv, 2, [](const std::vector<std::string> &args) {
+        return run(args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+    });
 }

@@ -220,31 +220,4 @@ const ClassInfo &SkalaPodatkowa::info()
     return k;
 }
 
-std::shared_ptr<SkalaPodatkowa> SkalaPodatkowa::utworz()
-{
-    const std::optional<int> area = rekordRokuKsiegowego(kPytanie);
-    if (!area)
-        return nullptr;
-    auto launcher = std::make_shared<SkalaPodatkowa>();
-    if (*area > 0) {
-        launcher->m_area = *area;
-        Table *t = tablePool().table();
-        launcher->oOknoEdycji =
-            gui().open<EdycjaRoku>("Edycja skali podatkowej", launcher->m_area, long(t->recno()));
-        if (launcher->oOknoEdycji)
-            // The editor keeps its launcher until it ends, however it ends.
-            launcher->oOknoEdycji->bNaKoniec = [launcher] { launcher->destroy(); };
-        else
-            launcher->destroy();
-    }
-    return launcher;
-}
-
-void SkalaPodatkowa::destroy()
-{
-    zamknijWynikZapytania(m_area);
-    m_area = 0;
-    oOknoEdycji.reset();
-}
-
 } // namespace zv

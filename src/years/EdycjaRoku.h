@@ -6,6 +6,7 @@
 #include "platform/os/Status.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/OknoEdycji.h"
+#include "years/EditAfterClosingWindows.h"
 
 #include <optional>
 
@@ -50,22 +51,14 @@ protected:
 // False when the record could not be written (the user was told).
 bool WYMUSROK(int nYear);
 
-class SkalaPodatkowa : public Object {
+class SkalaPodatkowa : public EditAfterClosingWindows<SkalaPodatkowa, EdycjaRoku> {
 public:
     static const ClassInfo &info();
     const ClassInfo &classInfo() const override { return info(); }
 
     static constexpr const char *kPytanie =
         "Należy zamknąć wszystkie okna, aby dokonać edycji skali podatkowej. Czy chcesz to zrobić teraz?";
-
-    // Null when the user keeps the other windows open.
-    static std::shared_ptr<SkalaPodatkowa> utworz();
-    void destroy();
-
-    std::shared_ptr<EdycjaRoku> oOknoEdycji;
-
-private:
-    int m_area = 0;
+    static constexpr const char *kTytulOkna = "Edycja skali podatkowej";
 };
 
 } // namespace zv

@@ -52,24 +52,6 @@ std::optional<std::vector<std::pair<std::string, Value>>> wbudowanyRokRow(long y
     return std::nullopt;
 }
 
-void zamknijWynikZapytania(int area)
-{
-    if (area <= 0)
-        return;
-    TablePool &pool = tablePool();
-    auto &queries = pool.queries();
-    for (auto it = queries.begin(); it != queries.end(); ++it) {
-        if (it->area != area)
-            continue;
-        const int previous = it->previousArea;
-        queries.erase(it);
-        (void)pool.close(area);
-        if (pool.table(previous))
-            pool.select(previous);
-        return;
-    }
-}
-
 EdycjaStawekRyczaltu::EdycjaStawekRyczaltu(std::string title, int workArea, long record, Browser *browser)
     : OknoEdycji(std::move(title), workArea, record, browser)
 {}
@@ -157,7 +139,13 @@ void EdycjaStawekRyczaltu::WypelnijPola()
                 Typ.push_back({true, k, sum});
         }
     }
+    const bool stored = !Typ.empty();
     aktualizuj(true);
+    // The year's layout shown in place of an empty one is the editor's
+    // proposal, not a change the user made.
+    m_proposedLayout.clear();
+    if (!stored)
+        m_proposedLayout = pelnaTabelaRyczaltu();
 }
 
 std::vector<std::pair<std::string, Decimal>> EdycjaStawekRyczaltu::pelnaTabelaRyczaltu() const
@@ -386,7 +374,10 @@ bool EdycjaStawekRyczaltu::SaZmiany()
         return true;
     if (!(liczbaPola(t->get("ROK_KS")) == poleRoku()->pobierzDana()))
         return true;
-    for (const auto &[field, value] : pelnaTabelaRyczaltu())
+    const std::vector<std::pair<std::string, Decimal>> shown = pelnaTabelaRyczaltu();
+    if (!m_proposedLayout.empty() && shown == m_proposedLayout)
+        return false;
+    for (const auto &[field, value] : shown)
         if (!(liczbaPola(t->get(field)) == value))
             return true;
     return false;
@@ -544,34 +535,6 @@ const ClassInfo &StawkiRyczaltu::info()
 {
     static const ClassInfo k = ClassBuilder<StawkiRyczaltu>("StawkiRyczaltu").build();
     return k;
-}
-
-std::shared_ptr<StawkiRyczaltu> StawkiRyczaltu::utworz()
-{
-    const std::optional<int> area = rekordRokuKsiegowego(kPytanie);
-    if (!area)
-        return nullptr;
-    auto launcher = std::make_shared<StawkiRyczaltu>();
-    if (*area > 0) {
-        launcher->m_area = *area;
-        Table *t = tablePool().table();
-        launcher->oOknoEdycji = gui().open<EdycjaStawekRyczaltu>(EdycjaStawekRyczaltu::kTytul,
-                                                                 launcher->m_area, long(t->recno()));
-        if (launcher->oOknoEdycji) {
-            // The editor keeps its launcher until it ends, however it ends.
-            launcher->oOknoEdycji->bNaKoniec = [launcher] { launcher->destroy(); };
-        } else {
-            launcher->destroy();
-        }
-    }
-    return launcher;
-}
-
-void StawkiRyczaltu::destroy()
-{
-    zamknijWynikZapytania(m_area);
-    m_area = 0;
-    oOknoEdycji.reset();
 }
 
 } // namespace zv

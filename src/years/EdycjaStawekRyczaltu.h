@@ -9,6 +9,7 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/OknoEdycji.h"
+#include "years/EditAfterClosingWindows.h"
 
 #include <array>
 #include <optional>
@@ -92,30 +93,23 @@ private:
     int biezacyWiersz() const;
     void usunWiersz(std::size_t index);
     std::weak_ptr<Window> m_oknoKolumny;
+    // The layout proposed at loading for a record without one (its 18
+    // fields); empty when the record had a layout.
+    std::vector<std::pair<std::string, Decimal>> m_proposedLayout;
 };
 
 // The launcher the module libraries create by name: edits the working
 // year's layout after the other windows are closed.
-class StawkiRyczaltu : public Object {
+class StawkiRyczaltu : public EditAfterClosingWindows<StawkiRyczaltu, EdycjaStawekRyczaltu> {
 public:
     static const ClassInfo &info();
     const ClassInfo &classInfo() const override { return info(); }
 
     static constexpr const char *kPytanie =
         "Należy zamknąć wszystkie okna, aby dokonać edycji stawek ryczałtu. Czy chcesz to zrobić teraz?";
-
-    // Null when the user keeps the other windows open.
-    static std::shared_ptr<StawkiRyczaltu> utworz();
-    void destroy();
-
-    std::shared_ptr<EdycjaStawekRyczaltu> oOknoEdycji;
-
-private:
-    int m_area = 0; // the query result on the year's record
+    static constexpr const char *kTytulOkna = EdycjaStawekRyczaltu::kTytul;
 };
 
-// Closes the query result held in `area` (and only it).
-void zamknijWynikZapytania(int area);
 // The year's built-in ROK row, when the data dictionary has one.
 std::optional<std::vector<std::pair<std::string, Value>>> wbudowanyRokRow(long year);
 

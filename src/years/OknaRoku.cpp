@@ -118,4 +118,22 @@ std::optional<int> rekordRokuKsiegowego(const char *pytanie)
     return XQL(kZapytanieRoku, {year}) ? tablePool().current() : 0;
 }
 
+void zamknijWynikZapytania(int area)
+{
+    if (area <= 0)
+        return;
+    TablePool &pool = tablePool();
+    auto &queries = pool.queries();
+    for (auto it = queries.begin(); it != queries.end(); ++it) {
+        if (it->area != area)
+            continue;
+        const int previous = it->previousArea;
+        queries.erase(it);
+        (void)pool.close(area);
+        if (pool.table(previous))
+            pool.select(previous);
+        return;
+    }
+}
+
 } // namespace zv

@@ -43,6 +43,9 @@ void dodajPrzyciskPobierz(OknoEdycji &okno, std::function<void()> pobierz);
 void prowadzOknoRoku(OknoEdycji &okno, PoleLiczby &rok, int year, bool lNoWait,
                      const std::function<void()> &pobierz, const std::function<void()> &zapisz);
 
+// Closes the query result held in `area` (and only it).
+void zamknijWynikZapytania(int area);
+
 // Makes sure the working year has its ROK record (after the other windows are
 // closed, see kPytanie of the launchers) and opens the query on it: the query's
 // work area, 0 without one, or nothing when the user keeps the windows.

@@ -173,6 +173,8 @@ bool UsunRok::usun()
             NIEPOWODZENIE("Rok " + digits +
                           " został usunięty, ale nie wszystkie jego pliki udało się skasować. Zostaną "
                           "usunięte przy następnym uruchomieniu programu.");
+        // The program started again works in a year this process no longer holds.
+        RokWPracy::letGo();
     }
     restart();
     return true;

@@ -2,10 +2,12 @@
 // several workstations use at once, the login against the share's list of
 // users (kept with zv-uzytkownicy), and the rights it gives.
 #include "FaultHarness.h"
+#include "OfficeArchive.h"
 #include "Tabele.h"
 #include "Workstations.h"
 #include "ZvRun.h"
 
+#include "platform/db/DataRootInUse.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
@@ -14,6 +16,7 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
 
 #include "support/TempFolder.h"
 
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -544,9 +548,7 @@ TEST(NetworkE2E, ARestoreCutShortOnTheShareIsTakenUpByTheNextWorkstation)
             ASSERT_TRUE(elsewhere->held()) << elsewhere->status().toString();
         }
         // Up to the database run (the login's later question is not asked).
-        std::string login = w.login("jan", "j1");
-        login.erase(login.rfind("answer no\n"));
-        RunResult r = w.jan().run({"-n", "-x"}, login, "2025-06-16");
+        RunResult r = w.jan().run({"-n", "-x"}, w.loginOnly("jan", "j1"), "2025-06-16");
         EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
         EXPECT_TRUE(r.shows(c.told)) << r.transcriptText();
         if (c.restoringElsewhere) {
@@ -590,4 +592,161 @@ TEST(NetworkE2E, ARestoreWhileAnotherWorkstationRestoresIsRefused)
                         "Spróbuj ponownie później."))
         << r.transcriptText();
     EXPECT_FALSE(RestoreJournal(w.dataRoot().string()).underWay());
+}
+
+namespace {
+
+// A backup of the data root as the program makes it (its files packed
+// whole), with a file of `noise` bytes that does not pack smaller, so that
+// unpacking it takes a while.
+void backUp(const fs::path &dataRoot, const fs::path &archive, std::size_t noise = 0)
+{
+    zv::testing::TempFolder copy("network-backup");
+    fs::copy(dataRoot, copy.fsPath(), fs::copy_options::recursive);
+    if (noise > 0) {
+        ASSERT_TRUE(writeFile(copy.fsPath() / "2026" / "skany.bin", incompressibleBytes(noise)));
+    }
+    ASSERT_GT(ZIP(archive.string(), copy.path() + "/*.*", "", true), 0);
+}
+
+// A workstation's restore of `archive`, from its main window.
+std::string restoreOf(const fs::path &archive, const std::string &main, bool refused)
+{
+    return main +
+           "press \"Odtworzenie kopii bezpieczeństwa\"\nwindow \"Przywracanie kopii bezpieczeństwa\"\n"
+           "set \"Plik kopii\" " +
+           quoted(archive.string()) + "\npress \"Przywróć\"\n" +
+           (refused ? "window \"Przywracanie kopii bezpieczeństwa\"\nclose\n" : "answer no\n") + main +
+           "close\n";
+}
+
+// Waits up to a minute for `done`.
+bool within(const std::function<bool()> &done, std::chrono::milliseconds step = std::chrono::milliseconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+} // namespace
+
+// Jan saves the company form again and again while Anna restores a backup:
+// her restore is refused with the reason as long as his program works with
+// the data, and every save of his stays. Once he has ended, her restore goes.
+TEST(NetworkE2E, ARestoreWhileAnotherWorkstationWorksIsRefusedAndItsSavesStay)
+{
+    ProgramFolder company("network-restore-busy-company");
+    ASSERT_EQ(company.run({}, script::newCompany()).exitCode, 0);
+    Workstations w("network-restore-busy", company, company.dataRoot());
+    const fs::path archive = w.anna().path() / "Kopia.zip";
+    backUp(company.dataRoot(), archive);
+    const std::string annaMain = script::mainWindow(script::company, "anna");
+    const std::string janMain = script::mainWindow(script::company, "jan");
+    const fs::path companyTable = w.dataRoot() / "2026" / "FIRMA.dbf";
+
+    std::string saves;
+    for (int n = 1; n <= 3; ++n)
+        saves += janMain + script::openCompanyEditor + "set \"Nazwa skrócona\" \"Jan " + std::to_string(n) +
+                 "\"\npress \"OK\"\n";
+    RunResult jan;
+    std::thread janAtWork(
+        [&] { jan = w.jan().run({"-n"}, w.login("jan", "j1") + saves + janMain + "close\n"); });
+    const fs::path janTranscript = w.jan().path() / "transcript-1.txt";
+    // Held still between his saves while Anna tries, as an idle user would be.
+    ASSERT_TRUE(within(
+        [&] { return readFile(janTranscript).find("OKNO: Edycja danych firmy") != std::string::npos; }));
+    const int janProcess = processWith("ZV_TRANSCRIPT=" + janTranscript.string());
+    ASSERT_GT(janProcess, 0);
+    ASSERT_EQ(::kill(janProcess, SIGSTOP), 0);
+    RunResult refused = w.anna().run({"-n"}, w.login("anna", "a1") + restoreOf(archive, annaMain, true));
+    ::kill(janProcess, SIGCONT);
+    janAtWork.join();
+
+    EXPECT_EQ(refused.exitCode, 0) << refused.transcriptText();
+    EXPECT_TRUE(
+        refused.shows("NIEPOWODZENIE: Inny użytkownik pracuje teraz z danymi firmy. Kopię "
+                      "bezpieczeństwa można przywrócić, gdy wszyscy inni użytkownicy zakończą pracę z "
+                      "programem."))
+        << refused.transcriptText();
+    EXPECT_FALSE(RestoreJournal(w.dataRoot().string()).underWay());
+    EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+    EXPECT_EQ(recordTexts(companyTable, {"NAZWASKR"}), std::vector<std::string>{"Jan 3"});
+
+    RunResult restored = w.anna().run({"-n"}, w.login("anna", "a1") + restoreOf(archive, annaMain, false));
+    EXPECT_EQ(restored.exitCode, 0) << restored.transcriptText();
+    EXPECT_TRUE(restored.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
+        << restored.transcriptText();
+    EXPECT_EQ(recordTexts(companyTable, {"NAZWASKR"}), std::vector<std::string>{"Usługi"});
+}
+
+// Jan starts while Anna's restore unpacks (her program held still there):
+// his start waits in a window that says why, and goes on with the restored
+// data once her restore has ended. A restore that outlasts the wait (here
+// the test holds the data root as a restore does) stops his start, saying
+// why, with nothing touched.
+TEST(NetworkE2E, AStartDuringARestoreWaitsAndIsToldWhy)
+{
+    ProgramFolder company("network-restore-start-company");
+    ASSERT_EQ(company.run({}, script::newCompany()).exitCode, 0);
+    Workstations w("network-restore-start", company, company.dataRoot());
+    const fs::path archive = w.anna().path() / "Kopia.zip";
+    backUp(company.dataRoot(), archive, 64 << 20);
+    // Jan changed the company since the backup.
+    RunResult renamed = w.jan().run(
+        {"-n"}, w.login("jan", "j1") + script::mainWindow(script::company, "jan") +
+                    script::openCompanyEditor + "set \"Nazwa skrócona\" \"Zmiana\"\npress \"OK\"\n" +
+                    script::mainWindow(script::company, "jan") + "close\n");
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.transcriptText();
+    const std::string annaMain = script::mainWindow(script::company, "anna");
+    const std::string janMain = script::mainWindow(script::company, "jan");
+    const fs::path companyTable = w.dataRoot() / "2026" / "FIRMA.dbf";
+    const RestoreJournal journal(w.dataRoot().string());
+
+    RunResult anna;
+    std::thread restoring(
+        [&] { anna = w.anna().run({"-n"}, w.login("anna", "a1") + restoreOf(archive, annaMain, false)); });
+    ASSERT_TRUE(within([&] { return fs::exists(journal.staging()); }, std::chrono::milliseconds(1)));
+    const int annaProcess = zvRunningIn(w.anna().path());
+    ASSERT_GT(annaProcess, 0);
+    ASSERT_EQ(::kill(annaProcess, SIGSTOP), 0);
+    RunResult jan;
+    std::thread starting([&] {
+        jan = w.jan().run({"-n"}, w.login("jan", "j1") + janMain + script::openCompanyEditor +
+                                      "show\nclose\n" + janMain + "close\n");
+    });
+    const fs::path janTranscript = w.jan().path() / "transcript-2.txt";
+    const bool janWaits = within([&] {
+        return readFile(janTranscript).find("OKNO: Oczekiwanie na inne stanowisko") != std::string::npos;
+    });
+    ::kill(annaProcess, SIGCONT);
+    restoring.join();
+    starting.join();
+    EXPECT_TRUE(janWaits) << jan.transcriptText();
+    EXPECT_EQ(anna.exitCode, 0) << anna.transcriptText();
+    EXPECT_TRUE(anna.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona."))
+        << anna.transcriptText();
+    EXPECT_EQ(jan.exitCode, 0) << jan.transcriptText();
+    EXPECT_NE(jan.transcriptText().find("\"Usługi\""), std::string::npos) << jan.transcriptText();
+    EXPECT_EQ(recordTexts(companyTable, {"NAZWASKR"}), std::vector<std::string>{"Usługi"});
+
+    // Held longer than a start waits: Jan's start stops and says why.
+    resetSession();
+    globals().declare("KatalogKorzenia", w.dataRoot().string() + "/");
+    const Sekcja section(RestoreJournal::kSection, std::chrono::milliseconds{0});
+    ASSERT_TRUE(section.held()) << section.status().toString();
+    ASSERT_TRUE(DataRootInUse::holdAlone());
+    const std::string before = readFile(companyTable);
+    RunResult stopped = w.jan().run({"-n"}, w.loginOnly("jan", "j1"));
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.transcriptText();
+    EXPECT_TRUE(stopped.shows("OKNO: Oczekiwanie na inne stanowisko")) << stopped.transcriptText();
+    EXPECT_TRUE(
+        stopped.shows("NIEPOWODZENIE: Na innym stanowisku trwa teraz przywracanie kopii bezpieczeństwa. "
+                      "Spróbuj ponownie później."))
+        << stopped.transcriptText();
+    EXPECT_EQ(readFile(companyTable), before);
+    resetSession();
 }

@@ -1,11 +1,14 @@
 // A year being made on one workstation while others work on the same share:
 // until it is whole it is neither offered nor opened elsewhere, a start
 // that finds its maker dead removes it, and a sections file that cannot be
-// used at all is told for what it is.
+// used at all is told for what it is. A year worked in elsewhere is not
+// removed, and a start in a year being removed elsewhere stops.
 #include "Workstations.h"
 #include "ZvRun.h"
 
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/runtime/Session.h"
 
 #include "support/TempFolder.h"
 
@@ -370,6 +373,37 @@ TEST(NetworkYearsE2E, AYearAnotherWorkstationWorksInIsNotRemoved)
                       std::vector<std::string>{script::company});
         }
     }
+}
+
+} // namespace
+} // namespace zv::e2e
+
+namespace zv::e2e {
+namespace {
+
+// Jan starts in 2026 while another workstation removes that year (the test
+// holds the year as a removal does): his start cannot take the year's lock,
+// and stops saying why, before it opens anything of the year.
+TEST(NetworkYearsE2E, AStartInAYearBeingRemovedElsewhereStops)
+{
+    ProgramFolder company("removed-elsewhere-company");
+    ASSERT_EQ(company.run({}, script::newCompany()).exitCode, 0);
+    Workstations w("removed-elsewhere", company, company.dataRoot());
+    resetSession();
+    globals().declare("KatalogKorzenia", w.dataRoot().string() + "/");
+    ASSERT_TRUE(RokWPracy::zajmijDoUsuniecia(2026));
+    const fs::path companyTable = w.dataRoot() / "2026" / "FIRMA.dbf";
+    const std::string before = readFile(companyTable);
+
+    RunResult jan = w.jan().run({"-n"}, w.loginOnly("jan", "j1"));
+    EXPECT_EQ(jan.exitCode, 1) << jan.transcriptText();
+    EXPECT_TRUE(
+        jan.shows("NIEPOWODZENIE: Na innym stanowisku trwa teraz usuwanie roku 2026. Spróbuj ponownie "
+                  "później."))
+        << jan.transcriptText();
+    EXPECT_FALSE(jan.shows("OKNO: " + mainWindowTitle(script::company, "jan"))) << jan.transcriptText();
+    EXPECT_EQ(readFile(companyTable), before);
+    resetSession();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // meets (a refused login, an unknown certificate, a server that goes away
 // in the middle of a transfer, a damaged archive, a full disk) reported with
 // their reason and the server's file name, with nothing on the server
-// replaced and no lock of a refused start left behind.
+// replaced, no lock of a refused start left behind and no failed check-in
+// ending as a success; a second check-out on this computer is refused.
 #include "FaultHarness.h"
 #include "OfficeArchive.h"
 #include "Workstations.h"
@@ -18,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -160,6 +165,8 @@ TEST(OfficeFtpsE2E, ServerGoneDuringTheUploadReplacesNothingAndKeepsTheCopy)
     const std::string archiveBefore = onServer(server, kArchive);
 
     RunResult r = prog.run({"-f", server.address(kFolder + "/" + kArchive), "", "-x"}, "answer no\n");
+    // The office does not hold the run's work: the run did not end well.
+    EXPECT_EQ(r.exitCode, 1) << r.transcriptText();
     EXPECT_TRUE(
         r.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: " + kArchive +
                 ": połączenie z serwerem zostało przerwane\\r\\nDane firmy zostały na tym komputerze; "
@@ -246,6 +253,7 @@ TEST(OfficeFtpsE2E, FullDiskAtCheckInIsNamed)
     const std::string before = onServer(server, kArchive);
     const Trial full = runWithFault(prog, tokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
     ASSERT_TRUE(full.hit);
+    EXPECT_EQ(full.run.exitCode, 1) << full.run.transcriptText();
     EXPECT_TRUE(full.run.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: nie można spakować "
                                "danych firmy: błąd zapisu: brak miejsca na dysku\\r\\nDane firmy zostały "
                                "na tym komputerze; przy następnym uruchomieniu program zaproponuje ich "
@@ -376,4 +384,61 @@ TEST(OfficeFtpsE2E, ARefusedPasswordIsAskedForAgain)
         }
         EXPECT_FALSE(fs::exists(server.root() / kFolder / kLock));
     }
+}
+
+// A second program folder on this computer takes out the company that a
+// running program here has out (held still once its lock is on the server):
+// refused as a held lock on disk is, with the lock and the archive left to
+// the first run, which then sends the company back. A lock naming this
+// computer and a process that is not this program (an id taken again) is
+// asked about as another computer's, as before.
+TEST(OfficeFtpsE2E, ASecondCheckOutOnThisComputerIsRefusedAsAHeldLockOnDiskIs)
+{
+    FtpsServer server;
+    ASSERT_TRUE(server.started());
+    makeOfficeArchive(server.root() / kFolder / kArchive, kSlowScans);
+    ProgramFolder first("office-ftps-first"), second("office-ftps-second");
+    trustServer(first, server);
+    trustServer(second, server);
+    const std::vector<std::string> tokens = {"-f", server.address(kFolder + "/" + kArchive), "", "-x"};
+    const fs::path lock = server.root() / kFolder / kLock;
+
+    RunResult firstRun;
+    std::thread working([&] { firstRun = first.run(tokens, "answer no\n"); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t firstProcess = zvRunningIn(first.path());
+    ASSERT_GT(firstProcess, 0);
+    ASSERT_EQ(::kill(firstProcess, SIGSTOP), 0);
+    const std::string lockBefore = onServer(server, kLock);
+    const std::string archiveBefore = onServer(server, kArchive);
+    RunResult refused = second.run(tokens, "");
+    ::kill(firstProcess, SIGCONT);
+    working.join();
+
+    EXPECT_EQ(refused.exitCode, 1) << refused.transcriptText();
+    EXPECT_TRUE(refused.showsLineStarting("BLADKRYTYCZNY: Dane firmy \"" + kCompany +
+                                          "\" są teraz otwarte na komputerze \""))
+        << refused.transcriptText();
+    EXPECT_NE(refused.transcriptText().find("przez działający tam program. Program zatrzymany."),
+              std::string::npos)
+        << refused.transcriptText();
+    EXPECT_FALSE(fs::exists(second.path() / "BiuroLokalne" / kCompany));
+    EXPECT_NE(lockBefore.find("pid=" + std::to_string(firstProcess) + "\r\n"), std::string::npos)
+        << lockBefore;
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.transcriptText();
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_NE(onServer(server, kArchive), archiveBefore);
+
+    // Process 1 runs here, but is not this program.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    writeFile(lock, "host=" + std::string(host) + "\r\nuuid=inny\r\ndate=2026-06-14 08:00:00\r\npid=1\r\n");
+    RunResult asked = second.run(tokens, "answer no\n");
+    EXPECT_EQ(asked.exitCode, 1) << asked.transcriptText();
+    EXPECT_TRUE(asked.showsLineStarting("PYTANIENACZAS: Dane firmy \"" + kCompany +
+                                        "\" zostały już otwarte na komputerze \"" + host + "\"."))
+        << asked.transcriptText();
+    EXPECT_TRUE(asked.shows("BLADKRYTYCZNY: Program zatrzymany")) << asked.transcriptText();
 }

@@ -313,6 +313,8 @@ TEST(OfficeModeE2E, FullDiskAtCheckInIsNamed)
     const std::string before = readFile(archive);
     const Trial full = runWithFault(prog, tokens, "answer no\n", "2026-06-15", packing, Fault::DiskFull);
     ASSERT_TRUE(full.hit);
+    // Not sent back: the run did not end well.
+    EXPECT_EQ(full.run.exitCode, 1) << full.run.transcriptText();
     EXPECT_TRUE(full.run.shows("NIEPOWODZENIE: Nie można wysłać danych firmy na serwer: nie można zapisać "
                                "archiwum " +
                                archive.string() +

@@ -74,9 +74,11 @@ TEST_F(ScriptTranscriptE2E, WhatAUserCanChooseIsWritten)
     ASSERT_NE(program, r.transcript.end()) << r.transcriptText();
     EXPECT_EQ(*(program + 1), "POZYCJA:     \"Opcje\" \"Ctrl+Shift+O\" enabled") << r.transcriptText();
     EXPECT_TRUE(r.shows("POZYCJA:     \"Instrukcja programu\" \"F1\" enabled")) << r.transcriptText();
-    // The tax offices, in upper case, as pick must name them.
-    EXPECT_TRUE(
-        r.showsLineStarting("POZYCJE:         1 \"URZĄD SKARBOWY W BOLESŁAWCU\" | 2 \"URZĄD SKARBOWY W "))
+    // The tax offices, in upper case, as pick must name them, in Polish
+    // alphabetical order.
+    EXPECT_TRUE(r.showsLineStarting("POZYCJE:         1 \"DOLNOŚLĄSKI URZĄD SKARBOWY WE WROCŁAWIU\" | "
+                                    "2 \"DRUGI MAZOWIECKI URZĄD SKARBOWY W WARSZAWIE\" | "
+                                    "3 \"DRUGI ŚLĄSKI URZĄD SKARBOWY W BIELSKU-BIAŁEJ\""))
         << r.transcriptText();
 }
 

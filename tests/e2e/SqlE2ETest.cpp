@@ -2,10 +2,9 @@
 // start moves the company's tables there, a second workstation with no data
 // of its own works on the same rows, a new year is made from them, and a
 // lost connection is reported with nothing half-written.
+#include "SqlServerFixture.h"
 #include "Workstations.h"
 #include "ZvRun.h"
-
-#include "support/TestDatabase.h"
 
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Catalog.h"
@@ -33,38 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SqlE2E : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(own.open(db.params())); }
-
-    // The program server's settings file of a program folder, the password
-    // written in clear as an office would.
-    void pointAtTheServer(const ProgramFolder &prog, const std::string &tables = "",
-                          const std::string &more = "")
-    {
-        std::ofstream(prog.path() / kSqlSettingsFile, std::ios::binary)
-            << "[SQL]\r\nWlaczony=tak\r\nSerwer=" << db.server().host << "\r\nPort=" << db.server().port
-            << "\r\nBaza=" << db.name() << "\r\nUzytkownik=" << db.server().user
-            << "\r\nHaslo=" << db.server().password << "\r\nFirma=0\r\nTabele=" << tables << "\r\n"
-            << more;
-    }
-    std::string settingsOf(const ProgramFolder &prog) { return readFile(prog.path() / kSqlSettingsFile); }
-    std::string tablesOf(const ProgramFolder &prog)
-    {
-        const std::string s = settingsOf(prog);
-        const size_t at = s.find("Tabele=");
-        return at == std::string::npos ? std::string() : s.substr(at + 7, s.find('\r', at) - at - 7);
-    }
-    std::string one(const std::string &sql)
-    {
-        auto r = own.exec(sql);
-        EXPECT_TRUE(r) << sql << ": " << r.status().message();
-        return r && r->rows() > 0 ? r->text(0, 0) : std::string("<none>");
-    }
-
-    zv::testing::TestDatabase db;
-    PgConnection own;
-};
+class SqlE2E : public SqlServerFixture {};
 
 // The company form of a new company, filled in and accepted.
 const std::string kNewCompany = "window \"Pierwszy start\"\n"
@@ -549,29 +517,6 @@ TEST_F(SqlE2E, SingleUserEditionDoesNotStartOnAnSqlProgramServer)
     RunResult editor = prog.run({"-e"}, "window \"Edycja danych firmy\"\nclose\nanswer no\n");
     EXPECT_EQ(editor.exitCode, 0) << editor.transcriptText();
     EXPECT_TRUE(editor.shows("OKNO: Edycja danych firmy")) << editor.transcriptText();
-}
-
-// The administrator's tool, zv-sql, in a workstation's program folder, run
-// as that workstation's user (the key that protects the stored password);
-// its exit code and what it wrote (standard output and error).
-std::pair<int, std::string> runSqlTool(const ProgramFolder &prog, const std::vector<std::string> &args,
-                                       const std::string &faultyFolder = "")
-{
-    std::string command = "XDG_CONFIG_HOME='" + (prog.path() / "config").string() + "' ";
-    if (!faultyFolder.empty())
-        command += "ZV_FAULT_OPEN='" + faultyFolder + "' ";
-    command += "'" + (prog.path() / "zv-sql").string() + "'";
-    for (const std::string &a : args)
-        command += " '" + a + "'";
-    std::FILE *tool = ::popen((command + " 2>&1").c_str(), "r");
-    if (!tool)
-        return {-1, "popen"};
-    std::string output;
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;)
-        output.append(buffer, n);
-    const int status = ::pclose(tool);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 // A network share whose company lives in table files: the administrator

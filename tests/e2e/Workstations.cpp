@@ -40,8 +40,13 @@ Workstations::Workstations(const std::string &name, const ProgramFolder &from, c
 
 std::string Workstations::login(const std::string &user, const std::string &password) const
 {
+    return loginOnly(user, password) + "answer no\n";
+}
+
+std::string Workstations::loginOnly(const std::string &user, const std::string &password) const
+{
     return "window \"Logowanie\"\nset \"Użytkownik\" \"" + user + "\"\nset \"Hasło\" \"" + password +
-           "\"\nset \"Serwer\" \"" + m_share.path().string() + "\"\npress \"Zaloguj\"\nanswer no\n";
+           "\"\nset \"Serwer\" \"" + m_share.path().string() + "\"\npress \"Zaloguj\"\n";
 }
 
 Workstations::Race Workstations::race(const std::string &annaOpens, const std::string &annaSaves,

@@ -22,6 +22,9 @@ public:
 
     // A workstation's run up to its main window.
     std::string login(const std::string &user, const std::string &password) const;
+    // The login alone, for a start that stops before the question that
+    // follows it.
+    std::string loginOnly(const std::string &user, const std::string &password) const;
     std::filesystem::path dataRoot() const { return m_share.dataRoot(); }
     ProgramFolder &anna() { return m_anna; }
     ProgramFolder &jan() { return m_jan; }

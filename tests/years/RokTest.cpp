@@ -8,6 +8,7 @@
 #include "platform/runtime/PublicNames.h"
 #include "platform/ui/PoleLiczby.h"
 #include "platform/ui/Przegladarka.h"
+#include "platform/ui/PrzyciskZIkona.h"
 
 namespace zv::test {
 
@@ -41,7 +42,8 @@ TEST_F(RokTest, AMissingYearRecordIsMadeWithTheYearsScale)
          "120000",
          {"OKNO: Nowy rok podatkowy", "POWIADOMIENIE: Skala podatkowa na rok 2027 nie została jeszcze "
                                       "ogłoszona.\\r\\nPrzyjęto skalę roku "
-                                      "2026 (income-tax act, art. 27 sec. 1 (act of 9 June 2022))."}},
+                                      "2026 (ustawa o podatku dochodowym od osób fizycznych, art. 27 ust. 1, "
+                                      "w brzmieniu ustawy z dnia 9 czerwca 2022 r.)."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.year);
@@ -260,6 +262,72 @@ TEST_F(RokTest, CancellingANewRateRemovesIt)
     ASSERT_EQ(okno.aRyczalt.size(), 1u);
     EXPECT_EQ(okno.aRyczalt[0].opis, "Brak");
     okno.destroy();
+    EXPECT_EQ(tablePool().openCount(), 0);
+}
+
+TEST_F(RokTest, AProposedLayoutIsNoChangeOfTheUsers)
+{
+    // 2021 has no stored layout: the editor shows the year's published rates
+    // (17, 15, 12.5, 10, 8.5, 5.5, 3 and 2 %, act of 28 November 2020) and
+    // their sum; closing it asks nothing until the user changes a column.
+    globals().set("RokKsiegowy", 2021);
+    addRecords(rok(), "ROK", {{{"ROK_KS", N("2021")}}});
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        HeadlessFrontEnd &run = script(changed ? "answer yes\n" : "");
+        auto launcher = StawkiRyczaltu::utworz();
+        ASSERT_NE(launcher, nullptr);
+        EdycjaStawekRyczaltu &okno = *launcher->oOknoEdycji;
+        ASSERT_EQ(okno.Typ.size(), 9u);
+        const char *rates[] = {"17", "15", "12.5", "10", "8.5", "5.5", "3", "2"};
+        for (std::size_t k = 0; k < 8; ++k)
+            EXPECT_EQ(okno.Typ[k], (KolumnaRyczaltu{false, int(k) + 1, *Decimal::parse(rates[k])})) << k;
+        EXPECT_EQ(okno.Typ[8], (KolumnaRyczaltu{true, 8, Decimal(8)}));
+        if (changed) {
+            okno.Typ[7].wartosc = Decimal(3);
+            okno.aktualizuj();
+        }
+        okno.anuluj();
+        const bool asked =
+            !run.transcript().empty() && run.transcript().back().starts_with("PYTANIE: Wprowadzone zmiany");
+        EXPECT_EQ(asked, changed) << (run.transcript().empty() ? "" : run.transcript().back());
+        EXPECT_EQ(number(records(rok())[0]["STAWKAR1"]), Decimal());
+        EXPECT_EQ(tablePool().openCount(), 0);
+    }
+}
+
+TEST_F(RokTest, EveryPublishedRateCanBeGivenAColumn)
+{
+    // From 2022 ten rates are published and the register has nine rate
+    // columns: the proposed layout leaves out the lowest, 2 % (flat-rate act
+    // art. 12 sec. 1 pt 8), which the user gives a column in its place.
+    globals().set("RokKsiegowy", 2025);
+    addRecords(rok(), "ROK", {{{"ROK_KS", N("2025")}}});
+    script("");
+    auto launcher = StawkiRyczaltu::utworz();
+    ASSERT_NE(launcher, nullptr);
+    EdycjaStawekRyczaltu &okno = *launcher->oOknoEdycji;
+    ASSERT_EQ(okno.Typ.size(), 10u);
+    EXPECT_EQ(okno.Typ[8], (KolumnaRyczaltu{false, 9, Decimal(3)}));
+    okno.EdycjaRyczaltu(9);
+    auto edit = okno.oknoKolumny();
+    ASSERT_NE(edit, nullptr);
+    PoleLiczby *rate = nullptr;
+    PrzyciskZIkona *ok = nullptr;
+    for (const auto &child : edit->drawingArea()->children()) {
+        if (auto *field = dynamic_cast<PoleLiczby *>(child.get()))
+            rate = field;
+        if (auto *button = dynamic_cast<PrzyciskZIkona *>(child.get()); button && button->caption() == "OK")
+            ok = button;
+    }
+    ASSERT_TRUE(rate && ok);
+    rate->ustawDana(Decimal(2));
+    ok->press();
+    EXPECT_EQ(okno.aRyczalt[8].wartosc, "2.0%");
+    okno.zatwierdz();
+    EXPECT_EQ(number(records(rok())[0]["STAWKAR9"]), Decimal(2));
+    EXPECT_EQ(number(records(rok())[0]["STAWKAR8"]), *Decimal::parse("5.5"));
+    EXPECT_EQ(number(records(rok())[0]["SUMAR9"]), Decimal(9));
     EXPECT_EQ(tablePool().openCount(), 0);
 }
 

@@ -166,6 +166,24 @@ void RokWPracy::zwolnij()
         held = YearInUse{};
 }
 
+void RokWPracy::letGo()
+{
+    yearInUse() = YearInUse{}; // closing the handle lets the lock go
+}
+
+bool RokWPracy::stopsTheWork(const Status &refused, bool networkEdition)
+{
+    return !refused.isOk() && (refused.kind() == Status::Kind::Busy || networkEdition);
+}
+
+std::string RokWPracy::whyRefused(int year, const Status &refused)
+{
+    const std::string digits = std::to_string(year);
+    if (refused.kind() == Status::Kind::Busy)
+        return "Na innym stanowisku trwa teraz usuwanie roku " + digits + ". Spróbuj ponownie później.";
+    return "Nie można rozpocząć pracy w roku " + digits + ": " + refused.message();
+}
+
 std::string sekcjaTabeli(std::string_view tablePath)
 {
     std::string path(tablePath);

@@ -10,7 +10,8 @@
 // Sections take bytes 1 to 0x3FFFFFFF of the file; from kYearLocks on, one
 // byte a year, are the locks of the years being created (YearInCreation.h);
 // from kYearsInUse on, one byte a year, the locks of the years worked in
-// (RokWPracy below).
+// (RokWPracy below); the byte kDataRootInUse is held by every process that
+// works with the data root (DataRootInUse.h).
 #pragma once
 
 #include "platform/os/Status.h"
@@ -40,6 +41,7 @@ public:
     static constexpr const char *kPlik = "Sekcje.lck";
     static constexpr uint64_t kYearLocks = 0x40000000;
     static constexpr uint64_t kYearsInUse = 0x40010000;
+    static constexpr uint64_t kDataRootInUse = 0x40020000;
 };
 
 // The year this process works in. Every process that works in a year of the
@@ -59,6 +61,17 @@ public:
     static Status zajmijDoUsuniecia(int year);
     // The removal did not happen: the lock is shared again.
     static void zwolnij();
+    // The removal is done: this process works in no year any more, and the
+    // year's lock goes (a new year of that number may be made and worked
+    // in, by the program started again after the removal among others).
+    static void letGo();
+    // Whether the work in the year must not go on after pracuj refused it:
+    // always while another process removes the year; a sections file that
+    // cannot be used only in the network edition (in the single-user
+    // edition the control table's lock keeps every other program out).
+    static bool stopsTheWork(const Status &refused, bool networkEdition);
+    // What a user is told when pracuj refused `year` for this reason.
+    static std::string whyRefused(int year, const Status &refused);
 };
 
 // Holds a section for a scope, waiting up to `wait` to enter it.

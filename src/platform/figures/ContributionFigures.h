@@ -1,7 +1,9 @@
 // The published figures an owner's social (ZUS) and health contributions
-// are computed from, one row per year with its sources named beside it.
+// are computed from (the tables of FigureTables.h). A year after the last
+// published one carries its figures forward until new ones are published.
 #pragma once
 
+#include "platform/figures/FigureTables.h"
 #include "platform/runtime/Decimal.h"
 
 #include <optional>
@@ -12,29 +14,30 @@ namespace zv::figures {
 constexpr int kFirstContributionYear = 2015;
 constexpr int kLastContributionYear = 2026;
 
-// One year's published amounts; empty text where a figure does not apply.
-struct ContributionYear {
-    int year;
-    const char *minimumWage;     // from 1 January
-    const char *minimumWageJuly; // from 1 July (the same when unchanged)
-    const char *forecastWage;    // forecast average wage: 60 % of it is the usual social base
-    const char *healthFixedBase; // up to 2021: 75 % of the Q4 average wage of the year before
-    const char *q4AverageWage;   // from 2022: Q4 average wage of the year before, with profit payments
-    const char *healthMinShare;  // from 2022: share of the minimum wage the lowest health base is
-    const char *linearLimit;     // from 2022: yearly limit of health contributions a linear taxpayer deducts
+// The year whose published figures apply to `year`: itself within the
+// table; after it the table's last year, carried forward; nothing before.
+struct FiguresYear {
+    int year = 0;
+    bool carriedForward = false;
 };
+std::optional<FiguresYear> contributionFiguresYear(int year);
 
-// The row of `year`; nothing for a year outside the table.
+// The row of exactly `year`; nothing for a year outside the table.
 const ContributionYear *contributionYear(int year);
+
+// The rates and base shares in force in `year`; none before the table.
+const ContributionRates *contributionRates(int year);
+// Decimal of a rate or share text; zero for an empty one.
+Decimal figure(const char *text);
 
 // The minimum wage in force in month `month` of `year`.
 std::optional<Decimal> minimumWage(int year, int month);
-// 60 % of the forecast average wage: the lowest base of a usual owner.
+// The share of the forecast average wage: the lowest base of a usual owner.
 std::optional<Decimal> fullSocialBase(int year);
-// 30 % of the minimum wage in force in the month: the preferential base.
+// The share of the minimum wage in force in the month: the preferential base.
 std::optional<Decimal> preferentialSocialBase(int year, int month);
 // The accident-insurance rate, in percent, of a payer of up to nine insured.
-Decimal accidentRate(int year, int month);
+std::optional<Decimal> accidentRate(int year, int month);
 
 // Up to 2021: the fixed health base of every owner.
 std::optional<Decimal> healthFixedBase(int year);
@@ -50,5 +53,11 @@ std::optional<Decimal> taxCardHealthBase(int year);
 std::optional<Decimal> flatRateAverageWage(int year);
 // From 2022: the linear tax's yearly limit of deducted health contributions.
 std::optional<Decimal> linearHealthLimit(int year);
+
+// From 2022: the tier (0, 1, 2, ...) of the flat-rate health base for the
+// previous year's revenue, and the share of the Q4 average wage a tier's
+// base is; nothing for a year before the tiers or a tier past the last.
+int flatRateHealthTier(int year, const Decimal &revenue);
+std::optional<Decimal> flatRateHealthShare(int year, int tier);
 
 } // namespace zv::figures

@@ -1,5 +1,6 @@
 #include "platform/figures/DueDates.h"
 
+#include "platform/figures/FigureTables.h"
 #include "platform/figures/Holidays.h"
 
 namespace zv::figures {
@@ -12,24 +13,46 @@ Date dueInNextMonth(int year, int month, int day)
     return nextWorkingDay(Date::fromYmd(next.year(), next.month(), day));
 }
 
-bool isVat(std::string_view code)
+int taxDueDay(std::string_view code)
 {
-    return code == "VAT-7" || code == "VAT-7K" || code == "VAT-8" || code == "VAT-9M";
+    int day = 0;
+    for (const TaxDueDay &d : figureTables().taxDueDays) {
+        if (code == d.code)
+            return d.day;
+        if (!*d.code)
+            day = d.day;
+    }
+    return day;
 }
 
 } // namespace
 
 Date zusDueDate(int year, int month, ZusPayer payer)
 {
-    int day = 20;
-    if (year <= 2021)
-        day = payer == ZusPayer::OwnContributionsOnly ? 10 : 15;
+    int day = 0;
+    for (const ZusDueDay &d : figureTables().zusDueDays)
+        if (d.fromYear <= year)
+            day = payer == ZusPayer::OwnContributionsOnly ? d.ownContributionsOnlyDay : d.employerDay;
     return dueInNextMonth(year, month, day);
 }
 
 Date taxDueDate(std::string_view code, int year, int month)
 {
-    return dueInNextMonth(year, month, isVat(code) ? 25 : 20);
+    if (code == "PPE" && month == 12)
+        return flatRateDecemberDueDate(year);
+    return dueInNextMonth(year, month, taxDueDay(code));
+}
+
+Date flatRateDecemberDueDate(int year)
+{
+    const FlatRateDecemberDue *rule = nullptr;
+    for (const FlatRateDecemberDue &d : figureTables().flatRateDecemberDue)
+        if (d.fromYear <= year)
+            rule = &d;
+    if (!rule)
+        return dueInNextMonth(year, 12, taxDueDay("PPE"));
+    const int day = rule->day ? rule->day : Date::daysInMonth(year + 1, rule->month);
+    return nextWorkingDay(Date::fromYmd(year + 1, rule->month, day));
 }
 
 } // namespace zv::figures

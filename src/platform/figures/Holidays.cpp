@@ -1,5 +1,7 @@
 #include "platform/figures/Holidays.h"
 
+#include "platform/figures/FigureTables.h"
+
 namespace zv::figures {
 
 Date easterSunday(int year)
@@ -20,27 +22,20 @@ namespace {
 
 bool isFixedHoliday(int year, int month, int day)
 {
-    struct MonthDay {
-        int month, day;
-    };
-    static constexpr MonthDay kFixed[] = {{1, 1},  {1, 6},   {5, 1},   {5, 3},  {8, 15},
-                                          {11, 1}, {11, 11}, {12, 25}, {12, 26}};
-    for (const MonthDay &f : kFixed)
+    for (const FixedHoliday &f : figureTables().fixedHolidays)
         if (f.month == month && f.day == day)
             return true;
-    // Christmas Eve is free from 2025 (act of 6 December 2024).
-    if (month == 12 && day == 24 && year >= 2025)
-        return true;
-    // A one-off day free from work (act of 15 November 2018).
-    return year == 2018 && month == 11 && day == 12;
+    for (const DatedHoliday &f : figureTables().datedHolidays)
+        if (f.month == month && f.day == day && year >= f.fromYear && (f.toYear == 0 || year <= f.toYear))
+            return true;
+    return false;
 }
 
 bool isMovableHoliday(const Date &day)
 {
     const Date easter = easterSunday(day.year());
-    // Easter Sunday, Easter Monday, Whit Sunday (49 days on), Corpus Christi (60 days on).
-    for (long offset : {0L, 1L, 49L, 60L})
-        if (day == easter.addDays(offset))
+    for (const EasterHoliday &h : figureTables().easterHolidays)
+        if (day == easter.addDays(h.daysAfterEaster))
             return true;
     return false;
 }

@@ -1,8 +1,9 @@
-// The published income-tax scales an owner's advances are computed from,
-// one row for each year (and for each change within a year) with its
-// source named beside it.
+// The published income-tax figures an owner's advances are computed from
+// (the tables of FigureTables.h): the scales, the linear tax, the
+// middle-class relief and the flat-rate rates.
 #pragma once
 
+#include "platform/figures/FigureTables.h"
 #include "platform/runtime/Decimal.h"
 
 #include <optional>
@@ -12,18 +13,6 @@ namespace zv::figures {
 
 constexpr int kFirstTaxYear = 2015;
 constexpr int kLastTaxYear = 2026;
-
-// The tax scale an advance is computed with: the lower rate up to the
-// threshold, the upper rate above it, less the yearly reducing amount.
-struct TaxScale {
-    int year;
-    int fromMonth; // the first month whose advance takes this scale
-    const char *threshold;
-    const char *lowerRate; // percent
-    const char *upperRate; // percent
-    const char *reducingAmount;
-    const char *source;
-};
 
 // The scale used for the advance of month `month` of `year`, and whether it
 // is carried forward from the last published year (`year` lies beyond the
@@ -37,24 +26,28 @@ std::optional<ScaleInForce> scaleFor(int year, int month);
 // The scale a year's record holds: the one in force at its end.
 std::optional<ScaleInForce> yearEndScale(int year);
 
-// The linear tax rate, 19 % in every year of the table (income-tax act,
-// art. 30c sec. 1).
-Decimal linearTaxRate();
+// The linear tax rate in percent for the advance of month `month` of `year`;
+// zero before the table.
+Decimal linearTaxRate(int year, int month);
 
-// Up to 2021 the part of the health contribution that comes off the tax:
-// 7.75 % of its base (income-tax act, art. 27b, in force to 2021).
-constexpr int kLastYearHealthOffTax = 2021;
+// Up to 2021 the part of the health contribution that comes off the tax
+// (7.75 % of its base; income-tax act, art. 27b, in force to 2021).
+bool healthOffTax(int year);
 
 // From 2022 a linear taxpayer deducts the health contributions paid from
 // income, up to the year's limit: in 2022 from the June advance, the first
-// one the act of 9 June 2022 (art. 26 sec. 1 pt 2aa) applies to. (A
-// flat-rate taxpayer deducts half of them from revenue from January 2022,
-// by the act of 29 October 2021.)
+// one the act of 9 June 2022 applies to. (A flat-rate taxpayer deducts half
+// of them from revenue from January 2022, by the act of 29 October 2021.)
 bool linearHealthDeducted(int year, int month);
+
+// The middle-class relief off the cumulative income `income` (January to
+// `month`) in the advance of month `month` of `year`; zero outside its
+// months or its income range.
+Decimal middleClassRelief(int year, int month, const Decimal &income);
 
 // The flat-rate tax rates of a year, in percent, highest first (flat-rate
 // act of 20 November 1998, art. 12 sec. 1, as in force in the year); a year
-// after the table takes the last published ones.
+// after the table takes the last published ones, a year before it none.
 std::vector<const char *> flatRates(int year);
 
 } // namespace zv::figures

@@ -256,13 +256,15 @@ Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_vi
     return out;
 }
 
-Status makeFolder(std::string_view path)
+namespace {
+
+Status makeFolderOfMode(std::string_view path, mode_t mode)
 {
     if (path.empty())
         return Status::invalidArgument(std::string(kMakeFolderFailed) + ": brak nazwy folderu");
     const std::string resolved = resolvePath(path);
     FolderChange change(parentPath(resolved));
-    if (::mkdir(resolved.c_str(), 0777) == 0) {
+    if (::mkdir(resolved.c_str(), mode) == 0) {
         change.added(baseName(resolved));
         return Status::ok();
     }
@@ -270,6 +272,18 @@ Status makeFolder(std::string_view path)
     if (err == EEXIST && folderExists(resolved))
         return Status::ok();
     return errnoStatus(resolved, kMakeFolderFailed, err);
+}
+
+} // namespace
+
+Status makeFolder(std::string_view path)
+{
+    return makeFolderOfMode(path, 0777);
+}
+
+Status makePrivateFolder(std::string_view path)
+{
+    return makeFolderOfMode(path, 0700);
 }
 
 Status makeFolders(std::string_view path)

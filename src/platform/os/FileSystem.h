@@ -47,8 +47,11 @@ enum class ListFilter { Files, Folders, All };
 Result<std::vector<DirEntry>> listFolder(std::string_view folder, std::string_view mask = "*",
                                          ListFilter filter = ListFilter::All);
 
-Status makeFolder(std::string_view path);   // one level; an existing folder is fine
-Status makeFolders(std::string_view path);  // every missing level
+Status makeFolder(std::string_view path);  // one level; an existing folder is fine
+Status makeFolders(std::string_view path); // every missing level
+// One level that only this user may enter (mode 0700), for files no other
+// user may read; an existing folder is fine.
+Status makePrivateFolder(std::string_view path);
 Status removeFolder(std::string_view path); // must be empty
 Status removeFile(std::string_view path);
 // Renames or moves within one file system; an existing target file is replaced.

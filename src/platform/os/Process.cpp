@@ -218,6 +218,34 @@ bool processIsRunning(int pid)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+namespace {
+
+// The name the system lists the process under (its executable's file name,
+// cut to 15 characters); empty when the process is gone.
+std::string processName(const std::string &process)
+{
+    const int fd = ::open(("/proc/" + process + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[64] = {};
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    std::string name(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+} // namespace
+
+bool runsThisProgram(int pid)
+{
+    if (!processIsRunning(pid))
+        return false;
+    const std::string own = processName("self");
+    return !own.empty() && processName(std::to_string(pid)) == own;
+}
+
 void rewriteArgument(char *argument, std::string_view text)
 {
     // The process list reads the arguments from this memory: the text goes

@@ -38,6 +38,9 @@ std::string tempFolder();
 int processId();
 // A process of this id runs on this computer (ours or another user's).
 bool processIsRunning(int pid);
+// A process of this id runs this program (an executable of the same name),
+// whoever started it: not a process that took the id of one that ended.
+bool runsThisProgram(int pid);
 
 // Rewrites one of the process's own command-line arguments in place, so
 // that the system's process list shows `text` instead (shortened to the

@@ -57,27 +57,34 @@ Result<std::string> readKey(const std::string &path)
     return key;
 }
 
-// The user's key; made on first use. An existing key is never replaced:
+// Who may read a key file made here.
+enum class KeyReaders { Owner, OwnerAndGroup };
+
+// The key of `path`; made on first use. An existing key is never replaced:
 // every secret stored under it would be lost.
-Result<std::string> userKey()
+Result<std::string> keyAt(const std::string &path, KeyReaders readers)
 {
-    const std::string path = secretKeyFilePath();
     if (os::fileExists(path))
         return readKey(path);
     const std::string folder = os::parentPath(path);
-    if (auto st = os::makeFolders(folder); !st)
-        return st;
-    ::chmod(folder.c_str(), 0700);
+    if (readers == KeyReaders::Owner) {
+        if (auto st = os::makeFolders(folder); !st)
+            return st;
+        ::chmod(folder.c_str(), 0700);
+    }
 
     std::string key(kSecretKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(kSecretKeySize)) != 1)
         return Status::ioError("nie można utworzyć klucza: brak liczb losowych");
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const mode_t mode = readers == KeyReaders::Owner ? 0600 : 0640;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return keyFileError(temp, "nie można utworzyć pliku klucza");
-    const bool written = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
+    // The mode asked for, whatever the process's file mode mask.
+    const bool written = ::fchmod(fd, mode) == 0 &&
+                         ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
@@ -96,23 +103,8 @@ Result<std::string> userKey()
     return key;
 }
 
-} // namespace
-
-std::string secretKeyFilePath()
+Result<std::string> seal(std::string_view secret, Result<std::string> key)
 {
-    return os::joinPath(userConfigFolder(), "secret.key");
-}
-
-bool isProtectedSecret(std::string_view stored)
-{
-    return stored.empty() || stored.substr(0, kPrefix.size()) == kPrefix;
-}
-
-Result<std::string> protectSecret(std::string_view secret)
-{
-    if (secret.empty())
-        return std::string();
-    auto key = userKey();
     if (!key)
         return key.status();
 
@@ -142,7 +134,9 @@ Result<std::string> protectSecret(std::string_view secret)
     return std::string(kPrefix) + toBase64(sealed);
 }
 
-Result<std::string> revealSecret(std::string_view stored)
+// `whose` names the key in the failure of an altered text or another key.
+Result<std::string> unseal(std::string_view stored, const std::string &keyPath, KeyReaders readers,
+                           const std::string &whose)
 {
     if (stored.empty())
         return std::string();
@@ -151,7 +145,7 @@ Result<std::string> revealSecret(std::string_view stored)
     auto sealed = fromBase64(stored.substr(kPrefix.size()));
     if (!sealed || sealed->size() < kNonceSize + kTagSize)
         return Status::corruption("zaszyfrowane hasło jest uszkodzone");
-    auto key = userKey();
+    auto key = keyAt(keyPath, readers);
     if (!key)
         return key.status();
 
@@ -175,9 +169,45 @@ Result<std::string> revealSecret(std::string_view stored)
     OPENSSL_cleanse(key.value().data(), key.value().size());
     if (!ok) {
         OPENSSL_cleanse(secret.data(), secret.size());
-        return Status::corruption("zaszyfrowanego hasła nie można odczytać kluczem tego użytkownika");
+        return Status::corruption("zaszyfrowanego hasła nie można odczytać " + whose);
     }
     return secret;
+}
+
+} // namespace
+
+std::string secretKeyFilePath()
+{
+    return os::joinPath(userConfigFolder(), "secret.key");
+}
+
+bool isProtectedSecret(std::string_view stored)
+{
+    return stored.empty() || stored.substr(0, kPrefix.size()) == kPrefix;
+}
+
+Result<std::string> protectSecret(std::string_view secret)
+{
+    if (secret.empty())
+        return std::string();
+    return seal(secret, keyAt(secretKeyFilePath(), KeyReaders::Owner));
+}
+
+Result<std::string> revealSecret(std::string_view stored)
+{
+    return unseal(stored, secretKeyFilePath(), KeyReaders::Owner, "kluczem tego użytkownika");
+}
+
+Result<std::string> protectSecretWithKeyFile(std::string_view secret, const std::string &keyFile)
+{
+    if (secret.empty())
+        return std::string();
+    return seal(secret, keyAt(keyFile, KeyReaders::OwnerAndGroup));
+}
+
+Result<std::string> revealSecretWithKeyFile(std::string_view stored, const std::string &keyFile)
+{
+    return unseal(stored, keyFile, KeyReaders::OwnerAndGroup, "kluczem z pliku " + keyFile);
 }
 
 } // namespace zv

@@ -32,6 +32,14 @@ Result<std::string> protectSecret(std::string_view secret);
 // another key, or is not a stored form at all.
 Result<std::string> revealSecret(std::string_view stored);
 
+// The same under the key of a key file shared by every user account that
+// may read it: the secrets of a program folder that several accounts use
+// (the SQL server's password). A missing key file is made, readable by its
+// owner and its group (mode 0640; its group is the folder's when the
+// folder passes its group on, as a folder with the set-group-ID bit does).
+Result<std::string> protectSecretWithKeyFile(std::string_view secret, const std::string &keyFile);
+Result<std::string> revealSecretWithKeyFile(std::string_view stored, const std::string &keyFile);
+
 // True for a text protectSecret made (its prefix); the empty text counts.
 bool isProtectedSecret(std::string_view stored);
 

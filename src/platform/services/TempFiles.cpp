@@ -122,7 +122,7 @@ std::string privateTempFolder(std::string_view name)
     if (root.empty())
         return {};
     const std::string path = os::joinPath(root, std::string(name));
-    return os::makeFolders(path).isOk() ? path : std::string();
+    return os::makePrivateFolder(path).isOk() ? path : std::string();
 }
 
 Status privateTempFolderRefused()

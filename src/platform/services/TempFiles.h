@@ -45,8 +45,8 @@ private:
 KontrolerPlikowTymczasowych &KONTROLERPLIKOWTYMCZASOWYCH();
 
 // A folder of that name inside the session's private temporary folder,
-// made when missing ("" when it cannot be made). It goes with the private
-// folder at exit.
+// made when missing, only this user's (mode 0700; "" when it cannot be
+// made). It goes with the private folder at exit.
 std::string privateTempFolder(std::string_view name);
 
 // Removes the private folders of runs that ended without removing theirs

@@ -82,6 +82,32 @@ TEST_F(ProtectedSecretTest, RefusesAlteredForeignAndPlainTexts)
     EXPECT_FALSE(revealSecret(stored).isOk());
 }
 
+// A key file shared by the accounts of a program folder: every account
+// reads what another protected, the group may read the key (made 0640,
+// whatever the file mode mask), and neither key opens the other's texts.
+TEST_F(ProtectedSecretTest, AKeyFileServesEveryAccountThatReadsIt)
+{
+    const std::string keyFile = m_tmp / "program/SerwerProgramu.key";
+    ASSERT_TRUE(os::makeFolders(m_tmp / "program").isOk());
+    const mode_t mask = ::umask(077);
+    const std::string stored = protectSecretWithKeyFile("tajne", keyFile).value();
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_size, 32);
+
+    FilesTestFolder otherAccount;
+    ASSERT_TRUE(os::setEnvironmentVariable("XDG_CONFIG_HOME", otherAccount.path()).isOk());
+    EXPECT_EQ(revealSecretWithKeyFile(stored, keyFile).value(), "tajne");
+    EXPECT_FALSE(revealSecret(stored).isOk());
+    const std::string own = protectSecret("tajne").value();
+    const auto foreign = revealSecretWithKeyFile(own, keyFile);
+    ASSERT_FALSE(foreign.isOk());
+    EXPECT_EQ(foreign.status().message(),
+              "zaszyfrowanego hasła nie można odczytać kluczem z pliku " + keyFile);
+}
+
 TEST_F(ProtectedSecretTest, DamagedKeyFileFailsAndIsNotReplaced)
 {
     m_tmp.write("zv/secret.key", "short");

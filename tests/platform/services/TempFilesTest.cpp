@@ -48,6 +48,26 @@ TEST(TempFilesTest, PrivateFolderGoesWithEverythingInIt)
     EXPECT_FALSE(os::exists(folder));
 }
 
+// A month-end preparation's folder and its run's folder inside it are this
+// user's alone, whatever the process's file mode mask lets others have.
+TEST(TempFilesTest, FoldersInsideThePrivateFolderAreOnlyThisUsers)
+{
+    const mode_t mask = ::umask(022);
+    const std::string named = privateTempFolder("1234563218");
+    ASSERT_FALSE(named.empty());
+    const std::string run = os::joinPath(named, "1");
+    ASSERT_TRUE(os::makePrivateFolder(run).isOk());
+    // One that is there already is fine.
+    EXPECT_TRUE(os::makePrivateFolder(run).isOk());
+    EXPECT_EQ(privateTempFolder("1234563218"), named);
+    ::umask(mask);
+    for (const std::string &folder : {named, run}) {
+        struct stat st;
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+}
+
 TEST(TempFilesTest, ProcessNamesAreFresh)
 {
     const std::string a = GETTEMPFILENAME(), b = GETTEMPFILENAME();

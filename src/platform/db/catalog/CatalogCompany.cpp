@@ -4,6 +4,8 @@
 #include "platform/db/catalog/CatalogParts.h"
 #include "platform/figures/TaxFigures.h"
 
+#include <algorithm>
+
 namespace zv::catalog_parts {
 
 using namespace catalog_build;
@@ -114,9 +116,13 @@ TableDef osobyf()
 }
 
 // Built-in rows of the years: the income-tax scale of each year's end and
-// the default flat-rate register layout (the year's published rates, then
-// one column summing all of them), both from platform/figures. A row
-// names the rate of a number before the sum of the same number.
+// the default flat-rate register layout, both from platform/figures. The
+// register has nine rate columns: the layout takes the year's published
+// rates from the highest (from 2022 ten were published: the lowest, 2 %,
+// gets a column when the user gives it one in the layout editor), then one
+// column summing all of them. A row names the rate of a number before the
+// sum of the same number.
+constexpr std::size_t kRateColumns = 9;
 std::vector<DataRow> rokRows()
 {
     std::vector<DataRow> rows;
@@ -126,9 +132,10 @@ std::vector<DataRow> rokRows()
                     {"STAWKA1", scale.lowerRate},       {"STAWKA2", scale.upperRate},
                     {"ULGA_POD", scale.reducingAmount}, {"ILOSC_PR", "2"}};
         const std::vector<const char *> rates = figures::flatRates(year);
-        for (std::size_t k = 1; k <= rates.size(); ++k)
+        const std::size_t columns = std::min(rates.size(), kRateColumns);
+        for (std::size_t k = 1; k <= columns; ++k)
             row.push_back({"STAWKAR" + std::to_string(k), rates[k - 1]});
-        const std::string count = std::to_string(rates.size());
+        const std::string count = std::to_string(columns);
         row.push_back({"SUMAR" + count, count});
         rows.push_back(std::move(row));
     }

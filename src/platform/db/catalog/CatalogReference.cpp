@@ -3,6 +3,7 @@
 // per-kilometre mileage rates.
 #include "platform/db/catalog/CatalogBuild.h"
 #include "platform/db/catalog/CatalogParts.h"
+#include "platform/db/catalog/ReferenceFigures.h"
 #include "platform/figures/ContributionFigures.h"
 
 #include <map>
@@ -15,38 +16,31 @@ using namespace catalog_build;
 namespace {
 
 // Built-in contribution values, by year and month, read from the published
-// figures of platform/figures (the same the payroll library computes with).
+// figures (ReferenceFigures.h, the same the payroll library computes with).
 // Only the values earlier releases carried are given; the database run adds
 // a month that a company lacks and fills an empty base from them.
 constexpr int kFirstRateYear = 2018;
 
-std::string money(const Decimal &amount)
-{
-    return amount.toString(2);
-}
-
 std::vector<DataRow> wsplacRows()
 {
-    std::map<std::pair<int, int>, DataRow> byMonth;
-    auto set = [&](int year, int month, const char *field, const std::string &value) {
-        byMonth[{year, month}].push_back({field, value});
+    struct Given {
+        const char *field;
+        int fromYear, toYear;
     };
-    // The health base of 2018 and 2023: 75 % of the year's Q4 average wage.
-    const Decimal health2023 = (*figures::flatRateAverageWage(2023) * *Decimal::parse("0.75")).rounded(2);
-    for (int month = 1; month <= 12; ++month) {
-        set(2018, month, "PODSTAWA_Z", money(*figures::healthFixedBase(2018)));
-        set(2023, month, "PODSTAWA_Z", money(health2023));
-        set(2024, month, "PODSTAWA_P", money(*figures::preferentialSocialBase(2024, month)));
-        for (int year = 2024; year <= figures::kLastContributionYear; ++year)
-            set(year, month, "MAX_ODL_Z", money(*figures::linearHealthLimit(year)));
-    }
-    for (int year = kFirstRateYear; year <= figures::kLastContributionYear; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            const std::string rate = money(figures::accidentRate(year, month));
-            set(year, month, "WYPADKOWE", rate);
-            set(year, month, "WYPADKOWEW", rate);
-        }
-    }
+    static constexpr Given kGiven[] = {
+        {"PODSTAWA_Z", 2018, 2018},
+        {"PODSTAWA_Z", 2023, 2023},
+        {"PODSTAWA_P", 2024, 2024},
+        {"MAX_ODL_Z", 2024, figures::kLastContributionYear},
+        {"WYPADKOWE", kFirstRateYear, figures::kLastContributionYear},
+        {"WYPADKOWEW", kFirstRateYear, figures::kLastContributionYear},
+    };
+    std::map<std::pair<int, int>, DataRow> byMonth;
+    for (const Given &g : kGiven)
+        for (int year = g.fromYear; year <= g.toYear; ++year)
+            for (int month = 1; month <= 12; ++month)
+                if (const auto value = wsplacFigure(g.field, year, month))
+                    byMonth[{year, month}].push_back({g.field, value->toString(2)});
     std::vector<DataRow> rows;
     for (auto &[key, pairs] : byMonth) {
         DataRow row{{"ROK", std::to_string(key.first)}, {"MIESIAC", std::to_string(key.second)}};

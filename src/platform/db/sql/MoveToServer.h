@@ -3,11 +3,16 @@
 // edition no start of the program moves them: the workstations only work
 // with the tables their settings file lists.
 //
-// The move runs under the section kSekcja of the data root, so that two
-// administrators cannot move at once, and only while no workstation works
-// with the company: every year of the data root is held exclusively for the
-// whole move (a workstation that works in a year holds it shared, see
-// RokWPracy), so none can begin meanwhile either.
+// The move runs under the section kSekcjaPrzenoszeniaTabel of the data
+// root, so that two administrators cannot move at once, and only while no
+// workstation works with the company: every year of the data root and the
+// data root itself are held exclusively for the whole move (a workstation
+// holds them shared while it works, see RokWPracy and DataRootInUse), so
+// none can begin meanwhile either.
+//
+// It is done once per data root (TablesOnServer.h): a later run, whatever
+// settings file it names, sends nothing the data root or the server records
+// as moved, and gives the settings files named the list of tables.
 #pragma once
 
 #include "platform/os/Status.h"
@@ -29,8 +34,9 @@ struct MoveToServer {
     std::vector<std::string> otherSettings;
 };
 
-// Sends every table the catalogue flags for the server and the settings do
-// not list yet, all years at once, in one transaction; then writes the new
+// Sends every table the catalogue flags for the server that neither the
+// settings list nor the data root records as moved, all years at once, in
+// one transaction; then records the move in the data root and writes the
 // list to the settings files. The tables moved (none when every one was
 // there already), or why nothing was moved.
 Result<std::vector<std::string>> moveTablesToServer(const MoveToServer &move);

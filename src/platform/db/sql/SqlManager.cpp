@@ -3,6 +3,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
 #include "platform/db/sql/SqlTransfer.h"
+#include "platform/db/sql/TablesOnServer.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/RuntimeError.h"
@@ -179,6 +180,43 @@ SqlOutcome SqlManager::updateSQL(bool, const std::vector<std::string> &tables)
     return outcome;
 }
 
+SqlOutcome SqlManager::moveToServer(const std::vector<std::string> &tables)
+{
+    if (!isSqlConfigured() || tables.empty())
+        return {};
+    const std::string lead = "Nie udało się przesłać danych na serwer SQL.";
+    SqlOutcome outcome = reachable(lead);
+    if (outcome.isOk()) {
+        Result<std::vector<std::string>> there = moveTablesToServerOnce(*m_server, tables, sqlDataRoot());
+        if (there && there->empty()) {
+            std::vector<std::string> kept = m_server->settings().tables;
+            kept.insert(kept.end(), tables.begin(), tables.end());
+            // The server's record keeps the move from being repeated even
+            // when the data root's cannot be written.
+            if (Status marked = TablesOnServer::add(sqlDataRoot(), m_server->settings(), kept); !marked)
+                return failure("Nie udało się zapisać w katalogu danych, że tabele są na serwerze SQL.",
+                               marked.message());
+            return {};
+        }
+        std::string why = there ? std::string() : there.status().message();
+        if (there)
+            for (const std::string &name : *there)
+                why += (why.empty() ? "" : ", ") + name;
+        outcome = there ? failure("Tabele firmy nie zostały przeniesione na serwer SQL.",
+                                  "Serwer SQL zapisał, że tabele " + why + " firmy " +
+                                      std::to_string(m_server->company()) +
+                                      " zostały już na niego przeniesione. Dane na serwerze nie zostały "
+                                      "zmienione, a program pracuje na plikach tych tabel w katalogu " +
+                                      sqlDataRoot() + ".")
+                        : failure(lead, why);
+    }
+    // A table that did not reach the server is not kept there.
+    std::erase_if(aTable, [&](const std::string &t) {
+        return std::find(tables.begin(), tables.end(), t) != tables.end();
+    });
+    return outcome;
+}
+
 SqlOutcome SqlManager::updateDBF(bool, const std::vector<std::string> &tables)
 {
     if (!isSqlConfigured() || tables.empty())
@@ -317,6 +355,8 @@ Status changeSqlSettings(SqlSettings settings)
     settings.tables = old.tables;
     if (server->configured() && !samePlace && !old.tables.empty()) {
         if (Status s = fetchTables(*server, old.tables, sqlDataRoot()); !s)
+            return s;
+        if (Status s = TablesOnServer::forget(*server, sqlDataRoot(), old.tables); !s)
             return s;
         settings.tables.clear();
     }

@@ -60,6 +60,11 @@ public:
     // names: every table in aTable). A table that could not be sent leaves
     // aTable again, so that save() does not record it as moved.
     virtual SqlOutcome updateSQL(bool lQuiet, const std::vector<std::string> &names);
+    // Moves the tables' local files to the server for the first time
+    // (TablesOnServer.h): sent only when the server holds neither a record
+    // nor rows of them for the company, then recorded there and in the data
+    // root. A table that was not moved leaves aTable again.
+    SqlOutcome moveToServer(const std::vector<std::string> &names);
     // Refreshes the tables' local files from the server (no names: every
     // table in aTable).
     SqlOutcome updateDBF(bool lQuiet, const std::vector<std::string> &names);

@@ -69,16 +69,25 @@ Result<SqlSettings> loadSqlSettings(const std::string &path)
     s.tables = splitTables(store.get(kSection, "Tabele"));
 
     const std::string stored = store.get(kSection, "Haslo");
-    if (isProtectedSecret(stored)) {
-        auto revealed = revealSecret(stored);
-        if (revealed)
-            s.password = *revealed;
-        else
+    const std::string key = sqlPasswordKeyPath(path);
+    bool protectAgain = !isProtectedSecret(stored);
+    if (!protectAgain) {
+        auto revealed = revealSecretWithKeyFile(stored, key);
+        // Protected before under the key of the account that wrote it: read
+        // with that account's key, it is kept under the program folder's.
+        auto ownKey = revealed ? revealed : revealSecret(stored);
+        if (ownKey) {
+            s.password = *ownKey;
+            protectAgain = !revealed;
+        } else {
             s.passwordProblem = revealed.status().message();
-    } else if (!stored.empty()) {
+        }
+    } else {
         // Written by hand in clear: used, and kept from now on only protected.
         s.password = stored;
-        if (auto protectedForm = protectSecret(stored)) {
+    }
+    if (protectAgain && !s.password.empty()) {
+        if (auto protectedForm = protectSecretWithKeyFile(s.password, key)) {
             store.update(kSection, "Haslo", *protectedForm);
             if (Status saved = store.save(); !saved)
                 s.protectionProblem = saved.message();
@@ -89,9 +98,14 @@ Result<SqlSettings> loadSqlSettings(const std::string &path)
     return s;
 }
 
+std::string sqlPasswordKeyPath(const std::string &settingsPath)
+{
+    return os::joinPath(os::parentPath(settingsPath), kSqlPasswordKeyFile);
+}
+
 Status saveSqlSettings(const std::string &path, const SqlSettings &settings)
 {
-    auto protectedForm = protectSecret(settings.password);
+    auto protectedForm = protectSecretWithKeyFile(settings.password, sqlPasswordKeyPath(path));
     if (!protectedForm)
         return protectedForm.status();
     SettingsStore store = SettingsStore::open(path);

@@ -7,9 +7,11 @@
 //   Port=5432
 //   Baza=zv             database
 //   Uzytkownik=zv
-//   Haslo=zvs1:...      the password, stored protected (ProtectedSecret.h); a
-//                       password written here in clear is protected at the
-//                       next start
+//   Haslo=zvs1:...      the password, stored protected (ProtectedSecret.h)
+//                       under the key file kSqlPasswordKeyFile beside this
+//                       file, which every user account of the program folder
+//                       that may read it shares; a password written here in
+//                       clear is protected at the next start
 //   Firma=0             this company's FIRMA_ID among the companies of the database
 //   Tabele=FIRMA;ROK    written by the program: the tables moved to the server
 //   [SerwerProgramu]
@@ -45,9 +47,12 @@ struct SqlSettings {
 };
 
 inline constexpr const char *kSqlSettingsFile = "SerwerProgramu.ini";
+inline constexpr const char *kSqlPasswordKeyFile = "SerwerProgramu.key";
 
 // The file's path in a program folder (found without regard to letter case).
 std::string sqlSettingsPath(const std::string &programFolder);
+// The key file that protects the password of the settings file at `settingsPath`.
+std::string sqlPasswordKeyPath(const std::string &settingsPath);
 
 // Reads the settings; a missing file gives the defaults (nothing enabled).
 // A password found in clear is written back in its protected form.

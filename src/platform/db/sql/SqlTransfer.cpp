@@ -223,15 +223,23 @@ Status fetchTable(SqlServer &server, const std::string &name, const std::string 
 
 } // namespace
 
+Status sendTablesInTransaction(SqlServer &server, const std::vector<std::string> &names,
+                               const std::string &dataRoot)
+{
+    for (const std::string &name : names)
+        if (Status s = sendTable(server, name, dataRoot); !s)
+            return s;
+    return Status::ok();
+}
+
 Status sendTables(SqlServer &server, const std::vector<std::string> &names, const std::string &dataRoot)
 {
     if (Status s = server.begin(); !s)
         return s;
-    for (const std::string &name : names)
-        if (Status s = sendTable(server, name, dataRoot); !s) {
-            server.rollback();
-            return s;
-        }
+    if (Status s = sendTablesInTransaction(server, names, dataRoot); !s) {
+        server.rollback();
+        return s;
+    }
     return server.commit();
 }
 

@@ -20,6 +20,9 @@ class SqlServer;
 // alone, so those rows keep their identities; a missing file changes
 // nothing. One transaction for the whole call: all of it or none.
 Status sendTables(SqlServer &server, const std::vector<std::string> &names, const std::string &dataRoot);
+// The same inside a transaction the caller began (and ends).
+Status sendTablesInTransaction(SqlServer &server, const std::vector<std::string> &names,
+                               const std::string &dataRoot);
 
 // The files take the server's rows. Every row is read in one transaction
 // first; then each file is written beside the old one and swapped in, so a

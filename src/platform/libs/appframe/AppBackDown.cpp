@@ -1,5 +1,6 @@
 #include "platform/libs/appframe/AppBackDown.h"
 
+#include "platform/db/DataRootInUse.h"
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Catalog.h"
@@ -118,6 +119,25 @@ Status tablesToServer(const std::vector<std::string> &names)
     return sql->filesToServer(names);
 }
 
+// The data root held alone (DataRootInUse::holdAlone) until the scope ends
+// or end() is called: the others may work again.
+class StaysAlone {
+public:
+    StaysAlone() = default;
+    StaysAlone(const StaysAlone &) = delete;
+    StaysAlone &operator=(const StaysAlone &) = delete;
+    ~StaysAlone() { end(); }
+    void end()
+    {
+        if (m_held)
+            DataRootInUse::shareAgain();
+        m_held = false;
+    }
+
+private:
+    bool m_held = true;
+};
+
 // Whether `path` lies inside `folder` (both existing or not).
 bool liesInside(const std::string &path, const std::string &folder)
 {
@@ -234,6 +254,18 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
                                 restoring->status().message() + ". Dane nie zostały zmienione.");
         return false;
     }
+    // Another workstation working with the data meanwhile would write into
+    // files the restore replaces; none may begin until it has ended.
+    if (Status others = DataRootInUse::holdAlone(); !others) {
+        NIEPOWODZENIE(
+            others.kind() == Status::Kind::Busy
+                ? "Inny użytkownik pracuje teraz z danymi firmy. Kopię bezpieczeństwa można przywrócić, "
+                  "gdy wszyscy inni użytkownicy zakończą pracę z programem."
+                : "Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + others.message() +
+                      ". Dane nie zostały zmienione.");
+        return false;
+    }
+    StaysAlone alone;
     if (journal.stage()) {
         NIEPOWODZENIE("Poprzednie przywracanie kopii bezpieczeństwa nie zostało dokończone. Uruchom program "
                       "ponownie, aby je dokończyć.");
@@ -298,6 +330,7 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
         done += leftoversText(*m_journal, cleared);
     }
     m_journal.reset();
+    alone.end();
     restoring.reset();
     poZakonczeniu();
     POWIADOMIENIE(done);

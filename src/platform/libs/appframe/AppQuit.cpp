@@ -61,6 +61,13 @@ int currentExitCode()
     return state().exitCode;
 }
 
+void failTheEnding(int code)
+{
+    QuitState &s = state();
+    if (s.exitProcedureRan && s.exitCode == 0)
+        s.exitCode = code;
+}
+
 void APPQUIT(int nExitCode)
 {
     QuitState &s = state();

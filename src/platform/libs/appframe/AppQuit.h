@@ -33,6 +33,10 @@ void resetQuitState();
 
 // The exit code of the ending in progress (or last seen), -1 before any.
 int currentExitCode();
+// A step of the exit procedure that failed at what the ending was to do
+// (the company's data not sent back) ends the process with `code` instead
+// of a success: callers and scripts see that the run did not end well.
+void failTheEnding(int code);
 
 // Runs the exit procedure (once per process, even when called again from
 // inside it), then ends the process with nExitCode.

@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableWalk.h"
 #include "platform/db/catalog/YearTable.h"
+#include "platform/libs/core/Network.h"
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/libs/core/fields/Identifiers.h"
 #include "platform/libs/settings/OptionsFile.h"
@@ -218,9 +219,10 @@ void WYBIERZTAFIRME()
     if (Status read = firma->wczytaj(root, year); !read)
         NIEPOWODZENIE("Nie można wczytać danych firmy: " + read.message());
     // Other workstations see that this one works in the year (a removal of
-    // the year is refused meanwhile). A share where the lock cannot be had
-    // at all leaves the work as it was.
-    (void)RokWPracy::pracuj(year);
+    // the year is refused meanwhile). Without the lock the user is told:
+    // the start stops before it gets here (holdWorkingYear).
+    if (Status held = RokWPracy::pracuj(year); RokWPracy::stopsTheWork(held, SIEC().wersjaSieciowa))
+        NIEPOWODZENIE(RokWPracy::whyRefused(year, held));
     auto settings = g.objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
     if (!settings) {
         settings = std::make_shared<UstawieniaFirmy>();

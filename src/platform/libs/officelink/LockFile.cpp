@@ -102,16 +102,28 @@ std::shared_ptr<LockFile> LockFile::create()
     return lock;
 }
 
-bool LockFile::leftByEndedRunHere() const
+int LockFile::processHere() const
 {
     const auto here = os::hostName();
     if (!here || host != *here || pid.empty())
-        return false;
+        return 0;
     int process = 0;
     const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), process);
     if (error != std::errc() || end != pid.data() + pid.size() || process <= 0)
-        return false;
-    return !os::processIsRunning(process);
+        return 0;
+    return process;
+}
+
+bool LockFile::leftByEndedRunHere() const
+{
+    const int process = processHere();
+    return process > 0 && !os::processIsRunning(process);
+}
+
+bool LockFile::heldByRunningRunHere() const
+{
+    const int process = processHere();
+    return process > 0 && process != os::processId() && os::runsThisProgram(process);
 }
 
 Status LockFile::save(const std::string &path)

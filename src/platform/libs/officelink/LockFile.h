@@ -34,6 +34,9 @@ public:
     // that no longer runs here. A process id taken again since counts as
     // running: the lock is then treated as another run's.
     bool leftByEndedRunHere() const;
+    // Held by a run of this program on this computer that still runs (not
+    // this process): it works on the company now.
+    bool heldByRunningRunHere() const;
 
     std::string host;
     std::string uuid;
@@ -43,6 +46,9 @@ public:
     const std::string &path() const { return m_path; }
 
 private:
+    // The process the lock names when it names this computer; 0 otherwise.
+    int processHere() const;
+
     std::string m_path;
 };
 

@@ -41,10 +41,14 @@ bool PLANWSPOLCZYNNIKOWPLAC::init()
     int year = today().year();
     if (const Value *v = globals().find("RokKsiegowy"); v && v->isNumber())
         year = static_cast<int>(v->asNumber().toInteger());
-    setTitle("Stawki i współczynniki " + std::to_string(year));
+    const auto jan = zus::parametry(year, 1);
+    // A year whose figures are not published yet shows the year they come from.
+    std::string title = "Stawki i współczynniki " + std::to_string(year);
+    if (jan && jan->rokWskaznikow != year)
+        title += " (przyjęto wskaźniki roku " + std::to_string(jan->rokWskaznikow) + ")";
+    setTitle(title);
     drawingArea()->setSize(currentSize());
     auto rows = std::make_shared<Array>();
-    const auto jan = zus::parametry(year, 1);
     const auto jul = zus::parametry(year, 7);
     if (jan && jul) {
         rows->push_back(pozycja("Składka emerytalna", procent(jan->stawki.emerytalna)));

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
+#include "platform/figures/ContributionFigures.h"
 #include "platform/libs/payroll/StawkiZUS.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RuntimeError.h"
@@ -173,15 +174,11 @@ bool firmaLogiczna(std::string_view member)
     }
 }
 
-// The flat-rate health variant for a previous year's revenue: up to 60 000 zł,
-// up to 300 000 zł, above.
-int wariantRyczaltu(const Decimal &revenue)
+// The flat-rate health variant for a previous year's revenue: the tiers of
+// the year's published figures (up to 60 000 zł, up to 300 000 zł, above).
+int wariantRyczaltu(int year, const Decimal &revenue)
 {
-    if (revenue <= Decimal(60000))
-        return ZUSWSPOLNIKA::kZdrowotneRyczalt1;
-    if (revenue <= Decimal(300000))
-        return ZUSWSPOLNIKA::kZdrowotneRyczalt2;
-    return ZUSWSPOLNIKA::kZdrowotneRyczalt3;
+    return ZUSWSPOLNIKA::kZdrowotneRyczalt1 + figures::flatRateHealthTier(year, revenue);
 }
 
 // The previous year's revenue of the current record when its flat-rate
@@ -372,7 +369,7 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
         if (!previousRevenue)
             previousRevenue =
                 przychodPoprzedniegoRoku ? przychodPoprzedniegoRoku() : przychodZapisany(cPESEL, year);
-        return *previousRevenue ? wariantRyczaltu(**previousRevenue) : kZdrowotneRyczalt1;
+        return *previousRevenue ? wariantRyczaltu(year, **previousRevenue) : kZdrowotneRyczalt1;
     };
 
     auto result = std::make_shared<Array>();
@@ -451,9 +448,9 @@ ArrayRef ZUSWSPOLNIKA::oblicz(const ArrayRef &months) const
                 case kZdrowotneRyczalt1:
                 case kZdrowotneRyczalt2:
                 case kZdrowotneRyczalt3: {
-                    const char *share =
-                        kind == kZdrowotneRyczalt1 ? "0.60" : (kind == kZdrowotneRyczalt2 ? "1.00" : "1.80");
-                    healthBase = (h->przecietneWynagrodzenie * *Decimal::parse(share)).rounded(2);
+                    const Decimal share =
+                        figures::flatRateHealthShare(year, kind - kZdrowotneRyczalt1).value_or(Decimal());
+                    healthBase = (h->przecietneWynagrodzenie * share).rounded(2);
                     health = zus::skladka(healthBase, h->stawka);
                     break;
                 }

@@ -1,21 +1,60 @@
 #include "platform/libs/taxforms/FormularzZaliczki.h"
 
+#include "platform/db/Table.h"
+#include "platform/db/Xbase.h"
+#include "platform/figures/TaxFigures.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/runtime/PolishNumber.h"
 
 namespace zv {
+namespace {
+
+// The scale the year's ROK record holds; nothing without a record or a
+// threshold and lower rate in it.
+std::optional<Skala> scaleOfYearRecord(int rok)
+{
+    std::optional<Skala> skala;
+    const int obszar = tablePool().current();
+    if (XQL("FROM ROK WHERE ROK_KS={1}", {Value(rok)})) {
+        if (const Table *t = tablePool().table(); t && !t->eof()) {
+            const Skala s{numberField(*t, "PROG_POD1"), numberField(*t, "STAWKA1"),
+                          numberField(*t, "STAWKA2"), numberField(*t, "ULGA_POD")};
+            if (s.prog.sign() > 0 && s.stawkaNizsza.sign() > 0)
+                skala = s;
+        }
+        XQLCLOSE();
+    }
+    tablePool().select(obszar);
+    return skala;
+}
+
+} // namespace
+
 void FormularzZaliczki::przeczytaj(int miesiac, std::uint32_t rekord)
 {
     m_miesiac = miesiac;
     m_dane.reset();
     m_doZaplaty.reset();
+    m_uwaga.clear();
     if (miesiac >= 1 && miesiac <= 12)
         m_dane = danePodatnika(m_rok, rekord);
     if (!m_dane)
         return;
     const bool kwartalnie = m_dane->wspolnik.podOkres != 0;
-    m_doZaplaty = m_rodzaj == Rodzaj::Skala ? zaliczkaSkala(m_rok, m_dane->miesiace, miesiac, kwartalnie)
-                                            : zaliczkaLiniowy(m_rok, m_dane->miesiace, miesiac, kwartalnie);
+    if (m_rodzaj == Rodzaj::Liniowy) {
+        m_doZaplaty = zaliczkaLiniowy(m_rok, m_dane->miesiace, miesiac, kwartalnie);
+        return;
+    }
+    const auto wSile = figures::scaleFor(m_rok, miesiac);
+    std::optional<Skala> skalaRoku;
+    if (wSile && wSile->carriedForward) {
+        skalaRoku = scaleOfYearRecord(m_rok);
+        m_uwaga = "Skala podatkowa na rok " + std::to_string(m_rok) + " nie została jeszcze ogłoszona - " +
+                  (skalaRoku ? "przyjęto skalę zapisaną dla roku " + std::to_string(m_rok) +
+                                   " (Edycja skali podatkowej)."
+                             : "przyjęto skalę roku " + std::to_string(wSile->scale->year) + ".");
+    }
+    m_doZaplaty = zaliczkaSkala(m_rok, m_dane->miesiace, miesiac, kwartalnie, skalaRoku);
 }
 
 std::string FormularzZaliczki::proponowanaNazwaWydruku() const
@@ -65,6 +104,8 @@ PrintedList FormularzZaliczki::wydruk() const
     list.rows.push_back(
         {"Podstawa opodatkowania", ZLOTY(podstawaNarastajaco(m_rok, m_dane->miesiace, m, liniowy))});
     list.rows.push_back({"Do zapłaty", m_doZaplaty ? ZLOTY(*m_doZaplaty) : "brak zasad dla roku"});
+    if (!m_uwaga.empty())
+        list.rows.push_back({"Uwaga", m_uwaga});
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace zv {
 
@@ -24,6 +25,9 @@ public:
     void przeczytaj(int miesiac, std::uint32_t rekord);
 
     std::optional<Decimal> przelew() const override { return m_doZaplaty; }
+    // When the year's scale is not published: which scale the advance took,
+    // for the user; empty otherwise.
+    const std::string &uwaga() const { return m_uwaga; }
     std::string proponowanaNazwaWydruku() const override;
     PrintedList wydruk() const override;
 
@@ -33,6 +37,7 @@ private:
     int m_miesiac = 0;
     std::optional<DanePodatnika> m_dane;
     std::optional<Decimal> m_doZaplaty;
+    std::string m_uwaga;
 };
 
 std::unique_ptr<FormularzZaliczki> URUCHOMPIT5(int rok);

@@ -37,7 +37,13 @@ Decimal liczba(const char *text)
 // The year's limit; a year after the table takes the last published one.
 Decimal limitZdrowotnejLiniowy(int rok)
 {
-    return figures::linearHealthLimit(std::min(rok, figures::kLastContributionYear)).value_or(Decimal());
+    return figures::linearHealthLimit(rok).value_or(Decimal());
+}
+
+Skala opublikowana(const figures::TaxScale &skala)
+{
+    return {liczba(skala.threshold), liczba(skala.lowerRate), liczba(skala.upperRate),
+            liczba(skala.reducingAmount)};
 }
 
 struct Narastajaco {
@@ -79,22 +85,30 @@ Decimal podstawaNarastajaco(int rok, const RokPodatnika &miesiace, int miesiac, 
     Decimal podstawa = n.dochod - n.spoleczne;
     if (liniowy && figures::linearHealthDeducted(rok, miesiac))
         podstawa -= std::min(n.zdrowotna, limitZdrowotnejLiniowy(rok));
+    if (!liniowy)
+        podstawa -= figures::middleClassRelief(rok, miesiac, n.dochod);
     return zl(max0(podstawa));
 }
 
-std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie)
+Skala skalaZaliczki(int rok, int miesiac, const std::optional<Skala> &skalaRoku)
+{
+    const figures::ScaleInForce w = *figures::scaleFor(rok, miesiac);
+    return w.carriedForward && skalaRoku ? *skalaRoku : opublikowana(*w.scale);
+}
+
+std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie,
+                                     const std::optional<Skala> &skalaRoku)
 {
     if (!maZasady(rok))
         return std::nullopt;
     return zaliczka(
         [&](int m) {
             const Decimal podstawa = podstawaNarastajaco(rok, miesiace, m, false);
-            const figures::TaxScale &skala = *figures::scaleFor(rok, m)->scale;
-            const Decimal prog = liczba(skala.threshold);
-            Decimal podatek = procent(std::min(podstawa, prog), liczba(skala.lowerRate)) +
-                              procent(max0(podstawa - prog), liczba(skala.upperRate));
-            podatek -= liczba(skala.reducingAmount);
-            if (rok <= figures::kLastYearHealthOffTax)
+            const Skala skala = skalaZaliczki(rok, m, skalaRoku);
+            Decimal podatek = procent(std::min(podstawa, skala.prog), skala.stawkaNizsza) +
+                              procent(max0(podstawa - skala.prog), skala.stawkaWyzsza);
+            podatek -= skala.kwotaZmniejszajaca;
+            if (figures::healthOffTax(rok))
                 podatek -= narastajaco(miesiace, m).zdrowotnaOdliczana;
             return max0(podatek);
         },
@@ -107,8 +121,9 @@ std::optional<Decimal> zaliczkaLiniowy(int rok, const RokPodatnika &miesiace, in
         return std::nullopt;
     return zaliczka(
         [&](int m) {
-            Decimal podatek = procent(podstawaNarastajaco(rok, miesiace, m, true), figures::linearTaxRate());
-            if (rok <= figures::kLastYearHealthOffTax)
+            Decimal podatek =
+                procent(podstawaNarastajaco(rok, miesiace, m, true), figures::linearTaxRate(rok, m));
+            if (figures::healthOffTax(rok))
                 podatek -= narastajaco(miesiace, m).zdrowotnaOdliczana;
             return max0(podatek);
         },
@@ -131,7 +146,7 @@ std::optional<Decimal> podatekRyczaltowy(int rok, const std::vector<MiesiacPodat
                 it->second += przychod;
         }
         doOdliczenia += m.spoleczne;
-        if (rok > figures::kLastYearHealthOffTax)
+        if (!figures::healthOffTax(rok))
             doOdliczenia += m.zdrowotna / Decimal(2);
         else
             zdrowotnaOdliczana += m.zdrowotnaOdliczana;

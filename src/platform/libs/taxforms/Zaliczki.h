@@ -10,7 +10,8 @@
 //           January) less its yearly reducing amount; up to 2021 the
 //           deductible part of the health contribution (7,75 % of its base)
 //           comes off the tax; from 2022 health contributions are not
-//           deducted.
+//           deducted; the advances of January to May 2022 take the
+//           middle-class relief off the income.
 //   linear  19 %; up to 2021 the deductible health part comes off the tax;
 //           from the June 2022 advance the health contributions paid come
 //           off the income up to the year's limit.
@@ -46,16 +47,29 @@ struct MiesiacPodatnika {
 
 using RokPodatnika = std::array<MiesiacPodatnika, 12>;
 
+// A tax scale as numbers: the lower rate (percent) up to the threshold, the
+// upper rate above it, less the yearly reducing amount.
+struct Skala {
+    Decimal prog, stawkaNizsza, stawkaWyzsza, kwotaZmniejszajaca;
+};
+
 // The advance for the period ending with `miesiac` (1..12); quarterly, only
 // the last month of a quarter has one (0 in the others). Nothing for a year
-// without rules.
-std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie);
+// without rules. A year after the published scales takes `skalaRoku`, the
+// scale of the year's record, when it has one (the user may have corrected
+// the carried-forward scale there); otherwise the last published scale.
+std::optional<Decimal> zaliczkaSkala(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie,
+                                     const std::optional<Skala> &skalaRoku = std::nullopt);
 std::optional<Decimal> zaliczkaLiniowy(int rok, const RokPodatnika &miesiace, int miesiac, bool kwartalnie);
 // The flat-rate tax of the months given (one month, or a quarter's three).
 std::optional<Decimal> podatekRyczaltowy(int rok, const std::vector<MiesiacPodatnika> &okres);
 
 // The income the scale or the linear tax is taken from, January to `miesiac`:
 // revenue less costs less the deducted contributions, rounded to whole złoty.
+// In the advances of January to May 2022 the scale's income also loses the
+// middle-class relief, reckoned from the income from January before the
+// social contributions (social contributions posted to the book as costs
+// then lower it too).
 Decimal podstawaNarastajaco(int rok, const RokPodatnika &miesiace, int miesiac, bool liniowy);
 
 } // namespace zv

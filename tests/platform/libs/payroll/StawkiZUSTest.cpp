@@ -69,7 +69,24 @@ TEST(StawkiZUS, AmountsThatChangeInTheYearApplyFromTheirMonth)
     EXPECT_EQ(parametry(2015, 3)->stawki.wypadkowa, d("1.93"));
     EXPECT_EQ(parametry(2015, 4)->stawki.wypadkowa, d("1.80"));
     EXPECT_FALSE(parametry(kPierwszyRok - 1, 1));
-    EXPECT_FALSE(parametry(kOstatniRok + 1, 1));
+}
+
+TEST(StawkiZUS, AYearAfterThePublishedOnesCarriesTheirFiguresAndSaysSo)
+{
+    // 2027 takes 2026's: minimum wage 4806 zł, full base 60 % of 9420 zł.
+    const auto p = parametry(kOstatniRok + 1, 3);
+    const auto h = parametryZdrowotne(kOstatniRok + 1, 3);
+    ASSERT_TRUE(p && h);
+    EXPECT_EQ(p->minimalneWynagrodzenie, d("4806.00"));
+    EXPECT_EQ(p->podstawaPelna, d("5652.00"));
+    EXPECT_EQ(p->rokWskaznikow, 2026);
+    EXPECT_EQ(h->podstawaMinimalna, d("4806.00"));
+    EXPECT_EQ(h->rokWskaznikow, 2026);
+    EXPECT_EQ(
+        uwagaOWskaznikach(2027),
+        "Podstawy i stawki składek na rok 2027 nie zostały jeszcze ogłoszone - przyjęto te z roku 2026.");
+    EXPECT_EQ(uwagaOWskaznikach(2026), "");
+    EXPECT_EQ(parametry(2026, 3)->rokWskaznikow, 2026);
 }
 
 } // namespace

@@ -47,6 +47,7 @@ const RokPodatnika k2026 = rok(Decimal(50000), Decimal(10000), Decimal(1500), De
 const RokPodatnika k2021 = rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(0), Decimal(300));
 const RokPodatnika kLiniowy = rok(Decimal(20000), Decimal(5000), Decimal(1000), Decimal(900), Decimal(300));
 const RokPodatnika k10000 = rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(0));
+const RokPodatnika k16000 = rok(Decimal(16000), Decimal(0), Decimal(0), Decimal(0));
 
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, Zaliczki,
@@ -98,9 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                   5, false, Decimal(1900)},
         Przypadek{"linear 2022, June", true, 2022, rok(Decimal(10000), Decimal(0), Decimal(0), Decimal(500)),
                   6, false, Decimal(1330)},
+        // The middle-class relief of January to May 2022 (art. 26 sec. 4a): at
+        // 16 000 a month May's income from January is 80 000, the relief
+        // (80 000 x 6,68 % - 4 566) / 0,17 = 4 576,47, the taxed income
+        // 75 423,53 -> 75 424 x 17 % - 5 100 = 7 722,08, less the 5 780 paid
+        // (February 340, March and April 2 720; January and February's
+        // income is below the relief's 68 412) = 1 942.
+        Przypadek{"scale 2022, May with the middle-class relief", false, 2022, k16000, 5, false,
+                  Decimal(1942)},
+        // June without it: 96 000 x 12 % - 3 600 = 7 920, less 7 722 paid.
+        Przypadek{"scale 2022, June without the relief", false, 2022, k16000, 6, false, Decimal(198)},
+        // Quarterly at 25 000 a month: the first quarter's 75 000 takes
+        // (75 000 x 6,68 % - 4 566) / 0,17 = 2 611,76 off: 72 388 x 17 % -
+        // 5 100 = 7 205,96.
+        Przypadek{"scale 2022, first quarter with the relief", false, 2022,
+                  rok(Decimal(25000), Decimal(0), Decimal(0), Decimal(0)), 3, true, Decimal(7206)},
         // 2027 has no published scale: 2026's, 40 000 x 12 % - 3 600.
         Przypadek{"scale 2027 carries 2026 forward", false, 2027, k10000, 4, false, Decimal(1200)},
         Przypadek{"a year before the figures", false, 2014, k2026, 1, false, std::nullopt}));
+
+TEST(Zaliczki, AYearWithoutAPublishedScaleTakesTheScaleOfItsRecord)
+{
+    // The user corrected 2027's record to 10 % less 3 000: 40 000 x 10 % -
+    // 3 000 = 1 000; without a record the 2026 scale (1 200). A published
+    // year keeps its own scale whatever its record holds.
+    const Skala poprawiona{Decimal(120000), Decimal(10), Decimal(32), Decimal(3000)};
+    EXPECT_EQ(zaliczkaSkala(2027, k10000, 4, false, poprawiona), Decimal(1000));
+    EXPECT_EQ(zaliczkaSkala(2027, k10000, 4, false), Decimal(1200));
+    EXPECT_EQ(zaliczkaSkala(2026, k10000, 4, false, poprawiona), Decimal(1200));
+}
 
 TEST(PodatekRyczaltowy, TakesTheContributionsOffTheHighestRateFirst)
 {
