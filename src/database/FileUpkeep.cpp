@@ -6,6 +6,8 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/SqlFailureBox.h"
+#include "platform/os/Durability.h"
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/MonthName.h"
@@ -99,26 +101,38 @@ std::uintmax_t fileSize(const std::string &path)
 }
 
 // Renames when the source is there and the target is not: an archive of
-// that month already in place is never replaced.
-void renameIfFree(const std::string &from, const std::string &to)
+// that month already in place is never replaced. True when it renamed; a
+// rename that fails is recorded and tried again at the next start.
+bool renameIfFree(const std::string &from, const std::string &to)
 {
     std::error_code ec;
     if (!dbrun::isFile(from) || fs::exists(fs::symlink_status(to, ec)))
-        return;
-    fs::rename(from, to, ec);
+        return false;
+    if (Status renamed = os::renamePath(from, to); !renamed) {
+        report(renamed.toString());
+        return false;
+    }
+    return true;
 }
 
 // Records after the counted ones that a read does not show until the
-// repair counts them: the user learns where they are and what brings
-// them back. Empty when there are none. A record written only in part
-// after them was never counted and holds no record anyone saved: the next
-// append writes over it, so it is not news.
+// repair counts them, and bytes after them that hold something but are no
+// whole record (a record cut short, another program's data), over which
+// nothing is appended until the repair has dealt with them: the user
+// learns where they are and what settles them. Empty when there are none.
 std::string hiddenRecords(const std::string &base, const StructureUpdateResult &update)
 {
-    if (update.uncountedRecords == 0)
+    std::string found;
+    if (update.uncountedRecords != 0)
+        found = "rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
+                std::to_string(update.uncountedRecords);
+    if (update.bytesLeft != 0)
+        found += (found.empty() ? "" : "; ") +
+                 std::string("za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: ") +
+                 std::to_string(update.bytesLeft) + "), do tabeli nie można dopisywać";
+    if (found.empty())
         return {};
-    return base + ".dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
-           std::to_string(update.uncountedRecords) + ". Uruchom Naprawę bazy danych.";
+    return base + ".dbf: " + found + ". Uruchom Naprawę bazy danych.";
 }
 
 } // namespace
@@ -415,6 +429,7 @@ void Indeksowanie::PrzenoszenieTabel()
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             names.insert(it->path().filename().string());
+        bool renamed = false;
         for (int month = 1; month <= 12; ++month) {
             const std::string target = folder + "ST-" + twoDigits(month) + ".zip";
             const std::string polish = "ŚrodkiTrwałe-" + monthName(month) + ".zip";
@@ -422,21 +437,33 @@ void Indeksowanie::PrzenoszenieTabel()
             for (const std::string &old : {encode(polish, CodePage::Cp1250).bytes, polish,
                                            "$rodkiTrwale-" + twoDigits(month) + ".zip"})
                 if (names.contains(old))
-                    renameIfFree(folder + old, target);
+                    renamed = renameIfFree(folder + old, target) || renamed;
         }
+        // The new names on disk before anything below relies on them.
+        if (renamed)
+            if (Status synced = os::syncFolder(folder); !synced)
+                report(synced.toString());
     }
     for (const std::string &folder : folders) {
         for (const std::string &archive : dbrun::filesMatching(folder, "ST-*.zip")) {
             if (fileSize(archive) == 0)
                 continue;
             const std::string target = archive.substr(0, archive.size() - 4);
-            std::error_code ec;
-            fs::create_directories(target, ec);
-            // The archive goes only when everything in it was unpacked.
-            if (UNZIP(archive, target, {}, true).isComplete()) {
-                fs::remove(archive, ec);
-                dbrun::deleteFiles(target, "*.ntx");
+            if (Status made = os::makeFolders(target); !made) {
+                report(made.toString());
+                continue;
             }
+            // The archive goes only when everything in it was unpacked and
+            // is on disk, under a folder whose name is (Durability.h).
+            if (!UNZIP(archive, target, {}, true).isComplete())
+                continue;
+            if (Status synced = os::syncTreeAndNames(target); !synced) {
+                report(synced.toString());
+                continue;
+            }
+            if (Status removed = os::removeFile(archive); !removed)
+                report(removed.toString());
+            dbrun::deleteFiles(target, "*.ntx");
         }
     }
     // Empty month archives hold nothing to keep; other archives in these

@@ -13,6 +13,7 @@
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/registers/EdycjaKlienta.h"
 #include "platform/libs/warehouse/FunkcjeMagazynu.h"
+#include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -670,6 +671,11 @@ void NAPRAWIANIE()
         {
             Indeksowanie run;
         }
+        // What the summary says was corrected is on disk before it says so.
+        PULAZBIOROW::zamknijWszystkie();
+        if (Status synced = os::syncTree(globals().text("KatalogKorzenia")); !synced)
+            ustalenia.push_back(
+                {kNiePoprawiono, "Nie można utrwalić poprawek na dysku: " + synced.message()});
         pokazPodsumowanieNaprawiania(ustalenia);
     } else {
         POWIADOMIENIE("Baza danych nie zawiera żadnych błędów.");

@@ -2,6 +2,7 @@
 #include "period_close/Wspolne.h"
 #include "period_close/ZakonczOkres.h"
 #include "platform/libs/company/Firma.h"
+#include "platform/libs/company/PeriodCloseMark.h"
 #include "platform/libs/core/Poczta.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/print/WyslijMail.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Globals.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -236,12 +238,20 @@ void ZakonczOkres::poZakonczeniu(bool sukces, const std::shared_ptr<Window> &ocz
     if (sukces) {
         // A closing date that could not be stored leaves the month open.
         bool przesun = true;
+        bool oznaczone = false;
+        const std::string root = globals().text("KatalogKorzenia");
         if (PYTANIE("Czy chcesz teraz zamknąć okres księgowy?")) {
             auto ustawienia = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
             if (ustawienia) {
-                ustawienia->set("ZAMK_DATA", Date::lastDayOfMonth(nRok(), nMiesiac()));
-                const std::string root = globals().text("KatalogKorzenia");
-                if (Status s = ustawienia->zapisz(root); !s) {
+                // The date and the next month are two files: the mark lets
+                // the next start finish the close a crash cut between them.
+                Status s = markPeriodClose(root, nRok(), nMiesiac());
+                oznaczone = s.isOk();
+                if (s) {
+                    ustawienia->set("ZAMK_DATA", Date::lastDayOfMonth(nRok(), nMiesiac()));
+                    s = ustawienia->zapisz(root);
+                }
+                if (!s) {
                     przesun = false;
                     NIEPOWODZENIE("Nie udało się zapisać daty zamknięcia okresu.\r\n\r\n" + s.message());
                 }
@@ -256,6 +266,11 @@ void ZakonczOkres::poZakonczeniu(bool sukces, const std::shared_ptr<Window> &ocz
                     NIEPOWODZENIE("Nie można zapisać opcji programu: " + s.message());
             }
         }
+        // Whole, or not made: nothing for the next start to finish. A mark
+        // that stays is finished (or dropped) by the next start.
+        if (oznaczone)
+            if (Status s = clearPeriodCloseMark(root); !s)
+                Diagnostyka::instance()->raportujBlad(RuntimeError(s.message()));
     }
     if (oczekiwanie)
         oczekiwanie->destroy();

@@ -32,6 +32,7 @@
 #include "shell/PierwszyStart.h"
 #include "startup/Biuro.h"
 #include "startup/Globals.h"
+#include "startup/Recovery.h"
 #include "startup/StandIns.h"
 #include "startup/StartupState.h"
 #include "years/NowyRok.h"
@@ -358,6 +359,8 @@ void MAIN(const std::vector<std::string> &tokens)
     if (g.integer("RokKsiegowy") > currentYear())
         startInYear(g, currentYear());
     holdWorkingYear();
+    if (!SIEC().wersjaSieciowa)
+        finishInterruptedPeriodClose(g.text("KatalogKorzenia"));
     decideOnDataRoot(state);
 
     // The SQL probe: its results are not looked at here; the database run's

@@ -8,10 +8,13 @@
 #include "platform/libs/appframe/BackupInProgress.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/libs/company/PeriodCloseMark.h"
 #include "platform/libs/core/KatalogiProgramu.h"
+#include "platform/libs/settings/Opcje.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Diagnostyka.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Archive.h"
 #include "platform/services/Files.h"
@@ -229,6 +232,23 @@ void finishInterruptedWork(const std::string &dataRoot)
     finishInterruptedYearRemovals(dataRoot, false);
     removeLeftovers(dataRoot);
     removeLeftoversOfTheProgram();
+}
+
+void finishInterruptedPeriodClose(const std::string &dataRoot)
+{
+    Globals &g = globals();
+    if (const std::optional<ClosedMonth> closed = periodCloseToFinish(dataRoot);
+        closed && closed->month < 12 && g.integer("RokKsiegowy") == closed->year &&
+        g.integer("MiesiacKsiegowy") == closed->month) {
+        g.set("MiesiacKsiegowy", closed->month + 1);
+        auto opcje = g.objectAs<Opcje>("Opcje");
+        if (Status saved = opcje ? opcje->zapiszMiesiac() : Status::ok(); !saved) {
+            NIEPOWODZENIE("Nie można zapisać opcji programu: " + saved.message());
+            return; // the mark stays: the next start finishes the close
+        }
+    }
+    if (Status cleared = clearPeriodCloseMark(dataRoot); !cleared)
+        Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
 }
 
 } // namespace zv

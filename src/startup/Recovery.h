@@ -38,6 +38,13 @@ void finishRestoreOnShare(const std::string &dataRoot);
 // are left alone. The network edition's start runs this.
 void finishInterruptedYearCreations(const std::string &dataRoot);
 
+// A month-end close cut short between storing its closing date and
+// storing the next working month (its mark in the data root says so):
+// the working month moves on now, as the close would have moved it, when
+// it is still the closed month. Single-user edition: on a share the month
+// of another workstation's close is its own.
+void finishInterruptedPeriodClose(const std::string &dataRoot);
+
 // Finishes the removals of years cut short (their folders renamed for
 // removal) and says so. With other workstations possibly at work, only
 // when no removal is going on right now.

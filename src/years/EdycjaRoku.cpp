@@ -184,6 +184,17 @@ bool WYMUSROK(int nYear)
                 report(made);
             (void)XDLCREATEINDEXES(path, *def);
         }
+    } else if (auto read = Table::open(path, OpenOptions{.readOnly = true});
+               read && (*read)->tail().wholeRecords > 0) {
+        // The start's run finishes an append that a crash or a power cut
+        // left between its record and its count; a year made before any
+        // run (a first start's) has it done here, or the append of its
+        // record would be refused. Held by another workstation, the
+        // table is left to the append, which says so.
+        (void)(*read)->close(); // read only: nothing to lose
+        if (auto updated = XDLSTRUCTUREUPDATE(path, false);
+            !updated && updated.status().kind() != Status::Kind::Busy)
+            report(updated.status());
     }
     const Value year{Decimal(nYear)};
     if (XQL(kZapytanieRoku, {year})) {

@@ -210,13 +210,10 @@ struct WorkingYear {
 };
 
 // A new company's year is whole once its company record is on disk: its
-// mark goes then, and its folder is synced so that the mark's going
-// outlasts a power loss.
+// mark goes then (after everything the creation wrote is synced).
 Status companyRecordSaved(const std::string &folder)
 {
-    if (Status done = unmarkYearInCreation(folder); !done)
-        return done;
-    return os::syncFolder(folder);
+    return unmarkYearInCreation(folder);
 }
 
 // A year is whole when every per-year table of the catalogue is there and

@@ -168,8 +168,16 @@ bool UsunRok::usun()
             NIEPOWODZENIE("Nie można usunąć danych roku " + digits + ": " + renamed.message());
             return false;
         }
-        (void)os::syncFolder(root);
-        if (!REMOVEDIR(marked))
+        // The new name reaches the disk before a file goes: a power cut
+        // must not bring the year back under its own name half deleted.
+        // Unsynced, the year stays whole under the marked name, and the
+        // next start (which syncs it first) removes it.
+        if (Status synced = os::syncFolder(root); !synced) {
+            NIEPOWODZENIE("Rok " + digits +
+                          " został usunięty, ale jego plików nie skasowano, bo zmiany nie "
+                          "udało się utrwalić na dysku (" +
+                          synced.message() + "). Zostaną usunięte przy następnym uruchomieniu programu.");
+        } else if (!REMOVEDIR(marked))
             NIEPOWODZENIE("Rok " + digits +
                           " został usunięty, ale nie wszystkie jego pliki udało się skasować. Zostaną "
                           "usunięte przy następnym uruchomieniu programu.");

@@ -81,27 +81,63 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
     EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
 }
 
-TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
+// An append that a crash or a power cut stopped before its count: the next
+// start finishes it as the repair would (the whole record counted, a blank
+// one cut), tells nothing and loses nothing. Bytes after it that hold
+// something and are no whole record (a record torn by the crash) stay as
+// they are, and the start names the table: no append may write over them
+// until the repair has dealt with them.
+TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
 {
-    ProgramFolder prog("uncounted-record");
-    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
-    // The last contractor was written, but the crash came before its count.
-    const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
-    std::string why;
-    const std::vector<std::string> written = recordsOf(table, why);
-    ASSERT_TRUE(why.empty()) << why;
-    std::string bytes = readFile(table);
-    bytes[4] = char(bytes[4] - 1); // fewer than 256 records
-    writeFile(table, bytes);
-    EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+    const struct Case {
+        const char *what;
+        bool blank;        // the append's blank record, its values never written
+        std::string after; // in place of the end mark after the uncounted record
+    } cases[] = {{"the last contractor written, not counted", false, "\x1A"},
+                 {"a blank record not counted", true, "\x1A"},
+                 {"the last contractor not counted, then a record torn", false, " Zaw"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder prog("uncounted-record");
+        ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+        const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
+        std::string why;
+        const std::vector<std::string> written = recordsOf(table, why);
+        ASSERT_TRUE(why.empty()) << why;
+        if (c.blank) {
+            appendRaw(table, blankRecordOf(table), false);
+        } else {
+            std::string bytes = readFile(table);
+            ASSERT_EQ(bytes.back(), '\x1A');
+            bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+            bytes.pop_back();
+            ASSERT_TRUE(writeFile(table, bytes + c.after));
+            EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+        }
 
-    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
-    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-    EXPECT_TRUE(
-        r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
-                "zapisania ich liczby: 1"))
-        << r.transcriptText();
-    EXPECT_EQ(recordsOf(table, why), written) << why;
+        const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
+        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        EXPECT_EQ(recordsOf(table, why), written) << why;
+        auto back = Table::open(table.string(), OpenOptions{.readOnly = true});
+        ASSERT_TRUE(back.isOk()) << back.status().toString();
+        EXPECT_EQ((*back)->tail().wholeRecords, 0u);
+        if (c.after == "\x1A") {
+            EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
+            continue;
+        }
+        const std::string bytes = readFile(table);
+        EXPECT_EQ(bytes.substr(bytes.size() - c.after.size()), c.after);
+        EXPECT_EQ((*back)->tail().partialBytes, c.after.size());
+        bool named = false;
+        for (const std::string &line : r.transcript)
+            named =
+                named ||
+                (line.starts_with("NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
+                 line.find("KLIENT.dbf: za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: 4), "
+                           "do tabeli nie można dopisywać. Uruchom Naprawę bazy danych.") !=
+                     std::string::npos);
+        EXPECT_TRUE(named) << r.transcriptText();
+    }
 }
 
 // A table the start names as damaged, as the repair finds it.
@@ -227,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
                          -1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
-// What a crash leaves at a table's end, repaired from the main window: the
-// summary tells each, no record is made up and none is lost.
+// What a crash leaves at a table's end that the start does not finish (an
+// uncounted blank record it cuts itself, above), repaired from the main
+// window: the summary tells each, no record is made up and none is lost.
 struct TailCase {
     const char *what;
     std::string table; // under the data root
@@ -268,12 +305,6 @@ TEST_P(RepairOfATableEndE2E, CountsNoRecordItCannotVouchFor)
 INSTANTIATE_TEST_SUITE_P(
     Ends, RepairOfATableEndE2E,
     ::testing::Values(
-        TailCase{
-            "an uncounted blank record is cut", "Tabele/KLIENT.dbf",
-            [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); },
-            "Usunięto | Usunięto puste rekordy z końca tabeli Tabele/KLIENT.dbf, dopisane bez wartości i bez "
-            "zapisania ich liczby: 1",
-            0},
         TailCase{"a counted blank record is told and kept", "Tabele/KLIENT.dbf",
                  [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), true); },
                  "Nie poprawiono | Tabela Tabele/KLIENT.dbf kończy się pustymi rekordami (od rekordu 16), "

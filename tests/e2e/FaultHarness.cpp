@@ -3,11 +3,15 @@
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Value.h"
+#include "platform/services/Archive.h"
 #include "platform/services/SettingsStore.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,147 @@ void makeCompany(ProgramFolder &prog)
     addRecords(root / "2025" / "EWID.dbf", 25, "Wpis ");
     addRecords(root / "Tabele" / "KLIENT.dbf", 15, "Klient ");
 }
+
+// Tables of the data root with records of their own (makeCompany).
+const std::vector<std::string> kGuarded = {"2025/EWID.dbf", "Tabele/KLIENT.dbf"};
+
+Snapshot readTables(const fs::path &folder, const std::vector<std::string> &tables, std::string &why)
+{
+    Snapshot out;
+    for (const std::string &table : tables) {
+        if (fs::exists(folder / table))
+            out[table] = recordsOf(folder / table, why);
+    }
+    return out;
+}
+
+Snapshot guardedTables(ProgramFolder &prog, std::string &why)
+{
+    return readTables(prog.dataRoot(), kGuarded, why);
+}
+
+// The guarded records an archive holds; `why` says when it cannot be
+// unpacked or a table of it cannot be read.
+Snapshot archivedTables(const fs::path &archive, std::string &why)
+{
+    zv::testing::TempFolder unpacked("fault-archive");
+    if (const ArchiveResult r = UNZIP(archive.string(), unpacked.path()); !r.isComplete()) {
+        why = archive.string() + ": " + r.status.toString();
+        return {};
+    }
+    long checked = 0;
+    for (const std::string &damaged : damagedTables(unpacked.fsPath(), checked))
+        why += archive.string() + ": " + damaged + "\n";
+    return readTables(unpacked.fsPath(), kGuarded, why);
+}
+
+// Every archive under `folder` unpacks whole.
+void checkArchivesUnder(const fs::path &folder, std::string &why)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder, ec)) {
+        if (e.is_regular_file() && e.path().extension() == ".zip")
+            (void)archivedTables(e.path(), why);
+    }
+}
+
+// A program folder with the company of makeCompany, made once.
+const fs::path &companyTemplate()
+{
+    static ProgramFolder company("fault-company");
+    static const bool made = [] {
+        makeCompany(company);
+        return true;
+    }();
+    (void)made;
+    return company.path();
+}
+
+// Options that exist are told not to offer a backup at exit (also those a
+// restore cut short moved aside or unpacked, which the next start may bring
+// back); without any (their save failed) the defaults offer it, and the
+// user declines: the script's answer to that offer.
+std::string declineTheBackupAtExit(const ProgramFolder &prog)
+{
+    const RestoreJournal restore(prog.dataRoot().string());
+    bool found = false;
+    const std::vector<fs::path> folders = {prog.dataRoot(), restore.previous(), restore.staging()};
+    for (const fs::path &folder : folders) {
+        if (fs::exists(folder / "Opcje.ini")) {
+            // The store's lock beside the file is the harness's own: the
+            // program never leaves one among the old or the new files of a
+            // restore (the data root keeps its lock files).
+            const fs::path lock = folder / os::lockBesideName("Opcje.ini");
+            const bool locked = fs::exists(lock);
+            setOption(folder, "ArchiwumNaKoncu", ".F.");
+            if (!locked)
+                fs::remove(lock);
+            found = true;
+        }
+    }
+    return found ? "" : "answer no\n";
+}
+
+// A start that only runs the database run and ends.
+Step startWithoutQuestions(const ProgramFolder &prog)
+{
+    return Step{{"-x"}, declineTheBackupAtExit(prog)};
+}
+
+// The company records of the year's company table (FIRMA), by name.
+Snapshot companyRecords(const fs::path &dataRoot, int year, std::string &why)
+{
+    const fs::path table = dataRoot / std::to_string(year) / "FIRMA.dbf";
+    if (!fs::exists(table))
+        return {};
+    return {{std::to_string(year) + "/FIRMA.dbf", recordsOf(table, why, {"NAZWASKR", "NAZWAPELNA", "NIP"})}};
+}
+
+// The first start after a run cut short: the company when the run made it
+// whole (its record saved and its year no longer marked as being made),
+// else the first-start window again.
+Step startOrMakeTheCompany(const ProgramFolder &prog, const std::string &today)
+{
+    std::string why;
+    const Snapshot company = companyRecords(prog.dataRoot(), 2025, why);
+    if (why.empty() && !company.empty() && !company.begin()->second.empty() &&
+        !isYearInCreation((prog.dataRoot() / "2025").string()))
+        return Step{{"-x"}, declineTheBackupAtExit(prog), today};
+    return Step{{}, firstStartScript(), today};
+}
+
+// The main window's data-recovery question answered, the window closed and
+// the backup offered at exit made into "Kopia.zip" of the program folder.
+const std::string kBackupAtExit = std::string("answer no\n") + kMainWindow +
+                                  "close\n"
+                                  "answer yes\n"
+                                  "window \"Kopia bezpieczeństwa\"\n"
+                                  "press \"Wybierz...\"\n"
+                                  "file \"Kopia.zip\"\n"
+                                  "press \"Wykonaj kopię\"\n";
+
+void makeBackupToRestore(ProgramFolder &prog)
+{
+    const fs::path root = prog.dataRoot(), kept = prog.path() / "Dane.zachowane";
+    fs::copy(root, kept, fs::copy_options::recursive);
+    addRecords(root / "2025" / "EWID.dbf", 4, "Kopia ");
+    addRecords(root / "Tabele" / "KLIENT.dbf", 3, "Kopia ");
+    setOption(root, "ArchiwumNaKoncu", ".T.");
+    const RunResult backup = prog.run({}, kBackupAtExit);
+    ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
+    fs::remove_all(root);
+    fs::rename(kept, root);
+}
+
+const std::string kRestoreFromMainWindow = std::string("answer no\n") + kMainWindow +
+                                           "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                                           "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                                           "press \"Wybierz...\"\n"
+                                           "file \"Kopia.zip\"\n"
+                                           "press \"Przywróć\"\n"
+                                           "answer no\n"; // no automatic archive first
 
 std::string Figures::summary(const std::string &name) const
 {

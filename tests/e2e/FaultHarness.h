@@ -105,6 +105,59 @@ void appendRaw(const std::filesystem::path &dbf, const std::string &record, bool
 // (the record count at 4, the header's and a record's lengths at 8 and 10).
 uint32_t headerNumber(const std::string &bytes, size_t at, int size);
 
+// The records of the guarded tables, by the table's path in the program folder.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+
+// One run of zv: its switches, its script, its day.
+struct Step {
+    std::vector<std::string> tokens;
+    std::string script;
+    std::string today = kDayAfterFirstStart;
+};
+
+// Tables of the data root with records of their own (makeCompany).
+extern const std::vector<std::string> kGuarded;
+
+// The records of those of `tables` (paths under `folder`) that exist.
+Snapshot readTables(const std::filesystem::path &folder, const std::vector<std::string> &tables,
+                    std::string &why);
+Snapshot guardedTables(ProgramFolder &prog, std::string &why);
+// The guarded records an archive holds; `why` says when it cannot be
+// unpacked or a table of it cannot be read.
+Snapshot archivedTables(const std::filesystem::path &archive, std::string &why);
+// Every archive under `folder` unpacks whole.
+void checkArchivesUnder(const std::filesystem::path &folder, std::string &why);
+
+// A program folder with the company of makeCompany, made once.
+const std::filesystem::path &companyTemplate();
+
+// Options that exist are told not to offer a backup at exit (also those a
+// restore cut short moved aside or unpacked, which the next start may bring
+// back); without any (their save failed) the defaults offer it, and the
+// user declines: the script's answer to that offer.
+std::string declineTheBackupAtExit(const ProgramFolder &prog);
+// A start that only runs the database run and ends.
+Step startWithoutQuestions(const ProgramFolder &prog);
+
+// The company records of the year's company table (FIRMA), by name.
+Snapshot companyRecords(const std::filesystem::path &dataRoot, int year, std::string &why);
+// The first start after a run cut short: the company when the run made it
+// whole (its record saved and its year no longer marked as being made),
+// else the first-start window again.
+Step startOrMakeTheCompany(const ProgramFolder &prog, const std::string &today);
+
+// The main window's data-recovery question answered, the window closed and
+// the backup offered at exit made into "Kopia.zip" of the program folder.
+extern const std::string kBackupAtExit;
+// "Kopia.zip" of the program folder made to hold the company with more
+// records than its data root then holds (4 in EWID, 3 in KLIENT).
+void makeBackupToRestore(ProgramFolder &prog);
+// That backup restored from the main window, no automatic archive made
+// first; the script ends with the restore (the restored company's notices
+// that follow differ from run to run), which this line tells.
+extern const std::string kRestoreFromMainWindow;
+inline const std::string kRestored = "POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.";
+
 // Totals of one harness test, printed at its end.
 struct Figures {
     long writes = 0;  // writes of the operation run without a fault

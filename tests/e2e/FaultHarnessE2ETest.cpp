@@ -34,16 +34,6 @@ namespace {
 // Writes failed for each kind of fault in a sampled run.
 constexpr int kSample = 4;
 
-// The records of the guarded tables, by the table's path in the program folder.
-using Snapshot = std::map<std::string, std::vector<std::string>>;
-
-// One run of zv: its switches, its script, its day.
-struct Step {
-    std::vector<std::string> tokens;
-    std::string script;
-    std::string today = kDayAfterFirstStart;
-};
-
 struct Scenario {
     std::string name;
     // The program folder the operation starts from; the company of
@@ -75,94 +65,6 @@ struct Scenario {
 
 // The start's words for tables it could not prepare.
 const std::string kTablesNotPrepared = "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:";
-
-// Tables of the data root with records of their own (makeCompany).
-const std::vector<std::string> kGuarded = {"2025/EWID.dbf", "Tabele/KLIENT.dbf"};
-
-Snapshot readTables(const fs::path &folder, const std::vector<std::string> &tables, std::string &why)
-{
-    Snapshot out;
-    for (const std::string &table : tables) {
-        if (fs::exists(folder / table))
-            out[table] = recordsOf(folder / table, why);
-    }
-    return out;
-}
-
-Snapshot guardedTables(ProgramFolder &prog, std::string &why)
-{
-    return readTables(prog.dataRoot(), kGuarded, why);
-}
-
-// The guarded records an archive holds; `why` says when it cannot be
-// unpacked or a table of it cannot be read.
-Snapshot archivedTables(const fs::path &archive, std::string &why)
-{
-    zv::testing::TempFolder unpacked("fault-archive");
-    if (const ArchiveResult r = UNZIP(archive.string(), unpacked.path()); !r.isComplete()) {
-        why = archive.string() + ": " + r.status.toString();
-        return {};
-    }
-    long checked = 0;
-    for (const std::string &damaged : damagedTables(unpacked.fsPath(), checked))
-        why += archive.string() + ": " + damaged + "\n";
-    return readTables(unpacked.fsPath(), kGuarded, why);
-}
-
-// Every archive under `folder` unpacks whole.
-void checkArchivesUnder(const fs::path &folder, std::string &why)
-{
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return;
-    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder, ec)) {
-        if (e.is_regular_file() && e.path().extension() == ".zip")
-            (void)archivedTables(e.path(), why);
-    }
-}
-
-// A program folder with the company of makeCompany, made once.
-const fs::path &companyTemplate()
-{
-    static ProgramFolder company("fault-company");
-    static const bool made = [] {
-        makeCompany(company);
-        return true;
-    }();
-    (void)made;
-    return company.path();
-}
-
-// Options that exist are told not to offer a backup at exit (also those a
-// restore cut short moved aside or unpacked, which the next start may bring
-// back); without any (their save failed) the defaults offer it, and the
-// user declines: the script's answer to that offer.
-std::string declineTheBackupAtExit(const ProgramFolder &prog)
-{
-    const RestoreJournal restore(prog.dataRoot().string());
-    bool found = false;
-    const std::vector<fs::path> folders = {prog.dataRoot(), restore.previous(), restore.staging()};
-    for (const fs::path &folder : folders) {
-        if (fs::exists(folder / "Opcje.ini")) {
-            // The store's lock beside the file is the harness's own: the
-            // program never leaves one among the old or the new files of a
-            // restore (the data root keeps its lock files).
-            const fs::path lock = folder / os::lockBesideName("Opcje.ini");
-            const bool locked = fs::exists(lock);
-            setOption(folder, "ArchiwumNaKoncu", ".F.");
-            if (!locked)
-                fs::remove(lock);
-            found = true;
-        }
-    }
-    return found ? "" : "answer no\n";
-}
-
-// A start that only runs the database run and ends.
-Step startWithoutQuestions(const ProgramFolder &prog)
-{
-    return Step{{"-x"}, declineTheBackupAtExit(prog)};
-}
 
 // Records of `expected` missing from `actual`, and with `exact` also the
 // records `actual` has beyond it.
@@ -302,28 +204,6 @@ void runScenario(const Scenario &s)
 
 // ---- Making the company and its years ------------------------------------
 
-// The company records of the year's company table (FIRMA), by name.
-Snapshot companyRecords(const fs::path &dataRoot, int year, std::string &why)
-{
-    const fs::path table = dataRoot / std::to_string(year) / "FIRMA.dbf";
-    if (!fs::exists(table))
-        return {};
-    return {{std::to_string(year) + "/FIRMA.dbf", recordsOf(table, why, {"NAZWASKR", "NAZWAPELNA", "NIP"})}};
-}
-
-// The first start after a run cut short: the company when the run made it
-// whole (its record saved and its year no longer marked as being made),
-// else the first-start window again.
-Step startOrMakeTheCompany(const ProgramFolder &prog, const std::string &today)
-{
-    std::string why;
-    const Snapshot company = companyRecords(prog.dataRoot(), 2025, why);
-    if (why.empty() && !company.empty() && !company.begin()->second.empty() &&
-        !isYearInCreation((prog.dataRoot() / "2025").string()))
-        return Step{{"-x"}, declineTheBackupAtExit(prog), today};
-    return Step{{}, firstStartScript(), today};
-}
-
 TEST(FaultHarnessE2E, FirstStart)
 {
     static ProgramFolder empty("fault-empty");
@@ -378,13 +258,12 @@ TEST(FaultHarnessE2E, Repair)
 {
     Scenario s;
     s.name = "repair";
-    // Something to repair: the last contractor was written, but a crash
-    // came before its count (fewer than 256 records).
+    // Something for the repair to look at: an append killed between its
+    // count and its values left a counted blank contractor (an append cut
+    // before its count the start finishes itself).
     s.prepare = [](ProgramFolder &prog) {
         const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
-        std::string bytes = readFile(table);
-        bytes[4] = char(bytes[4] - 1);
-        std::ofstream(table, std::ios::binary) << bytes;
+        appendRaw(table, blankRecordOf(table), true);
     };
     s.operation = {{},
                    "answer no\n" + std::string(kMainWindow) +
@@ -393,7 +272,7 @@ TEST(FaultHarnessE2E, Repair)
                        kMainWindow + "close\n"};
     s.records = guardedTables;
     s.wholeOrNothing = true;
-    // The start tells of the uncounted record until a repair counts it.
+    // The start may tell of the blank record.
     s.damagedAtStart = true;
     s.nextStart = startWithoutQuestions;
     runScenario(s);
@@ -446,6 +325,9 @@ struct DamagedTable {
     std::function<void(const fs::path &)> damage;
     // The repair counts no record that was not counted before.
     bool nothingNew = true;
+    // Damage the start's run takes care of itself (an append cut short):
+    // the start is the operation, the repair is not needed.
+    bool startMends = false;
 };
 
 class RepairOfADamagedTable : public ::testing::TestWithParam<DamagedTable> {};
@@ -461,7 +343,7 @@ TEST_P(RepairOfADamagedTable, KeepsEveryWholeRecord)
             addRecords(prog.dataRoot() / d.table, 3, "Wspólnik ");
         d.damage(prog.dataRoot() / d.table);
     };
-    s.operation = {{}, "answer no\n" + kMainWindow + kRepairAndClose};
+    s.operation = d.startMends ? Step{{"-x"}, ""} : Step{{}, "answer no\n" + kMainWindow + kRepairAndClose};
     s.records = [table](ProgramFolder &prog, std::string &why) {
         Snapshot out;
         for (const std::string &name : {table, kGuarded[0], kGuarded[1]})
@@ -506,9 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTable{"repair-memo", "2025/WSPOLNIK.dbf",
                      [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }},
         // An append killed between its blank record and its count: the
-        // blank record is cut, never counted.
+        // start cuts the blank record, never counts it.
         DamagedTable{"repair-blanktail", "Tabele/KLIENT.dbf",
-                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }},
+                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }, true, true},
         // ... and killed between the count and the values: the blank record
         // is told and kept.
         DamagedTable{"repair-blankcounted", "Tabele/KLIENT.dbf",
@@ -525,16 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name).substr(7); });
 
 // ---- Backups and archives ------------------------------------------------
-
-// The main window's data-recovery question answered, the window closed and
-// the backup offered at exit made into "Kopia.zip" of the program folder.
-const std::string kBackupAtExit = std::string("answer no\n") + kMainWindow +
-                                  "close\n"
-                                  "answer yes\n"
-                                  "window \"Kopia bezpieczeństwa\"\n"
-                                  "press \"Wybierz...\"\n"
-                                  "file \"Kopia.zip\"\n"
-                                  "press \"Wykonaj kopię\"\n";
 
 TEST(FaultHarnessE2E, Backup)
 {
@@ -620,28 +492,9 @@ TEST(FaultHarnessE2E, Restore)
     Scenario s;
     s.name = "restore";
     // "Kopia.zip" holds the company with more records than the data root.
-    s.prepare = [](ProgramFolder &prog) {
-        const fs::path root = prog.dataRoot(), kept = prog.path() / "Dane.zachowane";
-        fs::copy(root, kept, fs::copy_options::recursive);
-        addRecords(root / "2025" / "EWID.dbf", 4, "Kopia ");
-        addRecords(root / "Tabele" / "KLIENT.dbf", 3, "Kopia ");
-        setOption(root, "ArchiwumNaKoncu", ".T.");
-        const RunResult backup = prog.run({}, kBackupAtExit);
-        ASSERT_EQ(backup.exitCode, 0) << backup.transcriptText();
-        fs::remove_all(root);
-        fs::rename(kept, root);
-    };
-    s.operation = {{},
-                   std::string("answer no\n") + kMainWindow +
-                       "press \"Odtworzenie kopii bezpieczeństwa\"\n"
-                       "window \"Przywracanie kopii bezpieczeństwa\"\n"
-                       "press \"Wybierz...\"\n"
-                       "file \"Kopia.zip\"\n"
-                       "press \"Przywróć\"\n"
-                       "answer no\n"}; // no automatic archive first
-    // The restored company's notices that follow differ from run to run:
-    // the script ends with the restore.
-    s.doneLine = "POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.";
+    s.prepare = makeBackupToRestore;
+    s.operation = {{}, kRestoreFromMainWindow};
+    s.doneLine = kRestored;
     s.records = guardedTables;
     s.wholeOrNothing = true;
     s.nextStart = startWithoutQuestions;

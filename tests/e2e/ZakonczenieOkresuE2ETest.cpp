@@ -767,12 +767,15 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
     // month's documents.
     const std::string plikDaty = "/.UstawieniaFirmy.ini.tmp", plikMiesiaca = "/.Opcje.ini.tmp",
                       kwiecien = "2026-04";
-    long zapisDaty = 0, zapisMiesiaca = 0, przygotowanie = 0, datyPrzed = 0;
+    long zapisDaty = 0, zapisMiesiaca = 0, przygotowanie = 0, datyPrzed = 0, miesiacePrzed = 0;
     for (long n = 1; n <= static_cast<long>(clean.writes.size()); ++n) {
         const std::string &plik = clean.writes[n - 1];
+        const bool miesiac = plik.find(plikMiesiaca) != std::string::npos;
+        if (miesiac && !zapisMiesiaca)
+            ++miesiacePrzed;
         if (plik.find(plikDaty) != std::string::npos)
             zapisDaty = n, zapisMiesiaca = przygotowanie = 0, ++datyPrzed;
-        else if (zapisDaty && !zapisMiesiaca && plik.find(plikMiesiaca) != std::string::npos)
+        else if (zapisDaty && !zapisMiesiaca && miesiac)
             zapisMiesiaca = n;
         else if (!przygotowanie && plik.find(kwiecien) != std::string::npos)
             przygotowanie = n;
@@ -795,6 +798,10 @@ TEST(ZakonczenieOkresuE2E, AClosedMonthOutlivesACrashAndAnUnstoredCloseKeepsItOp
         bool zamkniety;    // the closing date stored
     } const cases[] = {
         {"kill", kwiecien, 1, przygotowanie, faults::Fault::Kill, "Kwi '26", true},
+        // Killed between the closing date and the next month: the next
+        // start finishes the close.
+        {"kill-before-month", plikMiesiaca, miesiacePrzed, zapisMiesiaca, faults::Fault::Kill, "Kwi '26",
+         true},
         {"eio", plikDaty, datyPrzed, zapisDaty, faults::Fault::IoError, "Mar '26", false},
     };
     for (const Case &c : cases) {

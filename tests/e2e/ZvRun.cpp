@@ -131,7 +131,8 @@ ProgramFolder::~ProgramFolder()
 }
 
 RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::string &script,
-                             const std::string &today, const std::map<std::string, std::string> &env)
+                             const std::string &today, const std::map<std::string, std::string> &env,
+                             const std::vector<std::string> &wrapper)
 {
     const int number = ++m_runs;
     const fs::path scriptPath = m_path / ("script-" + std::to_string(number) + ".txt");
@@ -155,7 +156,12 @@ RunResult ProgramFolder::run(const std::vector<std::string> &tokens, const std::
     args.insert(args.end(), tokens.begin(), tokens.end());
 
     RunResult result;
-    auto code = os::launchProgram("env", args, os::LaunchWait::WaitForExit);
+    if (!wrapper.empty()) {
+        args.insert(args.begin(), "env");
+        args.insert(args.begin(), wrapper.begin() + 1, wrapper.end());
+    }
+    auto code =
+        os::launchProgram(wrapper.empty() ? "env" : wrapper.front(), args, os::LaunchWait::WaitForExit);
     result.exitCode = code ? *code : -1;
     std::istringstream lines(readFile(transcriptPath));
     for (std::string line; std::getline(lines, line);)

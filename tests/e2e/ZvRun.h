@@ -39,8 +39,10 @@ public:
     // Runs zv with these tokens and this script; `today` fixes the date
     // ("2026-01-31"), empty for the system date. Several threads may run zv
     // in one program folder at once, as workstations sharing it would.
+    // `wrapper` (a program and its arguments, "strace -c ..." say) runs it.
     RunResult run(const std::vector<std::string> &tokens, const std::string &script,
-                  const std::string &today = kRunDay, const std::map<std::string, std::string> &env = {});
+                  const std::string &today = kRunDay, const std::map<std::string, std::string> &env = {},
+                  const std::vector<std::string> &wrapper = {});
 
 private:
     std::filesystem::path m_path;

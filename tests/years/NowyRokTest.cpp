@@ -9,9 +9,11 @@
 #include "platform/libs/core/fields/PoleUrzeduSkarbowego.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/File.h"
+#include "platform/os/FileJournal.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZwijane.h"
+#include "support/FileJournal.h"
 #include "support/Workstations.h"
 
 #include <algorithm>
@@ -270,11 +272,14 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
 {
     const struct Case {
         const char *what;
-        int failedSync; // 0: none; 2: the year folder's, after the record's
+        bool failedSync; // the year folder's last, after the mark's removal
     } cases[] = {
-        {"saved", 0},
-        {"the mark's removal not synced", 2},
+        {"saved", false},
+        {"the mark's removal not synced", true},
     };
+    // Which sync of a save is the year folder's last, as the first save
+    // (the same steps, another year) records it.
+    int markSync = 0;
     long year = 2026;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,7 +295,8 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
         ASSERT_NE(editor, nullptr);
         fillNewCompany(*editor);
         if (c.failedSync) {
-            os::failNthOperation(os::FaultPoint::Sync, c.failedSync);
+            ASSERT_GT(markSync, 0);
+            os::failNthOperation(os::FaultPoint::Sync, markSync);
             editor->zatwierdz();
             os::clearFaults();
             EXPECT_EQ(editor->status(), 1);
@@ -301,7 +307,19 @@ TEST_F(NowyRokTest, ANewCompanysYearIsMarkedUntilItsCompanyIsSaved)
                 << told;
         }
         // Saved, or saved again after the failure.
+        const std::string record = (root / "zmiany").string();
+        os::recordFileChanges(record);
         editor->zatwierdz();
+        os::recordFileChanges({});
+        if (!c.failedSync) {
+            int syncs = 0;
+            for (const zv::testing::FileChange &change : zv::testing::readFileJournal(record)) {
+                syncs += change.op == "sync" || change.op == "syncfolder";
+                if (change.op == "syncfolder" && change.path == folder.string())
+                    markSync = syncs;
+            }
+        }
+        fs::remove(record);
         EXPECT_EQ(editor->status(), 0) << run.transcript().back();
         EXPECT_FALSE(isYearInCreation(folder.string()));
         EXPECT_FALSE(makingYear(folder.string()));

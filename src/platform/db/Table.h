@@ -20,9 +20,16 @@
 //  (1) A changed record is on disk before its lock is released, before the
 //      table moves to another record, and before flush()/close() return.
 //  (2) The header's record count never counts a record whose bytes are not
-//      written yet (records first, then the count), and is only ever
-//      written under the append lock (or the file lock), from the count the
-//      file holds at that moment; rewriting a record writes only the date.
+//      synced to the disk yet (records first, a sync, then the count), so
+//      that a power cut, which keeps unsynced pages in any order, never
+//      leaves a counted record of junk. It is only ever written under the
+//      append lock (or the file lock), from the count the file holds at
+//      that moment; rewriting a record writes only the date. A table held
+//      alone (exclusive or file-locked) writes its appended records as it
+//      goes (a block at a time, appendRecords()) and counts them, after one
+//      sync, at flush() or when it lets the file go: never a sync per
+//      record or per block. A shared append, which others must see at once,
+//      syncs its record before its count.
 //  (3) The header's last-update date is today's after every flush that wrote.
 //  (4) After a failed write the table refuses further writes until reopened;
 //      reads go on.
@@ -71,6 +78,13 @@ struct DateTime {
     int32_t milliseconds = 0;
     friend bool operator==(const DateTime &, const DateTime &) = default;
 };
+
+// What repairTail() may cut after the records it counts: everything the
+// repair tells the user it cut (a record cut short, a few stray bytes
+// holding no text), or, when nobody is told (the start finishing an
+// append), only what holds nothing; the rest stays, and appends are
+// refused over it until a repair.
+enum class TailCut { Told, HoldingNothing };
 
 // What repairTail() did to the bytes after the counted records.
 struct TailRepair {
@@ -330,25 +344,27 @@ public:
     // between tables of the same code page). A memo field must point at no
     // block: a block number from another file would name the wrong text.
     Status appendRecord(std::string_view record, std::chrono::milliseconds wait = forceWait());
-    // Many such records laid end to end, in one write followed by the
-    // header's count: for filling a table this process holds alone
+    // Many such records laid end to end, in one write, counted at the next
+    // flush() (or close): for filling a table this process holds alone
     // (exclusive or file-locked; InvalidArgument otherwise). The records are
     // checked as appendRecord() checks one, all before anything is written;
     // the last one becomes current.
     Status appendRecords(std::string_view records);
-    // Writes the current record and buffered appends to disk.
+    // Writes the current record and buffered appends to disk, and counts
+    // the appended records (after a sync: invariant (2)).
     Status flush();
     // Forgets what was written into the current record and not stored yet,
     // and the appended records not written yet (a table held alone buffers
     // them): the current record reads as the disk holds it again, an
     // appended one is gone and the table stands on its phantom record.
     Status discardChanges();
-    // flush(), then the data and memo files synced to the disk.
+    // flush(), the appended records counted, then the data and memo files
+    // synced to the disk.
     Status sync();
     // Counts the whole records an interrupted append left after the counted
     // ones and removes a record cut in half; the table must be exclusive or
     // file-locked. A counted record is never touched.
-    Result<TailRepair> repairTail();
+    Result<TailRepair> repairTail(TailCut cut = TailCut::Told);
     // Mends what keeps a table file of ours from opening when a repair can
     // settle it without losing a whole record, then repairs its tail (as
     // repairTail()) and closes it: a header counting more records than the
@@ -452,6 +468,9 @@ private:
     Status storeCurrent();
     Status checkCopiedRecord(const uint8_t *bytes) const;
     Status flushAppends();
+    // Invariant (2) for a table held alone: the records flushAppends()
+    // wrote past the count on disk, and their memos, synced, then counted.
+    Status countOwnRecords();
     Status writeDate();
     Status writeCount(uint32_t count);
     // writeCount after appended records; a failure takes them away again

@@ -35,6 +35,10 @@ struct Table::Impl {
     // file-locked tables only).
     std::vector<uint8_t> pending;
     uint32_t pendingCount = 0;
+    // Appended records written past the count on disk and not counted
+    // there yet (a table held alone): header.recordCount counts them, the
+    // file's count does once they are synced (countOwnRecords()).
+    uint32_t uncountedOwn = 0;
     bool dateWritten = false; // today's date is in the header
     // The records whose memo fields were found to name no memo that new
     // blocks would change (checkNamedMemosStay): 1..memoCheckedRecords, with

@@ -72,6 +72,8 @@ Status Table::unlockRecord(uint32_t recno)
 Status Table::unlockAll()
 {
     Status first = m_failed ? Status::ok() : flush();
+    if (first)
+        first = countOwnRecords();
     for (uint32_t r : m_locks) {
         Status s = m_impl->file.unlock(kLockBase + r, 1);
         if (first && !s)
@@ -114,6 +116,8 @@ Status Table::unlockFile()
     if (!m_fileLocked)
         return Status::ok();
     Status s = flush();
+    if (s)
+        s = countOwnRecords();
     m_fileLocked = false;
     Status u = m_impl->file.unlock(kLockBase, kLockSpan);
     return s ? u : s;

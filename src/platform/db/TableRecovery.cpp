@@ -113,7 +113,7 @@ Result<uint32_t> Table::trailingBlankRecords()
 // when shorter than a record and holding no text; longer ones, or ones
 // holding text, may be another program's data: they are left, and told.
 // What is cut is told too.
-Result<TailRepair> Table::repairTail()
+Result<TailRepair> Table::repairTail(TailCut cut)
 {
     if (Status s = beginWholeFileWrite("repairing"); !s)
         return s;
@@ -145,7 +145,10 @@ Result<TailRepair> Table::repairTail()
     // Whether everything after the records counted now may go.
     bool cutRest = valid == whole;
     const std::span<const uint8_t> rest = std::span<const uint8_t>(*after).subspan(size_t(whole) * len);
-    if (m_tail.otherHoldsData) {
+    if (cut == TailCut::HoldingNothing && m_tail.holdsData()) {
+        done.strayBytesLeft = m_tail.otherBytes;
+        cutRest = false;
+    } else if (m_tail.otherHoldsData) {
         if (cutRest && m_tail.otherBytes < len && !m_tail.otherHoldsText) {
             done.strayBytesCut = m_tail.otherBytes;
             done.cutBytes = dbf::shownBytes(rest);
@@ -160,9 +163,13 @@ Result<TailRepair> Table::repairTail()
         if (done.bytesCut != 0)
             done.cutBytes = dbf::shownBytes(rest);
     }
-    if (counted != 0)
+    if (counted != 0) {
+        // Invariant (2): the records it counts now are synced first.
+        if (Status s = im.file.sync(); !s)
+            return fail(s);
         if (Status s = writeCount(m_header.recordCount + counted); !s)
             return s;
+    }
     if (done.blankRecordsCut != 0 || done.bytesCut != 0 || done.strayBytesCut != 0) {
         const uint8_t end = dbf::kEndOfFile;
         if (Status s = im.file.truncate(m_header.dataEnd()); !s)

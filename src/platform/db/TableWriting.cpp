@@ -169,28 +169,28 @@ Status Table::flushAppends()
     if (im.pendingCount != 0) {
         // We hold the file, so the count on disk is ours; a different one
         // means the file changed under us and nothing may be written over it.
+        const uint32_t counted = m_header.recordCount - im.uncountedOwn;
         uint32_t onDisk = 0;
         if (Status s = readCountFromDisk(&onDisk); !s)
             return fail(s);
-        if (onDisk != m_header.recordCount)
-            return fail(Status::ioError(fileName() + ": " +
-                                        countChanged(m_header.recordCount, onDisk, im.pendingCount)));
-        if (Status s = checkNothingAfterCount(); !s)
-            return fail(s);
-        // Keeps invariant (2): the records first, then the count.
+        if (onDisk != counted)
+            return fail(Status::ioError(fileName() + ": " + countChanged(counted, onDisk, im.pendingCount)));
+        if (im.uncountedOwn == 0)
+            if (Status s = checkNothingAfterCount(); !s)
+                return fail(s);
+        // Keeps invariant (2): the records now, the count once they are synced.
         im.pending.push_back(dbf::kEndOfFile);
         Status s = im.file.writeAt(m_header.recordOffset(m_header.recordCount + 1), im.pending.data(),
                                    im.pending.size());
         im.pending.pop_back();
         if (!s)
             return fail(s);
-        if (Status c = writeCountOfAppended(m_header.recordCount + im.pendingCount); !c)
-            return c;
+        m_header.recordCount += im.pendingCount;
+        im.uncountedOwn += im.pendingCount;
         m_tail = {};
         im.pendingCount = 0;
         im.pending.clear();
-        wrote = false;
-        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
+        wrote = false; // the date goes with the count
     }
     if (wrote) {
         if (Status s = writeDate(); !s)
@@ -200,13 +200,35 @@ Status Table::flushAppends()
     return Status::ok();
 }
 
+Status Table::countOwnRecords()
+{
+    Impl &im = *m_impl;
+    if (im.uncountedOwn == 0 || m_failed)
+        return Status::ok();
+    if (im.memo.isOpen())
+        if (Status s = im.memo.sync(); !s)
+            return fail(s);
+    if (Status s = im.file.sync(); !s)
+        return fail(s);
+    const uint32_t count = m_header.recordCount;
+    // A count that cannot be written takes the uncounted records away again.
+    m_header.recordCount -= im.uncountedOwn;
+    im.uncountedOwn = 0;
+    if (Status s = writeCountOfAppended(count); !s)
+        return s;
+    noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
+    return Status::ok();
+}
+
 Status Table::flush()
 {
     if (m_failed)
         return refusedAfterFailure();
     if (Status s = storeCurrent(); !s)
         return s;
-    return flushAppends();
+    if (Status s = flushAppends(); !s)
+        return s;
+    return countOwnRecords();
 }
 
 Status Table::discardChanges()
@@ -230,6 +252,8 @@ Status Table::sync()
         return s;
     if (m_readOnly)
         return Status::ok();
+    if (Status s = countOwnRecords(); !s)
+        return s;
     if (m_impl->memo.isOpen())
         if (Status s = m_impl->memo.sync(); !s)
             return fail(s);
@@ -284,6 +308,10 @@ Status Table::pack()
     out.push_back(dbf::kEndOfFile);
     if (Status s = im.file.writeAt(writeAt, out.data(), out.size()); !s)
         return fail(s);
+    // Invariant (2): the moved records are on disk before the count.
+    if (Status s = im.file.sync(); !s)
+        return fail(s);
+    im.uncountedOwn = 0;
     if (Status s = writeCount(kept); !s)
         return s;
     // The pack also ends whatever followed the records.
@@ -534,6 +562,10 @@ Status Table::append(std::chrono::milliseconds wait)
         std::vector<uint8_t> image(m_blank);
         image.push_back(dbf::kEndOfFile);
         s = im.file.writeAt(m_header.recordOffset(recno), image.data(), image.size());
+        // Invariant (2): others must see the count at once, so the record
+        // is synced before it.
+        if (s)
+            s = im.file.sync();
         s = s ? writeCountOfAppended(recno) : fail(s);
     }
     // The new record is ours before anyone else may append after it.
@@ -607,17 +639,21 @@ Status Table::appendRecords(std::string_view records)
         if (Status s = checkCopiedRecord(bytes + size_t(i) * len); !s)
             return s;
     // What is pending goes first, then the block as flushAppends() writes
-    // one: on the count this process holds, records first, then the count.
-    if (Status s = flush(); !s)
+    // one: records now, the count at the next flush (invariant (2)).
+    if (Status s = storeCurrent(); !s)
+        return s;
+    if (Status s = flushAppends(); !s)
         return s;
     Impl &im = *m_impl;
+    const uint32_t counted = m_header.recordCount - im.uncountedOwn;
     uint32_t onDisk = 0;
     if (Status s = readCountFromDisk(&onDisk); !s)
         return fail(s);
-    if (onDisk != m_header.recordCount)
-        return fail(Status::ioError(fileName() + ": " + countChanged(m_header.recordCount, onDisk, count)));
-    if (Status s = checkNothingAfterCount(); !s)
-        return s;
+    if (onDisk != counted)
+        return fail(Status::ioError(fileName() + ": " + countChanged(counted, onDisk, count)));
+    if (im.uncountedOwn == 0)
+        if (Status s = checkNothingAfterCount(); !s)
+            return s;
     const uint64_t at = m_header.recordOffset(m_header.recordCount + 1);
     const uint8_t endMark = dbf::kEndOfFile;
     if (Status s = im.file.writeAt(at, bytes, records.size()); !s)
@@ -628,8 +664,9 @@ Status Table::appendRecords(std::string_view records)
     // next one is made, so the sync at the end waits for little.
     im.file.startWriteback(at, records.size());
     const uint32_t first = m_header.recordCount + 1;
-    if (Status s = writeCountOfAppended(m_header.recordCount + count); !s)
-        return s;
+    // Counted, after a sync, when the table lets the file go (invariant (2)).
+    m_header.recordCount += count;
+    im.uncountedOwn += count;
     m_tail = {};
     for (uint32_t i = 0; i < count; ++i)
         m_shared->update(first + i, bytes + size_t(i) * len);

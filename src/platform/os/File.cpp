@@ -2,6 +2,7 @@
 
 #include "platform/os/ErrnoStatus.h"
 #include "platform/os/FaultInjection.h"
+#include "platform/os/FileJournal.h"
 #include "platform/os/Path.h"
 #include "platform/os/SystemErrorText.h"
 
@@ -90,6 +91,9 @@ Result<File> File::open(std::string_view path, OpenMode mode)
         } while (opened < 0 && errno == EINTR);
         return opened;
     };
+    // The record of changes tells a new file from one opened again.
+    struct stat before;
+    const bool journalNew = creates && fileJournalOn() && ::lstat(resolved.c_str(), &before) != 0;
     int fd = openResolved();
     if (fd < 0 && errno == ENOENT && !creates) {
         if (std::string other = resolvePath(path); other != resolved) {
@@ -107,6 +111,13 @@ Result<File> File::open(std::string_view path, OpenMode mode)
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return Status::invalidArgument(resolved + ": " + kOpenFailed + ": " + systemErrorText(EISDIR));
+    }
+    if (journalNew) {
+        journal::created(fd, resolved);
+    } else if (mode != OpenMode::Read) {
+        journal::opened(fd, resolved);
+        if (mode == OpenMode::CreateTruncate)
+            journal::truncated(fd, 0);
     }
     return File(fd, resolved);
 }
@@ -153,6 +164,7 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
         }
         done += static_cast<size_t>(put);
     }
+    journal::wrote(m_fd, offset, data, limit);
     if (fault == WriteFault::Torn)
         dieAfterTornWrite();
     return Status::ok();
@@ -218,14 +230,20 @@ Status File::truncate(uint64_t size)
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? Status::ok() : failure(kTruncateFailed);
+    if (rc != 0)
+        return failure(kTruncateFailed);
+    journal::truncated(m_fd, size);
+    return Status::ok();
 }
 
 Status File::sync()
 {
     if (shouldFail(FaultPoint::Sync))
         return errnoStatus(m_path, kSyncFailed, EIO);
-    return ::fsync(m_fd) == 0 ? Status::ok() : failure(kSyncFailed);
+    if (::fsync(m_fd) != 0)
+        return failure(kSyncFailed);
+    journal::synced(m_fd);
+    return Status::ok();
 }
 
 void File::startWriteback(uint64_t offset, uint64_t n)

@@ -3,6 +3,7 @@
 #include "platform/os/ErrnoStatus.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/File.h"
+#include "platform/os/FileJournal.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 
@@ -76,6 +77,7 @@ Status renameResolved(const std::string &from, const std::string &to)
         toChange.emplace(toFolder);
     if (::rename(from.c_str(), to.c_str()) != 0)
         return errnoStatus(from + " -> " + to, kRenameFailed, errno);
+    journal::renamed(from, to);
     change.removed(baseName(from));
     (toChange ? *toChange : change).added(baseName(to));
     return Status::ok();
@@ -85,8 +87,10 @@ Status renameResolved(const std::string &from, const std::string &to)
 void unlinkNoted(const std::string &path)
 {
     FolderChange change(parentPath(path));
-    if (::unlink(path.c_str()) == 0)
+    if (::unlink(path.c_str()) == 0) {
         change.removed(baseName(path));
+        journal::removed(path);
+    }
 }
 
 // Writes `contents` beside `target`, syncs it, keeps `mode` and `mtime` when
@@ -136,7 +140,10 @@ Status syncFolder(std::string_view folderIn)
     // An injected failure is an I/O error, whatever errno holds.
     const int err = shouldFail(FaultPoint::Sync) ? EIO : ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return err ? errnoStatus(folder, "nie można utrwalić zmian folderu na dysku", err) : Status::ok();
+    if (err)
+        return errnoStatus(folder, "nie można utrwalić zmian folderu na dysku", err);
+    journal::folderSynced(folder);
+    return Status::ok();
 }
 
 bool exists(std::string_view path)
@@ -266,6 +273,7 @@ Status makeFolderOfMode(std::string_view path, mode_t mode)
     FolderChange change(parentPath(resolved));
     if (::mkdir(resolved.c_str(), mode) == 0) {
         change.added(baseName(resolved));
+        journal::folderMade(resolved);
         return Status::ok();
     }
     const int err = errno;
@@ -294,9 +302,10 @@ Status makeFolders(std::string_view path)
     for (size_t pos = resolved.find('/', 1); pos != std::string::npos; pos = resolved.find('/', pos + 1)) {
         const std::string prefix = resolved.substr(0, pos);
         FolderChange change(parentPath(prefix));
-        if (::mkdir(prefix.c_str(), 0777) == 0)
+        if (::mkdir(prefix.c_str(), 0777) == 0) {
             change.added(baseName(prefix));
-        else if (errno != EEXIST)
+            journal::folderMade(prefix);
+        } else if (errno != EEXIST)
             return errnoStatus(prefix, kMakeFolderFailed, errno);
     }
     return makeFolder(resolved);
@@ -310,6 +319,7 @@ Status removeFolder(std::string_view path)
     if (path.empty() || ::rmdir(resolved.c_str()) != 0)
         return errnoStatus(std::string(path), "nie można usunąć folderu", path.empty() ? ENOENT : errno);
     change.removed(baseName(resolved));
+    journal::folderRemoved(resolved);
     return Status::ok();
 }
 
@@ -321,6 +331,7 @@ Status removeFile(std::string_view path)
     if (path.empty() || ::unlink(resolved.c_str()) != 0)
         return errnoStatus(std::string(path), "nie można usunąć pliku", path.empty() ? ENOENT : errno);
     change.removed(baseName(resolved));
+    journal::removed(resolved);
     return Status::ok();
 }
 

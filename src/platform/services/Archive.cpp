@@ -1,5 +1,6 @@
 #include "platform/services/Archive.h"
 
+#include "platform/os/Durability.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
@@ -201,11 +202,10 @@ void Target::entryDone()
 
 Status Target::prepare()
 {
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    if (ec || !fs::is_directory(m_folder))
+    const Status made = os::makeFolders(m_folder.string());
+    if (!made.isOk() || !os::folderExists(m_folder.string()))
         return Status::ioError(m_folder.string() + ": nie można utworzyć folderu: " +
-                               (ec ? systemError(ec) : std::string("w tym miejscu jest plik")));
+                               (made.isOk() ? std::string("w tym miejscu jest plik") : made.message()));
     return Status::ok();
 }
 
@@ -214,11 +214,7 @@ Status Target::makeFolder(const std::string &name)
     Result<fs::path> path = resolve(name);
     if (!path)
         return path.status();
-    std::error_code ec;
-    fs::create_directories(*path, ec);
-    if (ec)
-        return Status::ioError(path->string() + ": " + systemError(ec));
-    return Status::ok();
+    return os::makeFolders(path->string());
 }
 
 Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64_t declaredSize,
@@ -230,20 +226,20 @@ Status Target::writeFile(const std::string &name, std::time_t mtime, std::uint64
         return resolved.status();
     const fs::path path = *resolved;
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec)
-        return Status::ioError(path.parent_path().string() + ": " + systemError(ec));
+    if (Status s = os::makeFolders(path.parent_path().string()); !s.isOk())
+        return s;
     if (!m_overwrite && fs::exists(fs::symlink_status(path, ec)))
         return Status::ok();
     const fs::path part = path.parent_path() / ("." + path.filename().string() + ".zvpart");
-    fs::remove(part, ec);
+    if (fs::exists(fs::symlink_status(part, ec)))
+        (void)os::removeFile(part.string()); // a dead unpacking's: the open below says why it stays
     Result<os::File> opened = os::File::open(part.string(), os::OpenMode::CreateNew);
     if (!opened)
         return opened.status();
     os::File out = std::move(opened).value();
     auto discard = [&](Status why) {
         (void)out.close();
-        fs::remove(part, ec);
+        (void)os::removeFile(part.string()); // the failure told is `why`; a leftover part is garbage
         return why;
     };
     std::vector<char> buffer(1 << 16);
@@ -542,7 +538,9 @@ ArchiveResult packArchive(const fs::path &archive, const std::string &mask, cons
             packed = {0, durable};
     }
     if (packed.isComplete()) {
-        Status renamed = os::renamePath(part.string(), archive.string());
+        // Its name reaches the disk before anyone is told the archive is made
+        // (platform/os/Durability.h, rule 2).
+        Status renamed = os::renameDurably(part.string(), archive.string());
         if (!renamed.isOk())
             packed = {0, renamed};
     }

@@ -1,5 +1,7 @@
 #include "platform/services/Files.h"
 
+#include "platform/os/FileJournal.h"
+
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
@@ -138,10 +140,12 @@ void walkFilesOf(std::string_view folder, Visit visit)
 }
 
 // Empties the open folder except kept files; true when nothing is left.
-bool emptyFolder(int dirFd, const std::vector<std::string> &keep, bool &allRemoved)
+// (`path` names the folder for the record of changes, FileJournal.h.)
+bool emptyFolder(int dirFd, const std::string &path, const std::vector<std::string> &keep, bool &allRemoved)
 {
     bool empty = true;
     for (const auto &e : readEntries(dirFd)) {
+        const std::string entryPath = os::joinPath(path, e.name);
         if (e.isFolder) {
             const int child = openFolderAt(dirFd, e.name.c_str());
             if (child < 0) {
@@ -149,10 +153,12 @@ bool emptyFolder(int dirFd, const std::vector<std::string> &keep, bool &allRemov
                 empty = false;
                 continue;
             }
-            const bool childEmpty = emptyFolder(child, keep, allRemoved);
+            const bool childEmpty = emptyFolder(child, entryPath, keep, allRemoved);
             ::close(child);
-            if (childEmpty && ::unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0)
+            if (childEmpty && ::unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0) {
+                os::journal::folderRemoved(entryPath);
                 continue;
+            }
             if (childEmpty)
                 allRemoved = false;
             empty = false;
@@ -166,6 +172,8 @@ bool emptyFolder(int dirFd, const std::vector<std::string> &keep, bool &allRemov
         if (::unlinkat(dirFd, e.name.c_str(), 0) != 0) {
             allRemoved = false;
             empty = false;
+        } else {
+            os::journal::removed(entryPath);
         }
     }
     return empty;
@@ -211,13 +219,20 @@ bool REMOVEDIR(std::string_view cFolder, const std::vector<std::string> &aKeep)
     if (fd < 0)
         return false;
     bool allRemoved = true;
-    const bool empty = emptyFolder(fd, aKeep, allRemoved);
+    const bool empty = emptyFolder(fd, resolved, aKeep, allRemoved);
     ::close(fd);
     if (!empty)
         return allRemoved;
-    if (topIsLink)
-        return ::unlink(resolved.c_str()) == 0 && allRemoved;
-    return ::rmdir(resolved.c_str()) == 0 && allRemoved;
+    if (topIsLink) {
+        if (::unlink(resolved.c_str()) != 0)
+            return false;
+        os::journal::removed(resolved);
+        return allRemoved;
+    }
+    if (::rmdir(resolved.c_str()) != 0)
+        return false;
+    os::journal::folderRemoved(resolved);
+    return allRemoved;
 }
 
 std::vector<std::string> GETFILESRECURSIVE(std::string_view cFolder)

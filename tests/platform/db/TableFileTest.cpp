@@ -469,8 +469,8 @@ TEST(TableFile, BlocksOfCopiedRecordsArriveWholeOrNotAtAll)
 
 // A write of the block that fails leaves the count as it was and none of
 // the block's records behind it for a repair to count: the records are
-// written first, the count after them, a failure after the records cuts
-// them away again, and the table refuses to go on.
+// written first, the count after them at the flush, a failure after the
+// records cuts them away again, and the table refuses to go on.
 TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
 {
     TestDir dir;
@@ -484,8 +484,11 @@ TEST(TableFile, FailedBlockWriteCountsNoneOfItsRecords)
         ASSERT_TRUE(created);
         Table &t = **created;
         ASSERT_TRUE(t.appendRecords(block.substr(0, 11)));
+        ASSERT_TRUE(t.flush());
         os::failNthOperation(os::FaultPoint::Write, nth);
         Status s = t.appendRecords(block);
+        if (s)
+            s = t.flush();
         os::clearFaults();
         EXPECT_EQ(s.kind(), Status::Kind::IOError);
         const Status again = t.appendRecords(block); // until reopened

@@ -701,8 +701,20 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     Table &old = **opened;
     old.setShowDeleted(true);
     StructureUpdateResult result;
+    if (old.tail().wholeRecords > 0) {
+        // An append the program itself left between its records and their
+        // count: finished now, so that no later append is refused for it.
+        // Bytes after them that hold something are no whole record and
+        // may be another program's: they stay for the repair, which tells.
+        auto repaired = old.repairTail(TailCut::HoldingNothing);
+        if (!repaired)
+            return repaired.status();
+        result.recordsCounted = repaired->recordsCounted;
+    }
     result.uncountedRecords = old.tail().wholeRecords;
     result.cutRecordBytes = old.tail().partialBytes;
+    if (old.tail().holdsData())
+        result.bytesLeft = old.tail().partialBytes + old.tail().otherBytes;
 
     auto planned = makePlan(old, table);
     if (!planned)

@@ -30,10 +30,18 @@ Status createIndexes(std::string_view basePath, const TableDef &table);
 struct StructureUpdateResult {
     bool rewritten = false;              // the files were replaced
     std::vector<std::string> keptFields; // fields the catalogue dropped, kept because they hold data
-    // Found after the counted records (an append cut short), which a read
-    // of the table does not show until a repair counts them.
+    // Found after the counted records (an append cut short by a crash or a
+    // power cut, between its records and their count): the update finishes
+    // the append, counting them as the repair does (recordsCounted); those
+    // it cannot count (naming memos the memo file lacks) stay uncounted,
+    // and a read of the table does not show them until a repair does.
+    uint32_t recordsCounted = 0;
     uint32_t uncountedRecords = 0;
     uint64_t cutRecordBytes = 0;
+    // Bytes after the records that hold something and are no whole record
+    // (a record cut short, another program's data): kept for the repair,
+    // and no append writes over them until it has dealt with them.
+    uint64_t bytesLeft = 0;
 };
 
 struct StructureUpdateOptions {

@@ -5,6 +5,7 @@
 #include "platform/libs/appframe/AppBackFile.h"
 #include "platform/libs/appframe/BackupForm.h"
 #include "platform/libs/appframe/BackupInProgress.h"
+#include "platform/os/Durability.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -118,7 +119,12 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
                              " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
         return false;
     przedRozpoczeciem();
-    (void)os::makeFolders(PATH(archive));
+    // A folder made for it (the program folder's "Kopie") keeps its name
+    // through a power cut, as the archive in it does.
+    if (Status made = os::makeFoldersDurably(PATH(archive)); !made) {
+        NIEPOWODZENIE(failure + ": " + made.message());
+        return false;
+    }
     AppBackFile descriptor;
     descriptor.cOpis = cOpis;
     if (lSQL) {

@@ -1,5 +1,7 @@
 #include "platform/libs/appframe/RestoreJournal.h"
 
+#include "platform/os/Durability.h"
+#include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/services/Files.h"
@@ -37,6 +39,12 @@ bool matchesAny(const std::vector<std::string> &masks, const std::string &name)
     return false;
 }
 
+bool sameFile(const std::string &a, const std::string &b)
+{
+    const auto first = os::stampOf(a), second = os::stampOf(b);
+    return first && second && first->device == second->device && first->inode == second->inode;
+}
+
 // Moves the tree under `from` into `to` by renaming. An entry that `to`
 // lacks moves whole (a folder only when nothing in it is to stay, else it
 // is made in `to`, empty ones too, and its entries move); folders present
@@ -61,8 +69,17 @@ Status moveTree(const std::string &from, const std::string &to, const std::vecto
             (void)os::removeFolder(source); // only when the move emptied it
             continue;
         }
-        if ((!folder && matchesAny(kept, entry.name)) || os::exists(target))
+        if (!folder && matchesAny(kept, entry.name))
             continue;
+        if (os::exists(target)) {
+            // The same file under both names: a power cut kept the new name
+            // of an earlier move and undid the removal of the old one. The
+            // old name goes; the file has moved.
+            if (!folder && entry.kind == os::EntryKind::File && !entry.link && sameFile(source, target))
+                if (Status s = os::removeFile(source); !s)
+                    return s;
+            continue;
+        }
         if (Status s = os::makeFolders(to); !s)
             return s;
         if (Status s = os::renamePath(source, target); !s)
@@ -170,9 +187,10 @@ std::vector<std::string> RestoreJournal::serverTables() const
 
 Status RestoreJournal::moveOldAside(const std::vector<std::string> &kept)
 {
-    // The unpacked files are on disk before anything of the root moves.
+    // The unpacked files, and the staging folder's name beside the root,
+    // are on disk before anything of the root moves.
     if (os::exists(staging())) {
-        if (Status s = os::syncTree(staging()); !s)
+        if (Status s = os::syncTreeAndNames(staging()); !s)
             return s;
     }
     if (Status s = record(Stage::MovingOldAside); !s)
@@ -188,7 +206,9 @@ Status RestoreJournal::moveNewIn(const std::vector<std::string> &toServer)
     // ones move in: a start finishing the restore must not find one of
     // them back in the root and keep it.
     if (os::exists(previous())) {
-        if (Status s = os::syncTree(previous()); !s)
+        // Its name beside the root too: an undo brings the old files back
+        // from it.
+        if (Status s = os::syncTreeAndNames(previous()); !s)
             return s;
     }
     if (Status s = os::syncTree(m_root); !s)
@@ -256,6 +276,10 @@ Status RestoreJournal::undo(const std::vector<std::string> &kept)
             return Status::ioError("nie można przenieść pliku " + left + " z folderu " + previous() +
                                    " z powrotem do folderu " + m_root + ": jest tam już plik o tej nazwie");
         }
+        // The old files are back in the root for good before the folder
+        // that kept them and the journal go.
+        if (Status s = os::syncTree(m_root); !s)
+            return s;
         if (Status s = removeTree(previous()); !s)
             return s;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/basics/DaneRoczne.h"
+#include "platform/os/Durability.h"
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
@@ -131,8 +132,24 @@ Status unmarkYearInCreation(const std::string &yearFolder)
 {
     const std::string mark = markPath(yearFolder);
     if (os::fileExists(mark)) {
+        // The mark is the creation's commit (platform/os/Durability.h,
+        // rule 4): the year's files, the data root's own tables (the year's
+        // record among them) and the names leading to them from the
+        // program folder reach the disk before it goes, and its going after.
+        std::string folder = folderPath(yearFolder);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        const std::string dataRoot = os::parentPath(folder);
+        const std::string tables = os::joinPath(dataRoot, "Tabele");
+        if (os::folderExists(tables))
+            if (Status synced = os::syncTree(tables); !synced)
+                return synced;
+        if (Status synced = os::syncTreeAndNames(folder, os::parentPath(dataRoot)); !synced)
+            return synced;
         if (Status removed = os::removeFile(mark); !removed)
             return removed;
+        if (Status synced = os::syncFolder(folder); !synced)
+            return synced;
     }
     releaseYearCreation(yearFolder);
     return Status::ok();
@@ -212,8 +229,17 @@ std::vector<int> finishYearRemovals(const std::string &dataRoot, std::vector<int
     std::vector<int> finished;
     auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInRemovalPrefix) + "????",
                                   os::ListFilter::Folders);
-    if (!entries)
+    if (!entries || entries->empty())
         return finished;
+    // The marked names reach the disk before a file under them goes: a
+    // power cut must not bring a year back half deleted.
+    if (Status synced = os::syncFolder(NORMALIZEDIR(dataRoot)); !synced) {
+        for (const os::DirEntry &entry : *entries)
+            if (const std::optional<int> year = DaneRoczne::yearOfFolderName(
+                    entry.name.substr(std::string_view(kYearInRemovalPrefix).size())))
+                failed.push_back(*year);
+        return finished;
+    }
     for (const os::DirEntry &entry : *entries) {
         const std::optional<int> year =
             DaneRoczne::yearOfFolderName(entry.name.substr(std::string_view(kYearInRemovalPrefix).size()));

@@ -35,8 +35,9 @@ bool yearBeingMadeElsewhere(const std::string &yearFolder);
 
 // Marks the (new, empty) year folder; the mark is on disk when this returns.
 Status markYearInCreation(const std::string &yearFolder);
-// The year is whole: the mark goes, and with it this process's creation
-// lock.
+// The year is whole: once everything its creation wrote is synced (the
+// year's files, the data root's own tables, the names leading to them), the
+// mark goes, and with it this process's creation lock.
 Status unmarkYearInCreation(const std::string &yearFolder);
 bool isYearInCreation(const std::string &yearFolder);
 // Marked, or holding nothing but an unfinished write of its mark (cut short

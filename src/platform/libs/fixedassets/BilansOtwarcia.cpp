@@ -142,38 +142,22 @@ Status BILANSOTWARCIASRODKOWTRWALYCH(bool /*pytaj*/)
         return Status::ioError("SRODKI: " + baseFile.string());
     const std::map<std::string, Decimal> written = depreciation(baseFolder);
 
-    const fs::path temporary = nextFolder / "SRODKI_BO";
-    auto created = Table::create(temporary.string(), def->fields);
-    if (!created)
-        return created.status();
-    std::unique_ptr<Table> out = std::move(created).value();
-    const fs::path temporaryFile = out->path();
-    auto discard = [&](Status why) {
-        if (out)
-            (void)out->close();
-        fs::remove(temporaryFile, ec);
-        return why;
-    };
-    Result<uint32_t> count = carry(*from, *out, written);
-    (void)from->close();
-    if (!count)
-        return discard(count.status());
-    Status closed = out->close();
-    out.reset();
-    if (!closed)
-        return discard(closed);
-    // What was written must read back whole before it replaces anything.
-    auto check = openRead(temporaryFile);
-    if (!check || liveRecords(*check) != *count)
-        return discard(Status::corruption("SRODKI: " + temporaryFile.string()));
-    (void)check->close();
-
+    // Written beside the table, read back, synced and only then renamed
+    // into place (its memo file with it), the folder synced: a crash or a
+    // power cut leaves the register as it was or whole.
     if (target.empty())
-        target = nextFolder / ("SRODKI" + temporaryFile.extension().string());
-    fs::rename(temporaryFile, target, ec);
-    if (ec)
-        return discard(Status::ioError(target.string() + ": " + ec.message()));
-    return Status::ok();
+        target = nextFolder / "SRODKI.dbf";
+    Status built = Table::build(target.string(), def->fields, Flavor::DBase, [&](Table &out) -> Status {
+        Result<uint32_t> count = carry(*from, out, written);
+        if (!count)
+            return count.status();
+        // What was written must read back whole before it replaces anything.
+        if (liveRecords(out) != *count)
+            return Status::corruption("SRODKI: " + target.string());
+        return Status::ok();
+    });
+    (void)from->close(); // read only: nothing of it to lose
+    return built;
 }
 
 } // namespace zv

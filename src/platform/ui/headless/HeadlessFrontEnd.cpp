@@ -1,5 +1,6 @@
 #include "platform/ui/headless/HeadlessFrontEnd.h"
 
+#include "platform/os/FileJournal.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Text.h"
 #include "platform/services/PrintQueue.h"
@@ -309,6 +310,8 @@ Status HeadlessFrontEnd::finish()
 void HeadlessFrontEnd::write(const std::string &line)
 {
     m_transcript.push_back(line);
+    // The power-loss replay learns from it what the user had been told when.
+    os::noteInFileJournal(line);
     if (m_file.is_open()) {
         m_file << line << '\n';
         m_file.flush();

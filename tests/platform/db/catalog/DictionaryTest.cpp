@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -207,6 +209,99 @@ TEST_F(DictionaryTest, OlderTableWithMemoKeepsEveryValue)
     ASSERT_TRUE(again) << again.status().message();
     EXPECT_FALSE(again->rewritten);
     EXPECT_EQ(files(), before);
+}
+
+// The last record written but not counted (a crash or a power cut came
+// between them): the update finishes the append, as the repair would, so
+// that no later append is refused for it.
+TEST_F(DictionaryTest, AnAppendCutShortBeforeItsCountIsFinished)
+{
+    ASSERT_TRUE(updateStructure(m_base, newTable()));
+    {
+        auto t = Table::open(m_base, OpenOptions{.exclusive = true});
+        ASSERT_TRUE(t);
+        for (const char *text : {"pierwszy", "drugi"}) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setText(0, text));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    const fs::path data = m_base + ".dbf";
+    std::string bytes;
+    {
+        std::ifstream in(data, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[4] = char(bytes[4] - 1);
+    std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto result = updateStructure(m_base, newTable());
+    ASSERT_TRUE(result) << result.status().message();
+    EXPECT_EQ(result->recordsCounted, 1u);
+    EXPECT_EQ(result->uncountedRecords, 0u);
+    auto back = Table::open(m_base, OpenOptions{.readOnly = true});
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)->recordCount(), 2u);
+    ASSERT_TRUE((*back)->goTo(2));
+    EXPECT_EQ((*back)->getText(0).substr(0, 5), "drugi");
+}
+
+// The same cut-short append followed by bytes that are no whole record: the
+// update counts the whole record, but what follows it may be another
+// program's data or a record torn by the crash, so it stays as it was, is
+// told, and no append writes over it until the repair has dealt with it.
+TEST_F(DictionaryTest, BytesAfterAnAppendCutShortAreKeptAndTold)
+{
+    struct Case {
+        const char *what;
+        std::string tail; // in place of the end mark after the last record
+    };
+    const Case cases[] = {{"text after the end mark", std::string("\x1A") + "cudzy tekst"},
+                          {"a record cut short holding a value", " cz"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ASSERT_TRUE(updateStructure(m_base, newTable()));
+        {
+            auto t = Table::open(m_base, OpenOptions{.exclusive = true});
+            ASSERT_TRUE(t);
+            for (const char *text : {"pierwszy", "drugi"}) {
+                ASSERT_TRUE((*t)->append());
+                ASSERT_TRUE((*t)->setText(0, text));
+            }
+            ASSERT_TRUE((*t)->close());
+        }
+        const fs::path data = m_base + ".dbf";
+        std::string bytes;
+        {
+            std::ifstream in(data, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes[4] = char(bytes[4] - 1);
+        bytes.pop_back();
+        bytes += c.tail;
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+        auto result = updateStructure(m_base, newTable());
+        ASSERT_TRUE(result) << result.status().message();
+        EXPECT_EQ(result->recordsCounted, 1u);
+        EXPECT_EQ(result->bytesLeft, c.tail.size());
+        std::string now;
+        {
+            std::ifstream in(data, std::ios::binary);
+            now.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(now.size(), bytes.size());
+        EXPECT_EQ(now.substr(now.size() - c.tail.size()), c.tail);
+        auto back = Table::open(m_base);
+        ASSERT_TRUE(back);
+        EXPECT_EQ((*back)->recordCount(), 2u);
+        const Status refused = (*back)->append();
+        EXPECT_EQ(refused.kind(), Status::Kind::Corruption) << refused.toString();
+        EXPECT_NE(refused.message().find("naprawę"), std::string::npos) << refused.message();
+    }
 }
 
 // Fields whose type, width and decimals stay come over as their stored
@@ -451,7 +546,7 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
         }
     };
     for (const auto &[point, name, atLeast] :
-         {std::tuple{os::FaultPoint::Write, "write", 12}, std::tuple{os::FaultPoint::Sync, "sync", 6}}) {
+         {std::tuple{os::FaultPoint::Write, "write", 11}, std::tuple{os::FaultPoint::Sync, "sync", 6}}) {
         bool updated = false;
         int nth = 1;
         int keptOld = 0;
@@ -472,8 +567,9 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
                 ++keptOld;
             }
         }
-        // Writes: the header, three blocks of records, end marks and counts,
-        // the renames. Syncs: the journal, the new file, its folder.
+        // Writes: the header, three blocks of records with their end marks,
+        // one count once they are synced, the journal. Syncs: the journal,
+        // the new file, its folder.
         EXPECT_GT(nth, atLeast);
         EXPECT_GT(keptOld, 0);
     }

@@ -1,0 +1,134 @@
+// A table's record count never counts a record that is not synced to the
+// disk yet (invariant (2) of Table.h), read from the file layer's record of
+// changes: a power cut, which keeps unsynced pages in any order, then never
+// leaves a counted record of junk. A table held alone counts its appends
+// after one sync when it lets the file go, never a sync per record or per
+// block; a shared append syncs its record before its count.
+#include "platform/db/Table.h"
+
+#include "TestDir.h"
+#include "platform/os/FileJournal.h"
+
+#include "support/FileJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
+namespace zv {
+namespace {
+
+using test::TestDir;
+
+const FieldList kDurableFields = {{"NAZWA", FieldType::Character, 100, 0}};
+constexpr uint64_t kHeaderLength = 32 + 32 + 1; // one field
+
+uint64_t inodeOf(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+}
+
+// The count as the file holds it now.
+uint32_t countOnDisk(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[8] = {};
+    in.read(reinterpret_cast<char *>(header), sizeof header);
+    return uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+           uint32_t(header[7]) << 24;
+}
+
+struct SyncOrder {
+    int countWrites = 0;    // writes that set the count
+    int syncs = 0;          // of the table's file
+    int countsTooEarly = 0; // count writes with a record written and not synced before them
+};
+
+SyncOrder syncOrderOf(const std::vector<testing::FileChange> &changes, uint64_t inode)
+{
+    SyncOrder order;
+    bool unsyncedRecord = false;
+    for (const testing::FileChange &c : changes) {
+        if (c.inode != inode)
+            continue;
+        if (c.op == "sync") {
+            ++order.syncs;
+            unsyncedRecord = false;
+        } else if (c.op == "write" && c.number >= kHeaderLength) {
+            unsyncedRecord = true;
+        } else if (c.op == "write" && c.number <= 4 && c.number + c.bytes.size() >= 8) {
+            ++order.countWrites;
+            order.countsTooEarly += unsyncedRecord;
+        }
+    }
+    return order;
+}
+
+// The changes that `action` makes, recorded.
+std::vector<testing::FileChange> recorded(const TestDir &dir, const std::function<void()> &action)
+{
+    const std::string record = dir / "record";
+    os::recordFileChanges(record);
+    action();
+    os::recordFileChanges({});
+    return testing::readFileJournal(record);
+}
+
+TEST(TableDurabilityTest, ATableHeldAloneCountsItsAppendsAfterOneSync)
+{
+    TestDir dir;
+    const std::string path = dir / "DUZA.dbf";
+    // About 3 MB of records: three blocks of appends written before the close.
+    constexpr uint32_t kRecords = 30000;
+    const auto changes = recorded(dir, [&] {
+        auto created = Table::create(path, kDurableFields);
+        ASSERT_TRUE(created.isOk()) << created.status().toString();
+        Table &t = **created;
+        for (uint32_t n = 1; n <= kRecords; ++n) {
+            ASSERT_TRUE(t.append().isOk());
+            ASSERT_TRUE(t.setText(0, "Rekord " + std::to_string(n)).isOk());
+        }
+        // Blocks written, none counted yet: the count waits for the sync
+        // at the close.
+        EXPECT_GT(std::filesystem::file_size(path), 1u << 20);
+        EXPECT_EQ(countOnDisk(path), 0u);
+        ASSERT_TRUE(t.close().isOk());
+    });
+    EXPECT_EQ(countOnDisk(path), kRecords);
+    const SyncOrder order = syncOrderOf(changes, inodeOf(path));
+    EXPECT_EQ(order.countsTooEarly, 0);
+    EXPECT_EQ(order.countWrites, 2); // the new table's empty header, and the count at the close
+    // The new file's sync before its rename, and the one before the count.
+    EXPECT_EQ(order.syncs, 2);
+}
+
+TEST(TableDurabilityTest, ASharedAppendSyncsItsRecordBeforeItsCount)
+{
+    TestDir dir;
+    const std::string path = dir / "MALA.dbf";
+    ASSERT_TRUE(Table::create(path, kDurableFields).value()->close().isOk());
+    constexpr int kAppends = 3;
+    const auto changes = recorded(dir, [&] {
+        auto opened = Table::open(path);
+        ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+        Table &t = **opened;
+        for (int n = 1; n <= kAppends; ++n) {
+            ASSERT_TRUE(t.append().isOk());
+            ASSERT_TRUE(t.setText(0, "Rekord " + std::to_string(n)).isOk());
+            ASSERT_TRUE(t.unlockRecord().isOk());
+        }
+        ASSERT_TRUE(t.close().isOk());
+    });
+    EXPECT_EQ(countOnDisk(path), uint32_t(kAppends));
+    const SyncOrder order = syncOrderOf(changes, inodeOf(path));
+    EXPECT_EQ(order.countsTooEarly, 0);
+    EXPECT_EQ(order.countWrites, kAppends);
+    EXPECT_EQ(order.syncs, kAppends);
+}
+
+} // namespace
+} // namespace zv
