@@ -567,9 +567,8 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
                 ++keptOld;
             }
         }
-        // Writes: the header, three blocks of records with their end marks,
-        // one count once they are synced, the journal. Syncs: the journal,
-        // the new file, its folder.
+        // Writes: the header, three blocks of records, the end mark and the
+        // count once they are synced, the renames. Syncs: the journal, the new file, its folder.
         EXPECT_GT(nth, atLeast);
         EXPECT_GT(keptOld, 0);
     }
