@@ -715,6 +715,10 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     result.cutRecordBytes = old.tail().partialBytes;
     if (old.tail().holdsData())
         result.bytesLeft = old.tail().partialBytes + old.tail().otherBytes;
+    auto damaged = old.damagedRecords();
+    if (!damaged)
+        return damaged.status();
+    result.damagedRecords = std::move(*damaged);
 
     auto planned = makePlan(old, table);
     if (!planned)

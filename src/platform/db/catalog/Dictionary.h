@@ -42,6 +42,9 @@ struct StructureUpdateResult {
     // (a record cut short, another program's data): kept for the repair,
     // and no append writes over them until it has dealt with them.
     uint64_t bytesLeft = 0;
+    // Records holding what no writer leaves (Table::damagedRecords), named
+    // and left as they are.
+    std::vector<std::string> damagedRecords;
 };
 
 struct StructureUpdateOptions {
