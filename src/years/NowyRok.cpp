@@ -121,6 +121,10 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
             newArea = OTWORZZBIOR("PRZEJAZEW");
             if (newArea <= 0)
                 return openFailure("PRZEJAZEW");
+            // One sync for the vehicles carried, when their close counts them.
+            if (Status s = pool.table(newArea)->beginAppendRun(std::chrono::milliseconds{0});
+                !s && s.kind() != Status::Kind::Busy)
+                return s;
         }
         if (kind == 1) {
             if (const int trips = openByPath(baseFolder + "PRZEJAZ")) {

@@ -54,4 +54,16 @@ void KeptTables::closeAll()
     m_kept.clear();
 }
 
+Status KeptTables::syncWritten()
+{
+    Status first;
+    for (Kept &k : m_kept) {
+        if (k.table->writeFailed() || !k.table->hasUnsyncedWrites())
+            continue;
+        if (Status s = k.table->sync(); first && !s)
+            first = s;
+    }
+    return first;
+}
+
 } // namespace zv

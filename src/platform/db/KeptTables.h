@@ -40,6 +40,8 @@ public:
     Status keep(std::string path, const os::FileStamp &folder, std::unique_ptr<Table> table);
     // Closes every kept table.
     void closeAll();
+    // Syncs every kept table written and not synced since; the first error.
+    Status syncWritten();
 
 private:
     struct Kept {

@@ -40,6 +40,7 @@ public:
     Result<uint32_t> write(std::string_view bytes);
 
     Status sync() { return m_file.sync(); }
+    bool hasUnsyncedWrites() const { return m_file.hasUnsyncedWrites(); }
     Status close() { return m_file.close(); }
 
 private:

@@ -265,6 +265,13 @@ void OknoEdycji::zatwierdz()
             return fail(kSaveFailedBecause + s.message());
         }
     }
+    // The commit point: what the save wrote, in every table it touched,
+    // is on the disk before the window closes as saved.
+    if (Status s = tablePool().syncWritten(); !s) {
+        if (table)
+            forgetFailedSave(*table, appended);
+        return fail(kSaveFailedBecause + s.message());
+    }
     if (appended && table) {
         Rekord = static_cast<long>(appended);
         (void)table->unlockRecord(appended);
