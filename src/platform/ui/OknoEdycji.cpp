@@ -321,6 +321,15 @@ void OknoEdycji::zapamietajRekord()
         m_readRecord = storedRecord(*table);
 }
 
+void OknoEdycji::syncWhatWasSaved()
+{
+    const int area = tablePool().current();
+    const Status synced = tablePool().syncWritten();
+    tablePool().select(area);
+    if (!synced)
+        throw RuntimeError(synced.message());
+}
+
 void OknoEdycji::zablokujRekord(Table &record) const
 {
     if (Status s = record.lockRecord(); !s)
