@@ -488,7 +488,7 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
         }
     };
     for (const auto &[point, name, atLeast] :
-         {std::tuple{os::FaultPoint::Write, "write", 12}, std::tuple{os::FaultPoint::Sync, "sync", 6}}) {
+         {std::tuple{os::FaultPoint::Write, "write", 11}, std::tuple{os::FaultPoint::Sync, "sync", 6}}) {
         bool updated = false;
         int nth = 1;
         int keptOld = 0;
@@ -509,8 +509,8 @@ TEST_F(DictionaryTest, FailedBlockWriteLeavesTheOldFiles)
                 ++keptOld;
             }
         }
-        // Writes: the header, three blocks of records, end marks and counts,
-        // the renames. Syncs: the journal, the new file, its folder.
+        // Writes: the header, three blocks of records, the end mark and the
+        // count once they are synced, the renames. Syncs: the journal, the new file, its folder.
         EXPECT_GT(nth, atLeast);
         EXPECT_GT(keptOld, 0);
     }
