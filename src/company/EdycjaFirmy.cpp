@@ -453,6 +453,13 @@ bool EdycjaFirmy::PolaWypelnione()
     } else if (!regon->waliduj(true)) {
         return refuse(4);
     }
+    // Every other number with rules of its own (the NIP's check digit, the
+    // postcode, the account numbers) holds a right value or nothing, as in
+    // the owner's editor; its check tells what is wrong.
+    if (PoleSprawdzane *wrong = firstWrongField(Pole)) {
+        focusField(wrong);
+        return false;
+    }
     if (pole<PoleUrzeduSkarbowego>(5)->brakWartosci() &&
         !PYTANIE("Pole urzędu skarbowego nie zostało wypełnione. Czy chcesz mimo to kontynuować?"))
         return refuse(5);
@@ -667,6 +674,10 @@ void EdycjaFirmy::szybkiStart()
     auto *skip = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Pomiń", 78);
     Window *window = dialog.get();
     ok->activate = [this, nip, window](const EventParam &, const EventParam &, PrzyciskZIkona &) {
+        // A number that is no NIP is told so, as the company form tells it,
+        // and not looked up in the registers.
+        if (!nip->waliduj())
+            return;
         if (nip->pobierzZRejestruKontrahentow()) {
             sprawdzWVat(nip->pobierzDana());
             window->destroy();

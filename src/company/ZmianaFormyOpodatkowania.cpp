@@ -80,7 +80,7 @@ ZmianaFormyOpodatkowania::ZmianaFormyOpodatkowania(bool lRyczalt)
         accounts = holdsRecords(name) || accounts;
     tablePool().select(company);
 
-    if (!PYTANIE(pytanie(lRyczalt, documents, accounts)))
+    if (!PYTANIEDOMYSLNIENIE(pytanie(lRyczalt, documents, accounts)))
         return;
 
     Status status;

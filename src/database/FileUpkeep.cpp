@@ -305,11 +305,13 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
         }
     }
     const std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(bases, true);
+    std::vector<std::string> damaged;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result<StructureUpdateResult> &r = results[i];
         if (r.isOk()) {
             if (const std::string hidden = hiddenRecords(bases[i], r.value()); !hidden.empty())
                 failed.push_back(hidden);
+            damaged.insert(damaged.end(), r.value().damagedRecords.begin(), r.value().damagedRecords.end());
             continue;
         }
         report(bases[i] + ": " + r.status().toString());
@@ -334,6 +336,13 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
         m_przygotowane = false;
         std::string text = "Nie wszystkie tabele udało się przygotować do pracy:";
         for (const std::string &line : failed)
+            text += "\r\n" + line;
+        NIEPOWODZENIE(text);
+    }
+    // The tables work; only these records are not what a writer left.
+    if (!damaged.empty()) {
+        std::string text = "W tabelach są uszkodzone rekordy; pozostały bez zmian:";
+        for (const std::string &line : damaged)
             text += "\r\n" + line;
         NIEPOWODZENIE(text);
     }

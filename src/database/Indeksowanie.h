@@ -101,6 +101,8 @@ public:
     struct StepReport {
         std::vector<std::string> notices;
         std::vector<std::string> unreadable;
+        // What the unreadable values kept the step from doing.
+        std::vector<std::string> leftUndone;
     };
 
 protected:

@@ -279,8 +279,8 @@ private:
         const bool positions = m_pozycje.exists(keyValues(key));
         back();
         if (!positions) {
-            if (Pytanie("Dokument " + numer() +
-                        " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
+            if (PYTANIEDOMYSLNIENIE("Dokument " + numer() +
+                                    " jest najprawdopodobniej uszkodzony. Czy chcesz zatem go usunąć?")) {
                 add(kUsunieto, "Dokument " + numer() + " nie posiadał żadnych pozycji");
                 back();
                 USUNREKORD();

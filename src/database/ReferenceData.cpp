@@ -73,6 +73,26 @@ std::string unreadableLine(const Table &t, std::string_view field)
            ": \"" + text::trim(decode(t.raw(t.fieldIndex(field)), t.codePage())) + "\"";
 }
 
+// Every number the table holds that is no number, told once each; true
+// when a record's year or month is among them: which month such a record
+// holds is not known, so no month may be added as missing.
+Status findUnreadableNumbers(Table &t, Indeksowanie::StepReport &report, bool &keyUnreadable)
+{
+    std::vector<std::string> numbers;
+    for (const FieldDef &f : t.fields())
+        if (f.type == FieldType::Numeric || f.type == FieldType::Float)
+            numbers.push_back(f.name);
+    return walkTable(t, [&]() -> Status {
+        for (const std::string &field : numbers) {
+            if (!unreadable(t, field))
+                continue;
+            report.unreadable.push_back(unreadableLine(t, field));
+            keyUnreadable = keyUnreadable || field == "ROK" || field == "MIESIAC";
+        }
+        return Status::ok();
+    });
+}
+
 // Writes every pair of the row whose name is a field of the table.
 Status writePairs(Table &t, const DataValueRow &row)
 {
@@ -137,6 +157,14 @@ Status correctContributions(Table &t)
 Status completeContributionMonths(Table &t, const std::vector<DataValueRow> &builtIn,
                                   Indeksowanie::StepReport &report)
 {
+    // Unreadable values are told here, each once, and never written over.
+    bool keyUnreadable = false;
+    if (Status found = findUnreadableNumbers(t, report, keyUnreadable); !found)
+        return found;
+    if (keyUnreadable)
+        report.leftUndone.push_back("Nie dopisano brakujących miesięcy do tabeli WSPLAC: nie wiadomo, "
+                                    "którego miesiąca dotyczy rekord "
+                                    "z nieczytelnym rokiem lub miesiącem.");
     const long workingYear = globals().exists("RokKsiegowy") ? globals().integer("RokKsiegowy") : 0;
     for (const DataValueRow &row : builtIn) {
         const int year = static_cast<int>(number(pairValue(row, "ROK")).toInteger());
@@ -151,8 +179,12 @@ Status completeContributionMonths(Table &t, const std::vector<DataValueRow> &bui
             const long rYear = fieldNumber(t, "ROK").toInteger();
             const long rMonth = fieldNumber(t, "MIESIAC").toInteger();
             if (rYear < year || (rYear == year && rMonth < month)) {
-                earlierRate = fieldNumber(t, "WYPADKOWE");
-                earlierReference = fieldNumber(t, "WYPADKOWEW");
+                // A rate that cannot be read is not carried: the new month
+                // takes the published one, and its notice says which.
+                const bool known = !unreadable(t, "WYPADKOWE") && !unreadable(t, "WYPADKOWEW");
+                earlierRate = known ? std::optional<Decimal>(fieldNumber(t, "WYPADKOWE")) : std::nullopt;
+                earlierReference =
+                    known ? std::optional<Decimal>(fieldNumber(t, "WYPADKOWEW")) : std::nullopt;
             } else if (rYear == year && rMonth == month) {
                 found = true;
                 bool notified = false;
@@ -181,10 +213,8 @@ Status completeContributionMonths(Table &t, const std::vector<DataValueRow> &bui
                     for (const auto &[name, value] : row) {
                         if (!equalExact(Value(name), Value(fill.field)) || number(value).isZero())
                             continue;
-                        if (unreadable(t, fill.field)) {
-                            report.unreadable.push_back(unreadableLine(t, fill.field));
-                            continue;
-                        }
+                        if (unreadable(t, fill.field))
+                            continue; // told by findUnreadableNumbers
                         const Decimal current = fieldNumber(t, fill.field);
                         const bool due = current.isZero() || (std::string_view(fill.field) == "MAX_ODL_Z" &&
                                                               rYear == 2023 && current == Decimal(8700LL));
@@ -204,7 +234,7 @@ Status completeContributionMonths(Table &t, const std::vector<DataValueRow> &bui
         });
         if (!walked)
             return walked;
-        if (found)
+        if (found || keyUnreadable)
             continue;
         // A month the table lacks. An append that fails writes nothing: the
         // row's values never land in whatever record is current.
@@ -346,8 +376,10 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
     }
     tablePool().select(area);
     if (!report.unreadable.empty()) {
-        std::string text = "Nie można odczytać wartości, które należało uzupełnić; pozostały bez zmian:";
+        std::string text = "Nie można odczytać wartości zapisanych w tabeli; pozostały bez zmian:";
         for (const std::string &line : report.unreadable)
+            text += "\r\n" + line;
+        for (const std::string &line : report.leftUndone)
             text += "\r\n" + line;
         NIEPOWODZENIE(text);
     }

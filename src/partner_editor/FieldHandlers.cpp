@@ -42,8 +42,8 @@ void EdycjaWspolnikow::zmianaPESELu()
         const bool asked =
             birth->brakWartosci()
                 ? Pytanie("Czy chcesz wprowadzić datę urodzenia na podstawie numeru PESEL?")
-                : Pytanie("Wprowadzony PESEL różni się od wcześniej wprowadzonej daty urodzenia, czy chcesz "
-                          "zmienić datę urodzenia na podstawie numeru PESEL?");
+                : PYTANIEDOMYSLNIENIE("Wprowadzony PESEL różni się od wcześniej wprowadzonej daty urodzenia, "
+                                      "czy chcesz zmienić datę urodzenia na podstawie numeru PESEL?");
         if (!asked)
             return;
     }
@@ -58,7 +58,8 @@ void EdycjaWspolnikow::zmianaDatyUrodzenia()
     if (!pesel || pesel->brakWartosci() || !birth || birth->brakWartosci())
         return;
     if (birth->pobierzDana() != ident::peselBirthDate(pesel->pobierzDana()) &&
-        Pytanie("Wprowadzona data urodzenia różni się od tej wynikającej z PESEL. Czy wyczyścić pole PESEL?"))
+        PYTANIEDOMYSLNIENIE(
+            "Wprowadzona data urodzenia różni się od tej wynikającej z PESEL. Czy wyczyścić pole PESEL?"))
         pesel->ustawDana("");
 }
 

@@ -71,12 +71,9 @@ bool EdycjaWspolnikow::PolaWypelnione()
     tellPeselFault(fieldValue(Pole[slot::kPesel]).asText());
     // Every number field with rules of its own (NIP, postcode, account
     // numbers) holds a right value or nothing; its check tells what is wrong.
-    for (Field *field : Pole) {
-        auto *checked = dynamic_cast<PoleSprawdzane *>(field);
-        if (checked && checked->isEnabled() && !checked->waliduj()) {
-            focusOn(oGrupaZakladek, checked);
-            return false;
-        }
+    if (PoleSprawdzane *wrong = firstWrongField(Pole)) {
+        focusOn(oGrupaZakladek, wrong);
+        return false;
     }
 
     if (auto *code = pole<PoleKoduTytuluUbezpieczenia>(slot::kTitleCode)) {

@@ -223,6 +223,8 @@ void OknoOkresowZwolnieniaWspolnika::otworzDialog(const Value &row, bool added)
     przyciskiDialogu(
         *okno, area, m_dialog.ok, m_dialog.anuluj,
         [this, added] {
+            if (!m_dialog.od->takenAsTyped() || !m_dialog.do_->takenAsTyped())
+                return;
             const Value reasonCode = m_dialog.powod->pobierzDana();
             const Value illnessCode = m_dialog.kod->pobierzDana();
             const int illness =

@@ -242,7 +242,7 @@ void PlanWspolnikow::usun()
     Table *table = tablePool().table(WorkSpace);
     if (!table || table->eof())
         return;
-    if (PYTANIE(kPytanieUsun)) {
+    if (PYTANIEDOMYSLNIENIE(kPytanieUsun)) {
         // Deleting takes the record's lock; a refused one is reported.
         if (!RECLOCK()) {
             NIEPOWODZENIE("Nie można usunąć wspólnika: rekord jest zablokowany przez innego użytkownika.");

@@ -226,6 +226,8 @@ void PoleUdzialuWspolnika::otworzDialog(const std::string &title, bool edycja)
     przyciskiDialogu(
         *okno, area, m_dialog.ok, m_dialog.anuluj,
         [this, edycja] {
+            if (!m_dialog.data->takenAsTyped())
+                return;
             const Date date = m_dialog.data->pobierzDana();
             const Decimal share = m_dialog.udzial->pobierzDana();
             if (edycja ? edytujZapisz(date, share) : dodajNowy(date, share))
@@ -294,7 +296,7 @@ bool PoleUdzialuWspolnika::Usun()
     }
     if (pos < 1 || static_cast<std::size_t>(pos) > rows.size())
         return false;
-    if (!PYTANIE("Czy chcesz usunąć zapis?"))
+    if (!PYTANIEDOMYSLNIENIE("Czy chcesz usunąć zapis?"))
         return false;
     rows.erase(rows.begin() + (pos - 1));
     oPrzegladarka->idzDo(std::min(pos, static_cast<int>(rows.size())));

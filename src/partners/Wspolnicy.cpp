@@ -70,7 +70,7 @@ void przyciskiDialogu(Window &okno, Widget *area, PrzyciskZIkona *&ok, PrzyciskZ
                                                       PrzyciskZIkona &) { potwierdz(); };
     anuluj = make<PrzyciskZIkona>(area, Point{x + 110, 10}, Size{100, 25}, "Anuluj", 24);
     anuluj->activate = [zamknij](const EventParam &, const EventParam &, PrzyciskZIkona &) {
-        if (PYTANIE("Czy chcesz porzucić zmiany?"))
+        if (PYTANIEDOMYSLNIENIE("Czy chcesz porzucić zmiany?"))
             zamknij();
     };
     okno.close = std::move(zamknij);

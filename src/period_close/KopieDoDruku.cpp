@@ -40,7 +40,9 @@ Result<std::unique_ptr<KopieDoDruku>> KopieDoDruku::utworz(const std::vector<Pli
         const std::string kopia = folder + "/" + os::baseName(sciezka);
         // The copy counts once it is in the list: it goes with the others.
         kopie->m_pliki.emplace_back(kopia, orientacja);
-        if (Status zapisana = os::replaceFileAtomically(kopia, *otwarty); !zapisana)
+        // Without its password the document is its owner's alone: a file
+        // the print dialog writes from it keeps that.
+        if (Status zapisana = os::replaceOwnerOnlyFile(kopia, *otwarty); !zapisana)
             return zapisana;
     }
     return Result<std::unique_ptr<KopieDoDruku>>(std::move(kopie));

@@ -4,6 +4,7 @@
 #include "platform/db/Xbase.h"
 #include "platform/libs/core/Network.h"
 #include "platform/libs/core/login/Logowanie.h"
+#include "platform/libs/notes/OknoEdycjiNotatek.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Session.h"
 #include "platform/runtime/Text.h"
@@ -23,8 +24,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zv {
 namespace {
@@ -207,18 +206,6 @@ int liczbaOpcji(std::string_view name, int fallback)
 {
     Value v = opcja(name);
     return v.isNumber() ? static_cast<int>(v.asNumber().toInteger()) : fallback;
-}
-
-std::optional<std::string> wczytajPlik(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return s.str();
 }
 
 } // namespace
@@ -778,13 +765,28 @@ void Okno::Aktualizuj()
 
 Okno &Okno::ustawNotatki()
 {
-    Value root = zmienna("KatalogKorzenia");
     std::optional<std::string> notes;
-    if (root.isText())
-        notes = wczytajPlik(std::filesystem::path(root.asText() + "Notatki.txt"));
+    if (zmienna("KatalogKorzenia").isText()) {
+        Result<std::string> read = wczytajNotatki();
+        if (read)
+            notes = std::move(*read);
+        else
+            tellUnreadableNotes(read.status());
+    }
     if (oNotatki)
         oNotatki->setCaption(podgladNotatek(notes));
     return *this;
+}
+
+void Okno::tellUnreadableNotes(const Status &why)
+{
+    // Told once a run for each fault: every build of the toolbar reads the
+    // notes again.
+    if (why.message() == m_notesFault)
+        return;
+    m_notesFault = why.message();
+    NIEPOWODZENIE("Nie można pokazać notatek firmy: " + why.message() +
+                  ". Plik notatek pozostaje bez zmian.");
 }
 
 void Okno::pokazUwzglednienie(bool on)

@@ -5,6 +5,7 @@
 // by the global GOkno.
 #pragma once
 
+#include "platform/runtime/Status.h"
 #include "platform/ui/OknoModalne.h"
 #include "platform/ui/WdgCustomMenu.h"
 #include "platform/ui/WdgToolbar.h"
@@ -85,6 +86,8 @@ private:
     void pokazUwzglednienie(bool on);
     // The side panel and its bar as tall as the drawing area beside them.
     void dopasujPanel();
+    // Notes that cannot be shown are named, once for each fault.
+    void tellUnreadableNotes(const Status &why);
 
     bool m_create;
     std::string m_kolor;
@@ -101,6 +104,7 @@ private:
     std::vector<Widget *> m_lewa; // the left group; null for a separator
     int m_uklady = 0;
     int m_budowy = 0;
+    std::string m_notesFault; // the notes' fault told last
 };
 
 // The context texts of the indicators, from the session's globals.

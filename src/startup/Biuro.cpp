@@ -67,13 +67,16 @@ bool overrideLock(const std::string &company, const LockFile &lock)
                              " przez program na tym komputerze nie zostały przesłane z powrotem na serwer "
                              "(program został zamknięty nieprawidłowo albo przesyłanie się nie powiodło).\r\n"
                              "Czy mimo to chcesz otworzyć firmę?");
-    return PYTANIENACZAS("Dane firmy \"" + company + "\" zostały już otwarte na komputerze \"" + lock.host +
-                         "\".\r\n"
-                         "Dane wprowadzone na innym komputerze, a nie zatwierdzone mogą zostać utracone.\r\n"
-                         "Czy mimo to chcesz otworzyć firmę?");
+    return PYTANIENACZASDOMYSLNIENIE(
+        "Dane firmy \"" + company + "\" zostały już otwarte na komputerze \"" + lock.host +
+        "\".\r\n"
+        "Dane wprowadzone na innym komputerze, a nie zatwierdzone mogą zostać utracone.\r\n"
+        "Czy mimo to chcesz otworzyć firmę?");
 }
 
 const std::string kLocalDataUnchanged = "Dane lokalne firmy nie zostały zmienione.";
+// Files an unpacking left that the copy never took: "left after ...".
+const std::string kAfterUnpacking = "po rozpakowaniu danych z serwera";
 
 // A failure's reason with the office's archive named as the office names it
 // where it named a temporary copy of it, or the temporary file a packing
@@ -138,7 +141,11 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     }
     RestoreJournal swap(folder);
     // Left by a run that died while unpacking: nothing of the copy is in it.
-    (void)REMOVEDIR(swap.staging());
+    // An archive unpacked over such files would mix with them.
+    if (Status left = swap.discardUnpacked(); !left)
+        return "Nie można rozpakować danych firmy z archiwum " + name +
+               ": nie można usunąć plików wcześniejszego pobierania z katalogu " + swap.staging() + " (" +
+               left.message() + ")\r\n" + kLocalDataUnchanged;
     const ArchiveResult unpacked =
         UNZIP(archive, swap.staging(), "", true, progressOfLongRun("Rozpakowywanie danych firmy " + name));
     if (ftp)
@@ -146,13 +153,12 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     const bool fresh = !os::folderExists(folder);
     // An archive that holds nothing would replace the copy with nothing.
     if (!unpacked.isComplete() || (unpacked.files == 0 && !fresh)) {
-        (void)REMOVEDIR(swap.staging());
         const std::string why =
             unpacked.isComplete()
                 ? "archiwum jest puste"
                 : entriesNamed(reasonNaming(unpacked.status.message(), archive, name), swap.staging());
         return "Nie można rozpakować danych firmy z archiwum " + name + ": " + why + "\r\n" +
-               kLocalDataUnchanged;
+               kLocalDataUnchanged + removeUnpacked(swap, kAfterUnpacking);
     }
     Status swapped = os::makeFolders(swap.staging());
     if (swapped)
@@ -168,19 +174,22 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
     if (!swapped) {
         // Nothing moved before the journal was written.
         Status undone = Status::ok();
+        const std::string left = swap.stage() ? std::string() : removeUnpacked(swap, kAfterUnpacking);
         if (swap.stage())
             undone = swap.undo({});
-        else
-            (void)REMOVEDIR(swap.staging());
         if (undone && fresh)
             removeWorkingCopy(folder + "/");
         return "Nie można zastąpić danych lokalnych firmy danymi z serwera: " + swapped.message() + "\r\n" +
                (undone ? kLocalDataUnchanged
                        : "Nie można przywrócić poprzednich danych lokalnych (" + undone.message() +
-                             "); zostaną przywrócone przy następnym uruchomieniu programu.");
+                             "); zostaną przywrócone przy następnym uruchomieniu programu.") +
+               left;
     }
+    // The new copy is in: what stays beside it is told, and the next
+    // check-out removes it.
     if (Status cleared = swap.clear(); !cleared)
-        Diagnostyka::instance()->raportujBlad(RuntimeError(cleared.message()));
+        NIEPOWODZENIE("Dane lokalne firmy zostały zastąpione danymi z serwera." +
+                      leftoversText(swap, cleared, "po ich zastąpieniu"));
     return std::nullopt;
 }
 
@@ -191,7 +200,15 @@ std::optional<std::string> unpackInto(const std::string &source, bool ftp, const
 void finishInterruptedSwap(const std::string &folder)
 {
     RestoreJournal swap(folder);
+    const bool onlyUnpacked = !swap.stage();
     Result<RestoreJournal::Outcome> outcome = swap.finishOrUndo();
+    // Only unpacked files: the copy was never touched and is worked on.
+    if (!outcome && onlyUnpacked) {
+        NIEPOWODZENIE("Dane firmy pobrane z serwera nie zastąpiły danych lokalnych; dane lokalne nie zostały "
+                      "zmienione." +
+                      leftoversText(swap, outcome.status(), kAfterUnpacking));
+        return;
+    }
     if (!outcome) {
         BLADKRYTYCZNY("Nie można dokończyć przerwanego zastępowania danych lokalnych firmy: " +
                       outcome.status().message() + ". Nowe dane są w katalogu " + swap.staging() +
@@ -216,6 +233,9 @@ void finishInterruptedSwap(const std::string &folder)
     } else if (*outcome == RestoreJournal::Outcome::Undone) {
         POWIADOMIENIE("Zastępowanie danych lokalnych firmy danymi z serwera zostało przerwane. Dane "
                       "lokalne sprzed tej zmiany zostały zachowane.");
+    } else if (*outcome == RestoreJournal::Outcome::Discarded) {
+        POWIADOMIENIE("Usunięto pliki danych firmy pobranych z serwera pozostawione w katalogu " +
+                      swap.staging() + ". Dane lokalne nie zostały zmienione.");
     }
 }
 

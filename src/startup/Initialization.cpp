@@ -10,6 +10,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
+#include "platform/services/Ustawienia.h"
 #include "platform/ui/Messages.h"
 #include "startup/ArchiwumWChmurze.h"
 #include "startup/Biuro.h"
@@ -34,7 +35,28 @@ void loadOptions(Opcje &opcje)
         NIEPOWODZENIE("Nie można odczytać opcji programu z pliku " + opcje.filePath() + " (" +
                       status.message() + "). Program pracuje na ustawieniach domyślnych, a plik nie " +
                       "zostanie zmieniony.");
+        return;
     }
+    if (!opcje.unreadableValues().empty()) {
+        std::string text = "Nie można odczytać okresu pracy z pliku opcji " + opcje.filePath() + ":";
+        for (const std::string &line : opcje.unreadableValues())
+            text += "\r\n" + line;
+        NIEPOWODZENIE(text);
+    }
+}
+
+// Settings stores that cannot be read are named once at start; the program
+// goes on without them and never saves over them.
+void tellUnreadableSettings()
+{
+    const std::vector<std::string> lines = unreadableSettingsStores();
+    if (lines.empty())
+        return;
+    std::string text = "Nie można odczytać ustawień programu:";
+    for (const std::string &line : lines)
+        text += "\r\n" + line;
+    NIEPOWODZENIE(text + "\r\nProgram pracuje bez tych ustawień, a plików, których nie można odczytać, nie "
+                         "zmienia.");
 }
 
 bool lockTaken()
@@ -145,6 +167,7 @@ void INICJALIZACJA(std::string &p1, std::string &p2)
 
     for (const char *folder : {"Dane", "Raporty", "Core/ZV/Ustawienia", "Uaktualnienie"})
         (void)os::makeFolders(subfolder(g.text("KatalogProgramu"), folder));
+    tellUnreadableSettings();
     PoziomZabezpieczen::inicjalizacja();
 
     if (!SIEC().wersjaSieciowa && !lockTaken())

@@ -35,9 +35,17 @@ void finishRestore(const std::string &dataRoot)
     // Only the removal of what the restore left was still to do: the data
     // are whole, and the start goes on whatever stays beside them.
     const bool onlyClearing = journal.stage() == RestoreJournal::Stage::Clearing;
+    // Without a journal only unpacked files are there: the data root was
+    // never touched, whatever became of that restore.
+    const bool onlyUnpacked = !journal.stage();
     Result<RestoreJournal::Outcome> outcome = journal.finishOrUndo();
     if (!outcome && onlyClearing) {
         NIEPOWODZENIE("Kopia bezpieczeństwa została przywrócona." + leftoversText(journal, outcome.status()));
+        return;
+    }
+    if (!outcome && onlyUnpacked) {
+        NIEPOWODZENIE("Kopia bezpieczeństwa nie została przywrócona; dane nie zostały zmienione." +
+                      leftoversText(journal, outcome.status(), "po rozpakowaniu kopii"));
         return;
     }
     if (!outcome) {
@@ -53,6 +61,10 @@ void finishRestore(const std::string &dataRoot)
     case RestoreJournal::Outcome::Finished:
         POWIADOMIENIE("Przywracanie kopii bezpieczeństwa zostało przerwane po odczytaniu całej kopii. "
                       "Zostało dokończone teraz.");
+        break;
+    case RestoreJournal::Outcome::Discarded:
+        POWIADOMIENIE("Usunięto pliki rozpakowanej kopii bezpieczeństwa pozostawione w katalogu " +
+                      journal.staging() + ". Kopia nie została przywrócona; dane nie zostały zmienione.");
         break;
     // Said once the server has taken the restored tables (finishRestoreOnServer).
     case RestoreJournal::Outcome::AwaitingServer:

@@ -249,8 +249,8 @@ void PlanStawekVAT::Usun()
         return;
     }
     const Value date = t->get("DATA");
-    if (!PYTANIE("Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia " +
-                 (date.isDate() ? date.asDate().format() : std::string()) + "?"))
+    if (!PYTANIEDOMYSLNIENIE("Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia " +
+                             (date.isDate() ? date.asDate().format() : std::string()) + "?"))
         return;
     // A list of the SQL server's rows: the row goes through a query on its
     // identity (a row without one yet is deleted in the list itself).

@@ -137,9 +137,8 @@ TEST_F(EdycjaFirmyRecordTest, ChangeCheckComparesWhatTheSaveWrites)
         editor->anuluj();
         EXPECT_EQ(editor->status(), c.changed ? 1 : 0);
         if (c.changed) {
-            EXPECT_EQ(
-                fe.transcript().back(),
-                "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => nie");
+            EXPECT_EQ(fe.transcript().back(), "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na "
+                                              "pewno chcesz zamknąć okno? (domyślnie: nie) => nie");
         }
         editor->destroy();
         Gui::reset();

@@ -124,7 +124,7 @@ TEST_F(OsobyUprawnioneTest, DeleteAsksFirst)
     EXPECT_EQ(people(), (std::vector<std::string>{"Jan Kowalski"}));
     EXPECT_EQ(fe.transcript()[2],
               "PYTANIE: Czy jesteś pewien, że chcesz usunąć Anna Nowak z listy osób uprawnionych "
-              "do wystawiania faktur? => tak");
+              "do wystawiania faktur? (domyślnie: nie) => tak");
 }
 
 TEST_F(OsobyUprawnioneTest, EmptyListSetsAndDeletesNothing)

@@ -74,7 +74,7 @@ TEST_F(ZmianaFormyOpodatkowaniaTest, YesResetsTheCodesOfTheGroupsThatHoldData)
     EXPECT_EQ(editor->status(), 0);
     ASSERT_FALSE(transcript->transcript().empty());
     EXPECT_EQ(transcript->transcript().front(),
-              "PYTANIE: " + ZmianaFormyOpodatkowania::pytanie(true, true, true) + " => tak");
+              "PYTANIE: " + ZmianaFormyOpodatkowania::pytanie(true, true, true) + " (domyślnie: nie) => tak");
     EXPECT_EQ(codes("WPISY"), (std::vector<long>{0, 0}));
     EXPECT_EQ(codes("KONTAK2"), (std::vector<long>{0}));
     const Row company = records("FIRMA")[0];
@@ -92,7 +92,8 @@ TEST_F(ZmianaFormyOpodatkowaniaTest, NoKeepsTheFlagAndSavesTheRest)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->status(), 0);
     EXPECT_EQ(transcript->transcript().front(),
-              "PYTANIE: " + ZmianaFormyOpodatkowania::pytanie(false, true, false) + " => nie");
+              "PYTANIE: " + ZmianaFormyOpodatkowania::pytanie(false, true, false) +
+                  " (domyślnie: nie) => nie");
     EXPECT_EQ(codes("WPISY"), (std::vector<long>{12}));
     const Row company = records("FIRMA")[0];
     EXPECT_TRUE(logical(company, "RYCZALT"));

@@ -119,7 +119,7 @@ TEST(BackupE2E, ABackupAsksBeforeReplacingAnEarlierArchive)
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
         const std::string question = "PYTANIE: Plik " + archive.string() +
                                      " już istnieje.\\r\\n\\r\\nCzy chcesz go zastąpić nową kopią "
-                                     "bezpieczeństwa? => ";
+                                     "bezpieczeństwa? (domyślnie: nie) => ";
         EXPECT_EQ(r.showsLineStarting(question), *c.earlier != 0) << r.transcriptText();
         if (replaced) {
             EXPECT_TRUE(

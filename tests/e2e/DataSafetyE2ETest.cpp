@@ -511,7 +511,7 @@ TEST(DataSafetyE2E, ARestoreFromAnArchiveInTheDataRootKeepsTheArchive)
 
 // A restore killed while it unpacks the archive beside the data root has
 // changed nothing of the data; the next start removes what it unpacked and
-// says the restore did not happen, as it does for a restore killed later.
+// says the restore did not happen.
 TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
 {
     ProgramFolder base("restore-killed-unpacking");
@@ -542,9 +542,12 @@ TEST(DataSafetyE2E, ARestoreKilledWhileUnpackingIsReportedAtTheNextStart)
         EXPECT_FALSE(killed.run.shows("POWIADOMIENIE: Kopia bezpieczeństwa została przywrócona.")) << write;
         RunResult next = prog.run({"-x"}, "", kDayAfterFirstStart);
         EXPECT_EQ(next.exitCode, 0) << write << "\n" << next.transcriptText();
+        // Only the unpacking had begun: the data root was never touched.
         EXPECT_TRUE(
-            next.shows("POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane. Dane sprzed "
-                       "przywracania zostały zachowane."))
+            next.shows("POWIADOMIENIE: Usunięto pliki rozpakowanej kopii bezpieczeństwa pozostawione w "
+                       "katalogu " +
+                       (prog.path() / "Dane.przywracanie").string() +
+                       ". Kopia nie została przywrócona; dane nie zostały zmienione."))
             << write << "\n"
             << next.transcriptText();
         EXPECT_EQ(companyRecords(prog.dataRoot(), why), before) << write << " " << why;

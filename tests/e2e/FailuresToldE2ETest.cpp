@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace zv;
@@ -73,6 +74,28 @@ std::optional<FieldPlace> placeOf(const fs::path &dbf, const std::function<bool(
     return std::nullopt;
 }
 
+// The contribution settings' record of a month with `junk` written into
+// one of its number fields; the table's bytes afterwards.
+std::string junkInContributions(const fs::path &root, const std::string &field, int year, int month,
+                                const std::string &junk = "X!")
+{
+    const fs::path table = root / "Tabele" / "WSPLAC.dbf";
+    const auto place = placeOf(
+        table,
+        [year, month](Table &t) {
+            return t.get("ROK").asNumber() == Decimal(static_cast<long long>(year)) &&
+                   t.get("MIESIAC").asNumber() == Decimal(static_cast<long long>(month));
+        },
+        field);
+    std::string bytes = readFile(table);
+    EXPECT_TRUE(place) << year << "-" << month << " " << field;
+    if (!place)
+        return bytes;
+    bytes.replace(place->offset, place->length, std::string(place->length - junk.size(), ' ') + junk);
+    writeFile(table, bytes);
+    return bytes;
+}
+
 // A file damaged before a start, what the start tells, and the damaged
 // file as it must stay afterwards.
 struct DamagedFileCase {
@@ -84,6 +107,10 @@ struct DamagedFileCase {
     std::vector<std::string> parts; // what that line names
     int exitCode;
     std::string script = ""; // the user's answers
+    // The run: the start's database run alone, or a start to the main
+    // window (where the notes are shown), with the environment it gets.
+    std::vector<std::string> tokens = {"-x"};
+    std::map<std::string, std::string> env = {};
 };
 
 std::string withBytes(const fs::path &path, const std::string &bytes)
@@ -92,10 +119,51 @@ std::string withBytes(const fs::path &path, const std::string &bytes)
     return bytes;
 }
 
+// The file's bytes with `from` replaced by `to` (which must be there).
+std::string withTextReplaced(const fs::path &path, const std::string &from, const std::string &to)
+{
+    std::string bytes = readFile(path);
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << path << " holds no " << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return withBytes(path, bytes);
+}
+
+// Where the first memo field of a table's record lies, the record given
+// by its number.
+std::optional<FieldPlace> memoPlace(const fs::path &dbf, uint32_t recno)
+{
+    std::string memo;
+    if (auto opened = Table::open(dbf.string(), OpenOptions{.readOnly = true})) {
+        for (const FieldDef &f : (*opened)->fields())
+            if (memo.empty() && f.type == FieldType::Memo)
+                memo = f.name;
+    }
+    return placeOf(
+        dbf, [recno](Table &t) { return t.recno() == recno; }, memo);
+}
+
+// The contracts table with two records of its own, each with a memo: the
+// table whose memos the cases damage.
+const fs::path kContracts = fs::path("Tabele") / "JPK.dbf";
+
+// A start to the main window that closes it again: the contact question
+// switched off (which writes the settings store) and no backup at exit.
+const std::string kStartAndClose = "answer no dont-ask-again\n" + kMainWindow + "close\n";
+// The same, the contact question left on: every start asks it.
+const std::string kStartAndCloseAsked = "answer no\n" + kMainWindow + "close\n";
+const std::string kSettingsTold = "NIEPOWODZENIE: Nie można odczytać ustawień programu:";
+const fs::path kSettingsStore = fs::path("..") / "Core" / "ZV" / "Ustawienia" / "Ustawienia.ini";
+const std::string kDamagedRecordsTold =
+    "NIEPOWODZENIE: W tabelach są uszkodzone rekordy; pozostały bez zmian:";
+
 const std::string kOptionsTold = "NIEPOWODZENIE: Nie można odczytać opcji programu z pliku ";
 // The default options ask about a backup at exit.
 const std::string kNoBackupOnDefaults = "answer no\n";
 const std::string kVersionTold = "NIEPOWODZENIE: Plik wersji danych ";
+const std::string kUnreadableValuesTold =
+    "NIEPOWODZENIE: Nie można odczytać wartości zapisanych w tabeli; pozostały bez zmian:";
 
 class DamagedFileE2E : public ::testing::TestWithParam<DamagedFileCase> {
 protected:
@@ -119,11 +187,15 @@ TEST_P(DamagedFileE2E, IsNamedAtStartAndLeftAsItWas)
     const DamagedFileCase &c = GetParam();
     ProgramFolder prog(std::string("damaged-") + c.name, base->path());
     const std::string damaged = c.damage(prog.dataRoot());
-    RunResult r = prog.run({"-x"}, c.script, kDayAfterFirstStart);
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
-    EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
-    EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
-    EXPECT_EQ(readFile(prog.dataRoot() / c.file), damaged);
+    // Told at each start, not only at the first that met it.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        RunResult r = prog.run(c.tokens, c.script, kDayAfterFirstStart, c.env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.transcriptText();
+        EXPECT_TRUE(tells(r, c.told, c.parts)) << r.transcriptText();
+        EXPECT_FALSE(r.shows("OKNO: Pierwszy start")) << r.transcriptText();
+        EXPECT_EQ(readFile(prog.dataRoot() / c.file), damaged);
+    }
 }
 
 void PrintTo(const DamagedFileCase &c, std::ostream *os)
@@ -131,83 +203,212 @@ void PrintTo(const DamagedFileCase &c, std::ostream *os)
     *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFileE2E,
-    ::testing::Values(
-        DamagedFileCase{
-            "empty-options",
-            "Opcje.ini",
-            [](const fs::path &root) { return withBytes(root / "Opcje.ini", ""); },
-            kOptionsTold,
-            {"Opcje.ini: plik jest uszkodzony (nie ma w nim żadnej sekcji)", "plik nie zostanie zmieniony"},
-            0,
-            kNoBackupOnDefaults},
-        DamagedFileCase{"long-line-options",
-                        "Opcje.ini",
-                        [](const fs::path &root) {
-                            return withBytes(root / "Opcje.ini", "[Opcje]\r\nArchiwumNaKoncu=.F.\r\nX=" +
-                                                                     std::string(20u << 20, 'a') + "\r\n");
-                        },
-                        kOptionsTold,
-                        {"Opcje.ini: plik jest uszkodzony (wiersz dłuższy niż 1048576 znaków)"},
-                        0,
-                        kNoBackupOnDefaults},
-        DamagedFileCase{
-            "malformed-version",
-            "Wersja.xml",
-            [](const fs::path &root) { return withBytes(root / "Wersja.xml", "<Wersja wersja="); },
-            kVersionTold,
-            {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
-            0},
-        DamagedFileCase{"binary-version",
-                        "Wersja.xml",
-                        [](const fs::path &root) {
-                            return withBytes(root / "Wersja.xml", std::string("\x00\xff\x13\x7f<W\x01", 7));
-                        },
-                        kVersionTold,
-                        {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
-                        0},
-        // The company's only year: a first start would make a new company there.
-        DamagedFileCase{"year-is-a-file",
-                        "2025",
-                        [](const fs::path &root) {
-                            fs::remove_all(root / "2025");
-                            return withBytes(root / "2025", "to nie jest folder roku");
-                        },
-                        "NIEPOWODZENIE: W katalogu danych ",
-                        {"w miejscu folderu roku jest plik:", "2025",
-                         "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
-                        1},
-        // The largest health-insurance deduction of January 2025, which the
-        // start completes when it holds nothing, holds something that is no
-        // number.
-        DamagedFileCase{"junk-number",
-                        "Tabele/WSPLAC.dbf",
-                        [](const fs::path &root) {
-                            const fs::path table = root / "Tabele" / "WSPLAC.dbf";
-                            const auto place = placeOf(
-                                table,
-                                [](Table &t) {
-                                    return t.get("ROK").asNumber() == Decimal(2025LL) &&
-                                           t.get("MIESIAC").asNumber() == Decimal(1LL);
-                                },
-                                "MAX_ODL_Z");
-                            std::string bytes = readFile(table);
-                            if (!place)
-                                return bytes;
+const DamagedFileCase kDamagedFiles[] = {
+    DamagedFileCase{
+        "empty-options",
+        "Opcje.ini",
+        [](const fs::path &root) { return withBytes(root / "Opcje.ini", ""); },
+        kOptionsTold,
+        {"Opcje.ini: plik jest uszkodzony (nie ma w nim żadnej sekcji)", "plik nie zostanie zmieniony"},
+        0,
+        kNoBackupOnDefaults},
+    DamagedFileCase{"long-line-options",
+                    "Opcje.ini",
+                    [](const fs::path &root) {
+                        return withBytes(root / "Opcje.ini", "[Opcje]\r\nArchiwumNaKoncu=.F.\r\nX=" +
+                                                                 std::string(20u << 20, 'a') + "\r\n");
+                    },
+                    kOptionsTold,
+                    {"Opcje.ini: plik jest uszkodzony (wiersz dłuższy niż 1048576 znaków)"},
+                    0,
+                    kNoBackupOnDefaults},
+    DamagedFileCase{"malformed-version",
+                    "Wersja.xml",
+                    [](const fs::path &root) { return withBytes(root / "Wersja.xml", "<Wersja wersja="); },
+                    kVersionTold,
+                    {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+                    0},
+    DamagedFileCase{"binary-version",
+                    "Wersja.xml",
+                    [](const fs::path &root) {
+                        return withBytes(root / "Wersja.xml", std::string("\x00\xff\x13\x7f<W\x01", 7));
+                    },
+                    kVersionTold,
+                    {"Wersja.xml jest uszkodzony (", "Nie zostanie zmieniony"},
+                    0},
+    // The company's only year: a first start would make a new company there.
+    DamagedFileCase{"year-is-a-file",
+                    "2025",
+                    [](const fs::path &root) {
+                        fs::remove_all(root / "2025");
+                        return withBytes(root / "2025", "to nie jest folder roku");
+                    },
+                    "NIEPOWODZENIE: W katalogu danych ",
+                    {"w miejscu folderu roku jest plik:", "2025",
+                     "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
+                    1},
+    // The largest health-insurance deduction of January 2025, which the
+    // start completes when it holds nothing, holds something that is no
+    // number.
+    DamagedFileCase{
+        "junk-number",
+        "Tabele/WSPLAC.dbf",
+        [](const fs::path &root) { return junkInContributions(root, "MAX_ODL_Z", 2025, 1, "abc"); },
+        kUnreadableValuesTold,
+        {"WSPLAC.dbf, rekord ", ", pole MAX_ODL_Z: \"abc\""},
+        0},
+    // A record's month cannot be read: which month it holds is not known,
+    // so no month is added as missing (a second record of it).
+    DamagedFileCase{"junk-month",
+                    "Tabele/WSPLAC.dbf",
+                    [](const fs::path &root) { return junkInContributions(root, "MIESIAC", 2026, 6); },
+                    kUnreadableValuesTold,
+                    {"WSPLAC.dbf, rekord ", ", pole MIESIAC: \"X!\"",
+                     "Nie dopisano brakujących miesięcy do tabeli WSPLAC"},
+                    0},
+    // The accident rate, which a new month takes from the month before.
+    DamagedFileCase{"junk-rate",
+                    "Tabele/WSPLAC.dbf",
+                    [](const fs::path &root) { return junkInContributions(root, "WYPADKOWE", 2025, 12); },
+                    kUnreadableValuesTold,
+                    {"WSPLAC.dbf, rekord ", ", pole WYPADKOWE: \"X!\""},
+                    0},
+    DamagedFileCase{"junk-deleted-flag",
+                    "Tabele/KLIENT.dbf",
+                    [](const fs::path &root) {
+                        const fs::path table = root / "Tabele" / "KLIENT.dbf";
+                        std::string bytes = readFile(table);
+                        // Record 3 begins with its deleted flag.
+                        const size_t header = headerNumber(bytes, 8, 2), record = headerNumber(bytes, 10, 2);
+                        bytes[header + 2 * record] = 'X';
+                        return withBytes(table, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"KLIENT.dbf, rekord 3: nieznany znacznik usunięcia 0x58"},
+                    0},
+    DamagedFileCase{"memo-outside-its-file",
+                    "Tabele/JPK.dbf",
+                    [](const fs::path &root) {
+                        addRecords(root / kContracts, 2, "Umowa ");
+                        const auto place = memoPlace(root / kContracts, 2);
+                        std::string bytes = readFile(root / kContracts);
+                        if (place)
                             bytes.replace(place->offset, place->length,
-                                          std::string(place->length - 3, ' ') + "abc");
-                            return withBytes(table, bytes);
-                        },
-                        "NIEPOWODZENIE: Nie można odczytać wartości, które należało uzupełnić; pozostały "
-                        "bez zmian:",
-                        {"WSPLAC.dbf, rekord ", ", pole MAX_ODL_Z: \"abc\""},
-                        0}),
-    [](const ::testing::TestParamInfo<DamagedFileCase> &info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+                                          std::string(place->length - 3, ' ') + "999");
+                        return withBytes(root / kContracts, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"JPK.dbf, rekord 2: pole ", " wskazuje blok 999, który leży poza plikiem memo"},
+                    0},
+    // The memo file cut inside its last memo, its next free block still
+    // inside the file.
+    DamagedFileCase{"memo-file-cut-short",
+                    "Tabele/JPK.dbt",
+                    [](const fs::path &root) {
+                        addRecords(root / kContracts, 2, "Umowa ");
+                        const auto place = memoPlace(root / kContracts, 2);
+                        const std::string table = readFile(root / kContracts);
+                        const fs::path memo = root / "Tabele" / "JPK.dbt";
+                        std::string bytes = readFile(memo);
+                        if (place) {
+                            // A dBASE III memo file: blocks of 512 bytes.
+                            const size_t block = std::stoul(table.substr(place->offset, place->length));
+                            bytes.resize(block * 512 + 5);
+                        }
+                        return withBytes(memo, bytes);
+                    },
+                    kDamagedRecordsTold,
+                    {"JPK.dbf, rekord 2: pole ", "nie ma znacznika końca: plik memo jest ucięty"},
+                    0},
+    DamagedFileCase{
+        "options-year-a-path",
+        "Opcje.ini",
+        [](const fs::path &root) { return withTextReplaced(root / "Opcje.ini", "Rok=2025", "Rok=../../x"); },
+        "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
+        {"Opcje.ini:\\r\\n[Praca] Rok=../../x (w zamian bieżący rok)"},
+        0},
+    DamagedFileCase{"options-year-too-long",
+                    "Opcje.ini",
+                    [](const fs::path &root) {
+                        return withTextReplaced(root / "Opcje.ini", "Rok=2025", "Rok=-99999999999999999999");
+                    },
+                    "NIEPOWODZENIE: Nie można odczytać okresu pracy z pliku opcji ",
+                    {"[Praca] Rok=-99999999999999999999 (w zamian bieżący rok)"},
+                    0},
+    // Shown on the main window's toolbar, which the database run alone
+    // does not open.
+    DamagedFileCase{
+        "binary-notes",
+        "Notatki.txt",
+        [](const fs::path &root) {
+            return withBytes(root / "Notatki.txt", std::string("ab\x00\xff\x01"
+                                                               "cd",
+                                                               7));
+        },
+        "NIEPOWODZENIE: Nie można pokazać notatek firmy: ",
+        {"Notatki.txt: plik nie jest tekstem (bajt 0x00 na pozycji 3)", "Plik notatek pozostaje bez zmian."},
+        0,
+        kStartAndCloseAsked,
+        {}},
+    DamagedFileCase{"binary-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) {
+                        return withBytes(root / kSettingsStore, std::string("\x00\x01[Pytania]\r\n", 12));
+                    },
+                    kSettingsTold,
+                    {"Ustawienia.ini: plik nie jest tekstem (bajt 0x00 na pozycji 1)",
+                     "plików, których nie można odczytać, nie zmienia"},
+                    0,
+                    kStartAndClose,
+                    {}},
+    DamagedFileCase{"empty-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return withBytes(root / kSettingsStore, ""); },
+                    kSettingsTold,
+                    {"Ustawienia.ini: plik jest pusty, zapisane w nim "
+                     "ustawienia przepadły"},
+                    0},
+    DamagedFileCase{"unreadable-settings",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return readFile(root / kSettingsStore); },
+                    kSettingsTold,
+                    {"Ustawienia.ini: nie można otworzyć pliku"},
+                    0,
+                    kStartAndClose,
+                    {},
+                    {{"ZV_FAULT_OPEN", "Ustawienia.ini"}}},
+    DamagedFileCase{"settings-in-an-unreadable-folder",
+                    kSettingsStore.string(),
+                    [](const fs::path &root) { return readFile(root / kSettingsStore); },
+                    kSettingsTold,
+                    {"Ustawienia: nie można odczytać zawartości folderu"},
+                    0,
+                    "",
+                    {"-x"},
+                    {{"ZV_FAULT_OPEN", "Ustawienia"}}},
+    // Its entities are not expanded: the version would read "&lol3;".
+    DamagedFileCase{
+        "version-with-entities",
+        "Wersja.xml",
+        [](const fs::path &root) {
+            return withBytes(root / "Wersja.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE lol [\n<!ENTITY "
+                                                  "lol \"lol\">\n"
+                                                  "<!ENTITY lol2 "
+                                                  "\"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                                                  "<!ENTITY lol3 "
+                                                  "\"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+                                                  "<Wersja wersja=\"&lol3;\"/>\n");
+        },
+        kVersionTold,
+        {"Wersja.xml jest uszkodzony (", "(DOCTYPE) nie jest przyjmowana", "Nie zostanie zmieniony"},
+        0}};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileE2E, ::testing::ValuesIn(kDamagedFiles),
+                         [](const ::testing::TestParamInfo<DamagedFileCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 
@@ -419,6 +620,66 @@ TEST(FailuresToldE2E, ARestoreThatCannotTidyUpSaysWhatItLeft)
     EXPECT_FALSE(fs::exists(journal.staging()));
 }
 
+// A refused restore whose unpacked files cannot be removed says what stayed
+// where; the next starts never tell of an interrupted restore, which never
+// began: one that still cannot remove the files says so and goes on, one
+// that can removes them.
+TEST(FailuresToldE2E, ARefusedRestoreThatCannotRemoveItsFilesIsNotToldAsInterrupted)
+{
+    ProgramFolder prog("restore-refused-left");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    const fs::path notBackup = prog.path() / "Nie kopia";
+    writeFile(notBackup / "notatka.txt", "to nie jest kopia");
+    const fs::path archive = prog.path() / "Notatka.zip";
+    ASSERT_GT(ZIP(archive.string(), notBackup.string() + "/*.*", "", true), 0);
+    const RestoreJournal journal(prog.dataRoot().string());
+    const std::map<std::string, std::string> closed = {
+        {"ZV_FAULT_OPEN", fs::path(journal.staging()).filename()}};
+    const std::string klient = readFile(prog.dataRoot() / "Tabele" / "KLIENT.dbf");
+
+    RunResult refused =
+        prog.run({},
+                 "answer no\n" + kMainWindow +
+                     "press \"Odtworzenie kopii bezpieczeństwa\"\n"
+                     "window \"Przywracanie kopii bezpieczeństwa\"\n"
+                     "set \"Plik kopii\" " +
+                     quoted(archive.string()) +
+                     "\npress \"Przywróć\"\nwindow \"Przywracanie kopii bezpieczeństwa\"\nclose\n" +
+                     kMainWindow + "close\n",
+                 kDayAfterFirstStart, closed);
+    EXPECT_EQ(refused.exitCode, 0) << refused.transcriptText();
+    EXPECT_TRUE(tells(refused, "NIEPOWODZENIE: Nie można przywrócić kopii bezpieczeństwa ",
+                      {"to nie jest kopia bezpieczeństwa",
+                       "Dane nie zostały zmienione.\\r\\nNie udało się usunąć "
+                       "plików pozostałych po rozpakowaniu kopii (nie można usunąć folderu " +
+                           journal.staging(),
+                       "Na dysku pozostały:\\r\\n" + journal.staging() + " (",
+                       "Program usunie je przy następnym uruchomieniu."}))
+        << refused.transcriptText();
+    ASSERT_TRUE(fs::exists(journal.staging()));
+
+    const std::string interrupted = "POWIADOMIENIE: Przywracanie kopii bezpieczeństwa zostało przerwane";
+    RunResult stillThere = prog.run({"-x"}, "", kDayAfterFirstStart, closed);
+    EXPECT_EQ(stillThere.exitCode, 0) << stillThere.transcriptText();
+    EXPECT_TRUE(
+        tells(stillThere,
+              "NIEPOWODZENIE: Kopia bezpieczeństwa nie została przywrócona; dane nie zostały zmienione.",
+              {"Na dysku pozostały:\\r\\n" + journal.staging() + " ("}))
+        << stillThere.transcriptText();
+    EXPECT_FALSE(stillThere.showsLineStarting(interrupted)) << stillThere.transcriptText();
+
+    RunResult removed = prog.run({"-x"}, "", kDayAfterFirstStart);
+    EXPECT_EQ(removed.exitCode, 0) << removed.transcriptText();
+    EXPECT_TRUE(
+        removed.shows("POWIADOMIENIE: Usunięto pliki rozpakowanej kopii bezpieczeństwa pozostawione w "
+                      "katalogu " +
+                      journal.staging() + ". Kopia nie została przywrócona; dane nie zostały zmienione."))
+        << removed.transcriptText();
+    EXPECT_FALSE(removed.showsLineStarting(interrupted)) << removed.transcriptText();
+    EXPECT_FALSE(fs::exists(journal.staging()));
+    EXPECT_EQ(readFile(prog.dataRoot() / "Tabele" / "KLIENT.dbf"), klient);
+}
+
 namespace {
 
 const std::vector<std::string> kOfficeTokens = {"-f", "Firma.zip", "", "-x"};
@@ -466,6 +727,46 @@ TEST(FailuresToldE2E, OwnLockLeftByAFailedCheckInIsNotAnotherComputers)
     // Sent back this time: the copy and the lock are gone.
     EXPECT_FALSE(fs::exists(lock));
     EXPECT_FALSE(fs::exists(prog.path() / "BiuroLokalne" / "Firma"));
+}
+
+// An office start that finds the unpacked files of an earlier check-out
+// (its replacement of the working copy never happened) and cannot remove
+// them says what stayed where and does not unpack over them; the next
+// start removes them and checks the company out.
+TEST(FailuresToldE2E, UnpackedOfficeFilesThatCannotGoAreNamed)
+{
+    ProgramFolder prog("office-unpacked-left");
+    const fs::path archive = prog.path() / "Biuro" / "Firma.zip";
+    makeOfficeArchive(archive);
+    const fs::path staging = prog.path() / "BiuroLokalne" / "Firma.przywracanie";
+    writeFile(staging / "Tabele" / "KLIENT.dbf", "niedokończone");
+    const std::string left = "Nie udało się usunąć plików pozostałych po rozpakowaniu danych z serwera (nie "
+                             "można usunąć folderu " +
+                             staging.string();
+    RunResult refused = prog.run(kOfficeTokens, "", "2026-06-15", {{"ZV_FAULT_OPEN", "Firma.przywracanie"}});
+    EXPECT_NE(refused.exitCode, 0) << refused.transcriptText();
+    EXPECT_TRUE(tells(refused,
+                      "NIEPOWODZENIE: Dane firmy pobrane z serwera nie zastąpiły danych lokalnych; dane "
+                      "lokalne nie zostały zmienione.",
+                      {left, "Na dysku pozostały:\\r\\n" + staging.string() + " ("}))
+        << refused.transcriptText();
+    EXPECT_TRUE(refused.transcriptText().find(
+                    "nie można usunąć plików wcześniejszego pobierania z katalogu " + staging.string()) !=
+                std::string::npos)
+        << refused.transcriptText();
+    EXPECT_FALSE(
+        refused.showsLineStarting("POWIADOMIENIE: Zastępowanie danych lokalnych firmy danymi z serwera "
+                                  "zostało przerwane"))
+        << refused.transcriptText();
+    EXPECT_EQ(readFile(staging / "Tabele" / "KLIENT.dbf"), "niedokończone");
+
+    RunResult next = prog.run(kOfficeTokens, "answer no\n", "2026-06-15");
+    EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+    EXPECT_TRUE(next.shows("POWIADOMIENIE: Usunięto pliki danych firmy pobranych z serwera pozostawione w "
+                           "katalogu " +
+                           staging.string() + ". Dane lokalne nie zostały zmienione."))
+        << next.transcriptText();
+    EXPECT_FALSE(fs::exists(staging));
 }
 
 // A lock found at check-out: whose it is decides whether the user is asked,

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDiscard =
-    "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
+const std::string kDiscard = "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć "
+                             "okno? (domyślnie: nie) => ";
 
 TEST(MainWindowE2E, ThePanelOpensAFunctionAndClosingAsksTheEditorFirst)
 {
@@ -268,8 +268,8 @@ TEST(MainWindowE2E, TheNotesAskBeforeTypedTextGoes)
 {
     const std::string open = "menu \"Program/Notatki\"\nwindow \"Notatki\"\n";
     const std::string typed = open + "set \"Treść:\" \"Zadzwonić do urzędu\"\n";
-    const std::string question =
-        "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => ";
+    const std::string question = "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz "
+                                 "zamknąć okno? (domyślnie: nie) => ";
     struct Case {
         const char *what;
         std::string steps;

@@ -192,11 +192,13 @@ TEST(RegistersE2E, QuickStartFillsTheNewCompanyFromTheRegisters)
                          "VatCzynny=TAK\n"
                          "ViesCzynny=TAK\n");
     const std::map<std::string, std::string> env{{"ZV_REJESTRY", registers.string()}};
-    // A number the register does not know leaves the quick start open.
+    // A number that is no NIP (its check digit wrong) and a number the
+    // register does not know leave the quick start open.
     RunResult r =
         prog.run({},
                  "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
-                 "window \"Tworzenie nowej firmy\"\nset \"NIP\" \"5260250274\"\npress \"OK\"\n"
+                 "window \"Tworzenie nowej firmy\"\nset \"NIP\" \"5260250275\"\npress \"OK\"\n"
+                 "set \"NIP\" \"5260250274\"\npress \"OK\"\n"
                  "set \"NIP\" \"1234563218\"\npress \"OK\"\n"
                  "window \"Tworzenie nowej firmy\"\nshow\n"
                  "pick \"Urząd skarbowy\" 1\npress \"OK\"\n" +
@@ -205,6 +207,14 @@ TEST(RegistersE2E, QuickStartFillsTheNewCompanyFromTheRegisters)
                  "2026-06-15", env);
     EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
     EXPECT_TRUE(r.shows("NIEPOWODZENIE: Nie znaleziono w rejestrze firmy o numerze NIP 5260250274."))
+        << r.transcriptText();
+    // 5260250274 is a NIP (its digits weighed 6 5 7 2 3 4 5 6 7 give 169,
+    // and 169 mod 11 = 4, its last digit); with 5 last it is none.
+    EXPECT_TRUE(
+        r.shows("NIEPOWODZENIE: Numer NIP jest nieprawidłowy: cyfra kontrolna nie zgadza się z numerem."))
+        << r.transcriptText();
+    EXPECT_FALSE(
+        r.showsLineStarting("NIEPOWODZENIE: Nie znaleziono w rejestrze firmy o numerze NIP 5260250275"))
         << r.transcriptText();
     auto field = [&](int number, const std::string &value) {
         const std::string part = " " + std::to_string(number) + " \"\" = \"" + value + "\" ";

@@ -151,8 +151,8 @@ TEST_F(ScriptTranscriptE2E, EscClosesARecordEditorAsItsCloseBoxWould)
 {
     const std::string editor = "window \"Edycja danych firmy\"\n";
     const std::string open = "press \"Dane firmy\"\n" + editor;
-    const std::string question =
-        "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno? => tak";
+    const std::string question = "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz "
+                                 "zamknąć okno? (domyślnie: nie) => tak";
     struct Case {
         const char *name;
         std::string steps;

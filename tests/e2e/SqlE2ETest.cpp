@@ -160,7 +160,7 @@ TEST_F(SqlE2E, CompanyRoundTripThroughTheServer)
     ASSERT_EQ(vat.exitCode, 0) << vat.transcriptText();
     EXPECT_TRUE(vat.shows("NIEPOWODZENIE: Rekord o podanym kluczu już istnieje.")) << vat.transcriptText();
     EXPECT_TRUE(vat.shows("PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia "
-                          "01.07.2027? => tak"))
+                          "01.07.2027? (domyślnie: nie) => tak"))
         << vat.transcriptText();
     EXPECT_EQ(one("SELECT string_agg(data::text, ',') FROM stvat WHERE firma_id = 0"), "2027-08-01");
 

@@ -153,48 +153,75 @@ TEST(ZakonczenieOkresuAwarieE2E, ATableThatCannotBeReadIsAProblemRowNamingItAndI
 }
 
 // "Drukuj" on the prepared month: the print service gets copies it can open
-// (the period's files keep their password), or refuses the job and the user
-// reads why.
-TEST(ZakonczenieOkresuAwarieE2E, ThePrintServiceGetsOpenCopiesOrItsRefusalIsTold)
+// (the period's files keep their password). A job kept in the queue of a
+// stopped printer, and every refusal, is told in Polish with the queue's
+// own reason.
+TEST(ZakonczenieOkresuAwarieE2E, ThePrintServiceGetsOpenCopiesOrTheUserLearnsWhyNot)
 {
     using zv::testing::PrintService;
-    for (PrintService::Printer printer : {PrintService::Printer::Stopped, PrintService::Printer::Refusing}) {
-        const bool refusing = printer == PrintService::Printer::Refusing;
-        SCOPED_TRACE(refusing ? "refusing" : "taking");
-        PrintService service(printer);
+    const std::string refused = "NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.\\r\\n\\r\\n";
+    const std::string waits = ". Wydruk „Dokumenty okresu” czeka w jej kolejce i zostanie wydrukowany, gdy "
+                              "drukarka zostanie wznowiona.";
+    const std::string nowhere = "127.0.0.1:" + std::to_string(zv::testing::freePort());
+    struct Case {
+        const char *name;
+        PrintService::Printer queue;
+        std::string reason;  // the administrator's message on the queue
+        std::string printer; // the printer the run prints on
+        bool reachable;      // the run is given the service's address
+        std::string told;    // the start of the line the user reads
+        bool taken;          // the service keeps the documents
+    };
+    const Case cases[] = {
+        {"paused", PrintService::Printer::Stopped, "", "Biuro", true,
+         "POWIADOMIENIE: Drukarka „Biuro” jest wstrzymana (powód: wstrzymana przez administratora)" + waits,
+         true},
+        {"paused with a message", PrintService::Printer::Stopped, "Wymiana tonera", "Biuro", true,
+         "POWIADOMIENIE: Drukarka „Biuro” jest wstrzymana (powód: Wymiana tonera)" + waits, true},
+        // The device fails: the service stops the printer with the device's
+        // reason and keeps the job.
+        {"failing device", PrintService::Printer::Failing, "", "Biuro", true,
+         "POWIADOMIENIE: Drukarka „Biuro” jest wstrzymana (powód: Urządzenie nie odpowiada)" + waits, true},
+        // The service cannot prepare a job of several files: it stops the
+        // job, not the printer, and keeps it.
+        {"unprepared", PrintService::Printer::Unprepared, "", "Biuro", true,
+         "POWIADOMIENIE: Usługa drukowania wstrzymała wydruk „Dokumenty okresu” (powód: brak programu, który "
+         "przygotowuje wydruk). Wydruk czeka w kolejce drukarki „Biuro” na wznowienie albo usunięcie.",
+         true},
+        {"refusing", PrintService::Printer::Refusing, "Przegląd drukarki do piątku", "Biuro", true,
+         refused + "drukarka „Biuro” nie przyjmuje wydruków (powód: Przegląd drukarki do piątku)", false},
+        {"unknown printer", PrintService::Printer::Stopped, "", "Nieznana", true,
+         refused + "usługa drukowania nie ma drukarki „Nieznana”", false},
+        {"no print service", PrintService::Printer::Stopped, "", "Biuro", false,
+         refused + "usługa drukowania jest niedostępna (" + nowhere + "); sprawdź, czy działa", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintService service(c.queue, c.reason);
         ASSERT_TRUE(service.running()) << "the print service (" << PrintService::kProgram << ") does not run";
-        ProgramFolder prog(std::string("zamkniecie-druk-") + (refusing ? "odmowa" : "kolejka"));
+        ProgramFolder prog(std::string("zamkniecie-druk-") + c.name);
         ASSERT_NO_FATAL_FAILURE(zapiszFirme(prog.dataRoot()));
         const fs::path tmp = prog.path() / "tmp";
         fs::create_directories(tmp);
         const std::string glowne = script::mainWindow(kFirma);
-        const RunResult r =
-            prog.run({},
-                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
-                         "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\n"
-                         "press \"Drukuj\"\nclose\n" +
-                         glowne + "close\n" + script::noBackupAtExit,
-                     "2026-04-10",
-                     {{"CUPS_SERVER", service.address()}, {"PRINTER", "Biuro"}, {"TMPDIR", tmp.string()}});
+        const RunResult r = prog.run({},
+                                     script::noContactSettings + glowne + "press \"Zakończenie okresu\"\n" +
+                                         "window \"Zakończ okres księgowy\"\npress \"Przygotuj\"\n"
+                                         "press \"Drukuj\"\nclose\n" +
+                                         glowne + "close\n" + script::noBackupAtExit,
+                                     "2026-04-10",
+                                     {{"CUPS_SERVER", c.reachable ? service.address() : nowhere},
+                                      {"PRINTER", c.printer},
+                                      {"TMPDIR", tmp.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.transcriptText();
         ASSERT_TRUE(r.showsLineStarting("DRUK: Dokumenty okresu: ")) << r.transcriptText();
-        const std::string odmowa = "NIEPOWODZENIE: Nie udało się wydrukować dokumentów okresu.\\r\\n\\r\\n"
-                                   "usługa drukowania nie przyjęła wydruku: ";
-        if (refusing) {
-            // The service's own words follow.
-            const auto told = std::find_if(r.transcript.begin(), r.transcript.end(),
-                                           [&](const std::string &line) { return line.starts_with(odmowa); });
-            ASSERT_NE(told, r.transcript.end()) << r.transcriptText();
-            EXPECT_GT(told->size(), odmowa.size() + 3) << *told;
-            EXPECT_TRUE(service.documents().empty());
-        } else {
-            EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE")) << r.transcriptText();
-            const std::vector<std::string> documents = service.documents();
-            ASSERT_FALSE(documents.empty()) << r.transcriptText();
-            for (const std::string &document : documents) {
-                EXPECT_TRUE(document.starts_with("%PDF")) << document.substr(0, 16);
-                EXPECT_FALSE(pdfOpensWith(document, kHaslo)); // not protected
-            }
+        EXPECT_TRUE(r.showsLineStarting(c.told)) << r.transcriptText();
+        EXPECT_EQ(r.showsLineStarting("NIEPOWODZENIE"), !c.taken) << r.transcriptText();
+        const std::vector<std::string> documents = service.documents();
+        EXPECT_EQ(documents.empty(), !c.taken) << r.transcriptText();
+        for (const std::string &document : documents) {
+            EXPECT_TRUE(document.starts_with("%PDF")) << document.substr(0, 16);
+            EXPECT_FALSE(pdfOpensWith(document, kHaslo)); // not protected
         }
         // No copy outlives the run.
         EXPECT_TRUE(fs::is_empty(tmp)) << r.transcriptText();

@@ -537,11 +537,12 @@ TEST(ZakonczenieOkresuE2E, TheCompanysMicroAccountAndTaxOfficeGoOutWithTheMonth)
 
 // A line break inside a value (the tax office's) stays inside that value:
 // the company text sent to the portal keeps its one section and its keys,
-// each once, and the value goes on one line.
+// each once, and the value goes on one line (CR LF a blank, a lone line
+// feed nothing).
 TEST(ZakonczenieOkresuE2E, ALineBreakInAValueAddsNoKeyOrSectionToThePortalTexts)
 {
     Firma f = firmy()[1];
-    f.firma["URZADSKARB"] = Value("1435\r\nKARTA_POD=1\r\n[WSPOLNIK@2024]");
+    f.firma["URZADSKARB"] = Value("1435\r\nKARTA_POD=1\n[WSPOLNIK@2024]");
     ProgramFolder prog("zamkniecie-portal-wiersze");
     const fs::path portal = prog.path() / "portal";
     fs::create_directories(portal);
@@ -563,7 +564,7 @@ TEST(ZakonczenieOkresuE2E, ALineBreakInAValueAddsNoKeyOrSectionToThePortalTexts)
          {"KOD", "URZADSKARB", "RYCZALT", "RYCZ_KW1", "RYCZ_KW2", "RYCZ_KW3", "RYCZ_KW4", "RYCZALT_N",
           "KARTA_POD", "BEZ_F_OPD"},
          "URZADSKARB",
-         "1435 KARTA_POD=1 [WSPOLNIK@2024]"},
+         "1435 KARTA_POD=1[WSPOLNIK@2024]"},
     };
     const std::vector<std::string> odebrane = plikiW(portal / "Odebrane");
     for (const Text &t : texts) {
@@ -651,7 +652,9 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
     // The book-keeping company with an unsent journal entry and an account
     // the portal does not know yet; the portal knows an account that is gone.
     Firma f = firmy()[0];
-    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK 1")},
+    // Its number holds line breaks: in the text sent, CR LF becomes one
+    // blank and a line feed alone goes.
+    f.tabele["DZIENNIK"] = {{{"NUMER_DOK", Value("PK\r\n1\n2")},
                              {"UID", Value("u1")},
                              {"UID_SYNC", Value(0)},
                              {"DATA", Date::fromYmd(2026, 3, 5)},
@@ -716,9 +719,13 @@ TEST(ZakonczenieOkresuE2E, PortalSendsTheMonthAndAdvancesIt)
         // The ticked results follow, a refused entry notwithstanding.
         EXPECT_EQ(odebrane.size() > tekstowe.size(), !c.odebrane.empty()) << r.transcriptText();
         if (c.miesiac == 4 && !c.odebrane.empty()) {
-            EXPECT_EQ(readFile(portal / "Odebrane" / c.odebrane[3])
-                          .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 1", 0),
-                      0u);
+            // NUMER_DOK is 30 wide: its 7 characters ("PK", CR, LF, "1", LF,
+            // "2") and 23 blanks after them, which a fixed-width text keeps.
+            EXPECT_EQ(
+                readFile(portal / "Odebrane" / c.odebrane[3])
+                    .rfind("[DOKUMENT]\r\nROK=2026\r\nNUMER_DOK=PK 12" + std::string(23, ' ') + "\r\n", 0),
+                0u)
+                << readFile(portal / "Odebrane" / c.odebrane[3]);
         }
         // The main window shows the accounting month the run left.
         const std::string okres = c.miesiac == 4 ? "Kwi '26" : "Mar '26";

@@ -76,6 +76,8 @@ public:
         for (const PrintRequest::File &file : request.files) {
             std::ifstream in(file.path, std::ios::binary);
             printedBytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::error_code unknown;
+            printedModes.push_back(std::filesystem::status(file.path, unknown).permissions());
         }
         if (printRefusal)
             return *printRefusal;
@@ -86,7 +88,8 @@ public:
     std::vector<std::string> documents;
     std::vector<PrintRequest> printJobs;
     std::vector<std::string> printedBytes;
-    std::optional<Status> printRefusal; // the print service's answer instead of taking the job
+    std::vector<std::filesystem::perms> printedModes; // who may read the files handed over
+    std::optional<Status> printRefusal;               // the print service's answer instead of taking the job
     std::vector<PathRequest> pathRequests;
     std::optional<std::string> chosenPath; // the chooser's answer; nothing: cancelled
     std::deque<bool> answers;

@@ -104,8 +104,10 @@ TEST_F(WyjscieTest, PrintSendsTheTickedPdfFilesToThePrinterAsOneJob)
 }
 
 // The print service cannot open a protected file: it gets a copy without
-// the password, made in the private temporary folder for this job only and
-// gone once the job is handed over; the period's own file keeps its password.
+// the password, made in the private temporary folder for this job only,
+// readable by its owner alone (so is a file the print dialog writes from
+// it), and gone once the job is handed over; the period's own file keeps
+// its password.
 TEST_F(WyjscieTest, ThePrintServiceGetsAnUnprotectedCopyThatGoesAfterTheJob)
 {
     okres->drukuj();
@@ -117,6 +119,10 @@ TEST_F(WyjscieTest, ThePrintServiceGetsAnUnprotectedCopyThatGoesAfterTheJob)
     EXPECT_TRUE(ui->printedBytes[0].starts_with("%PDF"));
     EXPECT_FALSE(pdfOpensWith(ui->printedBytes[0], kPassword)); // no longer protected
     EXPECT_EQ(*decryptPdf(ui->printedBytes[0], ""), ui->printedBytes[0]);
+    ASSERT_EQ(ui->printedModes.size(), 2u);
+    for (std::filesystem::perms mode : ui->printedModes)
+        EXPECT_EQ(mode & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(std::filesystem::exists(copy.parent_path()));
     const auto original = os::readWholeFile((files / "a.pdf").string());

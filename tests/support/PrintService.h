@@ -66,11 +66,17 @@ class PrintService {
 public:
     static constexpr const char *kProgram = "/usr/sbin/cupsd";
 
-    // Refusing: the printer takes no jobs (as a print service an
-    // administrator closed).
-    enum class Printer { Stopped, Refusing };
+    // Stopped: jobs are taken and kept, never sent to the device (as by an
+    // administrator who paused the printer). Refusing: the printer takes no
+    // jobs (as a print service an administrator closed). Failing: the
+    // printer runs, and its device fails, which stops it. Unprepared: the
+    // printer runs, and the service lacks the program that joins the files
+    // of a job, so a job of several files stops. `reason` is the
+    // administrator's message, when one is set.
+    enum class Printer { Stopped, Refusing, Failing, Unprepared };
 
-    explicit PrintService(Printer printer = Printer::Stopped) : m_port(freePort())
+    explicit PrintService(Printer printer = Printer::Stopped, const std::string &reason = "")
+        : m_port(freePort())
     {
         namespace fs = std::filesystem;
         const fs::path root = m_folder.path();
@@ -88,17 +94,48 @@ public:
                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n"
                           "</Policy>\n");
+        // A failing device: a backend of its own that says why and has the
+        // service stop the printer (exit code 4), as a printer gone offline.
+        const bool failing = printer == Printer::Failing;
+        const bool ownPrograms = failing || printer == Printer::Unprepared;
         writeTextFile(root / "conf/cups-files.conf",
                       "ServerRoot " + r + "/conf\nRequestRoot " + r + "/spool\nCacheDir " + r +
                           "/cache\nStateDir " + r + "/state\nTempDir " + r + "/tmp\nErrorLog " + r +
                           "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
-                          "/log/page_log\nServerBin /usr/lib/cups\n"
-                          "DataDir /usr/share/cups\nUser lp\nGroup lp\n");
-        // Stopped: jobs are taken and kept, never sent to the device.
+                          "/log/page_log\nServerBin " +
+                          (ownPrograms ? r + "/bin" : std::string("/usr/lib/cups")) +
+                          "\nDataDir /usr/share/cups\nUser lp\nGroup lp\n");
+        if (ownPrograms) {
+            fs::create_directories(root / "bin/backend");
+            fs::create_symlink("/usr/lib/cups/daemon", root / "bin/daemon");
+            fs::create_symlink("/usr/lib/cups/notifier", root / "bin/notifier");
+            std::vector<std::string> programs = {"bin", "bin/backend"};
+            if (failing) {
+                writeTextFile(
+                    root / "bin/backend/zepsute",
+                    "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct zepsute \"Unknown\" \"Zepsute\"'; exit 0; }\n"
+                    "[ -z \"$6\" ] && cat >/dev/null\n"
+                    "echo 'ERROR: Urządzenie nie odpowiada' >&2\nexit 4\n");
+                // The files of a job go to the device one after another.
+                fs::create_directories(root / "bin/filter");
+                writeTextFile(root / "bin/filter/gziptoany",
+                              "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n");
+                programs.insert(programs.end(),
+                                {"bin/backend/zepsute", "bin/filter", "bin/filter/gziptoany"});
+            }
+            // The service runs only programs no one but their owner may change.
+            for (const std::string &path : programs)
+                fs::permissions(root / path, fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+        }
         writeTextFile(root / "conf/printers.conf",
-                      std::string("<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI file:///dev/null\n"
-                                  "State Stopped\nAccepting ") +
-                          (printer == Printer::Refusing ? "No" : "Yes") + "\nShared No\n</DefaultPrinter>\n");
+                      std::string("<DefaultPrinter Biuro>\nInfo Biuro\nDeviceURI ") +
+                          (failing ? "zepsute:/drukarka" : "file:///dev/null") + "\nState " +
+                          (ownPrograms ? "Idle" : "Stopped") + "\nAccepting " +
+                          (printer == Printer::Refusing ? "No" : "Yes") +
+                          (reason.empty() ? std::string() : "\nStateMessage " + reason) +
+                          "\nShared No\n</DefaultPrinter>\n");
         if (!fs::exists(kProgram))
             return;
         m_pid = ::fork();

@@ -69,9 +69,8 @@ TEST_F(StawkiVatTest, TheLastSetIsNeverDeleted)
     plan = gui().open<PlanStawekVAT>();
     const int reads = STAWKIVAT::iloscWczytan();
     plan->Usun();
-    EXPECT_EQ(
-        second.transcript().back(),
-        "PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT obowiązujące od dnia 01.01.2017? => tak");
+    EXPECT_EQ(second.transcript().back(), "PYTANIE: Czy jesteś pewien, że chcesz usunąć stawki VAT "
+                                          "obowiązujące od dnia 01.01.2017? (domyślnie: nie) => tak");
     EXPECT_EQ(plan->Przegladarka->rowCount(), 1);
     EXPECT_EQ(STAWKIVAT::iloscWczytan(), reads + 1); // the modules see the sets at once
     plan->destroy();

@@ -217,6 +217,34 @@ Result<std::string> MemoFile::read(uint32_t block) const
     }
 }
 
+bool MemoFile::holdsBlock(uint32_t block, uint64_t fileSize) const
+{
+    return block >= firstBlock() && uint64_t(block) * m_blockSize < fileSize;
+}
+
+Status MemoFile::checkWhole(uint32_t block) const
+{
+    if (m_kind != dbf::MemoKind::DBase3) {
+        auto text = read(block);
+        return text ? Status::ok() : text.status();
+    }
+    // read() takes a dBASE III memo without its end mark to the end of the
+    // file; the end mark tells a whole one.
+    std::vector<char> chunk(m_blockSize * 8);
+    for (uint64_t pos = uint64_t(block) * m_blockSize;;) {
+        auto got = m_file.readAt(pos, chunk.data(), chunk.size());
+        if (!got)
+            return got.status();
+        if (*got == 0)
+            return Status::corruption(name() + ": " +
+                                      dbf::damaged("blok " + std::to_string(block) +
+                                                   " nie ma znacznika końca: plik memo jest ucięty"));
+        if (std::memchr(chunk.data(), dbf::kEndOfFile, *got))
+            return Status::ok();
+        pos += *got;
+    }
+}
+
 Result<uint64_t> MemoFile::extent(uint32_t block) const
 {
     if (m_kind == dbf::MemoKind::Fox) {

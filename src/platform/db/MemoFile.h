@@ -34,6 +34,14 @@ public:
     // The stored bytes of the memo starting at `block`, without the block
     // header and end marks.
     Result<std::string> read(uint32_t block) const;
+    // The file's length, and whether a memo may start at `block` in a file
+    // of that length: a record naming a block outside it names no memo.
+    Result<uint64_t> fileSize() const { return m_file.size(); }
+    bool holdsBlock(uint32_t block, uint64_t fileSize) const;
+    // Whether the memo at `block` ends inside the file (a dBASE III memo at
+    // its end mark, the others where their stored length says), as one
+    // that a file cut short does not; reads the memo.
+    Status checkWhole(uint32_t block) const;
     // Stores `bytes` in new blocks at the end and returns the first of them.
     // Old blocks are never written over: the record names its old text until
     // it is rewritten, so a write cut short loses nothing.

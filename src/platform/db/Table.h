@@ -412,6 +412,14 @@ public:
     Result<std::vector<uint32_t>> recordsHolding(const std::vector<int> &fields,
                                                  const std::vector<Value> &values);
 
+    // ---- Checks ----
+    // Records holding what no writer leaves: a deleted flag other than a
+    // blank or '*', a memo field naming no block or a block outside the memo
+    // file, and the memo that ends the file cut short. At most `most` texts,
+    // each naming the file, the record and the fault; reads every record
+    // once and the last memo.
+    Result<std::vector<std::string>> damagedRecords(size_t most = 20);
+
     // ---- Fast scans (benchmarks, key extraction) ----
     // Pointer to the stored bytes of record `recno` (1..recordCount()), valid
     // until the next call on this table.

@@ -370,6 +370,13 @@ Status replaceFileAtomically(std::string_view path, std::string_view contents, F
     return writeBesideAndRename(target, contents, hadTarget ? st.st_mode : 0, hadTarget, nullptr, folderSync);
 }
 
+Status replaceOwnerOnlyFile(std::string_view path, std::string_view contents)
+{
+    if (path.empty())
+        return Status::invalidArgument("nie można zapisać pliku: brak nazwy pliku");
+    return writeBesideAndRename(resolvePath(path), contents, S_IRUSR | S_IWUSR, /*keepMode=*/true, nullptr);
+}
+
 namespace {
 
 // The writer of a temporary file (1) or of a set of new files; 0 when the

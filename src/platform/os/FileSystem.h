@@ -74,6 +74,10 @@ Status copyFile(std::string_view from, std::string_view to);
 enum class FolderSync { Now, Later };
 Status replaceFileAtomically(std::string_view path, std::string_view contents,
                              FolderSync folderSync = FolderSync::Now);
+// As replaceFileAtomically, for a file its owner alone may read and write
+// (mode 0600, whatever the file had): documents with tax or personal data
+// taken out of their protection. A copy made of it (copyFile) keeps that.
+Status replaceOwnerOnlyFile(std::string_view path, std::string_view contents);
 // The name of the temporary file (1) above: ".<name>.tmp-<pid>-<n>". Such
 // a file outlives its writer only when the writer died; then it is garbage.
 // So are the files of a set written together before they are renamed into

@@ -1,7 +1,7 @@
 #include "platform/services/Files.h"
 
+#include "platform/os/FaultInjection.h"
 #include "platform/os/FileJournal.h"
-
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
@@ -213,6 +213,9 @@ bool REMOVEDIR(std::string_view cFolder, const std::vector<std::string> &aKeep)
     if (::lstat(resolved.c_str(), &st) != 0)
         return false;
     const bool topIsLink = S_ISLNK(st.st_mode);
+    // A folder the fault harness closes cannot be emptied either.
+    if (os::injectedOpenFault(resolved) != 0)
+        return false;
     // The folder named by the caller is opened even through a link; below it,
     // O_NOFOLLOW keeps rule (2).
     const int fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

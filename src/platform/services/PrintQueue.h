@@ -23,11 +23,20 @@ struct PrintJob {
     std::string pageRanges;
 };
 
+// A job the service took.
+struct SubmittedJob {
+    int id = 0; // its number in the service
+    // Why it waits in the queue instead of printing (a printer stopped by
+    // its administrator or by a failing device, with the queue's own
+    // reason), told in Polish; "" when it prints.
+    std::string waiting;
+};
+
 // Hands the job to the print service and follows it until the service has
 // taken it (printed, printing, or kept in the queue of a stopped printer)
-// or refused it: its number there, or why the service refused it
-// (unreachable, no such printer, not taking jobs, a file it cannot read),
-// in the service's own words.
-Result<int> submitPrintJob(const PrintJob &job);
+// or refused it. A refusal says in Polish why (the service cannot be
+// reached, it knows no such printer, the printer takes no jobs, the job was
+// stopped), with the queue's own reason where it gives one.
+Result<SubmittedJob> submitPrintJob(const PrintJob &job);
 
 } // namespace zv

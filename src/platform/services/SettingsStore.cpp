@@ -4,6 +4,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/PlainText.h"
 
 namespace zv {
 
@@ -38,15 +39,23 @@ SettingsStore::SettingsStore(std::string path) : m_path(std::move(path)) {}
 
 SettingsStore SettingsStore::open(const std::string &path)
 {
-    if (!os::fileExists(path))
+    // Only a file that is not there is an empty store: one that is there
+    // but cannot be read (its folder closed to us, say) holds settings.
+    if (path.empty())
         return SettingsStore(path);
     Result<std::string> bytes = os::readWholeFile(path);
+    if (!bytes && bytes.status().kind() == Status::Kind::NotFound)
+        return SettingsStore(path);
+    SettingsStore store(path);
     if (!bytes) {
-        SettingsStore store(path);
         store.m_loadStatus = bytes.status();
         return store;
     }
-    SettingsStore store = fromBytes(*bytes);
+    if (const std::string fault = text::controlByteIn(*bytes); !fault.empty()) {
+        store.m_loadStatus = Status::corruption(path + ": plik nie jest tekstem (" + fault + ")");
+        return store;
+    }
+    store = fromBytes(*bytes);
     store.m_path = path;
     return store;
 }

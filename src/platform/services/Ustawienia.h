@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv {
 
@@ -26,5 +27,11 @@ public:
     // The same with the core folder given, for callers that have it.
     static std::string storePath(std::string_view coreFolder, std::string_view name);
 };
+
+// What keeps the program's settings stores from being read: one line for
+// each store of the settings folder that cannot be read or holds no text
+// (it is not saved over), or is empty (its settings are gone), and one for
+// a settings folder that cannot be listed; none when all are whole.
+std::vector<std::string> unreadableSettingsStores();
 
 } // namespace zv

@@ -104,11 +104,18 @@ Result<XmlDocument> XmlDocument::loadText(std::string_view text)
         encoding = pugi::encoding_utf8;
     }
     XmlDocument doc;
-    const pugi::xml_parse_result parsed = doc.m_doc->load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, encoding);
+    const pugi::xml_parse_result parsed =
+        doc.m_doc->load_buffer(text.data(), text.size(),
+                               pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype, encoding);
     if (!parsed)
         return Status::corruption(std::string("malformed XML at ") + position(text, parsed.offset) + ": " +
                                   parsed.description());
+    // None of our documents declares a type, and its entities would not be
+    // expanded here: a value would read as "&name;" and be taken for data.
+    for (pugi::xml_node node : doc.m_doc->children()) {
+        if (node.type() == pugi::node_doctype)
+            return Status::corruption("deklaracja typu dokumentu (DOCTYPE) nie jest przyjmowana");
+    }
     if (!doc.m_doc->document_element())
         return Status::corruption("XML without a root element");
     return doc;

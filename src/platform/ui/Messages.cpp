@@ -63,12 +63,13 @@ void rememberAnswer(const std::string &text, int button)
                       saved.message() + ". Pytanie nie będzie zadawane do końca tej pracy z programem.");
 }
 
-Answer ask(MessageKind kind, const std::string &text, int seconds = 0)
+Answer ask(MessageKind kind, const std::string &text, int seconds = 0, bool noByDefault = false)
 {
     Message message;
     message.kind = kind;
     message.text = text;
     message.timeoutSeconds = seconds;
+    message.noByDefault = noByDefault;
     return gui().frontEnd().show(message);
 }
 
@@ -91,11 +92,7 @@ bool PYTANIE(const std::string &text)
 
 bool PYTANIEDOMYSLNIENIE(const std::string &text)
 {
-    Message message;
-    message.kind = MessageKind::Question;
-    message.text = text;
-    message.noByDefault = true;
-    return gui().frontEnd().show(message).button == 1;
+    return ask(MessageKind::Question, text, 0, /*noByDefault=*/true).button == 1;
 }
 
 void BLADKRYTYCZNY(const std::string &text)
@@ -128,6 +125,13 @@ void POWIADOMIENIEZMOZLIWOSCIAUKRYCIA(const std::string &text)
 bool PYTANIENACZAS(const std::string &text, int seconds)
 {
     return ask(MessageKind::TimedQuestion, text, seconds > 0 ? seconds : kDefaultTimeout).button == 1;
+}
+
+bool PYTANIENACZASDOMYSLNIENIE(const std::string &text, int seconds)
+{
+    return ask(MessageKind::TimedQuestion, text, seconds > 0 ? seconds : kDefaultTimeout,
+               /*noByDefault=*/true)
+               .button == 1;
 }
 
 void POWIADOMIENIENACZAS(const std::string &text, int seconds)

@@ -25,6 +25,8 @@ void POWIADOMIENIEZMOZLIWOSCIAUKRYCIA(const std::string &text);
 // A yes/no question that closes itself after `seconds` (0: the default of 10)
 // with the answer no. True only for yes.
 bool PYTANIENACZAS(const std::string &text, int seconds = 0);
+// The same for a question whose yes loses data: the default button is no.
+bool PYTANIENACZASDOMYSLNIENIE(const std::string &text, int seconds = 0);
 // A notice that closes itself after `seconds` (0: the default of 10).
 void POWIADOMIENIENACZAS(const std::string &text, int seconds = 0);
 // The number of the button chosen, 1 first; 0 when the box was closed.

@@ -9,6 +9,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleOpisu.h"
 #include "platform/ui/PrzyciskZIkona.h"
 
@@ -45,6 +46,17 @@ std::string storedRecord(const Table &record)
     for (int i = 0; i < record.fieldCount(); ++i)
         bytes += record.raw(i);
     return bytes;
+}
+
+// The first date field holding text typed that is no date ("31.02.2025").
+PoleDaty *fieldWithUntakenDate(const std::vector<Field *> &fields)
+{
+    for (Field *field : fields) {
+        auto *date = dynamic_cast<PoleDaty *>(field);
+        if (date && !date->untakenText().empty())
+            return date;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -141,7 +153,11 @@ Field *OknoEdycji::fieldByNumber(int n)
 void OknoEdycji::NieprawidlowePole(const std::string &message, int field)
 {
     NIEPOWODZENIE(message);
-    Field *f = fieldByNumber(field);
+    focusField(fieldByNumber(field));
+}
+
+void OknoEdycji::focusField(Field *f)
+{
     if (!f)
         return;
     // Bring forward every tab the field sits on, outermost first.
@@ -192,9 +208,21 @@ bool OknoEdycji::duplicateExists(const std::string &condition)
     return duplicate;
 }
 
+bool OknoEdycji::typedDatesAreDates()
+{
+    PoleDaty *date = fieldWithUntakenDate(Pole);
+    if (!date)
+        return true;
+    NIEPOWODZENIE(date->untakenTextMessage());
+    focusField(date);
+    return false;
+}
+
 void OknoEdycji::zatwierdz()
 {
-    if (m_finished || !PolaWypelnione())
+    // What the user typed is never saved as something else: a date that is
+    // no date is refused here, before the form's own checks.
+    if (m_finished || !typedDatesAreDates() || !PolaWypelnione())
         return;
     selectWorkSpace();
     Table *table = WorkSpace > 0 ? tablePool().table(WorkSpace) : nullptr;
@@ -436,7 +464,7 @@ void OknoEdycji::anuluj()
     if (m_finished)
         return;
     selectWorkSpace();
-    if (SaZmiany() && !porzucicZmiany())
+    if ((SaZmiany() || fieldWithUntakenDate(Pole)) && !porzucicZmiany())
         return;
     finish();
 }

@@ -103,6 +103,11 @@ public:
     // Tells the user why the field is refused and puts the focus on it,
     // bringing its tab to the front.
     void NieprawidlowePole(const std::string &message, int field);
+    // Puts the focus on a field, bringing every tab it sits on to the front.
+    void focusField(Field *field);
+    // False, the user told and led to the field, while a date field holds
+    // text typed that is no date.
+    bool typedDatesAreDates();
     // Lays Przycisk out in a row along the bottom edge.
     void organizujPrzyciski();
     void wylaczPrzyciskiPoruszania();

@@ -6,14 +6,18 @@
 
 namespace text = zv::text;
 
-TEST(OneLine, TurnsEveryLineBreakIntoOneBlank)
+// CR LF becomes one blank; a carriage return or line feed alone goes.
+TEST(OneLine, TurnsCrLfIntoABlankAndDropsALoneBreak)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"Urząd", "Urząd"},
         {"a\r\nb", "a b"},
-        {"a\rb\nc", "a b c"},
+        {"PK\n2", "PK2"},
+        {"a\rb\nc", "abc"},
         {"a\r\n\r\nb", "a  b"},
-        {"\n[SEKCJA]\r", " [SEKCJA] "},
+        {"a\n\r\nb", "a b"},
+        {"a\r\r\nb", "a b"},
+        {"\n[SEKCJA]\r", "[SEKCJA]"},
         {"", ""},
     };
     for (const auto &[in, out] : cases)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,4 +205,48 @@ TEST(SettingsStore, SectionsAndTheirKeysAreListedInFileOrder)
     EXPECT_EQ(store.sections(), (std::vector<std::string>{"jan", "Anna"}));
     EXPECT_EQ(store.keys("Jan"), (std::vector<std::string>{"Haslo", "Odmowa1", "Odmowa2"}));
     EXPECT_TRUE(store.keys("ola").empty());
+}
+
+// A store that is there but cannot be read, or holds bytes no settings text
+// holds, keeps its file: a save is refused and says why. Only a store that
+// is not there is an empty one.
+TEST(SettingsStore, AStoreNotReadWholeIsNeverSavedOver)
+{
+    struct Case {
+        const char *what;
+        std::optional<std::string> bytes; // the file; nothing: none there
+        bool unreadable;                  // opening it fails
+        std::string loadError;            // the load's message after the path, "" when read
+    };
+    const Case cases[] = {
+        {"none there", std::nullopt, false, ""},
+        {"text", std::string("[Pytania]\r\nP1=2\r\n"), false, ""},
+        {"binary", std::string("\x00\x01[Pytania]\r\n", 12), false,
+         ": plik nie jest tekstem (bajt 0x00 na pozycji 1)"},
+        {"a control byte later on", std::string("[Pytania]\r\nP1=\x1b[2\r\n"), false,
+         ": plik nie jest tekstem (bajt 0x1B na pozycji 15)"},
+        {"unreadable", std::string("[Pytania]\r\n"), true, ": nie można otworzyć pliku"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FilesTestFolder dir;
+        const std::string path = dir / "Ustawienia.ini";
+        if (c.bytes)
+            dir.write("Ustawienia.ini", *c.bytes);
+        if (c.unreadable)
+            zv::os::failOpensOf("Ustawienia.ini");
+        SettingsStore store = SettingsStore::open(path);
+        zv::os::clearFaults();
+        if (c.loadError.empty()) {
+            EXPECT_TRUE(store.loadStatus()) << store.loadStatus().message();
+        } else {
+            EXPECT_EQ(store.loadStatus().message().rfind(path + c.loadError, 0), 0u)
+                << store.loadStatus().message();
+        }
+        store.update("Pytania", "P2", "1");
+        EXPECT_EQ(store.save().isOk(), c.loadError.empty());
+        if (!c.loadError.empty()) {
+            EXPECT_EQ(contentsOf(path), *c.bytes);
+        }
+    }
 }

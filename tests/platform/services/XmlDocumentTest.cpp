@@ -38,6 +38,9 @@ TEST(XmlDocument, MalformedInputGivesItsPlace)
         {"<a x=1/>", "malformed XML at line 1, column 6: Error parsing element attribute"},
         {"", "malformed XML at line 1, column 1: No document element found"},
         {"tekst", "malformed XML at line 1, column 6: No document element found"},
+        // Its entities would not be expanded: "&a;" would read as data.
+        {"<!DOCTYPE w [<!ENTITY a \"b\">]>\n<Wersja wersja=\"&a;\"/>",
+         "deklaracja typu dokumentu (DOCTYPE) nie jest przyjmowana"},
     };
     for (const auto &c : cases) {
         zv::Result<XmlDocument> doc = XmlDocument::loadText(c.text);

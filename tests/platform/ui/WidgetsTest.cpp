@@ -246,11 +246,23 @@ TEST_F(WidgetsTest, InputThatIsNoValueOfTheFieldIsRefused)
         user(amount, EventParam(typed));
         EXPECT_EQ(amount->text(), "10,50") << typed;
     }
+    // Text that is no date leaves the date as it was and stays in the field
+    // as typed, until a date or an empty text (refused here) replaces it.
     auto *date = make<PoleDaty>(area(), Point{});
-    for (const char *typed : {"31.02.2024", "2024-13-01", "jutro", ""}) {
+    for (const char *typed : {"31.02.2024", "2024-13-01", "jutro"}) {
         user(date, EventParam(typed));
         EXPECT_TRUE(date->pobierzDana().isEmpty()) << typed;
+        EXPECT_EQ(date->untakenText(), typed);
+        EXPECT_EQ(date->text(), typed);
     }
+    user(date, EventParam(""));
+    EXPECT_TRUE(date->pobierzDana().isEmpty());
+    EXPECT_EQ(date->untakenText(), "");
+    user(date, EventParam("31.02"));
+    user(date, EventParam("29.02.2024"));
+    EXPECT_EQ(date->pobierzDana(), Date::fromYmd(2024, 2, 29));
+    EXPECT_EQ(date->untakenText(), "");
+    EXPECT_EQ(date->text(), "29.02.2024");
     date->mozeBycPuste();
     date->ustawDana(Date::fromYmd(2024, 5, 1));
     user(date, EventParam("  "));

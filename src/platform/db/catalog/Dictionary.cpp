@@ -711,6 +711,10 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     }
     result.uncountedRecords = old.tail().wholeRecords;
     result.cutRecordBytes = old.tail().partialBytes;
+    auto damaged = old.damagedRecords();
+    if (!damaged)
+        return damaged.status();
+    result.damagedRecords = std::move(*damaged);
 
     auto planned = makePlan(old, table);
     if (!planned)

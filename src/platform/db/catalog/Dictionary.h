@@ -38,6 +38,9 @@ struct StructureUpdateResult {
     uint32_t recordsCounted = 0;
     uint32_t uncountedRecords = 0;
     uint64_t cutRecordBytes = 0;
+    // Records holding what no writer leaves (Table::damagedRecords), named
+    // and left as they are.
+    std::vector<std::string> damagedRecords;
 };
 
 struct StructureUpdateOptions {

@@ -271,17 +271,23 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
                       "ponownie, aby je dokończyć.");
         return false;
     }
-    // Left by an unpacking cut short: nothing of the data root is in it.
-    (void)REMOVEDIR(journal.staging());
+    // Left by an unpacking cut short: nothing of the data root is in it. An
+    // archive unpacked over such files would mix with them.
+    if (Status left = journal.discardUnpacked(); !left) {
+        NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive +
+                      ": nie można usunąć plików wcześniejszego przywracania z katalogu " +
+                      journal.staging() + " (" + left.message() + "). Dane nie zostały zmienione.");
+        return false;
+    }
     const ArchiveResult unpacked = UNZIP(archive, journal.staging(), password, true,
                                          progressOfLongRun("Rozpakowywanie kopii bezpieczeństwa"));
     if (!unpacked.isComplete() || unpacked.files == 0) {
-        (void)REMOVEDIR(journal.staging());
         // The archive's failures begin with its name; it is said once.
         std::string why = unpacked.status ? archive + ": archiwum jest puste" : unpacked.status.message();
         if (!why.starts_with(archive + ": "))
             why = archive + ": " + why;
-        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione.");
+        NIEPOWODZENIE("Nie można odczytać kopii bezpieczeństwa " + why + ". Dane nie zostały zmienione." +
+                      removeUnpacked(journal, "po rozpakowaniu kopii"));
         return false;
     }
     oAppBackFile = AppBackFile::load(journal.staging());
@@ -290,9 +296,8 @@ bool AppBackDown::przywroc(const std::string &archive, const std::string &passwo
     // Nothing of the folder has changed yet: an archive that is no backup,
     // or one whose tables will not open, is refused here.
     if (const std::string refused = sprawdzKopie(journal.staging()); !refused.empty()) {
-        (void)REMOVEDIR(journal.staging());
         NIEPOWODZENIE("Nie można przywrócić kopii bezpieczeństwa " + archive + ": " + refused +
-                      ". Dane nie zostały zmienione.");
+                      ". Dane nie zostały zmienione." + removeUnpacked(journal, "po rozpakowaniu kopii"));
         return false;
     }
     // The tables kept on the SQL server go there from the restored files,

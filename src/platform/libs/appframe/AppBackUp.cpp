@@ -115,7 +115,8 @@ bool AppBackUp::wykonaj(const std::string &archive, const std::string &password)
     const std::string existing = SAFEPATH(archive);
     const bool replaces = os::fileExists(existing);
     const std::string target = replaces ? existing : archive;
-    if (replaces && !PYTANIE("Plik " + target +
+    if (replaces &&
+        !PYTANIEDOMYSLNIENIE("Plik " + target +
                              " już istnieje.\r\n\r\nCzy chcesz go zastąpić nową kopią bezpieczeństwa?"))
         return false;
     przedRozpoczeciem();

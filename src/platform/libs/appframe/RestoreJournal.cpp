@@ -249,13 +249,19 @@ std::vector<std::string> RestoreJournal::leftovers() const
     return lines;
 }
 
-std::string leftoversText(const RestoreJournal &journal, const Status &why)
+std::string leftoversText(const RestoreJournal &journal, const Status &why, const std::string &after)
 {
-    std::string text = "\r\nNie udało się usunąć plików pozostałych po przywracaniu (" + why.message() +
+    std::string text = "\r\nNie udało się usunąć plików pozostałych " + after + " (" + why.message() +
                        "). Na dysku pozostały:";
     for (const std::string &line : journal.leftovers())
         text += "\r\n" + line;
     return text + "\r\nProgram usunie je przy następnym uruchomieniu.";
+}
+
+std::string removeUnpacked(const RestoreJournal &journal, const std::string &after)
+{
+    const Status removed = journal.discardUnpacked();
+    return removed ? std::string() : leftoversText(journal, removed, after);
 }
 
 Status RestoreJournal::undo(const std::vector<std::string> &kept)
@@ -288,6 +294,11 @@ Status RestoreJournal::undo(const std::vector<std::string> &kept)
     return os::removeFile(path());
 }
 
+Status RestoreJournal::discardUnpacked() const
+{
+    return removeTree(staging());
+}
+
 bool RestoreJournal::underWay() const
 {
     return stage().has_value() || os::exists(staging());
@@ -297,14 +308,14 @@ Result<RestoreJournal::Outcome> RestoreJournal::finishOrUndo()
 {
     const std::optional<Stage> found = stage();
     if (!found) {
-        // An unpacking cut short leaves only the staging folder: the root was
-        // never touched, but the user who started the restore is told it did
-        // not happen.
+        // Only unpacked files: the root was never touched, and the user is
+        // told that no restore happened (the restore may never have begun:
+        // one refused whose files could not be removed leaves the same).
         if (!os::exists(staging()))
             return Outcome::Nothing;
-        if (Status s = removeTree(staging()); !s)
+        if (Status s = discardUnpacked(); !s)
             return s;
-        return Outcome::Undone;
+        return Outcome::Discarded;
     }
     if (*found == Stage::MovingOldAside) {
         if (Status s = undo({}); !s)

@@ -38,7 +38,10 @@ public:
     // What a start did with a journal it found.
     // AwaitingServer: the new files are in, the journal stays until the
     // server has taken the tables it names (finishOnServer()).
-    enum class Outcome { Nothing, Undone, Finished, AwaitingServer };
+    // Discarded: only unpacked files were there (an unpacking cut short,
+    // or a refused restore that could not remove them): they are gone, and
+    // the root was never touched.
+    enum class Outcome { Nothing, Undone, Finished, AwaitingServer, Discarded };
 
     static constexpr const char *kFileName = ".przywracanie-kopii";
     // The network section a restore holds from its unpacking to its end: a
@@ -62,6 +65,10 @@ public:
     std::optional<Stage> stage() const;
     // A restore under way or cut short: its journal or its unpacking is there.
     bool underWay() const;
+    // Removes the unpacked files of a restore that changed nothing in the
+    // root (one refused, or one cut short while unpacking); none there is
+    // fine. An error says what could not be removed.
+    Status discardUnpacked() const;
     // Records the stage; the journal is on disk when this returns.
     Status record(Stage stage);
 
@@ -102,8 +109,13 @@ private:
     std::string m_root; // without a trailing separator
 };
 
-// The lines a user is told when a clear failed with `why`: what stays on
-// the disk, where and how large, and that the next start removes it.
-std::string leftoversText(const RestoreJournal &journal, const Status &why);
+// The lines a user is told when a clear or a removal of unpacked files
+// failed with `why`: what stays on the disk, where and how large, and that
+// the next start removes it. `after` names the work ("po przywracaniu").
+std::string leftoversText(const RestoreJournal &journal, const Status &why,
+                          const std::string &after = "po przywracaniu");
+// Removes the unpacked files (discardUnpacked) of work that did not take
+// place; "" when they went, else leftoversText of what stayed.
+std::string removeUnpacked(const RestoreJournal &journal, const std::string &after);
 
 } // namespace zv

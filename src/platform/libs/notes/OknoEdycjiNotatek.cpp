@@ -2,7 +2,9 @@
 
 #include "platform/libs/core/OknoGlowne.h"
 #include "platform/os/FileSystem.h"
+#include "platform/runtime/PlainText.h"
 #include "platform/runtime/Session.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Napis.h"
@@ -16,6 +18,16 @@ namespace {
 
 constexpr const char *kPlikNotatek = "Notatki.txt";
 
+// Why bytes are no notes; "" when they are. Notes are UTF-8 lines: a
+// control byte other than a tab or a line break, or a byte that is no
+// UTF-8, comes from another kind of file.
+std::string notNotesBecause(std::string_view bytes)
+{
+    if (std::string control = text::controlByteIn(bytes); !control.empty())
+        return control;
+    return text::isUtf8(bytes) ? std::string() : std::string("bajty, które nie są tekstem UTF-8");
+}
+
 } // namespace
 
 std::string sciezkaNotatek()
@@ -26,16 +38,18 @@ std::string sciezkaNotatek()
     return root->asText() + kPlikNotatek;
 }
 
-std::optional<std::string> wczytajNotatki()
+Result<std::string> wczytajNotatki()
 {
     std::string path = sciezkaNotatek();
     if (path.empty())
-        return std::nullopt;
+        return Status::notFound("nie ma katalogu danych firmy");
     if (!os::exists(path))
         return std::string();
     Result<std::string> text = os::readWholeFile(path);
     if (!text)
-        return std::nullopt;
+        return text.status();
+    if (std::string fault = notNotesBecause(*text); !fault.empty())
+        return Status::corruption(path + ": plik nie jest tekstem (" + fault + ")");
     return std::move(*text);
 }
 
@@ -67,11 +81,12 @@ bool OknoEdycjiNotatek::przeniesLokalnyPlikNotatek()
 
 OknoEdycjiNotatek::OknoEdycjiNotatek(const Args &)
 {
-    std::optional<std::string> notes = wczytajNotatki();
+    Result<std::string> notes = wczytajNotatki();
     if (!notes) {
         // Opening on an empty text would let the user save over notes that
         // only could not be read just now.
-        NIEPOWODZENIE("Nie można odczytać notatek firmy.");
+        NIEPOWODZENIE("Nie można odczytać notatek firmy: " + notes.status().message() +
+                      ". Plik notatek pozostaje bez zmian.");
         return;
     }
     auto okno = gui().open<OknoModalne>(Size{520, 420}, "Notatki");

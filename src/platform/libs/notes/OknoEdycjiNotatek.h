@@ -19,9 +19,11 @@ class PoleOpisu;
 
 // The notes file's full path; empty when there is no data root.
 std::string sciezkaNotatek();
-// The notes; an empty text when the file does not exist yet, no value when
-// there is no data root or the file cannot be read.
-std::optional<std::string> wczytajNotatki();
+// The notes; an empty text when the file does not exist yet. An error
+// naming the file when there is no data root, the file cannot be read, or
+// it holds no text (control bytes, or bytes that are no UTF-8): such a file
+// is never shown nor written over.
+Result<std::string> wczytajNotatki();
 // Replaces the notes file so that a failure leaves the old notes intact,
 // then refreshes the main window's preview.
 Status zapiszNotatki(const std::string &notes);

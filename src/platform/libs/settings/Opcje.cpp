@@ -25,6 +25,10 @@ constexpr const char *kSectionWork = "Praca";
 // How long a save waits for another process's save of the file.
 constexpr std::chrono::milliseconds kSaveWait{10000};
 
+// The years a working year may be: a year folder's name has four digits.
+constexpr long long kFirstYear = 1000;
+constexpr long long kLastYear = 9999;
+
 std::string yearSection(int year)
 {
     return "Rok " + std::to_string(year);
@@ -251,9 +255,21 @@ Status Opcje::wczytaj(std::optional<int> nYear)
 
     m_stored = m_values;
 
+    // A working year or month that is none is named, and the file keeps it
+    // until the user works in another period.
+    m_unreadable.clear();
+    auto unreadable = [&](const std::string &section, const char *key, const std::string &value,
+                          const char *taken) {
+        m_unreadable.push_back("[" + section + "] " + key + "=" + value + " (w zamian " + taken + ")");
+    };
     int storedYear = m_currentYear ? m_currentYear : today().year();
-    if (auto stored = file.get(kSectionWork, "Rok"); stored && parseWhole(*stored))
-        storedYear = static_cast<int>(*parseWhole(*stored));
+    if (auto stored = file.get(kSectionWork, "Rok")) {
+        auto parsed = parseWhole(*stored);
+        if (parsed && *parsed >= kFirstYear && *parsed <= kLastYear)
+            storedYear = static_cast<int>(*parsed);
+        else
+            unreadable(kSectionWork, "Rok", *stored, "bieżący rok");
+    }
     m_storedRok = storedYear;
     const int year = nYear ? *nYear : storedYear;
     m_rok = year;
@@ -263,6 +279,8 @@ Status Opcje::wczytaj(std::optional<int> nYear)
         auto month = parseWhole(*stored);
         if (month && *month >= 1 && *month <= 12)
             m_miesiac = static_cast<int>(*month);
+        else
+            unreadable(yearSection(year), "Miesiac", *stored, "styczeń");
     }
     m_storedMiesiacRok = m_rok;
     m_storedMiesiac = m_miesiac;

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -67,6 +68,10 @@ public:
     // Loads the options. With a year, that year becomes the working year
     // with the month last used in it. A missing file keeps the defaults.
     Status wczytaj(std::optional<int> nYear = std::nullopt);
+    // What the last load found in the file and could not take (a working
+    // year or month that is none), one line each with what stands in for
+    // it ("[Praca] Rok=../../x (w zamian bieżący rok)"); the file keeps it.
+    const std::vector<std::string> &unreadableValues() const { return m_unreadable; }
     // Stores the options and the working year and month this object changed.
     Status zapisz();
     // Stores the working month of the working year (both as the global
@@ -132,6 +137,7 @@ private:
     int m_storedRok = 0;
     int m_storedMiesiacRok = 0; // the year whose month m_storedMiesiac is
     int m_storedMiesiac = 1;
+    std::vector<std::string> m_unreadable;
 };
 
 } // namespace zv

@@ -401,8 +401,12 @@ Result<PrintOutcome> HeadlessFrontEnd::print(const PrintRequest &request)
         }
         if (job.files.empty())
             continue;
-        if (Result<int> sent = submitPrintJob(job); !sent)
+        Result<SubmittedJob> sent = submitPrintJob(job);
+        if (!sent)
             return sent.status();
+        // Taken, but not printed yet: the user learns why it waits.
+        if (!sent->waiting.empty())
+            show(Message{.kind = MessageKind::Notice, .text = sent->waiting});
     }
     return PrintOutcome::Sent;
 }
@@ -417,6 +421,10 @@ Answer HeadlessFrontEnd::show(const Message &message)
         write(line);
         return {};
     }
+    // Enter answers a yes/no question with "Tak" unless its "Tak" loses
+    // data: such a question shows that Enter answers "Nie".
+    if (message.kind != MessageKind::CustomQuestion && message.noByDefault)
+        line += " (domyślnie: nie)";
     // A question with buttons of its own: its line, then its buttons.
     auto writeQuestion = [&](const std::string &text) {
         write(text);
@@ -448,6 +456,10 @@ Answer HeadlessFrontEnd::show(const Message &message)
     case Step::AnswerKind::Closed:
         answer.button = 0;
         shown = "zamknięte";
+        break;
+    case Step::AnswerKind::Default:
+        answer.button = message.kind == MessageKind::CustomQuestion ? 1 : message.noByDefault ? 2 : 1;
+        shown = answer.button == 1 ? "tak" : "nie";
         break;
     case Step::AnswerKind::Number:
         answer.button = *step.number;

@@ -30,7 +30,9 @@ struct Step {
         Event,
         File
     };
-    enum class AnswerKind { Yes, No, Number, Caption, Closed };
+    // Default: the button Enter presses (no for a question whose yes loses
+    // data, the first button of a question with buttons of its own).
+    enum class AnswerKind { Yes, No, Default, Number, Caption, Closed };
 
     Kind kind = Kind::Window;
     int line = 0;       // in the script file, from 1

@@ -7,6 +7,7 @@
 #include "platform/ui/Field.h"
 #include "platform/ui/GrupaZakladek.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/PoleDaty.h"
 #include "platform/ui/PoleTekstowe.h"
 #include "platform/ui/PoleZwijane.h"
 #include "platform/ui/WdgCustomMenu.h"
@@ -54,6 +55,9 @@ std::string shownValue(Widget &w)
         // A password field shows a mark for every character, as on the desktop.
         if (auto *edit = dynamic_cast<PoleTekstowe *>(field); edit && edit->unReadable)
             return maskedText(edit->pobierzDana());
+        // Text typed that is no date stays in the field as typed.
+        if (auto *date = dynamic_cast<PoleDaty *>(field); date && !date->untakenText().empty())
+            return date->untakenText();
         return plainCellText(field->value());
     }
     if (auto *list = dynamic_cast<Browser *>(&w))

@@ -89,6 +89,7 @@ Result<PrintOutcome> copyIntoFolder(const PrintRequest &request, const std::stri
     if (!existing.empty()) {
         Message question;
         question.kind = MessageKind::Question;
+        question.noByDefault = true; // yes replaces the files there
         question.title = "Drukuj do pliku";
         question.text = "W katalogu " + inQuotes(folder) + " są już pliki o tych nazwach:" + existing +
                         "\r\nCzy chcesz je zastąpić?";
@@ -208,10 +209,14 @@ Result<PrintOutcome> printWithDialog(const PrintRequest &request, QWidget *owner
         }
         if (job.files.empty())
             continue;
-        if (Result<int> sent = submitPrintJob(job); !sent)
+        Result<SubmittedJob> sent = submitPrintJob(job);
+        if (!sent)
             return Status::ioError("Nie udało się wysłać wydruku na drukarkę " + inQuotes(job.printer) +
                                    ": " + sent.status().message() +
                                    ". Sprawdź drukarkę albo wybierz „Drukuj do pliku (PDF)”.");
+        // Taken, but not printed yet: the user learns why it waits.
+        if (!sent->waiting.empty())
+            ask(Message{.kind = MessageKind::Notice, .text = sent->waiting, .title = "Drukuj"});
     }
     return PrintOutcome::Sent;
 }

@@ -19,32 +19,6 @@
 
 namespace zv::qtpeers {
 
-namespace {
-
-// A date as the user may type it: day.month.year with '.', '-' or '/', or
-// year-month-day; blank is the empty date.
-std::optional<Date> typedDate(const std::string &typed)
-{
-    std::string t = text::trim(typed);
-    if (t.empty())
-        return Date();
-    Result<Date> parsed = Status::invalidArgument("no date");
-    if (t.size() == 10 && t[4] == '-')
-        parsed = Date::parse(t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4));
-    else
-        for (char sep : {'.', '-', '/'}) {
-            if (t.find(sep) != std::string::npos) {
-                parsed = Date::parse(t, sep);
-                break;
-            }
-        }
-    if (!parsed)
-        return std::nullopt;
-    return *parsed;
-}
-
-} // namespace
-
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -65,7 +39,7 @@ std::string shownText(Widget &widget)
     if (auto *number = dynamic_cast<PoleLiczby *>(&widget))
         return number->text();
     if (auto *date = dynamic_cast<PoleDaty *>(&widget))
-        return date->pobierzDana().isEmpty() ? std::string() : date->pobierzDana().format('.');
+        return date->text();
     return {};
 }
 
@@ -78,8 +52,10 @@ bool holdsTyped(Widget &widget, const std::string &typed)
         return value && *value == number->pobierzDana();
     }
     if (auto *date = dynamic_cast<PoleDaty *>(&widget)) {
-        std::optional<Date> value = typedDate(typed);
-        return value && *value == date->pobierzDana();
+        // Text that is no date is kept as typed.
+        std::optional<Date> value = PoleDaty::parse(typed);
+        return value ? date->untakenText().empty() && *value == date->pobierzDana()
+                     : date->untakenText() == text::trim(typed);
     }
     return false;
 }

@@ -168,7 +168,7 @@ TEST_F(RestoreJournalTest, TheNextStartFinishesOrUndoesWhatACrashCut)
          RestoreJournal::Outcome::Nothing, true},
         // The root was never touched, but the restore the user started did
         // not happen: the start says so.
-        {"while unpacking", [](RestoreJournal &) {}, RestoreJournal::Outcome::Undone, true},
+        {"while unpacking", [](RestoreJournal &) {}, RestoreJournal::Outcome::Discarded, true},
         {"while moving the old files aside",
          [this](RestoreJournal &j) {
              os::failNthOperation(os::FaultPoint::Rename, 3);

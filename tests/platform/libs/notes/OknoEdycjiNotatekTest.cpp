@@ -68,7 +68,8 @@ protected:
 TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
 {
     pisz("stare");
-    EXPECT_EQ(wczytajNotatki(), std::optional<std::string>("stare"));
+    ASSERT_TRUE(wczytajNotatki());
+    EXPECT_EQ(*wczytajNotatki(), "stare");
     ASSERT_TRUE(zapiszNotatki("Zadzwonić do biura\r\nżółć").isOk());
     EXPECT_EQ(czytaj(), "Zadzwonić do biura\r\nżółć");
     EXPECT_EQ(okno->etykiety()[3], "Zadzwonić do bi...");
@@ -77,11 +78,41 @@ TEST_F(NotatkiTest, SavingReplacesTheNotesAndRefreshesThePreview)
 
 TEST_F(NotatkiTest, MissingFileReadsAsNoNotesAndMissingRootAsUnreadable)
 {
-    EXPECT_EQ(wczytajNotatki(), std::optional<std::string>(""));
+    ASSERT_TRUE(wczytajNotatki());
+    EXPECT_EQ(*wczytajNotatki(), "");
     globals().set("KatalogKorzenia", Value());
-    EXPECT_EQ(wczytajNotatki(), std::nullopt);
+    EXPECT_FALSE(wczytajNotatki());
     EXPECT_FALSE(zapiszNotatki("x").isOk());
     EXPECT_EQ(okno->etykiety()[3], "Brak");
+}
+
+// A notes file that is no text (a control byte, bytes that are no UTF-8)
+// is named and never shown: the editor does not open on it, so it cannot
+// be saved over.
+TEST_F(NotatkiTest, NotesThatAreNoTextAreNamedAndLeftAlone)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("ab\x00"
+                     "cd",
+                     5),
+         "Notatki.txt: plik nie jest tekstem (bajt 0x00 na pozycji 3)"},
+        {"zaż\xF3\xB3\xE6", "Notatki.txt: plik nie jest tekstem (bajty, które nie są tekstem UTF-8)"},
+    };
+    for (const auto &[bytes, told] : cases) {
+        SCOPED_TRACE(told);
+        pisz(bytes);
+        Result<std::string> notes = wczytajNotatki();
+        ASSERT_FALSE(notes);
+        EXPECT_TRUE(notes.status().message().ends_with(told)) << notes.status().message();
+        HeadlessFrontEnd &fe = script("");
+        ASSERT_TRUE(publicNames().create("OKNOEDYCJINOTATEK"));
+        EXPECT_FALSE(gui().findWindow("Notatki"));
+        EXPECT_TRUE(fe.finish().isOk()) << fe.failure();
+        ASSERT_EQ(fe.transcript().size(), 1u);
+        EXPECT_TRUE(fe.transcript()[0].starts_with("NIEPOWODZENIE: Nie można odczytać notatek firmy: "))
+            << fe.transcript()[0];
+        EXPECT_EQ(czytaj(), bytes);
+    }
 }
 
 TEST_F(NotatkiTest, AFailedWriteKeepsTheOldNotes)

@@ -313,8 +313,8 @@ answer tak
     auto editor = gui().open<EdycjaOsoby>("Edycja", 0, 1);
     EXPECT_EQ(run(editor), "");
     EXPECT_TRUE(fe.finish()) << fe.finish().message();
-    const std::string question =
-        "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz zamknąć okno?";
+    const std::string question = "PYTANIE: Wprowadzone zmiany nie zostały zapisane. Czy na pewno chcesz "
+                                 "zamknąć okno? (domyślnie: nie)";
     EXPECT_EQ(fe.transcript(),
               (std::vector<std::string>{"OKNO: Edycja", question + " => nie", question + " => tak"}));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Jan", "Nowak Anna"}));
@@ -467,13 +467,14 @@ close
     EXPECT_EQ(run(list), "");
     EXPECT_TRUE(fe.finish()) << fe.finish().message();
     EXPECT_EQ(rows(), (std::vector<std::string>{"Kowalski Janusz", "Adamska Ola"}));
-    EXPECT_EQ(fe.transcript(), (std::vector<std::string>{
-                                   "OKNO: Osoby",
-                                   "OKNO: Nowa osoba",
-                                   "OKNO: Edycja osoby",
-                                   "PYTANIE: Czy na pewno chcesz usunąć zaznaczoną pozycję? => tak",
-                                   "DRUK: Osoby: Osoby.pdf",
-                               }));
+    EXPECT_EQ(fe.transcript(),
+              (std::vector<std::string>{
+                  "OKNO: Osoby",
+                  "OKNO: Nowa osoba",
+                  "OKNO: Edycja osoby",
+                  "PYTANIE: Czy na pewno chcesz usunąć zaznaczoną pozycję? (domyślnie: nie) => tak",
+                  "DRUK: Osoby: Osoby.pdf",
+              }));
     ASSERT_EQ(fe.printed().size(), 1u);
     auto text = zv::testing::pdfText(fe.printed()[0]);
     ASSERT_TRUE(text);

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -95,6 +96,8 @@ TEST(Script, FormatErrorsNameTheLine)
         {"window \"A\"\npick tree 2", "script line 2: a tree item is picked by its captions, \"Group/Item\""},
         {"answer maybe", "script line 1: unknown answer 'maybe'"},
         {"answer yes forever", "script line 1: expected dont-ask-again after the answer"},
+        {"window \"A\"\nclose now", "script line 2: expected: close"},
+        {"window \"A\"\nfocus 1", "script line 2: expected: focus"},
         {"window \"A\"\nset 1 \"a\\qb\"", "script line 2: unknown escape \\q"},
         {"menu \"Program/Opcje\"",
          "script line 1: 'menu' acts in a window: name it first with window \"Title\""},
@@ -355,6 +358,34 @@ TEST_F(HeadlessTest, QuestionsAnsweredByCaptionNumberAndSwitchedOff)
                                    "PYTANIE: Na pewno? => zamknięte",
                                    "POWIADOMIENIENACZAS: Chwileczkę",
                                }));
+}
+
+// "answer default" presses what Enter presses: no for a question whose yes
+// loses data, yes for the others, a custom question's first button.
+TEST_F(HeadlessTest, AQuestionAnsweredWithItsDefaultTakesWhatEnterTakes)
+{
+    struct Case {
+        std::function<int()> ask;
+        int button;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[] { return PYTANIE("Zapisać?") ? 1 : 2; }, 1, "PYTANIE: Zapisać? => tak"},
+        {[] { return PYTANIEDOMYSLNIENIE("Usunąć?") ? 1 : 2; }, 2,
+         "PYTANIE: Usunąć? (domyślnie: nie) => nie"},
+        {[] {
+             return PYTANIECUSTOMOWE("Co zrobić?", "Zamknięcie", {"Drukuj", "Wyślij"});
+         },
+         1, "PYTANIECUSTOMOWE: Co zrobić? => Drukuj"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        HeadlessFrontEnd &fe = install("answer default\n");
+        EXPECT_EQ(c.ask(), c.button);
+        EXPECT_TRUE(fe.finish());
+        ASSERT_FALSE(fe.transcript().empty());
+        EXPECT_EQ(fe.transcript().front(), c.line);
+    }
 }
 
 TEST_F(HeadlessTest, UnusedStepsAreReported)

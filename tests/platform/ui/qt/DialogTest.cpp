@@ -130,6 +130,7 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     PrintService service;
     ASSERT_TRUE(service.running()) << "the print service (" << PrintService::kProgram << ") does not run";
     ::setenv("CUPS_SERVER", service.address().c_str(), 1);
+    cupsSetServer(service.address().c_str());
     const std::string pdf = service.folder() + "/Lista.pdf";
     writeTextFile(pdf, "%PDF-1.4\n%%EOF\n");
     PrintRequest request;
@@ -152,11 +153,19 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*cancelled, PrintOutcome::Cancelled);
     EXPECT_TRUE(service.documents().empty());
 
-    QString printer;
+    // The printer is paused: the job waits in its queue, and the user is
+    // told so and why.
+    QString printer, told;
     whenModalShows([&](QWidget &modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(&modal);
         ASSERT_NE(dialog, nullptr);
         printer = dialog->printer()->printerName();
+        whenModalShows([&](QWidget &notice) {
+            auto *box = qobject_cast<QMessageBox *>(&notice);
+            ASSERT_NE(box, nullptr);
+            told = box->text();
+            static_cast<QDialog &>(notice).accept();
+        });
         static_cast<QDialog *>(dialog)->accept();
     });
     Result<PrintOutcome> printed = qt->print(request);
@@ -164,6 +173,9 @@ TEST_F(QtTest, ThePrintDialogSendsTheFilesToTheChosenPrinter)
     EXPECT_EQ(*printed, PrintOutcome::Sent);
     EXPECT_EQ(printer, "Biuro") << "the service's default printer is offered first";
     EXPECT_EQ(service.documents(), std::vector<std::string>{"%PDF-1.4\n%%EOF\n"});
+    EXPECT_TRUE(told.startsWith("Drukarka „Biuro” jest wstrzymana (powód: wstrzymana przez administratora). "
+                                "Wydruk „Lista” czeka w jej kolejce"))
+        << told.toStdString();
 }
 
 // Several documents printed to file go into a folder the user picks, each
@@ -179,9 +191,13 @@ TEST_F(QtTest, SeveralDocumentsPrintedToFileGoIntoTheChosenFolder)
     TempFolder sources;
     PrintRequest request;
     request.title = "Dokumenty okresu";
+    // Documents their owner alone may read (the period's documents without
+    // their password): the files written from them are so too.
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     for (const char *name : {"PIT-5.pdf", "Księga.pdf"}) {
         const std::string path = sources.path() + "/" + name;
         writeTextFile(path, std::string("%PDF-1.4\n") + name + "\n%%EOF\n");
+        fs::permissions(path, ownerOnly);
         request.files.push_back({path, false});
     }
     struct Case {
@@ -270,6 +286,10 @@ TEST_F(QtTest, SeveralDocumentsPrintedToFileGoIntoTheChosenFolder)
             EXPECT_TRUE(offer.startsWith("Nie znaleziono żadnej drukarki.")) << offer.toStdString();
         }
         EXPECT_EQ(fs::exists(fs::path(target.path()) / "Księga.pdf"), c.written);
+        if (c.written) {
+            EXPECT_EQ(fs::status(fs::path(target.path()) / "Księga.pdf").permissions() & fs::perms::all,
+                      ownerOnly);
+        }
         EXPECT_EQ(readTextFile(earlier), c.written ? readTextFile(request.files[0].path)
                                                    : std::string(c.earlierThere ? "earlier" : ""));
         EXPECT_FALSE(fs::exists(fs::path(target.path()) / "x.pdf"));

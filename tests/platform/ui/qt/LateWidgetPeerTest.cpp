@@ -253,8 +253,8 @@ void waitForTheUser(QtFrontEnd &qt)
 }
 
 // Once the loop has what was typed, a field shows what its object holds:
-// a key the object refused is gone from the field, and so is a date that
-// means nothing once the user leaves it.
+// a key the object refused is gone from the field; a date field holds what
+// was typed that is no date as it was typed, for its form to refuse.
 TEST_F(QtTest, AFieldShowsWhatItsObjectHoldsNotWhatItRefused)
 {
     struct Case {
@@ -269,13 +269,15 @@ TEST_F(QtTest, AFieldShowsWhatItsObjectHoldsNotWhatItRefused)
         {"a small letter in a NIP", [](RefusingWindow &f) { return f.nip; }, "pl52", false, "PL52"},
         {"a date typed in part, being typed", [](RefusingWindow &f) { return f.date; }, "ab12", false,
          "ab12"},
-        {"a date typed in part, left", [](RefusingWindow &f) { return f.date; }, "ab12", true, ""},
+        // Text that is no date stays as typed: the form refuses it with its
+        // reason, and the user puts it right.
+        {"a date typed in part, left", [](RefusingWindow &f) { return f.date; }, "ab12", true, "ab12"},
         {"a day that does not exist, left",
          [](RefusingWindow &f) {
              f.date->ustawDana(Date::fromYmd(2026, 3, 15));
              return f.date;
          },
-         "31.02.2026", true, "15.03.2026"},
+         "31.02.2026", true, "31.02.2026"},
     };
     for (const Case &c : cases) {
         auto form = gui().open<RefusingWindow>();

@@ -46,6 +46,16 @@ bool PoleSprawdzane::waliduj(bool lKomunikat) const
     return false;
 }
 
+PoleSprawdzane *firstWrongField(const std::vector<Field *> &fields)
+{
+    for (Field *field : fields) {
+        auto *checked = dynamic_cast<PoleSprawdzane *>(field);
+        if (checked && checked->isEnabled() && !checked->waliduj())
+            return checked;
+    }
+    return nullptr;
+}
+
 bool PoleSprawdzane::userInput(const EventParam &value)
 {
     if (!value.isText())

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv {
 
@@ -45,6 +46,12 @@ private:
     std::string m_allowed;
     bool m_upperCase;
 };
+
+// The first of an editor's fields that checks its own number (NIP, postcode,
+// account numbers, ...) and, enabled, holds a wrong one, the user told what
+// is wrong; nullptr when each holds a right number or nothing. Every editor
+// that takes such numbers runs it before it saves.
+PoleSprawdzane *firstWrongField(const std::vector<Field *> &fields);
 
 // Characters of the number fields.
 inline constexpr std::string_view kDigits = "0123456789";
