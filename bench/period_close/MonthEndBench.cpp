@@ -10,6 +10,9 @@
 // year.
 //
 // Usage: bench_period_close [--entries=N,N,...] [--rounds=N]
+// To compare the printouts of two builds, one close's PDF files are kept:
+//        bench_period_close --child=generate --root=<folder> --entries=N
+//        bench_period_close --child=close --root=<folder> --keep-printouts=<folder>
 #include "period_close/ZakonczOkres.h"
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
@@ -21,6 +24,7 @@
 #include "platform/libs/settings/Opcje.h"
 #include "platform/os/Memory.h"
 #include "platform/runtime/Session.h"
+#include "platform/services/TempFiles.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Gui.h"
 
@@ -155,18 +159,30 @@ uint64_t scanBook(const fs::path &root)
     return seen;
 }
 
-void close()
+// Copies the files the close printed (under the private temporary folder,
+// which goes when the process ends) into `keep`, flat.
+void keepPrintouts(const fs::path &keep)
+{
+    fs::create_directories(keep);
+    for (const auto &entry : fs::recursive_directory_iterator(KONTROLERPLIKOWTYMCZASOWYCH().folder()))
+        if (entry.is_regular_file() && entry.path().extension() == ".pdf")
+            fs::copy_file(entry.path(), keep / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+void close(const std::string &keep)
 {
     auto okres = ZakonczOkres::otworz(kYear, kMonth);
     if (!okres->okno())
         std::abort();
     okres->przygotujDokumenty();
     gSink = uint64_t(okres->oPrzegladarka->rowCount());
+    if (!keep.empty())
+        keepPrintouts(keep);
     okres->okno()->destroy();
 }
 
 // One piece of work in this process, started by runFresh.
-int child(const std::string &work, const fs::path &root, int entries)
+int child(const std::string &work, const fs::path &root, int entries, const std::string &keep)
 {
     if (work == "generate") {
         generate(root, entries);
@@ -176,7 +192,7 @@ int child(const std::string &work, const fs::path &root, int entries)
     if (work == "floor")
         gSink = scanBook(root);
     else if (work == "close")
-        close();
+        close(keep);
     else
         return 2;
     return 0;
@@ -221,7 +237,8 @@ int main(int argc, char **argv)
     zv::os::keepFreedMemoryForReuse(); // as the program does
     if (const std::string work = argumentValue(argc, argv, "child"); !work.empty())
         return child(work, argumentValue(argc, argv, "root"),
-                     std::atoi(argumentValue(argc, argv, "entries").c_str()));
+                     std::atoi(argumentValue(argc, argv, "entries").c_str()),
+                     argumentValue(argc, argv, "keep-printouts"));
     std::vector<int> sizes = {100000, 200000};
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {

@@ -116,16 +116,23 @@ bool renameIfFree(const std::string &from, const std::string &to)
 }
 
 // Records after the counted ones that a read does not show until the
-// repair counts them: the user learns where they are and what brings
-// them back. Empty when there are none. A record written only in part
-// after them was never counted and holds no record anyone saved: the next
-// append writes over it, so it is not news.
+// repair counts them, and bytes after them that hold something but are no
+// whole record (a record cut short, another program's data), over which
+// nothing is appended until the repair has dealt with them: the user
+// learns where they are and what settles them. Empty when there are none.
 std::string hiddenRecords(const std::string &base, const StructureUpdateResult &update)
 {
-    if (update.uncountedRecords == 0)
+    std::string found;
+    if (update.uncountedRecords != 0)
+        found = "rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
+                std::to_string(update.uncountedRecords);
+    if (update.bytesLeft != 0)
+        found += (found.empty() ? "" : "; ") +
+                 std::string("za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: ") +
+                 std::to_string(update.bytesLeft) + "), do tabeli nie można dopisywać";
+    if (found.empty())
         return {};
-    return base + ".dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: " +
-           std::to_string(update.uncountedRecords) + ". Uruchom Naprawę bazy danych.";
+    return base + ".dbf: " + found + ". Uruchom Naprawę bazy danych.";
 }
 
 } // namespace

@@ -475,7 +475,9 @@ private:
 // them. A table that does not open for a fault the engine can mend (a header
 // counting more records than the file holds, a missing memo file) is mended
 // without losing a whole record; after the counted records, whole ones an
-// append cut short left are counted and a record cut in half is removed.
+// append cut short left are counted and a record cut in half is removed
+// (what it held is told), and other bytes are left unless they are a few
+// holding no text.
 // A table that cannot be opened or mended is listed as not repaired. One
 // that another user (or this program) has open opens, so it is whole, and
 // it is left for a later repair; tables in a layout we do not write are
@@ -491,7 +493,18 @@ void koniecTabeli(const TailRepair &repaired, const std::string &name, std::vect
                                         ", dopisane bez wartości i bez zapisania ich liczby: " +
                                         std::to_string(repaired.blankRecordsCut)});
     if (repaired.bytesCut != 0)
-        found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name});
+        found.push_back({kUsunieto, "Usunięto niepełny rekord z końca tabeli " + name + " (bajtów: " +
+                                        std::to_string(repaired.bytesCut) + "): " + repaired.cutBytes});
+    if (repaired.strayBytesCut != 0)
+        found.push_back({kUsunieto, "Usunięto z końca tabeli " + name +
+                                        " bajty, które nie były rekordami (bajtów: " +
+                                        std::to_string(repaired.strayBytesCut) + "): " + repaired.cutBytes});
+    if (repaired.strayBytesLeft != 0)
+        found.push_back({kNiePoprawiono, "Za ostatnim rekordem tabeli " + name +
+                                             " leżą bajty, które nie są rekordami (bajtów: " +
+                                             std::to_string(repaired.strayBytesLeft) +
+                                             "), być może dane innego programu; pozostawiono je w pliku bez "
+                                             "zmian, a do tabeli nie można dopisywać rekordów"});
     if (repaired.recordsLeft != 0)
         found.push_back(
             {kNiePoprawiono, "Nie policzono rekordów dopisanych na końcu tabeli " + name +

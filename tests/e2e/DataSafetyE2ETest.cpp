@@ -83,13 +83,19 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
 
 // An append that a crash or a power cut stopped before its count: the next
 // start finishes it as the repair would (the whole record counted, a blank
-// one cut), tells nothing and loses nothing.
+// one cut), tells nothing and loses nothing. Bytes after it that hold
+// something and are no whole record (a record torn by the crash) stay as
+// they are, and the start names the table: no append may write over them
+// until the repair has dealt with them.
 TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
 {
     const struct Case {
         const char *what;
-        bool blank; // the append's blank record, its values never written
-    } cases[] = {{"the last contractor written, not counted", false}, {"a blank record not counted", true}};
+        bool blank;        // the append's blank record, its values never written
+        std::string after; // in place of the end mark after the uncounted record
+    } cases[] = {{"the last contractor written, not counted", false, "\x1A"},
+                 {"a blank record not counted", true, "\x1A"},
+                 {"the last contractor not counted, then a record torn", false, " Zaw"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder prog("uncounted-record");
@@ -102,18 +108,35 @@ TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
             appendRaw(table, blankRecordOf(table), false);
         } else {
             std::string bytes = readFile(table);
+            ASSERT_EQ(bytes.back(), '\x1A');
             bytes[4] = char(bytes[4] - 1); // fewer than 256 records
-            ASSERT_TRUE(writeFile(table, bytes));
+            bytes.pop_back();
+            ASSERT_TRUE(writeFile(table, bytes + c.after));
             EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
         }
 
         const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
         EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
-        EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
         EXPECT_EQ(recordsOf(table, why), written) << why;
         auto back = Table::open(table.string(), OpenOptions{.readOnly = true});
         ASSERT_TRUE(back.isOk()) << back.status().toString();
         EXPECT_EQ((*back)->tail().wholeRecords, 0u);
+        if (c.after == "\x1A") {
+            EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
+            continue;
+        }
+        const std::string bytes = readFile(table);
+        EXPECT_EQ(bytes.substr(bytes.size() - c.after.size()), c.after);
+        EXPECT_EQ((*back)->tail().partialBytes, c.after.size());
+        bool named = false;
+        for (const std::string &line : r.transcript)
+            named =
+                named ||
+                (line.starts_with("NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
+                 line.find("KLIENT.dbf: za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: 4), "
+                           "do tabeli nie można dopisywać. Uruchom Naprawę bazy danych.") !=
+                     std::string::npos);
+        EXPECT_TRUE(named) << r.transcriptText();
     }
 }
 
@@ -292,7 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path &dbf) { appendRaw(dbf, lastRecordNamingMemo(dbf, 999999), false); },
                  "Nie poprawiono | Nie policzono rekordów dopisanych na końcu tabeli 2025/WSPOLNIK.dbf bez "
                  "zapisania ich liczby: 1 (pole ",
-                 0}),
+                 0},
+        // Bytes after the end mark: another program's text is left and
+        // told, a line feed cut and shown.
+        TailCase{
+            "text after the end mark is left and told", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { std::ofstream(dbf, std::ios::binary | std::ios::app) << "stare dane"; },
+            "Nie poprawiono | Za ostatnim rekordem tabeli Tabele/KLIENT.dbf leżą bajty, które nie są "
+            "rekordami (bajtów: 11), być może dane innego programu; pozostawiono je w pliku bez zmian",
+            0},
+        TailCase{
+            "a line feed after the end mark is cut and shown", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { std::ofstream(dbf, std::ios::binary | std::ios::app) << "\n"; },
+            "Usunięto | Usunięto z końca tabeli Tabele/KLIENT.dbf bajty, które nie były rekordami (bajtów: "
+            "2): <1A><0A>",
+            0}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 TEST(DataSafetyE2E, AYearWhoseCreationWasCutShortIsRemovedAtTheNextStart)

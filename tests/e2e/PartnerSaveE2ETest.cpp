@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 
 using namespace zv;
@@ -218,6 +220,38 @@ TEST_F(PartnerSaveE2E, AKillDuringANewPartnersSaveLeavesNoneOrTheWholeOne)
         const std::vector<std::string> after = live(partners(killed.dataRoot(), kNames));
         EXPECT_TRUE(after == before || after == whole) << ::testing::PrintToString(after);
     }
+}
+
+// Bytes after the partners' records that are neither records nor the end
+// mark (another program's data, or a write cut short: the engine cannot
+// tell which) are never written over: a new partner's OK is refused with
+// the reason, the input stays in the window, and the file keeps its bytes.
+TEST_F(PartnerSaveE2E, ANewPartnerIsNotWrittenOverBytesAfterTheRecords)
+{
+    ProgramFolder prog("partner-save-stray", base->path());
+    const fs::path table = partnersTable(prog.dataRoot());
+    {
+        std::ofstream out(table, std::ios::binary | std::ios::app);
+        out << "dane innego programu";
+    }
+    const std::string damaged = readFile(table);
+    const std::vector<std::string> before = partners(prog.dataRoot());
+    const RunResult r =
+        prog.run({}, script::started + partnersList() + newPartner("Nowak", "Piotr", "70031204560") +
+                         "press \"OK\"\nclose\nanswer yes\nwindow \"Wspólnicy\"\nclose\n" +
+                         script::closedWithoutOffer);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    bool told = false;
+    for (const std::string &line : r.transcript)
+        told = told || (line.starts_with("NIEPOWODZENIE: Nie udało się dodać nowego rekordu.") &&
+                        line.find("WSPOLNIK.dbf: za ostatnim policzonym rekordem leżą bajty, które nie są "
+                                  "rekordami ani znacznikiem końca pliku") != std::string::npos &&
+                        line.find("Należy wykonać naprawę bazy danych") != std::string::npos);
+    EXPECT_TRUE(told) << r.transcriptText();
+    EXPECT_EQ(partners(prog.dataRoot()), before);
+    const std::string now = readFile(table);
+    EXPECT_EQ(now.substr(now.size() - 20), "dane innego programu") << "the bytes stay where they were";
+    EXPECT_EQ(now.size(), damaged.size());
 }
 
 // Anna opens the first partner and types a new first name; meanwhile Jan

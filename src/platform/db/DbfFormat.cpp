@@ -2,6 +2,7 @@
 
 #include "platform/db/FieldSlot.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,9 @@ std::string where(std::string_view fileName)
 {
     return printable(fileName) + ": ";
 }
+
+// A header with no room for a field, or whose descriptors end before one.
+constexpr const char *kNoFields = "tabela nie ma żadnych pól";
 
 std::string hexByte(uint8_t b)
 {
@@ -86,8 +90,9 @@ Descriptors descriptorsOf(uint8_t version)
     return {false, kFileHeaderSize, kFieldDescriptorSize, 11, 11, 16};
 }
 
-// The dBASE 7 types read as the older layouts store them; its integers,
-// doubles and time stamps are stored otherwise and not read.
+// The dBASE 7 types stored as the older layouts store them (its integers,
+// doubles and time stamps have letters and layouts of their own, which
+// descriptorType() reads).
 bool isDBase7Readable(FieldType type)
 {
     switch (type) {
@@ -148,15 +153,18 @@ int fixedLength(FieldType type, Flavor flavor)
 }
 
 // The lengths a stored field may have; empty text when its length is sound.
-std::string checkStoredLength(const FieldDef &f)
+// `oddLength` is set for a length the field is read with though its type
+// has another (a date of 10 or 23 bytes reads its first 8, a logical its
+// first byte, a memo pointer its digits).
+std::string checkStoredLength(const FieldDef &f, bool &oddLength)
 {
     auto wrong = [&](const char *expected) {
         return "pole " + f.name + " typu " + char(f.type) + " ma długość " + std::to_string(f.length) +
                " zamiast " + expected;
     };
     switch (f.type) {
-    case FieldType::Date: return f.length == 8 || f.length == 10 ? "" : wrong("8");
-    case FieldType::Logical: return f.length == 1 ? "" : wrong("1");
+    case FieldType::Date: oddLength = f.length > 8; return f.length >= 8 ? "" : wrong("8");
+    case FieldType::Logical: oddLength = f.length > 1; return "";
     case FieldType::Integer: return f.length == 4 ? "" : wrong("4");
     case FieldType::Binary:
     case FieldType::Currency:
@@ -164,9 +172,9 @@ std::string checkStoredLength(const FieldDef &f)
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::General:
-    case FieldType::Picture: return f.length == 4 || f.length == 10 ? "" : wrong("4 lub 10");
-    case FieldType::Character: return f.length >= 1 ? "" : wrong("co najmniej 1");
-    default: return f.length >= 1 && f.length <= 254 ? "" : wrong("od 1 do 254");
+    case FieldType::Picture: oddLength = f.length != 4 && f.length != 10; return "";
+    case FieldType::Character: return "";
+    default: return f.length <= 254 ? "" : wrong("od 1 do 254");
     }
 }
 
@@ -389,27 +397,55 @@ Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_
         return Status::corruption(where(fileName) + shorterThanHeader() +
                                   " (rozmiar pliku w bajtach: " + std::to_string(first32.size()) + ")");
     uint16_t len = get16(first32.data() + 8);
-    if (len < kFileHeaderSize + kFieldDescriptorSize)
+    if (len == 0)
+        return len; // the descriptors' terminator tells (parseHeader)
+    if (len < kFileHeaderSize)
         return Status::corruption(where(fileName) + damaged("nagłówek jest za krótki (długość w bajtach: " +
                                                             std::to_string(len) + ")"));
+    if (len < kFileHeaderSize + kFieldDescriptorSize)
+        return Status::corruption(where(fileName) + damaged(kNoFields));
     return len;
 }
 
-Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
-                           std::optional<CodePage> codePage, bool countMayExceedFile)
+namespace {
+
+bool endsDescriptors(uint8_t c)
 {
-    auto lenOr = headerLengthFrom(bytes, fileName);
-    if (!lenOr)
-        return lenOr.status();
+    return c == kHeaderTerminator || c == kLineFeed || c == 0;
+}
+
+// A header that says its length is 0 ends after the descriptors' terminator
+// (and FOX's backlink after it); 0 when no terminator lies in `bytes`.
+size_t headerLengthFromTerminator(std::span<const uint8_t> bytes, const Descriptors &layout, uint8_t version)
+{
+    for (size_t pos = layout.first; pos < bytes.size(); pos += layout.size)
+        if (endsDescriptors(bytes[pos])) {
+            const bool fox = version == 0x30 || version == 0x31 || version == 0x32;
+            return pos + 1 + (fox ? kFoxBacklinkSize : 0);
+        }
+    return 0;
+}
+
+// The header's fixed part: version, date, counts, flags and code page.
+Status readFixedPart(std::span<const uint8_t> bytes, uint16_t storedLength, uint64_t fileSize,
+                     std::string_view fileName, Header &h)
+{
     const uint8_t *p = bytes.data();
-    Header h;
     h.version = p[0];
     const VersionInfo version = versionInfo(h.version);
     if (version.unsupported)
         return Status::notSupported(where(fileName) + "to " + version.unsupported + " (bajt wersji " +
                                     hexByte(h.version) + "), w formacie, którego program nie odczytuje");
     h.flavor = version.flavor;
-    h.headerLength = *lenOr;
+    h.headerLength = storedLength;
+    if (storedLength == 0) {
+        const size_t found = headerLengthFromTerminator(bytes, descriptorsOf(h.version), h.version);
+        if (found == 0 || found > 0xFFFF)
+            return Status::corruption(where(fileName) + damaged("nagłówek podaje długość 0, a opis pól nie "
+                                                                "kończy się w pliku"));
+        h.headerLength = uint16_t(found);
+        noteReadOnly(h, "jej nagłówek podaje długość 0 (z opisu pól: " + std::to_string(found) + ")");
+    }
     if (bytes.size() < h.headerLength || fileSize < h.headerLength)
         return Status::corruption(where(fileName) +
                                   damaged("kończy się w środku nagłówka (długość nagłówka " +
@@ -422,6 +458,11 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     h.languageDriver = p[29];
     if (version.readOnly)
         noteReadOnly(h, version.readOnly);
+    return Status::ok();
+}
+
+void chooseCodePage(Header &h, std::optional<CodePage> codePage)
+{
     if (codePage) {
         h.codePage = *codePage;
     } else if (auto page = languageDriverPage(h.languageDriver)) {
@@ -434,115 +475,216 @@ Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, st
     }
     if (h.codePage == CodePage::Utf8)
         noteReadOnly(h, "jej tekst jest zapisany w UTF-8");
+}
 
-    // Descriptors end at 0x0D; some writers end them with 0x0A or 0x00 or
-    // let the header length end them.
-    const Descriptors layout = descriptorsOf(h.version);
-    auto endsDescriptors = [](uint8_t c) { return c == kHeaderTerminator || c == kLineFeed || c == 0; };
-    std::string unsupported;
-    uint32_t offset = 1;
-    size_t pos = layout.first;
-    bool memo = false;
-    while (pos + layout.size <= h.headerLength && !endsDescriptors(p[pos])) {
-        const uint8_t *d = p + pos;
-        const int index = int(h.fields.size()) + 1;
-        pos += layout.size;
-        size_t n = 0;
-        while (n < layout.nameLength && d[n] != 0)
-            ++n;
-        while (n > 0 && d[n - 1] == ' ')
-            --n;
-        FieldDef f;
-        f.name = decode(std::string_view(reinterpret_cast<const char *>(d), n), h.codePage);
-        for (char &c : f.name)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        FieldExtra extra;
-        extra.flags = h.flavor == Flavor::Fox ? d[18] : 0;
-        const uint8_t letter = d[layout.type];
-        f.length = d[layout.length];
-        f.decimals = d[layout.length + 1];
-        auto bad = [&](const std::string &why) {
-            return Status::corruption(where(fileName) +
-                                      damaged("opis pola nr " + std::to_string(index) + ": " + why));
-        };
-        if (letter == '0' && (extra.flags & kFieldSystem)) {
-            // FOX's hidden null flags: part of the record, not a field.
-            h.nullFlagsOffset = offset;
-            h.nullFlagsLength = f.length;
-            offset += uint32_t(f.length);
-            if (f.length == 0)
-                return bad("znaczniki wartości pustych mają długość 0");
-            continue;
-        }
-        std::optional<FieldType> type = typeOf(letter, f.length, h.flavor);
-        // dBASE 7 keeps its own integers (big-endian, sign bit flipped) in I.
-        if (layout.dBase7 && type && !isDBase7Readable(*type))
-            type.reset();
-        if (!type) {
-            if (letter <= ' ' || letter >= 0x7F)
-                return bad("pole " + f.name + " ma nieznany typ");
-            if (unsupported.empty())
-                unsupported =
-                    "pole " + f.name + " ma typ " + char(letter) + ", którego program nie odczytuje";
-            offset += uint32_t(f.length);
-            h.fields.push_back(f);
-            h.offsets.push_back(offset - uint32_t(f.length));
-            h.extra.push_back(extra);
-            continue;
-        }
-        f.type = *type;
-        if (f.type == FieldType::Character) {
-            // Longer texts keep the high byte of their length in the decimals.
-            f.length = f.length | f.decimals << 8;
-            f.decimals = 0;
-        }
-        if (std::string err = checkStoredLength(f); !err.empty())
-            return bad(err);
-        if (f.type == FieldType::Date && f.length != 8)
-            noteReadOnly(h, "ma pole daty o długości " + std::to_string(f.length) + " (" + f.name + ")");
-        if (h.flavor == Flavor::DBase && isFoxType(f.type) && f.type != FieldType::Blob &&
-            unsupported.empty())
-            unsupported =
-                "pole " + f.name + " ma typ " + char(letter) + ", którego tabela dBASE nie może mieć";
-        switch (f.type) {
-        case FieldType::Varchar:
-        case FieldType::Varbinary: noteReadOnly(h, "ma pola o zmiennej długości (" + f.name + ")"); break;
-        case FieldType::Blob:
-        case FieldType::General:
-        case FieldType::Picture: noteReadOnly(h, "ma binarne pola memo (" + f.name + ")"); break;
+// What the descriptors told beyond the fields.
+struct DescriptorNotes {
+    uint32_t fieldsEnd = 1;  // where the fields end in the record
+    size_t end = 0;          // where the descriptors end in the header
+    bool memo = false;       // a field is held in the memo file
+    std::string unsupported; // the first field we do not read, and why
+};
+
+// The type a descriptor's letter names: the classic letters (typeOf), and
+// in dBASE 7 its own binary numbers and time stamps, which `extra` marks.
+std::optional<FieldType> descriptorType(uint8_t letter, int length, Flavor flavor, bool dBase7,
+                                        FieldExtra &extra)
+{
+    if (dBase7) {
+        extra.dBase7 = letter == 'I' || letter == '+' || letter == 'O' || letter == '@';
+        switch (letter) {
+        case 'I':
+        case '+': return FieldType::Integer;
+        case 'O': return FieldType::Binary;
+        case '@': return FieldType::DateTime;
         default: break;
         }
-        if (extra.flags & kFieldNullable)
-            noteReadOnly(h, "ma pola, które mogą nie mieć wartości (" + f.name + ")");
-        if (extra.flags & kFieldAutoIncrement)
-            noteReadOnly(h, "ma pola z automatyczną numeracją (" + f.name + ")");
-        if ((extra.flags & kFieldBinary) && f.type == FieldType::Character)
-            noteReadOnly(h, "ma binarne pola tekstowe (" + f.name + ")");
-        memo = memo || isMemoType(f.type);
-        h.fields.push_back(f);
-        h.offsets.push_back(offset);
+        std::optional<FieldType> type = typeOf(letter, length, flavor);
+        return type && isDBase7Readable(*type) ? type : std::nullopt;
+    }
+    return typeOf(letter, length, flavor);
+}
+
+// What the table's layout says of a field we read: read-only reasons, and
+// the first type a dBASE table cannot have.
+void noteFieldLayout(Header &h, const FieldDef &f, const FieldExtra &extra, uint8_t letter,
+                     DescriptorNotes &notes)
+{
+    if (h.flavor == Flavor::DBase && isFoxType(f.type) && f.type != FieldType::Blob &&
+        f.type != FieldType::Integer && !extra.dBase7 && notes.unsupported.empty())
+        notes.unsupported =
+            "pole " + f.name + " ma typ " + char(letter) + ", którego tabela dBASE nie może mieć";
+    switch (f.type) {
+    case FieldType::Varchar:
+    case FieldType::Varbinary: noteReadOnly(h, "ma pola o zmiennej długości (" + f.name + ")"); break;
+    case FieldType::Blob:
+    case FieldType::General:
+    case FieldType::Picture: noteReadOnly(h, "ma binarne pola memo (" + f.name + ")"); break;
+    default: break;
+    }
+    if (extra.flags & kFieldNullable)
+        noteReadOnly(h, "ma pola, które mogą nie mieć wartości (" + f.name + ")");
+    if (extra.flags & kFieldAutoIncrement)
+        noteReadOnly(h, "ma pola z automatyczną numeracją (" + f.name + ")");
+    if ((extra.flags & kFieldBinary) && f.type == FieldType::Character)
+        noteReadOnly(h, "ma binarne pola tekstowe (" + f.name + ")");
+}
+
+// One descriptor at `d`, the `index`-th: its field goes into the header at
+// `notes.fieldsEnd`. Damage is the descriptor's Corruption.
+Status readDescriptor(const uint8_t *d, const Descriptors &layout, int index, std::string_view fileName,
+                      Header &h, DescriptorNotes &notes)
+{
+    size_t n = 0;
+    while (n < layout.nameLength && d[n] != 0)
+        ++n;
+    while (n > 0 && d[n - 1] == ' ')
+        --n;
+    FieldDef f;
+    f.name = decode(std::string_view(reinterpret_cast<const char *>(d), n), h.codePage);
+    for (char &c : f.name)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    FieldExtra extra;
+    extra.flags = h.flavor == Flavor::Fox ? d[18] : 0;
+    const uint8_t letter = d[layout.type];
+    f.length = d[layout.length];
+    f.decimals = d[layout.length + 1];
+    auto bad = [&](const std::string &why) {
+        return Status::corruption(where(fileName) +
+                                  damaged("opis pola nr " + std::to_string(index) + ": " + why));
+    };
+    auto add = [&](const FieldDef &field) {
+        h.fields.push_back(field);
+        h.offsets.push_back(notes.fieldsEnd);
         h.extra.push_back(extra);
-        offset += uint32_t(f.length);
+        notes.fieldsEnd += uint32_t(field.length);
+    };
+    if (letter == '0' && (extra.flags & kFieldSystem)) {
+        // FOX's hidden null flags: part of the record, not a field.
+        if (f.length == 0)
+            return bad("znaczniki wartości pustych mają długość 0");
+        h.nullFlagsOffset = notes.fieldsEnd;
+        h.nullFlagsLength = f.length;
+        notes.fieldsEnd += uint32_t(f.length);
+        return Status::ok();
+    }
+    std::optional<FieldType> type = descriptorType(letter, f.length, h.flavor, layout.dBase7, extra);
+    if (!type) {
+        if (letter <= ' ' || letter >= 0x7F)
+            return bad("pole " + f.name + " ma nieznany typ");
+        if (notes.unsupported.empty())
+            notes.unsupported =
+                "pole " + f.name + " ma typ " + char(letter) + ", którego program nie odczytuje";
+        add(f);
+        return Status::ok();
+    }
+    f.type = *type;
+    if (f.type == FieldType::Character) {
+        // Longer texts keep the high byte of their length in the decimals.
+        f.length = f.length | f.decimals << 8;
+        f.decimals = 0;
+    }
+    if (f.length == 0) {
+        // A field of no bytes holds nothing, whatever its type: read as an
+        // empty text.
+        noteReadOnly(h, "ma pole o długości 0 (" + f.name + ")");
+        f.type = FieldType::Character;
+        f.decimals = 0;
+        add(f);
+        return Status::ok();
+    }
+    bool oddLength = false;
+    if (std::string err = checkStoredLength(f, oddLength); !err.empty())
+        return bad(err);
+    if (oddLength)
+        noteReadOnly(h, "ma pole " +
+                            std::string(f.type == FieldType::Date      ? "daty"
+                                        : f.type == FieldType::Logical ? "logiczne"
+                                                                       : "memo") +
+                            " o długości " + std::to_string(f.length) + " (" + f.name + ")");
+    noteFieldLayout(h, f, extra, letter, notes);
+    notes.memo = notes.memo || isMemoType(f.type);
+    add(f);
+    return Status::ok();
+}
+
+// The field descriptors, up to their terminator or the header's end.
+Status readDescriptors(const uint8_t *p, std::string_view fileName, Header &h, DescriptorNotes &notes)
+{
+    const Descriptors layout = descriptorsOf(h.version);
+    size_t pos = layout.first;
+    while (pos + layout.size <= h.headerLength && !endsDescriptors(p[pos])) {
+        if (Status s = readDescriptor(p + pos, layout, int(h.fields.size()) + 1, fileName, h, notes); !s)
+            return s;
+        pos += layout.size;
         if (h.fields.size() > size_t(kMaxFieldCount))
             break;
     }
+    notes.end = pos;
     if (pos < h.headerLength && !endsDescriptors(p[pos]))
         return Status::corruption(where(fileName) + damaged("opis pól nie kończy się w nagłówku"));
     if (h.fields.empty())
-        return Status::corruption(where(fileName) + damaged("tabela nie ma żadnych pól"));
-    if (offset != h.recordLength)
-        return Status::corruption(where(fileName) +
-                                  damaged("długość rekordu " + std::to_string(h.recordLength) +
-                                          " nie zgadza się z sumą długości pól " + std::to_string(offset)));
+        return Status::corruption(where(fileName) + damaged(kNoFields));
+    return Status::ok();
+}
+
+// The records' length against the fields' sum. Where they differ, the one
+// with which the file holds exactly the counted records (and an end mark)
+// is taken, else a stored length longer than the fields (the rest of each
+// record left alone); either way the table is read, not written. A stored
+// length shorter than the fields that the file does not bear out is damage.
+Status checkRecordLength(Header &h, uint32_t fieldsEnd, uint64_t fileSize, std::string_view fileName)
+{
+    if (fieldsEnd == h.recordLength)
+        return Status::ok();
+    const std::string why = "długość rekordu " + std::to_string(h.recordLength) +
+                            " nie zgadza się z sumą długości pól " + std::to_string(fieldsEnd);
+    auto fitsExactly = [&](uint64_t length) {
+        const uint64_t records = h.headerLength + uint64_t(h.recordCount) * length;
+        return records == fileSize || records + 1 == fileSize;
+    };
+    uint32_t length = 0;
+    if (h.recordLength > fieldsEnd && fitsExactly(h.recordLength))
+        length = h.recordLength;
+    else if (h.recordCount != 0 && fitsExactly(fieldsEnd))
+        length = fieldsEnd;
+    else if (h.recordLength > fieldsEnd)
+        length = h.recordLength;
+    if (length == 0)
+        return Status::corruption(where(fileName) + damaged(why));
+    noteReadOnly(h, "w jej nagłówku " + why + " (rekordy są czytane z długością " + std::to_string(length) +
+                        ")");
+    h.recordLength = uint16_t(length);
+    return Status::ok();
+}
+
+} // namespace
+
+Result<Header> parseHeader(std::span<const uint8_t> bytes, uint64_t fileSize, std::string_view fileName,
+                           std::optional<CodePage> codePage, bool countMayExceedFile)
+{
+    auto lenOr = headerLengthFrom(bytes, fileName);
+    if (!lenOr)
+        return lenOr.status();
+    Header h;
+    if (Status s = readFixedPart(bytes, *lenOr, fileSize, fileName, h); !s)
+        return s;
+    chooseCodePage(h, codePage);
+    DescriptorNotes notes;
+    if (Status s = readDescriptors(bytes.data(), fileName, h, notes); !s)
+        return s;
+    if (Status s = checkRecordLength(h, notes.fieldsEnd, fileSize, fileName); !s)
+        return s;
+    const VersionInfo version = versionInfo(h.version);
     if (!version.known)
         return Status::notSupported(where(fileName) + "nieznany bajt wersji tabeli " + hexByte(h.version) +
                                     ", w formacie, którego program nie odczytuje");
-    if (p[15] == 1 && h.flavor == Flavor::DBase)
+    if (bytes[15] == 1 && h.flavor == Flavor::DBase)
         return Status::notSupported(where(fileName) + "tabela jest zaszyfrowana");
-    if (!unsupported.empty())
-        return Status::notSupported(where(fileName) + unsupported);
-    h.memoKind = memo ? version.memo : MemoKind::None;
+    if (!notes.unsupported.empty())
+        return Status::notSupported(where(fileName) + notes.unsupported);
+    h.memoKind = notes.memo ? version.memo : MemoKind::None;
     assignNullBits(h);
     if (h.dataEnd() > fileSize && !countMayExceedFile) {
         uint64_t whole = (fileSize - h.headerLength) / h.recordLength;
@@ -596,6 +738,57 @@ uint32_t decodeCount(const uint8_t in[4])
     return get32(in);
 }
 
+namespace {
+
+// The bytes code page 852 reads as box-drawing characters and blocks
+// (U+2500 to U+259F), which no text of a table holds.
+const std::array<bool, 256> &boxDrawingIn852()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const std::string utf8 = decode(std::string_view(&byte, 1), CodePage::Cp852);
+            t[size_t(b)] = utf8.size() == 3 && uint8_t(utf8[0]) == 0xE2 && uint8_t(utf8[1]) >= 0x94 &&
+                           uint8_t(utf8[1]) <= 0x96;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+int fieldWithForeignText(const Header &h, std::span<const uint8_t> records)
+{
+    const std::array<bool, 256> &box = boxDrawingIn852();
+    const size_t len = h.recordLength;
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        if (h.fields[i].type != FieldType::Character)
+            continue;
+        int seen = 0;
+        for (size_t r = 0; r + len <= records.size(); r += len) {
+            const uint8_t *text = records.data() + r + h.offsets[i];
+            for (int k = 0; k < h.fields[i].length; ++k)
+                seen += box[text[k]];
+            if (seen > 1)
+                return int(i);
+        }
+    }
+    return -1;
+}
+
+bool textHoldsZero(const Header &h, std::span<const uint8_t> records)
+{
+    const size_t len = h.recordLength;
+    for (size_t r = 0; r + len <= records.size(); r += len)
+        for (size_t i = 0; i < h.fields.size(); ++i)
+            if (h.fields[i].type == FieldType::Character &&
+                std::memchr(records.data() + r + h.offsets[i], 0, size_t(h.fields[i].length)) != nullptr)
+                return true;
+    return false;
+}
+
 void blankRecord(const Header &h, uint8_t *out)
 {
     std::memset(out, ' ', h.recordLength);
@@ -610,6 +803,28 @@ void blankRecord(const Header &h, uint8_t *out)
         std::memset(out + h.nullFlagsOffset, 0, size_t(h.nullFlagsLength));
 }
 
+namespace {
+
+bool holdsOtherThan(std::span<const uint8_t> bytes, uint8_t a, uint8_t b)
+{
+    for (uint8_t c : bytes)
+        if (c != a && c != b)
+            return true;
+    return false;
+}
+
+// A printable character: what a text holds, as against blanks, zero fill
+// and control bytes.
+bool holdsPrintable(std::span<const uint8_t> bytes)
+{
+    for (uint8_t c : bytes)
+        if (c > ' ' && c != 0x7F)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Tail describeTail(const Header &h, std::span<const uint8_t> after)
 {
     Tail t;
@@ -621,12 +836,49 @@ Tail describeTail(const Header &h, std::span<const uint8_t> after)
         ++t.wholeRecords;
         pos += h.recordLength;
     }
-    if (startsRecord(pos) && after.size() - pos < h.recordLength &&
-        std::memchr(after.data() + pos, kEndOfFile, after.size() - pos) == nullptr)
-        t.partialBytes = after.size() - pos;
-    else
-        t.otherBytes = after.size() - pos;
+    const std::span<const uint8_t> rest = after.subspan(pos);
+    if (startsRecord(pos) && rest.size() < h.recordLength &&
+        std::memchr(rest.data(), kEndOfFile, rest.size()) == nullptr) {
+        t.partialBytes = rest.size();
+        t.partialHoldsData = holdsOtherThan(rest.subspan(1), ' ', 0);
+    } else {
+        t.otherBytes = rest.size();
+        t.otherHoldsData = holdsOtherThan(rest, kEndOfFile, 0);
+        t.otherHoldsText = holdsPrintable(rest);
+    }
     return t;
+}
+
+Tail describeTail(const Header &h, std::span<const uint8_t> after, uint64_t unread)
+{
+    Tail t = describeTail(h, after);
+    if (unread == 0)
+        return t;
+    // What lies past the bytes read is no record that was read, whatever
+    // it holds.
+    t.otherBytes += t.partialBytes + unread;
+    t.partialBytes = 0;
+    t.partialHoldsData = false;
+    t.otherHoldsData = t.otherHoldsText = true;
+    return t;
+}
+
+std::string shownBytes(std::span<const uint8_t> bytes, size_t most)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size() && i < most; ++i) {
+        const uint8_t c = bytes[i];
+        if (c >= ' ' && c < 0x7F) {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        }
+    }
+    if (bytes.size() > most)
+        out += "...";
+    return out;
 }
 
 bool isBlankRecord(const Header &h, const uint8_t *record)
@@ -931,10 +1183,16 @@ NumericState readNumeric(const uint8_t *s, int length, int decimals, Decimal &va
         value = Decimal::fromUnits(negative ? -fast : fast, beforePoint < 0 ? 0 : digits - beforePoint);
     }
     // At least the field's decimals; more only where the writer left them.
+    // A number whose digits and those decimals together leave the decimal's
+    // range is too large, whatever room the field had for it.
     if (value.scale() > decimals)
         value = value.normalized();
-    if (value.scale() < decimals)
-        value = value.rounded(decimals);
+    if (value.scale() < decimals) {
+        std::optional<Decimal> widened = value.roundedWithin(decimals);
+        if (!widened)
+            return NumericState::TooLarge;
+        value = *widened;
+    }
     return NumericState::Value;
 }
 
@@ -954,6 +1212,72 @@ void formatDate(Date3 d, uint8_t *slot)
     std::memcpy(slot + 2, kPairs + 2 * (y % 100), 2);
     std::memcpy(slot + 4, kPairs + 2 * month, 2);
     std::memcpy(slot + 6, kPairs + 2 * day, 2);
+}
+
+namespace {
+
+uint64_t getBigEndian64(const uint8_t *p)
+{
+    return uint64_t(getBigEndian32(p)) << 32 | getBigEndian32(p + 4);
+}
+
+double doubleFromBits(uint64_t bits)
+{
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// Julian day of 1 January of year 1: dBASE 7 counts its days from the day
+// before.
+constexpr int64_t kJulianDayOfYear1 = 1721426;
+constexpr int64_t kMillisecondsADay = 86400000;
+
+} // namespace
+
+int32_t integerOf(const uint8_t *slot, const FieldExtra &extra)
+{
+    if (!extra.dBase7)
+        return getInt32(slot);
+    return int32_t(getBigEndian32(slot) ^ 0x80000000u);
+}
+
+double doubleOf(const uint8_t *slot, const FieldExtra &extra)
+{
+    if (!extra.dBase7)
+        return getDouble(slot);
+    const uint64_t stored = getBigEndian64(slot);
+    constexpr uint64_t kSign = uint64_t(1) << 63;
+    return doubleFromBits(stored & kSign ? stored ^ kSign : ~stored);
+}
+
+void dateTimeOf(const uint8_t *slot, const FieldExtra &extra, Date3 &date, int32_t &milliseconds)
+{
+    date = {};
+    milliseconds = 0;
+    if (!extra.dBase7) {
+        date = fromJulianDay(getInt32(slot));
+        milliseconds = getInt32(slot + 4);
+        return;
+    }
+    const double stored = doubleFromBits(getBigEndian64(slot));
+    // Past the year 9999 or before the year 1 there is no date.
+    if (!(stored >= double(kMillisecondsADay) && stored < 4e14))
+        return;
+    const auto total = int64_t(stored);
+    const int64_t days = total / kMillisecondsADay;
+    date = fromJulianDay(int32_t(kJulianDayOfYear1 - 1 + days));
+    milliseconds = int32_t(total % kMillisecondsADay);
+}
+
+bool isEmptyDBase7Slot(const uint8_t *slot, int length, const FieldExtra &extra)
+{
+    if (!extra.dBase7)
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (slot[i] != 0)
+            return false;
+    return true;
 }
 
 int32_t getInt32(const uint8_t *p)

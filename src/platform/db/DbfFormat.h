@@ -9,20 +9,25 @@
 //
 // Table file (.dbf): a header, then fixed-length records, then usually an
 // end-of-file byte 0x1A. Bytes after the last counted record (an end mark,
-// stale bytes some writers leave, a record appended but not yet counted)
-// are no records: reads ignore them and they stay until a pack.
+// zero fill, stale bytes some writers leave, a record appended but not yet
+// counted) are no records: reads ignore them, and nothing is written over
+// them while they hold more than the end mark and zero fill (Tail).
 //
 //   OFFSET  SIZE  DESCRIPTION
 //   0       1     version:
 //                   0x03 dBASE III/IV/V without memo     0x83 dBASE III with a .dbt
 //                   0x8B dBASE IV/V with a dBASE IV .dbt 0xF5 FoxPro 2.x with a .fpt
 //                   0x30 FOX (memo or not, see byte 28)  0x31, 0x32 FOX with
-//                   autoincrement or V/Q fields; 0x43 0x63 0x7B 0xCB 0xFB read
-//                   only; 0x02 0x04 0x8C 0xE5 are layouts we do not read
+//                   autoincrement or V/Q fields; 0x43 0x63 0x7B 0xCB 0xFB and
+//                   dBASE 7's 0x04 0x8C read only; 0x02 0xE5 are layouts we
+//                   do not read
 //   1       3     last update: year - 1900, month, day
 //   4       4     record count
-//   8       2     header length: 32 + 32 * fields + 1 (+ 263 for FOX)
+//   8       2     header length: 32 + 32 * fields + 1 (+ 263 for FOX); some
+//                 writers leave 0, and the descriptors' terminator ends it
 //   10      2     record length: 1 (deleted flag) + the sum of field lengths
+//                 (where another writer's differs, the file's size tells
+//                 which holds, and the table is read, not written)
 //   12      3     reserved, zero
 //   15      1     dBASE IV: 1 when the table is encrypted (we do not read those)
 //   16      12    reserved, zero
@@ -40,20 +45,25 @@
 //   OFFSET  SIZE  DESCRIPTION
 //   0       11    name, NUL padded, in the table's code page
 //   11      1     type letter: C N F D L M (both), I B Y T V Q W G P (FOX),
-//                 '0' FOX's hidden null flags
+//                 '0' FOX's hidden null flags; dBASE 7 (48-byte
+//                 descriptors, the letter at 32): also I + O @
 //   12      4     FOX: offset of the field inside the record; dBASE: zero
 //   16      1     length in bytes; C fields keep the high byte of a length
-//                 over 255 in the decimals byte
+//                 over 255 in the decimals byte (a field of length 0 reads
+//                 as an empty text; a D, L or memo field longer than its
+//                 type's reads its first bytes; such tables are not written)
 //   17      1     decimals (N, F, and 4 for Y)
 //   18      1     FOX field flags: 0x01 hidden system field, 0x02 may hold
 //                 null, 0x04 binary (no code page), 0x0C autoincrement
 //   19      13    reserved, zero
 //
-// Record: byte 0 is ' ' for a live record and '*' for a deleted one, then the
-// fields in descriptor order, each in its own fixed slot:
+// Record: byte 0 is ' ' for a live record and '*' for a deleted one (any
+// other byte, 0x00 among them, reads as live), then the fields in
+// descriptor order, each in its own fixed slot:
 //
 //   TYPE  SLOT                     EMPTY VALUE
-//   C     text, padded with blanks blanks
+//   C     text, padded with blanks blanks (zero bytes, which writers in C
+//         leave, read as blanks)
 //   N F   number as text: right-aligned, '.' before the decimals, '-' before
 //         the digits; other writers also leave exponents ("1.3945E+02"),
 //         left-aligned digits and asterisks for a value that did not fit
@@ -62,7 +72,12 @@
 //   L     'T' or 'F' ('Y' 'N' '?' read too)  blank
 //   M W G P  memo block number: 4 bytes binary, or 10 ASCII digits right-
 //         aligned; 0 or blanks when there is no memo
-//   I     4-byte signed integer    0
+//   I     4-byte signed integer    0 (also in dBASE III tables)
+//   I +   dBASE 7: 4 bytes big-endian, sign bit set from 0 up    all zero
+//   O     dBASE 7: a double big-endian, sign bit set from 0 up, every bit
+//         inverted below 0                                      all zero
+//   @     dBASE 7: milliseconds from the day before 1 January of year 1,
+//         a double big-endian                                   all zero
 //   B     FOX: 8-byte IEEE double  0 (dBASE: a 10-byte binary memo pointer)
 //   Y     8-byte signed integer, value * 10000 (4 implied decimals)   0
 //   T     4-byte Julian day number, 4-byte milliseconds since midnight   0, 0
@@ -172,6 +187,9 @@ struct FieldExtra {
     uint8_t flags = 0;     // FOX field flags
     int nullBit = -1;      // its bit in the null flags, -1 when it cannot be null
     int varLengthBit = -1; // V and Q: the bit telling that the last byte holds the length
+    // dBASE 7's I, + (Integer), O (Binary) and @ (DateTime), stored as that
+    // layout stores them (integerOf, doubleOf, dateTimeOf).
+    bool dBase7 = false;
 };
 
 struct Header {
@@ -208,6 +226,11 @@ Result<Header> makeHeader(const FieldList &fields, Flavor flavor, std::string_vi
 // The first 32 bytes tell how long the whole header is.
 Result<uint16_t> headerLengthFrom(std::span<const uint8_t> first32, std::string_view fileName);
 
+// What headerLengthFrom() gives for a header that says its length is 0: the
+// descriptors' terminator then ends it, and the caller hands parseHeader()
+// the file's first kLongestHeader bytes (or all of a shorter file).
+constexpr size_t kLongestHeader = 0xFFFF + kFoxBacklinkSize;
+
 // Decodes the complete header (`bytes` holds at least headerLength bytes) and
 // checks it against the file size. Damage is Corruption; a layout we do not
 // read (another version, encryption, an unknown field type) is NotSupported.
@@ -229,19 +252,38 @@ void encodeDate(Date3 date, uint8_t out[3]);
 void encodeCount(uint32_t count, uint8_t out[4]);
 uint32_t decodeCount(const uint8_t in[4]);
 
+// Of the records in `records` (whole ones of `header`), the first text
+// field whose bytes read in code page 852 as box-drawing characters more
+// than once: text of another page (a Big5 table read as 852). -1 when none.
+int fieldWithForeignText(const Header &header, std::span<const uint8_t> records);
+// Whether a text field of the records in `records` holds a zero byte.
+bool textHoldsZero(const Header &header, std::span<const uint8_t> records);
+
 // A blank record: live flag, blank text slots, zero binary slots.
 void blankRecord(const Header &header, uint8_t *out);
 
 // What follows the counted records. Whole records (starting with a live or
 // deleted flag) come first: an append cut short before its count was
 // written. A shorter rest that starts like a record is a record cut in
-// half; anything else (an end mark, stale bytes) is left alone.
+// half; anything else is the end mark with zero fill, or bytes that are
+// neither (another program's data, stale bytes, a write cut short), which
+// no write may touch until the repair has dealt with them.
 struct Tail {
-    uint32_t wholeRecords = 0; // uncounted whole records
-    uint64_t partialBytes = 0; // a record cut short after them
-    uint64_t otherBytes = 0;   // end mark and whatever follows it
+    uint32_t wholeRecords = 0;     // uncounted whole records
+    uint64_t partialBytes = 0;     // a record cut short after them
+    bool partialHoldsData = false; // something but blanks and zero bytes after its flag
+    uint64_t otherBytes = 0;       // end mark and whatever follows it
+    bool otherHoldsData = false;   // a byte that is neither the end mark nor zero fill
+    bool otherHoldsText = false;   // a printable character among them
+    bool holdsData() const { return partialHoldsData || otherHoldsData; }
 };
 Tail describeTail(const Header &header, std::span<const uint8_t> after);
+// The same for a tail of which only the first `after` bytes were read: the
+// rest counts as data.
+Tail describeTail(const Header &header, std::span<const uint8_t> after, uint64_t unread);
+// Bytes as a person reads them in a message: printable ASCII as it is, the
+// rest as <hex>; at most `most` of them, then "...".
+std::string shownBytes(std::span<const uint8_t> bytes, size_t most = 40);
 // Whether a record holds nothing: every field blank (spaces or zero bytes),
 // whatever its deletion flag and null flags say.
 bool isBlankRecord(const Header &header, const uint8_t *record);
@@ -302,6 +344,18 @@ bool holdsNumberOrBlanks(const uint8_t *slot, int length, int decimals);
 }
 
 void formatDate(Date3 date, uint8_t *slot);
+
+// The binary slots as their layout stores them: I (little-endian; dBASE 7's
+// I and +: big-endian with the sign bit set for numbers from 0 up), B (an
+// IEEE double; dBASE 7's O: big-endian, the sign bit set for numbers from 0
+// up and every bit inverted for negative ones), T (Julian day and
+// milliseconds; dBASE 7's @: a big-endian double of milliseconds from the
+// start of the day before 1 January of year 1).
+int32_t integerOf(const uint8_t *slot, const FieldExtra &extra);
+double doubleOf(const uint8_t *slot, const FieldExtra &extra);
+void dateTimeOf(const uint8_t *slot, const FieldExtra &extra, Date3 &date, int32_t &milliseconds);
+// dBASE 7 leaves a binary slot that holds no value all zero bytes.
+bool isEmptyDBase7Slot(const uint8_t *slot, int length, const FieldExtra &extra);
 
 int32_t getInt32(const uint8_t *p);
 int64_t getInt64(const uint8_t *p);

@@ -26,6 +26,17 @@ bool isDBase4Block(const uint8_t *head)
     return head[0] == 0xFF && head[1] == 0xFF && start >= kBlockHeaderSize && start <= 512;
 }
 
+// The same for a block of which only `got` bytes lie in the file: the
+// mark's four bytes decide, and fewer that may begin one count as a mark
+// cut short. What follows the mark never decides: a block must read the
+// same whatever a later write puts after the end of the file.
+bool startsLikeDBase4Block(const uint8_t *head, size_t got)
+{
+    if (got >= 4)
+        return isDBase4Block(head);
+    return got >= 1 && head[0] == 0xFF && (got < 2 || head[1] == 0xFF);
+}
+
 void putLittle32(uint8_t *p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -138,7 +149,9 @@ Status MemoFile::readNextFree()
     // blocks we would write are claimed, so the file is read and not written.
     // New blocks always go to the end.
     uint64_t blocksInFile = (*size + m_blockSize - 1) / m_blockSize;
-    if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
+    if (m_nextFree == 0)
+        m_readOnlyReason = "w jej pliku memo następny wolny blok 0 leży w nagłówku pliku";
+    else if (m_nextFree > blocksInFile + 1)
         m_readOnlyReason =
             "w jej pliku memo następny wolny blok " + std::to_string(m_nextFree) + " leży za końcem pliku";
     if (m_nextFree == 0 || m_nextFree > blocksInFile + 1)
@@ -150,52 +163,79 @@ Status MemoFile::readNextFree()
     return Status::ok();
 }
 
+// A block's first bytes as the file's layout reads them. FOX blocks and
+// dBASE IV blocks (marked FF FF) count their text's length; any other block
+// of a dBASE memo file holds text up to its end mark.
+struct MemoFile::BlockHead {
+    bool counted = false;   // the length is stored
+    bool cutShort = false;  // the end of the file cuts the 8 bytes of the header
+    bool badLength = false; // a dBASE IV length shorter than its header
+    uint64_t start = 0;     // where the text starts, from the block's start
+    uint64_t length = 0;    // the text's length
+};
+
+MemoFile::BlockHead MemoFile::decodeHead(const uint8_t *head, size_t got) const
+{
+    BlockHead h;
+    const bool fox = m_kind == dbf::MemoKind::Fox;
+    h.counted = fox || startsLikeDBase4Block(head, got);
+    if (!h.counted)
+        return h;
+    h.cutShort = got < kBlockHeaderSize;
+    if (h.cutShort)
+        return h;
+    if (fox) {
+        h.start = kBlockHeaderSize;
+        h.length = dbf::getBigEndian32(head + 4);
+        return h;
+    }
+    // dBASE IV: the length counts from the block's start, the text starts
+    // where bytes 2-3 say (8, after the block header).
+    const uint32_t stored = getLittle32(head + 4);
+    h.start = uint64_t(head[2] | head[3] << 8);
+    h.badLength = stored < h.start;
+    h.length = h.badLength ? 0 : stored - h.start;
+    return h;
+}
+
 Result<std::string> MemoFile::read(uint32_t block) const
 {
     auto size = m_file.size();
     if (!size)
         return size.status();
     uint64_t offset = uint64_t(block) * m_blockSize;
+    auto damaged = [&](const std::string &why) {
+        return Status::corruption(name() + ": " + dbf::damaged("blok " + std::to_string(block) + why));
+    };
     if (block < firstBlock() || offset >= *size)
-        return Status::corruption(name() + ": " +
-                                  dbf::damaged("blok " + std::to_string(block) + " leży poza plikiem"));
-    uint8_t head[kBlockHeaderSize] = {};
-    auto got = m_file.readAt(offset, head, sizeof head);
+        return damaged(" leży poza plikiem");
+    uint8_t bytes[kBlockHeaderSize] = {};
+    auto got = m_file.readAt(offset, bytes, sizeof bytes);
     if (!got)
         return got.status();
-    std::string out;
-    const bool fox = m_kind == dbf::MemoKind::Fox;
-    const bool dBase4 = !fox && *got == kBlockHeaderSize && isDBase4Block(head);
-    if (fox || dBase4) {
-        uint32_t stored = fox ? dbf::getBigEndian32(head + 4) : getLittle32(head + 4);
-        // dBASE IV: the length counts from the block's start, the text
-        // starts where bytes 2-3 say (8, after the block header).
-        uint64_t start = dBase4 ? uint64_t(head[2] | head[3] << 8) : kBlockHeaderSize;
-        if (dBase4 && stored < start)
-            return Status::corruption(
-                name() + ": " +
-                dbf::damaged("blok " + std::to_string(block) +
-                             " podaje błędną długość tekstu: " + std::to_string(stored)));
-        uint64_t length = dBase4 ? stored - start : stored;
-        if (*got < kBlockHeaderSize || offset + start + length > *size || length > kMaxMemoBytes)
-            return Status::corruption(name() + ": " +
-                                      dbf::damaged("blok " + std::to_string(block) +
-                                                   " podaje długość tekstu " + std::to_string(length) +
-                                                   ", która sięga za koniec pliku"));
-        out.resize(length);
-        auto read = m_file.readAt(offset + start, out.data(), length);
+    const BlockHead head = decodeHead(bytes, *got);
+    if (head.counted) {
+        if (head.cutShort)
+            return damaged(": jego nagłówek jest ucięty końcem pliku");
+        if (head.badLength)
+            return damaged(" podaje błędną długość tekstu: " + std::to_string(getLittle32(bytes + 4)));
+        if (offset + head.start + head.length > *size || head.length > kMaxMemoBytes)
+            return damaged(" podaje długość tekstu " + std::to_string(head.length) +
+                           ", która sięga za koniec pliku");
+        std::string out(size_t(head.length), '\0');
+        auto read = m_file.readAt(offset + head.start, out.data(), out.size());
         if (!read)
             return read.status();
-        if (*read != length)
-            return Status::corruption(name() + ": " +
-                                      dbf::damaged("blok " + std::to_string(block) + " jest ucięty"));
+        if (*read != out.size())
+            return damaged(" jest ucięty");
         // Some writers end a dBASE IV memo with the dBASE III end marks too.
-        while (dBase4 && !out.empty() && out.back() == char(dbf::kEndOfFile))
+        while (m_kind != dbf::MemoKind::Fox && !out.empty() && out.back() == char(dbf::kEndOfFile))
             out.pop_back();
         return out;
     }
     // dBASE III: the text runs to its end mark (0x1A, written twice by most
     // writers, once by some), or to the end of the file.
+    std::string out;
     std::vector<char> chunk(m_blockSize * 8);
     uint64_t pos = offset;
     for (;;) {
@@ -211,8 +251,7 @@ Result<std::string> MemoFile::read(uint32_t block) const
         }
         out.append(chunk.data(), *got);
         if (out.size() > kMaxMemoBytes)
-            return Status::corruption(
-                name() + ": " + dbf::damaged("blok " + std::to_string(block) + " nie ma znacznika końca"));
+            return damaged(" nie ma znacznika końca");
         pos += *got;
     }
 }
@@ -245,53 +284,83 @@ Status MemoFile::checkWhole(uint32_t block) const
     }
 }
 
-Result<uint64_t> MemoFile::extent(uint32_t block) const
+Result<std::string> MemoFile::readsPastEnd(uint32_t block) const
 {
-    if (m_kind == dbf::MemoKind::Fox) {
-        auto data = read(block);
-        if (!data)
-            return data.status();
-        return kBlockHeaderSize + data->size();
-    }
-    uint8_t head[kBlockHeaderSize] = {};
-    auto got = m_file.readAt(uint64_t(block) * m_blockSize, head, sizeof head);
+    auto size = m_file.size();
+    if (!size)
+        return size.status();
+    const uint64_t offset = uint64_t(block) * m_blockSize;
+    const std::string which = "blok " + std::to_string(block);
+    if (block < firstBlock())
+        return std::string(); // never read: it lies in the file's header
+    if (offset >= *size)
+        return which + " leży za końcem pliku";
+    uint8_t bytes[kBlockHeaderSize] = {};
+    auto got = m_file.readAt(offset, bytes, sizeof bytes);
     if (!got)
         return got.status();
-    if (*got == kBlockHeaderSize && isDBase4Block(head))
-        return uint64_t(getLittle32(head + 4));
-    auto data = read(block);
-    if (!data)
-        return data.status();
-    // Only the first end mark is surely this memo's.
-    return data->size() + 1;
+    // A text that runs to the end of the file gets its end mark before new
+    // blocks follow (closeLastMemo); a counted one cannot.
+    const BlockHead head = decodeHead(bytes, *got);
+    if (!head.counted || head.badLength || head.length > kMaxMemoBytes)
+        return std::string();
+    if (head.cutShort)
+        return "nagłówek bloku " + std::to_string(block) + " jest ucięty końcem pliku";
+    if (offset + head.start + head.length > *size)
+        return "tekst w bloku " + std::to_string(block) + " o długości " + std::to_string(head.length) +
+               " sięga za koniec pliku";
+    return std::string();
 }
 
-// dBASE IV: whether a block from `first` on (in `tail`, read from `from`
-// on) reads as an unmarked memo, which runs to the end of the file. Blocks
-// with the dBASE IV mark count their length, and so do the blocks their text
-// covers.
-static bool hasUnmarkedBlock(const std::vector<uint8_t> &tail, uint64_t from, uint64_t first,
-                             uint32_t blockSize)
+uint64_t MemoFile::size() const
 {
-    uint64_t covered = 0;
-    for (uint64_t start = (first + blockSize - 1) / blockSize * blockSize; start < from + tail.size();
-         start += blockSize) {
-        if (start < covered)
-            continue;
-        const size_t at = size_t(start - from);
-        if (at + kBlockHeaderSize > tail.size() || !isDBase4Block(tail.data() + at))
-            return true;
-        covered = start + getLittle32(tail.data() + at + 4);
-    }
-    return false;
+    auto size = m_file.size();
+    return size ? *size : 0;
 }
 
-// A dBASE memo without its end mark reads to the end of the file, so before
-// new blocks follow it the mark goes where the file ends: the memo keeps
-// reading what it read. That is needed when something other than padding
-// follows the last end mark, or a block starts after it (a memo may start
-// there). `target` moves on a block when the mark takes its place.
-Status MemoFile::closeLastMemo(uint32_t &target)
+// How the dBASE memos at the end of the file end (`tail` holds the file's
+// bytes from `from` to its end, the data's start `dataStart` or later):
+//  - whether a block reads to the end of the file, having no end mark after
+//    its start: a block after the last end mark without the dBASE IV mark
+//    (a dBASE III text, or a block inside a longer memo that a damaged
+//    record may name). Before new blocks follow, the end mark goes where the
+//    file ends, so that such a block keeps reading what it read;
+//  - how many end marks the file's last ended memo has: two as we write
+//    them, or one, as some writers end theirs and other readers then expect
+//    of every memo in the file.
+MemoFile::FileEnd MemoFile::fileEnd(const std::vector<uint8_t> &tail, uint64_t from, uint64_t dataStart) const
+{
+    FileEnd end;
+    size_t mark = tail.size();
+    while (mark > 0 && tail[mark - 1] != dbf::kEndOfFile)
+        --mark;
+    if (mark == 0 && from > dataStart) {
+        // No end mark in the bytes looked at: a block before them may run
+        // to the end.
+        end.open = true;
+        return end;
+    }
+    if (mark >= 2)
+        end.endMarks = tail[mark - 2] == dbf::kEndOfFile ? 2 : 1;
+    else if (mark == 1 && from == dataStart)
+        end.endMarks = 1; // an empty text at the first block
+    const uint64_t afterMark = from + mark;
+    const uint64_t fileSize = from + tail.size();
+    for (uint64_t start = (afterMark + m_blockSize - 1) / m_blockSize * m_blockSize; start < fileSize;
+         start += m_blockSize) {
+        const size_t at = size_t(start - from);
+        if (!startsLikeDBase4Block(tail.data() + at, std::min<size_t>(kBlockHeaderSize, tail.size() - at))) {
+            end.open = true;
+            break;
+        }
+    }
+    return end;
+}
+
+// Ends an open last memo where the file ends (see fileEnd) and tells how
+// the file's memos end. `target` moves on a block when the mark takes its
+// place.
+Status MemoFile::closeLastMemo(uint32_t &target, int &endMarks)
 {
     auto size = m_file.size();
     if (!size)
@@ -306,62 +375,51 @@ Status MemoFile::closeLastMemo(uint32_t &target)
     if (!got)
         return got.status();
     tail.resize(*got);
-    size_t mark = tail.size();
-    while (mark > 0 && tail[mark - 1] != dbf::kEndOfFile)
-        --mark;
-    bool open = mark == 0;
-    if (!open) {
-        const uint64_t lastMark = from + mark - 1;
-        const uint64_t nextBlock = (lastMark / m_blockSize + 1) * m_blockSize;
-        open = nextBlock < *size;
-        for (size_t i = mark; i < tail.size() && !open; ++i)
-            open = tail[i] != 0;
-    }
-    // A block of a dBASE IV file without the dBASE IV mark reads as a
-    // dBASE III memo does; one with it counts its length.
-    if (m_kind == dbf::MemoKind::DBase4)
-        open = hasUnmarkedBlock(tail, from, from + mark, m_blockSize);
-    if (!open)
+    const FileEnd end = fileEnd(tail, from, dataStart);
+    endMarks = end.endMarks;
+    if (!end.open)
         return Status::ok();
     if (*size % m_blockSize == 0 && *size / m_blockSize >= target)
         target = uint32_t(*size / m_blockSize + 1);
-    const uint8_t end = dbf::kEndOfFile;
-    return m_file.writeAt(*size, &end, 1);
+    const uint8_t mark = dbf::kEndOfFile;
+    return m_file.writeAt(*size, &mark, 1);
+}
+
+// The blocks of a new memo, whole blocks long.
+std::vector<uint8_t> MemoFile::image(std::string_view bytes, int endMarks) const
+{
+    std::vector<uint8_t> out;
+    switch (m_kind) {
+    case dbf::MemoKind::Fox:
+        out.resize(kBlockHeaderSize + bytes.size());
+        dbf::putBigEndian32(out.data(), 1);
+        dbf::putBigEndian32(out.data() + 4, uint32_t(bytes.size()));
+        std::memcpy(out.data() + kBlockHeaderSize, bytes.data(), bytes.size());
+        break;
+    case dbf::MemoKind::DBase4:
+        // The end marks after the counted length help readers that scan.
+        out.resize(kBlockHeaderSize + bytes.size());
+        std::memcpy(out.data(), kDBase4Mark, 4);
+        putLittle32(out.data() + 4, uint32_t(kBlockHeaderSize + bytes.size()));
+        std::memcpy(out.data() + kBlockHeaderSize, bytes.data(), bytes.size());
+        out.insert(out.end(), 2, dbf::kEndOfFile);
+        break;
+    default:
+        out.assign(bytes.begin(), bytes.end());
+        out.insert(out.end(), size_t(endMarks), dbf::kEndOfFile);
+        break;
+    }
+    out.resize((out.size() + m_blockSize - 1) / m_blockSize * m_blockSize, 0);
+    return out;
 }
 
 Result<uint32_t> MemoFile::write(std::string_view bytes)
 {
     if (!m_readOnlyReason.empty())
         return Status::notSupported(name() + ": " + m_readOnlyReason);
-    std::vector<uint8_t> image;
-    switch (m_kind) {
-    case dbf::MemoKind::Fox:
-        image.resize(kBlockHeaderSize + bytes.size());
-        dbf::putBigEndian32(image.data(), 1);
-        dbf::putBigEndian32(image.data() + 4, uint32_t(bytes.size()));
-        std::memcpy(image.data() + kBlockHeaderSize, bytes.data(), bytes.size());
-        break;
-    case dbf::MemoKind::DBase4:
-        // The end marks after the counted length help readers that scan.
-        image.resize(kBlockHeaderSize + bytes.size() + 2);
-        std::memcpy(image.data(), kDBase4Mark, 4);
-        putLittle32(image.data() + 4, uint32_t(kBlockHeaderSize + bytes.size()));
-        std::memcpy(image.data() + kBlockHeaderSize, bytes.data(), bytes.size());
-        image[kBlockHeaderSize + bytes.size()] = dbf::kEndOfFile;
-        image[kBlockHeaderSize + bytes.size() + 1] = dbf::kEndOfFile;
-        break;
-    default:
-        // The end mark cannot be part of a dBASE III memo's text.
-        if (bytes.find(char(dbf::kEndOfFile)) != std::string_view::npos)
-            return Status::invalidArgument(name() + ": tekst nie może zawierać znaku o kodzie 0x1A");
-        image.resize(bytes.size() + 2);
-        std::memcpy(image.data(), bytes.data(), bytes.size());
-        image[bytes.size()] = dbf::kEndOfFile;
-        image[bytes.size() + 1] = dbf::kEndOfFile;
-        break;
-    }
-    uint32_t blocks = uint32_t((image.size() + m_blockSize - 1) / m_blockSize);
-    image.resize(size_t(blocks) * m_blockSize, 0);
+    // The end mark cannot be part of a dBASE III memo's text.
+    if (m_kind == dbf::MemoKind::DBase3 && bytes.find(char(dbf::kEndOfFile)) != std::string_view::npos)
+        return Status::invalidArgument(name() + ": tekst nie może zawierać znaku o kodzie 0x1A");
 
     // A block two records of a damaged file share keeps the other's text too;
     // packing the table gives the space of replaced texts back.
@@ -373,13 +431,15 @@ Result<uint32_t> MemoFile::write(std::string_view bytes)
     if (s && !m_readOnlyReason.empty())
         s = Status::notSupported(name() + ": " + m_readOnlyReason);
     uint32_t target = m_nextFree;
+    int endMarks = 2;
     // A FoxPro memo counts its length; dBASE memos may end at their mark.
     if (s && m_kind != dbf::MemoKind::Fox)
-        s = closeLastMemo(target);
+        s = closeLastMemo(target, endMarks);
+    const std::vector<uint8_t> blocks = image(bytes, endMarks);
     if (s)
-        s = m_file.writeAt(uint64_t(target) * m_blockSize, image.data(), image.size());
+        s = m_file.writeAt(uint64_t(target) * m_blockSize, blocks.data(), blocks.size());
     if (s) {
-        m_nextFree = target + blocks;
+        m_nextFree = target + uint32_t(blocks.size() / m_blockSize);
         uint8_t head[4];
         if (m_kind == dbf::MemoKind::Fox)
             dbf::putBigEndian32(head, m_nextFree);

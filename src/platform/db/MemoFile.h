@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv {
 
@@ -46,6 +47,14 @@ public:
     // Old blocks are never written over: the record names its old text until
     // it is rewritten, so a write cut short loses nothing.
     Result<uint32_t> write(std::string_view bytes);
+    // Why new blocks would change what the memo at `block` reads: it lies
+    // past the end of the file, or it counts its length (FOX, dBASE IV) and
+    // its header or text runs past the end, so that bytes written there
+    // would become its text. Empty when they would not (a dBASE III text is
+    // closed by write(); a memo unreadable for another reason stays so).
+    Result<std::string> readsPastEnd(uint32_t block) const;
+    // The file's size in bytes (0 when it cannot be told).
+    uint64_t size() const;
 
     Status sync() { return m_file.sync(); }
     bool hasUnsyncedWrites() const { return m_file.hasUnsyncedWrites(); }
@@ -54,11 +63,16 @@ public:
 private:
     Status readHeader();
     Status readNextFree();
-    // Bytes the memo at `block` takes in the file, block header and end
-    // marks included; 0 when that cannot be told.
-    Result<uint64_t> extent(uint32_t block) const;
     uint64_t firstBlock() const;
-    Status closeLastMemo(uint32_t &target);
+    struct BlockHead;
+    BlockHead decodeHead(const uint8_t *head, size_t got) const;
+    struct FileEnd {
+        bool open = false; // a block reads to the end of the file
+        int endMarks = 2;  // how the file's memos end
+    };
+    FileEnd fileEnd(const std::vector<uint8_t> &tail, uint64_t from, uint64_t dataStart) const;
+    Status closeLastMemo(uint32_t &target, int &endMarks);
+    std::vector<uint8_t> image(std::string_view bytes, int endMarks) const;
     std::string name() const;
 
     os::File m_file;

@@ -218,6 +218,30 @@ std::optional<CodePage> ansiCodePage(std::string &unknown)
     return std::nullopt;
 }
 
+// A table whose language driver names no page (0) is read in 852, as ours
+// were written. One whose first records hold text that reads there as
+// box-drawing characters is in another page (Big5, for one): it is read in
+// 852, but not written, and says so.
+Status noteForeignText(const os::File &file, dbf::Header &h)
+{
+    constexpr size_t kLookedAt = 32 * 1024;
+    const size_t records = std::min<size_t>(h.recordCount, std::max<size_t>(1, kLookedAt / h.recordLength));
+    std::vector<uint8_t> bytes(records * h.recordLength);
+    auto got = file.readAt(h.headerLength, bytes.data(), bytes.size());
+    if (!got)
+        return got.status();
+    bytes.resize(*got / h.recordLength * h.recordLength);
+    const int field = dbf::fieldWithForeignText(h, bytes);
+    if (field >= 0)
+        h.readOnlyReason =
+            "jej oznaczenie języka 0x00 nie wskazuje strony kodowej, a tekst pola " +
+            h.fields[size_t(field)].name +
+            " nie wygląda na zapisany w stronie 852 (tekst jest pokazywany w tej stronie; stronę "
+            "kodową wskaże plik " +
+            dbf::printable(os::baseName(replaceExtension(file.path(), ".cpg"))) + ")";
+    return Status::ok();
+}
+
 } // namespace
 
 Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
@@ -238,7 +262,8 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     auto headerLength = dbf::headerLengthFrom(std::span<const uint8_t>(first, *got), name);
     if (!headerLength)
         return headerLength.status();
-    std::vector<uint8_t> image(*headerLength);
+    // A header that says its length is 0 is read as far as its descriptors could go.
+    std::vector<uint8_t> image(*headerLength != 0 ? *headerLength : dbf::kLongestHeader);
     got = m_impl->file.readAt(0, image.data(), image.size());
     if (!got)
         return got.status();
@@ -281,6 +306,9 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
             std::string(codePageName(m_header.codePage)) + ")";
     if (Status s = readTail(size); !s)
         return s;
+    if (!page && unknownPage.empty() && m_header.languageDriver == 0 && m_header.readOnlyReason.empty())
+        if (Status s = noteForeignText(m_impl->file, m_header); !s)
+            return s;
 
     if (m_header.hasMemo()) {
         std::string memoPath = replaceExtension(m_impl->file.path(), memoExtension(m_header.flavor));
@@ -333,7 +361,10 @@ Status Table::openFiles(std::string_view pathIn, const OpenOptions &options)
     }
     m_impl->openWarnings = m_warnings.size();
     m_impl->openedCount = m_header.recordCount;
-    return goTop();
+    if (Status s = goTop(); !s)
+        return s;
+    noteZerosInText();
+    return Status::ok();
 }
 
 std::string Table::dataFilePath(std::string_view path)

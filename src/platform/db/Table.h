@@ -56,7 +56,6 @@
 #include "platform/db/FieldDef.h"
 #include "platform/db/FieldSlot.h"
 #include "platform/db/FieldText.h"
-#include "platform/os/File.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Status.h"
@@ -64,6 +63,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +87,13 @@ struct DateTime {
     friend bool operator==(const DateTime &, const DateTime &) = default;
 };
 
+// What repairTail() may cut after the records it counts: everything the
+// repair tells the user it cut (a record cut short, a few stray bytes
+// holding no text), or, when nobody is told (the start finishing an
+// append), only what holds nothing; the rest stays, and appends are
+// refused over it until a repair.
+enum class TailCut { Told, HoldingNothing };
+
 // What repairTail() did to the bytes after the counted records.
 struct TailRepair {
     uint32_t recordsCounted = 0; // whole records appended but not counted, now counted
@@ -98,11 +105,23 @@ struct TailRepair {
     // names a memo the memo file does not hold (`whyLeft`).
     uint32_t recordsLeft = 0;
     std::string whyLeft;
+    // Bytes after the records that are neither records nor the end mark
+    // with zero fill (another program's data, stale bytes, a write cut
+    // short): cut when shorter than a record and holding no text, left
+    // otherwise (and no append writes over them).
+    uint64_t strayBytesCut = 0;
+    uint64_t strayBytesLeft = 0;
+    // What was cut of a record cut short or of such bytes, as a person
+    // reads it (DbfFormat.h, shownBytes).
+    std::string cutBytes;
     // Counted records at the end that hold nothing (a crash between an
     // append's count and its values): kept, and told, from `firstBlank` on.
     uint32_t blankRecordsCounted = 0;
     uint32_t firstBlank = 0;
-    bool changed() const { return recordsCounted != 0 || bytesCut != 0 || blankRecordsCut != 0; }
+    bool changed() const
+    {
+        return recordsCounted != 0 || bytesCut != 0 || blankRecordsCut != 0 || strayBytesCut != 0;
+    }
     // "2 records counted, 37 bytes of a cut record removed", or "nothing to do".
     std::string describe() const;
 };
@@ -269,6 +288,8 @@ public:
             m_text->read(m_current + slot.offset, slot.length, out);
         else
             readText(field, out);
+        if (slot.zeroIsBlank && std::memchr(out.data(), 0, out.size())) [[unlikely]]
+            zerosToBlanks(out);
     }
     // N F I Y B: with at least the field's decimals; 0 where the field holds
     // no value (see number()).
@@ -364,7 +385,7 @@ public:
     // Counts the whole records an interrupted append left after the counted
     // ones and removes a record cut in half; the table must be exclusive or
     // file-locked. A counted record is never touched.
-    Result<TailRepair> repairTail();
+    Result<TailRepair> repairTail(TailCut cut = TailCut::Told);
     // Mends what keeps a table file of ours from opening when a repair can
     // settle it without losing a whole record, then repairs its tail (as
     // repairTail()) and closes it: a header counting more records than the
@@ -376,6 +397,14 @@ public:
     // each step is written and synced before the next, so a crash leaves a
     // table the next mend takes up.
     static Result<TableMend> mend(std::string_view path);
+    // Refuses a write over what follows the counted records, or one that
+    // leaves it behind (an append, a pack, a rewrite of the table), while it
+    // holds something: uncounted records, a record cut short holding a value,
+    // other bytes than the end mark and zero fill. Records holding nothing
+    // may go. Corruption naming the file and what lies there, then
+    // `notDone` ("nie dopisano nowego rekordu, aby ich nie zamazać").
+    Status checkNothingAfterCount(std::string_view notDone = kAppendNotDone);
+    static constexpr const char *kAppendNotDone = "nie dopisano nowego rekordu, aby ich nie zamazać";
     // Removes the deleted records for good (the table must be exclusive or
     // file-locked); the live ones keep their order, the memo file its blocks.
     // Leaves the table at its top.
@@ -436,18 +465,25 @@ private:
     // Writes the memo fields of records 1..records empty; how many records
     // had one that was not.
     Result<uint32_t> emptyMemoFields(uint32_t records);
+    // The bytes after the counted records, at most what the tail read takes
+    // in; `unread` is set to how many lie past them.
+    Result<std::vector<uint8_t>> bytesAfterCount(uint64_t fileSize, uint64_t &unread);
     // The whole uncounted records after the counted ones, as they lie in the
     // file (at most what the tail read takes in).
     Result<std::vector<uint8_t>> uncountedRecords(uint64_t fileSize);
     // Why a record's memo fields do not name memos the memo file holds;
     // empty when they do.
     std::string badMemoReference(const uint8_t *record) const;
-    // Refuses an append that would write over uncounted records that hold
-    // something; trailing ones that hold nothing may be written over.
-    Status checkNothingUncounted();
     // How many counted records at the end hold nothing (live ones).
     Result<uint32_t> trailingBlankRecords();
     Status makeMissingMemo();
+    // Refuses a new memo text when a record names a memo that new blocks
+    // would change: one past the end of the memo file, or one whose counted
+    // length runs past it.
+    Status checkNamedMemosStay(int field);
+    // Why new blocks would change a memo that one of `count` records from
+    // record `first` (their bytes in `records`) names; empty when none.
+    Result<std::string> memoChangedByGrowth(const uint8_t *records, uint32_t first, uint32_t count) const;
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
     // Makes record `recno`, whose bytes are `bytes`, the current one: read
     // in place from the window, copied when they lie anywhere else.
@@ -478,7 +514,14 @@ private:
     Decimal numberOrZero(int field) const;
     Decimal readNumber(int field) const;              // getNumber() past its inline path
     void readText(int field, std::string &out) const; // getText() past its inline path
+    // Zero bytes, which writers in C leave in texts as padding, read as the
+    // blanks they stand for.
+    static void zerosToBlanks(std::string &text);
     void noteSlots();
+    // Zero bytes in texts, which writers in C leave as padding, read as
+    // blanks in every table but ours (language driver 852) whose first
+    // records hold none: the look for them costs our own reads nothing.
+    void noteZerosInText();
     // Ok when the current record's field may be written now; inline for
     // the common case, since a table being filled sets every field.
     Status checkWritable(int field)
@@ -516,7 +559,9 @@ private:
     // or more, with one load of the sixteen bytes from `sixteen` on).
     enum class FastRead : uint8_t { None, Number, Date };
     // A field's text goes straight through m_text unless it is a FOX
-    // variable-length field or the table holds UTF-8 (plainText false).
+    // variable-length field or the table holds UTF-8 (plainText false); a
+    // text field that is no binary one reads zero bytes as blanks where
+    // the table may hold them (zeroIsBlank, noteZerosInText).
     struct Slot {
         uint32_t offset;
         uint16_t length;
@@ -525,6 +570,7 @@ private:
         uint32_t sixteen;
         dbf::NumberShape shape;
         bool plainText;
+        bool zeroIsBlank;
     };
     std::vector<Slot> m_slots;
     // Where a name was last found, by where the caller keeps it: walks look

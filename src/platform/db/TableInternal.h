@@ -44,6 +44,11 @@ struct Table::Impl {
     bool appendRun = false;
     bool appendRunTookFile = false;
     bool dateWritten = false; // today's date is in the header
+    // The records whose memo fields were found to name no memo that new
+    // blocks would change (checkNamedMemosStay): 1..memoCheckedRecords, with
+    // the memo file as long as memoCheckedSize or longer.
+    uint32_t memoCheckedRecords = 0;
+    uint64_t memoCheckedSize = 0;
     // What a fresh open of the same file would have to match (reopen()).
     bool openedReadOnly = false;
     bool codePageFile = false;                                      // a ".cpg" file was found beside

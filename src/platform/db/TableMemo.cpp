@@ -87,18 +87,103 @@ Status Table::setMemo(int field, std::string_view utf8)
     if (!bytes.isExact())
         return Status::invalidArgument(fileName() + ": pole " + f.name + ": tekst " +
                                        notInCodePage(m_header.codePage));
-    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     uint32_t block = 0;
     if (!bytes.bytes.empty()) {
+        if (Status s = checkNamedMemosStay(field); !s)
+            return s;
         auto written = m_impl->memo.write(bytes.bytes);
         if (!written)
             return written.status().kind() == Status::Kind::InvalidArgument ? written.status()
                                                                             : fail(written.status());
         block = *written;
+        m_impl->memoCheckedSize = m_impl->memo.size();
     }
+    uint8_t *slot = writableRecord() + m_header.offsets[size_t(field)];
     dbf::putMemoBlock(slot, f.length, block);
     m_dirty = true;
     return Status::ok();
+}
+
+Result<std::string> Table::memoChangedByGrowth(const uint8_t *records, uint32_t first, uint32_t count) const
+{
+    const uint32_t len = m_header.recordLength;
+    for (uint32_t r = 0; r < count; ++r) {
+        for (int i = 0; i < fieldCount(); ++i) {
+            const FieldDef &f = m_header.fields[size_t(i)];
+            if (!dbf::isMemoType(f.type))
+                continue;
+            bool ok = true;
+            const uint32_t block =
+                dbf::memoBlock(records + size_t(r) * len + m_header.offsets[size_t(i)], f.length, &ok);
+            if (!ok || block == 0)
+                continue;
+            auto why = m_impl->memo.readsPastEnd(block);
+            if (!why)
+                return why.status();
+            if (!why->empty())
+                return "tekst rekordu " + std::to_string(first + r) + " w polu " + f.name +
+                       ", bo w tym pliku " + *why;
+        }
+    }
+    return std::string();
+}
+
+// New blocks go after the end of the memo file: a memo a record names past
+// that end, or one whose counted length runs past it, would read them as its
+// own text, and its record would show a text nobody wrote for it. Then the
+// new text is not written. The counted records are checked once and then as
+// they come; those after the count (which a repair may count) each time.
+Status Table::checkNamedMemosStay(int field)
+{
+    Impl &im = *m_impl;
+    const uint64_t memoSize = im.memo.size();
+    uint32_t onDisk = 0;
+    if (Status s = readCountFromDisk(&onDisk); !s)
+        return s;
+    if (onDisk < im.memoCheckedRecords || memoSize < im.memoCheckedSize)
+        im.memoCheckedRecords = 0; // packed, or the memo file made anew
+    const uint32_t len = m_header.recordLength;
+    constexpr uint32_t kBlock = 1024; // records read at once
+    std::vector<uint8_t> block;
+    std::string changed;
+    uint32_t checked = im.memoCheckedRecords;
+    while (checked < onDisk && changed.empty()) {
+        const uint32_t count = std::min(kBlock, onDisk - checked);
+        block.resize(size_t(count) * len);
+        auto got = im.file.readAt(m_header.recordOffset(checked + 1), block.data(), block.size());
+        if (!got)
+            return got.status();
+        if (*got != block.size())
+            return Status::corruption(fileName() + ": " +
+                                      dbf::endsInsideRecord(checked + 1 + uint32_t(*got / len)));
+        auto found = memoChangedByGrowth(block.data(), checked + 1, count);
+        if (!found)
+            return found.status();
+        changed = *found;
+        if (changed.empty())
+            checked += count;
+    }
+    if (changed.empty()) {
+        auto size = im.file.size();
+        if (!size)
+            return size.status();
+        auto uncounted = uncountedRecords(*size);
+        if (!uncounted)
+            return uncounted.status();
+        auto found = memoChangedByGrowth(uncounted->data(), m_header.recordCount + 1,
+                                         uint32_t(uncounted->size() / len));
+        if (!found)
+            return found.status();
+        changed = *found;
+    }
+    im.memoCheckedRecords = checked;
+    if (changed.empty()) {
+        im.memoCheckedSize = memoSize;
+        return Status::ok();
+    }
+    return Status::corruption(fileName() + ": nie zapisano tekstu w polu " +
+                              m_header.fields[size_t(field)].name + ": dopisany do pliku " +
+                              dbf::printable(os::baseName(im.memoPath)) + " zmieniłby " + changed);
 }
 
 Result<uint32_t> Table::emptyMemoFields(uint32_t records)

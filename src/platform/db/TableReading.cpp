@@ -484,6 +484,11 @@ void Table::readText(int field, std::string &out) const
     decodeInto(bytes, m_header.codePage, out);
 }
 
+void Table::zerosToBlanks(std::string &text)
+{
+    std::replace(text.begin(), text.end(), '\0', ' ');
+}
+
 std::optional<Decimal> Table::number(int field) const
 {
     // The form our own writes leave, as getNumber() reads it (such a field
@@ -513,10 +518,15 @@ std::optional<Decimal> Table::number(int field) const
         default: return value;
         }
     }
-    case FieldType::Integer: return Decimal(dbf::getInt32(slot));
+    case FieldType::Integer:
+        if (dbf::isEmptyDBase7Slot(slot, f.length, m_header.extra[size_t(field)]))
+            return std::nullopt;
+        return Decimal(dbf::integerOf(slot, m_header.extra[size_t(field)]));
     case FieldType::Currency: return Decimal::fromUnits(dbf::getInt64(slot), 4);
     case FieldType::Binary: {
-        double d = dbf::getDouble(slot);
+        if (dbf::isEmptyDBase7Slot(slot, f.length, m_header.extra[size_t(field)]))
+            return std::nullopt;
+        double d = dbf::doubleOf(slot, m_header.extra[size_t(field)]);
         if (!std::isfinite(d))
             return noValue("is no number");
         if (std::fabs(d) >= 1e25)
@@ -544,7 +554,8 @@ void Table::noteSlots()
                   FastRead::None,
                   0,
                   {},
-                  m_text != nullptr && m_header.extra[i].varLengthBit < 0};
+                  m_text != nullptr && m_header.extra[i].varLengthBit < 0,
+                  false};
         if (plain && (f.type == FieldType::Numeric || f.type == FieldType::Float) &&
             dbf::NumberShape::fits(f.length, f.decimals) && m_header.recordLength >= 16) {
             // The sixteen bytes ending with the slot, or the record's first sixteen.
@@ -556,6 +567,20 @@ void Table::noteSlots()
         }
         m_slots.push_back(slot);
     }
+}
+
+void Table::noteZerosInText()
+{
+    constexpr size_t kLookedAt = 32 * 1024; // of the first window's records
+    bool zeros = m_header.languageDriver != dbf::kLanguageDriver852;
+    if (!zeros && m_window.count != 0) {
+        const size_t bytes = size_t(m_window.count) * m_header.recordLength;
+        zeros = dbf::textHoldsZero(
+            m_header, std::span<const uint8_t>(m_window.bytes.data(), std::min(bytes, kLookedAt)));
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        m_slots[i].zeroIsBlank = zeros && m_header.fields[i].type == FieldType::Character &&
+                                 !(m_header.extra[i].flags & dbf::kFieldBinary);
 }
 
 Decimal Table::readNumber(int field) const
@@ -586,8 +611,7 @@ DateTime Table::getDateTime(int field) const
     if (f.type == FieldType::Date) {
         d = dbf::parseDate(slot);
     } else if (f.type == FieldType::DateTime) {
-        d = dbf::fromJulianDay(dbf::getInt32(slot));
-        ms = dbf::getInt32(slot + 4);
+        dbf::dateTimeOf(slot, m_header.extra[size_t(field)], d, ms);
         if (ms < 0 || ms >= 86400000)
             ms = 0;
     } else {

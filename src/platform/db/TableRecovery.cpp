@@ -16,31 +16,9 @@ namespace zv {
 
 using namespace tablefile;
 
-Status Table::readTail(uint64_t fileSize)
+Result<std::vector<uint8_t>> Table::bytesAfterCount(uint64_t fileSize, uint64_t &unread)
 {
-    m_tail = {};
-    const uint64_t end = m_header.dataEnd();
-    if (fileSize <= end)
-        return Status::ok();
-    std::vector<uint8_t> after(size_t(std::min(fileSize - end, kMaxTailRead)));
-    auto got = m_impl->file.readAt(end, after.data(), after.size());
-    if (!got)
-        return got.status();
-    after.resize(*got);
-    m_tail = dbf::describeTail(m_header, after);
-    m_tail.otherBytes += fileSize - end - after.size();
-    if (m_tail.wholeRecords != 0)
-        warn(fileName() + ": " + std::to_string(m_tail.wholeRecords) +
-             " whole record(s) after the last counted one are not counted (an append cut short); they are "
-             "ignored, and nothing is appended over them, until the table is repaired");
-    if (m_tail.partialBytes != 0)
-        warn(fileName() + ": " + std::to_string(m_tail.partialBytes) +
-             " bytes of a record cut short follow the records; they are ignored until the table is repaired");
-    return Status::ok();
-}
-
-Result<std::vector<uint8_t>> Table::uncountedRecords(uint64_t fileSize)
-{
+    unread = 0;
     const uint64_t end = m_header.dataEnd();
     if (fileSize <= end)
         return std::vector<uint8_t>();
@@ -49,7 +27,42 @@ Result<std::vector<uint8_t>> Table::uncountedRecords(uint64_t fileSize)
     if (!got)
         return got.status();
     after.resize(*got);
-    after.resize(size_t(dbf::describeTail(m_header, after).wholeRecords) * m_header.recordLength);
+    unread = fileSize - end - after.size();
+    return after;
+}
+
+Status Table::readTail(uint64_t fileSize)
+{
+    m_tail = {};
+    uint64_t unread = 0;
+    auto after = bytesAfterCount(fileSize, unread);
+    if (!after)
+        return after.status();
+    m_tail = dbf::describeTail(m_header, *after, unread);
+    if (m_tail.wholeRecords != 0)
+        warn(fileName() + ": " + std::to_string(m_tail.wholeRecords) +
+             " whole record(s) after the last counted one are not counted (an append cut short); they are "
+             "ignored, and nothing is appended over them, until the table is repaired");
+    if (m_tail.partialBytes != 0)
+        warn(fileName() + ": " + std::to_string(m_tail.partialBytes) +
+             " bytes of a record cut short follow the records; they are ignored" +
+             (m_tail.partialHoldsData ? ", and nothing is appended over them," : "") +
+             " until the table is repaired");
+    if (m_tail.otherHoldsData)
+        warn(fileName() + ": " + std::to_string(m_tail.otherBytes) +
+             " bytes after the records are neither records nor the end mark (another program's data, or a "
+             "write cut short); they are kept, and nothing is appended over them, until the table is "
+             "repaired");
+    return Status::ok();
+}
+
+Result<std::vector<uint8_t>> Table::uncountedRecords(uint64_t fileSize)
+{
+    uint64_t unread = 0;
+    auto after = bytesAfterCount(fileSize, unread);
+    if (!after)
+        return after.status();
+    after->resize(size_t(dbf::describeTail(m_header, *after).wholeRecords) * m_header.recordLength);
     return after;
 }
 
@@ -95,8 +108,12 @@ Result<uint32_t> Table::trailingBlankRecords()
 // each names only memos the memo file holds (a record that does not, and
 // those after it, are left as they are and told), and the blank records
 // an append writes before its values, when nothing follows them, are cut:
-// nobody wrote them. A record cut in half after them is removed.
-Result<TailRepair> Table::repairTail()
+// nobody wrote them. A record cut in half after them is removed, and other
+// bytes that are neither records nor the end mark with zero fill are cut
+// when shorter than a record and holding no text; longer ones, or ones
+// holding text, may be another program's data: they are left, and told.
+// What is cut is told too.
+Result<TailRepair> Table::repairTail(TailCut cut)
 {
     if (Status s = beginWholeFileWrite("repairing"); !s)
         return s;
@@ -106,27 +123,45 @@ Result<TailRepair> Table::repairTail()
         return size.status();
     if (Status s = readTail(*size); !s)
         return s;
-    auto records = uncountedRecords(*size);
-    if (!records)
-        return records.status();
+    uint64_t unread = 0;
+    auto after = bytesAfterCount(*size, unread);
+    if (!after)
+        return after.status();
     const uint32_t len = m_header.recordLength;
-    const uint32_t whole = uint32_t(records->size() / len);
+    const uint32_t whole = m_tail.wholeRecords;
     TailRepair done;
     uint32_t valid = 0;
     for (; valid < whole; ++valid) {
-        done.whyLeft = badMemoReference(records->data() + size_t(valid) * len);
+        done.whyLeft = badMemoReference(after->data() + size_t(valid) * len);
         if (!done.whyLeft.empty())
             break;
     }
     uint32_t counted = valid;
     if (valid == whole)
-        while (counted != 0 && dbf::isBlankRecord(m_header, records->data() + size_t(counted - 1) * len))
+        while (counted != 0 && dbf::isBlankRecord(m_header, after->data() + size_t(counted - 1) * len))
             --counted;
     done.recordsCounted = counted;
     done.recordsLeft = whole - valid;
-    if (valid == whole) {
+    // Whether everything after the records counted now may go.
+    bool cutRest = valid == whole;
+    const std::span<const uint8_t> rest = std::span<const uint8_t>(*after).subspan(size_t(whole) * len);
+    if (cut == TailCut::HoldingNothing && m_tail.holdsData()) {
+        done.strayBytesLeft = m_tail.otherBytes;
+        cutRest = false;
+    } else if (m_tail.otherHoldsData) {
+        if (cutRest && m_tail.otherBytes < len && !m_tail.otherHoldsText) {
+            done.strayBytesCut = m_tail.otherBytes;
+            done.cutBytes = dbf::shownBytes(rest);
+        } else {
+            done.strayBytesLeft = m_tail.otherBytes;
+            cutRest = false;
+        }
+    }
+    if (cutRest) {
         done.blankRecordsCut = whole - counted;
         done.bytesCut = m_tail.partialBytes;
+        if (done.bytesCut != 0)
+            done.cutBytes = dbf::shownBytes(rest);
     }
     if (counted != 0) {
         // Invariant (2): the records it counts now are synced first.
@@ -135,7 +170,7 @@ Result<TailRepair> Table::repairTail()
         if (Status s = writeCount(m_header.recordCount + counted); !s)
             return s;
     }
-    if (done.blankRecordsCut != 0 || done.bytesCut != 0) {
+    if (done.blankRecordsCut != 0 || done.bytesCut != 0 || done.strayBytesCut != 0) {
         const uint8_t end = dbf::kEndOfFile;
         if (Status s = im.file.truncate(m_header.dataEnd()); !s)
             return fail(s);
@@ -239,7 +274,11 @@ std::string TailRepair::describe() const
     if (blankRecordsCut != 0)
         add(std::to_string(blankRecordsCut) + " uncounted blank record(s) cut");
     if (bytesCut != 0)
-        add(std::to_string(bytesCut) + " bytes of a record cut short removed");
+        add(std::to_string(bytesCut) + " bytes of a record cut short removed (" + cutBytes + ")");
+    if (strayBytesCut != 0)
+        add(std::to_string(strayBytesCut) + " bytes that were no records removed (" + cutBytes + ")");
+    if (strayBytesLeft != 0)
+        add(std::to_string(strayBytesLeft) + " bytes that are no records left");
     if (recordsLeft != 0)
         add(std::to_string(recordsLeft) + " uncounted record(s) left (" + whyLeft + ")");
     if (blankRecordsCounted != 0)

@@ -176,7 +176,7 @@ Status Table::flushAppends()
         if (onDisk != counted)
             return fail(Status::ioError(fileName() + ": " + countChanged(counted, onDisk, im.pendingCount)));
         if (im.uncountedOwn == 0)
-            if (Status s = checkNothingUncounted(); !s)
+            if (Status s = checkNothingAfterCount(); !s)
                 return fail(s);
         // Keeps invariant (2): the records now, the count once they are synced.
         im.pending.push_back(dbf::kEndOfFile);
@@ -316,6 +316,10 @@ Status Table::beginWholeFileWrite(const char *what)
 Status Table::pack()
 {
     if (Status s = beginWholeFileWrite("packing"); !s)
+        return s;
+    // The pack ends the file after the records: what follows them must
+    // hold nothing.
+    if (Status s = checkNothingAfterCount("nie spakowano tabeli, aby ich nie stracić"); !s)
         return s;
     Impl &im = *m_impl;
     const uint32_t len = m_header.recordLength;
@@ -567,7 +571,7 @@ Status Table::append(std::chrono::milliseconds wait)
     const uint32_t len = m_header.recordLength;
     if (canWrite()) {
         if (im.pendingCount == 0)
-            if (Status s = checkNothingUncounted(); !s)
+            if (Status s = checkNothingAfterCount(); !s)
                 return s;
         if (im.pending.size() + len > kWindowBytes)
             if (Status s = flushAppends(); !s)
@@ -592,7 +596,7 @@ Status Table::append(std::chrono::milliseconds wait)
     bool changed = false;
     Status s = readHeaderFromDisk(&changed);
     if (s)
-        s = checkNothingUncounted();
+        s = checkNothingAfterCount();
     uint32_t recno = m_header.recordCount + 1;
     if (s) {
         std::vector<uint8_t> image(m_blank);
@@ -688,7 +692,7 @@ Status Table::appendRecords(std::string_view records)
     if (onDisk != counted)
         return fail(Status::ioError(fileName() + ": " + countChanged(counted, onDisk, count)));
     if (im.uncountedOwn == 0)
-        if (Status s = checkNothingUncounted(); !s)
+        if (Status s = checkNothingAfterCount(); !s)
             return s;
     const uint64_t at = m_header.recordOffset(m_header.recordCount + 1);
     const uint8_t endMark = dbf::kEndOfFile;
@@ -712,23 +716,37 @@ Status Table::appendRecords(std::string_view records)
     return Status::ok();
 }
 
-Status Table::checkNothingUncounted()
+Status Table::checkNothingAfterCount(std::string_view notDone)
 {
     auto size = m_impl->file.size();
     if (!size)
         return size.status();
-    if (*size <= m_header.dataEnd() + 1) // at most the end mark
+    if (*size <= m_header.dataEnd())
         return Status::ok();
-    auto records = uncountedRecords(*size);
-    if (!records)
-        return records.status();
+    uint64_t unread = 0;
+    auto after = bytesAfterCount(*size, unread);
+    if (!after)
+        return after.status();
+    const dbf::Tail tail = dbf::describeTail(m_header, *after, unread);
     const uint32_t len = m_header.recordLength;
-    for (size_t at = 0; at < records->size(); at += len)
-        if (!dbf::isBlankRecord(m_header, records->data() + at))
-            return Status::ioError(
-                fileName() + ": za ostatnim policzonym rekordem leżą rekordy, których liczby nie zapisano "
-                             "(dopisywanie zostało przerwane); nie dopisano nowego rekordu, aby ich nie "
-                             "zamazać. Należy wykonać naprawę bazy danych");
+    const std::string refused = "; " + std::string(notDone) + ". Należy wykonać naprawę bazy danych";
+    for (uint32_t i = 0; i < tail.wholeRecords; ++i)
+        if (!dbf::isBlankRecord(m_header, after->data() + size_t(i) * len))
+            return Status::corruption(
+                fileName() +
+                ": za ostatnim policzonym rekordem leżą rekordy, których liczby nie zapisano "
+                "(dopisywanie zostało przerwane)" +
+                refused);
+    if (tail.partialHoldsData)
+        return Status::corruption(
+            fileName() + ": za ostatnim policzonym rekordem leżą bajty niepełnego rekordu (bajtów: " +
+            std::to_string(tail.partialBytes) + ")" + refused);
+    if (tail.otherHoldsData)
+        return Status::corruption(fileName() +
+                                  ": za ostatnim policzonym rekordem leżą bajty, które nie są "
+                                  "rekordami ani znacznikiem końca pliku (bajtów: " +
+                                  std::to_string(tail.otherBytes) +
+                                  "; dane innego programu albo przerwany zapis)" + refused);
     return Status::ok();
 }
 

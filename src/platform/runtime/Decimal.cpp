@@ -2,6 +2,7 @@
 
 #include "platform/runtime/RuntimeError.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,15 +49,23 @@ Wide roundDown(Wide v, int digits)
     return q;
 }
 
-// v * 10^digits, or throws when it leaves the range.
-Wide scaleUp(Wide v, int digits)
+// v * 10^digits; nothing when it leaves the range.
+std::optional<Wide> scaledUp(Wide v, int digits)
 {
     Wide result = v;
     for (int i = 0; i < digits; ++i) {
         if (__builtin_mul_overflow(result, Wide(10), &result) || absolute(result) >= kLimit)
-            throw RuntimeError("Przekroczony zakres liczby");
+            return std::nullopt;
     }
     return result;
+}
+
+// The same, throwing when it leaves the range.
+Wide scaleUp(Wide v, int digits)
+{
+    if (std::optional<Wide> result = scaledUp(v, digits))
+        return *result;
+    throw RuntimeError("Przekroczony zakres liczby");
 }
 
 } // namespace
@@ -146,6 +155,17 @@ Decimal Decimal::rounded(int decimals) const
     if (decimals >= m_scale)
         return make(scaleUp(m_units, decimals - m_scale), decimals);
     return Decimal(roundDown(m_units, m_scale - decimals), decimals);
+}
+
+std::optional<Decimal> Decimal::roundedWithin(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, kMaxScale);
+    if (decimals < m_scale)
+        return Decimal(roundDown(m_units, m_scale - decimals), decimals);
+    std::optional<Wide> units = scaledUp(m_units, decimals - m_scale);
+    if (!units)
+        return std::nullopt;
+    return Decimal(*units, decimals);
 }
 
 Decimal Decimal::normalized() const

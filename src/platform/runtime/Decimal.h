@@ -44,6 +44,10 @@ public:
     // exactly that scale (trailing zeros added when it had fewer). A negative
     // count rounds to tens, hundreds, ... with scale 0.
     Decimal rounded(int decimals) const;
+    // The same for 0 or more decimals, or nothing where rounded() would
+    // throw: the digits before the point and the decimals together leave
+    // the range (a number read from a file need not fit it).
+    std::optional<Decimal> roundedWithin(int decimals) const;
     // Same value, trailing zeros after the point removed.
     Decimal normalized() const;
 

@@ -8,9 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <regex>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace zv {
@@ -50,18 +48,40 @@ void draw(cairo_t *cr, TextLayouts &layouts, const Text &t, double x, double y, 
     pango_cairo_show_layout(cr, layout);
 }
 
+// Adds the glyphs with the layout's top-left corner at (x, y), `shift` Pango
+// units to the right. Pango starts from the current point as Cairo keeps
+// it (in fixed point), and so does this.
+void addAt(cairo_t *cr, PageGlyphs &page, const GlyphRuns &glyphs, const std::string &text, double x,
+           double y, int shift)
+{
+    cairo_move_to(cr, x, y);
+    cairo_get_current_point(cr, &x, &y);
+    page.add(glyphs, text, x, y, shift);
+}
+
+// Has Pango draw the text after the glyphs gathered so far: Cairo places
+// each glyph of a PDF text run relative to the one before it, so the order
+// of drawing decides a glyph's place to a fraction of a point.
+void drawAfter(cairo_t *cr, PageGlyphs &page, TextLayouts &layouts, const Text &t, double x, double y,
+               double width, bool kept = false)
+{
+    page.draw(cr);
+    draw(cr, layouts, t, x, y, width, kept);
+}
+
+// Adds the glyphs taken from the layout of `t` in a box `width` wide, or
+// has Pango draw it where they are not plain glyphs.
+void place(cairo_t *cr, TextLayouts &layouts, PageGlyphs &page, const GlyphRuns *glyphs, const Text &t,
+           double x, double y, double width)
+{
+    if (glyphs != nullptr)
+        addAt(cr, page, *glyphs, t.text, x, y, 0);
+    else
+        drawAfter(cr, page, layouts, t, x, y, width);
+}
+
 // A cell text standing this many times in the list keeps its layout.
 constexpr int kDrawnOftenEnough = 8;
-
-// How many times each cell text stands in the list.
-std::unordered_map<std::string_view, int> textUses(const PrintedList &list)
-{
-    std::unordered_map<std::string_view, int> uses;
-    for (const auto &row : list.rows)
-        for (const std::string &cell : row)
-            ++uses[cell];
-    return uses;
-}
 
 Text heading(const std::string &text, bool right)
 {
@@ -90,9 +110,9 @@ std::vector<double> leastWidths(TextLayouts &layouts, const PrintedList &list, c
     std::vector<double> least(n, 0);
     for (std::size_t c = 0; c < n && c < list.headings.size(); ++c)
         least[c] = layouts.widestWord(list.headings[c], true);
-    for (const auto &row : cells.rows) {
-        for (std::size_t c = 0; c < n && c < row.size(); ++c) {
-            const CellMeasure &m = row[c];
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        for (std::size_t c = 0; c < n && c < cells.cellCount(r); ++c) {
+            const CellMeasure &m = cells.at(r, c);
             if (m.blank)
                 continue;
             const double need = m.keptWhole ? points(m.width) : std::min(m.widestWord, available / 4);
@@ -145,11 +165,11 @@ std::vector<bool> rightAligned(const MeasuredCells &cells, std::size_t n)
     std::vector<bool> right(n, false);
     for (std::size_t c = 0; c < n; ++c) {
         bool any = false, all = true;
-        for (const auto &row : cells.rows) {
-            if (c >= row.size() || row[c].blank)
+        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+            if (c >= cells.cellCount(r) || cells.at(r, c).blank)
                 continue;
             any = true;
-            all = all && row[c].amount;
+            all = all && cells.at(r, c).amount;
         }
         right[c] = any && all;
     }
@@ -157,12 +177,6 @@ std::vector<bool> rightAligned(const MeasuredCells &cells, std::size_t n)
 }
 
 } // namespace
-
-bool isAmountText(const std::string &cell)
-{
-    static const std::regex amount(R"(\s*[-+]?\d{1,3}(( \d{3})*|\d*)([.,]\d+)?\s*(zł|%)?\s*)");
-    return std::regex_match(cell, amount);
-}
 
 namespace {
 
@@ -206,7 +220,7 @@ std::vector<double> rowHeights(TextLayouts &layouts, const PrintedList &list, co
         const auto &row = list.rows[r];
         double height = kRowHeight;
         for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c) {
-            const CellMeasure &m = cells.rows[r][c];
+            const CellMeasure &m = cells.at(r, c);
             int cellHeight = m.height;
             if (m.width >= static_cast<int>(cols[c].second * PANGO_SCALE)) {
                 const Text text{row[c], 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
@@ -244,11 +258,17 @@ std::string listToPdf(const PrintedList &list)
     const std::vector<bool> right = rightAligned(cells, cols.size());
     // A heading too long for its column breaks into lines; the band under
     // the headings is as tall as the tallest.
+    // The title and the headings stand on every page: their glyphs are taken
+    // once.
     double headingHeight = kRowHeight;
-    for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
-        headingHeight = std::max(
-            headingHeight,
-            points(layoutSize(layouts.laidOut(heading(list.headings[c], right[c]), cols[c].second)).second));
+    std::vector<std::unique_ptr<GlyphRuns>> headingGlyphs;
+    for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c) {
+        PangoLayout *layout = layouts.laidOut(heading(list.headings[c], right[c]), cols[c].second);
+        headingHeight = std::max(headingHeight, points(layoutSize(layout).second));
+        headingGlyphs.push_back(GlyphRuns::of(layout));
+    }
+    const Text title{list.title, 14, true, PANGO_ALIGN_CENTER, true};
+    const std::unique_ptr<GlyphRuns> titleGlyphs = GlyphRuns::of(layouts.laidOut(title, available));
     // A cell wider than its column breaks into lines (identifiers and
     // amounts only when the page has no room for them whole); a row is as
     // tall as its tallest cell.
@@ -256,7 +276,10 @@ std::string listToPdf(const PrintedList &list)
         return Text{text, 9, false, right[c] ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT, true};
     };
     const std::vector<double> heights = rowHeights(layouts, list, cells, cols, right);
-    std::unordered_map<std::string_view, int> uses = textUses(list);
+    // A cell that fits its column on one line is drawn from the glyphs its
+    // measuring laid out (right-aligned ones moved as Pango moves them),
+    // the cells between two that Pango draws in one run of text per font.
+    PageGlyphs pageGlyphs;
 
     // Rows per page: the first page also carries the title and the details.
     const double titleHeight = 30;
@@ -276,7 +299,8 @@ std::string listToPdf(const PrintedList &list)
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         double y = kMargin;
-        draw(cr.get(), layouts, {list.title, 14, true, PANGO_ALIGN_CENTER, true}, kMargin, y, available);
+        place(cr.get(), layouts, pageGlyphs, titleGlyphs.get(), title, kMargin, y, available);
+        pageGlyphs.draw(cr.get());
         y += titleHeight;
         if (p == 0 && !list.details.empty()) {
             const double labelWidth = available * 0.3;
@@ -289,8 +313,9 @@ std::string listToPdf(const PrintedList &list)
         }
         if (!list.headings.empty()) {
             for (std::size_t c = 0; c < cols.size() && c < list.headings.size(); ++c)
-                draw(cr.get(), layouts, heading(list.headings[c], right[c]), cols[c].first, y,
-                     cols[c].second);
+                place(cr.get(), layouts, pageGlyphs, headingGlyphs[c].get(),
+                      heading(list.headings[c], right[c]), cols[c].first, y, cols[c].second);
+            pageGlyphs.draw(cr.get());
             y += headingHeight + 1;
             rule(cr.get(), kMargin, pageWidth - kMargin, y, 0.8);
             y += 3;
@@ -298,11 +323,19 @@ std::string listToPdf(const PrintedList &list)
         const auto [first, count] = pages[p];
         for (std::size_t r = first; r < first + count; ++r) {
             const auto &row = list.rows[r];
-            for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c)
-                draw(cr.get(), layouts, cell(row[c], c), cols[c].first, y, cols[c].second,
-                     uses[row[c]] >= kDrawnOftenEnough);
+            for (std::size_t c = 0; c < cols.size() && c < row.size(); ++c) {
+                const CellMeasure &m = cells.at(r, c);
+                const int columnWidth = static_cast<int>(cols[c].second * PANGO_SCALE);
+                if (m.glyphs != nullptr && m.width < columnWidth)
+                    addAt(cr.get(), pageGlyphs, *m.glyphs, row[c], cols[c].first, y,
+                          right[c] ? columnWidth - m.width : 0);
+                else
+                    drawAfter(cr.get(), pageGlyphs, layouts, cell(row[c], c), cols[c].first, y,
+                              cols[c].second, m.uses >= kDrawnOftenEnough);
+            }
             y += heights[r];
         }
+        pageGlyphs.draw(cr.get());
         const std::string number = "Strona " + std::to_string(p + 1) + " z " + std::to_string(pages.size());
         draw(cr.get(), layouts, {number, 8, false, PANGO_ALIGN_RIGHT}, kMargin, pageHeight - kMargin - 10,
              available);

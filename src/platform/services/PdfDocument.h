@@ -31,8 +31,4 @@ std::string listToPdf(const PrintedList &list);
 // printed across a lying page.
 bool fitsUpright(const PrintedList &list);
 
-// True for a cell that reads as an amount or a number ("1 250,00",
-// "-12,50 zł", "17", "9.75%").
-bool isAmountText(const std::string &cell);
-
 } // namespace zv

@@ -1,7 +1,8 @@
 #include "platform/services/PdfTextLayout.h"
 
+#include "platform/services/PdfCellText.h"
+
 #include <algorithm>
-#include <regex>
 #include <string_view>
 
 namespace zv {
@@ -16,15 +17,6 @@ PangoFontDescription *newFont(double size, bool bold)
     pango_font_description_set_absolute_size(f, size * PANGO_SCALE);
     pango_font_description_set_weight(f, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     return f;
-}
-
-// A cell that must never be cut or broken: an amount, a date or an
-// identifier (NIP, PESEL, REGON, an account number, a post code), which
-// reads wrong when split.
-bool isIdentifierText(const std::string &cell)
-{
-    static const std::regex identifier(R"(\s*[A-Z]{0,2}\s?[0-9][0-9 .,/-]*\s*)");
-    return std::regex_match(cell, identifier);
 }
 
 void mix(std::uint64_t &hash, std::string_view bytes)
@@ -79,6 +71,22 @@ PangoLayout *TextLayouts::laidOutKept(const Text &t, double width)
     return m_kept.emplace(key, std::move(layout)).first->second.get();
 }
 
+std::unique_ptr<GlyphRuns> TextLayouts::shapedOnOneLine(const Text &t, std::pair<int, int> &size)
+{
+    auto &items = m_items[{t.size, t.bold}];
+    if (!items) {
+        // As a layout of this object's makes its own: the page's font
+        // options, the text's font.
+        PangoContext *context = pango_cairo_create_context(m_cr);
+        PangoFontDescription *font = newFont(t.size, t.bold);
+        pango_context_set_font_description(context, font);
+        pango_font_description_free(font);
+        items = std::make_unique<TextItems>(context);
+        g_object_unref(context);
+    }
+    return GlyphRuns::shapedOnOneLine(*items, t.text, size);
+}
+
 double TextLayouts::widestWord(const std::string &text, bool bold)
 {
     auto &known = m_wordWidths[bold ? 1 : 0];
@@ -111,16 +119,29 @@ std::pair<int, int> layoutSize(PangoLayout *layout)
 
 namespace {
 
-// What one cell's text measures in the list's 9-point font.
-CellMeasure measureCell(TextLayouts &layouts, const std::string &text)
+// What one cell's text measures in the list's 9-point font, and its glyphs
+// as that one line draws them.
+CellMeasure measureCell(TextLayouts &layouts, const std::string &text, MeasuredCells &measured)
 {
     CellMeasure m;
-    std::tie(m.width, m.height) = layoutSize(layouts.laidOut({text, 9}, 0));
+    std::pair<int, int> size;
+    std::unique_ptr<GlyphRuns> glyphs = layouts.shapedOnOneLine({text, 9}, size);
+    if (!glyphs) {
+        PangoLayout *layout = layouts.laidOut({text, 9}, 0);
+        size = layoutSize(layout);
+        glyphs = GlyphRuns::of(layout);
+    }
+    std::tie(m.width, m.height) = size;
+    if (glyphs) {
+        m.glyphs = glyphs.get();
+        measured.glyphs.push_back(std::move(glyphs));
+    }
     m.blank = text.find_first_not_of(' ') == std::string::npos;
     if (m.blank)
         return m;
-    m.amount = isAmountText(text);
-    m.keptWhole = m.amount || isIdentifierText(text);
+    // An amount, a date or an identifier is never cut or broken.
+    m.amount = readsAsAmount(text);
+    m.keptWhole = m.amount || readsAsIdentifier(text);
     if (m.keptWhole)
         return m;
     // A cell of one word is its own widest word.
@@ -135,19 +156,20 @@ MeasuredCells measureCells(TextLayouts &layouts, const PrintedList &list)
 {
     MeasuredCells measured;
     measured.fingerprint = listFingerprint(list);
-    measured.rows.reserve(list.rows.size());
+    measured.rowStarts.reserve(list.rows.size() + 1);
     // A text measures the same wherever it stands: dates, zero amounts and
     // names repeat from row to row and are shaped once.
-    std::unordered_map<std::string_view, CellMeasure> known;
+    std::unordered_map<std::string_view, std::uint32_t> known;
     for (const auto &row : list.rows) {
-        std::vector<CellMeasure> cells(row.size());
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            auto found = known.find(row[c]);
-            if (found == known.end())
-                found = known.emplace(row[c], measureCell(layouts, row[c])).first;
-            cells[c] = found->second;
+        for (const std::string &text : row) {
+            auto [found, added] =
+                known.try_emplace(text, static_cast<std::uint32_t>(measured.distinct.size()));
+            if (added)
+                measured.distinct.push_back(measureCell(layouts, text, measured));
+            ++measured.distinct[found->second].uses;
+            measured.cells.push_back(found->second);
         }
-        measured.rows.push_back(std::move(cells));
+        measured.rowStarts.push_back(measured.cells.size());
     }
     return measured;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/services/PdfDocument.h"
+#include "platform/services/PdfGlyphRuns.h"
 
 #include <pango/pangocairo.h>
 
@@ -42,6 +43,10 @@ public:
     PangoLayout *laidOutKept(const Text &t, double width);
     static constexpr std::size_t kKeptLayouts = 1024;
 
+    // The text's glyphs on one line in the font of `t` and the size of that
+    // line (see GlyphRuns::shapedOnOneLine).
+    std::unique_ptr<GlyphRuns> shapedOnOneLine(const Text &t, std::pair<int, int> &size);
+
     // How wide the widest word of the text is drawn, in points (words shaped
     // once each: dates, names and amounts repeat from row to row).
     double widestWord(const std::string &text, bool bold);
@@ -57,6 +62,7 @@ private:
     // Sets the text and the box.
     static void place(PangoLayout *layout, const Text &t, double width);
     std::map<std::pair<double, bool>, Layout> m_layouts;
+    std::map<std::pair<double, bool>, std::unique_ptr<TextItems>> m_items;
     std::map<std::tuple<std::string, double, bool, int, bool, double>, Layout> m_kept;
     std::unordered_map<std::string, int> m_wordWidths[2]; // regular, bold (Pango units)
 };
@@ -72,11 +78,26 @@ struct CellMeasure {
     bool blank = true;
     bool amount = false;
     bool keptWhole = false; // an amount or an identifier: never broken
+    // Its glyphs on one line from the left (null when Pango draws it).
+    const GlyphRuns *glyphs = nullptr;
+    int uses = 0; // how many cells of the list hold the text
 };
 
+// Each distinct text measured once; a cell is the number of its text's
+// measure (a month of a book is tens of thousands of cells).
 struct MeasuredCells {
     std::uint64_t fingerprint = 0;
-    std::vector<std::vector<CellMeasure>> rows;
+    std::vector<CellMeasure> distinct;
+    std::vector<std::uint32_t> cells;               // row after row
+    std::vector<std::size_t> rowStarts{0};          // where each row's cells start, and the end
+    std::vector<std::unique_ptr<GlyphRuns>> glyphs; // one per distinct text
+
+    std::size_t rowCount() const { return rowStarts.size() - 1; }
+    std::size_t cellCount(std::size_t row) const { return rowStarts[row + 1] - rowStarts[row]; }
+    const CellMeasure &at(std::size_t row, std::size_t column) const
+    {
+        return distinct[cells[rowStarts[row] + column]];
+    }
 };
 
 // Every cell of the list measured (each shaped once).

@@ -46,6 +46,13 @@ const Damage kDamages[] = {
      "T.dbf: tabela jest zaszyfrowana", false, Status::Kind::NotSupported},
     {"header length too short", Flavor::DBase, [](std::string &d, std::string &) { d[8] = 10, d[9] = 0; },
      "T.dbf: plik jest uszkodzony: nagłówek jest za krótki (długość w bajtach: 10)"},
+    // No field, however the header says it: one wording.
+    {"a header with no room for a field", Flavor::DBase,
+     [](std::string &d, std::string &) { d[8] = 33, d[9] = 0; },
+     "T.dbf: plik jest uszkodzony: tabela nie ma żadnych pól"},
+    {"descriptors that end before a field", Flavor::DBase,
+     [](std::string &d, std::string &) { d[32] = '\r'; },
+     "T.dbf: plik jest uszkodzony: tabela nie ma żadnych pól"},
     {"count larger than the file", Flavor::DBase, [](std::string &d, std::string &) { put32(d, 4, 3); },
      "T.dbf: plik jest uszkodzony: liczba rekordów 3 nie zgadza się z rozmiarem pliku (w bajtach: 180); "
      "pełnych "
@@ -63,8 +70,11 @@ const Damage kDamages[] = {
      "T.dbf: plik jest uszkodzony: opis pola nr 1: pole NAZWA ma nieznany typ"},
     {"date of length 3", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 32 + 16] = 3; },
      "T.dbf: plik jest uszkodzony: opis pola nr 2: pole DATA typu D ma długość 3 zamiast 8"},
-    {"record length wrong", Flavor::DBase, [](std::string &d, std::string &) { d[10] = char(d[10] + 1); },
-     "T.dbf: plik jest uszkodzony: długość rekordu 26 nie zgadza się z sumą długości pól 25"},
+    // Shorter than its fields, and the file holds no whole number of records
+    // of either length.
+    {"record length shorter than the fields", Flavor::DBase,
+     [](std::string &d, std::string &) { d[10] = char(d[10] - 5), d += "xx"; },
+     "T.dbf: plik jest uszkodzony: długość rekordu 20 nie zgadza się z sumą długości pól 25"},
     {"descriptors not terminated", Flavor::DBase, [](std::string &d, std::string &) { d[32 + 3 * 32] = 'X'; },
      "T.dbf: plik jest uszkodzony: opis pól nie kończy się w nagłówku"},
     {"memo file missing", Flavor::DBase, [](std::string &, std::string &m) { m = "<none>"; },

@@ -162,6 +162,171 @@ const Fixture kFixtures[] = {
      "jest tabelą dBASE 7",
      nullptr,
      false},
+    // dBASE 7's own binary fields. I and +: big-endian, the sign bit set
+    // for numbers from 0 up (1 is 80 00 00 01; -3 is FFFFFFFD with the sign
+    // bit turned, 7F FF FF FD). O: the double big-endian, the sign bit set
+    // for numbers from 0 up (1.5 is 3F F8 00.. as IEEE, BF F8 00.. stored),
+    // every bit turned for negative ones (-2.25 is C0 02 00.., 3F FD FF..
+    // stored). @: milliseconds from the day before 1 January of year 1 as a
+    // big-endian double; 42 CC E1 EC 41 FB 64 00 is 27 August 2013,
+    // 19:12:13, as a dBASE 7 table of a public question holds it. All zero
+    // bytes: no value.
+    {"dBASE 7 integers, autoincrement, doubles and time stamps: read, not written",
+     [] {
+         return Files{test::dBase7(
+             0x04, {{"LP", '+', 4}, {"ILE", 'I', 4}, {"CENA", 'O', 8}, {"KIEDY", '@', 8}},
+             {{std::string("\x80\0\0\x01", 4), std::string("\x7F\xFF\xFF\xFD", 4),
+               std::string("\xBF\xF8\0\0\0\0\0\0", 8), std::string("\x42\xCC\xE1\xEC\x41\xFB\x64\x00", 8)},
+              {std::string("\x80\0\0\x02", 4), std::string(4, '\0'),
+               std::string("\x3F\xFD\xFF\xFF\xFF\xFF\xFF\xFF", 8), std::string(8, '\0')},
+              {std::string("\x80\0\0\x03", 4), std::string("\x80\0\0\0", 4), std::string(8, '\0'),
+               std::string(8, '\0')}})};
+     },
+     {"1|-3|1.5|2013-08-27 19:12:13.000", "2|NIL|-2.25|", "3|0|NIL|"},
+     "jest tabelą dBASE 7",
+     nullptr,
+     false},
+    {"an integer field in a dBASE III table, as FOX stores it",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x64)
+                          .field({"LP", 'I', 4})
+                          .field({"NAZWA", 'C', 4})
+                          .record({test::le32(7), "abc"})
+                          .record({test::le32(uint32_t(-3)), "de"})
+                          .build()};
+     },
+     {"7|abc", "-3|de"}},
+    {"fields of length 0: read as empty texts, not written",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 3})
+                          .field({"PUSTE", 'C', 0})
+                          .field({"ILE", 'N', 0})
+                          .field({"JEST", 'L', 0})
+                          .field({"B", 'C', 2})
+                          .record({"abc", "", "", "", "de"})
+                          .build()};
+     },
+     {"abc||||de"},
+     "ma pole o długości 0 (PUSTE)",
+     nullptr,
+     false},
+    {"a date field of 23 bytes and a logical one of 3: their first bytes read, not written",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"D", 'D', 23})
+                          .field({"L", 'L', 3})
+                          .record({"20240229", "T"})
+                          .record({"", ""})
+                          .build()};
+     },
+     {"2024-02-29|T", "|"},
+     "ma pole daty o długości 23 (D)",
+     nullptr,
+     false},
+    {"records longer than their fields: the rest of each left alone, not written",
+     [] {
+         // Made with a last field PAD, whose descriptor is then taken out:
+         // the record length still counts its 3 bytes.
+         std::string table = DbfBuilder(0x03)
+                                 .field({"A", 'C', 3})
+                                 .field({"N", 'N', 4})
+                                 .field({"PAD", 'C', 3})
+                                 .record({"abc", "  12", "zzz"})
+                                 .record({"de", "  -1", "yyy"})
+                                 .build();
+         table.erase(32 + 2 * 32, 32);
+         test::putLe(table, 8, 32 + 2 * 32 + 1, 2);
+         return Files{table};
+     },
+     {"abc|12", "de|-1"},
+     "długość rekordu 11 nie zgadza się z sumą długości pól 8",
+     nullptr,
+     false},
+    {"a record length shorter than the fields, which the file's size shows wrong",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 3})
+                          .field({"N", 'N', 4})
+                          .record({"abc", "  12"})
+                          .record({"de", "  -1"})
+                          .headerByte(10, 5)
+                          .build()};
+     },
+     {"abc|12", "de|-1"},
+     "(rekordy są czytane z długością 8)",
+     nullptr,
+     false},
+    {"a header length of 0: the descriptors' terminator ends the header",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"A", 'C', 3})
+                          .field({"N", 'N', 4})
+                          .record({"abc", "  12"})
+                          .headerByte(8, 0)
+                          .headerByte(9, 0)
+                          .build()};
+     },
+     {"abc|12"},
+     "jej nagłówek podaje długość 0",
+     nullptr,
+     false},
+    {"records whose deleted flag is a zero byte are live",
+     [] {
+         std::string table = DbfBuilder(0x03)
+                                 .field({"A", 'C', 3})
+                                 .record({"raz"})
+                                 .record({"dwa"})
+                                 .record({"trz"}, true)
+                                 .build();
+         table[32 + 32 + 1] = '\0';
+         table[32 + 32 + 1 + 4] = '\0';
+         return Files{table};
+     },
+     {"raz", "dwa", "*trz"},
+     nullptr,
+     nullptr,
+     false},
+    {"zero bytes in texts read as blanks",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x64)
+                          .field({"A", 'C', 6})
+                          .field({"B", 'C', 4})
+                          .record({std::string("a\0b\0\0\0", 6), std::string("\0\0\0\0", 4)})
+                          .build()};
+     },
+     {"a b|"},
+     nullptr,
+     nullptr,
+     false},
+    // Big5 "台北市中正區": A5 78 A5 5F A5 AB A4 A4 A5 BF B0 CF; in 852, BF
+    // and B0 are box-drawing characters.
+    {"text of another page in a table whose language driver is 0: read, not written",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x00)
+                          .field({"ADRES", 'C', 12})
+                          .record({"\xA5\x78\xA5\x5F\xA5\xAB\xA4\xA4\xA5\xBF\xB0\xCF"})
+                          .build()};
+     },
+     {decode("\xA5\x78\xA5\x5F\xA5\xAB\xA4\xA4\xA5\xBF\xB0\xCF", CodePage::Cp852)},
+     "a tekst pola ADRES nie wygląda na zapisany w stronie 852",
+     nullptr,
+     false},
+    {"language driver 0 with Polish text: 852, written",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .driver(0x00)
+                          .field({"NAZWA", 'C', 18})
+                          .record({cp852("Zażółć gęślą jaźń")})
+                          .build()};
+     },
+     {"Zażółć gęślą jaźń"},
+     nullptr,
+     nullptr,
+     false},
     {"dBASE 7 with a memo file",
      [] {
          return Files{test::dBase7(0x8C, {{"K", 'C', 2}, {"OPIS", 'M', 10}}, {{"a", rightAligned("1", 10)}}),
@@ -214,6 +379,19 @@ const Fixture kFixtures[] = {
      },
      {"a|notatka"},
      "następny wolny blok 5000 leży za końcem pliku",
+     nullptr,
+     false},
+    {"FOX memo file whose next free block is 0",
+     [] {
+         std::string fpt = FptBuilder().memo(8, "notatka").build();
+         test::putBe(fpt, 0, 0, 4);
+         DbfBuilder b(0x30);
+         b.headerByte(28, 0x02).afterDescriptors(263);
+         return Files{b.field({"K", 'C', 2}).field({"OPIS", 'M', 4}).record({"a", test::le32(8)}).build(),
+                      fpt, ".fpt"};
+     },
+     {"a|notatka"},
+     "następny wolny blok 0 leży w nagłówku pliku",
      nullptr,
      false},
     {"ANSI language driver: Windows 1250 by default",
@@ -413,6 +591,24 @@ const Fixture kFixtures[] = {
      nullptr,
      "field A: '******' holds a number that did not fit the field; read as no value",
      false},
+    {"numbers too large for a decimal with the field's decimals",
+     [] {
+         // N(24,15) and N(31,15): 23 and 31 digits before the point and 15
+         // decimals are 38 and 46 digits, past the decimal's 37.
+         return Files{
+             DbfBuilder(0x03)
+                 .field({"A", 'N', 24, 15})
+                 .field({"B", 'N', 31, 15})
+                 .field({"C", 'N', 24, 15})
+                 .record({rightAligned(std::string(23, '9'), 24), std::string(31, '9'),
+                          rightAligned("1.0e+22", 24)})
+                 .record({rightAligned("1.5", 24), rightAligned("-2", 31), rightAligned("1.0e+20", 24)})
+                 .build()};
+     },
+     {"NIL|NIL|NIL", "1.5|-2|100000000000000000000"},
+     nullptr,
+     "field A: ' 99999999999999999999999' is too large a number; read as no value",
+     false},
     {"code page 1250 from the language driver",
      [] {
          return Files{DbfBuilder(0x03)
@@ -516,15 +712,28 @@ const Fixture kFixtures[] = {
      nullptr,
      nullptr,
      false},
-    {"stale bytes after the end mark, as dBASE leaves them",
+    {"stale bytes after the end mark: read around and told",
      [] {
          return Files{
              DbfBuilder(0x03).field({"T", 'C', 4}).record({"jest"}).tail("\x1A stal\x1A\x1A\x1A").build()};
      },
-     {"jest"}},
-    {"no end mark, a trailing line feed",
+     {"jest"},
+     nullptr,
+     "9 bytes after the records are neither records nor the end mark"},
+    {"no end mark, a trailing line feed: read around and told",
      [] {
          return Files{DbfBuilder(0x03).field({"T", 'C', 4}).record({"jest"}).tail("\n").build()};
+     },
+     {"jest"},
+     nullptr,
+     "1 bytes after the records are neither records nor the end mark"},
+    {"the end mark and zero fill after the records",
+     [] {
+         return Files{DbfBuilder(0x03)
+                          .field({"T", 'C', 4})
+                          .record({"jest"})
+                          .tail("\x1A" + std::string(40, '\0'))
+                          .build()};
      },
      {"jest"}},
     {"a record appended but not counted",
@@ -607,6 +816,15 @@ TEST_P(FixtureTableTest, ReadsWhatTheWriterMeant)
     ASSERT_TRUE(t) << t.status().toString();
     Table &table = **t;
     EXPECT_EQ(readAll(table), fx.rows);
+    // Every field but a memo (whose damage get() throws) reads in each of
+    // its ways without an exception.
+    for (Status s = table.goTop(); s && !table.eof(); s = table.skip())
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            EXPECT_NO_THROW((void)table.getNumber(i));
+            if (!dbf::isMemoType(table.fields()[size_t(i)].type)) {
+                EXPECT_NO_THROW((void)table.get(i));
+            }
+        }
     if (fx.warning) {
         std::string all;
         for (const std::string &w : table.warnings())

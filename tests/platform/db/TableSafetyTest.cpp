@@ -58,6 +58,9 @@ struct TailCase {
     uint64_t cut;                    // bytes it removes
     std::string fileTail;            // what follows the counted records after the repair
     uint32_t blankCut = 0;           // uncounted blank records it cuts
+    uint64_t strayCut = 0;           // bytes that are no records it cuts
+    uint64_t strayLeft = 0;          // and leaves
+    std::string cutBytes = "";       // what it says it cut
 };
 
 class TailRepairTest : public ::testing::TestWithParam<TailCase> {};
@@ -84,7 +87,11 @@ TEST_P(TailRepairTest, CountsWholeRecordsCutsHalfOnesKeepsTheRest)
     EXPECT_EQ(repaired->bytesCut, c.cut);
     EXPECT_EQ(repaired->blankRecordsCut, c.blankCut);
     EXPECT_EQ(repaired->recordsLeft, 0u);
-    EXPECT_TRUE((*t)->warnings().empty());
+    EXPECT_EQ(repaired->strayBytesCut, c.strayCut);
+    EXPECT_EQ(repaired->strayBytesLeft, c.strayLeft);
+    EXPECT_EQ(repaired->cutBytes, c.cutBytes);
+    // What is left is still told.
+    EXPECT_EQ((*t)->warnings().empty(), c.strayLeft == 0);
     ASSERT_TRUE((*t)->close());
     EXPECT_EQ(keys(path), c.after);
     const std::string now = test::readBytes(path);
@@ -116,7 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  0,
                  "\x1A"},
-        TailCase{"a record cut in half", 0x03, " tr", {"raz", "dwa"}, {"raz", "dwa"}, 0, 3, "\x1A"},
+        TailCase{"a record cut in half",
+                 0x03,
+                 " tr",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 3,
+                 "\x1A",
+                 0,
+                 0,
+                 0,
+                 " tr"},
         TailCase{"a whole record, then half of one",
                  0x03,
                  " trz  c",
@@ -124,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"raz", "dwa", "trz"},
                  1,
                  2,
-                 "\x1A"},
+                 "\x1A",
+                 0,
+                 0,
+                 0,
+                 " c"},
+        // Bytes that are no records may be another program's data: only a
+        // few bytes holding no text are cut, and said.
         TailCase{"stale bytes after the end mark stay",
                  0x03,
                  "\x1A old bytes",
@@ -132,7 +156,66 @@ INSTANTIATE_TEST_SUITE_P(
                  {"raz", "dwa"},
                  0,
                  0,
-                 "\x1A old bytes"},
+                 "\x1A old bytes",
+                 0,
+                 0,
+                 11},
+        TailCase{"zero fill, then a record out of step, stays",
+                 0x03,
+                 std::string(100, '\0') + " trz ",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 std::string(100, '\0') + " trz ",
+                 0,
+                 0,
+                 105},
+        TailCase{"a short tail holding text stays",
+                 0x03,
+                 "\x1A"
+                 "ab",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "\x1A"
+                 "ab",
+                 0,
+                 0,
+                 3},
+        TailCase{"a line feed after the records is cut",
+                 0x03,
+                 "\n",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "\x1A",
+                 0,
+                 1,
+                 0,
+                 "<0A>"},
+        TailCase{"control bytes after the end mark are cut",
+                 0x03,
+                 std::string("\x1A\x01\0", 3),
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "\x1A",
+                 0,
+                 3,
+                 0,
+                 "<1A><01><00>"},
+        TailCase{"the end mark and zero fill stay as they are",
+                 0x03,
+                 std::string("\x1A\0\0\0\0\0\0\0", 8),
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 std::string("\x1A\0\0\0\0\0\0\0", 8)},
         // An append writes a blank record, then its values: a blank record
         // at the end was never written by anyone.
         TailCase{"an uncounted blank record is cut",
@@ -169,7 +252,21 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  2,
                  "\x1A",
-                 1}),
+                 1,
+                 0,
+                 0,
+                 " t"},
+        TailCase{"an uncounted blank record before bytes that are no records stays",
+                 0x03,
+                 "     \x1A text",
+                 {"raz", "dwa"},
+                 {"raz", "dwa"},
+                 0,
+                 0,
+                 "     \x1A text",
+                 0,
+                 0,
+                 6}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 // A table that does not open for a fault a repair can settle.
@@ -442,16 +539,22 @@ INSTANTIATE_TEST_SUITE_P(
         UncountedMemoCase{"FOX: a block inside the header", 0x30, {test::le32(1)}, 0, 1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
-// Whole records after the counted ones are never written over: an append
-// is refused (the repair counts them) unless all of them hold nothing.
+// What follows the counted records is never written over while it holds
+// something: uncounted records, a record cut short holding a value, bytes
+// that are neither records nor the end mark with zero fill (another
+// program's data, which the engine cannot tell from a write cut short). An
+// append (or a block of them) is refused and says why until the repair has
+// dealt with them; records holding nothing may be written over.
 enum class AppendWay { Shared, Exclusive, FileLocked, Block };
 
 struct AppendOverCase {
     const char *what;
     AppendWay way;
-    std::string uncounted; // value of the one uncounted record
+    std::string tail; // after the one counted record "a" (records of 4 bytes)
     bool appended;
-    std::vector<std::string> after; // what reads after a repair
+    std::vector<std::string> after; // what reads after a repair and an append
+    const char *refusal = "leżą rekordy, których liczby nie zapisano";
+    bool appendsAfterRepair = true; // the repair lets appends in again
 };
 
 class AppendOverUncountedTest : public ::testing::TestWithParam<AppendOverCase> {};
@@ -475,8 +578,7 @@ TEST_P(AppendOverUncountedTest, NeverWritesOverThem)
     const AppendOverCase &c = GetParam();
     TestDir dir;
     const std::string path = dir / "T.dbf";
-    const std::string table =
-        DbfBuilder(0x03).field({"K", 'C', 3}).record({"a"}).record({c.uncounted}).count(1).build();
+    const std::string table = DbfBuilder(0x03).field({"K", 'C', 3}).record({"a"}).tail(c.tail).build();
     test::writeBytes(path, table);
     auto t = Table::open(
         path, OpenOptions{.exclusive = c.way == AppendWay::Exclusive || c.way == AppendWay::Block});
@@ -484,7 +586,9 @@ TEST_P(AppendOverUncountedTest, NeverWritesOverThem)
     Status s = appendOne(**t, c.way);
     EXPECT_EQ(bool(s), c.appended) << s.toString();
     if (!s) {
-        EXPECT_NE(s.message().find("naprawę bazy danych"), std::string::npos) << s.message();
+        EXPECT_EQ(s.kind(), Status::Kind::Corruption) << "nothing failed on the disk: " << s.toString();
+        EXPECT_NE(s.message().find(c.refusal), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("Należy wykonać naprawę bazy danych"), std::string::npos) << s.message();
         EXPECT_EQ(test::readBytes(path), table) << "nothing written";
     }
     ASSERT_TRUE((*t)->close());
@@ -494,21 +598,66 @@ TEST_P(AppendOverUncountedTest, NeverWritesOverThem)
     ASSERT_TRUE(repaired);
     ASSERT_TRUE((*repaired)->repairTail());
     if (!c.appended) {
-        ASSERT_TRUE(appendOne(**repaired, AppendWay::Exclusive)) << "the repair lets appends in again";
+        EXPECT_EQ(bool(appendOne(**repaired, AppendWay::Exclusive)), c.appendsAfterRepair);
     }
     ASSERT_TRUE((*repaired)->close());
     EXPECT_EQ(keys(path), c.after);
+    if (!c.appendsAfterRepair) {
+        EXPECT_EQ(test::readBytes(path).substr(8), table.substr(8)) << "the bytes stay where they were";
+    }
 }
+
+const char *const kStray = "leżą bajty, które nie są rekordami ani znacznikiem końca pliku";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, AppendOverUncountedTest,
     ::testing::Values(
-        AppendOverCase{"shared", AppendWay::Shared, "b", false, {"a", "b", "new"}},
-        AppendOverCase{"exclusive", AppendWay::Exclusive, "b", false, {"a", "b", "new"}},
-        AppendOverCase{"file locked", AppendWay::FileLocked, "b", false, {"a", "b", "new"}},
-        AppendOverCase{"a block of records", AppendWay::Block, "b", false, {"a", "b", "new"}},
-        AppendOverCase{"shared, over a blank record", AppendWay::Shared, "", true, {"a", "new"}},
-        AppendOverCase{"exclusive, over a blank record", AppendWay::Exclusive, "", true, {"a", "new"}}),
+        AppendOverCase{"shared", AppendWay::Shared, " b  \x1A", false, {"a", "b", "new"}},
+        AppendOverCase{"exclusive", AppendWay::Exclusive, " b  \x1A", false, {"a", "b", "new"}},
+        AppendOverCase{"file locked", AppendWay::FileLocked, " b  \x1A", false, {"a", "b", "new"}},
+        AppendOverCase{"a block of records", AppendWay::Block, " b  \x1A", false, {"a", "b", "new"}},
+        AppendOverCase{"shared, over a blank record", AppendWay::Shared, "    \x1A", true, {"a", "new"}},
+        AppendOverCase{
+            "exclusive, over a blank record", AppendWay::Exclusive, "    \x1A", true, {"a", "new"}},
+        AppendOverCase{"over a blank record cut short", AppendWay::Shared, "  ", true, {"a", "new"}},
+        AppendOverCase{"a record cut short holding a value",
+                       AppendWay::Shared,
+                       " b",
+                       false,
+                       {"a", "new"},
+                       "leżą bajty niepełnego rekordu (bajtów: 2)"},
+        AppendOverCase{"after the end mark and zero fill",
+                       AppendWay::Shared,
+                       "\x1A" + std::string(100, '\0'),
+                       true,
+                       {"a", "new"}},
+        AppendOverCase{
+            "a line feed, cut by the repair", AppendWay::Shared, "\n", false, {"a", "new"}, kStray},
+        AppendOverCase{
+            "stale text after the end mark", AppendWay::Shared, "\x1A stal", false, {"a"}, kStray, false},
+        // A table of a public library's tests: zero fill, then a record
+        // that does not start where records start.
+        AppendOverCase{"zero fill, then a record out of step",
+                       AppendWay::Shared,
+                       std::string(100, '\0') + " xyz\x1A",
+                       false,
+                       {"a"},
+                       kStray,
+                       false},
+        AppendOverCase{"exclusive, stale text after the end mark",
+                       AppendWay::Exclusive,
+                       "\x1A stal",
+                       false,
+                       {"a"},
+                       kStray,
+                       false},
+        AppendOverCase{"a block of records, stale text after the end mark",
+                       AppendWay::Block,
+                       "\x1A stal",
+                       false,
+                       {"a"},
+                       kStray,
+                       false}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
 // Memos holding a picture keep every byte, 0x8D 0x0A among them, in every

@@ -35,6 +35,18 @@ TEST(Decimal, MoneySumsAreExact)
     EXPECT_EQ((d("100") - d("33.33") - d("33.33") - d("33.34")).toString(), "0.00");
 }
 
+// Units stay below 10^37: 22 digits before the point take 15 decimals, 23
+// do not, and where rounded() throws, roundedWithin() says so.
+TEST(Decimal, RoundedWithinTellsAValueThatLeavesTheRange)
+{
+    const std::string nines22(22, '9'), nines23(23, '9');
+    EXPECT_EQ(d(nines22.c_str()).roundedWithin(15)->toString(), nines22 + "." + std::string(15, '0'));
+    EXPECT_FALSE(d(nines23.c_str()).roundedWithin(15).has_value());
+    EXPECT_THROW((void)d(nines23.c_str()).rounded(15), zv::RuntimeError);
+    EXPECT_FALSE(d(("-" + nines23).c_str()).roundedWithin(15).has_value());
+    EXPECT_EQ(d((nines23 + ".25").c_str()).roundedWithin(1)->toString(), nines23 + ".3");
+}
+
 TEST(Decimal, ParseAndPrintKeepTheScale)
 {
     struct Case {
@@ -122,6 +134,8 @@ TEST(Decimal, PrintsRoundedToDecimalsWithoutTheRoundedValue)
         EXPECT_EQ(std::string(d(c.in).toCharsEndingAt(end, c.decimals), end), c.out)
             << c.in << " to " << c.decimals;
         EXPECT_EQ(d(c.in).rounded(c.decimals).toString(), c.out) << c.in << " to " << c.decimals;
+        EXPECT_EQ(d(c.in).roundedWithin(c.decimals).value_or(Decimal(-1)).toString(), c.out)
+            << c.in << " to " << c.decimals;
     }
     // Every scale and count of decimals up to four over a run of units on
     // both sides of zero, and powers of ten up to 10^19 less one.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cairo-pdf.h>
 
 #include <string>
@@ -42,20 +44,25 @@ TEST(PdfTextLayout, ARepeatedTextMeasuresAsItDoesAlone)
         list.rows.push_back({std::to_string(i % 7), "2026-06-" + std::to_string(10 + i % 3), names[i % 4],
                              i % 2 ? "0,00 zł" : "1 250,00 zł"});
     const zv::MeasuredCells together = measuredOnAPage(list);
-    ASSERT_EQ(together.rows.size(), list.rows.size());
+    ASSERT_EQ(together.rowCount(), list.rows.size());
     for (std::size_t r = 0; r < list.rows.size(); ++r) {
         for (std::size_t c = 0; c < list.rows[r].size(); ++c) {
             SCOPED_TRACE(list.rows[r][c]);
             zv::PrintedList alone;
             alone.rows = {{list.rows[r][c]}};
-            const zv::CellMeasure expected = measuredOnAPage(alone).rows[0][0];
-            const zv::CellMeasure &got = together.rows[r][c];
+            const zv::CellMeasure expected = measuredOnAPage(alone).at(0, 0);
+            const zv::CellMeasure &got = together.at(r, c);
             EXPECT_EQ(got.width, expected.width);
             EXPECT_EQ(got.height, expected.height);
             EXPECT_EQ(got.widestWord, expected.widestWord);
             EXPECT_EQ(got.blank, expected.blank);
             EXPECT_EQ(got.amount, expected.amount);
             EXPECT_EQ(got.keptWhole, expected.keptWhole);
+            // Its uses are the cells holding the same text.
+            int uses = 0;
+            for (const auto &other : list.rows)
+                uses += static_cast<int>(std::count(other.begin(), other.end(), list.rows[r][c]));
+            EXPECT_EQ(got.uses, uses);
         }
     }
 }

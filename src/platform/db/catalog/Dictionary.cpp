@@ -704,13 +704,17 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     if (old.tail().wholeRecords > 0) {
         // An append the program itself left between its records and their
         // count: finished now, so that no later append is refused for it.
-        auto repaired = old.repairTail();
+        // Bytes after them that hold something are no whole record and
+        // may be another program's: they stay for the repair, which tells.
+        auto repaired = old.repairTail(TailCut::HoldingNothing);
         if (!repaired)
             return repaired.status();
         result.recordsCounted = repaired->recordsCounted;
     }
     result.uncountedRecords = old.tail().wholeRecords;
     result.cutRecordBytes = old.tail().partialBytes;
+    if (old.tail().holdsData())
+        result.bytesLeft = old.tail().partialBytes + old.tail().otherBytes;
     auto damaged = old.damagedRecords();
     if (!damaged)
         return damaged.status();
@@ -722,6 +726,10 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     if (!*planned)
         return result;
     const Plan &plan = **planned;
+    // The new files carry the counted records alone: what follows them
+    // would be lost with the old file.
+    if (Status s = old.checkNothingAfterCount("nie zmieniono struktury tabeli, aby ich nie stracić"); !s)
+        return s;
 
     // The new files go beside the old ones, under the old file's own spelling.
     const std::string folder = os::parentPath(old.path());

@@ -38,6 +38,10 @@ struct StructureUpdateResult {
     uint32_t recordsCounted = 0;
     uint32_t uncountedRecords = 0;
     uint64_t cutRecordBytes = 0;
+    // Bytes after the records that hold something and are no whole record
+    // (a record cut short, another program's data): kept for the repair,
+    // and no append writes over them until it has dealt with them.
+    uint64_t bytesLeft = 0;
     // Records holding what no writer leaves (Table::damagedRecords), named
     // and left as they are.
     std::vector<std::string> damagedRecords;

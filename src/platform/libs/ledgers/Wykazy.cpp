@@ -20,7 +20,9 @@ std::string okres(int rok, int miesiac)
     return buffer;
 }
 
-PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, bool kwoty)
+// The entries are the month's as read (no copies: a month of a large year
+// is megabytes of them).
+PrintedList lista(std::string title, const std::vector<const WpisKsiegi *> &entries, bool kwoty)
 {
     PrintedList list;
     list.title = std::move(title);
@@ -31,10 +33,11 @@ PrintedList lista(std::string title, const std::vector<WpisKsiegi> &entries, boo
         list.widths.insert(list.widths.end(), {14, 14});
     }
     int lp = 0;
-    for (const WpisKsiegi &w : entries) {
-        list.rows.push_back({std::to_string(++lp), w.data, w.numer});
+    list.rows.reserve(entries.size());
+    for (const WpisKsiegi *w : entries) {
+        list.rows.push_back({std::to_string(++lp), w->data, w->numer});
         if (kwoty)
-            list.rows.back().insert(list.rows.back().end(), {ZLOTY(w.przychod()), ZLOTY(w.koszty())});
+            list.rows.back().insert(list.rows.back().end(), {ZLOTY(w->przychod()), ZLOTY(w->koszty())});
     }
     return list;
 }
@@ -81,14 +84,15 @@ PrintedList sumyKsiegi(std::string title, int miesiac, bool kompaktowe)
 
 Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 {
-    std::vector<WpisKsiegi> wybrane;
+    std::shared_ptr<const std::vector<WpisKsiegi>> wpisy;
+    std::vector<const WpisKsiegi *> wybrane;
     bool kwoty = false;
     auto wybierz = [&](auto test) {
-        const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
+        wpisy = wpisyMiesiaca(miesiac);
         wybrane.reserve(wpisy->size());
         for (const WpisKsiegi &w : *wpisy) {
             if (test(w))
-                wybrane.push_back(w);
+                wybrane.push_back(&w);
         }
     };
     std::string tytul;
@@ -130,12 +134,12 @@ Result<std::string> drukujWykaz(RodzajWykazu rodzaj, int rok, int miesiac)
 
 bool drukujZalacznikiKsiazki(int rok, int miesiac)
 {
-    std::vector<WpisKsiegi> wybrane;
+    std::vector<const WpisKsiegi *> wybrane;
     const std::shared_ptr<const std::vector<WpisKsiegi>> wpisy = wpisyMiesiaca(miesiac);
     wybrane.reserve(wpisy->size());
     for (const WpisKsiegi &w : *wpisy) {
         if (w.miesiacKs == miesiac)
-            wybrane.push_back(w);
+            wybrane.push_back(&w);
     }
     if (wybrane.empty())
         return false;

@@ -246,6 +246,64 @@ TEST_F(DictionaryTest, AnAppendCutShortBeforeItsCountIsFinished)
     EXPECT_EQ((*back)->getText(0).substr(0, 5), "drugi");
 }
 
+// The same cut-short append followed by bytes that are no whole record: the
+// update counts the whole record, but what follows it may be another
+// program's data or a record torn by the crash, so it stays as it was, is
+// told, and no append writes over it until the repair has dealt with it.
+TEST_F(DictionaryTest, BytesAfterAnAppendCutShortAreKeptAndTold)
+{
+    struct Case {
+        const char *what;
+        std::string tail; // in place of the end mark after the last record
+    };
+    const Case cases[] = {{"text after the end mark", std::string("\x1A") + "cudzy tekst"},
+                          {"a record cut short holding a value", " cz"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ASSERT_TRUE(updateStructure(m_base, newTable()));
+        {
+            auto t = Table::open(m_base, OpenOptions{.exclusive = true});
+            ASSERT_TRUE(t);
+            for (const char *text : {"pierwszy", "drugi"}) {
+                ASSERT_TRUE((*t)->append());
+                ASSERT_TRUE((*t)->setText(0, text));
+            }
+            ASSERT_TRUE((*t)->close());
+        }
+        const fs::path data = m_base + ".dbf";
+        std::string bytes;
+        {
+            std::ifstream in(data, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes[4] = char(bytes[4] - 1);
+        bytes.pop_back();
+        bytes += c.tail;
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+        auto result = updateStructure(m_base, newTable());
+        ASSERT_TRUE(result) << result.status().message();
+        EXPECT_EQ(result->recordsCounted, 1u);
+        EXPECT_EQ(result->bytesLeft, c.tail.size());
+        std::string now;
+        {
+            std::ifstream in(data, std::ios::binary);
+            now.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(now.size(), bytes.size());
+        EXPECT_EQ(now.substr(now.size() - c.tail.size()), c.tail);
+        auto back = Table::open(m_base);
+        ASSERT_TRUE(back);
+        EXPECT_EQ((*back)->recordCount(), 2u);
+        const Status refused = (*back)->append();
+        EXPECT_EQ(refused.kind(), Status::Kind::Corruption) << refused.toString();
+        EXPECT_NE(refused.message().find("naprawę"), std::string::npos) << refused.message();
+    }
+}
+
 // Fields whose type, width and decimals stay come over as their stored
 // bytes (a date-time keeps its time of day); a number among them that is
 // none still stops the update before anything is replaced.

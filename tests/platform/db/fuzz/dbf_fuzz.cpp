@@ -2,18 +2,16 @@
 // damage with a Status and never crash.
 #include "platform/db/Table.h"
 
+#include "FuzzFolder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static std::string folder = [] {
-        char tmpl[] = "/tmp/zvfuzz-XXXXXX";
-        return std::string(::mkdtemp(tmpl));
-    }();
+    static const std::string folder = zv::test::fuzzFolder("zvfuzz-");
     // Two bytes give the table's length; the table's bytes follow, then its
     // memo file's (tried as both flavours).
     if (size < 2)

@@ -5,12 +5,13 @@
 #include "platform/db/Table.h"
 #include "platform/db/catalog/Dictionary.h"
 
+#include "FuzzFolder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,12 +27,13 @@ void writeFile(const std::string &path, const uint8_t *data, size_t size)
     std::fclose(f);
 }
 
-// What a record that cannot be read back whole is taken as: a damaged memo
-// pointer may read differently once the memo file grows, but it was lost
-// before the write already.
+// A record whose stored bytes could not be read, and a memo that could not.
 const std::string kUnreadable = "\x01unreadable";
+const std::string kUnreadableMemo = "\x01unreadable memo";
 
-// The stored bytes and memo texts of the first counted records.
+// The stored bytes and memo texts of the first counted records; a memo that
+// cannot be read is noted as such, so that it must stay unreadable: a write
+// that made it readable would show a text nobody wrote for it.
 std::vector<std::string> snapshot(Table &t, uint32_t count)
 {
     std::vector<std::string> out;
@@ -42,17 +44,18 @@ std::vector<std::string> snapshot(Table &t, uint32_t count)
             continue;
         }
         std::string image(reinterpret_cast<const char *>(*rec), t.header().recordLength);
-        for (int i = 0; i < t.fieldCount() && image != kUnreadable; ++i)
+        for (int i = 0; i < t.fieldCount(); ++i)
             if (dbf::isMemoType(t.fields()[size_t(i)].type)) {
                 auto memo = t.getMemo(i);
-                image = memo ? image + "|" + *memo : kUnreadable;
+                image += "|" + (memo ? *memo : kUnreadableMemo);
             }
         out.push_back(image);
     }
     return out;
 }
 
-// Every record that read back before reads back the same.
+// Every record reads back as before, its memos included: a readable memo
+// with the same text, an unreadable one still unreadable (no memo made up).
 bool keptAsTheyWere(const std::vector<std::string> &before, const std::vector<std::string> &after,
                     size_t from)
 {
@@ -137,11 +140,7 @@ void structureUpdate(const std::string &base, const FieldList &fields)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (gFolder.empty()) {
-        // In memory where there is such a folder: the writes sync their files.
-        char shm[] = "/dev/shm/zvfuzzw-XXXXXX";
-        char tmp[] = "/tmp/zvfuzzw-XXXXXX";
-        const char *made = ::mkdtemp(shm);
-        gFolder = made ? made : ::mkdtemp(tmp);
+        gFolder = test::fuzzFolder("zvfuzzw-");
         Table::setForceWait(std::chrono::milliseconds(0));
     }
     // Two bytes give the table's length and one the memo flavour; the table's
