@@ -623,7 +623,7 @@ bool EdycjaFirmy::ZapiszZmiany()
     };
     wpiszPola(put);
     if (status)
-        status = bPoZapisie ? t->sync() : t->flush();
+        status = t->flush();
     if (status)
         zapamietajRekord();
 
@@ -631,6 +631,8 @@ bool EdycjaFirmy::ZapiszZmiany()
     RECUNLOCK();
     if (!status)
         throw RuntimeError(status.message());
+    // The company's new data show in the main window's title below.
+    syncWhatWasSaved();
     if (bPoZapisie) {
         if (Status done = bPoZapisie(); !done)
             throw RuntimeError(done.message());

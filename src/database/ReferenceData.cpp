@@ -346,8 +346,15 @@ void Indeksowanie::tableStep(const std::string &table, const std::string &descri
             // What other workstations wrote before we held the section.
             if (Status s = t->refresh(); !s)
                 throw RuntimeError(s.message());
+            // The step's appends pay one sync, not one each; a table another
+            // workstation is writing right now is completed a record at a time.
+            if (Status s = t->beginAppendRun(std::chrono::milliseconds{0});
+                !s && s.kind() != Status::Kind::Busy)
+                throw RuntimeError(s.message());
             stepped = body(*t, report);
             RECUNLOCK();
+            if (Status s = t->endAppendRun(); !s)
+                throw RuntimeError(s.message());
         } catch (const std::exception &e) {
             // A failed write shows below; the closing releases the locks.
             Diagnostyka::instance()->raportujBlad(e);

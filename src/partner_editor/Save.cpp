@@ -162,6 +162,8 @@ bool EdycjaWspolnikow::ZapiszZmiany()
 
     try {
         writeCompanyRecord();
+        // Saved before the question below and the lists that show it.
+        syncWhatWasSaved();
     } catch (...) {
         restore();
         throw;
@@ -186,6 +188,12 @@ bool EdycjaWspolnikow::ZapiszZmiany()
         }
     }
 
+    try {
+        syncWhatWasSaved(); // the office copied into the company's data
+    } catch (...) {
+        restore();
+        throw;
+    }
     WYBIERZTAFIRME();
     PlanWspolnikow::SprawdzSumeUdzialow();
     restore();

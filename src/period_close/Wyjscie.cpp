@@ -1,8 +1,10 @@
 #include "period_close/KopieDoDruku.h"
 #include "period_close/Wspolne.h"
 #include "period_close/ZakonczOkres.h"
+#include "platform/db/SekcjaSieciowa.h"
 #include "platform/libs/company/Firma.h"
 #include "platform/libs/company/PeriodCloseMark.h"
+#include "platform/libs/core/Network.h"
 #include "platform/libs/core/Poczta.h"
 #include "platform/libs/print/Druk.h"
 #include "platform/libs/print/WyslijMail.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OknoEdycjiOpcji.h"
+
+#include <optional>
 
 namespace zv {
 namespace {
@@ -242,12 +246,19 @@ void ZakonczOkres::poZakonczeniu(bool sukces, const std::shared_ptr<Window> &ocz
         bool przesun = true;
         bool oznaczone = false;
         const std::string root = globals().text("KatalogKorzenia");
+        // Held until the mark goes: another workstation's start then leaves
+        // the mark of this close alone (in the single-user edition the
+        // instance lock keeps every other program out already).
+        std::optional<Sekcja> section;
         if (PYTANIE("Czy chcesz teraz zamknąć okres księgowy?")) {
             auto ustawienia = globals().objectAs<UstawieniaFirmy>("oUstawieniaFirmy");
             if (ustawienia) {
+                section.emplace(kPeriodCloseSection);
                 // The date and the next month are two files: the mark lets
                 // the next start finish the close a crash cut between them.
-                Status s = markPeriodClose(root, nRok(), nMiesiac());
+                Status s = section->held() || !SIEC().wersjaSieciowa
+                               ? markPeriodClose(root, nRok(), nMiesiac())
+                               : section->status();
                 oznaczone = s.isOk();
                 if (s) {
                     ustawienia->set("ZAMK_DATA", Date::lastDayOfMonth(nRok(), nMiesiac()));

@@ -369,8 +369,7 @@ void MAIN(const std::vector<std::string> &tokens)
     if (g.integer("RokKsiegowy") > currentYear())
         startInYear(g, currentYear());
     holdWorkingYear();
-    if (!SIEC().wersjaSieciowa)
-        finishInterruptedPeriodClose(g.text("KatalogKorzenia"));
+    finishInterruptedPeriodClose(g.text("KatalogKorzenia"), SIEC().wersjaSieciowa);
     decideOnDataRoot(state);
 
     // The SQL probe: its results are not looked at here; the database run's

@@ -254,8 +254,22 @@ void finishInterruptedWork(const std::string &dataRoot)
     removeLeftoversOfTheProgram();
 }
 
-void finishInterruptedPeriodClose(const std::string &dataRoot)
+void finishInterruptedPeriodClose(const std::string &dataRoot, bool networkEdition)
 {
+    // A close another workstation is making now holds the section: its
+    // mark is no close cut short, and stays. Without the sections file the
+    // network edition cannot tell, and says so when a close is to finish.
+    Sekcja section(kPeriodCloseSection, std::chrono::milliseconds{0});
+    if (networkEdition && !section.held()) {
+        if (section.status().kind() == Status::Kind::Busy)
+            return;
+        if (const std::optional<ClosedMonth> closed = periodCloseToFinish(dataRoot))
+            NIEPOWODZENIE("Zamykanie okresu " + std::to_string(closed->month) + "/" +
+                          std::to_string(closed->year) +
+                          " zostało przerwane i nie można go teraz dokończyć: " + section.status().message() +
+                          "\r\n\r\nSprawdź miesiąc księgowy przed dalszą pracą.");
+        return;
+    }
     Globals &g = globals();
     if (const std::optional<ClosedMonth> closed = periodCloseToFinish(dataRoot);
         closed && closed->month < 12 && g.integer("RokKsiegowy") == closed->year &&

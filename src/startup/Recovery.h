@@ -41,9 +41,10 @@ void finishInterruptedYearCreations(const std::string &dataRoot);
 // A month-end close cut short between storing its closing date and
 // storing the next working month (its mark in the data root says so):
 // the working month moves on now, as the close would have moved it, when
-// it is still the closed month. Single-user edition: on a share the month
-// of another workstation's close is its own.
-void finishInterruptedPeriodClose(const std::string &dataRoot);
+// it is still the closed month. In the network edition a mark whose close
+// is under way on another workstation (it holds kPeriodCloseSection) stays;
+// a sections file that cannot be used is told when a close is to finish.
+void finishInterruptedPeriodClose(const std::string &dataRoot, bool networkEdition);
 
 // Finishes the removals of years cut short (their folders renamed for
 // removal) and says so. With other workstations possibly at work, only

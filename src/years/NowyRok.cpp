@@ -127,6 +127,10 @@ Status carryVehicles(const std::string &baseFolder, const std::string &newFolder
             newArea = OTWORZZBIOR("PRZEJAZEW");
             if (newArea <= 0)
                 return openFailure("PRZEJAZEW");
+            // One sync for the vehicles carried, when their close counts them.
+            if (Status s = pool.table(newArea)->beginAppendRun(std::chrono::milliseconds{0});
+                !s && s.kind() != Status::Kind::Busy)
+                return s;
         }
         if (kind == 1 && os::fileExists(baseFolder + "PRZEJAZ" + kDataExt)) {
             // The reading the year ends with is the last trip's in date

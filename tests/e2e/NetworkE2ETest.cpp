@@ -12,6 +12,7 @@
 #include "platform/db/Table.h"
 #include "platform/libs/appframe/RestoreJournal.h"
 #include "platform/libs/basics/YearInCreation.h"
+#include "platform/libs/company/PeriodCloseMark.h"
 #include "platform/os/Process.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Session.h"
@@ -503,6 +504,70 @@ TEST(NetworkE2E, AnIdleWorkstationsExitKeepsTheMonthAnotherOneClosed)
     EXPECT_NE(options.find("[Rok 2026]\nMiesiac=4\n"), std::string::npos) << options;
     EXPECT_NE(options.find("ArchiwumNaKoncu=.F.\n"), std::string::npos) << options;
     EXPECT_NE(readFile(share.dataRoot() / "UstawieniaFirmy.ini").find("ZAMK_DATA="), std::string::npos);
+}
+
+// A month-end close cut short on the share (its mark left, the closing date
+// stored, the working month still the closed one) is finished by the next
+// workstation that starts, as in the single-user edition; a close under way
+// on another workstation (it holds the close's section) keeps its mark and
+// its month.
+TEST(NetworkE2E, AMonthEndCloseCutShortOnTheShareIsFinishedByTheNextWorkstation)
+{
+    ProgramFolder prog("network-close-cut");
+    Share share(prog);
+    share.addUser("jan", "j1");
+    {
+        ProgramFolder made("network-close-cut-company");
+        RunResult first = made.run({}, script::newCompany(), "2026-04-10");
+        ASSERT_EQ(first.exitCode, 0) << first.transcriptText();
+        fs::copy(made.dataRoot(), share.dataRoot(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    const fs::path settings = share.dataRoot() / "UstawieniaFirmy.ini";
+    // March's closing date stored, as the close stores it.
+    std::string stored = fs::exists(settings) ? readFile(settings) : std::string();
+    if (const size_t section = stored.find("[Ustawienia]"); section != std::string::npos)
+        stored.insert(section + std::string("[Ustawienia]").size(), "\nZAMK_DATA=31.03.2026");
+    else
+        stored += "[Ustawienia]\nZAMK_DATA=31.03.2026\n";
+    std::ofstream(settings, std::ios::binary) << stored;
+    const fs::path mark = share.dataRoot() / kPeriodCloseMark;
+    struct Case {
+        const char *name;
+        bool closingElsewhere;
+        const char *month; // the working month the start shows
+        const char *kept;  // ... and keeps in the options
+        bool markStays;
+    } const cases[] = {
+        {"cut short", false, "Kwi '26", "Miesiac=4", false},
+        {"under way elsewhere", true, "Mar '26", "Miesiac=3", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(share.dataRoot() / "Opcje.ini", std::ios::binary)
+            << "[Opcje]\nArchiwumNaKoncu=.F.\n[Praca]\nRok=2026\n[Rok 2026]\nMiesiac=3\n";
+        std::ofstream(mark, std::ios::binary) << "Rok=2026\r\nMiesiac=3\r\n";
+        resetSession();
+        globals().declare("KatalogKorzenia", share.dataRoot().string() + "/");
+        std::optional<Sekcja> elsewhere;
+        if (c.closingElsewhere) {
+            elsewhere.emplace(kPeriodCloseSection, std::chrono::milliseconds{0});
+            ASSERT_TRUE(elsewhere->held()) << elsewhere->status().toString();
+        }
+        RunResult next = prog.run({"-n"},
+                                  share.login("jan", "j1") + script::noContactSettings +
+                                      script::mainWindow(script::company, "jan") + "show\nclose\n",
+                                  "2026-04-10");
+        elsewhere.reset();
+        resetSession();
+        EXPECT_EQ(next.exitCode, 0) << next.transcriptText();
+        EXPECT_NE(next.transcriptText().find("WDGTOOLBARSTATIC - \"" + std::string(c.month) + "\""),
+                  std::string::npos)
+            << next.transcriptText();
+        const std::string options = readFile(share.dataRoot() / "Opcje.ini");
+        EXPECT_NE(options.find(std::string("[Rok 2026]\n") + c.kept + "\n"), std::string::npos) << options;
+        EXPECT_EQ(fs::exists(mark), c.markStays);
+    }
 }
 
 // A restore cut short on the share is taken up by the next workstation that

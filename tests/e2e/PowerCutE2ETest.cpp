@@ -400,6 +400,26 @@ TEST(PowerCutE2E, BackupAtExit)
     runScenario(sc);
 }
 
+// A save of an edit: the company's full name changed in its editor. The
+// main window's title shows the new name once the save is done; from then
+// on the company record holds it.
+TEST(PowerCutE2E, SaveOfAnEdit)
+{
+    Scenario sc;
+    sc.name = "save-of-an-edit";
+    sc.operation = {{},
+                    "answer no\n" + kMainWindow + script::openCompanyEditor +
+                        "set \"Nazwa pełna\" \"Usługi Nowe\"\npress \"OK\"\n" +
+                        script::mainWindow("Usługi Nowe") + "close\n"};
+    sc.doneNote = "TYTUL: ";
+    sc.records = [](ProgramFolder &prog, std::string &why) {
+        Snapshot out = guardedTables(prog, why);
+        out.merge(companyRecords(prog.dataRoot(), 2025, why));
+        return out;
+    };
+    runScenario(sc);
+}
+
 TEST(PowerCutE2E, Restore)
 {
     Scenario sc;

@@ -1,5 +1,6 @@
 // What the syncs of the durability rule cost as a user pays them: the first
-// start, a year creation, a backup at exit and a save of the company's data,
+// start, a year creation, a backup at exit, a save of a new record and one
+// of an edit (the company's data),
 // each run by this build and by another one (an earlier build's program
 // folder in ZV_SYNC_COST_BEFORE) in alternating rounds on the same disk, and
 // the median times and their ratio printed. Skipped without that variable:
@@ -67,6 +68,12 @@ TEST(SyncCostE2E, FirstStartYearBackupAndSaveBesideAnEarlierBuild)
               "press \"Nowy\"\nwindow \"Nowa osoba uprawniona do wystawiania faktur\"\n"
               "set \"Nazwisko\" \"Kowalska\"\nset \"Imię\" \"Anna\"\npress \"OK\"\n" +
               script::invoiceIssuersWindow + "close\n" + kMainWindow + "close\n"}},
+        // An existing record's edit saved: the company's data.
+        {"save of an edit",
+         true,
+         {{},
+          "answer no\n" + kMainWindow + script::openCompanyEditor +
+              "set \"Nazwa skrócona\" \"Usługi Nowe\"\npress \"OK\"\n" + kMainWindow + "close\n"}},
     };
     const std::vector<fs::path> builds = {*before, fs::path(ZV_BINARY_DIR) / "prog"};
     // The company each build's first start makes, the backup offered at exit

@@ -66,4 +66,16 @@ Status KeptTables::closeAll()
     return first;
 }
 
+Status KeptTables::syncWritten()
+{
+    Status first;
+    for (Kept &k : m_kept) {
+        if (k.table->writeFailed() || !k.table->hasUnsyncedWrites())
+            continue;
+        if (Status s = k.table->sync(); first && !s)
+            first = s;
+    }
+    return first;
+}
+
 } // namespace zv

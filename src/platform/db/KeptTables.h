@@ -41,6 +41,8 @@ public:
     Status keep(std::string path, const os::FileStamp &folder, std::unique_ptr<Table> table);
     // Closes every kept table; the first failure of a close.
     Status closeAll();
+    // Syncs every kept table written and not synced since; the first error.
+    Status syncWritten();
 
 private:
     struct Kept {

@@ -57,6 +57,7 @@ public:
     uint64_t size() const;
 
     Status sync() { return m_file.sync(); }
+    bool hasUnsyncedWrites() const { return m_file.hasUnsyncedWrites(); }
     Status close() { return m_file.close(); }
 
 private:

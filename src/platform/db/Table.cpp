@@ -515,7 +515,12 @@ Status Table::close()
 {
     if (!m_impl || !m_impl->file.isOpen())
         return Status::ok();
-    Status first = release();
+    // Invariant (2a): a shared table that was written is synced as it
+    // closes, so that a save reported after the close survives a power cut.
+    const bool syncNow = !m_failed && !m_readOnly && !m_exclusive && hasUnsyncedWrites();
+    Status first = syncNow ? sync() : Status::ok();
+    if (Status released = release(); first && !released)
+        first = released;
     dropWindow();
     if (m_impl->memo.isOpen()) {
         Status s = m_impl->memo.close();

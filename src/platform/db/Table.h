@@ -29,7 +29,15 @@
 //      goes (a block at a time, appendRecords()) and counts them, after one
 //      sync, at flush() or when it lets the file go: never a sync per
 //      record or per block. A shared append, which others must see at once,
-//      syncs its record before its count.
+//      syncs its record before its count; a loop of shared appends holds
+//      the table alone for the loop (beginAppendRun()) and pays one sync.
+//  (2a) What a save reported to the user wrote is synced before the report:
+//      the caller syncs at its commit point (sync(), or
+//      TablePool::syncWritten() for every table a save touched), and a
+//      table shared with others that was written and not synced since
+//      syncs when it closes. Never a sync per record: a loop of writes
+//      pays one at its end. A table open exclusively is being made or
+//      repaired; whoever makes it syncs it (platform/os/Durability.h, (4)).
 //  (3) The header's last-update date is today's after every flush that wrote.
 //  (4) After a failed write the table refuses further writes until reopened;
 //      reads go on.
@@ -351,8 +359,18 @@ public:
     // the last one becomes current.
     Status appendRecords(std::string_view records);
     // Writes the current record and buffered appends to disk, and counts
-    // the appended records (after a sync: invariant (2)).
+    // the appended records (after a sync: invariant (2)); within a run of
+    // appends they are counted when the run ends.
     Status flush();
+    // A loop of appends to a table shared with others: one sync for the
+    // loop, not one per record (invariant (2)). The run holds the table
+    // alone (it takes the file lock, waiting up to `wait`, unless the table
+    // is held already, dropping record locks held), so its appends are
+    // written as they go and counted, after one sync, by endAppendRun()
+    // (or when the table lets the file go). Others wait for the file
+    // meanwhile and see the records once counted.
+    Status beginAppendRun(std::chrono::milliseconds wait = forceWait());
+    Status endAppendRun();
     // Forgets what was written into the current record and not stored yet,
     // and the appended records not written yet (a table held alone buffers
     // them): the current record reads as the disk holds it again, an
@@ -361,6 +379,9 @@ public:
     // flush(), the appended records counted, then the data and memo files
     // synced to the disk.
     Status sync();
+    // Whether something was written and not synced yet (a changed record
+    // or a buffered append not yet written counts as well).
+    bool hasUnsyncedWrites() const;
     // Counts the whole records an interrupted append left after the counted
     // ones and removes a record cut in half; the table must be exclusive or
     // file-locked. A counted record is never touched.

@@ -39,6 +39,10 @@ struct Table::Impl {
     // there yet (a table held alone): header.recordCount counts them, the
     // file's count does once they are synced (countOwnRecords()).
     uint32_t uncountedOwn = 0;
+    // A run of appends (beginAppendRun): flush() leaves them uncounted
+    // until the run ends; the run took the file lock itself when set.
+    bool appendRun = false;
+    bool appendRunTookFile = false;
     bool dateWritten = false; // today's date is in the header
     // The records whose memo fields were found to name no memo that new
     // blocks would change (checkNamedMemosStay): 1..memoCheckedRecords, with

@@ -71,6 +71,8 @@ Status Table::unlockRecord(uint32_t recno)
 
 Status Table::unlockAll()
 {
+    // A run of appends still going ends here: its records are counted.
+    m_impl->appendRun = m_impl->appendRunTookFile = false;
     Status first = m_failed ? Status::ok() : flush();
     if (first)
         first = countOwnRecords();
@@ -122,6 +124,7 @@ Status Table::unlockFile()
 {
     if (!m_fileLocked)
         return Status::ok();
+    m_impl->appendRun = m_impl->appendRunTookFile = false; // the file goes: so does a run
     Status s = flush();
     if (s)
         s = countOwnRecords();

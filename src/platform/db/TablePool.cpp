@@ -211,6 +211,22 @@ Status TablePool::closeAll()
     return keepFirst(std::move(first), m_kept.closeAll());
 }
 
+Status TablePool::syncWritten()
+{
+    Status first;
+    for (Area &area : m_areas) {
+        // A source's rows live on the server; its local copy is no record.
+        Table *t = area.table.get();
+        if (!t || area.source || t->writeFailed() || t->isReadOnly() || !t->hasUnsyncedWrites())
+            continue;
+        if (Status s = t->sync(); first && !s)
+            first = s;
+    }
+    if (Status s = m_kept.syncWritten(); first && !s)
+        first = s;
+    return first;
+}
+
 bool TablePool::select(int number)
 {
     if (number == 0) {

@@ -122,6 +122,12 @@ public:
         TablePool &m_pool;
     };
 
+    // A save's commit point (Table.h, invariant (2a)): syncs every table of
+    // an area, and every kept one, written and not synced since, before the
+    // program tells the user it saved. A table whose write failed is left
+    // (the failure was told). The first error.
+    Status syncWritten();
+
     // The current area number, 0 when none is selected.
     int current() const { return m_current; }
     // Selects an open area (false when it is not open); 0 selects none.

@@ -229,7 +229,40 @@ Status Table::flush()
         return s;
     if (Status s = flushAppends(); !s)
         return s;
-    return countOwnRecords();
+    return m_impl->appendRun ? Status::ok() : countOwnRecords();
+}
+
+Status Table::beginAppendRun(std::chrono::milliseconds wait)
+{
+    if (m_failed)
+        return refusedAfterFailure();
+    if (m_readOnly)
+        return readOnlyError();
+    if (m_impl->appendRun)
+        return Status::ok();
+    if (!canWrite()) {
+        if (Status s = lockFile(wait); !s)
+            return s;
+        m_impl->appendRunTookFile = true;
+    }
+    m_impl->appendRun = true;
+    return Status::ok();
+}
+
+Status Table::endAppendRun()
+{
+    Impl &im = *m_impl;
+    if (!im.appendRun)
+        return Status::ok();
+    im.appendRun = false;
+    Status s = m_failed ? refusedAfterFailure() : flush();
+    if (im.appendRunTookFile) {
+        im.appendRunTookFile = false;
+        // Counts what the run appended (after the sync) and lets the file go.
+        if (Status u = unlockFile(); s && !u)
+            s = u;
+    }
+    return s;
 }
 
 Status Table::discardChanges()
@@ -261,6 +294,13 @@ Status Table::sync()
     if (Status s = m_impl->file.sync(); !s)
         return fail(s);
     return Status::ok();
+}
+
+bool Table::hasUnsyncedWrites() const
+{
+    const Impl &im = *m_impl;
+    return m_dirty || im.dirtyFrom != 0 || im.pendingCount != 0 || im.uncountedOwn != 0 ||
+           im.file.hasUnsyncedWrites() || (im.memo.isOpen() && im.memo.hasUnsyncedWrites());
 }
 
 // Whole-file writes (pack, repair) need a writable layout and the table to

@@ -12,7 +12,8 @@
 //      replaces, a mark cleared, a message that says saved or kept
 //      (the helpers below);
 //  (3) a table's record count is never ahead of its synced records
-//      (platform/db/Table.h, invariant (2));
+//      (platform/db/Table.h, invariant (2)), and what a save reports as
+//      saved is synced before the report (invariant (2a));
 //  (4) a change of several steps has a mark by which the next start
 //      finishes or undoes it, and the mark goes only once (1)-(3) hold for
 //      everything the change wrote.

@@ -37,9 +37,11 @@ File::~File()
         ::close(m_fd);
 }
 
-File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+File::File(File &&other) noexcept
+    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_unsynced(other.m_unsynced)
 {
     other.m_fd = -1;
+    other.m_unsynced = false;
 }
 
 File &File::operator=(File &&other) noexcept
@@ -49,7 +51,9 @@ File &File::operator=(File &&other) noexcept
             ::close(m_fd);
         m_fd = other.m_fd;
         m_path = std::move(other.m_path);
+        m_unsynced = other.m_unsynced;
         other.m_fd = -1;
+        other.m_unsynced = false;
     }
     return *this;
 }
@@ -153,6 +157,7 @@ Status File::writeAt(uint64_t offset, const void *data, size_t n)
         return errnoStatus(m_path, kWriteFailed, errnoOf(fault));
     // A torn write: half of the bytes reach the file, then the process dies.
     const size_t limit = fault == WriteFault::Torn ? n / 2 : n;
+    m_unsynced = true;
     size_t done = 0;
     const auto *in = static_cast<const char *>(data);
     while (done < limit) {
@@ -230,6 +235,7 @@ Status File::truncate(uint64_t size)
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
+    m_unsynced = true;
     if (rc != 0)
         return failure(kTruncateFailed);
     journal::truncated(m_fd, size);
@@ -242,6 +248,7 @@ Status File::sync()
         return errnoStatus(m_path, kSyncFailed, EIO);
     if (::fsync(m_fd) != 0)
         return failure(kSyncFailed);
+    m_unsynced = false;
     journal::synced(m_fd);
     return Status::ok();
 }

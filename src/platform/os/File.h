@@ -81,6 +81,9 @@ public:
     Status truncate(uint64_t size);
     // Data and metadata on disk.
     Status sync();
+    // Whether this handle wrote or truncated the file since its last sync()
+    // (or its open): a sync() would then have something to put on disk.
+    bool hasUnsyncedWrites() const { return m_unsynced; }
     // Starts putting [offset, offset+n) on disk without waiting for it, so a
     // later sync() finds less to wait for. Advice only: sync() reports errors.
     void startWriteback(uint64_t offset, uint64_t n);
@@ -100,6 +103,7 @@ private:
 
     int m_fd = -1;
     std::string m_path;
+    bool m_unsynced = false;
 };
 
 // An exclusive lock that other processes see, for work on the file `path`

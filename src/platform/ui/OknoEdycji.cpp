@@ -308,6 +308,13 @@ void OknoEdycji::zatwierdz()
             return fail(kSaveFailedBecause + s.message());
         }
     }
+    // The commit point: what the save wrote, in every table it touched,
+    // is on the disk before the window closes as saved.
+    if (Status s = tablePool().syncWritten(); !s) {
+        if (table)
+            s = keepFirst(std::move(s), forgetFailedSave(*table, appended));
+        return fail(kSaveFailedBecause + s.message());
+    }
     if (appended && table) {
         Rekord = static_cast<long>(appended);
         Status after = table->unlockRecord(appended);
@@ -358,6 +365,15 @@ void OknoEdycji::zapamietajRekord()
         return;
     if (!table->eof() && table->recno() == record)
         m_readRecord = storedRecord(*table);
+}
+
+void OknoEdycji::syncWhatWasSaved()
+{
+    const int area = tablePool().current();
+    const Status synced = tablePool().syncWritten();
+    tablePool().select(area);
+    if (!synced)
+        throw RuntimeError(synced.message());
 }
 
 void OknoEdycji::zablokujRekord(Table &record) const

@@ -144,6 +144,11 @@ protected:
     // lock, the save calls zapamietajRekord so that its next save compares
     // with what it wrote.
     void zapamietajRekord();
+    // The base syncs what a save wrote once ZapiszZmiany returns; a save
+    // that shows something as saved before that (a title, a list, a
+    // notice) calls this first. A failed sync is a RuntimeError naming
+    // its cause. Nothing to do costs no sync.
+    void syncWhatWasSaved();
     // Locks the current record of `record` for a save; a lock refused (by
     // another workstation holding the record, or an error) is a RuntimeError
     // naming the cause, with nothing locked.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -127,7 +128,95 @@ TEST(TableDurabilityTest, ASharedAppendSyncsItsRecordBeforeItsCount)
     const SyncOrder order = syncOrderOf(changes, inodeOf(path));
     EXPECT_EQ(order.countsTooEarly, 0);
     EXPECT_EQ(order.countWrites, kAppends);
-    EXPECT_EQ(order.syncs, kAppends);
+    // One before each count, and the close's: the last record's values.
+    EXPECT_EQ(order.syncs, kAppends + 1);
+}
+
+// A loop of shared appends in a run pays one sync before its one count,
+// whatever the number of records; the close syncs the count.
+TEST(TableDurabilityTest, ARunOfSharedAppendsSyncsOnceBeforeItsCount)
+{
+    for (const int appends : {1, 40}) {
+        SCOPED_TRACE(appends);
+        TestDir dir;
+        const std::string path = dir / "PETLA.dbf";
+        ASSERT_TRUE(Table::create(path, kDurableFields).value()->close().isOk());
+        uint32_t countedDuringTheRun = 99;
+        int syncsByTheRunsEnd = 0;
+        const auto changes = recorded(dir, [&] {
+            auto opened = Table::open(path);
+            ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+            Table &t = **opened;
+            ASSERT_TRUE(t.beginAppendRun().isOk());
+            EXPECT_TRUE(t.hasFileLock());
+            for (int n = 1; n <= appends; ++n) {
+                ASSERT_TRUE(t.append().isOk());
+                ASSERT_TRUE(t.setText(0, "Rekord " + std::to_string(n)).isOk());
+                ASSERT_TRUE(t.unlockRecord().isOk()); // as RECUNLOCK does after each record
+            }
+            countedDuringTheRun = countOnDisk(path);
+            ASSERT_TRUE(t.endAppendRun().isOk());
+            EXPECT_FALSE(t.hasFileLock());
+            syncsByTheRunsEnd = syncOrderOf(testing::readFileJournal(dir / "record"), inodeOf(path)).syncs;
+            ASSERT_TRUE(t.close().isOk());
+        });
+        EXPECT_EQ(countedDuringTheRun, 0u);
+        EXPECT_EQ(countOnDisk(path), uint32_t(appends));
+        const SyncOrder order = syncOrderOf(changes, inodeOf(path));
+        EXPECT_EQ(order.countsTooEarly, 0);
+        EXPECT_EQ(order.countWrites, 1);
+        EXPECT_EQ(syncsByTheRunsEnd, 1);
+        EXPECT_EQ(order.syncs, 2); // and the close's, of the count
+    }
+}
+
+// Records rewritten in a shared table are synced once, when it closes,
+// after the last of them: a save reported after the close survives a
+// power cut, and a loop of rewrites pays no sync per record.
+TEST(TableDurabilityTest, RewrittenRecordsAreSyncedOnceAtTheClose)
+{
+    TestDir dir;
+    const std::string path = dir / "ZMIANY.dbf";
+    {
+        auto made = Table::create(path, kDurableFields);
+        ASSERT_TRUE(made.isOk());
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE((*made)->append().isOk());
+            ASSERT_TRUE((*made)->setText(0, "Stary " + std::to_string(n)).isOk());
+        }
+        ASSERT_TRUE((*made)->close().isOk());
+    }
+    int syncsBeforeTheClose = -1;
+    const auto changes = recorded(dir, [&] {
+        auto opened = Table::open(path);
+        ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+        Table &t = **opened;
+        EXPECT_FALSE(t.hasUnsyncedWrites());
+        for (uint32_t n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(t.goToLocked(n, std::chrono::milliseconds{0}).isOk());
+            ASSERT_TRUE(t.setText(0, "Nowy " + std::to_string(n)).isOk());
+            ASSERT_TRUE(t.unlockRecord().isOk());
+        }
+        EXPECT_TRUE(t.hasUnsyncedWrites());
+        syncsBeforeTheClose = syncOrderOf(testing::readFileJournal(dir / "record"), inodeOf(path)).syncs;
+        ASSERT_TRUE(t.close().isOk());
+    });
+    EXPECT_EQ(syncsBeforeTheClose, 0);
+    const uint64_t inode = inodeOf(path);
+    size_t lastWrite = 0, lastSync = 0;
+    int syncs = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].inode != inode)
+            continue;
+        if (changes[i].op == "write")
+            lastWrite = i;
+        if (changes[i].op == "sync") {
+            lastSync = i;
+            ++syncs;
+        }
+    }
+    EXPECT_EQ(syncs, 1);
+    EXPECT_GT(lastSync, lastWrite);
 }
 
 } // namespace

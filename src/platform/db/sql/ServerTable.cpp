@@ -123,6 +123,10 @@ Status ServerTable::refresh()
         return opened.status();
     Table &t = **opened;
     t.setShowDeleted(true);
+    // The rows new to the copy pay one sync, not one each, unless an area
+    // holds a record of the copy right now.
+    if (Status s = t.beginAppendRun(std::chrono::milliseconds{0}); !s && s.kind() != Status::Kind::Busy)
+        return s;
 
     std::map<int64_t, uint32_t> byId;
     for (uint32_t r = 1; r <= m_rows.size(); ++r)

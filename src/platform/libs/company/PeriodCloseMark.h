@@ -3,7 +3,8 @@
 // each replaced whole, but not both at once. A mark in the data root lies
 // around the two writes (platform/os/Durability.h, rule 4): a start that
 // finds it finishes the close when its date was stored (the working month
-// moves on, as the close would have moved it) and drops the mark either way.
+// moves on, as the close would have moved it) and drops the mark either way,
+// in the network edition too (kPeriodCloseSection keeps a live close's mark).
 #pragma once
 
 #include "platform/os/Status.h"
@@ -14,6 +15,10 @@
 namespace zv {
 
 inline constexpr const char *kPeriodCloseMark = ".zamykanie-okresu";
+// The network section a close holds from its mark to the mark's removal:
+// a start of another workstation that cannot enter it leaves the mark to
+// the close under way; one that can finishes a close cut short.
+inline constexpr const char *kPeriodCloseSection = "Zamykanie okresu";
 
 // Marks the close of `month` of `year`; the mark is on disk when this returns.
 Status markPeriodClose(const std::string &dataRoot, int year, int month);
