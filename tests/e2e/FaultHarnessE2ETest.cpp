@@ -325,9 +325,6 @@ struct DamagedTable {
     std::function<void(const fs::path &)> damage;
     // The repair counts no record that was not counted before.
     bool nothingNew = true;
-    // Damage the start's run takes care of itself (an append cut short):
-    // the start is the operation, the repair is not needed.
-    bool startMends = false;
 };
 
 class RepairOfADamagedTable : public ::testing::TestWithParam<DamagedTable> {};
@@ -343,7 +340,7 @@ TEST_P(RepairOfADamagedTable, KeepsEveryWholeRecord)
             addRecords(prog.dataRoot() / d.table, 3, "Wspólnik ");
         d.damage(prog.dataRoot() / d.table);
     };
-    s.operation = d.startMends ? Step{{"-x"}, ""} : Step{{}, "answer no\n" + kMainWindow + kRepairAndClose};
+    s.operation = {{}, "answer no\n" + kMainWindow + kRepairAndClose};
     s.records = [table](ProgramFolder &prog, std::string &why) {
         Snapshot out;
         for (const std::string &name : {table, kGuarded[0], kGuarded[1]})
@@ -388,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTable{"repair-memo", "2025/WSPOLNIK.dbf",
                      [](const fs::path &dbf) { fs::remove(fs::path(dbf).replace_extension(".dbt")); }},
         // An append killed between its blank record and its count: the
-        // start cuts the blank record, never counts it.
+        // blank record is cut, never counted.
         DamagedTable{"repair-blanktail", "Tabele/KLIENT.dbf",
-                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }, true, true},
+                     [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); }},
         // ... and killed between the count and the values: the blank record
         // is told and kept.
         DamagedTable{"repair-blankcounted", "Tabele/KLIENT.dbf",
