@@ -6,6 +6,7 @@
 #include "platform/db/catalog/Xdl.h"
 #include "platform/db/sql/SqlManager.h"
 #include "platform/libs/appframe/SqlFailureBox.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/os/Durability.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/CodePage.h"
@@ -313,11 +314,16 @@ void Indeksowanie::UaktualnienieStrukturyBazyDanych()
             }
         }
     }
-    const std::vector<Result<StructureUpdateResult>> results = XDLSTRUCTUREUPDATES(bases, true);
+    // Records an append left after a table's count are counted only where
+    // the run that appended them is being finished (YearInCreation.h).
+    const std::vector<Result<StructureUpdateResult>> results =
+        XDLSTRUCTUREUPDATES(bases, true, finishingCutRun());
     std::vector<std::string> damaged;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result<StructureUpdateResult> &r = results[i];
         if (r.isOk()) {
+            if (r.value().recordsCounted != 0)
+                POWIADOMIENIE(cutAppendFinishedNote(bases[i], r.value().recordsCounted));
             if (const std::string hidden = hiddenRecords(bases[i], r.value()); !hidden.empty())
                 failed.push_back(hidden);
             damaged.insert(damaged.end(), r.value().damagedRecords.begin(), r.value().damagedRecords.end());

@@ -199,10 +199,14 @@ void decideOnDataRoot(StartupState &state)
                 APPQUIT(1);
             }
         }
-        if (s.office || s.cloud || firstStart() == 1)
+        if (s.office || s.cloud || firstStart() == 1) {
+            // No year yet: what the data root's tables hold was left by a
+            // first start cut short, which this one finishes.
+            noteCutRunBeingFinished();
             createFirstYear();
-        else
+        } else {
             restoreOnEmptyDataRoot();
+        }
         break;
     }
 }

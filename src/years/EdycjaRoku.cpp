@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Xbase.h"
 #include "platform/db/catalog/Xdl.h"
+#include "platform/libs/basics/YearInCreation.h"
 #include "platform/libs/ledgers/PoleSkaliPodatkowej.h"
 #include "platform/os/FileSystem.h"
 #include "platform/runtime/Diagnostyka.h"
@@ -203,17 +204,22 @@ bool WYMUSROK(int nYear)
             }
         }
     } else if (auto read = Table::open(path, OpenOptions{.readOnly = true});
-               read && (*read)->tail().wholeRecords > 0) {
-        // The start's run finishes an append that a crash or a power cut
-        // left between its record and its count; a year made before any
-        // run (a first start's) has it done here, or the append of its
-        // record would be refused. Held by another workstation, the
-        // table is left to the append, which says so.
-        // Read only: nothing to lose, and a close that fails is recorded.
+               read && (*read)->tail().wholeRecords > 0 && finishingCutRun()) {
+        // A year's creation being made again after a crash or a power cut
+        // finishes the append of the year's record that the cut left between
+        // the record and its count, or the append would be refused; a year
+        // made before any start's run (a first start's) has it done here.
+        // Elsewhere such records wait for the repair, which the start names.
+        // Held by another workstation, the table is left to the append,
+        // which says so. Read only: nothing to lose, and a close that fails
+        // is recorded.
         reportDroppedFailure((*read)->close());
-        if (auto updated = XDLSTRUCTUREUPDATE(path, false);
-            !updated && updated.status().kind() != Status::Kind::Busy)
-            report(updated.status());
+        if (auto updated = XDLSTRUCTUREUPDATE(path, false, true); !updated) {
+            if (updated.status().kind() != Status::Kind::Busy)
+                report(updated.status());
+        } else if (updated->recordsCounted != 0) {
+            POWIADOMIENIE(cutAppendFinishedNote("ROK", updated->recordsCounted));
+        }
     }
     const Value year{Decimal(nYear)};
     // A year that cannot be looked up is not taken for a missing one.

@@ -463,7 +463,8 @@ bool NowyRok::utworz()
                 return false;
             }
             // Left half-made by a creator that died: it goes, under its lock,
-            // and is made again.
+            // and is made again, finishing what the cut run left.
+            noteCutRunBeingFinished();
             if (Status removed = removeHalfMadeYear(folder); !removed) {
                 previous.restore(g);
                 NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + removed.message());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,21 +82,25 @@ TEST(DataSafetyE2E, ADamagedTableIsNamedAtStart)
     EXPECT_EQ(readFile(prog.dataRoot() / "2025" / "EWID.dbf"), junk);
 }
 
-// An append that a crash or a power cut stopped before its count: the next
-// start finishes it as the repair would (the whole record counted, a blank
-// one cut), tells nothing and loses nothing. Bytes after it that hold
-// something and are no whole record (a record torn by the crash) stay as
-// they are, and the start names the table: no append may write over them
-// until the repair has dealt with them.
+// An append that a crash or a power cut stopped before its count. A start
+// finishing its own run that was cut (here a year's creation, `-u`, whose
+// half-made year it finds marked) finishes the append as the repair would
+// (the whole record counted, a blank one cut), says which table and how
+// many records it counted, and loses nothing; bytes after the record that
+// hold something and are no whole record (a record torn by the crash) stay
+// as they are, and the table is named. Any other start counts nothing: it
+// names the table and the repair settles it.
 TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
 {
     const struct Case {
         const char *what;
         bool blank;        // the append's blank record, its values never written
         std::string after; // in place of the end mark after the uncounted record
-    } cases[] = {{"the last contractor written, not counted", false, "\x1A"},
-                 {"a blank record not counted", true, "\x1A"},
-                 {"the last contractor not counted, then a record torn", false, " Zaw"}};
+        bool redo;         // the year's creation is made again (-u)
+    } cases[] = {{"the last contractor written, not counted, -u again", false, "\x1A", true},
+                 {"a blank record not counted, -u again", true, "\x1A", true},
+                 {"the last contractor not counted, then a record torn, -u again", false, " Zaw", true},
+                 {"the last contractor written, not counted, a plain start", false, "\x1A", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder prog("uncounted-record");
@@ -114,30 +119,76 @@ TEST(DataSafetyE2E, TheNextStartFinishesAnAppendCutBeforeItsCount)
             ASSERT_TRUE(writeFile(table, bytes + c.after));
             EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
         }
+        const std::string left = readFile(table);
+        if (c.redo) { // the year 2026 cut short while being made: its folder and mark alone
+            fs::create_directories(prog.dataRoot() / "2026");
+            ASSERT_TRUE(writeFile(prog.dataRoot() / "2026" / kYearInCreationMark, ""));
+        }
 
-        const RunResult r = prog.run({"-x"}, "", kDayAfterFirstStart);
-        EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+        const RunResult r = c.redo ? prog.run({"-u"}, script::companyForm(), "2026-02-10")
+                                   : prog.run({"-x"}, "", kDayAfterFirstStart);
+        // Whether the start named the table among those not ready for work.
+        auto named = [&r](const std::string &found) {
+            return std::any_of(r.transcript.begin(), r.transcript.end(), [&](const std::string &line) {
+                return line.starts_with(
+                           "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
+                       line.find("KLIENT.dbf: " + found + ". Uruchom Naprawę bazy danych.") !=
+                           std::string::npos;
+            });
+        };
+        if (!c.redo) {
+            EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+            EXPECT_EQ(readFile(table), left) << "the start changed the table";
+            EXPECT_TRUE(named("rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: 1"))
+                << r.transcriptText();
+            continue;
+        }
         EXPECT_EQ(recordsOf(table, why), written) << why;
+        EXPECT_EQ(
+            r.showsLineStarting("POWIADOMIENIE: KLIENT.dbf: dopisywanie przerwane przed zapisaniem liczby "
+                                "rekordów zostało dokończone; policzono rekordów: 1."),
+            !c.blank)
+            << r.transcriptText();
         auto back = Table::open(table.string(), OpenOptions{.readOnly = true});
         ASSERT_TRUE(back.isOk()) << back.status().toString();
         EXPECT_EQ((*back)->tail().wholeRecords, 0u);
         if (c.after == "\x1A") {
+            EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
             EXPECT_FALSE(r.showsLineStarting("NIEPOWODZENIE: ")) << r.transcriptText();
             continue;
         }
+        // The year is not made over a table not ready for work.
         const std::string bytes = readFile(table);
         EXPECT_EQ(bytes.substr(bytes.size() - c.after.size()), c.after);
         EXPECT_EQ((*back)->tail().partialBytes, c.after.size());
-        bool named = false;
-        for (const std::string &line : r.transcript)
-            named =
-                named ||
-                (line.starts_with("NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:") &&
-                 line.find("KLIENT.dbf: za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: 4), "
-                           "do tabeli nie można dopisywać. Uruchom Naprawę bazy danych.") !=
-                     std::string::npos);
-        EXPECT_TRUE(named) << r.transcriptText();
+        EXPECT_TRUE(
+            named("za ostatnim rekordem leżą bajty, które nie są rekordami (bajtów: 4), do tabeli nie "
+                  "można dopisywać"))
+            << r.transcriptText();
     }
+}
+
+TEST(DataSafetyE2E, TheRepairCountsARecordWhoseAppendWasCutShort)
+{
+    ProgramFolder prog("uncounted-record");
+    ASSERT_NO_FATAL_FAILURE(makeCompany(prog));
+    // The last contractor was written, but the crash came before its count.
+    const fs::path table = prog.dataRoot() / "Tabele" / "KLIENT.dbf";
+    std::string why;
+    const std::vector<std::string> written = recordsOf(table, why);
+    ASSERT_TRUE(why.empty()) << why;
+    std::string bytes = readFile(table);
+    bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+    ASSERT_TRUE(writeFile(table, bytes));
+    EXPECT_EQ(recordsOf(table, why).size(), written.size() - 1) << why;
+
+    RunResult r = prog.run({}, kRepairRun, kDayAfterFirstStart);
+    EXPECT_EQ(r.exitCode, 0) << r.transcriptText();
+    EXPECT_TRUE(
+        r.shows("WIERSZ 1*: Poprawiono | Przywrócono rekordy dopisane do tabeli Tabele/KLIENT.dbf bez "
+                "zapisania ich liczby: 1"))
+        << r.transcriptText();
+    EXPECT_EQ(recordsOf(table, why), written) << why;
 }
 
 // A table the start names as damaged, as the repair finds it.
@@ -263,9 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                          -1}),
     [](const auto &info) { return test::caseName(info.param.what); });
 
-// What a crash leaves at a table's end that the start does not finish (an
-// uncounted blank record it cuts itself, above), repaired from the main
-// window: the summary tells each, no record is made up and none is lost.
+// What a crash leaves at a table's end, repaired from the main window: the
+// summary tells each, no record is made up and none is lost.
 struct TailCase {
     const char *what;
     std::string table; // under the data root
@@ -305,6 +355,12 @@ TEST_P(RepairOfATableEndE2E, CountsNoRecordItCannotVouchFor)
 INSTANTIATE_TEST_SUITE_P(
     Ends, RepairOfATableEndE2E,
     ::testing::Values(
+        TailCase{
+            "an uncounted blank record is cut", "Tabele/KLIENT.dbf",
+            [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), false); },
+            "Usunięto | Usunięto puste rekordy z końca tabeli Tabele/KLIENT.dbf, dopisane bez wartości i bez "
+            "zapisania ich liczby: 1",
+            0},
         TailCase{"a counted blank record is told and kept", "Tabele/KLIENT.dbf",
                  [](const fs::path &dbf) { appendRaw(dbf, blankRecordOf(dbf), true); },
                  "Nie poprawiono | Tabela Tabele/KLIENT.dbf kończy się pustymi rekordami (od rekordu 16), "

@@ -247,6 +247,18 @@ const DamagedFileCase kDamagedFiles[] = {
                     {"w miejscu folderu roku jest plik:", "2025",
                      "Firma nie ma innych lat z danymi: program zostanie zamknięty."},
                     1},
+    // The last contractor was written, but the crash came before its count.
+    DamagedFileCase{"uncounted-record",
+                    "Tabele/KLIENT.dbf",
+                    [](const fs::path &root) {
+                        std::string bytes = readFile(root / "Tabele" / "KLIENT.dbf");
+                        bytes[4] = char(bytes[4] - 1); // fewer than 256 records
+                        return withBytes(root / "Tabele" / "KLIENT.dbf", bytes);
+                    },
+                    "NIEPOWODZENIE: Nie wszystkie tabele udało się przygotować do pracy:",
+                    {"KLIENT.dbf: rekordy niewidoczne, bo nagłówek tabeli ich nie liczy: 1",
+                     "Uruchom Naprawę bazy danych."},
+                    0},
     // The largest health-insurance deduction of January 2025, which the
     // start completes when it holds nothing, holds something that is no
     // number.

@@ -1,9 +1,7 @@
 // "zv -x" on a data root whose contractors' table another program wrote:
 // one in another code page or an older layout comes over to ours with every
-// letter kept; one in a layout we do not write is read and left byte for
-// byte as it was; one of ours with a record appended but not counted (an
-// append a crash or a power cut stopped before its count) gets its count,
-// and nothing else of it changes.
+// letter kept; one with a record appended but not counted, or in a layout we
+// do not write, is read and left byte for byte as it was.
 #include "ZvRun.h"
 
 #include "platform/db/DbfBuilder.h"
@@ -49,7 +47,6 @@ struct Case {
     std::function<void(const fs::path &tables)> write;
     bool rewritten;        // the run brings the table to our layout in 852
     const char *shortName; // what record 1's NAZWA_SKR holds afterwards
-    uint32_t records = 1;  // counted afterwards
 };
 
 const Case kCases[] = {
@@ -79,7 +76,7 @@ const Case kCases[] = {
          test::writeBytes((tables / "KLIENT.dbf").string(),
                           currentLayout(0x03).record({"ABC"}).record({"UNCOUNTED"}).count(1).build());
      },
-     false, "ABC", 2},
+     false, "ABC"},
     {"a layout we read but do not write (fields that may hold null)",
      [](const fs::path &tables) {
          DbfBuilder b(0x30);
@@ -131,12 +128,8 @@ TEST_P(ForeignTablesE2E, DatabaseRunKeepsEveryValue)
     ASSERT_TRUE(table.goTop().isOk());
     const std::string name = table.getText(table.fieldIndex("NAZWA_SKR"));
     EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), c.shortName);
-    EXPECT_EQ(table.recordCount(), c.records);
-    if (c.records != 1) {
-        // The date and the count of the header alone changed.
-        EXPECT_EQ(after.substr(8), before.substr(8)) << "the records were written";
-        EXPECT_EQ(after.substr(0, 1), before.substr(0, 1));
-    } else if (c.rewritten) {
+    EXPECT_EQ(table.recordCount(), 1u);
+    if (c.rewritten) {
         EXPECT_EQ(table.codePage(), CodePage::Cp852);
         EXPECT_EQ(table.fieldCount(), 8);
         EXPECT_FALSE(fs::exists(root / "Tabele" / "KLIENT.cpg")) << "the old table's code page file stayed";

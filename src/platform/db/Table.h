@@ -89,9 +89,9 @@ struct DateTime {
 
 // What repairTail() may cut after the records it counts: everything the
 // repair tells the user it cut (a record cut short, a few stray bytes
-// holding no text), or, when nobody is told (the start finishing an
-// append), only what holds nothing; the rest stays, and appends are
-// refused over it until a repair.
+// holding no text), or, when the user is told only what was counted (the
+// start finishing an append of its own run that was cut), only what holds
+// nothing; the rest stays, and appends are refused over it until a repair.
 enum class TailCut { Told, HoldingNothing };
 
 // What repairTail() did to the bytes after the counted records.

@@ -701,9 +701,9 @@ Result<StructureUpdateResult> updateStructure(std::string_view basePath, const T
     Table &old = **opened;
     old.setShowDeleted(true);
     StructureUpdateResult result;
-    if (old.tail().wholeRecords > 0) {
-        // An append the program itself left between its records and their
-        // count: finished now, so that no later append is refused for it.
+    if (options.finishCutAppends && old.tail().wholeRecords > 0) {
+        // An append of the run being finished, left between its records and
+        // their count: finished now, so that no later append is refused for it.
         // Bytes after them that hold something are no whole record and
         // may be another program's: they stay for the repair, which tells.
         auto repaired = old.repairTail(TailCut::HoldingNothing);

@@ -31,10 +31,11 @@ struct StructureUpdateResult {
     bool rewritten = false;              // the files were replaced
     std::vector<std::string> keptFields; // fields the catalogue dropped, kept because they hold data
     // Found after the counted records (an append cut short by a crash or a
-    // power cut, between its records and their count): the update finishes
-    // the append, counting them as the repair does (recordsCounted); those
-    // it cannot count (naming memos the memo file lacks) stay uncounted,
-    // and a read of the table does not show them until a repair does.
+    // power cut, between its records and their count): with
+    // finishCutAppends the update finishes the append, counting them as the
+    // repair does (recordsCounted); the others (all of them without it, or
+    // those naming memos the memo file lacks) stay uncounted, a read of the
+    // table does not show them and appends are refused until a repair.
     uint32_t recordsCounted = 0;
     uint32_t uncountedRecords = 0;
     uint64_t cutRecordBytes = 0;
@@ -48,7 +49,10 @@ struct StructureUpdateResult {
 };
 
 struct StructureUpdateOptions {
-    bool createMissing = true;   // create the table when its data file is missing
+    bool createMissing = true; // create the table when its data file is missing
+    // Count whole records found after the count (the caller is finishing
+    // the run that appended them, and tells what was counted).
+    bool finishCutAppends = false;
     int stopSwapAfterSteps = -1; // test seam: simulate a crash inside the swap (see FileSwap)
 };
 

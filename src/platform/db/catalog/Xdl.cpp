@@ -136,13 +136,14 @@ Status XDLCREATELAZY(std::string_view path, const TableDef &table)
     return createTable(base, table);
 }
 
-Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing)
+Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing,
+                                                 bool finishCutAppends)
 {
-    return XDLSTRUCTUREUPDATES({std::string(nameOrPath)}, createMissing).front();
+    return XDLSTRUCTUREUPDATES({std::string(nameOrPath)}, createMissing, finishCutAppends).front();
 }
 
 std::vector<Result<StructureUpdateResult>> XDLSTRUCTUREUPDATES(const std::vector<std::string> &namesOrPaths,
-                                                               bool createMissing)
+                                                               bool createMissing, bool finishCutAppends)
 {
     // Names are resolved here, against the session; the updates themselves
     // touch only their files.
@@ -159,6 +160,7 @@ std::vector<Result<StructureUpdateResult>> XDLSTRUCTUREUPDATES(const std::vector
     }
     StructureUpdateOptions options;
     options.createMissing = createMissing;
+    options.finishCutAppends = finishCutAppends;
     std::vector<Result<StructureUpdateResult>> updated = updateStructures(found, options);
     std::vector<Result<StructureUpdateResult>> results;
     std::size_t next = 0;

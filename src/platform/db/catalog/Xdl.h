@@ -55,13 +55,15 @@ Status XDLCREATELAZY(std::string_view path, const TableDef &table);
 
 // Brings a table (by catalogue name or by path) to the catalogue's structure
 // (Dictionary.h, updateStructure). A path whose base name is no catalogue
-// table is NotFound.
-Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing = true);
+// table is NotFound. `finishCutAppends`: StructureUpdateOptions.
+Result<StructureUpdateResult> XDLSTRUCTUREUPDATE(std::string_view nameOrPath, bool createMissing = true,
+                                                 bool finishCutAppends = false);
 
 // The same for several tables at once (updateStructures), results in the
 // order of `namesOrPaths`.
 std::vector<Result<StructureUpdateResult>> XDLSTRUCTUREUPDATES(const std::vector<std::string> &namesOrPaths,
-                                                               bool createMissing = true);
+                                                               bool createMissing = true,
+                                                               bool finishCutAppends = false);
 
 // Whether a table is kept on the SQL server: XDLISSQLTABLE in
 // platform/db/sql/SqlManager.h. TableDef::sql says which tables may be.

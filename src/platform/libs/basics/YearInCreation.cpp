@@ -9,6 +9,7 @@
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -211,12 +212,35 @@ std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<in
         auto lock = tryLock(folder);
         if (!lock || !halfMade(contentsOf(folder)))
             continue;
+        noteCutRunBeingFinished();
         if (removeHalfMadeYear(folder))
             removed.push_back(year);
         else
             failed.push_back(year);
     }
     return removed;
+}
+
+namespace {
+std::atomic<bool> cutRunBeingFinished{false};
+} // namespace
+
+void noteCutRunBeingFinished()
+{
+    cutRunBeingFinished = true;
+}
+
+bool finishingCutRun()
+{
+    return cutRunBeingFinished;
+}
+
+std::string cutAppendFinishedNote(const std::string &basePath, uint32_t recordsCounted)
+{
+    return basePath +
+           ".dbf: dopisywanie przerwane przed zapisaniem liczby rekordów zostało dokończone; "
+           "policzono rekordów: " +
+           std::to_string(recordsCounted) + ".";
 }
 
 std::string yearInRemovalFolder(const std::string &dataRoot, int year)

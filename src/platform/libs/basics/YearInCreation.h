@@ -14,6 +14,7 @@
 
 #include "platform/os/Status.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,17 @@ Status removeHalfMadeYear(const std::string &yearFolder);
 // live process are left alone. The years removed, and in `failed` those
 // whose folder could not be removed whole.
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed);
+
+// Whether this process is finishing a run of its own that was cut short:
+// a year's creation whose mark it found (and removed, to make the year
+// again), or a first start, which a data root without a year tells. Only
+// then does the start count the whole records an append left after a
+// table's count (their writer is the run being finished, and the user is
+// told); elsewhere they wait for the repair.
+void noteCutRunBeingFinished();
+bool finishingCutRun();
+// What the user is told of such records counted in the table at `basePath`.
+std::string cutAppendFinishedNote(const std::string &basePath, uint32_t recordsCounted);
 
 // A year's removal first renames its folder, in one step, to this name
 // followed by the year's digits (a name no year is listed by), then removes

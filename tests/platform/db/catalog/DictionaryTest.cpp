@@ -211,39 +211,64 @@ TEST_F(DictionaryTest, OlderTableWithMemoKeepsEveryValue)
     EXPECT_EQ(files(), before);
 }
 
-// The last record written but not counted (a crash or a power cut came
-// between them): the update finishes the append, as the repair would, so
-// that no later append is refused for it.
-TEST_F(DictionaryTest, AnAppendCutShortBeforeItsCountIsFinished)
+// A table of the catalogue's layout holding the records "pierwszy" and
+// "drugi", written and counted; its data file's bytes.
+std::string twoCountedDictionaryRecords(const std::string &base, const TableDef &def)
 {
-    ASSERT_TRUE(updateStructure(m_base, newTable()));
+    EXPECT_TRUE(updateStructure(base, def));
     {
-        auto t = Table::open(m_base, OpenOptions{.exclusive = true});
-        ASSERT_TRUE(t);
+        auto t = Table::open(base, OpenOptions{.exclusive = true});
+        EXPECT_TRUE(t);
+        if (!t)
+            return {};
         for (const char *text : {"pierwszy", "drugi"}) {
-            ASSERT_TRUE((*t)->append());
-            ASSERT_TRUE((*t)->setText(0, text));
+            EXPECT_TRUE((*t)->append());
+            EXPECT_TRUE((*t)->setText(0, text));
         }
-        ASSERT_TRUE((*t)->close());
+        EXPECT_TRUE((*t)->close());
     }
-    const fs::path data = m_base + ".dbf";
-    std::string bytes;
-    {
-        std::ifstream in(data, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    bytes[4] = char(bytes[4] - 1);
-    std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+    std::ifstream in(base + ".dbf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-    auto result = updateStructure(m_base, newTable());
-    ASSERT_TRUE(result) << result.status().message();
-    EXPECT_EQ(result->recordsCounted, 1u);
-    EXPECT_EQ(result->uncountedRecords, 0u);
-    auto back = Table::open(m_base, OpenOptions{.readOnly = true});
-    ASSERT_TRUE(back);
-    EXPECT_EQ((*back)->recordCount(), 2u);
-    ASSERT_TRUE((*back)->goTo(2));
-    EXPECT_EQ((*back)->getText(0).substr(0, 5), "drugi");
+// The last record written but not counted (a crash or a power cut came
+// between them): an update finishing the run that appended it counts it,
+// as the repair would, so that no later append is refused for it; any
+// other update leaves it uncounted and unread, and appends stay refused
+// until the repair.
+TEST_F(DictionaryTest, AnAppendCutShortBeforeItsCountIsFinishedOnlyWhenAsked)
+{
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "finishing the cut run" : "any other update");
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const fs::path data = m_base + ".dbf";
+        std::string bytes;
+        ASSERT_NO_FATAL_FAILURE(bytes = twoCountedDictionaryRecords(m_base, newTable()));
+        bytes[4] = char(bytes[4] - 1);
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+        auto result = updateStructure(m_base, newTable(), StructureUpdateOptions{.finishCutAppends = finish});
+        ASSERT_TRUE(result) << result.status().message();
+        EXPECT_EQ(result->recordsCounted, finish ? 1u : 0u);
+        EXPECT_EQ(result->uncountedRecords, finish ? 0u : 1u);
+        auto back = Table::open(m_base);
+        ASSERT_TRUE(back);
+        EXPECT_EQ((*back)->recordCount(), finish ? 2u : 1u);
+        if (finish) {
+            ASSERT_TRUE((*back)->goTo(2));
+            EXPECT_EQ((*back)->getText(0).substr(0, 5), "drugi");
+            continue;
+        }
+        std::string now;
+        {
+            std::ifstream in(data, std::ios::binary);
+            now.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EQ(now, bytes);
+        const Status refused = (*back)->append();
+        EXPECT_EQ(refused.kind(), Status::Kind::Corruption) << refused.toString();
+    }
 }
 
 // The same cut-short append followed by bytes that are no whole record: the
@@ -262,29 +287,16 @@ TEST_F(DictionaryTest, BytesAfterAnAppendCutShortAreKeptAndTold)
         SCOPED_TRACE(c.what);
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        ASSERT_TRUE(updateStructure(m_base, newTable()));
-        {
-            auto t = Table::open(m_base, OpenOptions{.exclusive = true});
-            ASSERT_TRUE(t);
-            for (const char *text : {"pierwszy", "drugi"}) {
-                ASSERT_TRUE((*t)->append());
-                ASSERT_TRUE((*t)->setText(0, text));
-            }
-            ASSERT_TRUE((*t)->close());
-        }
         const fs::path data = m_base + ".dbf";
         std::string bytes;
-        {
-            std::ifstream in(data, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        ASSERT_NO_FATAL_FAILURE(bytes = twoCountedDictionaryRecords(m_base, newTable()));
         ASSERT_EQ(bytes.back(), '\x1A');
         bytes[4] = char(bytes[4] - 1);
         bytes.pop_back();
         bytes += c.tail;
         std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
 
-        auto result = updateStructure(m_base, newTable());
+        auto result = updateStructure(m_base, newTable(), StructureUpdateOptions{.finishCutAppends = true});
         ASSERT_TRUE(result) << result.status().message();
         EXPECT_EQ(result->recordsCounted, 1u);
         EXPECT_EQ(result->bytesLeft, c.tail.size());
