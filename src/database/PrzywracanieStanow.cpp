@@ -218,6 +218,32 @@ Result<std::optional<Decimal>> Replay::correctedPrice(std::span<const uint32_t> 
     return price;
 }
 
+// A table the run writes, held under its file lock when the lock is
+// granted at once: no other workstation writes it meanwhile, so a written
+// record needs no lock of its own nor a read after one, and the records are
+// synced once at the end. When a workstation holds one of its records, the
+// run locks record by record as before.
+class HeldForWrites {
+public:
+    explicit HeldForWrites(Table &table) : m_table(table), m_held(table.lockFile().isOk()) {}
+    HeldForWrites(const HeldForWrites &) = delete;
+    HeldForWrites &operator=(const HeldForWrites &) = delete;
+
+    // The written records synced, then the file let go.
+    [[nodiscard]] Status release()
+    {
+        if (!m_held)
+            return Status::ok();
+        m_held = false;
+        Status synced = m_table.sync();
+        return keepFirst(std::move(synced), m_table.unlockFile());
+    }
+
+private:
+    Table &m_table;
+    bool m_held;
+};
+
 } // namespace
 
 void PRZYWRACANIESTANOWMAGAZYNOWYCHREPLACE(const std::string &magazyn, const std::string &index,
@@ -299,6 +325,7 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
     }
 
     Table &towary = *tablePool().table(goods);
+    HeldForWrites pricesHeld(*tablePool().table(*positions)), stocksHeld(towary);
     auto progress = gui().open<OknoPostepu>(static_cast<int>(towary.recordCount()), kOption);
     if (progress)
         progress->show();
@@ -318,6 +345,8 @@ bool PRZYWRACANIESTANOWMAGAZYNOWYCH()
             progress->zrob();
         return Status::ok();
     });
+    walked = keepFirst(std::move(walked), pricesHeld.release());
+    walked = keepFirst(std::move(walked), stocksHeld.release());
     if (Status closed = tablePool().close(*positions); walked && !closed)
         walked = closed;
     tablePool().select(goods);

@@ -500,6 +500,10 @@ private:
     // Invariant (2) for a table held alone: the records flushAppends()
     // wrote past the count on disk, and their memos, synced, then counted.
     Status countOwnRecords();
+    // Notes a rewrite of records (noteOwnWrite): at once, or, while we hold
+    // the file lock, once when we let it go.
+    void noteRewrite();
+    void settleOwedSignature();
     Status writeDate();
     Status writeCount(uint32_t count);
     // writeCount after appended records; a failure takes them away again

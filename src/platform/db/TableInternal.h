@@ -43,6 +43,9 @@ struct Table::Impl {
     // until the run ends; the run took the file lock itself when set.
     bool appendRun = false;
     bool appendRunTookFile = false;
+    // Records were rewritten under the file lock and the file's signature
+    // not taken since (noteRewrite()): it is taken once as the file goes.
+    bool signatureOwed = false;
     bool dateWritten = false; // today's date is in the header
     // The records whose memo fields were found to name no memo that new
     // blocks would change (checkNamedMemosStay): 1..memoCheckedRecords, with

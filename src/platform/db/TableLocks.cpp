@@ -83,6 +83,7 @@ Status Table::unlockAll()
     }
     m_locks.clear();
     if (m_fileLocked) {
+        settleOwedSignature(); // before another workstation may write
         m_fileLocked = false;
         Status s = m_impl->file.unlock(kLockBase, kLockSpan);
         if (first && !s)
@@ -128,6 +129,7 @@ Status Table::unlockFile()
     Status s = flush();
     if (s)
         s = countOwnRecords();
+    settleOwedSignature(); // before another workstation may write
     m_fileLocked = false;
     Status u = m_impl->file.unlock(kLockBase, kLockSpan);
     return s ? u : s;

@@ -149,7 +149,7 @@ Status Table::storeCurrent()
         m_shared->update(m_recno, m_record.data());
         if (m_window.count && m_recno >= m_window.first && m_recno < m_window.first + m_window.count)
             std::memcpy(m_window.bytes.data() + size_t(m_recno - m_window.first) * len, m_record.data(), len);
-        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
+        noteRewrite();
     }
     return Status::ok();
 }
@@ -196,9 +196,34 @@ Status Table::flushAppends()
     if (wrote) {
         if (Status s = writeDate(); !s)
             return s;
-        noteOwnWrite(*m_shared, m_window.generation, m_header, im.file);
+        noteRewrite();
     }
     return Status::ok();
+}
+
+// Under the file lock no other workstation writes, so the file's signature
+// (its stamp, a system call) is not needed to tell our writes from theirs
+// until we let the file go: a loop of rewrites takes it once. Other Tables
+// on the file in this process see a newer generation and reread their
+// windows; with no signature known they take the file's as it stands.
+void Table::noteRewrite()
+{
+    if (!m_fileLocked) {
+        noteOwnWrite(*m_shared, m_window.generation, m_header, m_impl->file);
+        return;
+    }
+    ++m_shared->writeGeneration;
+    m_window.generation = m_shared->writeGeneration;
+    m_shared->knownValid = false;
+    m_impl->signatureOwed = true;
+}
+
+void Table::settleOwedSignature()
+{
+    if (!m_impl->signatureOwed)
+        return;
+    m_impl->signatureOwed = false;
+    noteOwnWrite(*m_shared, m_window.generation, m_header, m_impl->file);
 }
 
 Status Table::countOwnRecords()

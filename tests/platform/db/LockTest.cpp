@@ -123,5 +123,50 @@ TEST(Locks, AnotherProcessHoldingTheRecordOrFileRefusesUs)
     EXPECT_TRUE(table.lockFile());
 }
 
+// Records rewritten under the file lock take the file's stamp once, as the
+// lock goes: another Table on the file sees each rewrite meanwhile, and a
+// write another process makes once the lock went is seen by both.
+TEST(Locks, RewritesUnderTheFileLockAreSeenAndLeaveOthersSeen)
+{
+    TestDir dir;
+    {
+        auto t = Table::create(dir / "ceny", {{"N", FieldType::Numeric, 10, 0}});
+        ASSERT_TRUE(t);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->setNumber(0, Decimal(0)));
+        }
+        ASSERT_TRUE((*t)->close());
+    }
+    auto writer = Table::open(dir / "CENY");
+    auto reader = Table::open(dir / "CENY");
+    ASSERT_TRUE(writer && reader);
+    Table &w = **writer, &r = **reader;
+    ASSERT_TRUE(w.lockFile());
+    for (uint32_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(w.goToLocked(n, 0ms));
+        ASSERT_TRUE(w.setNumber(0, Decimal(int(n) * 10)));
+        ASSERT_TRUE(w.unlockRecord(n)); // writes it; the file stays held
+        ASSERT_TRUE(r.goTo(n));
+        EXPECT_EQ(r.getNumber(0), Decimal(int(n) * 10)) << n;
+    }
+    ASSERT_TRUE(w.sync());
+    ASSERT_TRUE(w.unlockFile());
+    pid_t child = spawn([&]() -> int {
+        auto t = Table::open(dir / "CENY");
+        if (!t || !(*t)->goToLocked(2, 10s) || !(*t)->setNumber(0, Decimal(7)) || !(*t)->close())
+            return 1;
+        return 0;
+    });
+    ASSERT_EQ(waitFor(child), 0);
+    for (Table *t : {&w, &r}) {
+        ASSERT_TRUE(t->refresh());
+        ASSERT_TRUE(t->goTo(2));
+        EXPECT_EQ(t->getNumber(0), Decimal(7));
+        ASSERT_TRUE(t->goTo(3));
+        EXPECT_EQ(t->getNumber(0), Decimal(30));
+    }
+}
+
 } // namespace
 } // namespace zv
