@@ -235,7 +235,8 @@ public:
         if (!m_held)
             return Status::ok();
         m_held = false;
-        Status synced = m_table.sync();
+        // A rerun that wrote nothing has nothing to sync.
+        Status synced = m_table.hasUnsyncedWrites() ? m_table.sync() : Status::ok();
         return keepFirst(std::move(synced), m_table.unlockFile());
     }
 
