@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 
 #include "TestDir.h"
+#include "TwoMemoRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -94,21 +95,8 @@ TEST_P(DamagedFileTest, IsRefusedAndLeftAlone)
 {
     const Damage &damage = GetParam();
     TestDir dir;
-    std::string memoExt = damage.flavor == Flavor::Fox ? ".fpt" : ".dbt";
-    {
-        auto t = Table::create(dir / "T",
-                               {{"NAZWA", FieldType::Character, 6, 0},
-                                {"DATA", FieldType::Date, 8, 0},
-                                {"OPIS", FieldType::Memo, 0, 0}},
-                               damage.flavor);
-        ASSERT_TRUE(t);
-        for (const char *text : {"jeden", "dwa"}) {
-            ASSERT_TRUE((*t)->append());
-            ASSERT_TRUE((*t)->setText(0, text));
-            ASSERT_TRUE((*t)->setMemo(2, text));
-        }
-        ASSERT_TRUE((*t)->close());
-    }
+    const std::string memoExt = test::memoExtensionOf(damage.flavor);
+    ASSERT_NO_FATAL_FAILURE(test::makeTwoMemoRecords(dir / "T", damage.flavor));
     std::string dbf = test::readBytes(dir / "T.dbf");
     std::string memo = test::readBytes(dir / ("T" + memoExt));
     damage.apply(dbf, memo);

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 
 #include "TestDir.h"
+#include "TwoMemoRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -62,21 +63,8 @@ TEST_P(DamagedRecordsTest, AreNamedAndLeftAlone)
 {
     const Fault &fault = GetParam();
     TestDir dir;
-    const std::string memoExt = fault.flavor == Flavor::Fox ? ".fpt" : ".dbt";
-    {
-        auto t = Table::create(dir / "T",
-                               {{"NAZWA", FieldType::Character, 6, 0},
-                                {"DATA", FieldType::Date, 8, 0},
-                                {"OPIS", FieldType::Memo, 0, 0}},
-                               fault.flavor);
-        ASSERT_TRUE(t);
-        for (const char *text : {"jeden", "dwa"}) {
-            ASSERT_TRUE((*t)->append());
-            ASSERT_TRUE((*t)->setText(0, text));
-            ASSERT_TRUE((*t)->setMemo(2, text));
-        }
-        ASSERT_TRUE((*t)->close());
-    }
+    const std::string memoExt = test::memoExtensionOf(fault.flavor);
+    ASSERT_NO_FATAL_FAILURE(test::makeTwoMemoRecords(dir / "T", fault.flavor));
     std::string dbf = test::readBytes(dir / "T.dbf");
     std::string memo = test::readBytes(dir / ("T" + memoExt));
     fault.apply(dbf, memo);
