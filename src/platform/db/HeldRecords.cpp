@@ -18,7 +18,7 @@ uint8_t *HeldRecords::find(uint32_t recno, uint32_t counted)
         return nullptr;
     Block &block = *m_blocks[number];
     const uint32_t at = recno - firstOf(number);
-    return at < block.count ? block.bytes.data() + size_t(at) * m_recordLength : nullptr;
+    return at < block.count ? block.bytes.get() + size_t(at) * m_recordLength : nullptr;
 }
 
 Status HeldRecords::makeRoom(os::File &file, uint32_t recno)
@@ -38,21 +38,21 @@ Result<uint8_t *> HeldRecords::read(const os::File &file, uint32_t recno, uint32
     const uint32_t number = blockOf(recno), first = firstOf(number);
     auto block = std::make_unique<Block>();
     block->count = std::min(m_perBlock, counted - first + 1);
-    block->bytes.resize(size_t(block->count) * m_recordLength);
-    auto got = file.readAt(m_firstOffset + uint64_t(first - 1) * m_recordLength, block->bytes.data(),
-                           block->bytes.size());
+    const size_t size = size_t(block->count) * m_recordLength;
+    block->bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    auto got = file.readAt(m_firstOffset + uint64_t(first - 1) * m_recordLength, block->bytes.get(), size);
     if (!got)
         return got.status();
-    if (*got != block->bytes.size())
+    if (*got != size)
         return Status::corruption(m_fileName + ": " +
                                   dbf::endsInsideRecord(first + uint32_t(*got / m_recordLength)));
     block->changed.assign(block->count, false);
     if (number >= m_blocks.size())
         m_blocks.resize(size_t(number) + 1);
-    m_bytes += block->bytes.size();
+    m_bytes += size;
     m_blocks[number] = std::move(block);
     m_readOrder.push_back(number);
-    return m_blocks[number]->bytes.data() + size_t(recno - first) * m_recordLength;
+    return m_blocks[number]->bytes.get() + size_t(recno - first) * m_recordLength;
 }
 
 void HeldRecords::changed(uint32_t recno)
@@ -92,7 +92,7 @@ Status HeldRecords::writeBlock(os::File &file, uint32_t number, Block &block)
         }
         const size_t from = size_t(at) * m_recordLength;
         if (Status s = file.writeAt(m_firstOffset + uint64_t(first - 1) * m_recordLength + from,
-                                    block.bytes.data() + from, size_t(end - at) * m_recordLength);
+                                    block.bytes.get() + from, size_t(end - at) * m_recordLength);
             !s)
             return s;
         at = end;
@@ -118,7 +118,7 @@ Status HeldRecords::letGo(os::File &file, uint32_t number)
 {
     if (Status s = writeBlock(file, number, *m_blocks[number]); !s)
         return s;
-    m_bytes -= m_blocks[number]->bytes.size();
+    m_bytes -= size_t(m_blocks[number]->count) * m_recordLength;
     m_blocks[number].reset();
     m_readOrder.erase(std::find(m_readOrder.begin(), m_readOrder.end(), number));
     return Status::ok();

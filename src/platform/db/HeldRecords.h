@@ -54,7 +54,8 @@ public:
 
 private:
     struct Block {
-        std::vector<uint8_t> bytes;
+        // Read over at once: not cleared first.
+        std::unique_ptr<uint8_t[]> bytes;
         uint32_t count = 0;
         // Which of its records changed since they were written: a flag
         // each, and the first and one past the last that did.
