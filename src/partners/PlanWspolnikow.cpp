@@ -246,12 +246,8 @@ void PlanWspolnikow::usun()
     if (!table || table->eof())
         return;
     if (PYTANIEDOMYSLNIENIE(kPytanieUsun)) {
-        // Deleting takes the record's lock; a refused one is reported.
-        if (!RECLOCK()) {
-            NIEPOWODZENIE("Nie można usunąć wspólnika: rekord jest zablokowany przez innego użytkownika.");
-        } else {
-            USUNREKORD();
-            RECUNLOCK();
+        if (deleteCurrentRecord(
+                "Nie można usunąć wspólnika: rekord jest zablokowany przez innego użytkownika.")) {
             WYBIERZTAFIRME();
             // The shares without the deleted partner: the warning strip
             // follows them.

@@ -471,24 +471,20 @@ bool NowyRok::utworz()
                 return false;
             }
         }
-        if (!WYMUSROK(year)) {
-            // A year without its record would look made but is not.
+        // From here until the year is whole its folder carries a mark, from
+        // the moment the folder has its name; a start after a crash removes
+        // a folder that still has it.
+        if (Status made = makeMarkedYearFolder(folder); !made) {
             previous.restore(g);
-            return false;
-        }
-        if (Status made = os::makeFolders(root + digits); !made) {
             NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + made.message());
             return false;
         }
-        // From here until the year is whole its folder carries a mark; a
-        // start after a crash removes a folder that still has it.
-        if (Status marked = markYearInCreation(folder); !marked) {
-            const std::string left =
-                REMOVEDIR(root + digits) ? std::string() : "\r\nNie usunięto folderu " + root + digits + ".";
-            previous.restore(g);
-            NIEPOWODZENIE("Nie można utworzyć danych dla roku " + digits + ": " + marked.message() + left);
-            return false;
-        }
+        // The year's record is written under the mark: an append of it that
+        // a power cut leaves uncounted is finished by the start that removes
+        // the half-made year. A year without its record would look made but
+        // is not (WYMUSROK said why).
+        if (!WYMUSROK(year))
+            return failed({});
         // A run-time error (a table that refuses a write says so) ends the
         // creation as any other failed step does.
         try {

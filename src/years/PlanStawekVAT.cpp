@@ -265,13 +265,9 @@ void PlanStawekVAT::Usun()
             USUNREKORD();
             XQLCLOSE();
         }
-    } else {
-        if (!RECLOCK()) {
-            NIEPOWODZENIE("Nie można usunąć stawek VAT: rekord jest zablokowany przez innego użytkownika.");
-            return;
-        }
-        USUNREKORD();
-        RECUNLOCK();
+    } else if (!deleteCurrentRecord(
+                   "Nie można usunąć stawek VAT: rekord jest zablokowany przez innego użytkownika.")) {
+        return;
     }
     tablePool().select(WorkSpace);
     Przegladarka->refreshAll();

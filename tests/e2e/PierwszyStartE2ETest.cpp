@@ -47,21 +47,24 @@ TEST(PierwszyStartE2E, NewCompanyCreatesTheFirstYear)
 
 // The first start dies before the new company was saved: while its form is
 // open (the script ends, as a killed run would), or killed just as the new
-// year's folder was made and its mark was being written. The year is not
-// whole, so the next start removes it and shows the first start again, and
-// the company can then be made as usual.
+// year's folder was made and its mark was being written, before the folder
+// took the year's name. The year is not whole, so the next start removes
+// it and shows the first start again, and the company can then be made as
+// usual.
 TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
 {
     const std::string toTheForm = "window \"Pierwszy start\"\npress \"Nowa firma\"\n"
                                   "window \"Tworzenie nowej firmy\"\n";
-    // The first write into the new year's folder is the mark's.
+    // The first write into the new year's folder, made under another name
+    // until it is marked, is the mark's.
+    const fs::path beingMarked = fs::path(kYearInCreationPrefix).concat("2026");
     long markWrite = 0;
     {
         ProgramFolder counted("first-start-writes");
         const faults::Trial trial =
             faults::runWithFault(counted, {}, script::newCompany(), "2026-06-15", 0, faults::Fault::Kill);
         for (size_t n = 0; n < trial.writes.size() && !markWrite; ++n) {
-            if (fs::path(trial.writes[n]).parent_path() == counted.dataRoot() / "2026")
+            if (fs::path(trial.writes[n]).parent_path() == counted.dataRoot() / beingMarked)
                 markWrite = long(n) + 1;
         }
         ASSERT_GT(markWrite, 0) << trial.run.transcriptText();
@@ -91,8 +94,10 @@ TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
             ASSERT_FALSE(cut.run.transcript.empty());
             EXPECT_TRUE(cut.run.transcript.back().starts_with("SCRIPT ERROR: ")) << cut.run.transcriptText();
         }
-        EXPECT_TRUE(fs::is_directory(year)) << cut.run.transcriptText();
+        // Killed before the rename, the year has no folder of its name yet.
+        EXPECT_EQ(fs::is_directory(year), !c.killedAt) << cut.run.transcriptText();
         EXPECT_EQ(fs::exists(year / kYearInCreationMark), !c.killedAt) << cut.run.transcriptText();
+        EXPECT_EQ(fs::is_directory(prog.dataRoot() / beingMarked), bool(c.killedAt));
 
         // Closed before a company was made: no backup is offered at exit.
         const RunResult again = prog.run({}, "window \"Pierwszy start\"\nclose\n");
@@ -103,6 +108,7 @@ TEST(PierwszyStartE2E, AFirstStartCutShortBeforeTheCompanyIsSavedStartsAgain)
             << again.transcriptText();
         EXPECT_TRUE(again.shows("OKNO: Pierwszy start")) << again.transcriptText();
         EXPECT_FALSE(fs::exists(year)) << again.transcriptText();
+        EXPECT_FALSE(fs::exists(prog.dataRoot() / beingMarked)) << again.transcriptText();
         // Nothing but the half-made year went: the data root is still there.
         EXPECT_TRUE(fs::exists(prog.dataRoot() / "Kontrola.dbf"));
 

@@ -336,12 +336,12 @@ TEST(PowerCutE2E, YearCreation)
         out.merge(companyRecords(prog.dataRoot(), 2026, why));
         return out;
     };
-    // A year still marked as being made goes at the next start, and the
-    // user makes it again.
+    // A year still marked as being made, or cut short before its mark was
+    // written, goes at the next start, and the user makes it again.
     sc.nextStart = [](const ProgramFolder &prog) {
         const std::string exit = declineTheBackupAtExit(prog);
         const fs::path year = prog.dataRoot() / "2026";
-        if (fs::exists(year) && !isYearInCreation(year.string()))
+        if (fs::exists(year) && !isHalfMadeYear(year.string()))
             return Step{{"-x"}, exit, "2026-02-10"};
         return Step{{"-u"}, script::companyForm() + exit, "2026-02-10"};
     };
@@ -350,8 +350,10 @@ TEST(PowerCutE2E, YearCreation)
     sc.check = [](const State &s, Findings &f) {
         const fs::path year = s.prog.dataRoot() / "2026";
         std::string why;
-        if (companyRecords(s.prog.dataRoot(), 2026, why) != companyRecords(s.prog.dataRoot(), 2026, why) ||
-            !fs::exists(year) || isYearInCreation(year.string()) || !yearRecorded(s.prog.dataRoot(), 2026))
+        const Snapshot company = companyRecords(s.prog.dataRoot(), 2026, why);
+        const auto made = s.after.find("2026/FIRMA.dbf");
+        if (company.empty() || made == s.after.end() || company.begin()->second != made->second ||
+            !fs::exists(year) || isHalfMadeYear(year.string()) || !yearRecorded(s.prog.dataRoot(), 2026))
             f.stuck.push_back("after the next start the year 2026 is not whole");
         if (s.done && !yearRecorded(s.prog.dataRoot(), 2026))
             f.lost.push_back("the year was told made, and its record in the table of years is gone");

@@ -1,7 +1,8 @@
-// A save of an existing record is on the disk before the program shows it
-// saved: in the file layer's record of a scripted save (ZV_FILE_JOURNAL),
-// the edited table is synced after its last write and before the next line
-// the user is shown, and synced once, not once per record.
+// A save of an existing record, or a deletion from a list, is on the disk
+// before the program shows it done: in the file layer's record of a
+// scripted run (ZV_FILE_JOURNAL), the changed table is synced after its
+// last write and before the next line the user is shown, and synced once,
+// not once per record.
 #include "FaultHarness.h"
 #include "Workstations.h"
 
@@ -45,6 +46,15 @@ TEST(SaveSyncE2E, AnEditIsSyncedBeforeTheSaveIsShown)
              "set \"Nazwisko\" \"Nowak\"\npress \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
              kMainWindow,
          "WSPOLNIK.dbf", "NAZWISKO", "Nowak"},
+        // A deletion in a list is shown at once, with no window closing.
+        {"a partner deleted from the list",
+         partners +
+             "press \"Nowy\"\nwindow \"Nowy wspólnik\"\nset \"Nazwisko\" \"Kowalska\"\n"
+             "set \"Pierwsze imię\" \"Anna\"\nset \"PESEL\" \"44051401359\"\nanswer yes\n"
+             "press \"OK\"\nwindow \"Wspólnicy\"\nclose\n" +
+             kMainWindow,
+         partners + "pick list 1\npress \"Usuń\"\nanswer yes\nshow list\nclose\n" + kMainWindow,
+         "WSPOLNIK.dbf", "NAZWISKO", "*Kowalska"},
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);

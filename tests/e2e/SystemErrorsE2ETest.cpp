@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The new year switch: its first write is the new year's record in the
-// table of years; a full disk or a failing one refuses it.
+// The new year switch: its first write to the table of years, the new
+// year's record; a full disk or a failing one refuses it.
 TEST(SystemErrorsE2E, AFailedWriteIsToldInPolish)
 {
     ProgramFolder company("system-errors-company");
@@ -28,10 +28,10 @@ TEST(SystemErrorsE2E, AFailedWriteIsToldInPolish)
         SCOPED_TRACE(nameOf(c.fault));
         ProgramFolder prog("system-errors", company.path());
         const fs::path years = prog.dataRoot() / "Tabele" / "ROK.dbf";
-        const Trial trial =
-            runWithFault(prog, {"-u"}, script::companyForm(), "2026-02-10", /*write=*/1, c.fault);
+        const Trial trial = runWithFault(prog, {"-u"}, script::companyForm(), "2026-02-10", /*write=*/1,
+                                         c.fault, countingWritesTo("Tabele/ROK.dbf"));
         ASSERT_TRUE(trial.hit);
-        ASSERT_EQ(trial.writes.front(), years.string());
+        ASSERT_EQ(trial.faulty, years.string());
         EXPECT_TRUE(trial.run.shows("NIEPOWODZENIE: Nie można zapisać roku podatkowego 2026: " +
                                     years.string() + ": błąd zapisu: " + c.reason))
             << trial.run.transcriptText();

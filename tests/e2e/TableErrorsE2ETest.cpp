@@ -92,10 +92,10 @@ TEST(TableErrorsE2E, AWriteThatFailedBeforeIsToldInPolish)
     ASSERT_NO_FATAL_FAILURE(makeCompany(company));
     ProgramFolder prog("table-errors", company.path());
     const fs::path years = prog.dataRoot() / "Tabele" / "ROK.dbf";
-    const Trial trial =
-        runWithFault(prog, {"-u"}, script::companyForm(), "2026-02-10", /*write=*/3, Fault::IoError);
+    const Trial trial = runWithFault(prog, {"-u"}, script::companyForm(), "2026-02-10", /*write=*/3,
+                                     Fault::IoError, countingWritesTo("Tabele/ROK.dbf"));
     ASSERT_TRUE(trial.hit);
-    ASSERT_EQ(trial.writes.at(2), years.string());
+    ASSERT_EQ(trial.faulty, years.string());
     // The reason of the first failure, which nothing told before, comes with it.
     EXPECT_TRUE(trial.run.shows(
         "NIEPOWODZENIE: ROK.dbf: wcześniejszy zapis do tabeli nie powiódł się (" + years.string() +

@@ -446,10 +446,11 @@ TEST_F(NowyRokTest, AFailedCopyOfTheCompanyLeavesNoHalfMadeYear)
     HeadlessFrontEnd &run = script("");
     baseYear2025();
     // The year's record exists, so the first file written after the new
-    // year's mark is the company's copy, which fails.
+    // year's marked folder (its mark's rename, then the folder's) is the
+    // company's copy, which fails.
     addRecords(root / "Tabele" / "ROK", "ROK", {{{"ROK_KS", N(2026)}}});
     fs::remove(root / "2025" / "Logo.dat");
-    os::failNthOperation(os::FaultPoint::Rename, 2);
+    os::failNthOperation(os::FaultPoint::Rename, 3);
     NowyRok nowy;
     nowy.RokPoprzedni = 2025;
     EXPECT_FALSE(nowy.utworz());

@@ -105,14 +105,27 @@ void Plan::usun(const std::string &question)
         return;
     if (!PYTANIEDOMYSLNIENIE(question.empty() ? kDeleteQuestion : question))
         return;
+    deleteCurrentRecord("Nie można usunąć pozycji: rekord jest zablokowany przez innego użytkownika.");
+    Przegladarka->refreshAll();
+}
+
+bool Plan::deleteCurrentRecord(const std::string &lockedText)
+{
     // Deleting takes the record's lock; a refused one is reported, not skipped.
     if (!RECLOCK()) {
-        NIEPOWODZENIE("Nie można usunąć pozycji: rekord jest zablokowany przez innego użytkownika.");
-        return;
+        NIEPOWODZENIE(lockedText);
+        return false;
     }
     USUNREKORD();
     RECUNLOCK();
-    Przegladarka->refreshAll();
+    // The record is gone from the list once this returns: so it is on the
+    // disk, as a saved edit is.
+    const int area = tablePool().current();
+    const Status synced = tablePool().syncWritten();
+    tablePool().select(area);
+    if (!synced)
+        NIEPOWODZENIE("Nie udało się zapisać usunięcia na dysku.\r\n" + synced.message());
+    return true;
 }
 
 } // namespace zv

@@ -57,6 +57,12 @@ public:
     void drukuj();
     // Asks `question` (a default one when empty) and deletes the highlighted record.
     void usun(const std::string &question = {});
+    // Deletes the work area's current record under its lock, and puts the
+    // deletion on the disk before the list shows the record gone. A record
+    // held by another workstation is left, and `lockedText` said; a write or
+    // sync that fails is told. Whether the record was deleted (false only
+    // when it was left).
+    bool deleteCurrentRecord(const std::string &lockedText);
     bool isEmpty() const;
 
 private:

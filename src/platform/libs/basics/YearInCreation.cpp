@@ -6,6 +6,7 @@
 #include "platform/os/File.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Diagnostyka.h"
 #include "platform/runtime/Session.h"
 #include "platform/services/Files.h"
 
@@ -129,6 +130,47 @@ Status markYearInCreation(const std::string &yearFolder)
     return os::replaceFileAtomically(markPath(yearFolder), "Rok w trakcie tworzenia\r\n");
 }
 
+namespace {
+
+// Where makeMarkedYearFolder() makes the year folder before it takes its name.
+std::string folderBeingMarked(const std::string &yearFolder)
+{
+    std::string folder = NORMALIZEDIR(yearFolder);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return os::joinPath(os::parentPath(folder), kYearInCreationPrefix + os::baseName(folder));
+}
+
+// Removes a leftover of makeMarkedYearFolder() (its creator died before the
+// rename); nothing when there is none.
+Status removeFolderBeingMarked(const std::string &yearFolder)
+{
+    const std::string unfinished = folderBeingMarked(yearFolder);
+    if (!os::folderExists(unfinished))
+        return Status::ok();
+    if (!REMOVEDIR(unfinished))
+        return Status::ioError(unfinished +
+                               ": not every file of the unfinished year folder could be removed");
+    return Status::ok();
+}
+
+} // namespace
+
+Status makeMarkedYearFolder(const std::string &yearFolder)
+{
+    if (Status removed = removeFolderBeingMarked(yearFolder); !removed)
+        return removed;
+    const std::string unfinished = folderBeingMarked(yearFolder);
+    Status made = os::makeFolder(unfinished);
+    if (made)
+        made = markYearInCreation(unfinished);
+    if (made)
+        made = os::renameDurably(unfinished, NORMALIZEDIR(yearFolder));
+    if (!made)
+        reportDroppedFailure(removeFolderBeingMarked(yearFolder));
+    return made;
+}
+
 Status unmarkYearInCreation(const std::string &yearFolder)
 {
     const std::string mark = markPath(yearFolder);
@@ -184,6 +226,32 @@ bool isWholeYear(const std::string &yearFolder)
     return !yearBeingMadeElsewhere(yearFolder);
 }
 
+namespace {
+
+// The folders makeMarkedYearFolder() left before their rename, each under
+// its year's creation lock when that is free (its creator died).
+void removeFoldersBeingMarked(const std::string &dataRoot, std::vector<int> &removed,
+                              std::vector<int> &failed)
+{
+    auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInCreationPrefix) + "????",
+                                  os::ListFilter::Folders);
+    if (!entries)
+        return;
+    for (const os::DirEntry &entry : *entries) {
+        const std::string digits = entry.name.substr(std::string_view(kYearInCreationPrefix).size());
+        const std::optional<int> year = DaneRoczne::yearOfFolderName(digits);
+        if (!year || entry.link)
+            continue;
+        const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), digits);
+        if (makingYear(folder) || !tryLock(folder))
+            continue;
+        noteCutRunBeingFinished();
+        (removeFolderBeingMarked(folder) ? removed : failed).push_back(*year);
+    }
+}
+
+} // namespace
+
 Status removeHalfMadeYear(const std::string &yearFolder)
 {
     // The mark goes last: a removal cut short is taken up again at the next
@@ -203,6 +271,7 @@ Status removeHalfMadeYear(const std::string &yearFolder)
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed)
 {
     std::vector<int> removed;
+    removeFoldersBeingMarked(dataRoot, removed, failed);
     for (int year : DaneRoczne(dataRoot).yearFolders()) {
         const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
         if (makingYear(folder) || !halfMade(contentsOf(folder)))

@@ -36,6 +36,14 @@ bool yearBeingMadeElsewhere(const std::string &yearFolder);
 
 // Marks the (new, empty) year folder; the mark is on disk when this returns.
 Status markYearInCreation(const std::string &yearFolder);
+// Makes the year folder, which does not exist yet, with its mark in it, in
+// one step: the folder is made and marked under a name no year is listed by
+// (kYearInCreationPrefix and the year's digits), synced, and renamed into
+// place; the data root is synced. A power cut leaves no year folder without
+// its mark. The caller holds the year's creation lock; a leftover of an
+// earlier creation of the year goes first.
+Status makeMarkedYearFolder(const std::string &yearFolder);
+inline constexpr const char *kYearInCreationPrefix = ".tworzenie-roku-";
 // The year is whole: once everything its creation wrote is synced (the
 // year's files, the data root's own tables, the names leading to them), the
 // mark goes, and with it this process's creation lock.
@@ -54,9 +62,10 @@ bool isWholeYear(const std::string &yearFolder);
 // year's creation lock, and keeps it.
 Status removeHalfMadeYear(const std::string &yearFolder);
 // Removes every half-made year folder of the data root whose creation lock
-// is free (its creator died), each under that lock; years being made by a
-// live process are left alone. The years removed, and in `failed` those
-// whose folder could not be removed whole.
+// is free (its creator died), each under that lock, and such a creator's
+// folder not yet renamed into place (makeMarkedYearFolder); years being made
+// by a live process are left alone. The years removed, and in `failed`
+// those whose folder could not be removed whole.
 std::vector<int> removeHalfMadeYears(const std::string &dataRoot, std::vector<int> &failed);
 
 // Whether this process is finishing a run of its own that was cut short:

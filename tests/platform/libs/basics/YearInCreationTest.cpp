@@ -149,3 +149,41 @@ TEST(YearInCreation, RemovalsCutShortAreFinished)
     EXPECT_TRUE(fs::exists(tmp.fsPath() / ".usuwanie-roku-abcd"));
     EXPECT_TRUE(finishYearRemovals(root, failed).empty());
 }
+
+// A year folder takes its name with its mark already in it, so a power cut
+// never leaves it unmarked; a creator that died before the rename leaves
+// its folder under a name no year is listed by, which the next start
+// removes unless another process is making that year right now.
+TEST(YearInCreation, TheYearFolderTakesItsNameMarked)
+{
+    zv::testing::TempFolder tmp{"year-marked-folder"};
+    const fs::path root = tmp.fsPath() / "Dane";
+    const fs::path year = root / "2026";
+    const fs::path unfinished = root / ".tworzenie-roku-2026";
+    fs::create_directories(unfinished);
+    std::ofstream(unfinished / kYearInCreationMark) << "x";
+    ASSERT_TRUE(claimYearCreation(year.string()).isOk());
+    ASSERT_TRUE(makeMarkedYearFolder(year.string()).isOk()); // over a leftover
+    EXPECT_TRUE(fs::exists(year / kYearInCreationMark));
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_EQ(DaneRoczne(root.string()).yearFolders(), std::vector<int>{2026});
+    ASSERT_TRUE(unmarkYearInCreation(year.string()).isOk());
+
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "being made elsewhere" : "its maker gone");
+        fs::create_directories(root / ".tworzenie-roku-2027");
+        std::ofstream(root / ".tworzenie-roku-2027" / kYearInCreationMark) << "x";
+        std::optional<os::File> held;
+        if (elsewhere) {
+            auto lock = lockElsewhere(root / "2027");
+            ASSERT_TRUE(lock.isOk()) << lock.status().message();
+            held = std::move(*lock);
+        }
+        std::vector<int> failed;
+        EXPECT_EQ(removeHalfMadeYears(root.string(), failed),
+                  elsewhere ? std::vector<int>{} : std::vector<int>{2027});
+        EXPECT_TRUE(failed.empty());
+        EXPECT_EQ(fs::exists(root / ".tworzenie-roku-2027"), elsewhere);
+        EXPECT_TRUE(fs::exists(year));
+    }
+}
