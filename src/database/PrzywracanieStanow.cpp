@@ -218,14 +218,15 @@ Result<std::optional<Decimal>> Replay::correctedPrice(std::span<const uint32_t> 
     return price;
 }
 
-// A table the run writes, held under its file lock when the lock is
-// granted at once: no other workstation writes it meanwhile, so a written
-// record needs no lock of its own nor a read after one, and the records are
+// A table the run writes, held under its file lock in a run of rewrites
+// when the lock is granted at once: no other workstation writes it
+// meanwhile, so a written record needs no lock of its own nor a read after
+// one, the records are read and written a block at a time, and they are
 // synced once at the end. When a workstation holds one of its records, the
 // run locks record by record as before.
 class HeldForWrites {
 public:
-    explicit HeldForWrites(Table &table) : m_table(table), m_held(table.lockFile().isOk()) {}
+    explicit HeldForWrites(Table &table) : m_table(table), m_held(table.beginRewriteRun().isOk()) {}
     HeldForWrites(const HeldForWrites &) = delete;
     HeldForWrites &operator=(const HeldForWrites &) = delete;
 
@@ -235,9 +236,7 @@ public:
         if (!m_held)
             return Status::ok();
         m_held = false;
-        // A rerun that wrote nothing has nothing to sync.
-        Status synced = m_table.hasUnsyncedWrites() ? m_table.sync() : Status::ok();
-        return keepFirst(std::move(synced), m_table.unlockFile());
+        return m_table.endRewriteRun();
     }
 
 private:

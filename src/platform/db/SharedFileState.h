@@ -15,6 +15,8 @@
 
 namespace zv {
 
+class Table;
+
 // What tells us another process wrote: the header's count and date and the
 // file's stamp (a file put in its place has another).
 struct FileSignature {
@@ -29,6 +31,10 @@ struct SharedFileState {
     uint64_t writeGeneration = 0;
     FileSignature known; // as we last wrote or checked it
     bool knownValid = false;
+    // The Table whose run of rewrites holds changed records of the file
+    // that are not written yet: any other reads the records after it wrote
+    // them (Table::writeHeldChangesOfFile()).
+    Table *heldChanges = nullptr;
     // One cache per key expression (upper-cased text) and record layout.
     std::map<std::string, std::shared_ptr<IndexData>> indexes;
     // One lookup index per set of fields (their numbers) and record layout.

@@ -19,6 +19,11 @@
 // Invariants the implementation keeps:
 //  (1) A changed record is on disk before its lock is released, before the
 //      table moves to another record, and before flush()/close() return.
+//      A table held alone keeps its changed records in memory instead (in
+//      its read window, or in a run of rewrites' blocks) until flush(), the
+//      window moves on or the file goes; another Table on the file in this
+//      process reads them from the file once they are written there, which
+//      it has the run do first.
 //  (2) The header's record count never counts a record whose bytes are not
 //      synced to the disk yet (records first, a sync, then the count), so
 //      that a power cut, which keeps unsynced pages in any order, never
@@ -371,6 +376,20 @@ public:
     // meanwhile and see the records once counted.
     Status beginAppendRun(std::chrono::milliseconds wait = forceWait());
     Status endAppendRun();
+    // A loop of rewrites of scattered records of a table shared with others:
+    // a read per block of records and a few writes per block of changed
+    // ones, not a read and a write per record (HeldRecords.h). The run holds
+    // the table alone (it takes the file lock, waiting up to `wait`, unless
+    // the table is held already; Busy when another workstation holds the
+    // file or one of its records), so a record read with its block is what
+    // the file holds. A changed record stays in its block, since its lock is
+    // the file's and does not go at unlockRecord(), until the block makes
+    // room, flush(), or another Table on the file in this process reads
+    // records (it has them written first). endRewriteRun() writes them,
+    // syncs them when anything was written (invariant (2a)), and lets the
+    // file go if the run took it; so does letting the file go.
+    Status beginRewriteRun(std::chrono::milliseconds wait = std::chrono::milliseconds{0});
+    Status endRewriteRun();
     // Forgets what was written into the current record and not stored yet,
     // and the appended records not written yet (a table held alone buffers
     // them): the current record reads as the disk holds it again, an
@@ -485,6 +504,16 @@ private:
     // record `first` (their bytes in `records`) names; empty when none.
     Result<std::string> memoChangedByGrowth(const uint8_t *records, uint32_t first, uint32_t count) const;
     Status loadCurrent(uint32_t recno, bool fromDisk = false);
+    // A run of rewrites' record `recno`, read with its block when not held.
+    Result<const uint8_t *> heldRecordBytes(uint32_t recno);
+    // The run's changed records written, with the date after them.
+    Status writeHeldChanges();
+    // What every read of records from the file does first: the changed
+    // records a run of rewrites holds (this Table's or another's on the
+    // same file) written.
+    Status writeHeldChangesOfFile();
+    // The run's blocks let go, with any change not written (a failed table's).
+    void dropHeldRecords();
     // Makes record `recno`, whose bytes are `bytes`, the current one: read
     // in place from the window, copied when they lie anywhere else.
     void showRecord(uint32_t recno, const uint8_t *bytes);

@@ -3,6 +3,7 @@
 // helpers and limits its reading, writing, recovery and memo code use alike.
 #pragma once
 
+#include "platform/db/HeldRecords.h"
 #include "platform/db/MemoFile.h"
 #include "platform/db/SharedFileState.h"
 #include "platform/db/Table.h"
@@ -43,6 +44,12 @@ struct Table::Impl {
     // until the run ends; the run took the file lock itself when set.
     bool appendRun = false;
     bool appendRunTookFile = false;
+    // A run of rewrites (beginRewriteRun): its blocks of records (none once
+    // a whole-file write went over them), and whether the run took the
+    // file lock itself.
+    std::unique_ptr<HeldRecords> held;
+    bool rewriteRun = false;
+    bool rewriteRunTookFile = false;
     // Records were rewritten under the file lock and the file's signature
     // not taken since (noteRewrite()): it is taken once as the file goes.
     bool signatureOwed = false;

@@ -58,11 +58,13 @@ Status Table::unlockRecord(uint32_t recno)
 {
     if (recno == 0)
         recno = m_recno;
-    // Keeps invariant (1): the record is on disk before its lock goes.
-    if (recno == m_recno)
-        if (Status s = flush(); !s)
-            return s;
     auto it = std::find(m_locks.begin(), m_locks.end(), recno);
+    // Keeps invariant (1): the record is on disk before its lock goes. In a
+    // run of rewrites its lock is the file's, which stays: the record stays
+    // in its block, to be written with its neighbours.
+    if (recno == m_recno)
+        if (Status s = m_impl->held && it == m_locks.end() ? storeCurrent() : flush(); !s)
+            return s;
     if (it == m_locks.end())
         return Status::ok();
     m_locks.erase(it);
@@ -76,6 +78,9 @@ Status Table::unlockAll()
     Status first = m_failed ? Status::ok() : flush();
     if (first)
         first = countOwnRecords();
+    // So does a run of rewrites, whose blocks the flush wrote.
+    dropHeldRecords();
+    m_impl->rewriteRun = m_impl->rewriteRunTookFile = false;
     for (uint32_t r : m_locks) {
         Status s = m_impl->file.unlock(kLockBase + r, 1);
         if (first && !s)
@@ -129,6 +134,8 @@ Status Table::unlockFile()
     Status s = flush();
     if (s)
         s = countOwnRecords();
+    dropHeldRecords(); // others may write once the file goes: so does a run of rewrites
+    m_impl->rewriteRun = m_impl->rewriteRunTookFile = false;
     settleOwedSignature(); // before another workstation may write
     m_fileLocked = false;
     Status u = m_impl->file.unlock(kLockBase, kLockSpan);

@@ -142,6 +142,9 @@ Status Table::checkNamedMemosStay(int field)
         return s;
     if (onDisk < im.memoCheckedRecords || memoSize < im.memoCheckedSize)
         im.memoCheckedRecords = 0; // packed, or the memo file made anew
+    // The records are read from the file: what a run of rewrites holds goes there first.
+    if (Status s = writeHeldChangesOfFile(); !s)
+        return s;
     const uint32_t len = m_header.recordLength;
     constexpr uint32_t kBlock = 1024; // records read at once
     std::vector<uint8_t> block;

@@ -23,6 +23,8 @@ Result<const uint8_t *> Table::recordBytes(uint32_t recno)
         return Status::invalidArgument(fileName() + ": no record " + std::to_string(recno));
     if (recno > m_header.recordCount)
         return im.pending.data() + size_t(recno - m_header.recordCount - 1) * m_header.recordLength;
+    if (im.held)
+        return heldRecordBytes(recno);
     if (m_window.generation != m_shared->writeGeneration && im.dirtyFrom == 0)
         m_window.count = 0;
     if (m_window.count && recno >= m_window.first && recno < m_window.first + m_window.count)
@@ -87,6 +89,8 @@ Result<size_t> Table::readWindowBytes(uint64_t offset, size_t length, bool forwa
         if (auto got = im.ahead.take(offset, length, m_shared->writeGeneration, m_window.bytes))
             return *got;
     im.ahead.cancel();
+    if (Status s = writeHeldChangesOfFile(); !s)
+        return s;
     m_window.bytes.resize(length);
     return im.file.readAt(offset, m_window.bytes.data(), length);
 }
@@ -103,8 +107,10 @@ Status Table::loadCurrent(uint32_t recno, bool fromDisk)
     }
     m_eof = false;
     m_recno = recno;
-    if (fromDisk && recno <= m_header.recordCount && m_impl->dirtyFrom == 0) {
+    if (fromDisk && recno <= m_header.recordCount && m_impl->dirtyFrom == 0 && !m_impl->held) {
         m_window.count = 0;
+        if (Status s = writeHeldChangesOfFile(); !s)
+            return s;
         std::vector<uint8_t> fresh(m_header.recordLength);
         auto got = m_impl->file.readAt(m_header.recordOffset(recno), fresh.data(), fresh.size());
         if (!got)

@@ -132,6 +132,14 @@ Status Table::storeCurrent()
         m_shared->update(m_recno, m_record.data());
         std::memcpy(im.pending.data() + size_t(m_recno - m_header.recordCount - 1) * len, m_record.data(),
                     len);
+    } else if (uint8_t *held = im.held ? im.held->find(m_recno, m_header.recordCount) : nullptr) {
+        // A run of rewrites: kept in its block and written with its
+        // neighbours; other Tables on the file read it once it is written.
+        m_shared->update(m_recno, m_record.data());
+        std::memcpy(held, m_record.data(), len);
+        im.held->changed(m_recno);
+        ++m_shared->writeGeneration;
+        m_shared->heldChanges = this;
     } else if (canWrite() && m_window.count && m_recno >= m_window.first &&
                m_recno < m_window.first + m_window.count) {
         // Exclusive: keep it in the window and write the changed span later.
@@ -159,6 +167,8 @@ Status Table::flushAppends()
     Impl &im = *m_impl;
     const uint32_t len = m_header.recordLength;
     bool wrote = false;
+    if (Status s = writeHeldChanges(); !s)
+        return s;
     if (im.dirtyFrom != 0) {
         uint32_t from = im.dirtyFrom, to = im.dirtyTo;
         im.dirtyFrom = im.dirtyTo = 0;
@@ -325,7 +335,8 @@ bool Table::hasUnsyncedWrites() const
 {
     const Impl &im = *m_impl;
     return m_dirty || im.dirtyFrom != 0 || im.pendingCount != 0 || im.uncountedOwn != 0 ||
-           im.file.hasUnsyncedWrites() || (im.memo.isOpen() && im.memo.hasUnsyncedWrites());
+           (im.held && im.held->hasChanges()) || im.file.hasUnsyncedWrites() ||
+           (im.memo.isOpen() && im.memo.hasUnsyncedWrites());
 }
 
 // Whole-file writes (pack, repair) need a writable layout and the table to
@@ -336,7 +347,12 @@ Status Table::beginWholeFileWrite(const char *what)
         return readOnlyError();
     if (!canWrite())
         return Status::invalidArgument(fileName() + ": " + what + " needs the table to itself");
-    return flush();
+    if (Status s = flush(); !s)
+        return s;
+    // The write goes around a run of rewrites' blocks, which then hold
+    // records no longer there: the run goes on without them.
+    dropHeldRecords();
+    return Status::ok();
 }
 
 Status Table::pack()

@@ -219,5 +219,61 @@ TEST(TableDurabilityTest, RewrittenRecordsAreSyncedOnceAtTheClose)
     EXPECT_GT(lastSync, lastWrite);
 }
 
+// A run of rewrites writes nothing while it goes, then its changed records a
+// few spans at a time, and syncs them once before it lets the file go: a
+// rewrite per record, scattered over the table, costs no write of its own,
+// and the count is never written.
+TEST(TableDurabilityTest, ARunOfRewritesWritesItsRecordsInSpansAndSyncsThemOnce)
+{
+    TestDir dir;
+    const std::string path = dir / "CENY.dbf";
+    constexpr uint32_t kRecords = 3000; // 101 bytes each: ten blocks of the run
+    {
+        auto made =
+            Table::create(path, {{"CENA", FieldType::Numeric, 10, 2}, {"OPIS", FieldType::Character, 90, 0}});
+        ASSERT_TRUE(made.isOk());
+        for (uint32_t n = 1; n <= kRecords; ++n)
+            ASSERT_TRUE((*made)->append().isOk());
+        ASSERT_TRUE((*made)->close().isOk());
+    }
+    int writesDuringTheRun = -1;
+    const auto changes = recorded(dir, [&] {
+        auto opened = Table::open(path);
+        ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+        Table &t = **opened;
+        ASSERT_TRUE(t.beginRewriteRun().isOk());
+        for (uint32_t i = 0; i < kRecords; i += 2) { // every other record, jumping about
+            const uint32_t n = i * 1237 % kRecords + 1;
+            ASSERT_TRUE(t.goToLocked(n, std::chrono::milliseconds{0}).isOk());
+            ASSERT_TRUE(t.setNumber(0, Decimal(int(n))).isOk());
+            ASSERT_TRUE(t.unlockRecord().isOk());
+        }
+        writesDuringTheRun = 0;
+        for (const testing::FileChange &c : testing::readFileJournal(dir / "record"))
+            writesDuringTheRun += c.op == "write" && c.inode == inodeOf(path);
+        ASSERT_TRUE(t.endRewriteRun().isOk());
+        EXPECT_FALSE(t.hasFileLock());
+        ASSERT_TRUE(t.close().isOk());
+    });
+    EXPECT_EQ(writesDuringTheRun, 0);
+    const uint64_t inode = inodeOf(path);
+    int recordWrites = 0, syncs = 0;
+    bool writtenAfterTheSync = false;
+    for (const testing::FileChange &c : changes) {
+        if (c.inode != inode)
+            continue;
+        recordWrites += c.op == "write" && c.number >= kHeaderLength;
+        writtenAfterTheSync = writtenAfterTheSync || (syncs != 0 && c.op == "write");
+        syncs += c.op == "sync";
+    }
+    // Each block's changed records in one span (the unchanged ones between
+    // are shorter than a write is worth).
+    EXPECT_GE(recordWrites, 1);
+    EXPECT_LE(recordWrites, 10);
+    EXPECT_EQ(syncs, 1);
+    EXPECT_FALSE(writtenAfterTheSync);
+    EXPECT_EQ(syncOrderOf(changes, inode).countWrites, 0);
+}
+
 } // namespace
 } // namespace zv
