@@ -369,10 +369,7 @@ void OknoEdycji::zapamietajRekord()
 
 void OknoEdycji::syncWhatWasSaved()
 {
-    const int area = tablePool().current();
-    const Status synced = tablePool().syncWritten();
-    tablePool().select(area);
-    if (!synced)
+    if (Status synced = tablePool().syncWritten(); !synced)
         throw RuntimeError(synced.message());
 }
 

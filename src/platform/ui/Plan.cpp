@@ -120,10 +120,7 @@ bool Plan::deleteCurrentRecord(const std::string &lockedText)
     RECUNLOCK();
     // The record is gone from the list once this returns: so it is on the
     // disk, as a saved edit is.
-    const int area = tablePool().current();
-    const Status synced = tablePool().syncWritten();
-    tablePool().select(area);
-    if (!synced)
+    if (Status synced = tablePool().syncWritten(); !synced)
         NIEPOWODZENIE("Nie udało się zapisać usunięcia na dysku.\r\n" + synced.message());
     return true;
 }

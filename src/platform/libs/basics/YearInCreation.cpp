@@ -135,9 +135,7 @@ namespace {
 // Where makeMarkedYearFolder() makes the year folder before it takes its name.
 std::string folderBeingMarked(const std::string &yearFolder)
 {
-    std::string folder = NORMALIZEDIR(yearFolder);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    const std::string folder = NORMALIZEDIR(yearFolder);
     return os::joinPath(os::parentPath(folder), kYearInCreationPrefix + os::baseName(folder));
 }
 
