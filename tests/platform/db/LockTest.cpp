@@ -12,6 +12,7 @@
 namespace zv {
 namespace {
 
+using test::setNumberInAnotherProcess;
 using test::spawn;
 using test::TestDir;
 using test::waitFor;
@@ -152,13 +153,7 @@ TEST(Locks, RewritesUnderTheFileLockAreSeenAndLeaveOthersSeen)
     }
     ASSERT_TRUE(w.sync());
     ASSERT_TRUE(w.unlockFile());
-    pid_t child = spawn([&]() -> int {
-        auto t = Table::open(dir / "CENY");
-        if (!t || !(*t)->goToLocked(2, 10s) || !(*t)->setNumber(0, Decimal(7)) || !(*t)->close())
-            return 1;
-        return 0;
-    });
-    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_EQ(setNumberInAnotherProcess(dir / "CENY", 2, Decimal(7)), 0);
     for (Table *t : {&w, &r}) {
         ASSERT_TRUE(t->refresh());
         ASSERT_TRUE(t->goTo(2));

@@ -18,6 +18,7 @@ namespace zv {
 namespace {
 
 using test::readBytes;
+using test::setNumberInAnotherProcess;
 using test::spawn;
 using test::TestDir;
 using test::waitFor;
@@ -132,13 +133,7 @@ TEST(RewriteRun, AnotherTableOnTheFileReadsEachChangeMeanwhile)
     }
     ASSERT_TRUE(w.endRewriteRun());
     // Once the file went, another process writes and both see it.
-    pid_t child = spawn([&]() -> int {
-        auto t = Table::open(dir / "CENY");
-        if (!t || !(*t)->goToLocked(600, 10s) || !(*t)->setNumber(0, Decimal(7)) || !(*t)->close())
-            return 1;
-        return 0;
-    });
-    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_EQ(setNumberInAnotherProcess(dir / "CENY", 600, Decimal(7)), 0);
     for (Table *t : {&w, &r}) {
         ASSERT_TRUE(t->refresh());
         ASSERT_TRUE(t->goTo(600));

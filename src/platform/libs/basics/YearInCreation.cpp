@@ -57,6 +57,22 @@ Result<os::File> tryLock(const std::string &yearFolder)
     return file;
 }
 
+// The years of the data root's folders named `prefix` and a year's digits
+// (a creation's or a removal's, cut short), links left out.
+std::vector<int> yearsOfFoldersNamed(const std::string &dataRoot, std::string_view prefix)
+{
+    std::vector<int> years;
+    auto entries =
+        os::listFolder(NORMALIZEDIR(dataRoot), std::string(prefix) + "????", os::ListFilter::Folders);
+    if (!entries)
+        return years;
+    for (const os::DirEntry &entry : *entries)
+        if (const std::optional<int> year = DaneRoczne::yearOfFolderName(entry.name.substr(prefix.size()));
+            year && !entry.link)
+            years.push_back(*year);
+    return years;
+}
+
 // What the year folder holds, as far as its creation goes.
 enum class Contents {
     Empty,          // nothing: a creation may be about to mark it
@@ -231,20 +247,12 @@ namespace {
 void removeFoldersBeingMarked(const std::string &dataRoot, std::vector<int> &removed,
                               std::vector<int> &failed)
 {
-    auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInCreationPrefix) + "????",
-                                  os::ListFilter::Folders);
-    if (!entries)
-        return;
-    for (const os::DirEntry &entry : *entries) {
-        const std::string digits = entry.name.substr(std::string_view(kYearInCreationPrefix).size());
-        const std::optional<int> year = DaneRoczne::yearOfFolderName(digits);
-        if (!year || entry.link)
-            continue;
-        const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), digits);
+    for (int year : yearsOfFoldersNamed(dataRoot, kYearInCreationPrefix)) {
+        const std::string folder = os::joinPath(NORMALIZEDIR(dataRoot), std::to_string(year));
         if (makingYear(folder) || !tryLock(folder))
             continue;
         noteCutRunBeingFinished();
-        (removeFolderBeingMarked(folder) ? removed : failed).push_back(*year);
+        (removeFolderBeingMarked(folder) ? removed : failed).push_back(year);
     }
 }
 
@@ -318,26 +326,17 @@ std::string yearInRemovalFolder(const std::string &dataRoot, int year)
 std::vector<int> finishYearRemovals(const std::string &dataRoot, std::vector<int> &failed)
 {
     std::vector<int> finished;
-    auto entries = os::listFolder(NORMALIZEDIR(dataRoot), std::string(kYearInRemovalPrefix) + "????",
-                                  os::ListFilter::Folders);
-    if (!entries || entries->empty())
+    const std::vector<int> years = yearsOfFoldersNamed(dataRoot, kYearInRemovalPrefix);
+    if (years.empty())
         return finished;
     // The marked names reach the disk before a file under them goes: a
     // power cut must not bring a year back half deleted.
     if (Status synced = os::syncFolder(NORMALIZEDIR(dataRoot)); !synced) {
-        for (const os::DirEntry &entry : *entries)
-            if (const std::optional<int> year = DaneRoczne::yearOfFolderName(
-                    entry.name.substr(std::string_view(kYearInRemovalPrefix).size())))
-                failed.push_back(*year);
+        failed.insert(failed.end(), years.begin(), years.end());
         return finished;
     }
-    for (const os::DirEntry &entry : *entries) {
-        const std::optional<int> year =
-            DaneRoczne::yearOfFolderName(entry.name.substr(std::string_view(kYearInRemovalPrefix).size()));
-        if (!year || entry.link)
-            continue;
-        (REMOVEDIR(yearInRemovalFolder(dataRoot, *year)) ? finished : failed).push_back(*year);
-    }
+    for (int year : years)
+        (REMOVEDIR(yearInRemovalFolder(dataRoot, year)) ? finished : failed).push_back(year);
     return finished;
 }
 
